@@ -1,0 +1,36 @@
+#pragma once
+// Engine errors, classified by the engine's own code (SQLite extended result
+// codes, PostgreSQL SQLSTATE), never by the wording of its message.
+#include <QString>
+#include <stdexcept>
+
+namespace fw::db {
+
+enum class TDbEngine { SQLite, PostgreSQL };
+
+enum class TDbErrorClass {
+    None,
+    KeyViolation,     // unique or primary key (SQLite 1555/2067, SQLSTATE 23505)
+    MissingTable,     // table or view does not exist (SQLSTATE 42P01)
+    MissingDatabase,  // logical database (file or schema) does not exist
+    Conflict,         // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
+    ConstraintOther,  // not null, check, foreign key
+    ConnectionFailed, // cannot reach the server or open the file
+    Other
+};
+
+struct TDbError {
+    TDbErrorClass Class = TDbErrorClass::None;
+    QString Code;     // the engine's code as text ("1555", "23505")
+    QString Text;     // the engine's message, for logs and the "Motivo: " of reports
+    bool IsError() const { return Class != TDbErrorClass::None; }
+};
+
+class TDbException : public std::runtime_error {
+public:
+    explicit TDbException(TDbError e)
+        : std::runtime_error(e.Text.toStdString()), Error(std::move(e)) {}
+    TDbError Error;
+};
+
+} // namespace fw::db

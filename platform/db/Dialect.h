@@ -1,0 +1,76 @@
+#pragma once
+// Every difference between SQLite and PostgreSQL lives in a dialect object;
+// business code never asks which engine it runs on.
+#include "platform/db/DbError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace fw::db {
+
+class TDbConnection;
+
+// Kinds of column the structure files speak of.
+enum class TColumnKind { Text, Memo, Integer, SmallInt, BigInt, Decimal, Float, DateTime, Time, Boolean, Blob, Unknown };
+
+struct TColumnInfo {
+    QString Name;        // as the catalog writes it (PostgreSQL folds to lower case)
+    TColumnKind Kind = TColumnKind::Unknown;
+    QString TypeName;    // the engine's declared type
+    int Size = 0;        // text length, 0 when unbounded
+    int Scale = 0;       // decimals of a decimal column
+    bool NotNull = false;
+};
+
+struct TIndexInfo {
+    QString Name;
+    bool Unique = false;
+    bool Primary = false;
+    QStringList Fields;  // in index order
+};
+
+class TDialect {
+public:
+    virtual ~TDialect() = default;
+    virtual TDbEngine Engine() const = 0;
+
+    // " LIMIT n", appended to a SELECT.
+    virtual QString LimitClause(int rows) const;
+    // Literals, for the few places where SQL text must carry a date.
+    virtual QString DateTimeLiteral(const QDateTime& value) const = 0;
+    virtual QString DateLiteral(const QDate& value) const = 0;
+    virtual QString TimeLiteral(const QTime& value) const = 0;
+    // An SQL expression for the server's clock (local time, seconds).
+    virtual QString NowExpression() const = 0;
+    // Quotes a text literal, doubling inner quotes.
+    static QString QuoteText(const QString& text);
+
+    // DDL type of a column kind.
+    virtual QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const = 0;
+
+    // Values as they are bound and as they are read back.
+    virtual QVariant ToDb(const QVariant& value) const = 0;
+    virtual QVariant FromDb(const QVariant& value, TColumnKind kind) const = 0;
+
+    // Catalog of a logical database, read on an open connection.
+    virtual QStringList Tables(TDbConnection& c, const QString& logical) const = 0;
+    virtual bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const;
+    virtual QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const = 0;
+    virtual QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const = 0;
+    QStringList PrimaryKey(TDbConnection& c, const QString& logical, const QString& table) const;
+
+    // Classifies an engine error by its code.
+    virtual TDbError Classify(const QSqlError& e) const = 0;
+
+    static std::unique_ptr<TDialect> Create(TDbEngine engine);
+};
+
+// Maps a declared type name ("VARCHAR(40)", "citext", "numeric") to its kind.
+TColumnKind ColumnKindOfType(const QString& typeName);
+
+} // namespace fw::db

@@ -1,0 +1,39 @@
+# Shared steps of scripts/run and scripts/test (sourced, not run).
+
+FW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build, the program and the tests need.
+FW_PACKAGES=(
+  cmake ninja-build g++ ccache mold pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  libsqlite3-dev libgtest-dev libgmock-dev
+  postgresql-15
+)
+
+fw_as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
+    echo "FORNWIX: run as root (or with sudo) to install: ${FW_PACKAGES[*]}" >&2; return 1; fi
+}
+
+# Installs with apt-get what is missing, and nothing else.
+fw_install_packages() {
+  local missing=()
+  for p in "${FW_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "FORNWIX: installing ${missing[*]}"
+  fw_as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive fw_as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into build/<kind> (Debug or Release).
+fw_build() {
+  local type=$1 dir=$FW_ROOT/build/${1,,}
+  export CCACHE_BASEDIR=$FW_ROOT
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/fornwix-ccache}
+  export CCACHE_NOHASHDIR=1
+  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  cmake --build "$dir"
+  FW_BUILD_DIR=$dir
+}
