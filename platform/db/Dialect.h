@@ -57,7 +57,11 @@ public:
     virtual QVariant ToDb(const QVariant& value) const = 0;
     virtual QVariant FromDb(const QVariant& value, TColumnKind kind) const = 0;
 
-    // Catalog of a logical database, read on an open connection.
+    // Catalog of a logical database, read on an open connection (on SQLite
+    // another logical database is attached on demand, which cannot happen
+    // inside a transaction). Tables lists base tables sorted by name without
+    // regard to case; TableExists is true for a table or a view. Indexes
+    // include the primary key (first), then the others by name.
     virtual QStringList Tables(TDbConnection& c, const QString& logical) const = 0;
     virtual bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const;
     virtual QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const = 0;
@@ -68,6 +72,24 @@ public:
     virtual TDbError Classify(const QSqlError& e) const = 0;
 
     static std::unique_ptr<TDialect> Create(TDbEngine engine);
+
+protected:
+    // Reads a value as the kind asks, once the engine's own forms of dates
+    // and times have been turned into QDateTime / QTime. Null stays null.
+    static QVariant ValueOfKind(const QVariant& value, TColumnKind kind);
+    // "yyyy-MM-dd HH:mm:ss" (time part always present) and "HH:mm:ss".
+    static QString IsoDateTime(const QDateTime& value);
+    static QString IsoTime(const QTime& value);
+    // Parses the ISO text forms back (date only, "T" or blank separator,
+    // fractions of a second); invalid when the text is not a date.
+    static QDateTime ParseIsoDateTime(const QString& text);
+    static bool IsNullValue(const QVariant& value);
+    // Fills Kind, Size and Scale of a column from its declared type; the
+    // size only means something for text and decimal columns.
+    static void DescribeType(TColumnInfo& column);
+    // Catalog order: names without regard to case; the primary key first.
+    static void SortNames(QStringList& names);
+    static void SortIndexes(QList<TIndexInfo>& indexes);
 };
 
 // Maps a declared type name ("VARCHAR(40)", "citext", "numeric") to its kind.

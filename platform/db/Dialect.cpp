@@ -1,0 +1,214 @@
+// What both dialects share: quoting, the row limit, reading values back by
+// kind, and the map from declared type names to column kinds.
+#include "platform/db/Dialect.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/PostgresDialect.h"
+#include "platform/db/SqliteDialect.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace fw::db {
+
+QString TDialect::LimitClause(int rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(qMax(0, rows));
+}
+
+QString TDialect::QuoteText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool TDialect::TableExists(TDbConnection& c, const QString& logical, const QString& table) const
+{
+    return Tables(c, logical).contains(table, Qt::CaseInsensitive);
+}
+
+QStringList TDialect::PrimaryKey(TDbConnection& c, const QString& logical, const QString& table) const
+{
+    for (const TIndexInfo& index : Indexes(c, logical, table))
+        if (index.Primary)
+            return index.Fields;
+    return {};
+}
+
+std::unique_ptr<TDialect> TDialect::Create(TDbEngine engine)
+{
+    if (engine == TDbEngine::PostgreSQL)
+        return std::make_unique<TPostgresDialect>();
+    return std::make_unique<TSqliteDialect>();
+}
+
+bool TDialect::IsNullValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    // Qt 6 no longer calls a null QString or QDateTime a null variant.
+    switch (value.typeId()) {
+    case QMetaType::QString: return value.toString().isNull();
+    case QMetaType::QDateTime: return value.toDateTime().isNull();
+    case QMetaType::QDate: return value.toDate().isNull();
+    case QMetaType::QTime: return value.toTime().isNull();
+    case QMetaType::QByteArray: return value.toByteArray().isNull();
+    default: return false;
+    }
+}
+
+QString TDialect::IsoDateTime(const QDateTime& value)
+{
+    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
+    return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString TDialect::IsoTime(const QTime& value)
+{
+    return QLocale::c().toString(value, QStringLiteral("HH:mm:ss"));
+}
+
+QDateTime TDialect::ParseIsoDateTime(const QString& text)
+{
+    QString s = text.trimmed();
+    if (s.size() == 10) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    if (s.size() > 10 && s.at(10) == QLatin1Char(' '))
+        s[10] = QLatin1Char('T');
+    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        return {};
+    // A stored value is the wall-clock time; an offset, when one comes, is
+    // turned into local time.
+    return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+}
+
+QVariant TDialect::ValueOfKind(const QVariant& value, TColumnKind kind)
+{
+    switch (kind) {
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
+        return IsNullValue(value) ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+        return IsNullValue(value) ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toInt());
+    case TColumnKind::BigInt:
+        return IsNullValue(value) ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(value.toLongLong());
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        return IsNullValue(value) ? QVariant(QMetaType::fromType<double>()) : QVariant(value.toDouble());
+    case TColumnKind::Boolean:
+        if (IsNullValue(value))
+            return QVariant(QMetaType::fromType<bool>());
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed().toLower();
+            return QVariant(s == QLatin1String("1") || s == QLatin1String("t") || s == QLatin1String("true"));
+        }
+        return QVariant(value.toBool());
+    case TColumnKind::Blob:
+        return IsNullValue(value) ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(value.toByteArray());
+    case TColumnKind::DateTime: {
+        if (IsNullValue(value))
+            return QVariant(QMetaType::fromType<QDateTime>());
+        QDateTime dt;
+        if (value.typeId() == QMetaType::QDateTime)
+            dt = value.toDateTime();
+        else if (value.typeId() == QMetaType::QDate)
+            dt = QDateTime(value.toDate(), QTime(0, 0));
+        else
+            dt = ParseIsoDateTime(value.toString());
+        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    case TColumnKind::Time: {
+        if (IsNullValue(value))
+            return QVariant(QMetaType::fromType<QTime>());
+        QTime t;
+        if (value.typeId() == QMetaType::QTime)
+            t = value.toTime();
+        else if (value.typeId() == QMetaType::QDateTime)
+            t = value.toDateTime().time();
+        else {
+            const QString s = value.toString().trimmed();
+            t = QTime::fromString(s, Qt::ISODate);
+            if (!t.isValid())
+                t = ParseIsoDateTime(s).time();
+        }
+        return t.isValid() ? QVariant(t) : QVariant(QMetaType::fromType<QTime>());
+    }
+    case TColumnKind::Unknown:
+        break;
+    }
+    return value;
+}
+
+void TDialect::DescribeType(TColumnInfo& column)
+{
+    column.Kind = ColumnKindOfType(column.TypeName);
+    column.Size = 0;
+    column.Scale = 0;
+    if (column.Kind != TColumnKind::Text && column.Kind != TColumnKind::Decimal)
+        return;
+    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = sizeRe.match(column.TypeName);
+    if (!m.hasMatch())
+        return;
+    column.Size = m.captured(1).toInt();
+    if (column.Kind == TColumnKind::Decimal)
+        column.Scale = m.captured(2).toInt();
+}
+
+void TDialect::SortNames(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byCase = a.compare(b, Qt::CaseInsensitive);
+        return byCase != 0 ? byCase < 0 : a < b;
+    });
+}
+
+void TDialect::SortIndexes(QList<TIndexInfo>& indexes)
+{
+    std::sort(indexes.begin(), indexes.end(), [](const TIndexInfo& a, const TIndexInfo& b) {
+        if (a.Primary != b.Primary)
+            return a.Primary;
+        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    });
+}
+
+TColumnKind ColumnKindOfType(const QString& typeName)
+{
+    QString t = typeName.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("PUBLIC.")))
+        t = t.mid(7);
+    const auto starts = [&t](const char* prefix) { return t.startsWith(QLatin1String(prefix)); };
+    if (t.isEmpty() || starts("INTERVAL"))
+        return TColumnKind::Unknown;
+    if (starts("TIMESTAMP") || starts("DATETIME") || t == QLatin1String("DATE") || starts("DATE "))
+        return TColumnKind::DateTime;
+    if (starts("TIME"))
+        return TColumnKind::Time;
+    if (t.contains(QLatin1String("CHAR")) || starts("CITEXT") || starts("STRING"))
+        return TColumnKind::Text;
+    if (starts("TEXT") || starts("MEMO") || t.contains(QLatin1String("CLOB")))
+        return TColumnKind::Memo;
+    if (starts("SMALLINT") || starts("INT2") || starts("TINYINT"))
+        return TColumnKind::SmallInt;
+    if (starts("BIGINT") || starts("INT8"))
+        return TColumnKind::BigInt;
+    if (starts("INT"))
+        return TColumnKind::Integer;
+    if (starts("NUMERIC") || starts("DECIMAL") || starts("MONEY"))
+        return TColumnKind::Decimal;
+    if (starts("DOUBLE") || starts("FLOAT") || starts("REAL"))
+        return TColumnKind::Float;
+    if (starts("BOOL") || t == QLatin1String("BIT"))
+        return TColumnKind::Boolean;
+    if (starts("BLOB") || starts("BYTEA") || t.contains(QLatin1String("BINARY")) || starts("IMAGE"))
+        return TColumnKind::Blob;
+    return TColumnKind::Unknown;
+}
+
+} // namespace fw::db

@@ -1,0 +1,28 @@
+#pragma once
+// The server engine: one schema per logical database, citext text columns,
+// timestamp(0) dates, catalog from pg_catalog.
+#include "platform/db/Dialect.h"
+
+namespace fw::db {
+
+class TPostgresDialect final : public TDialect {
+public:
+    TDbEngine Engine() const override { return TDbEngine::PostgreSQL; }
+    QString DateTimeLiteral(const QDateTime& value) const override;
+    QString DateLiteral(const QDate& value) const override;
+    QString TimeLiteral(const QTime& value) const override;
+    QString NowExpression() const override;
+    QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const override;
+    QVariant ToDb(const QVariant& value) const override;
+    QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
+    QStringList Tables(TDbConnection& c, const QString& logical) const override;
+    bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const override;
+    TDbError Classify(const QSqlError& e) const override;
+
+    // The schema that holds a logical database (unquoted, so lower case).
+    static QString SchemaName(const QString& logical) { return logical.trimmed().toLower(); }
+};
+
+} // namespace fw::db

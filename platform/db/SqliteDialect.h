@@ -1,0 +1,25 @@
+#pragma once
+// The embedded engine: ISO text dates, NOCASE text, catalog through the
+// pragma table functions of the attached schema.
+#include "platform/db/Dialect.h"
+
+namespace fw::db {
+
+class TSqliteDialect final : public TDialect {
+public:
+    TDbEngine Engine() const override { return TDbEngine::SQLite; }
+    QString DateTimeLiteral(const QDateTime& value) const override;
+    QString DateLiteral(const QDate& value) const override;
+    QString TimeLiteral(const QTime& value) const override;
+    QString NowExpression() const override;
+    QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const override;
+    QVariant ToDb(const QVariant& value) const override;
+    QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
+    QStringList Tables(TDbConnection& c, const QString& logical) const override;
+    bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const override;
+    TDbError Classify(const QSqlError& e) const override;
+};
+
+} // namespace fw::db

@@ -1,0 +1,164 @@
+// Dates, catalog and type names, on the engine of the run.
+#include "tests/fixtures/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace fw::db;
+
+namespace {
+
+void DialectTestExec(TDbConnection& c, const QString& sql, const QVariantList& params = {})
+{
+    const TDbResult r = c.Exec(sql, params);
+    ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString() << " -- " << sql.toStdString();
+}
+
+} // namespace
+
+TEST(Dialect, DatesAndTimesRoundTrip)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const TDialect& d = c->Dialect();
+    DialectTestExec(*c, QStringLiteral("CREATE TABLE EV (ID INTEGER PRIMARY KEY, AT %1, HOUR %2)")
+                            .arg(d.ColumnType(TColumnKind::DateTime), d.ColumnType(TColumnKind::Time)));
+    const QDateTime at(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QTime hour(7, 5, 3);
+    DialectTestExec(*c, "INSERT INTO EV (ID, AT, HOUR) VALUES (?, ?, ?)", {1, at, hour});
+    DialectTestExec(*c, "INSERT INTO EV (ID, AT, HOUR) VALUES (?, ?, ?)", {2, QDate(2024, 3, 1), QVariant()});
+    DialectTestExec(*c, "INSERT INTO EV (ID, AT, HOUR) VALUES (?, ?, ?)", {3, QDateTime(), QTime()});
+
+    auto q = c->Select("SELECT AT, HOUR FROM EV ORDER BY ID");
+    ASSERT_TRUE(q);
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(d.FromDb(q->value(0), TColumnKind::DateTime).toDateTime(), at);
+    EXPECT_EQ(d.FromDb(q->value(1), TColumnKind::Time).toTime(), hour);
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(d.FromDb(q->value(0), TColumnKind::DateTime).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_TRUE(d.FromDb(q->value(1), TColumnKind::Time).isNull());
+    ASSERT_TRUE(q->next());
+    EXPECT_TRUE(d.FromDb(q->value(0), TColumnKind::DateTime).isNull());
+    q.reset();
+
+    // Bound dates, literals and the stored values compare as dates.
+    EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM EV WHERE AT >= ?", {QDate(2024, 2, 29)}).toInt(), 2);
+    EXPECT_EQ(c->Scalar("SELECT ID FROM EV WHERE AT = " + d.DateTimeLiteral(at)).toInt(), 1);
+    EXPECT_EQ(c->Scalar("SELECT ID FROM EV WHERE AT = " + d.DateLiteral(QDate(2024, 3, 1))).toInt(), 2);
+    EXPECT_EQ(c->Scalar("SELECT ID FROM EV WHERE HOUR = " + d.TimeLiteral(hour)).toInt(), 1);
+    EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM EV WHERE AT < " + d.NowExpression()).toInt(), 2);
+    EXPECT_EQ(d.DateTimeLiteral(QDateTime()), "NULL");
+    EXPECT_EQ(d.LimitClause(3), " LIMIT 3");
+}
+
+TEST(Dialect, CatalogListsColumnsIndexesAndKeyInOrder)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    const QString emp = server.Unique("EMP");
+    auto c = server.OpenDatabase(emp);
+    const TDialect& d = c->Dialect();
+    DialectTestExec(*c, QStringLiteral("CREATE TABLE ORDERLINE (ORDERNO %1 NOT NULL, LINE %2 NOT NULL, ITEM %3, "
+                                       "QTY %4, PRICE %5, WHEN_AT %6, DONE %7, PRIMARY KEY (ORDERNO, LINE))")
+                            .arg(d.ColumnType(TColumnKind::Text, 12), d.ColumnType(TColumnKind::Integer),
+                                 d.ColumnType(TColumnKind::Text, 20), d.ColumnType(TColumnKind::Decimal, 12, 3),
+                                 d.ColumnType(TColumnKind::Float), d.ColumnType(TColumnKind::DateTime),
+                                 d.ColumnType(TColumnKind::Boolean)));
+    DialectTestExec(*c, "CREATE UNIQUE INDEX ORDERLINE_ITEM ON ORDERLINE (ITEM, LINE, ORDERNO)");
+    DialectTestExec(*c, "CREATE INDEX ORDERLINE_AT ON ORDERLINE (WHEN_AT)");
+    DialectTestExec(*c, QStringLiteral("CREATE TABLE ALPHA (ID %1 PRIMARY KEY)").arg(d.ColumnType(TColumnKind::Integer)));
+
+    EXPECT_EQ(d.Tables(*c, emp).join(',').toUpper(), "ALPHA,ORDERLINE");
+    EXPECT_TRUE(d.TableExists(*c, emp.toLower(), "orderline"));
+    EXPECT_FALSE(d.TableExists(*c, emp, "NOPE"));
+
+    // Text sizes are not kept by citext: the server reports them as 0.
+    const int textSize = fwtest::UsingPostgres() ? 0 : 12;
+    const QList<TColumnInfo> cols = d.Columns(*c, emp, "OrderLine");
+    struct Expected {
+        const char* name;
+        TColumnKind kind;
+        int size;
+        int scale;
+        bool notNull;
+    };
+    const Expected expected[] = {
+        {"ORDERNO", TColumnKind::Text, textSize, 0, true},   {"LINE", TColumnKind::Integer, 0, 0, true},
+        {"ITEM", TColumnKind::Text, textSize ? 20 : 0, 0, false}, {"QTY", TColumnKind::Decimal, 12, 3, false},
+        {"PRICE", TColumnKind::Float, 0, 0, false},          {"WHEN_AT", TColumnKind::DateTime, 0, 0, false},
+        {"DONE", TColumnKind::Boolean, 0, 0, false},
+    };
+    ASSERT_EQ(cols.size(), int(std::size(expected)));
+    for (int i = 0; i < cols.size(); ++i) {
+        EXPECT_EQ(cols[i].Name.toUpper(), expected[i].name);
+        EXPECT_EQ(cols[i].Kind, expected[i].kind) << expected[i].name << " " << cols[i].TypeName.toStdString();
+        EXPECT_EQ(cols[i].Size, expected[i].size) << expected[i].name;
+        EXPECT_EQ(cols[i].Scale, expected[i].scale) << expected[i].name;
+        EXPECT_EQ(cols[i].NotNull, expected[i].notNull) << expected[i].name;
+    }
+
+    const QList<TIndexInfo> indexes = d.Indexes(*c, emp, "ORDERLINE");
+    ASSERT_EQ(indexes.size(), 3);
+    EXPECT_TRUE(indexes[0].Primary);
+    EXPECT_TRUE(indexes[0].Unique);
+    EXPECT_EQ(indexes[0].Fields.join(',').toUpper(), "ORDERNO,LINE");
+    EXPECT_EQ(indexes[1].Name.toUpper(), "ORDERLINE_AT");
+    EXPECT_FALSE(indexes[1].Unique);
+    EXPECT_EQ(indexes[2].Name.toUpper(), "ORDERLINE_ITEM");
+    EXPECT_TRUE(indexes[2].Unique);
+    EXPECT_FALSE(indexes[2].Primary);
+    EXPECT_EQ(indexes[2].Fields.join(',').toUpper(), "ITEM,LINE,ORDERNO");
+    EXPECT_EQ(d.PrimaryKey(*c, emp, "orderline").join(',').toUpper(), "ORDERNO,LINE");
+    EXPECT_EQ(d.PrimaryKey(*c, emp, "ALPHA").join(',').toUpper(), "ID");
+    EXPECT_TRUE(d.Indexes(*c, emp, "NOPE").isEmpty());
+}
+
+TEST(Dialect, CatalogReachesAnotherLogicalDatabase)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    const QString gen = server.Unique("GENERAL");
+    server.OpenDatabase(gen)->Exec("CREATE TABLE USUARIO (CODIGO INTEGER PRIMARY KEY)");
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    EXPECT_EQ(c->Dialect().Tables(*c, gen).join(',').toUpper(), "USUARIO");
+    EXPECT_EQ(c->Dialect().PrimaryKey(*c, gen, "usuario").join(',').toUpper(), "CODIGO");
+}
+
+TEST(Dialect, TypeNamesMapToKinds)
+{
+    struct Case {
+        const char* type;
+        TColumnKind kind;
+    };
+    const Case cases[] = {
+        {"VARCHAR(40)", TColumnKind::Text},
+        {"character varying(40)", TColumnKind::Text},
+        {"citext", TColumnKind::Text},
+        {"public.citext", TColumnKind::Text},
+        {"TEXT", TColumnKind::Memo},
+        {"INTEGER", TColumnKind::Integer},
+        {"smallint", TColumnKind::SmallInt},
+        {"bigint", TColumnKind::BigInt},
+        {"numeric(12,3)", TColumnKind::Decimal},
+        {"double precision", TColumnKind::Float},
+        {"DATETIME", TColumnKind::DateTime},
+        {"timestamp(0) without time zone", TColumnKind::DateTime},
+        {"time(0) without time zone", TColumnKind::Time},
+        {"boolean", TColumnKind::Boolean},
+        {"bytea", TColumnKind::Blob},
+        {"interval", TColumnKind::Unknown},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ColumnKindOfType(k.type), k.kind) << k.type;
+    // Every kind's DDL type reads back as that kind (Memo is text on the server).
+    for (auto engine : {TDbEngine::SQLite, TDbEngine::PostgreSQL}) {
+        const auto d = TDialect::Create(engine);
+        for (auto kind : {TColumnKind::Text, TColumnKind::Integer, TColumnKind::SmallInt, TColumnKind::BigInt,
+                          TColumnKind::Decimal, TColumnKind::Float, TColumnKind::DateTime, TColumnKind::Time,
+                          TColumnKind::Boolean, TColumnKind::Blob}) {
+            QString type = d->ColumnType(kind, 10, 2);
+            type = type.left(type.indexOf(" COLLATE") < 0 ? type.size() : type.indexOf(" COLLATE"));
+            EXPECT_EQ(ColumnKindOfType(type), kind) << type.toStdString();
+        }
+    }
+}
