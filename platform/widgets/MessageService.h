@@ -32,8 +32,13 @@ public:
     // Shows or collects one message (kinds "I", "A", "C", "P", "E").
     void Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta,
                  const QString& ValorDefecto);
-    // The phrase table applied to texts marked "TRADUCIR: ".
+    // The phrase table applied to texts marked "TRADUCIR: ". Only the table:
+    // Mensaje takes the marker off before calling it.
     static QString TraducirTextoMotor(const QString& Texto);
+    // A question through the silent mode: with GradoSilencioProceso
+    // "Silenciosa" the answer is the default without asking, otherwise
+    // Mensaje("C", …). Used by the progress window's Esc.
+    void MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto, QString& Respuesta);
 
     // Message list: "ON" collects "I", "A" and "E" into ListaMensajes.
     void InicializarListaMensajes(const QString& Modo);
@@ -45,7 +50,9 @@ public:
     QString GradoSilencioProceso;
     QString MensajeProceso;
 
-    // The plain message box; collected when the grade is "Silencioso".
+    // The plain message box; collected when the grade is "Silencioso" (with
+    // "o", unlike the wrappers' "Silenciosa"). Headless, it is only recorded
+    // in Shown as kind "I" (and takes a preset answer when one is left).
     void ShowMessage(const QString& Msg, const QString& Opciones = QString());
 
     // Progress window: "ON" opens one, "" updates it, "OFF" closes it.
@@ -58,7 +65,11 @@ public:
 
     // Hooks that upper layers install.
     std::function<QString(const QString&)> Traducir;          // text into the user's language
-    std::function<void()> TerminarAplicacion;                 // after an error box
+    // After an error box. Unset, the running event loops are left on the
+    // next pass of the main loop (QCoreApplication::exit, queued), unless
+    // Reset() came first; nothing happens while no event loop runs, so the
+    // program's main checks TerminacionSolicitada before entering its loop.
+    std::function<void()> TerminarAplicacion;
     std::function<QWidget*()> VentanaPrincipal;               // the MDI main window, if any
     bool VentanaPrincipalActivada = false;                    // main window shown once
     int AnchoMenuLateral = 0;
@@ -67,21 +78,41 @@ public:
     // the dialog result (QDialog::Accepted, Rejected or TfGENEMENS::Si/No).
     using TResponder = std::function<int(TfGENEMENS&)>;
     void SetResponder(TResponder r) { responder_ = std::move(r); }
-    // Convenience: answers in order. For "C": "SI" or "NO"; for "P": the
-    // text to type and accept, or "<cancelar>"; for "I"/"A"/"E": anything.
+    // Convenience: answers in order. For "C": "SI" or "NO" (or "<cancelar>"
+    // for Esc); for "P": the text to type and accept, or "<cancelar>"; for
+    // "I"/"A"/"E": anything. Calling it (even with an empty list) switches
+    // headless answering on until Reset(): "I"/"A"/"E" are accepted when no
+    // answer is left, and a "C" or "P" with none left is closed as with Esc
+    // ("NO", the empty text) with a warning on the log, never waiting.
+    // Without responder and without PresetAnswers, boxes are shown with exec().
     void PresetAnswers(const QStringList& answers);
+    // The message box, created on first use (needs a QApplication).
+    TfGENEMENS& CajaMensajes();
     // Every message shown (not collected) since the last ClearShown().
     QList<TMensajeMostrado> Shown;
     void ClearShown() { Shown.clear(); }
     bool TerminacionSolicitada = false;  // an error box asked the program to end
 
-    // Back to the state at start (used between tests).
+    // Back to the state at start (used between tests): message list, silent
+    // grade and process message, responder and preset answers, Shown, the
+    // flags ListaMensajesActiva, ListadoCancelado and TerminacionSolicitada
+    // (a pending default termination is dropped); progress windows are freed
+    // and the MDI children enabled again. The hooks and the main-window
+    // settings (VentanaPrincipalActivada, AnchoMenuLateral) stay installed.
     void Reset();
 
 private:
     TMessageService() = default;
+    static void liberarAlSalir();   // frees the windows before QApplication goes
+    int responderConPreset(TfGENEMENS& caja);
+    bool tomarPreset(QString& valor);
+    void solicitarTerminacion();
+    void habilitarHijosMdi(bool habilitar);
+    QList<TfGENEPROG*> ventanasProgreso() const;
+
     TResponder responder_;
     QStringList preset_;
+    bool presetActivo_ = false;
     QPointer<TfGENEMENS> box_;
     bool boxVisible_ = false;
     QPointer<QWidget> mdiChild_;

@@ -1,0 +1,521 @@
+#include "common/helpers/Regional.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace fw {
+
+namespace {
+
+TAjustesRegionales& AjustesEnVigor()
+{
+    static TAjustesRegionales ajustes;
+    return ajustes;
+}
+
+// A cursor over a text typed by the user, for the date and time readers.
+struct TLectorRegional {
+    const QString& Texto;
+    qsizetype Pos = 0;
+
+    void Blancos()
+    {
+        while (Pos < Texto.size() && Texto[Pos] == u' ')
+            ++Pos;
+    }
+    bool Fin() const { return Pos >= Texto.size(); }
+    bool Caracter(QChar c)
+    {
+        if (Pos < Texto.size() && Texto[Pos] == c) {
+            ++Pos;
+            return true;
+        }
+        return false;
+    }
+    // Up to four decimal digits; Digitos tells how many were typed.
+    bool Numero(int& Valor, int& Digitos)
+    {
+        Valor = 0;
+        Digitos = 0;
+        while (Pos < Texto.size() && Texto[Pos].isDigit() && Texto[Pos].unicode() < 128) {
+            if (++Digitos > 4)
+                return false;
+            Valor = Valor * 10 + (Texto[Pos].unicode() - u'0');
+            ++Pos;
+        }
+        return Digitos > 0;
+    }
+
+    bool Fecha(QDate& Resultado)
+    {
+        const TAjustesRegionales& a = AjustesEnVigor();
+        // The order of day, month and year follows the short date format.
+        struct TParte { qsizetype Indice; char Clase; };
+        TParte partes[3] = {{a.FormatoFechaCorta.indexOf(u'd', 0, Qt::CaseInsensitive), 'd'},
+                            {a.FormatoFechaCorta.indexOf(u'M'), 'M'},
+                            {a.FormatoFechaCorta.indexOf(u'y', 0, Qt::CaseInsensitive), 'y'}};
+        std::sort(std::begin(partes), std::end(partes),
+                  [](const TParte& x, const TParte& y) { return x.Indice < y.Indice; });
+
+        Blancos();
+        int n[3] = {0, 0, 0};
+        int digitos[3] = {0, 0, 0};
+        if (!Numero(n[0], digitos[0]) || !Caracter(a.SeparadorFecha) || !Numero(n[1], digitos[1]))
+            return false;
+        int cuantos = 2;
+        if (Caracter(a.SeparadorFecha)) {
+            if (!Numero(n[2], digitos[2]))
+                return false;
+            cuantos = 3;
+        }
+
+        const int anioActual = QDate::currentDate().year();
+        int dia = 0, mes = 0, anio = anioActual, digitosAnio = 4;
+        int k = 0;
+        for (const TParte& parte : partes) {
+            if (parte.Clase == 'y' && cuantos == 2)
+                continue;  // two numbers: day and month of the current year
+            if (parte.Clase == 'd') dia = n[k];
+            else if (parte.Clase == 'M') mes = n[k];
+            else { anio = n[k]; digitosAnio = digitos[k]; }
+            ++k;
+        }
+        if (digitosAnio <= 2) {
+            // Two-digit years fall within fifty years either side of today.
+            const int siglo = anioActual - 50;
+            anio += siglo / 100 * 100;
+            if (anio < siglo)
+                anio += 100;
+        }
+        const QDate d(anio, mes, dia);
+        if (!d.isValid())
+            return false;
+        Resultado = d;
+        return true;
+    }
+
+    bool Hora(QTime& Resultado)
+    {
+        const TAjustesRegionales& a = AjustesEnVigor();
+        Blancos();
+        int h = 0, m = 0, s = 0, ms = 0, digitos = 0;
+        if (!Numero(h, digitos) || !Caracter(a.SeparadorHora) || !Numero(m, digitos))
+            return false;
+        if (Caracter(a.SeparadorHora)) {
+            if (!Numero(s, digitos))
+                return false;
+            if (Caracter(a.SeparadorDecimal)) {
+                if (!Numero(ms, digitos) || digitos > 3)
+                    return false;
+            }
+        }
+        if (h > 23 || m > 59 || s > 59)
+            return false;
+        Resultado = QTime(h, m, s, ms);
+        return true;
+    }
+};
+
+// The decimal digits of |Valor| rounded half away from zero at Decimales
+// decimals. The value is first taken to 18 significant digits, all that an
+// extended number holds, so that a value stored as 1.005 rounds as the
+// 1.005 that the user sees.
+void DigitosFijosRegional(long double Valor, int Decimales, QString& Entero, QString& Decimal)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(Valor));
+    std::string s(buf);
+    const auto e = s.find('e');
+    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
+    int punto = std::stoi(s.substr(e + 1)) + 1;  // digits before the decimal point
+
+    const int conservar = punto + Decimales;
+    if (conservar < 0) {
+        d.clear();
+    } else if (conservar < static_cast<int>(d.size())) {
+        const bool subir = d[conservar] >= '5';
+        d.resize(conservar);
+        if (subir) {
+            int i = conservar - 1;
+            while (i >= 0 && d[i] == '9')
+                d[i--] = '0';
+            if (i >= 0) {
+                ++d[i];
+            } else {
+                d.insert(d.begin(), '1');
+                ++punto;
+            }
+        }
+    }
+    auto digito = [&](int k) { return k >= 0 && k < static_cast<int>(d.size()) ? QChar(d[k]) : QChar(u'0'); };
+    Entero.clear();
+    for (int k = 0; k < punto; ++k)
+        Entero += digito(k);
+    while (!Entero.isEmpty() && Entero[0] == u'0')
+        Entero.remove(0, 1);
+    Decimal.clear();
+    for (int k = punto; k < punto + Decimales; ++k)
+        Decimal += digito(k);
+}
+
+QString NoFinitoRegional(long double Valor)
+{
+    if (std::isnan(Valor))
+        return QStringLiteral("NAN");
+    return Valor < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// The sections of a template, cut at ";" outside quoted texts.
+QStringList SeccionesPlantillaRegional(const QString& Plantilla)
+{
+    QStringList secciones;
+    QString actual;
+    QChar comilla;
+    for (QChar c : Plantilla) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            comilla = c;
+        } else if (c == u';') {
+            secciones << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    secciones << actual;
+    return secciones;
+}
+
+struct TSeccionPlantilla {
+    int DigitosEnteros = 0;     // placeholders before the point
+    int MinimoEnteros = 0;      // from the first "0" before the point
+    int DigitosDecimales = 0;   // placeholders after the point
+    int MinimoDecimales = 0;    // up to the last "0" after the point
+    bool Miles = false;
+};
+
+TSeccionPlantilla AnalizarSeccionRegional(const QString& Seccion)
+{
+    TSeccionPlantilla r;
+    bool trasPunto = false;
+    int primerCero = -1;
+    QChar comilla;
+    for (QChar c : Seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            comilla = c;
+        } else if (c == u'0' || c == u'#') {
+            if (trasPunto) {
+                ++r.DigitosDecimales;
+                if (c == u'0')
+                    r.MinimoDecimales = r.DigitosDecimales;
+            } else {
+                if (c == u'0' && primerCero < 0)
+                    primerCero = r.DigitosEnteros;
+                ++r.DigitosEnteros;
+            }
+        } else if (c == u'.') {
+            trasPunto = true;
+        } else if (c == u',') {
+            r.Miles = true;
+        }
+    }
+    r.MinimoEnteros = primerCero < 0 ? 0 : r.DigitosEnteros - primerCero;
+    return r;
+}
+
+QString AgruparMilesRegional(const QString& Entero)
+{
+    QString r;
+    const QChar sep = AjustesEnVigor().SeparadorMiles;
+    for (qsizetype i = 0; i < Entero.size(); ++i) {
+        if (i > 0 && (Entero.size() - i) % 3 == 0)
+            r += sep;
+        r += Entero[i];
+    }
+    return r;
+}
+
+QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s, QString Entero, QString Decimal)
+{
+    while (Entero.size() < s.MinimoEnteros)
+        Entero.prepend(u'0');
+    while (Decimal.size() > s.MinimoDecimales && Decimal.endsWith(u'0'))
+        Decimal.chop(1);
+    const QString textoEntero = s.Miles ? AgruparMilesRegional(Entero) : Entero;
+
+    QString r;
+    bool enteroPuesto = false, puntoVisto = false;
+    QChar comilla;
+    for (QChar c : Seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            else
+                r += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            comilla = c;
+        } else if (c == u'0' || c == u'#') {
+            // The whole integer part goes where its first placeholder stands.
+            if (!puntoVisto && !enteroPuesto) {
+                r += textoEntero;
+                enteroPuesto = true;
+            }
+        } else if (c == u'.') {
+            if (puntoVisto)
+                continue;
+            puntoVisto = true;
+            if (!enteroPuesto) {
+                r += textoEntero;
+                enteroPuesto = true;
+            }
+            if (!Decimal.isEmpty())
+                r += AjustesEnVigor().SeparadorDecimal + Decimal;
+        } else if (c != u',') {
+            r += c;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+const TAjustesRegionales& AjustesRegionales()
+{
+    return AjustesEnVigor();
+}
+
+void SetAjustesRegionales(const TAjustesRegionales& Ajustes)
+{
+    AjustesEnVigor() = Ajustes;
+}
+
+void RestablecerAjustesRegionales()
+{
+    AjustesEnVigor() = TAjustesRegionales();
+}
+
+bool LeerNumeroRegional(const QString& Texto, long double& Valor)
+{
+    const TAjustesRegionales& a = AjustesEnVigor();
+    qsizetype i = 0;
+    const qsizetype n = Texto.size();
+    while (i < n && Texto[i] == u' ')
+        ++i;
+    std::string ascii;
+    if (i < n && (Texto[i] == u'+' || Texto[i] == u'-')) {
+        if (Texto[i] == u'-')
+            ascii += '-';
+        ++i;
+    }
+    auto esDigito = [&](qsizetype k) { return k < n && Texto[k] >= u'0' && Texto[k] <= u'9'; };
+    int digitos = 0;
+    while (esDigito(i)) {
+        ascii += char(Texto[i++].unicode());
+        ++digitos;
+    }
+    if (i < n && Texto[i] == a.SeparadorDecimal) {
+        ascii += '.';
+        ++i;
+        while (esDigito(i)) {
+            ascii += char(Texto[i++].unicode());
+            ++digitos;
+        }
+    }
+    if (digitos == 0)
+        return false;
+    if (i < n && (Texto[i] == u'E' || Texto[i] == u'e')) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (Texto[i] == u'+' || Texto[i] == u'-'))
+            ascii += char(Texto[i++].unicode());
+        if (!esDigito(i))
+            return false;
+        while (esDigito(i))
+            ascii += char(Texto[i++].unicode());
+    }
+    while (i < n && Texto[i] == u' ')
+        ++i;
+    if (i != n)
+        return false;
+
+    long double v = 0;
+    const auto [fin, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (error != std::errc() || fin != ascii.data() + ascii.size() || !std::isfinite(v))
+        return false;
+    Valor = v;
+    return true;
+}
+
+bool LeerFechaRegional(const QString& Texto, QDate& Fecha)
+{
+    TLectorRegional lector{Texto};
+    QDate d;
+    if (!lector.Fecha(d))
+        return false;
+    lector.Blancos();
+    if (!lector.Fin())
+        return false;
+    Fecha = d;
+    return true;
+}
+
+bool LeerHoraRegional(const QString& Texto, QTime& Hora)
+{
+    TLectorRegional lector{Texto};
+    QTime t;
+    if (!lector.Hora(t))
+        return false;
+    lector.Blancos();
+    if (!lector.Fin())
+        return false;
+    Hora = t;
+    return true;
+}
+
+bool LeerFechaHoraRegional(const QString& Texto, QDateTime& FechaHora)
+{
+    QDate d;
+    QTime t(0, 0);
+    TLectorRegional lector{Texto};
+    if (lector.Fecha(d)) {
+        lector.Blancos();
+        if (!lector.Fin()) {
+            if (!lector.Hora(t))
+                return false;
+            lector.Blancos();
+            if (!lector.Fin())
+                return false;
+        }
+    } else {
+        if (!LeerHoraRegional(Texto, t))
+            return false;
+        d = FechaCero().date();
+    }
+    FechaHora = QDateTime(d, t);
+    return true;
+}
+
+QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
+{
+    if (!std::isfinite(Valor))
+        return NoFinitoRegional(Valor);
+    if (Plantilla.isEmpty())
+        return NumeroGeneralRegional(Valor);
+
+    const QStringList secciones = SeccionesPlantillaRegional(Plantilla);
+    QString seccion = secciones[0];
+    TSeccionPlantilla s = AnalizarSeccionRegional(seccion);
+    QString entero, decimal;
+    DigitosFijosRegional(Valor, s.DigitosDecimales, entero, decimal);
+    const bool cero = entero.isEmpty() && decimal.count(u'0') == decimal.size();
+    bool signo = Valor < 0 && !cero;
+
+    const int otra = cero ? 2 : (signo ? 1 : 0);
+    if (otra > 0 && secciones.size() > otra && !secciones[otra].isEmpty()) {
+        // The negative and zero sections carry their own look, sign included.
+        seccion = secciones[otra];
+        s = AnalizarSeccionRegional(seccion);
+        DigitosFijosRegional(Valor, s.DigitosDecimales, entero, decimal);
+        signo = false;
+    }
+    const QString r = PintarSeccionRegional(seccion, s, entero, decimal);
+    return signo ? u'-' + r : r;
+}
+
+QString NumeroGeneralRegional(long double Valor)
+{
+    if (!std::isfinite(Valor))
+        return NoFinitoRegional(Valor);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14Le", std::fabs(Valor));
+    std::string s(buf);
+    const auto e = s.find('e');
+    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
+    const int exponente = std::stoi(s.substr(e + 1));
+    while (!d.empty() && d.back() == '0')
+        d.pop_back();
+    if (d.empty())
+        return QStringLiteral("0");
+
+    const QChar sep = AjustesEnVigor().SeparadorDecimal;
+    const QString digitos = QString::fromLatin1(d.data(), qsizetype(d.size()));
+    const int punto = exponente + 1;
+    QString r;
+    if (punto > 15 || punto < -3) {
+        r = digitos.left(1);
+        if (digitos.size() > 1)
+            r += sep + digitos.mid(1);
+        r += u'E' + QString::number(exponente);
+    } else if (punto <= 0) {
+        r = u'0' + QString(sep) + QString(-punto, u'0') + digitos;
+    } else if (punto >= digitos.size()) {
+        r = digitos + QString(punto - digitos.size(), u'0');
+    } else {
+        r = digitos.left(punto) + sep + digitos.mid(punto);
+    }
+    return Valor < 0 ? u'-' + r : r;
+}
+
+QDateTime FechaCero()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+bool EsFechaVacia(const QDateTime& FechaHora)
+{
+    return !FechaHora.isValid() || (FechaHora.date() == QDate(1899, 12, 30) && FechaHora.time() == QTime(0, 0));
+}
+
+bool EsFechaVacia(const QDate& Fecha)
+{
+    return !Fecha.isValid() || Fecha == QDate(1899, 12, 30);
+}
+
+QString FechaRegional(const QDate& Fecha)
+{
+    if (EsFechaVacia(Fecha))
+        return QString();
+    const TAjustesRegionales& a = AjustesEnVigor();
+    QString formato = a.FormatoFechaCorta;
+    formato.replace(u'/', a.SeparadorFecha);
+    return QLocale::c().toString(Fecha, formato);
+}
+
+QString HoraRegional(const QTime& Hora)
+{
+    if (!Hora.isValid())
+        return QString();
+    const TAjustesRegionales& a = AjustesEnVigor();
+    QString formato = a.FormatoHora;
+    formato.replace(u':', a.SeparadorHora);
+    return QLocale::c().toString(Hora, formato);
+}
+
+QString FechaHoraRegional(const QDateTime& FechaHora)
+{
+    if (EsFechaVacia(FechaHora))
+        return QString();
+    if (FechaHora.time() == QTime(0, 0))
+        return FechaRegional(FechaHora.date());
+    // A time of day kept on the empty date shows as the time alone.
+    if (FechaHora.date() == QDate(1899, 12, 30))
+        return HoraRegional(FechaHora.time());
+    return FechaRegional(FechaHora.date()) + u' ' + HoraRegional(FechaHora.time());
+}
+
+} // namespace fw

@@ -1,0 +1,106 @@
+// The formatting service: regional reading of numbers, dates and times,
+// number templates and the general number text.
+#include "common/helpers/Regional.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegionalTest : public ::testing::Test {
+protected:
+    void SetUp() override { fw::RestablecerAjustesRegionales(); }
+    void TearDown() override { fw::RestablecerAjustesRegionales(); }
+};
+
+TEST_F(RegionalTest, LeerNumero)
+{
+    struct Caso { QString Texto; bool Lee; double Valor; };
+    const Caso casos[] = {
+        {"12,5", true, 12.5}, {" -3 ", true, -3}, {"+1,5e-2", true, 0.015}, {"7,", true, 7},
+        {"1.000", false, 0}, {"", false, 0}, {"-", false, 0}, {"1e", false, 0}, {"12.5", false, 0},
+    };
+    for (const Caso& c : casos) {
+        long double v = -99;
+        EXPECT_EQ(fw::LeerNumeroRegional(c.Texto, v), c.Lee) << c.Texto.toStdString();
+        if (c.Lee)
+            EXPECT_EQ(static_cast<double>(v), c.Valor) << c.Texto.toStdString();
+    }
+}
+
+TEST_F(RegionalTest, LeerFechaYHora)
+{
+    QDate d;
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("31/01/2024"), d));
+    EXPECT_EQ(d, QDate(2024, 1, 31));
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("15/6/24"), d));
+    EXPECT_EQ(d, QDate(2024, 6, 15));
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("15/6/80"), d));
+    EXPECT_EQ(d, QDate(1980, 6, 15));
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("1/2"), d));
+    EXPECT_EQ(d, QDate(QDate::currentDate().year(), 2, 1));
+    EXPECT_FALSE(fw::LeerFechaRegional(QStringLiteral("2024-01-31"), d));
+    EXPECT_FALSE(fw::LeerFechaRegional(QStringLiteral("30/02/2024"), d));
+
+    QTime t;
+    ASSERT_TRUE(fw::LeerHoraRegional(QStringLiteral("9:05"), t));
+    EXPECT_EQ(t, QTime(9, 5));
+    ASSERT_TRUE(fw::LeerHoraRegional(QStringLiteral("23:59:58"), t));
+    EXPECT_EQ(t, QTime(23, 59, 58));
+    EXPECT_FALSE(fw::LeerHoraRegional(QStringLiteral("12:60"), t));
+
+    QDateTime f;
+    ASSERT_TRUE(fw::LeerFechaHoraRegional(QStringLiteral("31/01/2024 13:05"), f));
+    EXPECT_EQ(f, QDateTime(QDate(2024, 1, 31), QTime(13, 5)));
+    ASSERT_TRUE(fw::LeerFechaHoraRegional(QStringLiteral("10:30"), f));
+    EXPECT_EQ(f, QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
+    EXPECT_FALSE(fw::LeerFechaHoraRegional(QStringLiteral("31/01/2024 x"), f));
+}
+
+TEST_F(RegionalTest, Plantillas)
+{
+    struct Caso { long double Valor; QString Plantilla, Esperado; };
+    const Caso casos[] = {
+        {1234.5L, "#,###.##", "1.234,5"},
+        {0.125L, "0.00", "0,13"},
+        {-0.001L, "0.00", "0,00"},
+        {999.996L, "#,##0.00", "1.000,00"},
+        {5, "000", "005"},
+        {-5, "#,##0.00;(#,##0.00)", "(5,00)"},
+        {0, "#,##0.00;(#,##0.00);'cero'", "cero"},
+        {12, "#,##0 'uds.'", "12 uds."},
+        {1234567, "#,###", "1.234.567"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(fw::FormatearConPlantilla(c.Valor, c.Plantilla), c.Esperado) << c.Plantilla.toStdString();
+}
+
+TEST_F(RegionalTest, NumeroGeneral)
+{
+    const std::pair<long double, QString> casos[] = {
+        {1e20L, "1E20"}, {0.00001L, "1E-5"}, {0.0001L, "0,0001"}, {0.1 + 0.2, "0,3"},
+        {123456789012345.0L, "123456789012345"}, {-1.5e-6L, "-1,5E-6"}, {0, "0"}, {100, "100"},
+    };
+    for (const auto& [valor, esperado] : casos)
+        EXPECT_EQ(fw::NumeroGeneralRegional(valor), esperado) << static_cast<double>(valor);
+}
+
+TEST_F(RegionalTest, FechasYOtrosAjustes)
+{
+    EXPECT_TRUE(fw::EsFechaVacia(QDateTime()));
+    EXPECT_TRUE(fw::EsFechaVacia(fw::FechaCero()));
+    EXPECT_FALSE(fw::EsFechaVacia(QDateTime(QDate(1899, 12, 30), QTime(10, 0))));
+    EXPECT_EQ(fw::FechaHoraRegional(QDateTime(QDate(1899, 12, 30), QTime(10, 0))), QStringLiteral("10:00:00"));
+
+    fw::TAjustesRegionales otros;
+    otros.SeparadorFecha = u'-';
+    otros.SeparadorDecimal = u'.';
+    otros.SeparadorMiles = u',';
+    fw::SetAjustesRegionales(otros);
+    EXPECT_EQ(fw::FechaRegional(QDate(2024, 3, 5)), QStringLiteral("05-03-2024"));
+    QDate d;
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("5-3-2024"), d));
+    EXPECT_EQ(d, QDate(2024, 3, 5));
+    EXPECT_EQ(fw::FormatearConPlantilla(1234.5L, QStringLiteral("#,##0.00")), QStringLiteral("1,234.50"));
+}
+
+} // namespace
