@@ -1,0 +1,187 @@
+#include "platform/dataset/ValoresCampo.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace fw::dataset {
+
+namespace {
+
+constexpr qint64 kMsPorDia = 86400000;
+
+// Years 1 to 9999, as the date-time number always allowed.
+constexpr long double kMinimoDias = -693593.0L;
+constexpr long double kMaximoDias = 2958466.0L;
+
+int AnioDeDosCifras(int anio)
+{
+    // Two-digit years fall in the 50 years around now, as the regional
+    // reading always did.
+    if (anio >= 100)
+        return anio;
+    const int actual = QDate::currentDate().year();
+    int siglo = actual / 100 * 100;
+    int resultado = siglo + anio;
+    if (resultado > actual + 50)
+        resultado -= 100;
+    else if (resultado <= actual - 50)
+        resultado += 100;
+    return resultado;
+}
+
+bool LeerHoraTexto(const QString& texto, QTime& hora)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d{1,3}))?)?$"));
+    const auto m = re.match(texto);
+    if (!m.hasMatch())
+        return false;
+    const int ms = m.captured(4).isEmpty() ? 0 : m.captured(4).leftJustified(3, QLatin1Char('0')).toInt();
+    QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(), ms);
+    if (!t.isValid())
+        return false;
+    hora = t;
+    return true;
+}
+
+} // namespace
+
+QDateTime FechaHoraCero()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QDateTime FechaHoraDeNumero(long double Dias)
+{
+    if (std::isnan(static_cast<double>(Dias)) || Dias < kMinimoDias || Dias >= kMaximoDias + 1.0L)
+        return QDateTime();
+    const long double entero = std::trunc(Dias);
+    const long double fraccion = std::fabs(Dias - entero);
+    qint64 ms = static_cast<qint64>(std::llround(static_cast<double>(fraccion * kMsPorDia)));
+    qint64 dias = static_cast<qint64>(entero);
+    if (ms >= kMsPorDia) {
+        ms -= kMsPorDia;
+        ++dias;
+    }
+    const QDate fecha = QDate(1899, 12, 30).addDays(dias);
+    return QDateTime(fecha, QTime(0, 0).addMSecs(static_cast<int>(ms)));
+}
+
+long double NumeroDeFechaHora(const QDateTime& Valor)
+{
+    if (!Valor.isValid())
+        return 0.0L;
+    const qint64 dias = QDate(1899, 12, 30).daysTo(Valor.date());
+    const long double fraccion = static_cast<long double>(Valor.time().msecsSinceStartOfDay()) / kMsPorDia;
+    // Before the zero date the fraction still counts forwards from the day.
+    return dias >= 0 ? dias + fraccion : dias - fraccion;
+}
+
+QString TextoFechaHora(const QDateTime& Valor)
+{
+    if (!Valor.isValid() || Valor == FechaHoraCero())
+        return QString();
+    const QTime hora = Valor.time();
+    if (hora.msecsSinceStartOfDay() == 0)
+        return Valor.date().toString(QStringLiteral("dd/MM/yyyy"));
+    // A time of day kept on the empty date shows as the time alone.
+    if (Valor.date() == FechaHoraCero().date())
+        return TextoHora(hora);
+    return Valor.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + TextoHora(hora);
+}
+
+QString TextoHora(const QTime& Valor)
+{
+    return Valor.isValid() ? Valor.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QString TextoNumero(long double Valor)
+{
+    if (std::isnan(Valor))
+        return QStringLiteral("NAN");
+    if (std::isinf(Valor))
+        return Valor < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // Fifteen significant digits; the exponent form only for magnitudes
+    // that would need more than fifteen integer digits or more than three
+    // leading zeros.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14Le", std::fabs(Valor));
+    const std::string s(buf);
+    const auto e = s.find('e');
+    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
+    const int exponente = std::stoi(s.substr(e + 1));
+    while (!d.empty() && d.back() == '0')
+        d.pop_back();
+    if (d.empty())
+        return QStringLiteral("0");
+    const QString digitos = QString::fromLatin1(d.data(), qsizetype(d.size()));
+    const int punto = exponente + 1;
+    QString r;
+    if (punto > 15 || punto < -3) {
+        r = digitos.left(1);
+        if (digitos.size() > 1)
+            r += QLatin1Char(',') + digitos.mid(1);
+        r += QLatin1Char('E') + QString::number(exponente);
+    } else if (punto <= 0) {
+        r = QStringLiteral("0,") + QString(-punto, QLatin1Char('0')) + digitos;
+    } else if (punto >= digitos.size()) {
+        r = digitos + QString(punto - digitos.size(), QLatin1Char('0'));
+    } else {
+        r = digitos.left(punto) + QLatin1Char(',') + digitos.mid(punto);
+    }
+    return Valor < 0 ? QLatin1Char('-') + r : r;
+}
+
+bool LeerFechaHora(const QString& Texto, QDateTime& Resultado)
+{
+    const QString texto = Texto.trimmed();
+    if (texto.isEmpty())
+        return false;
+
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}:\\d{1,2}(?::\\d{1,2}(?:[.,]\\d{1,3})?)?))?$"));
+    static const QRegularExpression regional(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\S+))?$"));
+
+    QDate fecha;
+    QString textoHora;
+    if (const auto m = iso.match(texto); m.hasMatch()) {
+        fecha = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        textoHora = m.captured(4);
+    } else if (const auto r = regional.match(texto); r.hasMatch()) {
+        fecha = QDate(AnioDeDosCifras(r.captured(3).toInt()), r.captured(2).toInt(), r.captured(1).toInt());
+        textoHora = r.captured(4);
+    } else {
+        QTime hora;
+        if (!LeerHoraTexto(texto, hora))
+            return false;
+        Resultado = QDateTime(FechaHoraCero().date(), hora);
+        return true;
+    }
+    if (!fecha.isValid())
+        return false;
+    QTime hora(0, 0);
+    if (!textoHora.isEmpty() && !LeerHoraTexto(textoHora, hora))
+        return false;
+    Resultado = QDateTime(fecha, hora);
+    return true;
+}
+
+bool LeerNumero(const QString& Texto, long double& Resultado)
+{
+    const QString texto = Texto.trimmed();
+    if (texto.isEmpty())
+        return false;
+    bool ok = false;
+    double d = QLocale().toDouble(texto, &ok);
+    if (!ok)
+        d = QLocale::c().toDouble(texto, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    Resultado = d;
+    return true;
+}
+
+} // namespace fw::dataset
