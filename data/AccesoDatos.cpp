@@ -1,7 +1,7 @@
 #include "data/AccesoDatos.h"
 
 #include "common/helpers/Numeros.h"
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 #include "common/helpers/Textos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"

@@ -1,75 +1,13 @@
 #include "data/ResultadoConsulta.h"
 
 #include <QRegularExpression>
-#include <QSqlField>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <sqlite3.h>
+#include <QSqlQuery>
 
 using fw::db::TColumnKind;
 using fw::dataset::TFieldDef;
 using fw::dataset::TFila;
 
 namespace {
-
-// PostgreSQL type identifiers that Qt does not tell apart by themselves.
-constexpr int kOidText = 25;
-constexpr int kOidNumeric = 1700;
-constexpr int kOidInt2 = 21;
-
-int TamanoDeclarado(const QString& tipo)
-{
-    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)"));
-    const auto m = re.match(tipo);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-sqlite3_stmt* SentenciaSqlite(const QSqlQuery& q)
-{
-    const QSqlResult* r = q.result();
-    if (!r)
-        return nullptr;
-    const QVariant h = r->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
-}
-
-// The kind Qt reports for a column (the PostgreSQL driver knows the types;
-// the SQLite one only for computed columns, by their values).
-TFieldDef DefinicionPorMetaTipo(const QSqlField& f)
-{
-    TFieldDef d;
-    d.Name = f.name();
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-        d.DataType = f.typeID() == kOidInt2 ? TColumnKind::SmallInt : TColumnKind::Integer;
-        break;
-    case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        d.DataType = TColumnKind::BigInt;
-        break;
-    case QMetaType::Double:
-        d.DataType = f.typeID() == kOidNumeric ? TColumnKind::Decimal : TColumnKind::Float;
-        break;
-    case QMetaType::QDateTime: case QMetaType::QDate:
-        d.DataType = TColumnKind::DateTime;
-        break;
-    case QMetaType::QTime:
-        d.DataType = TColumnKind::Time;
-        break;
-    case QMetaType::Bool:
-        d.DataType = TColumnKind::Boolean;
-        break;
-    case QMetaType::QByteArray:
-        d.DataType = TColumnKind::Blob;
-        break;
-    default:
-        d.DataType = f.typeID() == kOidText ? TColumnKind::Memo : TColumnKind::Text;
-        d.Size = f.length() > 0 ? f.length() : 0;
-        break;
-    }
-    return d;
-}
 
 bool EsTextoFechaHoraAlmacenada(const QVariant& v)
 {
@@ -129,24 +67,15 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
     }
 
     TResultadoConsulta r;
-    const QSqlRecord registro = q->record();
-    const int columnas = registro.count();
-    sqlite3_stmt* stmt = SentenciaSqlite(*q);
+    // The engine tells the kinds it declares; the rest are told by the
+    // values once they are read.
+    const QList<fw::db::TColumnInfo> declaradas = Conexion.Dialect().ResultColumns(*q);
+    const int columnas = int(declaradas.size());
     QList<bool> porValores(columnas, false);
     for (int i = 0; i < columnas; ++i) {
-        TFieldDef d = DefinicionPorMetaTipo(registro.field(i));
-        if (stmt) {
-            const char* declarado = sqlite3_column_decltype(stmt, i);
-            const QString tipo = declarado ? QString::fromUtf8(declarado) : QString();
-            const TColumnKind tipoDeclarado = fw::db::ColumnKindOfType(tipo);
-            if (tipoDeclarado != TColumnKind::Unknown) {
-                d.DataType = tipoDeclarado;
-                d.Size = (d.DataType == TColumnKind::Text) ? TamanoDeclarado(tipo) : 0;
-            } else {
-                porValores[i] = true;
-            }
-        }
-        r.Campos.append(d);
+        const fw::db::TColumnInfo& c = declaradas[i];
+        porValores[i] = c.Kind == TColumnKind::Unknown;
+        r.Campos.append(TFieldDef{c.Name, c.Kind, c.Size});
     }
 
     while (q->next()) {

@@ -44,12 +44,8 @@ void MensajeError(const QString& Texto)
 
 void MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto, QString& Respuesta)
 {
-    if (ProcesoSilencioso()) {
-        Respuesta = ValorDefecto;
-        return;
-    }
-    const QString defecto = ValorDefecto;  // the caller may pass one variable for both
-    fw::ui::TMessageService::Instance().Mensaje(QStringLiteral("C"), Texto, Respuesta, defecto);
+    // The silent-question rule is the message service's.
+    fw::ui::TMessageService::Instance().MensajeConfirmacion(Texto, ValorDefecto, Respuesta);
 }
 
 void MensajePedirDato(const QString& Texto, QString& Valor)

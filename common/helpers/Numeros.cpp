@@ -1,7 +1,7 @@
 #include "common/helpers/Numeros.h"
 
 #include "common/helpers/Mensajes.h"
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 #include "common/helpers/Textos.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // Numbers read from text, values turned into SQL literals and display
 // text, numeric templates and the checks of what users type into edit
 // boxes. Everything regional goes through the formatting service
-// (Regional.h). No routine here raises: a failed conversion gives 0, the
+// (platform/format/Regional.h). No routine here raises: a failed conversion gives 0, the
 // default, an empty text or false.
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "platform/dataset/ValoresCampo.h"
 
+#include "platform/format/Regional.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace fw::dataset {
 
@@ -48,9 +48,11 @@ bool LeerHoraTexto(const QString& texto, QTime& hora)
 
 } // namespace
 
+// The texts are the formatting service's own, so a field shows a date or a
+// number exactly as every other place of the program writes it.
 QDateTime FechaHoraCero()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return fw::FechaCero();
 }
 
 QDateTime FechaHoraDeNumero(long double Dias)
@@ -65,7 +67,7 @@ QDateTime FechaHoraDeNumero(long double Dias)
         ms -= kMsPorDia;
         ++dias;
     }
-    const QDate fecha = QDate(1899, 12, 30).addDays(dias);
+    const QDate fecha = FechaHoraCero().date().addDays(dias);
     return QDateTime(fecha, QTime(0, 0).addMSecs(static_cast<int>(ms)));
 }
 
@@ -73,7 +75,7 @@ long double NumeroDeFechaHora(const QDateTime& Valor)
 {
     if (!Valor.isValid())
         return 0.0L;
-    const qint64 dias = QDate(1899, 12, 30).daysTo(Valor.date());
+    const qint64 dias = FechaHoraCero().date().daysTo(Valor.date());
     const long double fraccion = static_cast<long double>(Valor.time().msecsSinceStartOfDay()) / kMsPorDia;
     // Before the zero date the fraction still counts forwards from the day.
     return dias >= 0 ? dias + fraccion : dias - fraccion;
@@ -81,57 +83,17 @@ long double NumeroDeFechaHora(const QDateTime& Valor)
 
 QString TextoFechaHora(const QDateTime& Valor)
 {
-    if (!Valor.isValid() || Valor == FechaHoraCero())
-        return QString();
-    const QTime hora = Valor.time();
-    if (hora.msecsSinceStartOfDay() == 0)
-        return Valor.date().toString(QStringLiteral("dd/MM/yyyy"));
-    // A time of day kept on the empty date shows as the time alone.
-    if (Valor.date() == FechaHoraCero().date())
-        return TextoHora(hora);
-    return Valor.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + TextoHora(hora);
+    return fw::FechaHoraRegional(Valor);
 }
 
 QString TextoHora(const QTime& Valor)
 {
-    return Valor.isValid() ? Valor.toString(QStringLiteral("HH:mm:ss")) : QString();
+    return fw::HoraRegional(Valor);
 }
 
 QString TextoNumero(long double Valor)
 {
-    if (std::isnan(Valor))
-        return QStringLiteral("NAN");
-    if (std::isinf(Valor))
-        return Valor < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    // Fifteen significant digits; the exponent form only for magnitudes
-    // that would need more than fifteen integer digits or more than three
-    // leading zeros.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", std::fabs(Valor));
-    const std::string s(buf);
-    const auto e = s.find('e');
-    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
-    const int exponente = std::stoi(s.substr(e + 1));
-    while (!d.empty() && d.back() == '0')
-        d.pop_back();
-    if (d.empty())
-        return QStringLiteral("0");
-    const QString digitos = QString::fromLatin1(d.data(), qsizetype(d.size()));
-    const int punto = exponente + 1;
-    QString r;
-    if (punto > 15 || punto < -3) {
-        r = digitos.left(1);
-        if (digitos.size() > 1)
-            r += QLatin1Char(',') + digitos.mid(1);
-        r += QLatin1Char('E') + QString::number(exponente);
-    } else if (punto <= 0) {
-        r = QStringLiteral("0,") + QString(-punto, QLatin1Char('0')) + digitos;
-    } else if (punto >= digitos.size()) {
-        r = digitos + QString(punto - digitos.size(), QLatin1Char('0'));
-    } else {
-        r = digitos.left(punto) + QLatin1Char(',') + digitos.mid(punto);
-    }
-    return Valor < 0 ? QLatin1Char('-') + r : r;
+    return fw::NumeroGeneralRegional(Valor);
 }
 
 bool LeerFechaHora(const QString& Texto, QDateTime& Resultado)

@@ -8,6 +8,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace fw::db {
@@ -35,6 +38,70 @@ QStringList TDialect::PrimaryKey(TDbConnection& c, const QString& logical, const
         if (index.Primary)
             return index.Fields;
     return {};
+}
+
+QVariant TDialect::ToDb(const QVariant& value) const
+{
+    // Dates travel as ISO text: SQLite stores them so, and the server reads
+    // the text into the type of the place holder, where the driver's own
+    // form would carry a time zone.
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(IsoDateTime(dt)) : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(IsoDateTime(QDateTime(d, QTime(0, 0))))
+                           : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(IsoTime(t)) : QVariant(QMetaType::fromType<QString>());
+    }
+    default:
+        return value;
+    }
+}
+
+QList<TColumnInfo> TDialect::ResultColumns(const QSqlQuery& query) const
+{
+    QList<TColumnInfo> columns;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        columns << ResultColumnOfField(record.field(i));
+    return columns;
+}
+
+TColumnInfo TDialect::ResultColumnOfField(const QSqlField& field)
+{
+    TColumnInfo c;
+    c.Name = field.name();
+    switch (field.metaType().id()) {
+    case QMetaType::Int: c.Kind = TColumnKind::Integer; break;
+    case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: c.Kind = TColumnKind::BigInt; break;
+    case QMetaType::Double: c.Kind = TColumnKind::Float; break;
+    case QMetaType::QDateTime: case QMetaType::QDate: c.Kind = TColumnKind::DateTime; break;
+    case QMetaType::QTime: c.Kind = TColumnKind::Time; break;
+    case QMetaType::Bool: c.Kind = TColumnKind::Boolean; break;
+    case QMetaType::QByteArray: c.Kind = TColumnKind::Blob; break;
+    default:
+        c.Kind = TColumnKind::Text;
+        c.Size = field.length() > 0 ? field.length() : 0;
+        break;
+    }
+    return c;
+}
+
+TDbError TDialect::UnclassifiedError(const QSqlError& e)
+{
+    TDbError err;
+    if (e.type() == QSqlError::NoError)
+        return err;
+    err.Code = e.nativeErrorCode();
+    err.Text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+    err.Class = e.type() == QSqlError::ConnectionError ? TDbErrorClass::ConnectionFailed : TDbErrorClass::Other;
+    return err;
 }
 
 std::unique_ptr<TDialect> TDialect::Create(TDbEngine engine)

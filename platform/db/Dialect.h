@@ -11,6 +11,9 @@
 #include <QVariant>
 #include <memory>
 
+class QSqlField;
+class QSqlQuery;
+
 namespace fw::db {
 
 class TDbConnection;
@@ -53,8 +56,10 @@ public:
     // DDL type of a column kind.
     virtual QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const = 0;
 
-    // Values as they are bound and as they are read back.
-    virtual QVariant ToDb(const QVariant& value) const = 0;
+    // Values as they are bound and as they are read back. Dates and times
+    // are bound as ISO text on both engines (a null one as a null text);
+    // an engine adds only what it stores its own way.
+    virtual QVariant ToDb(const QVariant& value) const;
     virtual QVariant FromDb(const QVariant& value, TColumnKind kind) const = 0;
 
     // Catalog of a logical database, read on an open connection (on SQLite
@@ -67,6 +72,12 @@ public:
     virtual QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const = 0;
     virtual QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const = 0;
     QStringList PrimaryKey(TDbConnection& c, const QString& logical, const QString& table) const;
+
+    // The columns of a query's result, as far as the engine declares them:
+    // Name, Kind and Size (the length of a text column, 0 when unbounded or
+    // unknown). Kind is Unknown for a column whose kind only its values can
+    // tell (a computed SQLite column).
+    virtual QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const;
 
     // Classifies an engine error by its code.
     virtual TDbError Classify(const QSqlError& e) const = 0;
@@ -84,6 +95,13 @@ protected:
     // fractions of a second); invalid when the text is not a date.
     static QDateTime ParseIsoDateTime(const QString& text);
     static bool IsNullValue(const QVariant& value);
+    // A result column from what Qt reports for it: its value type, and the
+    // length of a text column.
+    static TColumnInfo ResultColumnOfField(const QSqlField& field);
+    // An error with its code and text filled, its class still to be told;
+    // Class is Other (ConnectionFailed for a connection error) when the
+    // engine gave no code. NoError gives the empty error.
+    static TDbError UnclassifiedError(const QSqlError& e);
     // Fills Kind, Size and Scale of a column from its declared type; the
     // size only means something for text and decimal columns.
     static void DescribeType(TColumnInfo& column);

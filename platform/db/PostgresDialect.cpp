@@ -2,9 +2,20 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace fw::db {
+
+namespace {
+
+// Type identifiers of the server that Qt does not tell apart by themselves.
+constexpr int kPgOidText = 25;
+constexpr int kPgOidNumeric = 1700;
+constexpr int kPgOidInt2 = 21;
+
+} // namespace
 
 QString TPostgresDialect::DateTimeLiteral(const QDateTime& value) const
 {
@@ -46,29 +57,6 @@ QString TPostgresDialect::ColumnType(TColumnKind kind, int size, int scale) cons
     case TColumnKind::Unknown: break;
     }
     return QStringLiteral("citext");
-}
-
-QVariant TPostgresDialect::ToDb(const QVariant& value) const
-{
-    // Dates travel as ISO text, which the server reads into the type of the
-    // place holder; the driver's own form would carry a time zone.
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(IsoDateTime(dt)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? QVariant(IsoDateTime(QDateTime(d, QTime(0, 0))))
-                           : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        return t.isValid() ? QVariant(IsoTime(t)) : QVariant(QMetaType::fromType<QString>());
-    }
-    default:
-        return value;
-    }
 }
 
 QVariant TPostgresDialect::FromDb(const QVariant& value, TColumnKind kind) const
@@ -151,17 +139,33 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
     return indexes;
 }
 
+QList<TColumnInfo> TPostgresDialect::ResultColumns(const QSqlQuery& query) const
+{
+    // The driver reports the type of every column, even a computed one;
+    // its type identifiers tell apart what Qt's value types do not.
+    QList<TColumnInfo> columns;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        TColumnInfo c = ResultColumnOfField(field);
+        if (c.Kind == TColumnKind::Integer && field.typeID() == kPgOidInt2)
+            c.Kind = TColumnKind::SmallInt;
+        else if (c.Kind == TColumnKind::Float && field.typeID() == kPgOidNumeric)
+            c.Kind = TColumnKind::Decimal;
+        else if (c.Kind == TColumnKind::Text && field.typeID() == kPgOidText)
+            c.Kind = TColumnKind::Memo;
+        columns << c;
+    }
+    return columns;
+}
+
 TDbError TPostgresDialect::Classify(const QSqlError& e) const
 {
-    TDbError err;
-    if (e.type() == QSqlError::NoError)
-        return err;
-    err.Code = e.nativeErrorCode();
-    err.Text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+    TDbError err = UnclassifiedError(e);
     const QString& s = err.Code;
-    if (s.isEmpty())
-        err.Class = e.type() == QSqlError::ConnectionError ? TDbErrorClass::ConnectionFailed : TDbErrorClass::Other;
-    else if (s == QLatin1String("23505"))
+    if (!err.IsError() || s.isEmpty())
+        return err;
+    if (s == QLatin1String("23505"))
         err.Class = TDbErrorClass::KeyViolation;
     else if (s == QLatin1String("42P01"))
         err.Class = TDbErrorClass::MissingTable;

@@ -13,12 +13,12 @@ public:
     QString TimeLiteral(const QTime& value) const override;
     QString NowExpression() const override;
     QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const override;
-    QVariant ToDb(const QVariant& value) const override;
     QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
     QStringList Tables(TDbConnection& c, const QString& logical) const override;
     bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     TDbError Classify(const QSqlError& e) const override;
 
     // The schema that holds a logical database (unquoted, so lower case).

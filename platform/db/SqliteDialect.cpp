@@ -2,11 +2,34 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <sqlite3.h>
 
 namespace fw::db {
 
 namespace {
+
+// The statement under a query of the SQLite driver; null for another driver.
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    const QSqlResult* r = q.result();
+    if (!r)
+        return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// The length of a declared text type ("VARCHAR(40)"), 0 when none.
+int SqliteDeclaredSize(const QString& type)
+{
+    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)"));
+    const auto m = re.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
 
 // The schema under which a logical database is reachable on this
 // connection: the connection's own (its main schema carries the logical
@@ -78,25 +101,10 @@ QString TSqliteDialect::ColumnType(TColumnKind kind, int size, int scale) const
 
 QVariant TSqliteDialect::ToDb(const QVariant& value) const
 {
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(IsoDateTime(dt)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? QVariant(IsoDateTime(QDateTime(d, QTime(0, 0))))
-                           : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        return t.isValid() ? QVariant(IsoTime(t)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case QMetaType::Bool:
+    // Booleans are stored as 0 and 1; the rest binds as on every engine.
+    if (value.typeId() == QMetaType::Bool)
         return QVariant(value.toBool() ? 1 : 0);
-    default:
-        return value;
-    }
+    return TDialect::ToDb(value);
 }
 
 QVariant TSqliteDialect::FromDb(const QVariant& value, TColumnKind kind) const
@@ -182,19 +190,40 @@ QList<TIndexInfo> TSqliteDialect::Indexes(TDbConnection& c, const QString& logic
     return indexes;
 }
 
+QList<TColumnInfo> TSqliteDialect::ResultColumns(const QSqlQuery& query) const
+{
+    QList<TColumnInfo> columns = TDialect::ResultColumns(query);
+    // Qt knows a column's type only by the values it has seen; the declared
+    // type of a table column is in the statement. A computed column has
+    // none, and its kind is told by its values.
+    sqlite3_stmt* stmt = SqliteStatement(query);
+    if (!stmt)
+        return columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        TColumnInfo& c = columns[i];
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        const QString type = declared ? QString::fromUtf8(declared) : QString();
+        const TColumnKind kind = ColumnKindOfType(type);
+        if (kind == TColumnKind::Unknown) {
+            c.Kind = TColumnKind::Unknown;
+            continue;
+        }
+        c.TypeName = type;
+        c.Kind = kind;
+        c.Size = kind == TColumnKind::Text ? SqliteDeclaredSize(type) : 0;
+    }
+    return columns;
+}
+
 TDbError TSqliteDialect::Classify(const QSqlError& e) const
 {
-    TDbError err;
-    if (e.type() == QSqlError::NoError)
+    TDbError err = UnclassifiedError(e);
+    if (!err.IsError())
         return err;
-    err.Code = e.nativeErrorCode();
-    err.Text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
     bool numeric = false;
     const int code = err.Code.toInt(&numeric);
-    if (!numeric) {
-        err.Class = e.type() == QSqlError::ConnectionError ? TDbErrorClass::ConnectionFailed : TDbErrorClass::Other;
+    if (!numeric)
         return err;
-    }
     // Extended result codes keep the primary code in the low byte.
     switch (code & 0xff) {
     case 19: // SQLITE_CONSTRAINT

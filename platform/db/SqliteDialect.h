@@ -19,6 +19,7 @@ public:
     bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const override;
+    QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     TDbError Classify(const QSqlError& e) const override;
 };
 

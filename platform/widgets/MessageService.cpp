@@ -185,7 +185,8 @@ void TMessageService::MensajeConfirmacion(const QString& Texto, const QString& V
         Respuesta = ValorDefecto;
         return;
     }
-    Mensaje(QStringLiteral("C"), Texto, Respuesta, ValorDefecto);
+    const QString defecto = ValorDefecto;  // the caller may pass one variable for both
+    Mensaje(QStringLiteral("C"), Texto, Respuesta, defecto);
 }
 
 int TMessageService::responderConPreset(TfGENEMENS& caja)

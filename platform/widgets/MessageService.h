@@ -37,7 +37,8 @@ public:
     static QString TraducirTextoMotor(const QString& Texto);
     // A question through the silent mode: with GradoSilencioProceso
     // "Silenciosa" the answer is the default without asking, otherwise
-    // Mensaje("C", …). Used by the progress window's Esc.
+    // Mensaje("C", …). Used by the progress window's Esc and by the
+    // MensajeConfirmacion wrapper of common/helpers.
     void MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto, QString& Respuesta);
 
     // Message list: "ON" collects "I", "A" and "E" into ListaMensajes.

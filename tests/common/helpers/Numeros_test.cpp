@@ -1,7 +1,7 @@
 // Numbers read from text, SQL literals, display texts, numeric templates
 // and the checks of typed values.
 #include "common/helpers/Numeros.h"
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 
 #include <gtest/gtest.h>

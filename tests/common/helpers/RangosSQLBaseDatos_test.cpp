@@ -3,7 +3,7 @@
 // PostgreSQL: NULLs and empty texts, case-insensitive text keys, integers,
 // decimals, date-times and whole numbers kept in a text column.
 #include "common/helpers/RangosSQL.h"
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // Range conditions for filters and listings, the adjustment of the SQL
 // service's statements, the table of a SELECT and quoted value lists.
 #include "common/helpers/RangosSQL.h"
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The formatting service: regional reading of numbers, dates and times,
 // number templates and the general number text.
-#include "common/helpers/Regional.h"
+#include "platform/format/Regional.h"
 
 #include <gtest/gtest.h>
 
