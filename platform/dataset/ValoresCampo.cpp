@@ -16,21 +16,6 @@ constexpr qint64 kMsPorDia = 86400000;
 constexpr long double kMinimoDias = -693593.0L;
 constexpr long double kMaximoDias = 2958466.0L;
 
-int AnioDeDosCifras(int anio)
-{
-    // Two-digit years fall in the 50 years around now, as the regional
-    // reading always did.
-    if (anio >= 100)
-        return anio;
-    const int actual = QDate::currentDate().year();
-    int siglo = actual / 100 * 100;
-    int resultado = siglo + anio;
-    if (resultado > actual + 50)
-        resultado -= 100;
-    else if (resultado <= actual - 50)
-        resultado += 100;
-    return resultado;
-}
 
 bool LeerHoraTexto(const QString& texto, QTime& hora)
 {
@@ -113,7 +98,7 @@ bool LeerFechaHora(const QString& Texto, QDateTime& Resultado)
         fecha = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         textoHora = m.captured(4);
     } else if (const auto r = regional.match(texto); r.hasMatch()) {
-        fecha = QDate(AnioDeDosCifras(r.captured(3).toInt()), r.captured(2).toInt(), r.captured(1).toInt());
+        fecha = QDate(fw::AnioCuatroCifras(r.captured(3).toInt()), r.captured(2).toInt(), r.captured(1).toInt());
         textoHora = r.captured(4);
     } else {
         QTime hora;

@@ -86,13 +86,8 @@ struct TLectorRegional {
             else { anio = n[k]; digitosAnio = digitos[k]; }
             ++k;
         }
-        if (digitosAnio <= 2) {
-            // Two-digit years fall within fifty years either side of today.
-            const int siglo = anioActual - 50;
-            anio += siglo / 100 * 100;
-            if (anio < siglo)
-                anio += 100;
-        }
+        if (digitosAnio <= 2)
+            anio = AnioCuatroCifras(anio);
         const QDate d(anio, mes, dia);
         if (!d.isValid())
             return false;
@@ -516,6 +511,18 @@ QString FechaHoraRegional(const QDateTime& FechaHora)
     if (FechaHora.date() == QDate(1899, 12, 30))
         return HoraRegional(FechaHora.time());
     return FechaRegional(FechaHora.date()) + u' ' + HoraRegional(FechaHora.time());
+}
+
+int AnioCuatroCifras(int Anio)
+{
+    if (Anio < 0 || Anio >= 100)
+        return Anio;
+    // Two-digit years fall within fifty years either side of today.
+    const int siglo = QDate::currentDate().year() - 50;
+    int anio = Anio + siglo / 100 * 100;
+    if (anio < siglo)
+        anio += 100;
+    return anio;
 }
 
 } // namespace fw

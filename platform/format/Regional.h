@@ -32,6 +32,10 @@ void SetAjustesRegionales(const TAjustesRegionales& Ajustes);
 // Back to the Spanish settings the program starts with.
 void RestablecerAjustesRegionales();
 
+// A year written with one or two digits, placed within fifty years either
+// side of today; other years unchanged.
+int AnioCuatroCifras(int Anio);
+
 // Reads a number: optional sign, digits, the regional decimal separator,
 // an optional exponent ("E", optional sign, digits); blanks only around it,
 // no thousands separators. False when the text is not such a number or

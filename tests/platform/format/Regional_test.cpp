@@ -104,3 +104,22 @@ TEST_F(RegionalTest, FechasYOtrosAjustes)
 }
 
 } // namespace
+
+TEST(RegionalAnios, DosCifrasCaenCincuentaAniosAlrededorDeHoy)
+{
+    const int hoy = QDate::currentDate().year();
+    const struct { int Escrito; int Esperado; } casos[] = {
+        {hoy % 100, hoy},
+        {(hoy + 49) % 100, hoy + 49},
+        {(hoy - 50) % 100, hoy - 50},
+        {(hoy + 50) % 100, hoy - 50},
+        {1999, 1999},
+        {150, 150},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(fw::AnioCuatroCifras(c.Escrito), c.Esperado) << c.Escrito;
+    // Fields read dates by the same rule as the regional reader.
+    QDate regional;
+    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("01/02/%1").arg((hoy + 50) % 100, 2, 10, QLatin1Char('0')), regional));
+    EXPECT_EQ(regional.year(), hoy - 50);
+}
