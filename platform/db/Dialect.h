@@ -55,6 +55,8 @@ public:
 
     // DDL type of a column kind.
     virtual QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const = 0;
+    // DDL type of a column the engine numbers itself on insert.
+    virtual QString AutoIncrementType() const = 0;
 
     // Values as they are bound and as they are read back. Dates and times
     // are bound as ISO text on both engines (a null one as a null text);

@@ -77,6 +77,14 @@ QString TSqliteDialect::NowExpression() const
     return QStringLiteral("datetime('now','localtime')");
 }
 
+// An INTEGER column that is the whole primary key is the rowid itself and
+// is numbered by the engine when the insert leaves it out; as any other
+// column it is a plain integer.
+QString TSqliteDialect::AutoIncrementType() const
+{
+    return QStringLiteral("INTEGER");
+}
+
 QString TSqliteDialect::ColumnType(TColumnKind kind, int size, int scale) const
 {
     switch (kind) {
