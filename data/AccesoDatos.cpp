@@ -246,17 +246,12 @@ void SetFormatoFechaSQLActual(const QString& Formato)
     FormatoFechaSQLProceso() = Formato;
 }
 
-std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& CadenaConexion)
+std::unique_ptr<fw::db::TDbConnection> AbrirConexionLogica(const QString& Logica, const QString& Clave)
 {
-    QString logica;
-    TextoEntre(CadenaConexion, QStringLiteral("Initial Catalog="), QStringLiteral(";"), logica);
-    QString clave;
-    TextoEntre(CadenaConexion, QStringLiteral(";Password="), QStringLiteral(";"), clave);
-
     fw::db::TDbServerConfig configuracion = TZRBDatabase::ConfiguracionServidor();
-    if (!clave.isEmpty())
-        configuracion.Password = clave;
-    auto conexion = std::make_unique<fw::db::TDbConnection>(configuracion, logica);
+    if (!Clave.isEmpty())
+        configuracion.Password = Clave;
+    auto conexion = std::make_unique<fw::db::TDbConnection>(configuracion, Logica);
     if (!conexion->Open()) {
         fw::db::TDbError error = conexion->LastError();
         if (!error.IsError())
@@ -264,4 +259,14 @@ std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& Cade
         throw fw::db::TDbException(error);
     }
     return conexion;
+}
+
+std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& CadenaConexion)
+{
+    QString logica;
+    TextoEntre(CadenaConexion, QStringLiteral("Initial Catalog="), QStringLiteral(";"), logica);
+    QString clave;
+    TextoEntre(CadenaConexion, QStringLiteral(";Password="), QStringLiteral(";"), clave);
+
+    return AbrirConexionLogica(logica, clave);
 }

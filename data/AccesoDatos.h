@@ -72,6 +72,11 @@ QString ValorSQLSegunTipo(const QString& Valor, const QString& Tipo, const QStri
 QString FormatoFechaSQLActual();
 void SetFormatoFechaSQLActual(const QString& Formato);
 
+// Opens a connection on a logical database of the process-wide server
+// configuration; a non-empty Clave replaces the configured password.
+// Throws TDbException when it cannot open.
+std::unique_ptr<fw::db::TDbConnection> AbrirConexionLogica(const QString& Logica, const QString& Clave);
+
 // A connection of this process's server configuration on the logical
 // database that a connection string names in "Initial Catalog="; a non-empty
 // "Password=" of the string takes the place of the configured one. Throws

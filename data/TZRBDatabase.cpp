@@ -118,18 +118,7 @@ void TZRBDatabase::Open()
 {
     if (Connected())
         return;
-    fw::db::TDbServerConfig configuracion = ConfiguracionServidor();
-    const QString clave = ParamValue(QStringLiteral("PASSWORD"));
-    if (!clave.isEmpty())
-        configuracion.Password = clave;
-    auto conexion = std::make_unique<fw::db::TDbConnection>(configuracion, fDatabaseName);
-    if (!conexion->Open()) {
-        fw::db::TDbError error = conexion->LastError();
-        if (!error.IsError())
-            error.Class = fw::db::TDbErrorClass::ConnectionFailed;
-        throw fw::db::TDbException(error);
-    }
-    fConexion = std::move(conexion);
+    fConexion = AbrirConexionLogica(fDatabaseName, ParamValue(QStringLiteral("PASSWORD")));
 }
 
 void TZRBDatabase::Close()

@@ -7,14 +7,7 @@ using fw::db::TColumnKind;
 using fw::db::TDbEngine;
 using fw::db::TDialect;
 
-// Texts shown as texts when an expectation fails (once per unity batch).
-#ifndef FW_ESTRUCTURAS_PRINTTO
-#define FW_ESTRUCTURAS_PRINTTO
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
+#include "tests/fixtures/QtPrint.h"
 
 namespace {
 
