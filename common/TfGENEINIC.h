@@ -1,0 +1,149 @@
+#pragma once
+// The hidden common-services object "fGENEINIC": the one instance, a child
+// of the application object, that owns the program's database connections
+// and the services every screen stands on. The data layer reaches it by
+// its object name (the queries find their connection components among its
+// children) and through IServiciosComunes, with which it registers itself.
+//
+// Its services are split by concern into files that share its name:
+//   TfGENEINIC.cpp                 creation, the data layer's interface, messages
+//   TfGENEINIC_Conexiones.cpp      connections, company activation, table creation
+//   TfGENEINIC_Transacciones.cpp   the transaction protocol
+//
+// It owns, in this child order, the connection components "Database" (the
+// active company's database; the company model before a company is
+// activated), "DatabaseGeneral" (the general database) and "DatabaseAlt"
+// (another company's database, opened on demand).
+#include "common/TEstructurasTablas.h"
+#include "data/ServiciosComunes.h"
+#include "platform/db/DbConnection.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class TZRBDatabase;
+
+// What the connections need to start: the server, the aliases of the two
+// fixed logical databases and the structure folder. The password, when the
+// server wants one, travels only in Servidor.Password.
+struct TConfiguracionConexion {
+    fw::db::TDbServerConfig Servidor;
+    QString AliasBaseDatosGeneral = QStringLiteral("GENERAL");
+    QString AliasBaseDatosModelo = QStringLiteral("EMPRESA");
+    // The folder of DATABASE.TXT; empty keeps the folder in force.
+    QString PathBaseDatosGeneral;
+    // The SQL date format handed to every connection component.
+    QString FormatoFechaSQL = QStringLiteral("mm/dd/yyyy");
+};
+
+class TfGENEINIC : public QObject, public IServiciosComunes {
+    Q_OBJECT
+public:
+    // Owner defaults to the application object, where the data layer
+    // looks for it.
+    explicit TfGENEINIC(QObject* Owner = nullptr);
+    ~TfGENEINIC() override;
+
+    // ---- Connections and company activation (TfGENEINIC_Conexiones.cpp) ----
+
+    // Sets the aliases (process-wide), the structure folder and the server
+    // configuration of every connection, then opens the general database
+    // and the company model on "Database" (company 0), creating either when
+    // the engine reports it missing. Throws fw::db::TDbException when a
+    // connection cannot be made.
+    void ConectarBasesDatos(const TConfiguracionConexion& Configuracion);
+    // Points "Database" at the database of company CodEmpresa (the company
+    // model for 0), creating it when missing, and makes it the current
+    // company. On failure "Database" goes back to the database it was on,
+    // CodigoEmpresaActual keeps its value, and the error is thrown
+    // (fw::db::TDbException).
+    void ActivarBaseDatosEmpresa(int CodEmpresa);
+    // Points "DatabaseAlt" at company CodEmpresa's database, or, for −1, at
+    // the database NombreBaseDatos names. Nothing is done when it is open on
+    // that database already. Throws fw::db::TDbException.
+    void ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos = QString());
+    // The model's alias followed by the code; the alias alone for 0.
+    QString DatabaseNameEmpresa(int CodEmpresa) const;
+    // The database of "DatabaseGeneral" for a general table, else that of
+    // "Database".
+    QString DatabaseNameTabla(const QString& NombreTabla) const;
+    // "TalvenERP_" (or Prefijo and "_") and the executable's file name: the
+    // name every connection announces, followed by "|" and the user.
+    static QString GetFullAPPLICATIONNAME(const QString& Prefijo = QString());
+
+    // The user logged in (empty before the log-in); connections announce it.
+    void SetCodigoUsuarioActual(const QString& Codigo) { fCodigoUsuarioActual = Codigo; }
+
+    // The structure files and table creation, reading user fields through
+    // the general connection.
+    TEstructurasTablas& EstructurasTablas();
+
+    // ---- Transactions (TfGENEINIC_Transacciones.cpp) ----
+
+    // Starts a transaction on the connection (none: "Database") unless one
+    // is open there; TransaccionIniciada takes the result. Nothing is shown.
+    bool IniciarTransaccion(TZRBDatabase* TransDatabase = nullptr);
+    // Commits; when a step of the transaction failed it rolls back instead,
+    // with the warning "¡ La transacción no ha sido completada !. Inténtelo
+    // de nuevo." and answers false. Both flags are cleared once the
+    // transaction is over; a failed commit or rollback keeps them.
+    bool FinalizarTransaccion(TZRBDatabase* TransDatabase = nullptr);
+    // Rolls back without asking.
+    bool FinalizarTransaccionSinCambiosSinConfirmar(TZRBDatabase* TransDatabase = nullptr);
+    bool TransaccionConErrores() const { return fTransaccionConErrores; }
+
+    // ---- Messages: the message service under this object's names ----
+
+    void Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta, const QString& ValorDefecto);
+    void InicializarListaMensajes(const QString& Modo);
+    void SetGradoSilencioProceso(const QString& Grado, const QString& Opciones = QString());
+    QString GradoSilencioProceso() const;
+    QString MensajeProceso() const;
+    void ShowMessage(const QString& Msg, const QString& Opciones = QString());
+    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
+                         const QString& Valor);
+
+    // ---- IServiciosComunes ----
+
+    QObject* Propietario() override { return this; }
+    TZRBDatabase* Database() override { return fDatabase; }
+    TZRBDatabase* DatabaseGeneral() override { return fDatabaseGeneral; }
+    TZRBDatabase* DatabaseAlt() override { return fDatabaseAlt; }
+    int CodigoEmpresaActual() const override { return fCodigoEmpresaActual; }
+    QString CodigoUsuarioActual() const override { return fCodigoUsuarioActual; }
+    // By the error's class, whatever the engine's wording.
+    bool EsErrorTablaInexistente(const fw::db::TDbError& Error) const override;
+    // Creates the table on the database that NombreDatabase names: "?" and
+    // a name, or any other database name, that database; "DatabaseGeneral"
+    // or a general table the general database; "DatabaseAlt" the other
+    // company's; otherwise ("", "Database", "ZRBPDX") the company database.
+    // A temporary-table definition in ArchivoCfg ("Tabla Temporal") creates
+    // a temporary table in the general database.
+    bool CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase, const QString& ArchivoCfg,
+                         int CodEmpresa) override;
+    bool TransaccionIniciada() const override { return fTransaccionIniciada; }
+    // Only while a transaction is open; it is rolled back at its end.
+    void MarcarTransaccionConErrores() override;
+
+private:
+    void EscribirParametros(TZRBDatabase& Conexion, const QString& NombreBaseDatos) const;
+    void AbrirCreandoSiFalta(TZRBDatabase& Conexion);
+    void ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta);
+    TZRBDatabase* ConexionDeNombre(const QString& NombreBaseDatos) const;
+    fw::db::TDbConnection& ConexionAbierta(TZRBDatabase& Conexion);
+    fw::db::TDbConnection* ConexionParaCreacion(const QString& NombreTabla, const QString& NombreDatabase,
+                                                bool Temporal, std::unique_ptr<fw::db::TDbConnection>& Propia);
+    TZRBDatabase& ConexionDeTransaccion(TZRBDatabase* TransDatabase);
+    void CerrarTransaccion();
+
+    TZRBDatabase* fDatabase = nullptr;
+    TZRBDatabase* fDatabaseGeneral = nullptr;
+    TZRBDatabase* fDatabaseAlt = nullptr;
+    QString fFormatoFechaSQL = QStringLiteral("mm/dd/yyyy");
+    int fCodigoEmpresaActual = 0;
+    QString fCodigoUsuarioActual;
+    bool fTransaccionIniciada = false;
+    bool fTransaccionConErrores = false;
+    TEstructurasTablas fEstructuras;
+};

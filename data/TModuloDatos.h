@@ -1,0 +1,133 @@
+#pragma once
+// The central data module: one instance, ModuloDatos, through which the
+// whole program runs its SQL, reads and keeps records, numbers lines,
+// checks rights and launches programs. Its services are split by concern
+// into files that share its name (TModuloDatos_SQL.cpp, …); each concern
+// declares its members in its own section below.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "data/ResultadoConsulta.h"
+
+class TZRBQuery;
+class TZRBDatabase;
+namespace fw::db { class TDbConnection; }
+namespace fw::dataset { class TField; }
+
+class TModuloDatos : public QObject {
+    Q_OBJECT
+public:
+    explicit TModuloDatos(QObject* Owner = nullptr);
+    ~TModuloDatos() override;
+
+    // ---- SQL statement service (TModuloDatos_SQL.cpp) ----
+    // Runs a statement on the connection named (Database, DatabaseGeneral,
+    // DatabaseAlt, master, "?" + logical database, or a logical database)
+    // and answers its rows as one text (ResultadoSQL), the empty text for a
+    // statement without rows, or a text beginning with "Error. ".
+    QString EjecutarSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDatabase = QString(),
+                                 const QString& Opciones = QString());
+    QString EjecutarSentenciaADOSQL(const QString& SentenciaSQL, const QString& NombreDatabase,
+                                    const QString& Opciones);
+    // The same service on a connection of the caller (nullptr: by name).
+    QString EjecutarSentenciaADOSQL(fw::db::TDbConnection* ADOConnectionLocal, const QString& SentenciaSQL,
+                                    const QString& NombreDatabase, const QString& Opciones);
+    QString EjecutarSentenciaADOSQL(TZRBDatabase* ADOConnectionLocal, const QString& SentenciaSQL,
+                                    const QString& NombreDatabase, const QString& Opciones);
+    // EjecutarSentenciaSQL answered from Buffer when the same statement ran
+    // on the same connection before (with BufferActivado on or given).
+    QString EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QStringList& Buffer,
+                                       const QString& NombreDatabase, const QString& Opciones);
+    // Creates the tables of a statement that do not exist.
+    bool CreacionTablasSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDataBase);
+    // True when the table exists: a bare name in the company database, a
+    // name "BASE.TABLA" (or "BASE.dbo.TABLA") in that logical database.
+    bool ExisteTabla(const QString& NombreTabla);
+
+    // The statement service with values bound to the statement's "?" place
+    // holders, in order. Outside values always travel this way.
+    QString EjecutarSentenciaSQLParametros(const QString& SentenciaSQL, const QString& NombreDatabase,
+                                           const QString& Opciones, const QVariantList& Parametros);
+
+    // Procedures of the database that the data layer provides in C++: a
+    // statement "EXEC Nombre arg1, arg2" runs the one registered under that
+    // name (case-insensitive) once, with its arguments (quotes taken off),
+    // and answers its rows. An unregistered name is sent to the engine.
+    using TProcedimientoSQL =
+        std::function<TResultadoConsulta(fw::db::TDbConnection& Conexion, const QStringList& Argumentos)>;
+    static void RegistrarProcedimientoSQL(const QString& Nombre, TProcedimientoSQL Procedimiento);
+    static void EliminarProcedimientoSQL(const QString& Nombre);
+
+    // ---- Query execution and inserts (TModuloDatos_Consultas.cpp) ----
+    // Opens or executes a query prepared by the caller; Modo holds "Open",
+    // "ExecSQL", "Temporal", "Silencio". True when it ran.
+    bool EjecutarQuery(TZRBQuery* Query, const QString& Modo);
+    // Inserts the record of a ListaParametros text (table on the first
+    // line, Campo=Valor lines). Values are bound by the kind of their
+    // column: texts as they are, numbers read in either decimal form, dates
+    // from the regional or the ISO form. True when the insert ran.
+    bool InsertSQL(const QString& ListaParametros, const QString& NombreDatabase, const QString& Opciones);
+    bool InsertADOSQL(const QString& ListaParametros, const QString& NombreDatabase, const QString& Opciones);
+    // Field text handlers of date and time fields. SetTextHora gives the
+    // text that a time field receives for what was typed.
+    static void SetTextHora(const QString& Text, QString& Resultado);
+    static void GetTextFecha(const fw::dataset::TField* Sender, QString& Text, bool DisplayText);
+    static void GetTextHora(const fw::dataset::TField* Sender, QString& Text, bool DisplayText);
+    static void GetTextInteger(const fw::dataset::TField* Sender, QString& Text, bool DisplayText);
+
+    // ---- Table, index and SQL object names (TModuloDatos_Nombres.cpp) ----
+    // The name by which SQL reaches the table from any connection: a
+    // temporary table qualified with the general database, any other name
+    // as given with "dbo." taken out.
+    QString NombreTablaReal(const QString& NombreTabla);
+    // The text after the last ".".
+    QString NombreTablaOriginal(const QString& NombreTabla);
+    // The index of a table by suffix: "" and "<Primary>" give TABLA_Clave1.
+    QString IndexNameReal(const QString& NombreTabla, const QString& Sufijo);
+    // Columns joined by ";" (options "CfgExtendida", "SinMemos"); a name
+    // holding "," lists the columns the tables share, each followed by ";".
+    QString NombreCamposTabla(const QString& NombreTabla, const QString& Opciones);
+    QString ListaCamposTabla(const QString& NombreTabla, const QString& Condiciones);
+    QString GetCommonFields(const QString& NombreTabla1, const QString& NombreTabla2,
+                            const QString& CamposAExcluir);
+    QString GetMainSQLTable(const QString& SentenciaSQL);
+    // "Table", "Function", "Stored Procedure", "View" or "Other".
+    QString TipoObjetoSQLServer(const QString& NombreObjeto, const QString& NombreDatabase);
+
+    // ---- Temporary tables (TModuloDatos_Temporales.cpp) ----
+    // The short name reserved in NOMBTTEM for the owner and instance (at
+    // most 20 characters); empty when no name could be reserved.
+    QString NombreTablaTemporal(QObject* Sender, int NInstancia);
+    // The long description of who asks, unique to the run.
+    QString NombreTablaTemporalOrg(QObject* Sender, int NInstancia);
+    // The table-definition text of a temporary table with these columns.
+    static QString DefinicionTablaTemporal(const QList<fw::dataset::TFieldDef>& Campos, int NInstancia);
+
+    // ---- Buffers of the services ----
+    bool BufferActivado = false;
+    QStringList BufferGeneral;
+    QStringList BufferDatabaseTXT;
+
+private:
+    QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
+                              const QVariantList& Parametros, bool MarcarTransaccion);
+    QString EjecutarSentenciaADO(fw::db::TDbConnection* Conexion, TZRBDatabase* Database,
+                                 const QString& SentenciaSQL, const QString& NombreDatabase,
+                                 const QString& Opciones, const QVariantList& Parametros);
+    // The DatabaseName a query takes for a connection name.
+    QString DatabaseNameConsulta(const QString& NombreDatabase) const;
+    // An open connection on the database a connection name leads to: one
+    // of the common connections, or one of its own kept in Propia.
+    fw::db::TDbConnection* ConexionDeNombre(const QString& NombreDatabase,
+                                            std::unique_ptr<fw::db::TDbConnection>& Propia);
+    bool ExisteTablaEn(const QString& NombreTabla, const QString& NombreDatabase);
+    bool PasarATemporal(TZRBQuery* Query);
+};
+
+// The program-wide instance and whether it is usable.
+extern TModuloDatos* ModuloDatos;
+extern bool ModuloDatosActivo;

@@ -1,0 +1,77 @@
+// Names of temporary tables, reserved for each owner, instance and program
+// run in NOMBTTEM of the general database.
+#include "data/TModuloDatos.h"
+
+#include "common/helpers/Mensajes.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos_Interno.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace md = fw::moduloDatos;
+
+namespace moduloDatosTemporales {
+
+// Rounds of look-up and reservation before giving up: each failed round is
+// another program run that took the counter first, or an unreachable table.
+const int kIntentosReserva = 20;
+
+// The component name of the owner: a form (a window) or a data module;
+// any other object is "Unknown". The name reaches SQL as part of a table
+// name, so only letters, digits and "_" are kept.
+QString NombrePropietario(QObject* Sender)
+{
+    const bool esFormulario = Sender && Sender->isWidgetType() && static_cast<QWidget*>(Sender)->isWindow();
+    const bool esModulo = Sender && Sender->property("ModuloDeDatos").toBool();
+    QString nombre = (esFormulario || esModulo) ? Sender->objectName() : QString();
+    nombre.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    return nombre.isEmpty() ? QStringLiteral("Unknown") : nombre;
+}
+
+} // namespace moduloDatosTemporales
+
+using namespace moduloDatosTemporales;
+
+QString TModuloDatos::NombreTablaTemporalOrg(QObject* Sender, int NInstancia)
+{
+    IServiciosComunes* sc = ServiciosComunes();
+    const QString mac = sc ? sc->GetMACAddress(QStringLiteral("SinSeparadores")) : QString();
+    const qint64 proceso = sc ? sc->NumeroProcesoServidor() : 0;
+    const QString usuario = sc ? sc->CodigoUsuarioActual() : QString();
+    return QStringLiteral("TEMP_") + mac + QLatin1Char('_') + NombrePropietario(Sender) + QLatin1Char('_')
+           + QString::number(NInstancia) + QLatin1Char('_') + QString::number(proceso) + QLatin1Char('_') + usuario;
+}
+
+QString TModuloDatos::NombreTablaTemporal(QObject* Sender, int NInstancia)
+{
+    const QString largo = NombreTablaTemporalOrg(Sender, NInstancia);
+    const QString propietario = NombrePropietario(Sender);
+    const QString general = QStringLiteral("DatabaseGeneral");
+    for (int intento = 0; intento < kIntentosReserva; ++intento) {
+        const QString hallado = EjecutarSentenciaSQLParametros(
+            QStringLiteral("SELECT NombreTablaTemporal FROM NOMBTTEM   WHERE NombreTablaTemporalOrg = ?"), general,
+            QString(), {largo});
+        // A failure text is never a name: the look-up runs again.
+        if (hallado.startsWith(QLatin1String("Error. ")))
+            continue;
+        if (!hallado.isEmpty())
+            return hallado.section(QStringLiteral("\r\n"), 0, 0).left(20);
+
+        const QString maximo = EjecutarSentenciaSQL(QStringLiteral("SELECT MAX(Contador) FROM NOMBTTEM"), general,
+                                                    QString());
+        if (maximo.startsWith(QLatin1String("Error. ")))
+            continue;
+        const int contador = maximo.toInt() + 1;
+        const QString corto = QStringLiteral("TEMP") + QStringLiteral("%1").arg(contador, 6, 10, QLatin1Char('0'))
+                              + QLatin1Char('_') + propietario;
+        // Another run may take the same counter at the same moment: its key
+        // refuses this row silently, and the next round tries a higher one.
+        // Such a refusal is no failure of the caller's transaction.
+        EjecutarSentencia(QStringLiteral("INSERT INTO NOMBTTEM (Contador, NombreTablaTemporalOrg, "
+                                         "NombreTablaTemporal) VALUES (?, ?, ?)"),
+                          general, QStringLiteral("Silenciosa"), {contador, largo, corto}, false);
+    }
+    MensajeAviso(QStringLiteral("No es posible reservar un nombre de tabla temporal para ") + propietario);
+    return QString();
+}

@@ -1,0 +1,152 @@
+// Queries run for the caller and inserts of record texts: the same row on
+// both engines, whatever quotes, dates, decimals or empty values it holds.
+#include "data/TModuloDatos.h"
+#include "data/TZRBQuery.h"
+#include "tests/data/ServiciosComunesPrueba.h"
+
+using fw::db::TColumnKind;
+
+class ModuloDatosConsultas : public ModuloDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        ModuloDatosPrueba::SetUp();
+        if (!preparado)
+            return;
+        Ejecutar("CREATE TABLE MOV (Id " + Tipo(TColumnKind::Integer) + " PRIMARY KEY, Nombre "
+                 + Tipo(TColumnKind::Text, 40) + ", Fecha " + Tipo(TColumnKind::DateTime) + ", Obs "
+                 + Tipo(TColumnKind::Text, 40) + " DEFAULT 'sin obs', Importe " + Tipo(TColumnKind::Decimal, 12, 2)
+                 + ", Notas " + Tipo(TColumnKind::Memo) + ")");
+    }
+    TZRBQuery* Consulta(const QString& sql, const QString& database = QString())
+    {
+        auto* q = new TZRBQuery(servicios.get());
+        q->SetDatabaseName(database);
+        q->SetSQLText(sql);
+        return q;
+    }
+};
+
+TEST_F(ModuloDatosConsultas, InsertSQLGuardaLosValoresTalCual)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    EXPECT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=O'Brien \"Jr\"\r\nFecha=05/03/2024 14:30\r\nObs=\r\n"
+                                  "Importe=1234,5\r\nNotas=uno·dos",
+                                  "", "SustituirCRLF"));
+    EXPECT_TRUE(modulo->InsertSQL("MOV\nId=2\nFecha=2024-03-06\nImporte=0.25\nNotas=a;b\n=huérfano", "Database",
+                                  "SustituirSubCRLF"));
+    EXPECT_TRUE(modulo->InsertADOSQL("MOV\r\nId=3\r\nNombre=A=B\r\nFecha=2024-03-07 08:15:30", "", ""));
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Id, Nombre, Fecha, Obs, Importe FROM MOV ORDER BY Id", "", ""),
+              "1|O'Brien \"Jr\"|05/03/2024 14:30:00|sin obs|1234,5\r\n"
+              "2||06/03/2024|sin obs|0,25\r\n"
+              "3|A=B|07/03/2024 08:15:30|sin obs|");
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Notas FROM MOV WHERE Id = 1", "", ""), "uno\r\ndos");
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Notas FROM MOV WHERE Id = 2", "", ""), "a·b");
+    // The date is stored as a date: it compares with a bound date.
+    auto q = Empresa().Select("SELECT Id FROM MOV WHERE Fecha = ? ORDER BY Id",
+                              {QDateTime(QDate(2024, 3, 5), QTime(14, 30))});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 1);
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
+}
+
+TEST_F(ModuloDatosConsultas, InsertSQLQueFalla)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    EXPECT_TRUE(modulo->InsertSQL("MOV\r\nId=1", "", ""));
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=1", "", "Silenciosa"));      // key violation
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=2\r\nImporte=mucho", "", "Silenciosa"));
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nObs=", "", "Silenciosa"));      // no column left
+    EXPECT_FALSE(modulo->InsertSQL("MOV; DROP TABLE MOV\r\nId=3", "", "Silenciosa"));
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId) VALUES (9); --=3", "", "Silenciosa"));
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=1", "", ""));
+    ASSERT_EQ(Mensajes().Shown.size(), 2);
+    EXPECT_TRUE(Mensajes().Shown[0].Texto.startsWith("Error. No es posible ejecutar la sentencia SQL. Motivo: "));
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT COUNT(*) FROM MOV", "", ""), "1");
+}
+
+TEST_F(ModuloDatosConsultas, InsertSQLCreaLaTablaQueFalta)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    servicios->Estructuras["PMPARTEO"] = "NumeroParte " + Tipo(TColumnKind::Integer) + ", TipoOperacion "
+                                         + Tipo(TColumnKind::Text, 20) + ", Alta " + Tipo(TColumnKind::DateTime);
+    EXPECT_TRUE(modulo->InsertSQL("PMPARTEO\r\nNumeroParte=120\r\nTipoOperacion=Interna\r\nAlta=01/02/2024", "", ""));
+    ASSERT_EQ(servicios->Peticiones.size(), 1);
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT NumeroParte, TipoOperacion, Alta FROM PMPARTEO", "", ""),
+              "120|Interna|01/02/2024");
+}
+
+TEST_F(ModuloDatosConsultas, EjecutarQueryAbreOEjecuta)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=Uno", "", ""));
+    std::unique_ptr<TZRBQuery> q(Consulta("SELECT Id, Nombre FROM MOV WHERE Obs='NULL' OR Id = ? ORDER BY Id"));
+    q->Params = {1};
+    EXPECT_TRUE(modulo->EjecutarQuery(q.get(), ""));
+    ASSERT_TRUE(q->Active());
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("Nombre")->AsString(), "Uno");
+    EXPECT_TRUE(q->SQLText().contains("Obs IS NULL "));
+
+    // Blanks before the SELECT: executed, not opened.
+    std::unique_ptr<TZRBQuery> b(Consulta("  SELECT Id FROM MOV", "DatabaseGeneral"));
+    b->SetDatabaseName("");
+    EXPECT_TRUE(modulo->EjecutarQuery(b.get(), ""));
+    EXPECT_FALSE(b->Active());
+
+    std::unique_ptr<TZRBQuery> u(Consulta("UPDATE MOV SET Nombre = 'Dos' WHERE Id = 1", "?EMPRESA01"));
+    EXPECT_TRUE(modulo->EjecutarQuery(u.get(), "ExecSQL"));
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Nombre FROM MOV", "", ""), "Dos");
+}
+
+TEST_F(ModuloDatosConsultas, EjecutarQueryFallaOCreaLaTabla)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    std::unique_ptr<TZRBQuery> f(Consulta("SELECT Nada FROM MOV"));
+    EXPECT_FALSE(modulo->EjecutarQuery(f.get(), "Open,Silencio"));
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
+    servicios->EnTransaccion = true;
+    EXPECT_FALSE(modulo->EjecutarQuery(f.get(), ""));
+    ASSERT_EQ(Mensajes().Shown.size(), 2);
+    EXPECT_TRUE(Mensajes().Shown[0].Texto.startsWith("¡No es posible ejecutar la sentencia SQL. Motivo: "));
+    EXPECT_EQ(Mensajes().Shown[1].Texto, "Hay un error en la siguiente Sentencia SQL: \r\nSELECT Nada FROM MOV");
+    EXPECT_TRUE(servicios->TransaccionConErrores);
+
+    std::unique_ptr<TZRBQuery> n(Consulta("SELECT Codigo FROM NUEVA"));
+    EXPECT_TRUE(modulo->EjecutarQuery(n.get(), "Open"));
+    EXPECT_TRUE(n->Active());
+    EXPECT_EQ(servicios->Peticiones.size(), 1);
+}
+
+TEST_F(ModuloDatosConsultas, EjecutarQueryTemporal)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    servicios->Estructuras["NOMBTTEM"] = "Contador " + Tipo(TColumnKind::Integer) + " PRIMARY KEY, "
+                                         "NombreTablaTemporalOrg " + Tipo(TColumnKind::Text, 255)
+                                         + ", NombreTablaTemporal " + Tipo(TColumnKind::Text, 60);
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=Uno\r\nFecha=05/03/2024\r\nImporte=1,5", "", ""));
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=2\r\nNombre=Dos", "", ""));
+    std::unique_ptr<TZRBQuery> q(Consulta("SELECT Id, Nombre, Fecha, Importe FROM MOV WHERE Id > ?"));
+    q->Params = {0};
+    EXPECT_TRUE(modulo->EjecutarQuery(q.get(), "Open,Temporal"));
+    ASSERT_TRUE(q->Active());
+    EXPECT_EQ(q->SQLText(), "SELECT * FROM GENERAL.TEMP000001_ModuloDat");
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName("Fecha")->AsString(), "05/03/2024");
+    EXPECT_EQ(q->FieldByName("Importe")->AsFloat(), 1.5L);
+    const TPeticionCreacion& p = servicios->Peticiones.last();
+    EXPECT_EQ(p.Database, "?GENERAL");
+    EXPECT_TRUE(p.ArchivoCfg.startsWith("Tabla Temporal 0\r\n/C/1/"));
+}
+
+TEST_F(ModuloDatosConsultas, ManejadoresDeTexto)
+{
+    const struct { const char* Entrada; const char* Salida; } casos[] = {
+        {"8", "8:00:00"}, {"", "00:00:00"}, {"08:30", "08:30"}};
+    for (const auto& c : casos) {
+        QString r;
+        TModuloDatos::SetTextHora(c.Entrada, r);
+        EXPECT_EQ(r, c.Salida) << c.Entrada;
+    }
+}
