@@ -6,7 +6,31 @@ TDataSet::TDataSet(QObject* Owner) : QObject(Owner) {}
 
 TDataSet::~TDataSet()
 {
-    LiberarCampos();
+    qDeleteAll(campos_);
+    campos_.clear();
+}
+
+TDataSetState TDataSet::State() const
+{
+    return estadoTemporal_ ? *estadoTemporal_ : state_;
+}
+
+void TDataSet::Error(const QString& Texto) const
+{
+    const QString prefijo = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
+    throw TDataSetError(prefijo + Texto);
+}
+
+void TDataSet::ComprobarActivo() const
+{
+    if (!Active())
+        Error(QStringLiteral("No se puede realizar esta operación en un conjunto de datos cerrado"));
+}
+
+void TDataSet::ComprobarModificable() const
+{
+    if (!CanModify())
+        Error(QStringLiteral("No se puede modificar un conjunto de datos de sólo lectura"));
 }
 
 void TDataSet::SetActive(bool Valor)
@@ -17,6 +41,14 @@ void TDataSet::SetActive(bool Valor)
         Close();
 }
 
+void TDataSet::PrimeraFilaTrasAbrir()
+{
+    tieneFila_ = InternalFirst() && SaltarRechazadas(true);
+    bof_ = true;
+    eof_ = !tieneFila_;
+    CargarFilaActual();
+}
+
 void TDataSet::Open()
 {
     if (Active())
@@ -25,20 +57,24 @@ void TDataSet::Open()
         BeforeOpen(*this);
     try {
         InternalOpen();
+        state_ = TDataSetState::dsBrowse;
+        PrimeraFilaTrasAbrir();
     } catch (...) {
+        state_ = TDataSetState::dsInactive;
         filas_.clear();
+        idsFilas_.clear();
+        cursor_ = -1;
         LiberarCampos();
-        actual_ = -1;
+        tieneFila_ = false;
+        actual_.clear();
         eof_ = bof_ = true;
         throw;
     }
-    actual_ = filas_.isEmpty() ? -1 : 0;
-    bof_ = true;
-    eof_ = filas_.isEmpty();
+    state_ = TDataSetState::dsInactive;
     SetState(TDataSetState::dsBrowse);
     if (AfterOpen)
         AfterOpen(*this);
-    if (!filas_.isEmpty() && AfterScroll)
+    if (tieneFila_ && AfterScroll)
         AfterScroll(*this);
     AnunciarCambioDatos();
 }
@@ -49,10 +85,14 @@ void TDataSet::Close()
         return;
     if (BeforeClose)
         BeforeClose(*this);
+    LimpiarEdicion();
     InternalClose();
     filas_.clear();
+    idsFilas_.clear();
+    cursor_ = -1;
     LiberarCampos();
-    actual_ = -1;
+    tieneFila_ = false;
+    actual_.clear();
     eof_ = bof_ = true;
     SetState(TDataSetState::dsInactive);
     if (AfterClose)
@@ -70,48 +110,120 @@ void TDataSet::Refresh()
 {
     if (!Active())
         return;
+    CheckBrowseMode();
     if (BeforeRefresh)
         BeforeRefresh(*this);
-    const int posicion = actual_;
+    const TBookmark marca = tieneFila_ ? InternalGetBookmark() : TBookmark();
     InternalRefresh();
-    if (filas_.isEmpty()) {
-        actual_ = -1;
-        eof_ = bof_ = true;
-    } else {
-        actual_ = qBound(0, posicion, static_cast<int>(filas_.size()) - 1);
-        bof_ = eof_ = false;
-    }
+    if (marca.IsValid() && InternalGotoBookmark(marca))
+        tieneFila_ = SaltarRechazadas(true) || (InternalLast() && SaltarRechazadas(false));
+    else
+        tieneFila_ = InternalLast() && SaltarRechazadas(false);
+    bof_ = eof_ = !tieneFila_;
+    CargarFilaActual();
     if (AfterRefresh)
         AfterRefresh(*this);
     AnunciarCambioDatos();
 }
 
-void TDataSet::IrAFila(int Fila)
+void TDataSet::Resincronizar()
 {
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    actual_ = Fila;
-    if (AfterScroll)
-        AfterScroll(*this);
+    CargarFilaActual();
     AnunciarCambioDatos();
+}
+
+// The row under the cursor, with its calculated and lookup values.
+void TDataSet::CargarFilaActual()
+{
+    if (!tieneFila_) {
+        actual_.clear();
+        return;
+    }
+    actual_ = InternalGetRow();
+    CalcularCampos(actual_);
+}
+
+void TDataSet::CalcularCampos(TFila& Fila)
+{
+    Fila.resize(campos_.size());
+    if (camposDatos_ == campos_.size())
+        return;
+    TEstadoTemporal temporal(*this, TDataSetState::dsCalcFields, &Fila);
+    bool hayCalculados = false;
+    for (int i = camposDatos_; i < campos_.size(); ++i) {
+        TField* campo = campos_.at(i);
+        Fila[i] = QVariant();
+        if (campo->FieldKind() == TFieldKind::Calculated) {
+            hayCalculados = true;
+            continue;
+        }
+        TDataSet* otro = campo->LookupDataSet.data();
+        if (!otro || !otro->Active())
+            continue;
+        QVariantList claves;
+        for (const TField* clave : CamposDeLista(campo->KeyFields))
+            claves << clave->Value();
+        Fila[i] = otro->Lookup(campo->LookupKeyFields,
+                               claves.size() == 1 ? claves.first() : QVariant(claves), campo->LookupResultField);
+    }
+    if (hayCalculados && OnCalcFields)
+        OnCalcFields(*this);
+}
+
+// Moves one row, skipping the rows the filter refuses; at the end of the
+// rows the cursor comes back to the row it left.
+bool TDataSet::MoverUno(bool Adelante)
+{
+    const bool filtrando = filtered_ && OnFilterRecord;
+    const TBookmark vuelta = filtrando ? InternalGetBookmark() : TBookmark();
+    while (Adelante ? InternalNext() : InternalPrior()) {
+        if (FilaAceptada())
+            return true;
+    }
+    if (filtrando)
+        InternalGotoBookmark(vuelta);
+    return false;
+}
+
+bool TDataSet::SaltarRechazadas(bool Adelante)
+{
+    while (!FilaAceptada()) {
+        if (!(Adelante ? InternalNext() : InternalPrior()))
+            return false;
+    }
+    return true;
 }
 
 void TDataSet::First()
 {
     if (!Active())
         return;
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    tieneFila_ = InternalFirst() && SaltarRechazadas(true);
     bof_ = true;
-    eof_ = filas_.isEmpty();
-    IrAFila(filas_.isEmpty() ? -1 : 0);
+    eof_ = !tieneFila_;
+    CargarFilaActual();
+    if (AfterScroll)
+        AfterScroll(*this);
+    AnunciarCambioDatos();
 }
 
 void TDataSet::Last()
 {
     if (!Active())
         return;
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    tieneFila_ = InternalLast() && SaltarRechazadas(false);
     eof_ = true;
-    bof_ = filas_.isEmpty();
-    IrAFila(static_cast<int>(filas_.size()) - 1);
+    bof_ = !tieneFila_;
+    CargarFilaActual();
+    if (AfterScroll)
+        AfterScroll(*this);
+    AnunciarCambioDatos();
 }
 
 void TDataSet::Next()
@@ -128,28 +240,63 @@ int TDataSet::MoveBy(int Distancia)
 {
     if (!Active() || Distancia == 0 || (Distancia > 0 && eof_) || (Distancia < 0 && bof_))
         return 0;
+    CheckBrowseMode();
     eof_ = bof_ = false;
-    const int ultima = static_cast<int>(filas_.size()) - 1;
-    int destino = actual_ + Distancia;
-    if (destino > ultima) {
-        destino = ultima;
-        eof_ = true;
-    } else if (destino < 0) {
-        destino = filas_.isEmpty() ? -1 : 0;
-        bof_ = true;
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    int movidas = 0;
+    if (!tieneFila_) {
+        eof_ = bof_ = true;
+    } else {
+        const bool adelante = Distancia > 0;
+        for (int i = 0; i < std::abs(Distancia); ++i) {
+            if (!MoverUno(adelante)) {
+                (adelante ? eof_ : bof_) = true;
+                break;
+            }
+            movidas += adelante ? 1 : -1;
+        }
     }
-    const int movidas = filas_.isEmpty() ? 0 : destino - actual_;
-    IrAFila(destino);
+    CargarFilaActual();
+    if (AfterScroll)
+        AfterScroll(*this);
+    AnunciarCambioDatos();
     return movidas;
 }
 
 void TDataSet::SetRecNo(int Valor)
 {
-    if (!Active() || filas_.isEmpty())
+    if (!Active() || !tieneFila_)
         return;
-    const int destino = qBound(0, Valor - 1, static_cast<int>(filas_.size()) - 1);
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    tieneFila_ = InternalFirst() && SaltarRechazadas(true);
+    for (int i = 1; tieneFila_ && i < Valor; ++i)
+        if (!MoverUno(true))
+            break;
     eof_ = bof_ = false;
-    IrAFila(destino);
+    CargarFilaActual();
+    if (AfterScroll)
+        AfterScroll(*this);
+    AnunciarCambioDatos();
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return !tieneFila_ && state_ != TDataSetState::dsInsert;
+}
+
+int TDataSet::RecordCount() const
+{
+    return Active() ? InternalRecordCount() : 0;
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active() || !tieneFila_ || state_ == TDataSetState::dsInsert)
+        return 0;
+    return InternalRecNo();
 }
 
 TField* TDataSet::FindField(const QString& Nombre) const
@@ -164,8 +311,7 @@ TField* TDataSet::FieldByName(const QString& Nombre) const
 {
     if (TField* f = FindField(Nombre))
         return f;
-    const QString prefijo = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
-    throw TDataSetError(prefijo + QStringLiteral("No se encuentra el campo '") + Nombre + QStringLiteral("'"));
+    Error(QStringLiteral("No se encuentra el campo '") + Nombre + QStringLiteral("'"));
 }
 
 QStringList TDataSet::FieldNames() const
@@ -176,60 +322,111 @@ QStringList TDataSet::FieldNames() const
     return nombres;
 }
 
+// Several field names separated by ";"; a missing one is an error.
+QList<TField*> TDataSet::CamposDeLista(const QString& Nombres) const
+{
+    QList<TField*> lista;
+    for (const QString& nombre : Nombres.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        lista << FieldByName(nombre.trimmed());
+    return lista;
+}
+
+TField* TDataSet::CreateField(const QString& Nombre, TFieldKind Kind, fw::db::TColumnKind DataType, int Size)
+{
+    if (Kind == TFieldKind::Data)
+        Error(QStringLiteral("Los campos de datos los declara el conjunto de datos al abrirse"));
+    if (FindField(Nombre))
+        Error(QStringLiteral("El campo '") + Nombre + QStringLiteral("' ya existe"));
+    auto* campo = new TField(this, static_cast<int>(campos_.size()), Nombre, DataType, Size);
+    campo->SetFieldKind(Kind);
+    campos_.append(campo);
+    actual_.resize(campos_.size());
+    if (EnEdicion()) {
+        edicion_.resize(campos_.size());
+        original_.resize(campos_.size());
+        modificados_.resize(campos_.size());
+    }
+    return campo;
+}
+
 TBookmark TDataSet::GetBookmark() const
 {
-    return TBookmark{Active() ? actual_ : -1};
+    return Active() && tieneFila_ ? InternalGetBookmark() : TBookmark();
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& Marca) const
 {
-    return Active() && Marca.Fila >= 0 && Marca.Fila < filas_.size();
+    return Active() && Marca.IsValid() && InternalBookmarkValid(Marca);
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Marca)
 {
     if (!BookmarkValid(Marca))
-        throw TDataSetError(QStringLiteral("Registro no encontrado"));
+        Error(QStringLiteral("Registro no encontrado"));
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    if (!InternalGotoBookmark(Marca))
+        Error(QStringLiteral("Registro no encontrado"));
+    tieneFila_ = true;
     eof_ = bof_ = false;
-    IrAFila(Marca.Fila);
+    CargarFilaActual();
+    if (AfterScroll)
+        AfterScroll(*this);
+    AnunciarCambioDatos();
 }
 
 void TDataSet::DisableControls()
 {
-    ++controlesDesactivados_;
+    if (controlesDesactivados_++ == 0)
+        estadoAlDesactivar_ = state_;
 }
 
 void TDataSet::EnableControls()
 {
     if (controlesDesactivados_ == 0)
         return;
-    if (--controlesDesactivados_ == 0)
+    if (--controlesDesactivados_ == 0) {
+        if (estadoAlDesactivar_ != state_)
+            emit StateChanged();
         emit DataChanged();
+    }
 }
 
 QVariant TDataSet::ValorCampo(int Indice) const
 {
-    if (actual_ < 0 || actual_ >= filas_.size())
+    const TFila* fila = filaTrabajo_;
+    if (!fila)
+        fila = EnEdicion() ? &edicion_ : (tieneFila_ ? &actual_ : nullptr);
+    if (!fila)
         return QVariant();
-    const TFila& fila = filas_.at(actual_);
-    return Indice >= 0 && Indice < fila.size() ? fila.at(Indice) : QVariant();
+    return Indice >= 0 && Indice < fila->size() ? fila->at(Indice) : QVariant();
 }
 
 void TDataSet::DefinirCampos(const QList<TFieldDef>& Definiciones)
 {
-    if (Definiciones == definiciones_ && campos_.size() == Definiciones.size())
+    if (Definiciones == definiciones_ && camposDatos_ == Definiciones.size())
         return;
     LiberarCampos();
     definiciones_ = Definiciones;
+    QList<TField*> datos;
     for (int i = 0; i < Definiciones.size(); ++i) {
         const TFieldDef& d = Definiciones.at(i);
-        campos_.append(new TField(this, i, d.Name, d.DataType, d.Size));
+        datos.append(new TField(this, i, d.Name, d.DataType, d.Size));
     }
+    campos_ = datos + campos_;
+    camposDatos_ = static_cast<int>(datos.size());
+    NumerarCampos();
 }
 
 void TDataSet::AsignarFilas(QList<TFila> Filas)
 {
     filas_ = std::move(Filas);
+    idsFilas_.resize(filas_.size());
+    for (int i = 0; i < filas_.size(); ++i)
+        idsFilas_[i] = i;
+    siguienteId_ = static_cast<int>(filas_.size());
+    cursor_ = filas_.isEmpty() ? -1 : 0;
 }
 
 void TDataSet::SetState(TDataSetState Valor)
@@ -247,11 +444,26 @@ void TDataSet::AnunciarCambioDatos()
         emit DataChanged();
 }
 
+// The data fields go with the rows; calculated and lookup fields stay.
 void TDataSet::LiberarCampos()
 {
-    qDeleteAll(campos_);
-    campos_.clear();
+    QList<TField*> quedan;
+    for (TField* f : campos_) {
+        if (f->FieldKind() == TFieldKind::Data)
+            delete f;
+        else
+            quedan << f;
+    }
+    campos_ = quedan;
+    camposDatos_ = 0;
     definiciones_.clear();
+    NumerarCampos();
+}
+
+void TDataSet::NumerarCampos()
+{
+    for (int i = 0; i < campos_.size(); ++i)
+        campos_.at(i)->SetIndex(i);
 }
 
 } // namespace fw::dataset

@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/ValoresCampo.h"
 
+#include "platform/format/Regional.h"
+
 #include <QByteArray>
 #include <cmath>
 
@@ -63,16 +65,94 @@ QDateTime FechaHoraDeValorCampo(const QVariant& v)
     return QDateTime();
 }
 
+// A date format written with the day-month-year tokens of the forms
+// ("dd/mm/yyyy hh:nn:ss", "m" is the month unless it follows the hour) in
+// the tokens QDateTime writes.
+QString FormatoFechaQtDeCampo(const QString& Formato)
+{
+    QString r;
+    bool trasHora = false;
+    for (int i = 0; i < Formato.size(); ++i) {
+        const QChar c = Formato.at(i);
+        const QChar m = c.toLower();
+        if (m == u'h') {
+            r += u'H';
+            trasHora = true;
+        } else if (m == u'n') {
+            r += u'm';
+            trasHora = false;
+        } else if (m == u'm') {
+            r += trasHora ? u'm' : u'M';
+            if (i + 1 >= Formato.size() || Formato.at(i + 1).toLower() != u'm')
+                trasHora = false;
+        } else if (m == u'd' || m == u'y' || m == u's') {
+            r += m;
+            if (m != u's')
+                trasHora = false;
+        } else if (m == u'z') {
+            r += u'z';
+        } else if (c.isLetter()) {
+            r += u'\'' + QString(c) + u'\'';
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+bool EsCampoNumerico(TColumnKind Tipo)
+{
+    switch (Tipo) {
+    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
+    case TColumnKind::Decimal: case TColumnKind::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TField::TField(TDataSet* DataSet, int Index, const QString& FieldName, TColumnKind DataType, int Size)
     : DisplayLabel(FieldName), dataSet_(DataSet), index_(Index), fieldName_(FieldName), dataType_(DataType), size_(Size)
 {
+    // Widths and alignments as a grid or an edit lays the column out.
+    switch (DataType) {
+    case TColumnKind::Text: DisplayWidth = Size > 0 ? Size : 20; break;
+    case TColumnKind::Memo: case TColumnKind::Blob: DisplayWidth = 10; break;
+    case TColumnKind::DateTime: DisplayWidth = 18; break;
+    case TColumnKind::Time: DisplayWidth = 10; break;
+    case TColumnKind::Boolean: DisplayWidth = 5; break;
+    case TColumnKind::SmallInt: DisplayWidth = 6; break;
+    case TColumnKind::Integer: DisplayWidth = 11; break;
+    case TColumnKind::BigInt: DisplayWidth = 15; break;
+    case TColumnKind::Decimal: case TColumnKind::Float: DisplayWidth = 10; break;
+    case TColumnKind::Unknown: DisplayWidth = 10; break;
+    }
+    switch (DataType) {
+    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
+    case TColumnKind::Decimal: case TColumnKind::Float:
+        Alignment = Qt::AlignRight;
+        break;
+    default:
+        Alignment = Qt::AlignLeft;
+        break;
+    }
 }
 
 QVariant TField::Value() const
 {
     return dataSet_ ? dataSet_->ValorCampo(index_) : QVariant();
+}
+
+QVariant TField::OldValue() const
+{
+    return dataSet_ ? dataSet_->ValorAnteriorCampo(index_) : QVariant();
+}
+
+bool TField::Modified() const
+{
+    return dataSet_ && dataSet_->CampoModificado(index_);
 }
 
 bool TField::IsNull() const
@@ -158,6 +238,164 @@ bool TField::AsBoolean() const
     const QString s = v.toString().trimmed().toUpper();
     return s == QLatin1String("TRUE") || s == QLatin1String("SI") || s == QLatin1String("S")
         || s == QLatin1String("T") || s == QLatin1String("1");
+}
+
+} // namespace fw::dataset
+
+namespace fw::dataset {
+
+QString TField::Text() const
+{
+    QString texto = AsString();
+    if (OnGetText)
+        OnGetText(const_cast<TField&>(*this), texto, false);
+    return texto;
+}
+
+QString TField::DisplayText() const
+{
+    if (OnGetText) {
+        QString texto = AsString();
+        OnGetText(const_cast<TField&>(*this), texto, true);
+        return texto;
+    }
+    if (DisplayFormat.isEmpty() || IsNull())
+        return AsString();
+    if (EsCampoNumerico(dataType_))
+        return fw::FormatearConPlantilla(AsFloat(), DisplayFormat);
+    if (dataType_ == TColumnKind::DateTime || dataType_ == TColumnKind::Time) {
+        const QDateTime fh = AsDateTime();
+        return fh.isValid() ? fh.toString(FormatoFechaQtDeCampo(DisplayFormat)) : AsString();
+    }
+    return AsString();
+}
+
+QVariant TField::ValorDeTexto(const QString& Texto) const
+{
+    const QString t = Texto.trimmed();
+    if (dataType_ == TColumnKind::Text || dataType_ == TColumnKind::Memo || dataType_ == TColumnKind::Unknown)
+        return Texto.isEmpty() ? QVariant() : QVariant(Texto);
+    if (dataType_ == TColumnKind::Blob)
+        return Texto.isEmpty() ? QVariant() : QVariant(Texto.toUtf8());
+    if (t.isEmpty())
+        return QVariant();
+    auto refusar = [&](const QString& Que) -> QVariant {
+        throw TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es ") + Que);
+    };
+    switch (dataType_) {
+    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt: {
+        long double n = 0.0L;
+        if (!LeerNumero(t, n) || n != std::floor(n))
+            return refusar(QStringLiteral("un valor entero válido"));
+        return QVariant(static_cast<qlonglong>(n));
+    }
+    case TColumnKind::Decimal: case TColumnKind::Float: {
+        long double n = 0.0L;
+        if (!LeerNumero(t, n))
+            return refusar(QStringLiteral("un valor de coma flotante válido"));
+        return QVariant(static_cast<double>(n));
+    }
+    case TColumnKind::DateTime: case TColumnKind::Time: {
+        QDateTime fh;
+        if (!LeerFechaHora(t, fh))
+            return refusar(QStringLiteral("una fecha y hora válida"));
+        return dataType_ == TColumnKind::Time ? QVariant(fh.time()) : QVariant(fh);
+    }
+    case TColumnKind::Boolean: {
+        const QString m = t.toUpper();
+        if (m == u"TRUE" || m == u"SI" || m == u"SÍ" || m == u"S" || m == u"T" || m == u"1")
+            return QVariant(true);
+        if (m == u"FALSE" || m == u"NO" || m == u"N" || m == u"F" || m == u"0")
+            return QVariant(false);
+        return refusar(QStringLiteral("un valor booleano válido"));
+    }
+    default:
+        return QVariant(Texto);
+    }
+}
+
+void TField::SetValue(const QVariant& Valor)
+{
+    if (!dataSet_)
+        return;
+    // A text given for a field of another type is read as the user's text.
+    if (!EsValorNulo(Valor) && Valor.typeId() == QMetaType::QString && dataType_ != TColumnKind::Text
+        && dataType_ != TColumnKind::Memo && dataType_ != TColumnKind::Unknown) {
+        dataSet_->AsignarValorCampo(*this, ValorDeTexto(Valor.toString()));
+        return;
+    }
+    dataSet_->AsignarValorCampo(*this, EsValorNulo(Valor) ? QVariant() : Valor);
+}
+
+void TField::SetAsString(const QString& Texto)
+{
+    if (dataSet_)
+        dataSet_->AsignarValorCampo(*this, ValorDeTexto(Texto));
+}
+
+void TField::SetAsInteger(int Valor)
+{
+    if (dataType_ == TColumnKind::Text || dataType_ == TColumnKind::Memo)
+        SetValue(QString::number(Valor));
+    else if (dataType_ == TColumnKind::Boolean)
+        SetValue(Valor != 0);
+    else
+        SetValue(QVariant(static_cast<qlonglong>(Valor)));
+}
+
+void TField::SetAsFloat(long double Valor)
+{
+    switch (dataType_) {
+    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
+        SetValue(QVariant(static_cast<qlonglong>(std::llround(static_cast<double>(Valor)))));
+        break;
+    case TColumnKind::Text: case TColumnKind::Memo:
+        SetValue(TextoNumero(Valor));
+        break;
+    case TColumnKind::DateTime: case TColumnKind::Time:
+        SetAsDateTime(FechaHoraDeNumero(Valor));
+        break;
+    default:
+        SetValue(QVariant(static_cast<double>(Valor)));
+        break;
+    }
+}
+
+void TField::SetAsDateTime(const QDateTime& Valor)
+{
+    if (!Valor.isValid()) {
+        Clear();
+        return;
+    }
+    switch (dataType_) {
+    case TColumnKind::Time: SetValue(QVariant(Valor.time())); break;
+    case TColumnKind::Text: case TColumnKind::Memo: SetValue(TextoFechaHora(Valor)); break;
+    case TColumnKind::Decimal: case TColumnKind::Float: SetValue(static_cast<double>(NumeroDeFechaHora(Valor))); break;
+    default: SetValue(QVariant(Valor)); break;
+    }
+}
+
+void TField::SetAsBoolean(bool Valor)
+{
+    if (dataType_ == TColumnKind::Text || dataType_ == TColumnKind::Memo)
+        SetValue(Valor ? QStringLiteral("True") : QStringLiteral("False"));
+    else if (EsCampoNumerico(dataType_))
+        SetValue(QVariant(static_cast<qlonglong>(Valor ? 1 : 0)));
+    else
+        SetValue(QVariant(Valor));
+}
+
+void TField::Clear()
+{
+    SetValue(QVariant());
+}
+
+void TField::SetText(const QString& Texto)
+{
+    if (OnSetText)
+        OnSetText(*this, Texto);
+    else
+        SetAsString(Texto);
 }
 
 } // namespace fw::dataset

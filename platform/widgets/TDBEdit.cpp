@@ -1,0 +1,83 @@
+#include "platform/widgets/TDBEdit.h"
+
+#include "platform/widgets/ManejoExcepciones.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace fw::ui {
+
+bool TeclaModificaTexto(QKeyEvent* Evento)
+{
+    if (Evento->matches(QKeySequence::Paste) || Evento->matches(QKeySequence::Cut)
+        || Evento->matches(QKeySequence::Undo) || Evento->matches(QKeySequence::Redo))
+        return true;
+    if (Evento->key() == Qt::Key_Backspace || Evento->key() == Qt::Key_Delete)
+        return true;
+    const QString texto = Evento->text();
+    return !texto.isEmpty() && texto.at(0).isPrint()
+        && !(Evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent), link_(new TFieldDataLink(this))
+{
+    link_->OnDataChange = [this] { MostrarCampo(); };
+    link_->OnStateChange = [this] { MirarEstado(); };
+    link_->OnUpdateData = [this] {
+        if (fw::dataset::TField* campo = link_->Field())
+            campo->SetText(text());
+    };
+    connect(this, &QLineEdit::textEdited, this, [this] { link_->Modified = true; });
+    MirarEstado();
+}
+
+void TDBEdit::MirarEstado()
+{
+    setReadOnly(link_->ReadOnlyNow());
+    const fw::dataset::TField* campo = link_->Field();
+    if (campo) {
+        // Both would drop the user's selection when set again.
+        if (alignment() != (campo->Alignment | Qt::AlignVCenter))
+            setAlignment(campo->Alignment | Qt::AlignVCenter);
+        const int largo = campo->DataType() == fw::db::TColumnKind::Text && campo->Size() > 0 ? campo->Size() : 32767;
+        if (maxLength() != largo)
+            setMaxLength(largo);
+    }
+}
+
+void TDBEdit::MostrarCampo()
+{
+    MirarEstado();
+    const fw::dataset::TField* campo = link_->Field();
+    QString texto;
+    if (campo)
+        texto = link_->Editing() || hasFocus() ? campo->Text() : campo->DisplayText();
+    // The same text again would move the cursor under the user's fingers.
+    if (texto != text())
+        setText(texto);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* Evento)
+{
+    if (Evento->key() == Qt::Key_Escape && link_->Editing()) {
+        EjecutarProtegido([this] { link_->DataSet()->Cancel(); });
+        Evento->accept();
+        return;
+    }
+    if (TeclaModificaTexto(Evento) && !link_->Edit()) {
+        MirarEstado();
+        Evento->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Evento);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* Evento)
+{
+    if (!EjecutarProtegido([this] { link_->UpdateRecord(); }))
+        selectAll();
+    QLineEdit::focusOutEvent(Evento);
+    MostrarCampo();
+}
+
+} // namespace fw::ui

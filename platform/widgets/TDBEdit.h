@@ -1,0 +1,42 @@
+#pragma once
+// A one-line edit bound to a field. It shows the field's text and follows
+// the dataset: read-only while the dataset browses and its data source
+// would not start an edit; with AutoEdit the first key that changes the
+// text puts the dataset into dsEdit. The text is written into the field
+// (OnSetText, or the regional reading of the field's type) when the edit
+// loses the focus, on UpdateRecord, and before every Post. Esc cancels the
+// dataset's edit.
+#include "platform/widgets/TFieldDataLink.h"
+
+#include <QLineEdit>
+
+namespace fw::ui {
+
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget* Parent = nullptr);
+
+    fw::dataset::TDataSource* DataSource() const { return link_->DataSource(); }
+    void SetDataSource(fw::dataset::TDataSource* Valor) { link_->SetDataSource(Valor); }
+    QString DataField() const { return link_->DataField(); }
+    void SetDataField(const QString& Valor) { link_->SetDataField(Valor); }
+    fw::dataset::TField* Field() const { return link_->Field(); }
+    // Writes the pending text into the field; errors propagate.
+    void UpdateRecord() { link_->UpdateRecord(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* Evento) override;
+    void focusOutEvent(QFocusEvent* Evento) override;
+
+private:
+    void MostrarCampo();
+    void MirarEstado();
+
+    TFieldDataLink* link_;
+};
+
+// Whether a key would change an edit's text (typing, deleting, pasting).
+bool TeclaModificaTexto(QKeyEvent* Evento);
+
+} // namespace fw::ui

@@ -1,0 +1,244 @@
+#include "platform/widgets/TDBGrid.h"
+
+#include "platform/widgets/ManejoExcepciones.h"
+
+#include <QAbstractTableModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace fw::ui {
+
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+// The rows the grid shows and the columns it shows of them.
+class TDBGridModel : public QAbstractTableModel {
+public:
+    explicit TDBGridModel(TDBGrid* Grid) : QAbstractTableModel(Grid), grid_(Grid) {}
+
+    fw::dataset::TDataSet* DataSet() const { return grid_->dataSource_ ? grid_->dataSource_->DataSet() : nullptr; }
+    QList<TField*> Campos;
+    QStringList Titulos;
+    fw::dataset::TVentanaFilas Ventana;
+    int Actual = -1;
+
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : static_cast<int>(Ventana.Filas.size()); }
+    int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : static_cast<int>(Campos.size()); }
+
+    QVariant data(const QModelIndex& i, int Rol) const override
+    {
+        fw::dataset::TDataSet* ds = DataSet();
+        if (!ds || !i.isValid() || i.row() >= Ventana.Filas.size())
+            return QVariant();
+        TField* campo = Campos.at(i.column());
+        if (Rol == Qt::DisplayRole || Rol == Qt::EditRole)
+            return ds->TextoEnFila(Ventana.Filas.at(i.row()), campo, Rol == Qt::DisplayRole);
+        if (Rol == Qt::TextAlignmentRole)
+            return QVariant::fromValue(campo->Alignment | Qt::AlignVCenter);
+        return QVariant();
+    }
+
+    QVariant headerData(int s, Qt::Orientation o, int Rol) const override
+    {
+        if (o == Qt::Horizontal && Rol == Qt::DisplayRole && s < Titulos.size())
+            return Titulos.at(s);
+        return QAbstractTableModel::headerData(s, o, Rol);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        fw::dataset::TDataSet* ds = DataSet();
+        if (i.isValid() && ds && !grid_->ReadOnly && ds->CanModify() && !Campos.at(i.column())->ReadOnly
+            && !Campos.at(i.column())->Calculated())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& Valor, int Rol) override
+    {
+        fw::dataset::TDataSet* ds = DataSet();
+        if (!ds || Rol != Qt::EditRole || i.row() != Actual)
+            return false;
+        TField* campo = Campos.at(i.column());
+        return EjecutarProtegido([&] {
+            grid_->dataSource_->Edit();
+            if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
+                return;
+            campo->SetText(Valor.toString());
+        });
+    }
+
+    // New rows in place of the old: a reset only when their number changes,
+    // so an open cell editor survives a change of state.
+    void Poner(QList<TField*> NuevosCampos, QStringList NuevosTitulos, fw::dataset::TVentanaFilas NuevaVentana)
+    {
+        const bool mismaForma = NuevosCampos == Campos && NuevaVentana.Filas.size() == Ventana.Filas.size();
+        if (!mismaForma)
+            beginResetModel();
+        Campos = std::move(NuevosCampos);
+        Titulos = std::move(NuevosTitulos);
+        Ventana = std::move(NuevaVentana);
+        Actual = Ventana.Actual;
+        if (!mismaForma)
+            endResetModel();
+        else if (!Ventana.Filas.isEmpty())
+            emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+    }
+
+private:
+    TDBGrid* grid_;
+};
+
+TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), modelo_(new TDBGridModel(this))
+{
+    setModel(modelo_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::AlCambiarFilaVista);
+}
+
+void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
+{
+    for (const auto& c : conexiones_)
+        disconnect(c);
+    conexiones_.clear();
+    dataSource_ = Valor;
+    if (Valor) {
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataChange, this, [this] { Refrescar(); });
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::StateChange, this, [this] { Refrescar(); });
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this, [this] { Refrescar(); });
+    }
+    Refrescar();
+}
+
+void TDBGrid::SetColumns(const QList<TColumn>& Valor)
+{
+    columns_ = Valor;
+    modelo_->Poner({}, {}, {});
+    Refrescar();
+}
+
+int TDBGrid::FilasVisibles() const
+{
+    const int alto = qMax(1, verticalHeader()->defaultSectionSize());
+    return qMax(1, viewport()->height() / alto);
+}
+
+int TDBGrid::FilaActual() const
+{
+    return modelo_->Actual;
+}
+
+TField* TDBGrid::CampoDeColumna(int Columna) const
+{
+    return modelo_->Campos.value(Columna);
+}
+
+void TDBGrid::Refrescar()
+{
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (!ds || dataSource_->State() == TDataSetState::dsInactive) {
+        modelo_->Poner({}, {}, {});
+        return;
+    }
+    QList<TField*> campos;
+    QStringList titulos;
+    QList<int> anchos;
+    const QFontMetrics medidas(font());
+    auto anadir = [&](TField* campo, const QString& titulo, int ancho) {
+        campos << campo;
+        titulos << (titulo.isEmpty() ? campo->DisplayLabel : titulo);
+        anchos << (ancho >= 0 ? ancho : medidas.horizontalAdvance(QLatin1Char('0')) * qMax(4, campo->DisplayWidth) + 8);
+    };
+    if (columns_.isEmpty()) {
+        for (TField* campo : ds->Fields())
+            if (campo->Visible)
+                anadir(campo, QString(), -1);
+    } else {
+        for (const TColumn& c : columns_)
+            if (TField* campo = ds->FindField(c.FieldName); campo && c.Visible)
+                anadir(campo, c.Title, c.Width);
+    }
+
+    // The current row keeps its place in the view when it is still among
+    // the rows shown; the view follows it to the edge otherwise.
+    const int n = FilasVisibles();
+    const int lugarAntes = modelo_->Actual;
+    const QList<fw::dataset::TBookmark> marcasAntes = modelo_->Ventana.Marcas;
+    fw::dataset::TVentanaFilas todas = ds->FilasAlrededor(n - 1, n - 1);
+    int deseado = qMax(0, lugarAntes);
+    if (todas.Actual >= 0) {
+        const fw::dataset::TBookmark marca = todas.Marcas.at(todas.Actual);
+        const int visto = marca.IsValid() ? static_cast<int>(marcasAntes.indexOf(marca)) : -1;
+        if (visto >= 0)
+            deseado = visto;
+        else if (ds->Eof())
+            deseado = n - 1;
+        else if (ds->Bof())
+            deseado = 0;
+    }
+    const int total = static_cast<int>(todas.Filas.size());
+    int inicio = qBound(0, todas.Actual - deseado, qMax(0, total - n));
+    inicio = qBound(qMax(0, todas.Actual - (n - 1)), inicio, qMax(0, todas.Actual));
+    fw::dataset::TVentanaFilas ventana;
+    ventana.Filas = todas.Filas.mid(inicio, n);
+    ventana.Marcas = todas.Marcas.mid(inicio, n);
+    ventana.Actual = todas.Actual >= 0 ? todas.Actual - inicio : -1;
+
+    const bool columnasNuevas = campos != modelo_->Campos;
+    modelo_->Poner(campos, titulos, ventana);
+    if (columnasNuevas)
+        for (int i = 0; i < anchos.size(); ++i)
+            setColumnWidth(i, anchos.at(i));
+    sincronizando_ = true;
+    if (ventana.Actual >= 0) {
+        const int columna = qMax(0, currentIndex().column());
+        selectionModel()->setCurrentIndex(modelo_->index(ventana.Actual, qMin(columna, qMax(0, static_cast<int>(campos.size()) - 1))),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    sincronizando_ = false;
+}
+
+void TDBGrid::AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex&)
+{
+    if (sincronizando_ || !Actual.isValid() || modelo_->Actual < 0 || Actual.row() == modelo_->Actual)
+        return;
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (!ds)
+        return;
+    const int distancia = Actual.row() - modelo_->Actual;
+    if (!EjecutarProtegido([&] { ds->MoveBy(distancia); }))
+        Refrescar();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* Evento)
+{
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (!ds || !ds->Active() || state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(Evento);
+        return;
+    }
+    const int n = FilasVisibles();
+    switch (Evento->key()) {
+    case Qt::Key_Up: EjecutarProtegido([&] { ds->Prior(); }); break;
+    case Qt::Key_Down: EjecutarProtegido([&] { ds->Next(); }); break;
+    case Qt::Key_PageUp: EjecutarProtegido([&] { ds->MoveBy(-n); }); break;
+    case Qt::Key_PageDown: EjecutarProtegido([&] { ds->MoveBy(n); }); break;
+    case Qt::Key_Escape: EjecutarProtegido([&] { ds->Cancel(); }); break;
+    default:
+        QTableView::keyPressEvent(Evento);
+        return;
+    }
+    Evento->accept();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* Evento)
+{
+    QTableView::resizeEvent(Evento);
+    Refrescar();
+}
+
+} // namespace fw::ui

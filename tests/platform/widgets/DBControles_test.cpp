@@ -1,0 +1,270 @@
+// The data-aware controls, offscreen: they follow the dataset's state,
+// start the edit through the data source and write the field.
+#include "WidgetsFixture.h"
+#include "platform/dataset/MemDataSet.h"
+#include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/TDBCheckBox.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDBLookupComboBox.h"
+#include "platform/widgets/TDBMemo.h"
+#include "platform/widgets/TDBNavigator.h"
+#include "platform/widgets/TDBText.h"
+
+#include <QTest>
+#include <QToolButton>
+
+using namespace fw::dataset;
+using namespace fw::ui;
+using fw::db::TColumnKind;
+
+namespace {
+
+class ControlesDatosTest : public fw::ui::pruebas::ServicioMensajesTest {
+protected:
+    TMemDataSet ds;
+    TDataSource fuente;
+    ControlesDatosTest()
+    {
+        ds.setObjectName("Table1");
+        ds.AddFieldDef("Codigo", TColumnKind::Text, 10);
+        ds.AddFieldDef("Nombre", TColumnKind::Text, 40);
+        ds.AddFieldDef("Activo", TColumnKind::Text, 2);
+        ds.AddFieldDef("Fecha", TColumnKind::DateTime);
+        ds.AddFieldDef("Familia", TColumnKind::Integer);
+        QList<TFila> filas;
+        for (int i = 1; i <= 30; ++i)
+            filas << TFila{QString("C%1").arg(i, 2, 10, QChar('0')), QString("Equipo %1").arg(i), "NO", QVariant(), 1};
+        ds.SetFilas(filas);
+        fuente.SetDataSet(&ds);
+        ds.Open();
+    }
+    void SetUp() override
+    {
+        ServicioMensajesTest::SetUp();
+        svc.PresetAnswers({});
+    }
+};
+
+} // namespace
+
+TEST_F(ControlesDatosTest, TeclearEnElEditEmpiezaLaEdicionYGrabar)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&fuente);
+    edit.SetDataField("Nombre");
+    TDBText etiqueta;
+    etiqueta.SetDataSource(&fuente);
+    etiqueta.SetDataField("Nombre");
+    EXPECT_EQ(edit.text(), "Equipo 1");
+    EXPECT_FALSE(edit.isReadOnly());   // AutoEdit: the first key starts the edit
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, "Bomba");
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Equipo 1");   // not written yet
+    ds.Post();   // asks the controls for their pending text first
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Bomba");
+    EXPECT_EQ(etiqueta.text(), "Bomba");
+
+    // Esc cancels the edit and shows the field again.
+    QTest::keyClicks(&edit, "X");
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(edit.text(), "Bomba");
+
+    // Without AutoEdit the keys do nothing while browsing.
+    fuente.AutoEdit = false;
+    QTest::keyClicks(&edit, "Z");
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(edit.text(), "Bomba");
+    ds.Next();
+    EXPECT_EQ(edit.text(), "Equipo 2");
+    ds.Close();
+    EXPECT_EQ(edit.text(), "");
+}
+
+TEST_F(ControlesDatosTest, TextoInvalidoDetieneElPostConSuMensaje)
+{
+    TDBEdit fecha;
+    fecha.SetDataSource(&fuente);
+    fecha.SetDataField("Fecha");
+    QTest::keyClicks(&fecha, "31/02/2024");
+    EXPECT_THROW(ds.Post(), TDataSetError);
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    fecha.clear();
+    QTest::keyClicks(&fecha, "5/3/2024");
+    fecha.UpdateRecord();
+    EXPECT_EQ(ds.FieldByName("Fecha")->AsString(), "05/03/2024");
+    ds.Post();
+    // Leaving the control shows an error in the message box instead.
+    QTest::keyClicks(&fecha, "x");
+    svc.ClearShown();
+    EjecutarProtegido([&] { fecha.UpdateRecord(); });
+    ASSERT_EQ(svc.Shown.size(), 1);
+    EXPECT_EQ(svc.Shown.first().Texto, "'05/03/2024x' no es una fecha y hora válida");
+}
+
+TEST_F(ControlesDatosTest, CasillaEscribeSiYNo)
+{
+    TDBCheckBox casilla;
+    casilla.ValueChecked = "SI;S";
+    casilla.ValueUnchecked = "NO";
+    casilla.SetDataSource(&fuente);
+    casilla.SetDataField("Activo");
+    EXPECT_FALSE(casilla.isChecked());
+    casilla.click();
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(ds.FieldByName("Activo")->AsString(), "SI");
+    EXPECT_TRUE(casilla.isChecked());
+    casilla.click();
+    EXPECT_EQ(ds.FieldByName("Activo")->AsString(), "NO");
+    ds.Cancel();
+    ds.Edit();
+    ds.FieldByName("Activo")->SetAsString("s");
+    EXPECT_TRUE(casilla.isChecked());
+    ds.Cancel();
+    fuente.AutoEdit = false;
+    casilla.click();
+    EXPECT_FALSE(casilla.isChecked());
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(ControlesDatosTest, ListasFijasYDeBusqueda)
+{
+    TMemDataSet familias;
+    familias.AddFieldDef("Id", TColumnKind::Integer);
+    familias.AddFieldDef("Titulo", TColumnKind::Text, 20);
+    familias.SetFilas({TFila{1, "Bombas"}, TFila{2, "Motores"}});
+    familias.Open();
+    TDataSource fuenteFamilias;
+    fuenteFamilias.SetDataSet(&familias);
+
+    TDBLookupComboBox familia;
+    familia.SetDataSource(&fuente);
+    familia.SetDataField("Familia");
+    familia.SetListSource(&fuenteFamilias);
+    familia.SetKeyField("Id");
+    familia.SetListField("Titulo");
+    ASSERT_EQ(familia.count(), 2);
+    EXPECT_EQ(familia.currentText(), "Bombas");
+    familia.setCurrentIndex(1);
+    emit familia.activated(1);
+    EXPECT_EQ(ds.FieldByName("Familia")->AsInteger(), 2);
+
+    TDBComboBox nombre;
+    nombre.SetItems({"Bomba", "Motor"});
+    nombre.SetDataSource(&fuente);
+    nombre.SetDataField("Nombre");
+    EXPECT_EQ(nombre.currentIndex(), -1);
+    nombre.setCurrentIndex(1);
+    emit nombre.activated(1);
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Motor");
+    ds.Post();
+    ds.Next();
+    EXPECT_EQ(familia.currentText(), "Bombas");
+
+    TDBMemo notas;
+    notas.SetDataSource(&fuente);
+    notas.SetDataField("Nombre");
+    EXPECT_EQ(notas.toPlainText(), "Equipo 2");
+    QTest::keyClicks(notas.viewport(), "");
+    notas.setFocus();
+    QTest::keyClick(&notas, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&notas, "b");
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Equipo 2b");
+}
+
+TEST_F(ControlesDatosTest, ElNavegadorActua)
+{
+    TDBNavigator nav;
+    nav.SetDataSource(&fuente);
+    QStringList pulsados;
+    nav.OnClick = [&](TNavigateBtn b) {
+        pulsados << QString::number(static_cast<int>(b));
+        if (b == TNavigateBtn::nbRefresh)
+            Abort();
+    };
+    EXPECT_FALSE(nav.Boton(TNavigateBtn::nbFirst)->isEnabled());
+    EXPECT_FALSE(nav.Boton(TNavigateBtn::nbPost)->isEnabled());
+    nav.Boton(TNavigateBtn::nbLast)->click();
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C30");
+    EXPECT_FALSE(nav.Boton(TNavigateBtn::nbNext)->isEnabled());
+    nav.Boton(TNavigateBtn::nbPrior)->click();
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C29");
+    nav.Boton(TNavigateBtn::nbInsert)->click();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_TRUE(nav.Boton(TNavigateBtn::nbPost)->isEnabled());
+    ds.FieldByName("Codigo")->SetAsString("C00");
+    nav.Boton(TNavigateBtn::nbPost)->click();
+    EXPECT_EQ(ds.RecordCount(), 31);
+    nav.Boton(TNavigateBtn::nbEdit)->click();
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    nav.Boton(TNavigateBtn::nbCancel)->click();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    // Delete asks first; "NO" keeps the row.
+    svc.PresetAnswers({"NO", "SI"});
+    nav.Boton(TNavigateBtn::nbDelete)->click();
+    EXPECT_EQ(ds.RecordCount(), 31);
+    nav.Boton(TNavigateBtn::nbDelete)->click();
+    EXPECT_EQ(ds.RecordCount(), 30);
+    ASSERT_FALSE(svc.Shown.isEmpty());
+    EXPECT_EQ(svc.Shown.first().Texto, "¿Borrar registro?");
+    // An abort in OnClick stops the action and shows nothing.
+    svc.ClearShown();
+    nav.Boton(TNavigateBtn::nbRefresh)->click();
+    EXPECT_TRUE(svc.Shown.isEmpty());
+    nav.Boton(TNavigateBtn::nbFirst)->click();
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C01");
+    EXPECT_EQ(pulsados, (QStringList{"3", "1", "4", "7", "6", "8", "5", "5", "9", "0"}));
+}
+
+TEST_F(ControlesDatosTest, LaRejillaSigueLaFilaActualYEdita)
+{
+    TDBGrid rejilla;
+    rejilla.resize(400, 200);
+    rejilla.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rejilla));
+    rejilla.SetColumns({{"Codigo", "Código", 60, true}, {"Nombre", "", -1, true}, {"Activo", "", -1, false}});
+    rejilla.SetDataSource(&fuente);
+    const int n = rejilla.FilasVisibles();
+    ASSERT_GT(n, 1);
+    ASSERT_LT(n, 30);
+    QAbstractItemModel* m = rejilla.model();
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Código");
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nombre");
+    EXPECT_EQ(m->rowCount(), n);
+    EXPECT_EQ(rejilla.FilaActual(), 0);
+    EXPECT_EQ(rejilla.currentIndex().row(), 0);
+
+    ds.MoveBy(2);
+    EXPECT_EQ(rejilla.FilaActual(), 2);
+    EXPECT_EQ(m->data(m->index(2, 0)).toString(), "C03");
+    ds.Last();
+    EXPECT_EQ(rejilla.FilaActual(), n - 1);
+    EXPECT_EQ(m->data(m->index(n - 1, 0)).toString(), "C30");
+    // Moving in the grid moves the dataset.
+    rejilla.setFocus();
+    QTest::keyClick(&rejilla, Qt::Key_Up);
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C29");
+    EXPECT_EQ(rejilla.FilaActual(), n - 2);
+    rejilla.setCurrentIndex(m->index(0, 0));
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), QString("C%1").arg(30 - n + 1, 2, 10, QChar('0')));
+
+    // Editing a cell edits the field.
+    const int fila = rejilla.FilaActual();
+    EXPECT_TRUE(m->flags(m->index(fila, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(m->index(fila, 1), "Compresor"));
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Compresor");
+    EXPECT_EQ(m->data(m->index(fila, 1)).toString(), "Compresor");
+    ds.Post();
+    ds.Close();
+    EXPECT_EQ(m->rowCount(), 0);
+}
