@@ -57,6 +57,10 @@ public:
     // Runs the statement again and goes back to the same row by position;
     // any error leaves the query as it was.
     void Refresh() override;
+    // The rows of a query are a reading of the database: nothing written
+    // into them would reach it, so they cannot be edited (records are
+    // changed through a keyed table or a statement).
+    bool CanModify() const override { return false; }
 
     // The connection component the query is bound to (nullptr when it uses
     // its own connection string or none).

@@ -121,6 +121,9 @@ TEST_F(TZRBQueryMotor, IdaYVueltaEntreLasDosConexiones)
     EXPECT_EQ(importe->Value().typeId(), QMetaType::Double);   // decimal columns arrive as floating point
     EXPECT_DOUBLE_EQ(static_cast<double>(importe->AsFloat()), 1234.5);
     EXPECT_EQ(q->FieldByName("Notas")->AsString(), "línea 1\r\nlínea 2");
+    // Its rows are a reading: editing them would reach no table.
+    EXPECT_THROW(q->Edit(), std::exception);
+    EXPECT_EQ(q->State(), fw::dataset::TDataSetState::dsBrowse);
 
     // The same rows as the statement services' result text.
     EXPECT_EQ(ConsultaATexto(q->SQLText(), database, QString()),
