@@ -107,6 +107,34 @@ public:
     // The table-definition text of a temporary table with these columns.
     static QString DefinicionTablaTemporal(const QList<fw::dataset::TFieldDef>& Campos, int NInstancia);
 
+    // ---- INI files and INI-like texts (TModuloDatos_INI.cpp) ----
+    // An empty file name means the application INI file; a relative one
+    // lies in the working folder. These services keep no state and work
+    // before the central data module exists (start-up writes the INI file).
+    // The value of the first Name=Value line of NombreCampo in the file,
+    // whatever its section (name matched without regard to case, nothing
+    // trimmed); ValorPorDefecto when it is empty or the file cannot be read.
+    static QString LeerValorArchivoINI(const QString& NombreArchivoINI, const QString& NombreCampo,
+                                       const QString& ValorPorDefecto);
+    // The key of a section by the INI file rules; ValorPorDefecto when the
+    // file, the section or the key is missing or the value is empty.
+    static QString LeerValorArchivoINI(const QString& NombreArchivoINI, const QString& NombreSeccion,
+                                       const QString& NombreCampo, const QString& ValorPorDefecto);
+    // Writes one key, changing only its line; a new section goes at the end
+    // of the file after a blank line. Throws fw::EArchivoINI when the file
+    // cannot be read (missing, locked) or saved; nothing is written then.
+    // A line break in Valor is stored as "·".
+    static void GrabarValorArchivoINI(const QString& NombreArchivoINI, const QString& NombreSeccion,
+                                      const QString& NombreCampo, const QString& Valor);
+    // Every section header of an INI-like text on a line of its own.
+    static QString NormalizarArchivoINI(const QString& Datos);
+    // Lets the user edit Name=Value lines in the INI-record editor; answers
+    // the lines (each ended by CR LF), or "Cancelada" + CR LF when cancelled
+    // with Parametros "Accion=CancelacionEfectiva".
+    static QString EditarRegistroINI(const QString& LineasRegistroINIPorDefecto, const QString& LineasRegistroINI,
+                                     const QString& Titulo, const QString& TituloColumnas,
+                                     const QString& OpcionesLineas, const QString& Parametros);
+
     // ---- Buffers of the services ----
     bool BufferActivado = false;
     QStringList BufferGeneral;

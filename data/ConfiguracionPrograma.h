@@ -1,0 +1,65 @@
+#pragma once
+// The places of the run that start-up settles and every layer reads: the
+// working folder, the executable's folder, the temporary folder and the
+// application INI file. They outlive the central data module (the INI
+// services work before it exists). GUI thread only.
+//
+// Folders are kept with a final "/". The temporary folder is private to
+// the user and to the run: a folder of random name, readable by its owner
+// only, created on first use and removed when the program ends, so that no
+// other user can read or plant the program's temporary files.
+#include <QString>
+#include <memory>
+
+class QTemporaryDir;
+
+class TConfiguracionPrograma {
+public:
+    TConfiguracionPrograma();
+    ~TConfiguracionPrograma();
+
+    // The working folder: the current folder at start unless start-up sets
+    // another one.
+    QString DirectorioTrabajo() const;
+    void SetDirectorioTrabajo(const QString& Directorio);
+
+    // The folder of the executable.
+    QString DirectorioEjecutable() const;
+    void SetDirectorioEjecutable(const QString& Directorio);
+
+    // The private temporary folder of the run (created on first call; empty
+    // only when no folder could be created). It is made inside the base
+    // folder that start-up sets (the INI key DirectorioTemporalWindows of
+    // section "Configuración"), else inside the system's temporary folder.
+    QString DirectorioTemporal();
+    void SetDirectorioTemporalBase(const QString& Directorio);
+    // A new empty file of unique name in the temporary folder, e.g.
+    // ArchivoTemporal("KV_", ".TMP") → ".../KV_a1B2c3.TMP"; the caller
+    // deletes it. Empty when it cannot be created.
+    QString ArchivoTemporal(const QString& Prefijo, const QString& Extension);
+
+    // The application INI file: the name given by the command line ("I="),
+    // else RAVAVU.INI, always in the working folder.
+    QString ArchivoINI() const;
+    // Takes a bare file name; a name with a folder in it (or "." / "..")
+    // is refused (false) and the current one kept, so that the command
+    // line cannot point the program at a file elsewhere.
+    bool SetArchivoINI(const QString& NombreArchivo);
+
+    // A file name as the program reaches it: a relative name lies in the
+    // working folder, an absolute one stays as it is.
+    QString RutaArchivo(const QString& NombreArchivo) const;
+
+    // Back to the state at start (tests).
+    void Restablecer();
+
+private:
+    QString directorioTrabajo_;
+    QString directorioEjecutable_;
+    QString directorioTemporalBase_;
+    QString nombreArchivoINI_;
+    std::unique_ptr<QTemporaryDir> temporal_;
+};
+
+// The single settings object of the program.
+TConfiguracionPrograma& ConfiguracionPrograma();
