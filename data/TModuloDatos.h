@@ -15,8 +15,13 @@
 
 class TZRBQuery;
 class TZRBDatabase;
+class QTableWidget;
+class QPainter;
+class QRect;
+class QDateTime;
+class QWidget;
 namespace fw::db { class TDbConnection; }
-namespace fw::dataset { class TField; }
+namespace fw::dataset { class TField; class TDataSet; }
 
 class TModuloDatos : public QObject {
     Q_OBJECT
@@ -134,6 +139,41 @@ public:
     static QString EditarRegistroINI(const QString& LineasRegistroINIPorDefecto, const QString& LineasRegistroINI,
                                      const QString& Titulo, const QString& TituloColumnas,
                                      const QString& OpcionesLineas, const QString& Parametros);
+
+    // ---- Safe numbering and selection clauses (TModuloDatos_Numeracion.cpp) ----
+    // Posts the new record of Tabla (in insert state) with the number that
+    // Campo holds; when another user took that number meanwhile (the key
+    // violation of the database decides), the record goes to the next
+    // number, and so on, at most IntentosNumeracion times, and the user is
+    // told the number it got. Any other failure of the post marks the
+    // transaction in course as failed and leaves the record unposted,
+    // silently; so does reaching the bound, with a message.
+    void GrabarRegistroSeguro(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo);
+    static constexpr int IntentosNumeracion = 100;
+    // The WHERE clause of a from-to selection over the fields of
+    // NombreTabla ("TABLA" or "TABLA AS Alias"): "WHERE …", the empty text
+    // when no bound is given, or "Cancelar" when the user cancels the
+    // range dialog. ValoresDesdeHasta holds one "desde|hasta" line per field
+    // (with "FormatoINI", "Campo=desde|hasta" lines) and receives the
+    // answer. InstruccionesCampos: Campo=Valor lines whose value is added
+    // to that field's definition for the dialog. Options: "SinInterfaz" (no
+    // dialog: the given values are the answer), "FormatoINI",
+    // "CamposCualificados" (fields prefixed with the alias or the table).
+    // Bounds reach the SQL text only through CondicionRango.
+    QString GetClausulaWHERETabla(const QString& NombreTabla, QString& ValoresDesdeHasta,
+                                  const QString& InstruccionesCampos, const QString& Opciones);
+    // The table's field names joined by "," (NombreCamposTabla's options);
+    // empty when the table cannot be read.
+    QString GetClausulaSELECTTabla(const QString& NombreTabla, const QString& Opciones);
+    // Every cell of the grid becomes the empty text.
+    static void VaciarStringGrid(QTableWidget* StringGrid);
+    // The common range dialog (SeleccionDesdeHasta), installed by the
+    // common services above this layer: it receives the parameters
+    // ("Titulo=…" and "DefinicionCampos=…" lines) and the "desde|hasta"
+    // lines, and answers the lines the user accepted, or a text beginning
+    // with "Cancelar". Without one, the selection answers as cancelled.
+    using TSeleccionDesdeHasta = std::function<QString(const QString& Parametros, const QString& Datos)>;
+    static void SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo);
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;

@@ -1,0 +1,337 @@
+// Saving a new record whose number another user may take meanwhile, and
+// the WHERE and SELECT clauses of a table's from-to selections.
+#include "data/TModuloDatos.h"
+
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/RangosSQL.h"
+#include "common/helpers/Textos.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos_Interno.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/DbError.h"
+
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVariant>
+#include <exception>
+#include <memory>
+
+namespace md = fw::moduloDatos;
+using fw::dataset::TDataSet;
+using fw::dataset::TField;
+
+namespace moduloDatosNumeracion {
+
+TModuloDatos::TSeleccionDesdeHasta& DialogoSeleccion()
+{
+    static TModuloDatos::TSeleccionDesdeHasta dialogo;
+    return dialogo;
+}
+
+// The values of the record being inserted, kept to be written again on a
+// fresh insert after a refused post. They are kept as values, not as
+// texts, so that nothing is lost on the way (decimals, dates, nulls).
+using TRegistroCopiado = QList<QPair<QString, QVariant>>;
+
+TRegistroCopiado CopiarRegistro(const TDataSet& Tabla)
+{
+    TRegistroCopiado copia;
+    for (const TField* campo : Tabla.Fields())
+        if (campo->FieldKind() == fw::dataset::TFieldKind::Data)
+            copia.append({campo->FieldName(), campo->Value()});
+    return copia;
+}
+
+// Only the fields whose value differs are written: the new record's own
+// values (the master's key of a detail) stay, and no field's change
+// handler runs for nothing. A field that refuses the value keeps its own.
+void PegarRegistro(TDataSet& Tabla, const TRegistroCopiado& Copia)
+{
+    for (const auto& [nombre, valor] : Copia) {
+        TField* campo = Tabla.FindField(nombre);
+        if (!campo || campo->ReadOnly)
+            continue;
+        const QVariant actual = campo->Value();
+        if (actual.isNull() == valor.isNull() && (valor.isNull() || actual == valor))
+            continue;
+        try {
+            if (valor.isNull())
+                campo->Clear();
+            else
+                campo->SetValue(valor);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// The engine's key violation (unique or primary key), as the dataset or
+// the table's own post hands it on.
+bool EsViolacionClave(const std::exception_ptr& Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const fw::db::TDbException& e) {
+        return e.Error.Class == fw::db::TDbErrorClass::KeyViolation;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Marks the program's transaction as failed when one is in course: the
+// record stayed unposted, so the caller's work must not commit half done.
+// (The table itself marks nothing: a number taken by another user is no
+// failure of the caller's work once the next number is saved.)
+void MarcarTransaccion()
+{
+    md::MarcarTransaccionFallida(nullptr);
+}
+
+QStringList LineasTexto(const QString& Texto)
+{
+    static const QRegularExpression saltos(QStringLiteral("\r?\n"));
+    return Texto.split(saltos);
+}
+
+// The SQL form of one bound of a field of Tipo, written by the same routine
+// that writes whole ranges: the equality it gives for equal bounds holds
+// the literal, "(X = literal)", or "((X = literal) OR (X IS NULL))" for a
+// bound that also takes in the rows without a value.
+QString LiteralLimite(const QString& Valor, const QString& Tipo)
+{
+    QString condicion;
+    CondicionRango(QStringLiteral("X"), Valor, Valor, Tipo, condicion);
+    static const QString conNulos = QStringLiteral(") OR (X IS NULL))");
+    if (condicion.startsWith(QLatin1String("((X = ")) && condicion.endsWith(conNulos))
+        return condicion.mid(6, condicion.size() - 6 - conNulos.size());
+    return condicion.mid(5, condicion.size() - 6);
+}
+
+// The condition of one field between its bounds; empty without bounds.
+QString CondicionCampo(const QString& Campo, const QString& Tipo, const QString& Desde, const QString& Hasta)
+{
+    // The catalog names small integers as the listings' range routine
+    // does not; memos compare as texts in their own collation.
+    const QString tipo = Tipo == QLatin1String("ftSmallInt") ? QStringLiteral("ftSmallint") : Tipo;
+    if (!Desde.isEmpty() && !Hasta.isEmpty()) {
+        QString condicion;
+        CondicionRango(Campo, Desde, Hasta, tipo, condicion);
+        return condicion;
+    }
+    if (!Desde.isEmpty())
+        return Campo + QStringLiteral(" >= ") + LiteralLimite(Desde, tipo);
+    if (!Hasta.isEmpty())
+        return Campo + QStringLiteral(" <= ") + LiteralLimite(Hasta, tipo);
+    return QString();
+}
+
+} // namespace moduloDatosNumeracion
+
+namespace mdn = moduloDatosNumeracion;
+
+// ---- Safe numbering ----
+
+void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
+{
+    if (!Tabla || !Campo)
+        return;
+    const QString nombreCampo = Campo->FieldName();
+    const int primero = Campo->AsInteger();
+    int n = primero;
+    const mdn::TRegistroCopiado copia = mdn::CopiarRegistro(*Tabla);
+    bool renumerado = false;
+
+    for (int intento = 1;; ++intento) {
+        std::exception_ptr error;
+        try {
+            mdn::PegarRegistro(*Tabla, copia);
+            Tabla->FieldByName(nombreCampo)->SetValue(n);
+            Tabla->Post();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!error)
+            break;
+        if (!mdn::EsViolacionClave(error)) {
+            // Not a number taken by another user: the caller's transaction
+            // must not commit half of the work; the record stays unposted.
+            mdn::MarcarTransaccion();
+            return;
+        }
+        if (intento >= IntentosNumeracion) {
+            // A duplicate that no number cures (another unique key of the
+            // table, say) would otherwise be retried without end.
+            QString palabras;
+            SepararPalabras(nombreCampo, palabras);
+            mdn::MarcarTransaccion();
+            MensajeAviso(QStringLiteral("No ha sido posible grabar el registro: tras ")
+                         + QString::number(IntentosNumeracion) + QStringLiteral(" intentos, del número ")
+                         + QString::number(primero) + QStringLiteral(" al ") + QString::number(n)
+                         + QStringLiteral(", el ") + palabras
+                         + QStringLiteral(" sigue dando un registro duplicado."));
+            return;
+        }
+        try {
+            Tabla->Cancel();
+            Tabla->Append();
+        } catch (...) {
+            mdn::MarcarTransaccion();
+            return;
+        }
+        ++n;
+        renumerado = true;
+    }
+
+    if (renumerado) {
+        QString palabras;
+        SepararPalabras(nombreCampo, palabras);
+        MensajeInformacion(QStringLiteral("El ") + palabras + QStringLiteral(" ha sido reasignado con el número ")
+                           + Tabla->FieldByName(nombreCampo)->AsString());
+    }
+}
+
+// ---- Selection clauses ----
+
+void TModuloDatos::SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo)
+{
+    mdn::DialogoSeleccion() = std::move(Dialogo);
+}
+
+QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString& ValoresDesdeHasta,
+                                            const QString& InstruccionesCampos, const QString& Opciones)
+{
+    const bool formatoINI = md::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
+    const bool sinInterfaz = md::OpcionDada(Opciones, QStringLiteral("SinInterfaz"));
+    const bool cualificados = md::OpcionDada(Opciones, QStringLiteral("CamposCualificados"));
+
+    QString tabla = NombreTabla.trimmed();
+    QString alias;
+    const int as = tabla.indexOf(QStringLiteral(" AS "), 0, Qt::CaseInsensitive);
+    if (as >= 0) {
+        alias = tabla.mid(as + 4).trimmed();
+        tabla = tabla.left(as).trimmed();
+    }
+    // Table and alias are written into the clause: they must be names.
+    if (!md::EsNombreTablaValido(tabla) || (!alias.isEmpty() && !md::EsNombreCampoValido(alias)))
+        return QString();
+
+    // The field definitions: name, type and length of each field.
+    const QString lista = NombreCamposTabla(tabla, QStringLiteral("CfgExtendida"));
+    if (lista.startsWith(QLatin1String("Error")))
+        return QString();   // an error text is never taken for field names
+    QStringList entradas = lista.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& linea : mdn::LineasTexto(InstruccionesCampos)) {
+        const int igual = linea.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        const QString nombre = linea.left(igual).trimmed();
+        for (QString& entrada : entradas)
+            if (entrada.section(QLatin1Char(','), 0, 0).compare(nombre, Qt::CaseInsensitive) == 0)
+                entrada += QLatin1Char(',') + linea.mid(igual + 1);
+    }
+    const QString definicion = entradas.join(QLatin1Char(';')) + QLatin1Char(';');
+
+    // The bounds as one "desde|hasta" line per field, in field order.
+    QStringList lineas;
+    if (formatoINI) {
+        const QStringList dadas = mdn::LineasTexto(ValoresDesdeHasta);
+        for (const QString& entrada : entradas) {
+            const QString nombre = entrada.section(QLatin1Char(','), 0, 0);
+            QString valor;
+            for (const QString& dada : dadas) {
+                const int igual = dada.indexOf(QLatin1Char('='));
+                if (igual > 0 && dada.left(igual).trimmed().compare(nombre, Qt::CaseInsensitive) == 0) {
+                    valor = dada.mid(igual + 1);
+                    break;
+                }
+            }
+            lineas << valor;
+        }
+    } else if (ValoresDesdeHasta.isEmpty()) {
+        for (qsizetype i = 0; i < entradas.size(); ++i)
+            lineas << QString();
+    } else {
+        lineas = mdn::LineasTexto(ValoresDesdeHasta);
+    }
+
+    QString respuesta;
+    if (sinInterfaz) {
+        respuesta = lineas.join(QStringLiteral("\r\n"));
+    } else if (mdn::DialogoSeleccion()) {
+        respuesta = mdn::DialogoSeleccion()(QStringLiteral("Titulo=Preselección de Datos (") + tabla
+                                                + QStringLiteral(")\r\nDefinicionCampos=") + definicion
+                                                + QStringLiteral("\r\n"),
+                                            lineas.join(QStringLiteral("\r\n")));
+    } else {
+        respuesta = QStringLiteral("Cancelar");
+    }
+
+    QString resultado;
+    QStringList respuestas = mdn::LineasTexto(respuesta);
+    if (respuesta.startsWith(QLatin1String("Cancelar"))) {
+        respuestas.removeFirst();
+        resultado = QStringLiteral("Cancelar");
+        // A dialog that hands back no values leaves the caller's as they were.
+        if (respuestas.join(QString()).trimmed().isEmpty())
+            return resultado;
+    } else {
+        const QString prefijo = alias.isEmpty() ? tabla : alias;
+        QStringList condiciones;
+        for (qsizetype i = 0; i < respuestas.size() && i < entradas.size(); ++i) {
+            const QString& linea = respuestas[i];
+            const int barra = linea.indexOf(QLatin1Char('|'));
+            const QString desde = barra < 0 ? linea : linea.left(barra);
+            const QString hasta = barra < 0 ? QString() : linea.mid(barra + 1);
+            QString campo = entradas[i].section(QLatin1Char(','), 0, 0);
+            if (cualificados)
+                campo = prefijo + QLatin1Char('.') + campo;
+            const QString condicion =
+                mdn::CondicionCampo(campo, entradas[i].section(QLatin1Char(','), 1, 1), desde, hasta);
+            if (!condicion.isEmpty())
+                condiciones << condicion;
+        }
+        if (!condiciones.isEmpty())
+            resultado = QStringLiteral("WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    }
+
+    // The caller keeps the answer for the next selection.
+    if (formatoINI) {
+        QStringList valores;
+        for (qsizetype i = 0; i < respuestas.size() && i < entradas.size(); ++i)
+            if (!respuestas[i].isEmpty() && respuestas[i] != QLatin1String("|"))
+                valores << entradas[i].section(QLatin1Char(','), 0, 0) + QLatin1Char('=') + respuestas[i];
+        ValoresDesdeHasta = valores.join(QStringLiteral("\r\n"));
+    } else {
+        ValoresDesdeHasta = respuestas.join(QStringLiteral("\r\n"));
+    }
+    if (ValoresDesdeHasta.trimmed().isEmpty())
+        ValoresDesdeHasta.clear();
+    return resultado;
+}
+
+QString TModuloDatos::GetClausulaSELECTTabla(const QString& NombreTabla, const QString& Opciones)
+{
+    const QString lista = NombreCamposTabla(NombreTabla, Opciones);
+    if (lista.startsWith(QLatin1String("Error")))
+        return QString();
+    QStringList campos;
+    for (QString campo : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        campo.remove(QLatin1Char(' '));
+        if (!campo.isEmpty())
+            campos << campo;
+    }
+    return campos.join(QLatin1Char(','));
+}
+
+void TModuloDatos::VaciarStringGrid(QTableWidget* StringGrid)
+{
+    if (!StringGrid)
+        return;
+    for (int fila = 0; fila < StringGrid->rowCount(); ++fila)
+        for (int columna = 0; columna < StringGrid->columnCount(); ++columna)
+            if (QTableWidgetItem* celda = StringGrid->item(fila, columna))
+                celda->setText(QString());
+}

@@ -1,0 +1,350 @@
+// The keyed table: opening, closing and moving through the rows held,
+// reading the next or previous block by key at the edges of the window.
+#include "data/TZRBTable_Interno.h"
+
+#include "data/ServiciosComunes.h"
+#include "data/TZRBDatabase.h"
+
+using fw::dataset::TFila;
+
+TZRBTable::TZRBTable(QObject* Owner) : TDataSet(Owner), d(std::make_unique<TPrivado>())
+{
+    fNumRegistrosBloque = NumRegistrosBloqueInicial;
+}
+
+TZRBTable::~TZRBTable()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+TZRBEnlaceDataSource* TZRBTableInterno::Enlace(const TZRBTable& T)
+{
+    return dynamic_cast<TZRBEnlaceDataSource*>(T.MyDataSource.data());
+}
+
+int TZRBTable::RecordCount() const
+{
+    return TDataSet::RecordCount();
+}
+
+// ---- Open and close ----
+
+void TZRBTable::InternalOpen()
+{
+    TZRBTableInterno::InstalarGanchos(*this);
+    TZRBTableInterno::LeerCatalogo(*this);
+    if (d->Columnas.isEmpty()) {
+        // A table that does not exist yet is made from its structure, as the
+        // program creates its tables on first use.
+        IServiciosComunes* servicios = ServiciosComunes();
+        fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
+        QString logica, tabla;
+        TZRBTableInterno::PartesNombre(*this, c, logica, tabla);
+        if (servicios) {
+            const QString base = NombreSQLTieneBase() ? logica
+                                 : fDatabase            ? fDatabase->DatabaseName()
+                                                        : (fDatabaseName.isEmpty() ? logica : fDatabaseName);
+            if (servicios->CreacionTablaOK(tabla, base, QString(), servicios->CodigoEmpresaActual()))
+                TZRBTableInterno::LeerCatalogo(*this);
+        }
+        if (d->Columnas.isEmpty()) {
+            fw::db::TDbError error;
+            error.Class = fw::db::TDbErrorClass::MissingTable;
+            error.Text = QStringLiteral("No existe la tabla ") + fTableName;
+            throw fw::db::TDbException(error);
+        }
+    }
+    TZRBTableInterno::ResolverOrden(*this);
+    DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
+    d->Filas.clear();
+    d->Pos = -1;
+    // A detail whose master is closed shows no row until the master moves.
+    fw::dataset::TDataSet* maestro = fMasterSource ? fMasterSource->DataSet() : nullptr;
+    if (!maestro || maestro->Active())
+        TZRBTableInterno::CargarPrimero(*this);
+    d->Recargar = false;
+    RestaurarPropiedadesCampos();
+}
+
+bool TZRBTable::NombreSQLTieneBase() const
+{
+    return TZRBTableInterno::NombreSQL(*this).contains(QLatin1Char('.'));
+}
+
+void TZRBTable::InternalClose()
+{
+    GuardarPropiedadesCampos();
+    d->Filas.clear();
+    d->Pos = -1;
+    d->Inicio = d->Fin = true;
+    d->Completo = false;
+}
+
+void TZRBTable::InternalRefresh()
+{
+    // Reads the rows held again from the first of them: the base then goes
+    // back to the current key.
+    d->CatalogoLeido = false;
+    TZRBTableInterno::ResolverOrden(*this);
+    DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
+    TZRBTableInterno::CargarPrimero(*this);
+}
+
+// ---- Loading blocks ----
+
+void TZRBTableInterno::CargarPrimero(TZRBTable& T)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    d.Completo = ModoCompleto(T);
+    const int n = d.Completo ? 0 : TamanoBloque(T.NumRegistrosBloqueInicial);
+    T.fNumRegistrosBloque = d.Completo ? QStringLiteral("100 PERCENT") : QString::number(n);
+    d.Filas = Leer(T, Seleccion(T, QString(), {}, true, n));
+    d.Pos = d.Filas.isEmpty() ? -1 : 0;
+    d.Inicio = true;
+    d.Fin = d.Completo || d.Filas.size() < n;
+    d.Recargar = false;
+}
+
+void TZRBTableInterno::CargarUltimo(TZRBTable& T)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    if (ModoCompleto(T)) {
+        CargarPrimero(T);
+        d.Pos = static_cast<int>(d.Filas.size()) - 1;
+        return;
+    }
+    const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
+    T.fNumRegistrosBloque = QString::number(n);
+    QList<TFila> filas = Leer(T, Seleccion(T, QString(), {}, false, n));
+    std::reverse(filas.begin(), filas.end());
+    d.Filas = std::move(filas);
+    d.Pos = static_cast<int>(d.Filas.size()) - 1;
+    d.Fin = true;
+    d.Inicio = d.Filas.size() < n;
+    d.Completo = false;
+    d.Recargar = false;
+}
+
+// The block at (Incluida) or after the key; the rows held stay when none.
+bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    if (ModoCompleto(T)) {
+        if (!d.Completo || d.Recargar)
+            CargarPrimero(T);
+        for (int i = 0; i < d.Filas.size(); ++i) {
+            if (MismaClave(T, d.Filas.at(i), Clave, static_cast<int>(Clave.size()))) {
+                d.Pos = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
+    QVariantList parametros;
+    const QString condicion = CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros);
+    QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
+    if (filas.isEmpty())
+        return false;
+    T.fNumRegistrosBloque = QString::number(n);
+    d.Filas = std::move(filas);
+    d.Pos = 0;
+    d.Inicio = false;   // not known: the next move back asks
+    d.Fin = d.Filas.size() < n;
+    d.Completo = false;
+    d.Recargar = false;
+    return true;
+}
+
+namespace tzrbtabla_navegacion {
+
+int CapacidadVentana(const TZRBTable& T)
+{
+    return 2 * std::max(TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueInicial),
+                        TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueContiguo));
+}
+
+} // namespace tzrbtabla_navegacion
+
+bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    if (d.Completo || d.Fin || d.Filas.isEmpty())
+        return false;
+    const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
+    QVariantList parametros;
+    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas.last()), QStringLiteral(">"), parametros);
+    const QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
+    T.fNumRegistrosBloque = QString::number(n);
+    d.Fin = filas.size() < n;
+    if (filas.isEmpty())
+        return false;
+    d.Filas.append(filas);
+    const int sobran = static_cast<int>(d.Filas.size()) - tzrbtabla_navegacion::CapacidadVentana(T);
+    if (sobran > 0) {
+        d.Filas.erase(d.Filas.begin(), d.Filas.begin() + sobran);
+        d.Pos -= sobran;
+        d.Inicio = false;
+    }
+    return true;
+}
+
+bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    if (d.Completo || d.Inicio || d.Filas.isEmpty())
+        return false;
+    const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
+    QVariantList parametros;
+    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas.first()), QStringLiteral("<"), parametros);
+    QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, false, n));
+    T.fNumRegistrosBloque = QString::number(n);
+    d.Inicio = filas.size() < n;
+    if (filas.isEmpty())
+        return false;
+    std::reverse(filas.begin(), filas.end());
+    const int anadidas = static_cast<int>(filas.size());
+    d.Filas = filas + d.Filas;
+    d.Pos += anadidas;
+    const int sobran = static_cast<int>(d.Filas.size()) - tzrbtabla_navegacion::CapacidadVentana(T);
+    if (sobran > 0) {
+        d.Filas.erase(d.Filas.end() - sobran, d.Filas.end());
+        d.Fin = false;
+    }
+    return true;
+}
+
+int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave)
+{
+    for (int i = 0; i < T.d->Filas.size(); ++i)
+        if (MismaClave(T, T.d->Filas.at(i), Clave, static_cast<int>(Clave.size())))
+            return i;
+    return -1;
+}
+
+fw::dataset::TBookmark TZRBTableInterno::MarcaDeClave(const QVariantList& Clave)
+{
+    fw::dataset::TBookmark marca;
+    marca.Clave = Clave;
+    return marca;
+}
+
+// ---- Record access ----
+
+bool TZRBTable::InternalFirst()
+{
+    if (d->Completo && !d->Recargar) {
+        d->Pos = d->Filas.isEmpty() ? -1 : 0;
+        return d->Pos >= 0;
+    }
+    // Right after opening the first block is the one held.
+    if (d->Recargar || !(d->Inicio && d->Pos == 0))
+        TZRBTableInterno::CargarPrimero(*this);
+    return d->Pos >= 0;
+}
+
+bool TZRBTable::InternalLast()
+{
+    if (d->Completo && !d->Recargar) {
+        d->Pos = static_cast<int>(d->Filas.size()) - 1;
+        return d->Pos >= 0;
+    }
+    if (d->Recargar || !(d->Fin && d->Pos >= 0 && d->Pos == d->Filas.size() - 1))
+        TZRBTableInterno::CargarUltimo(*this);
+    return d->Pos >= 0;
+}
+
+bool TZRBTable::InternalNext()
+{
+    if (d->Pos < 0)
+        return false;
+    if (d->Pos + 1 < d->Filas.size() || TZRBTableInterno::AnexarSiguiente(*this)) {
+        ++d->Pos;
+        return true;
+    }
+    return false;
+}
+
+bool TZRBTable::InternalPrior()
+{
+    if (d->Pos < 0)
+        return false;
+    if (d->Pos > 0 || TZRBTableInterno::AnteponerAnterior(*this)) {
+        --d->Pos;
+        return true;
+    }
+    return false;
+}
+
+TFila TZRBTable::InternalGetRow() const
+{
+    return d->Pos >= 0 && d->Pos < d->Filas.size() ? d->Filas.at(d->Pos) : TFila();
+}
+
+fw::dataset::TBookmark TZRBTable::InternalGetBookmark() const
+{
+    if (d->Pos < 0 || d->Pos >= d->Filas.size())
+        return {};
+    return TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas.at(d->Pos)));
+}
+
+bool TZRBTable::InternalBookmarkValid(const fw::dataset::TBookmark& Marca) const
+{
+    return !Marca.Clave.isEmpty() && Marca.Clave.size() == d->CamposPaginacion.size();
+}
+
+// A key among the rows held is reached without a statement; otherwise the
+// block that starts at it is read. Not found, the rows held stay.
+bool TZRBTable::InternalGotoBookmark(const fw::dataset::TBookmark& Marca)
+{
+    if (Marca.Clave.isEmpty())
+        return false;
+    const int lugar = TZRBTableInterno::BuscarEnFilas(*this, Marca.Clave);
+    if (lugar >= 0 && !d->Recargar) {
+        d->Pos = lugar;
+        return true;
+    }
+    const QList<TFila> filas = d->Filas;
+    const int pos = d->Pos;
+    const bool inicio = d->Inicio, fin = d->Fin, completo = d->Completo;
+    if (TZRBTableInterno::CargarDesde(*this, Marca.Clave, true)
+        && TZRBTableInterno::MismaClave(*this, d->Filas.at(d->Pos), Marca.Clave, static_cast<int>(Marca.Clave.size())))
+        return true;
+    d->Filas = filas;
+    d->Pos = pos;
+    d->Inicio = inicio;
+    d->Fin = fin;
+    d->Completo = completo;
+    return false;
+}
+
+int TZRBTable::InternalRecordCount() const
+{
+    if (d->Completo)
+        return static_cast<int>(d->Filas.size());
+    // Counted by the server, only when asked.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + TZRBTableInterno::NombreSQL(*this);
+    const QString where = CalculaRangoFiltro();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    fw::db::TDbError error;
+    const QVariant n = TZRBTableInterno::Conexion(*this).Scalar(sql, d->ValoresRango, &error);
+    if (error.IsError())
+        throw fw::db::TDbException(error);
+    return n.toInt();
+}
+
+int TZRBTable::InternalRecNo() const
+{
+    return d->Completo && d->Pos >= 0 ? d->Pos + 1 : 0;
+}
+
+void TZRBTableInterno::ReabrirSiAbierta(TZRBTable& T)
+{
+    T.d->Recargar = true;
+    if (T.Active())
+        T.First();
+}

@@ -1,0 +1,214 @@
+// The keyed table's connection: binding by DatabaseName to a connection of
+// the common-services object, Refresh, and the field settings kept across
+// the table's re-opens.
+#include "data/TZRBTable_Interno.h"
+
+#include "common/helpers/Textos.h"
+#include "data/AccesoDatos.h"
+#include "data/TZRBDatabase.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QCoreApplication>
+
+namespace tzrbtabla_conexion {
+
+const QString kServiciosTabla = QStringLiteral("fGENEINIC");
+const QString kDatabaseEmpresaTabla = QStringLiteral("Database");
+const QString kAliasEmpresaTabla = QStringLiteral("ZRBPDX");
+
+QObject* ServiciosBajo(QObject* Raiz)
+{
+    for (QObject* hijo : Raiz->children())
+        if (hijo->objectName() == kServiciosTabla)
+            return hijo;
+    return nullptr;
+}
+
+// Another database on the server of the connection string S: the items
+// before the catalog, the new catalog, the server and what follows it.
+QString CadenaOtraBase(const QString& S, const QString& Nombre)
+{
+    const int catalogo = S.indexOf(QStringLiteral("Initial Catalog"));
+    const QString antes = catalogo >= 0 ? S.left(catalogo) : QString();
+    QString despues;
+    TextoEntre(S, QStringLiteral("Data Source"), QStringLiteral("Data Source"), despues);
+    QString nombre = Nombre;
+    nombre.remove(QLatin1Char('?'));
+    return antes + QStringLiteral("Initial Catalog=") + nombre + QStringLiteral(";Data Source") + despues;
+}
+
+fw::db::TDbException SinConexion(const QString& Tabla)
+{
+    fw::db::TDbError error;
+    error.Class = fw::db::TDbErrorClass::ConnectionFailed;
+    error.Text = QStringLiteral("La tabla ") + Tabla + QStringLiteral(" no tiene conexión");
+    return fw::db::TDbException(error);
+}
+
+} // namespace tzrbtabla_conexion
+
+using namespace tzrbtabla_conexion;
+
+void TZRBTable::SetDatabaseName(const QString& Valor)
+{
+    fDatabaseName = Valor;
+    try {
+        // The connection components live on the common-services object, a
+        // direct child of the top of the owner chain (the application). A
+        // table made by code without such a chain stays as it was.
+        QObject* dueno = parent();
+        if (!dueno || !dueno->parent())
+            return;
+        QObject* raiz = dueno->parent();
+        while (raiz->parent())
+            raiz = raiz->parent();
+        QObject* servicios = ServiciosBajo(raiz);
+        // A form's chain ends at its top-level window, which Qt cannot make
+        // a child of the application object; the application stands above.
+        if (!servicios && raiz->isWidgetType() && QCoreApplication::instance())
+            servicios = ServiciosBajo(QCoreApplication::instance());
+        if (!servicios)
+            return;
+
+        TZRBDatabase* ultima = nullptr;
+        TZRBDatabase* tomada = nullptr;
+        const bool propia = Valor.startsWith(QLatin1Char('?'));
+        for (QObject* hijo : servicios->children()) {
+            auto* database = qobject_cast<TZRBDatabase*>(hijo);
+            if (!database)
+                continue;
+            ultima = database;
+            if (propia)
+                break;
+            const bool mismoNombre = database->DatabaseName() == Valor;
+            if (mismoNombre || database->objectName() == kDatabaseEmpresaTabla) {
+                tomada = database;
+                if (mismoNombre || Valor == kAliasEmpresaTabla || Valor.isEmpty())
+                    break;
+            }
+        }
+        if (tomada)
+            SetConnection(tomada);
+        else
+            SetConnectionString(CadenaOtraBase(ultima ? ultima->GetConnectionString() : QString(), Valor));
+    } catch (const std::exception& e) {
+        QString motivo = QString::fromLocal8Bit(e.what());
+        if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e))
+            motivo = b->Error.Text;
+        else if (const auto* d = dynamic_cast<const fw::dataset::TDataSetError*>(&e))
+            motivo = d->Texto();
+        fw::ui::TMessageService::Instance().ShowMessage(
+            QStringLiteral("Error en la asignación de la propiedad DatabaseName en el TZRBTable ") + objectName()
+            + QStringLiteral("\r\nMotivo: ") + motivo);
+    }
+}
+
+void TZRBTable::SetConnection(TZRBDatabase* Database)
+{
+    fDatabase = Database;
+    fConnectionString.clear();
+    d->Propia.reset();
+    d->CatalogoLeido = false;
+}
+
+void TZRBTable::SetConnectionString(const QString& Cadena)
+{
+    fDatabase = nullptr;
+    fConnectionString = Cadena;
+    d->Propia.reset();
+    d->CatalogoLeido = false;
+}
+
+void TZRBTable::SetConexionDirecta(fw::db::TDbConnection* Conexion)
+{
+    d->Directa = Conexion;
+    d->CatalogoLeido = false;
+}
+
+fw::db::TDbConnection& TZRBTableInterno::Conexion(const TZRBTable& T)
+{
+    if (T.d->Directa)
+        return *T.d->Directa;
+    if (T.fDatabase) {
+        if (!T.fDatabase->Connected())
+            T.fDatabase->Open();
+        return *T.fDatabase->Conexion();
+    }
+    if (!T.fConnectionString.isEmpty()) {
+        if (!T.d->Propia || !T.d->Propia->IsOpen())
+            T.d->Propia = AbrirConexionDeCadena(T.fConnectionString);
+        return *T.d->Propia;
+    }
+    throw SinConexion(T.fTableName);
+}
+
+void TZRBTable::Refresh()
+{
+    if (fEliminando || !Active())
+        return;
+    // The details shown through this table's data source go back to their
+    // rows afterwards.
+    QList<QPair<QPointer<TZRBTable>, QString>> detalles;
+    try {
+        if (MyDataSource && parent()) {
+            for (QObject* hermano : parent()->children()) {
+                auto* detalle = qobject_cast<TZRBTable*>(hermano);
+                if (detalle && detalle != this && detalle->Active() && detalle->MasterSource() == MyDataSource)
+                    detalles.append({detalle, detalle->BookMark()});
+            }
+        }
+        TDataSet::Refresh();
+        for (const auto& [detalle, marca] : detalles) {
+            if (!detalle || !detalle->Active())
+                continue;
+            try {
+                detalle->SetBookMark(marca);
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+        // A refresh that fails leaves the table as the failure left it.
+    }
+}
+
+void TZRBTable::GuardarPropiedadesCampos()
+{
+    PropiedadesTFields.clear();
+    PropiedadesTFields << fTableName;
+    for (const fw::dataset::TField* campo : Fields()) {
+        QString linea = campo->FieldName() + QLatin1Char('=') + QString::number(campo->Tag) + QLatin1Char(',')
+                        + QString::number(campo->DisplayWidth);
+        if (campo->ReadOnly)
+            linea += QStringLiteral(",ReadOnly");
+        PropiedadesTFields << linea;
+    }
+}
+
+void TZRBTable::RestaurarPropiedadesCampos()
+{
+    if (PropiedadesTFields.size() <= 1 || PropiedadesTFields.first() != fTableName)
+        return;
+    TZRBEnlaceDataSource* enlace = TZRBTableInterno::Enlace(*this);
+    for (const QString& linea : PropiedadesTFields.mid(1)) {
+        const int igual = linea.indexOf(QLatin1Char('='));
+        fw::dataset::TField* campo = FindField(linea.left(igual));
+        if (igual < 0 || !campo)
+            continue;   // a field that no longer exists
+        const QStringList partes = linea.mid(igual + 1).split(QLatin1Char(','));
+        if (partes.value(2) == QLatin1String("ReadOnly"))
+            campo->ReadOnly = true;
+        campo->Tag = partes.value(0).toInt();
+        if (enlace)
+            enlace->SetAsignandoDisplayWidth(true);
+        const int ancho = partes.value(1).toInt();
+        if (campo->DisplayWidth != ancho)
+            campo->DisplayWidth = ancho;
+        if (enlace)
+            enlace->SetAsignandoDisplayWidth(false);
+    }
+}
+
+TZRBDatabase* TZRBTable::Connection() const
+{
+    return fDatabase.data();
+}

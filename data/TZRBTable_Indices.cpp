@@ -1,0 +1,449 @@
+// The keyed table's order and statements: the catalog (columns, indexes,
+// primary key), the order in force, and the SELECTs every movement sends.
+//
+// Paging is by key. The order is completed with the primary key's remaining
+// fields, so that a key names one row; a block after the rows held is
+//   SELECT cols FROM T WHERE (where) AND (k1, k2) > (?, ?) ORDER BY k1, k2 LIMIT n
+// and the block before them the same with "<" and DESC, read back in
+// ascending order. Both engines take row values and use the index for them;
+// an order with a reversed field falls back to the expanded form
+// (k1 > ?) OR (k1 = ? AND k2 < ?)… Values are bound with their own types.
+#include "data/TZRBTable_Interno.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QSqlQuery>
+
+using fw::db::TColumnKind;
+using fw::dataset::TFila;
+
+namespace tzrbtabla_indices {
+
+const QString kDbo = QStringLiteral("dbo.");
+
+QStringList PartirLista(const QString& Texto)
+{
+    QStringList lista;
+    for (const QString& p : Texto.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            lista << p.trimmed();
+    return lista;
+}
+
+int IndiceDe(const QStringList& Lista, const QString& Nombre)
+{
+    for (int i = 0; i < Lista.size(); ++i)
+        if (Lista.at(i).compare(Nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace tzrbtabla_indices
+
+using namespace tzrbtabla_indices;
+
+QString TZRBTableInterno::NombreSQL(const TZRBTable& T)
+{
+    QString nombre = T.fTableName.trimmed();
+    if (nombre.startsWith(kDbo, Qt::CaseInsensitive))
+        nombre = nombre.mid(kDbo.size());
+    return nombre;
+}
+
+void TZRBTableInterno::PartesNombre(const TZRBTable& T, fw::db::TDbConnection& C, QString& Logica, QString& Tabla)
+{
+    const QString nombre = NombreSQL(T);
+    const int punto = nombre.indexOf(QLatin1Char('.'));
+    Logica = punto > 0 ? nombre.left(punto) : C.LogicalDatabase();
+    Tabla = punto > 0 ? nombre.mid(punto + 1) : nombre;
+}
+
+void TZRBTableInterno::LeerCatalogo(TZRBTable& T)
+{
+    if (T.d->CatalogoLeido)
+        return;
+    fw::db::TDbConnection& c = Conexion(T);
+    QString logica, tabla;
+    PartesNombre(T, c, logica, tabla);
+    T.d->Columnas = c.Dialect().Columns(c, logica, tabla);
+    T.d->Indices = c.Dialect().Indexes(c, logica, tabla);
+    T.d->ClavePrimaria.clear();
+    for (const fw::db::TIndexInfo& indice : T.d->Indices)
+        if (indice.Primary)
+            T.d->ClavePrimaria = indice.Fields;
+    T.d->CatalogoLeido = !T.d->Columnas.isEmpty();
+    T.d->OrdenResuelto = false;
+}
+
+// The fields of the order in force: IndexFieldNames when set last, else the
+// index named by IndexName (a full name, a suffix, or the primary key).
+void TZRBTableInterno::ResolverOrden(TZRBTable& T)
+{
+    if (T.d->OrdenResuelto)
+        return;
+    LeerCatalogo(T);
+    TZRBTable::TPrivado& d = *T.d;
+    d.CamposOrden.clear();
+    if (!T.fIndexFieldNames.isEmpty()) {
+        d.CamposOrden = PartirLista(T.fIndexFieldNames);
+    } else {
+        QString logica, tabla;
+        const QString nombre = NombreSQL(T);
+        tabla = nombre.mid(nombre.indexOf(QLatin1Char('.')) + 1);
+        QString buscado;
+        if (T.fIndexName.contains(QLatin1Char('_')))
+            buscado = T.fIndexName;
+        else if (!T.fIndexName.isEmpty())
+            buscado = tabla + QLatin1Char('_') + T.fIndexName;
+        if (buscado.isEmpty() || buscado.compare(tabla + QStringLiteral("_Clave1"), Qt::CaseInsensitive) == 0) {
+            d.CamposOrden = d.ClavePrimaria;
+        } else {
+            for (const fw::db::TIndexInfo& indice : d.Indices)
+                if (indice.Name.compare(buscado, Qt::CaseInsensitive) == 0)
+                    d.CamposOrden = indice.Fields;
+        }
+    }
+    d.CamposPaginacion = d.CamposOrden;
+    for (const QString& campo : d.ClavePrimaria)
+        if (IndiceDe(d.CamposPaginacion, campo) < 0)
+            d.CamposPaginacion << campo;
+
+    QStringList columnas;
+    for (const fw::db::TColumnInfo& c : d.Columnas)
+        columnas << c.Name;
+    d.ColumnaPaginacion.clear();
+    d.Descendente.clear();
+    const QStringList descendentes = PartirLista(T.fDescendingFields);
+    for (const QString& campo : d.CamposPaginacion) {
+        const int columna = IndiceDe(columnas, campo);
+        if (columna < 0)
+            throw fw::dataset::TDataSetError(QStringLiteral("No se encuentra el campo '") + campo
+                                             + QStringLiteral("' en la tabla ") + T.fTableName);
+        d.ColumnaPaginacion << columna;
+        d.Descendente << (IndiceDe(descendentes, campo) >= 0);
+    }
+    d.ColumnaClavePrimaria.clear();
+    for (const QString& campo : d.ClavePrimaria)
+        d.ColumnaClavePrimaria << IndiceDe(columnas, campo);
+    d.OrdenResuelto = true;
+}
+
+QList<fw::dataset::TFieldDef> TZRBTableInterno::DefinicionesCampos(const TZRBTable& T)
+{
+    QList<fw::dataset::TFieldDef> defs;
+    for (const fw::db::TColumnInfo& c : T.d->Columnas)
+        defs.append(fw::dataset::TFieldDef{c.Name, c.Kind, c.Size});
+    return defs;
+}
+
+QString TZRBTableInterno::ListaSeleccion(const TZRBTable& T)
+{
+    QStringList nombres;
+    for (const fw::db::TColumnInfo& c : T.d->Columnas)
+        nombres << c.Name;
+    return nombres.isEmpty() ? QStringLiteral("*") : nombres.join(QLatin1Char(','));
+}
+
+QString TZRBTableInterno::Ordenacion(const TZRBTable& T, bool Ascendente)
+{
+    const TZRBTable::TPrivado& d = *T.d;
+    if (d.CamposPaginacion.isEmpty())
+        return QStringLiteral("1 ") + (Ascendente ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    QStringList partes;
+    for (int i = 0; i < d.CamposPaginacion.size(); ++i) {
+        const bool asc = Ascendente != d.Descendente.at(i);
+        partes << d.CamposPaginacion.at(i) + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return partes.join(QStringLiteral(", "));
+}
+
+QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
+                                         QVariantList& Parametros)
+{
+    const TZRBTable::TPrivado& d = *T.d;
+    const int n = std::min<int>(Valores.size(), d.CamposPaginacion.size());
+    if (n == 0)
+        return QStringLiteral("(1=2)");
+    const bool haciaDelante = Operador.startsWith(QLatin1Char('>'));
+    const bool incluida = Operador.endsWith(QLatin1Char('='));
+    QVariantList valores;
+    for (int i = 0; i < n; ++i)
+        valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
+
+    bool algunoDescendente = false;
+    for (int i = 0; i < n; ++i)
+        algunoDescendente = algunoDescendente || d.Descendente.at(i);
+    if (!algunoDescendente) {
+        if (n == 1) {
+            Parametros << valores.first();
+            return QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador + QStringLiteral(" ?)");
+        }
+        QStringList campos, marcas;
+        for (int i = 0; i < n; ++i) {
+            campos << d.CamposPaginacion.at(i);
+            marcas << QStringLiteral("?");
+            Parametros << valores.at(i);
+        }
+        return QStringLiteral("((") + campos.join(QStringLiteral(", ")) + QStringLiteral(") ") + Operador
+               + QStringLiteral(" (") + marcas.join(QStringLiteral(", ")) + QStringLiteral("))");
+    }
+    // (f0 op0 v0) OR (f0 = v0 AND f1 op1 v1) OR … [OR (f0 = v0 AND … fn = vn)]
+    QStringList terminos;
+    for (int i = 0; i < n; ++i) {
+        QStringList partes;
+        for (int j = 0; j < i; ++j) {
+            partes << d.CamposPaginacion.at(j) + QStringLiteral(" = ?");
+            Parametros << valores.at(j);
+        }
+        const bool mayor = haciaDelante != d.Descendente.at(i);
+        partes << d.CamposPaginacion.at(i) + (mayor ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+        Parametros << valores.at(i);
+        terminos << QStringLiteral("(") + partes.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    }
+    if (incluida) {
+        QStringList partes;
+        for (int j = 0; j < n; ++j) {
+            partes << d.CamposPaginacion.at(j) + QStringLiteral(" = ?");
+            Parametros << valores.at(j);
+        }
+        terminos << QStringLiteral("(") + partes.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    }
+    return QStringLiteral("(") + terminos.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+TSentenciaTabla TZRBTableInterno::Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
+                                            bool Ascendente, int Limite)
+{
+    TSentenciaTabla s;
+    s.Sql = QStringLiteral("SELECT ") + ListaSeleccion(T) + QStringLiteral(" FROM ") + NombreSQL(T);
+    const QString propia = T.CalculaRangoFiltro();
+    QStringList condiciones;
+    if (!propia.isEmpty()) {
+        condiciones << propia;
+        s.Valores << T.d->ValoresRango;
+    }
+    if (!Where.isEmpty()) {
+        condiciones << Where;
+        s.Valores << Valores;
+    }
+    if (!condiciones.isEmpty())
+        s.Sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    s.Sql += QStringLiteral(" ORDER BY ") + Ordenacion(T, Ascendente);
+    if (Limite > 0)
+        s.Sql += Conexion(T).Dialect().LimitClause(Limite);
+    return s;
+}
+
+void TZRBTableInterno::Traza(TZRBTable& T, const TSentenciaTabla& S)
+{
+    if (!T.Traza)
+        return;
+    QStringList valores;
+    for (const QVariant& v : S.Valores)
+        valores << v.toString();
+    T.SentenciasEnviadas << S.Sql + (valores.isEmpty() ? QString() : QStringLiteral(" [") + valores.join(QStringLiteral(", ")) + QLatin1Char(']'));
+}
+
+QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
+{
+    Traza(T, S);
+    QList<TFila> filas;
+    if (T.Mostrar0Percent)
+        return filas;
+    fw::db::TDbConnection& c = Conexion(T);
+    fw::db::TDbError error;
+    std::unique_ptr<QSqlQuery> q = c.Select(S.Sql, S.Valores, &error);
+    if (!q) {
+        if (!error.IsError())
+            error = c.LastError();
+        throw fw::db::TDbException(error);
+    }
+    const QList<fw::db::TColumnInfo>& columnas = T.d->Columnas;
+    const int n = static_cast<int>(columnas.size());
+    while (q->next()) {
+        TFila fila(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q->value(i);
+            if (v.isNull())
+                continue;
+            const TColumnKind tipo = columnas.at(i).Kind;
+            fila[i] = c.Dialect().FromDb(v, tipo);
+            if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float)
+                fila[i] = QVariant(fila[i].toDouble());
+        }
+        filas.append(std::move(fila));
+    }
+    return filas;
+}
+
+QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
+{
+    if (!V.isValid() || V.isNull())
+        return QVariant();
+    switch (Clase) {
+    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt: {
+        bool ok = false;
+        const qlonglong n = V.typeId() == QMetaType::QString ? V.toString().trimmed().toLongLong(&ok)
+                                                             : V.toLongLong(&ok);
+        return ok ? QVariant(n) : V;
+    }
+    case TColumnKind::Decimal: case TColumnKind::Float: {
+        bool ok = false;
+        QString texto = V.toString().trimmed();
+        if (V.typeId() == QMetaType::QString)
+            texto.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double x = V.typeId() == QMetaType::QString ? texto.toDouble(&ok) : V.toDouble(&ok);
+        return ok ? QVariant(x) : V;
+    }
+    case TColumnKind::Text: case TColumnKind::Memo:
+        return V.typeId() == QMetaType::QString ? V : QVariant(V.toString());
+    default:
+        return V;
+    }
+}
+
+int TZRBTableInterno::TamanoBloque(const QString& Texto)
+{
+    const int n = Texto.trimmed().toInt();
+    return n > 0 ? n : 50;
+}
+
+bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)
+{
+    if (T.Mostrar100Percent || T.d->CamposPaginacion.isEmpty())
+        return true;
+    const TZRBEnlaceDataSource* enlace = Enlace(T);
+    return enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion();
+}
+
+QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const TFila& Fila)
+{
+    QVariantList clave;
+    for (int columna : T.d->ColumnaPaginacion)
+        clave << Fila.value(columna);
+    return clave;
+}
+
+// The first N key values of the row equal the given ones: texts trimmed and
+// without regard to case (as the server's collation compares them), the
+// rest by value.
+bool TZRBTableInterno::MismaClave(const TZRBTable& T, const TFila& Fila, const QVariantList& Clave, int N)
+{
+    for (int i = 0; i < N && i < T.d->ColumnaPaginacion.size(); ++i) {
+        const int columna = T.d->ColumnaPaginacion.at(i);
+        const QVariant a = Fila.value(columna);
+        const QVariant b = ValorDeClase(Clave.value(i), T.d->Columnas.at(columna).Kind);
+        if (a.isNull() || b.isNull()) {
+            if (a.isNull() != b.isNull())
+                return false;
+            continue;
+        }
+        const TColumnKind tipo = T.d->Columnas.at(columna).Kind;
+        if (tipo == TColumnKind::Text || tipo == TColumnKind::Memo) {
+            if (a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) != 0)
+                return false;
+        } else if (tipo == TColumnKind::DateTime || tipo == TColumnKind::Time) {
+            if (a.toDateTime() != b.toDateTime() && a.toString() != b.toString())
+                return false;
+        } else if (a.toDouble() != b.toDouble()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Order changes ----
+
+void TZRBTable::SetTableName(const QString& Valor)
+{
+    if (Valor == fTableName)
+        return;
+    fTableName = Valor;
+    d->CatalogoLeido = false;
+    d->OrdenResuelto = false;
+    fIndexName.clear();
+}
+
+// The rows held follow the new order from its first block.
+void TZRBTableInterno::OrdenCambiado(TZRBTable& T, const QStringList& Antes)
+{
+    T.d->OrdenResuelto = false;
+    if (!T.Active())
+        return;
+    ResolverOrden(T);
+    if (T.d->CamposOrden == Antes)
+        return;
+    if (!T.fRange.isEmpty())
+        T.CancelRange();
+    else
+        T.First();
+}
+
+void TZRBTable::SetIndexName(const QString& Valor)
+{
+    if (Valor.isEmpty() && fIndexName.isEmpty() && !fIndexFieldNames.isEmpty())
+        return;
+    const QStringList antes = d->CamposOrden;
+    fIndexName = Valor;
+    fIndexFieldNames.clear();
+    TZRBTableInterno::OrdenCambiado(*this, antes);
+}
+
+void TZRBTable::SetIndexFieldNames(const QString& Valor)
+{
+    if (Valor.isEmpty() && fIndexFieldNames.isEmpty() && !fIndexName.isEmpty())
+        return;
+    const QStringList antes = d->CamposOrden;
+    fIndexFieldNames = Valor;
+    TZRBTableInterno::OrdenCambiado(*this, antes);
+}
+
+void TZRBTable::SetDescendingFields(const QString& Valor)
+{
+    if (Valor == fDescendingFields)
+        return;
+    fDescendingFields = Valor;
+    d->OrdenResuelto = false;
+    if (Active())
+        First();
+}
+
+QStringList TZRBTable::NombresCamposIndice() const
+{
+    try {
+        TZRBTableInterno::ResolverOrden(const_cast<TZRBTable&>(*this));
+    } catch (const std::exception&) {
+        return {};
+    }
+    return d->CamposOrden;
+}
+
+int TZRBTable::IndexFieldCount() const
+{
+    return static_cast<int>(NombresCamposIndice().size());
+}
+
+QStringList TZRBTable::ListaCamposIndices() const
+{
+    try {
+        TZRBTableInterno::LeerCatalogo(const_cast<TZRBTable&>(*this));
+    } catch (const std::exception&) {
+        return {};
+    }
+    QStringList lineas;
+    for (const fw::db::TIndexInfo& indice : d->Indices)
+        lineas << indice.Name + QLatin1Char('=') + indice.Fields.join(QLatin1Char('|'));
+    return lineas;
+}
+
+bool TZRBTable::EsIndiceUnico() const
+{
+    const QStringList orden = NombresCamposIndice();
+    if (d->ClavePrimaria.isEmpty())
+        return false;
+    for (const QString& campo : d->ClavePrimaria)
+        if (IndiceDe(orden, campo) < 0)
+            return false;
+    return true;
+}

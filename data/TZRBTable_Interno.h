@@ -1,0 +1,134 @@
+#pragma once
+// The keyed table's private state, shared by its files (one per concern).
+#include "data/TZRBTable.h"
+
+#include "platform/db/Dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A statement and its values, in the order of its "?".
+struct TSentenciaTabla {
+    QString Sql;
+    QVariantList Valores;
+};
+
+struct TZRBTable::TPrivado {
+    // Connection.
+    fw::db::TDbConnection* Directa = nullptr;
+    std::unique_ptr<fw::db::TDbConnection> Propia;
+
+    // Catalog of the table, read at the first need after TableName changes.
+    bool CatalogoLeido = false;
+    QList<fw::db::TColumnInfo> Columnas;
+    QList<fw::db::TIndexInfo> Indices;
+    QStringList ClavePrimaria;
+
+    // The order in force: the fields named by the index or IndexFieldNames,
+    // then the primary key's remaining fields, so that every key names one
+    // row and paging by key never skips or repeats a row.
+    bool OrdenResuelto = false;
+    QStringList CamposOrden;        // as the order names them
+    QStringList CamposPaginacion;   // CamposOrden + the rest of the primary key
+    QVector<int> ColumnaPaginacion; // column of each paging field
+    QVector<bool> Descendente;      // per paging field
+    QVector<int> ColumnaClavePrimaria;
+
+    // The rows held: a window of at most two blocks of the ordered result.
+    QList<fw::dataset::TFila> Filas;
+    int Pos = -1;
+    bool Inicio = true;   // nothing lies before Filas.first()
+    bool Fin = true;      // nothing lies after Filas.last()
+    bool Completo = false;  // the whole result is held
+
+    // The values of Range's "?".
+    QVariantList ValoresRango;
+
+    // The form's handlers, called by the table's hooks.
+    std::function<void(fw::dataset::TDataSet&, bool&)> FiltroFormulario;
+    std::function<void(fw::dataset::TDataSet&)> OldOnNewRecord;
+    std::function<void(fw::dataset::TDataSet&)> OldAfterDelete;
+
+    bool SegundoIntentoFindKey = false;
+    // The rows held no longer answer the table's order or conditions: the
+    // next First reads the first block again.
+    bool Recargar = false;
+};
+
+// The table's hooks, set in the dataset's events around the form's own
+// handlers (told apart from the form's by their type).
+struct TGanchoNuevoRegistroTabla {
+    TZRBTable* Tabla;
+    void operator()(fw::dataset::TDataSet& Ds) const;
+};
+struct TGanchoTrasBorrarTabla {
+    TZRBTable* Tabla;
+    void operator()(fw::dataset::TDataSet& Ds) const;
+};
+struct TGanchoFiltroTabla {
+    TZRBTable* Tabla;
+    void operator()(fw::dataset::TDataSet& Ds, bool& Accept) const;
+};
+
+// What the files of the table share; a friend of TZRBTable.
+struct TZRBTableInterno {
+    static fw::db::TDbConnection& Conexion(const TZRBTable& T);
+    // The table's name in SQL ("dbo." removed), and its logical database and
+    // bare name for the catalog.
+    static QString NombreSQL(const TZRBTable& T);
+    static void PartesNombre(const TZRBTable& T, fw::db::TDbConnection& C, QString& Logica, QString& Tabla);
+    static void LeerCatalogo(TZRBTable& T);
+    static void ResolverOrden(TZRBTable& T);
+    static void OrdenCambiado(TZRBTable& T, const QStringList& Antes);
+    static QList<fw::dataset::TFieldDef> DefinicionesCampos(const TZRBTable& T);
+    static QString ListaSeleccion(const TZRBTable& T);
+    static QString Ordenacion(const TZRBTable& T, bool Ascendente);
+    // The key condition on the first N paging fields: rows after (">"),
+    // before ("<"), at or after (">="), at or before ("<=") the values.
+    static QString CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
+                                  QVariantList& Parametros);
+    // SELECT of the table's columns with the WHERE condition Where (may be
+    // empty) joined to the table's own, ordered, limited (0: no limit).
+    static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
+                                     bool Ascendente, int Limite);
+    static QList<fw::dataset::TFila> Leer(TZRBTable& T, const TSentenciaTabla& S);
+    static void Traza(TZRBTable& T, const TSentenciaTabla& S);
+    // The value in the kind of the column (callers may give texts).
+    static QVariant ValorDeClase(const QVariant& V, fw::db::TColumnKind Clase);
+    static int TamanoBloque(const QString& Texto);
+    static bool ModoCompleto(const TZRBTable& T);
+    // Key values of a row, in paging order.
+    static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TFila& Fila);
+    static bool MismaClave(const TZRBTable& T, const fw::dataset::TFila& Fila, const QVariantList& Clave, int N);
+
+    // Loads: the first block, the last block, the block at or after a key.
+    static void CargarPrimero(TZRBTable& T);
+    static void CargarUltimo(TZRBTable& T);
+    static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida);
+    static bool AnexarSiguiente(TZRBTable& T);
+    static bool AnteponerAnterior(TZRBTable& T);
+    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave);
+    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta);
+    static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
+                                           const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);
+    static QVector<int> ColumnasIdentidad(const TZRBTable& T);
+    static std::optional<fw::dataset::TFila> LeerFila(TZRBTable& T, const fw::dataset::TFila& Fila);
+    // The hooks' work.
+    static void AlNuevoRegistro(TZRBTable& T);
+    static void TrasBorrar(TZRBTable& T);
+    static void Filtrar(TZRBTable& T, bool& Accept);
+    static void Sincronizar(TZRBTable& T);
+
+    // Hooks over the form's handlers.
+    static void InstalarGanchos(TZRBTable& T);
+    static bool FiltroEnCliente(const TZRBTable& T);
+    static fw::dataset::TBookmark MarcaDeClave(const QVariantList& Clave);
+    static TZRBEnlaceDataSource* Enlace(const TZRBTable& T);
+    static void ReabrirSiAbierta(TZRBTable& T);
+};

@@ -1,0 +1,69 @@
+#pragma once
+// A start of the program in an empty working folder of its own: the
+// current folder is moved there for the test and every process-wide
+// setting that the start fills is put back afterwards.
+#include "common/ConfiguracionAplicacion.h"
+#include "common/TEstructurasTablas.h"
+#include "common/helpers/BasesDatos.h"
+#include "data/ConfiguracionPrograma.h"
+#include "data/TZRBDatabase.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/QtPrint.h"
+
+class ArranqueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trabajo.isValid());
+        anterior = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(trabajo.path()));
+        auto& mensajes = fw::ui::TMessageService::Instance();
+        mensajes.Reset();
+        mensajes.PresetAnswers({});   // boxes are recorded, never waited on
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(anterior);
+        RestablecerAliasBasesDatos();
+        TEstructurasTablas::SetPathBaseDatosGeneral(QString());
+        TZRBDatabase::SetConfiguracionServidor(fw::db::TDbServerConfig());
+        ConfiguracionPrograma().Restablecer();
+        RestablecerConfiguracionAplicacion();
+        QApplication::setApplicationDisplayName(QString());
+        auto& mensajes = fw::ui::TMessageService::Instance();
+        mensajes.VentanaPrincipal = nullptr;
+        mensajes.VentanaPrincipalActivada = false;
+        mensajes.Reset();
+    }
+    // The working folder's path of a file.
+    QString Ruta(const QString& Nombre) const { return trabajo.filePath(Nombre); }
+    // Writes the bytes as the working folder's file.
+    void Escribir(const QString& Nombre, const QByteArray& Bytes) const
+    {
+        QFile f(Ruta(Nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Bytes);
+    }
+    QByteArray Leer(const QString& Nombre) const
+    {
+        QFile f(Ruta(Nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList MensajesMostrados()
+    {
+        QStringList r;
+        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+            r << m.Tipo + u':' + m.Texto;
+        return r;
+    }
+
+    QTemporaryDir trabajo;
+    QString anterior;
+};
