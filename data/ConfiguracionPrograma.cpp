@@ -119,5 +119,6 @@ void TConfiguracionPrograma::Restablecer()
     directorioEjecutable_.clear();
     directorioTemporalBase_.clear();
     nombreArchivoINI_.clear();
+    idiomaActual_.clear();
     temporal_.reset();
 }

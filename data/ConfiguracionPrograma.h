@@ -50,6 +50,11 @@ public:
     // working folder, an absolute one stays as it is.
     QString RutaArchivo(const QString& NombreArchivo) const;
 
+    // The language of the run (the command line's "T="): the program's
+    // texts are shown in it; empty means no translation.
+    QString IdiomaActual() const { return idiomaActual_; }
+    void SetIdiomaActual(const QString& Idioma) { idiomaActual_ = Idioma.trimmed(); }
+
     // Back to the state at start (tests).
     void Restablecer();
 
@@ -58,6 +63,7 @@ private:
     QString directorioEjecutable_;
     QString directorioTemporalBase_;
     QString nombreArchivoINI_;
+    QString idiomaActual_;
     std::unique_ptr<QTemporaryDir> temporal_;
 };
 

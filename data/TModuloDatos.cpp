@@ -21,10 +21,13 @@ TModuloDatos::TModuloDatos(QObject* Owner) : QObject(Owner)
     setObjectName(QStringLiteral("ModuloDatos"));
     // The temporary-table names tell data modules from other objects by it.
     setProperty("ModuloDeDatos", true);
+    // From now on the message box shows its texts in the run's language.
+    InstalarTraduccionMensajes();
 }
 
 TModuloDatos::~TModuloDatos()
 {
+    RetirarTraduccionMensajes();
     if (ModuloDatos == this) {
         ModuloDatos = nullptr;
         ModuloDatosActivo = false;

@@ -175,6 +175,135 @@ public:
     using TSeleccionDesdeHasta = std::function<QString(const QString& Parametros, const QString& Datos)>;
     static void SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo);
 
+    // ---- SQL statement parameters, stored formats, standard texts (TModuloDatos_Parametros.cpp) ----
+    // The markers of a user statement (":$Cliente", ":#Importe(100)",
+    // ":&Desde", ":*Lista"), one per line, each ended by CR LF; a repeated
+    // one as "$Cliente_1" (the number of entries before it minus one). With
+    // "ConValoresPorDefecto" each keeps its default "(…)". A marker's name
+    // ends at the first character that cannot be part of a name; the
+    // reading ends at the end of the text or at "::".
+    static QString GetParametrosSentenciaSQL(const QString& SentenciaSQL, const QString& Opciones);
+    // Binds Valores ("|"-separated, one per marker in marker order) to the
+    // query: each "$", "#" and "&" marker of its statement becomes a "?" place
+    // holder with the value as a text, an integer (a number without
+    // fraction), a floating-point number (anything else, 0 when it does not
+    // read) or a date (a regional date; an invalid one throws
+    // fw::dataset::TDataSetError). "*" markers lose their default and take no
+    // parameter. The entries are left in the property "NombresParametros".
+    void AsignaParametrosQuery(TZRBQuery* Query, const QString& Valores);
+    // The descriptions of the FILTRO formats of a kind ("ConsultasSQL" is
+    // "SQL") that one of the applications (","-separated) contains and the
+    // user's profile may use, each ended by CR LF; all of the kind with
+    // both empty.
+    QString GetFormatosPersonalizados(const QString& CodUsuario, const QString& Aplicacion, const QString& Tipo);
+    // The standard text of TEXTO (line breaks kept); a "Plantilla" filled
+    // in through the record editor as "Etiqueta: valor" lines. An unknown or
+    // empty code lets the user look for one; none chosen gives "".
+    QString GetTextoFromTEXTO(const QString& Codigo);
+    // The search dialog on a table with a datum to look for, installed
+    // above this layer: answers the chosen code, or "" (the default).
+    using TBuscarEnTabla = std::function<QString(const QString& Tabla, const QString& Dato)>;
+    static void SetBuscarEnTablaConFiltroYDato(TBuscarEnTabla Buscar);
+    // The common record editor (MantenimientoRegistro): receives
+    // "Titulo=", "DefinicionCampos=" and "Opciones=" lines and answers
+    // Name=Value lines. Without one, the labels come back empty.
+    using TMantenimientoRegistro = std::function<QString(const QString& Parametros, const QString& Datos)>;
+    static void SetMantenimientoRegistro(TMantenimientoRegistro Editor);
+
+    // ---- Incidents and activity log (TModuloDatos_Incidencias.cpp) ----
+    // Writes an INCAPLIC row (number = maximum + 1, retried on a key
+    // violation at most IntentosIncidencia times; today, the time, user,
+    // company, description with the Sender/Parent/Owner lines, conditions,
+    // active users, executable, the form's caption when Sender is a form,
+    // operating system), unless NivelCapturaIncidencias is "Ninguno"; then
+    // notifies it as EnviarIncidenciasAZRB says. Any failure warns
+    // "¡Imposible grabar la incidencia de la aplicación!".
+    void GeneracionIncidenciaAplicacion(const QString& Descripcion, const QString& Condiciones, QObject* Sender);
+    static constexpr int IntentosIncidencia = 10;
+    // Adds a line to the user's activity log when MonitorizarActividadUsuario
+    // is "SI"; an Accion with "Start" ("Start,Show") begins a new log. At most
+    // LineasActividadUsuario lines; never reports a failure.
+    void RegistrarAccesoAPrograma(QObject* Form, const QString& Accion);
+    static constexpr int LineasActividadUsuario = 101;
+    // The activity log: the system user's logon name + ".log" in the
+    // working folder.
+    static QString ArchivoActividadUsuario();
+    // The request to the family's technical service ("/RegistrarIncidencia
+    // Usuario?Fecha=…", values percent-encoded); its answer. Without one,
+    // nothing is sent and the answer is empty.
+    using TPeticionWeb = std::function<QString(const QString& Peticion)>;
+    static void SetPeticionWebIncidencias(TPeticionWeb Peticion);
+    // How many users are connected to the application. Without one: 1.
+    using TContadorUsuarios = std::function<int()>;
+    static void SetContadorUsuariosActivos(TContadorUsuarios Contador);
+
+    // ---- Messages by language (TModuloDatos_Idiomas.cpp) ----
+    // The text in the language Idioma (empty: the run's,
+    // ConfiguracionPrograma().IdiomaActual()), looked up in TXIDIOMA whole,
+    // as a template ("Pedido \X1 servido") or word by word, with each "$Name"
+    // of the Name=Value lines of Valores replaced by its (translated) value.
+    // Without a language only the values go in. Texts beginning with "QR" or
+    // "LB", and texts shorter than two characters, come back as given.
+    QString GetMsgIdioma(const QString& ClaveTexto, const QString& Valores = QString(),
+                         const QString& Idioma = QString());
+    // The same, with "BuscarEnBD" in Opciones reading the table even for a
+    // cached text. Texts without translation are not remembered.
+    QString GetMsgIdiomaRecursivo(const QString& ClaveTexto, const QString& Valores, const QString& Idioma,
+                                  const QString& Opciones);
+    // Each ";"-separated caption translated; Campos itself when all is empty.
+    QString GetCamposIdioma(const QString& Campos, const QString& Idioma);
+    // The translation cache, program-wide, by language and text (the text
+    // without regard to case). A line read from the table that takes it past
+    // MaximoCacheTraducciones lines drops the oldest
+    // LineasRecorteCacheTraducciones.
+    static constexpr int MaximoCacheTraducciones = 10000;
+    static constexpr int LineasRecorteCacheTraducciones = 1001;
+    static int LineasCacheTraducciones();
+    static void VaciarCacheTraducciones();
+    static void GuardarEnCacheTraducciones(const QString& Idioma, const QString& Texto, const QString& Traduccion);
+    // The message box translates through this module from its creation
+    // (fw::ui::TMessageService::Traducir) while the run has a language.
+    void InstalarTraduccionMensajes();
+    void RetirarTraduccionMensajes();
+
+    // ---- Notes warnings and display services (TModuloDatos_Notas.cpp) ----
+    // The paragraph of notes under the heading line Tipo (exact), up to the
+    // next line holding "Aviso de" or "Observaciones de"; without such a
+    // heading, the text before the first heading; trimmed.
+    static QString ExtraerAviso(const QString& Tipo, const QString& TextoAviso);
+    // Shows ExtraerAviso in the detail viewer, captioned Tipo without ":".
+    void MostrarAviso(const QString& Tipo, const QString& TextoAviso);
+    // The detail viewer (MostrarDetalle), installed above this layer.
+    // Without one the warning goes to the message box as information.
+    using TMostrarDetalle = std::function<void(const QString& Titulo, const QString& Texto)>;
+    static void SetMostrarDetalle(TMostrarDetalle Mostrar);
+    // "Desactivado": read-only, button-face colour, out of the tab order;
+    // "Activado": the reverse; other values and other controls: nothing.
+    static void CambiarEstadoDBEdit(QWidget* Sender, const QString& NuevoEstado);
+    // The ruler of "Dias", "Semanas", "Meses" and "Hoy" over the horizon
+    // (words of Opciones; "Cabecera …" leaves out the lines, "Linea …" the
+    // texts).
+    static void DibujaDatosDiasCanvas(QPainter* Canvas, const QRect& Rect, const QDateTime& FechaInicioHorizonte,
+                                      const QDateTime& FechaFinalHorizonte, const QString& Opciones);
+    static int GetResolucionH();
+    static int GetResolucionV();
+    // The operator's code in the attendance system, or the code itself.
+    int CodigoOperarioCalendarios(int CodigoOperario);
+    // The progress window with title and message in the user's language;
+    // what follows a "..." in the message is data and stays.
+    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
+                         const QString& Valor);
+
+private:
+    QString LeerTXIDIOMA(const QString& SentenciaSQL, const QVariantList& Parametros);
+    QString BuscarTraduccion(const QString& Texto, const QString& Idioma, const QString& Opciones);
+    QString TraducirPlantilla(const QString& Texto, const QString& Idioma);
+    QString PerfilUsuarioFormatos(const QString& CodUsuario);
+    QString CampoTEXTO(const QString& Campo, const QString& Codigo);
+    QString RellenarPlantillaTEXTO(const QString& Codigo);
+    std::unique_ptr<TZRBQuery> NuevaConsultaServicios();
+public:
+
     // ---- Buffers of the services ----
     bool BufferActivado = false;
     QStringList BufferGeneral;
