@@ -20,10 +20,10 @@ function(fw_tests name)
   target_precompile_headers(${name} REUSE_FROM fw_pch)
   add_test(NAME ${name}_sqlite COMMAND ${name})
   set_tests_properties(${name}_sqlite PROPERTIES
-    ENVIRONMENT "FW_TEST_ENGINE=sqlite;QT_QPA_PLATFORM=offscreen" LABELS "sqlite")
+    ENVIRONMENT "FW_TEST_ENGINE=sqlite;QT_QPA_PLATFORM=offscreen" LABELS "sqlite" TIMEOUT 900)
   if(A_POSTGRES)
     add_test(NAME ${name}_postgresql COMMAND ${name})
     set_tests_properties(${name}_postgresql PROPERTIES
-      ENVIRONMENT "FW_TEST_ENGINE=postgresql;QT_QPA_PLATFORM=offscreen" LABELS "postgresql")
+      ENVIRONMENT "FW_TEST_ENGINE=postgresql;QT_QPA_PLATFORM=offscreen" LABELS "postgresql" TIMEOUT 900)
   endif()
 endfunction()

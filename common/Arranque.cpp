@@ -1,30 +1,18 @@
 #include "common/Arranque.h"
 
+#include "common/Aspecto.h"
 #include "common/ConfiguracionAplicacion.h"
 #include "common/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <exception>
 
 namespace {
 
 const QString kTituloArranque = QStringLiteral("Mantenimiento Equipos");
-
-// The main window until the maintenance menu takes its place: the MDI area
-// the forms open in, under the name the forms look for.
-std::unique_ptr<QMainWindow> CrearVentanaPrincipalArranque()
-{
-    auto w = std::make_unique<QMainWindow>();
-    w->setObjectName(QStringLiteral("fMANTMENU"));
-    w->setWindowTitle(kTituloArranque);
-    w->setCentralWidget(new QMdiArea(w.get()));
-    w->resize(1024, 700);
-    return w;
-}
 
 void FallarArranque(TArranqueAplicacion& Arranque, const QString& Motivo)
 {
@@ -43,7 +31,10 @@ TArranqueAplicacion& TArranqueAplicacion::operator=(TArranqueAplicacion&&) noexc
 
 TArranqueAplicacion::~TArranqueAplicacion()
 {
-    // The connections close before the window the messages hang on goes.
+    // The data modules go before the connections they stand on, and the
+    // connections before the window the messages hang on.
+    if (VentanaPrincipal)
+        delete ModuloDatos;
     delete ServiciosComunes.data();
     VentanaPrincipal.reset();
 }
@@ -59,12 +50,18 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
     InicializarConfiguracionAplicacion(QStringLiteral("AnularModalidadCoat=NO"), Argumentos);
     QApplication::setApplicationDisplayName(kTituloArranque);
 
-    r.VentanaPrincipal = CrearVentanaPrincipalArranque();
+    // The log-in takes "U=" and "P=" of the command line.
+    TModuloDatos::SetDatosInicioSesion(ConfiguracionAplicacion().UsuarioInicio, ConfiguracionAplicacion().ClaveInicio);
+
+    r.VentanaPrincipal = std::make_unique<TfMANTMENU>();
     auto& mensajes = fw::ui::TMessageService::Instance();
-    QPointer<QMainWindow> principal(r.VentanaPrincipal.get());
+    QPointer<TfMANTMENU> principal(r.VentanaPrincipal.get());
     mensajes.VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
 
     r.ServiciosComunes = new TfGENEINIC(QCoreApplication::instance());
+    // The style of the user's settings; an installation without its theme
+    // file starts with the system look.
+    CargarConfiguracionTema();
     const QString motivo = ConfiguracionAplicacion().MotivoConfiguracionNoValida;
     if (!motivo.isEmpty()) {
         FallarArranque(r, motivo);

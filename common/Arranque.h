@@ -4,12 +4,13 @@
 // object connected to the databases of the configuration, the message
 // service's hooks. The application object must exist; the message loop is
 // the caller's.
+#include "common/TfMANTMENU.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class QMainWindow;
 class TfGENEINIC;
 
 class TArranqueAplicacion {
@@ -24,8 +25,9 @@ public:
     // Why the start failed (shown to the user as "¡Imposible iniciar la
     // aplicación!. Motivo: " + Motivo); empty when it did not.
     QString Motivo;
-    // The main window "fMANTMENU", an MDI window.
-    std::unique_ptr<QMainWindow> VentanaPrincipal;
+    // The main window "fMANTMENU", an MDI window. Its start-up sequence
+    // (log-in, company) runs when the message loop starts.
+    std::unique_ptr<TfMANTMENU> VentanaPrincipal;
     // The common-services object "fGENEINIC", a child of the application.
     QPointer<TfGENEINIC> ServiciosComunes;
 };

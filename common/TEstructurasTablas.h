@@ -68,6 +68,17 @@ public:
     QString GetScriptCampo(const QString& NombreTabla, const QString& NombreCampo,
                            const QString& Opciones = QString()) const;
     static QString GetAcronimoParametroCfg(const QString& Parametro);
+    // Canonical spelling: the server gives every name back in lower case,
+    // the structure files know how it is written. These register the table,
+    // field and index names of a structure text (or of its lines) with
+    // fw::db::RegistrarNombresCanonicos; the readers, the composer and the
+    // DDL builder below call them on every text they read or compose. The
+    // first spelling registered for a name stays.
+    static void RegistrarNombresEstructura(const QString& Texto);
+    static void RegistrarNombresEstructura(const QStringList& Lineas);
+    // The same for the standard files of the structure folder (special,
+    // main, complementary), read without a warning when one is missing.
+    static void RegistrarNombresArchivosEstandar();
     // The user-field lines of a table, from CAMPOUSR on the general
     // connection; empty without a connection, without the table, or when
     // the query fails (*Error then says why).

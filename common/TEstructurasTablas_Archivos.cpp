@@ -7,12 +7,14 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/NombresCanonicos.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -107,7 +109,84 @@ QString TipoCampoUsuarioEstructuras(const QString& TipoCampo)
     return {};
 }
 
+// The names a structure line writes, in the spelling it writes them:
+// the table of a header, field or index line, a field, an index (as the
+// DDL names it) and its fields, and the key constraint of a table.
+void NombresLineaEstructuras(const QString& Linea, QStringList& Nombres)
+{
+    QString tabla;
+    QString fecha;
+    if (EsLineaCabeceraEstructuras(Linea, tabla, fecha)) {
+        Nombres << tabla.trimmed();
+        return;
+    }
+    tabla = TokenEstructura(0, Linea).trimmed();
+    if (tabla.isEmpty())
+        return;
+    const QString tipo = TokenEstructura(1, Linea);
+    if (tipo == QLatin1String("C")) {
+        Nombres << tabla << tabla + QStringLiteral("_Clave1")
+                << TEstructurasTablas::AjustarNombreColumna(TokenEstructura(3, Linea).trimmed());
+    } else if (tipo == QLatin1String("I")) {
+        const QString indice = TokenEstructura(3, Linea).trimmed();
+        Nombres << tabla;
+        if (indice != QLatin1String("<Primary>"))
+            Nombres << tabla + u'_' + indice;
+        for (const QString& campo : TokenEstructura(4, Linea).split(u';', Qt::SkipEmptyParts))
+            Nombres << TEstructurasTablas::AjustarNombreColumna(campo.trimmed());
+    }
+}
+
+// Texts already registered, by their hash: the standard text is composed
+// again by every reader, and its names are known after the first time.
+bool TextoNuevoEnRegistroEstructuras(const QString& Texto)
+{
+    static QMutex m;
+    static QSet<size_t> vistos;
+    QMutexLocker lock(&m);
+    const size_t h = qHash(Texto);
+    if (vistos.contains(h))
+        return false;
+    if (vistos.size() > 256)
+        vistos.clear();
+    vistos.insert(h);
+    return true;
+}
+
 } // namespace
+
+// ------------------------------------------------------- canonical names
+
+void TEstructurasTablas::RegistrarNombresEstructura(const QStringList& Lineas)
+{
+    QStringList nombres;
+    for (const QString& linea : Lineas)
+        NombresLineaEstructuras(linea, nombres);
+    // Only plain identifiers are names; anything else never reaches SQL.
+    QStringList validos;
+    for (const QString& n : std::as_const(nombres))
+        if (EsIdentificadorValido(n))
+            validos << n;
+    fw::db::RegistrarNombresCanonicos(validos);
+}
+
+void TEstructurasTablas::RegistrarNombresEstructura(const QString& Texto)
+{
+    if (!Texto.isEmpty() && TextoNuevoEnRegistroEstructuras(Texto))
+        RegistrarNombresEstructura(LineasTexto(Texto));
+}
+
+void TEstructurasTablas::RegistrarNombresArchivosEstandar()
+{
+    // In the order the composer reads them: a special definition hides the
+    // base one, so its spelling is the one in force.
+    const QString base = ArchivoDatabaseTXT();
+    const QString raiz = base.left(base.size() - 4);
+    QString texto;
+    for (const QString& archivo : {raiz + QStringLiteral(".ESP"), base, raiz + QStringLiteral(".VRT")})
+        if (LeerArchivoEstructuras(archivo, texto))
+            RegistrarNombresEstructura(texto);
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -179,6 +258,7 @@ QString TEstructurasTablas::GetArchivoCfg(const QString& NombreArchivoCfg, const
             continue;
         resultado = MezclarArchivoCfgComplementario(resultado, texto);
     }
+    RegistrarNombresEstructura(resultado);
     return resultado;
 }
 
@@ -299,6 +379,7 @@ QString TEstructurasTablas::GetScriptCfgTabla(const QString& NombreTabla, const 
         r += LineasDeTipoEstructuras(bloque, QStringLiteral("I"));
     if (pide("SQL"))
         r += LineasDeTipoEstructuras(bloque, QStringLiteral("SQL"));
+    RegistrarNombresEstructura(r);
     return r;
 }
 
@@ -331,6 +412,7 @@ QString TEstructurasTablas::GetCamposUsuario(const QString& NombreTabla, QString
         r += NombreTabla + QStringLiteral("/C/") + QString::number(1000 + (numero ? orden : 0)) + u'/'
             + q->value(1).toString() + u'/' + tipo + u'/' + q->value(3).toString() + u'/' + kCRLFEstructuras;
     }
+    RegistrarNombresEstructura(r);
     return r;
 }
 

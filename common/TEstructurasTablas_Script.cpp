@@ -141,6 +141,9 @@ QStringList TEstructurasTablas::GetSentenciasTabla(const QStringList& Estructura
         return {};
     if (!EsIdentificadorValido(tabla))
         return fallo(QStringLiteral("Nombre de tabla no válido: \"%1\"").arg(tabla));
+    // Whatever the lines create is given back by the catalog in their
+    // spelling, on every engine.
+    RegistrarNombresEstructura(EstructuraTabla);
 
     if (TieneOpcionScriptEstructuras(Opciones, QStringLiteral("Tabla"))) {
         QStringList columnas;

@@ -19,7 +19,9 @@
 #include "platform/db/DbConnection.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <exception>
 #include <memory>
 
 class TZRBDatabase;
@@ -79,6 +81,26 @@ public:
     // the general connection.
     TEstructurasTablas& EstructurasTablas();
 
+    // ---- Keyed tables: creation and opening (TfGENEINIC_Tablas.cpp) ----
+
+    // Creates the SQL table of a keyed table, which is closed first: from
+    // the structure files (ArchivoCfg empty), from "base;especial", or from
+    // a temporary-table definition ("Tabla Temporal [n]" and its lines). A
+    // temporary table is named after the table's owner and instance in the
+    // general database, made afresh and opened. A database name "?" + name
+    // is reached without moving "DatabaseAlt". True when created.
+    bool CreacionTablaOK(class TZRBTable* Tabla, const QString& ArchivoCfg = QString(), int CodEmpresa = -1);
+    // Opens a keyed table on the common connections: a general table on
+    // "DatabaseGeneral", "?" + name on "DatabaseAlt" moved to that database,
+    // any other on "Database"; a table the engine reports missing is created
+    // and opened. True when open (at once for an open table). A missing
+    // table that cannot be created is recorded as an incident, silently;
+    // any other failure is recorded and shown as an error.
+    bool AperturaTablaOK(class TZRBTable* Tabla);
+    // Opens, in child order, every keyed table of the form that has a table
+    // name, as AperturaTablaOK does.
+    void AbrirTablasForm(QObject* Form);
+
     // ---- Transactions (TfGENEINIC_Transacciones.cpp) ----
 
     // Starts a transaction on the connection (none: "Database") unless one
@@ -87,11 +109,45 @@ public:
     // Commits; when a step of the transaction failed it rolls back instead,
     // with the warning "¡ La transacción no ha sido completada !. Inténtelo
     // de nuevo." and answers false. Both flags are cleared once the
-    // transaction is over; a failed commit or rollback keeps them.
+    // transaction is over; a failed commit or rollback keeps them. Only a
+    // transaction that IniciarTransaccion opened is committed: committing one
+    // opened by other means stops a debug build (Q_ASSERT) and, in release,
+    // is refused with a warning on the log (false, the transaction left to
+    // its opener).
     bool FinalizarTransaccion(TZRBDatabase* TransDatabase = nullptr);
     // Rolls back without asking.
     bool FinalizarTransaccionSinCambiosSinConfirmar(TZRBDatabase* TransDatabase = nullptr);
+    // Asks "¿Realmente desea finalizar la transacción sin grabar los
+    // cambios realizados?" (default "NO"); on "SI" rolls back. False when
+    // the answer is not "SI" (the transaction stays open) or the rollback
+    // fails.
+    bool FinalizarTransaccionSinCambios(TZRBDatabase* TransDatabase = nullptr);
+    // Starts a transaction only when the flags show none open; otherwise
+    // warns and answers false.
+    bool IntentarIniciarTransaccionOK(TZRBDatabase* TransDatabase = nullptr);
+    // Rolls back (with its warning) when a step failed, else commits.
+    bool IntentarFinalizarTransaccionOK(TZRBDatabase* TransDatabase = nullptr);
+    // True when no transaction is marked open. Otherwise a process that
+    // started one did not finish it: the user is warned and it is rolled
+    // back (never committed: its work may be half done), and the answer
+    // is false.
+    bool CheckHayTransaccionActivaNOK();
     bool TransaccionConErrores() const { return fTransaccionConErrores; }
+    void SetTransaccionConErrores(bool Valor) { fTransaccionConErrores = Valor && fTransaccionIniciada; }
+    void SetTransaccionIniciada(bool Valor) { fTransaccionIniciada = Valor; }
+
+    // ---- Exceptions (TfGENEINIC_Excepciones.cpp) ----
+
+    // The application's handler of an exception that no event handler
+    // caught: TAplicacion::notify and EjecutarConGestionExcepciones call it.
+    // The exception is told apart by its class (and, for an engine error,
+    // by the error's class), never by its text; see TraducirExcepcion. An
+    // abort (fw::dataset::EAbort) shows nothing. A warning goes through
+    // MensajeAviso, an error through MensajeError (which ends the program),
+    // and an error, or any exception when NivelCapturaIncidencias is
+    // "Maximo", is recorded as an incident by the central data module when
+    // it exists.
+    void GestionExcepciones(QObject* Sender, std::exception_ptr E);
 
     // ---- Messages: the message service under this object's names ----
 
@@ -136,6 +192,7 @@ private:
                                                 bool Temporal, std::unique_ptr<fw::db::TDbConnection>& Propia);
     TZRBDatabase& ConexionDeTransaccion(TZRBDatabase* TransDatabase);
     void CerrarTransaccion();
+    bool EsTransaccionPropia(const TZRBDatabase& Conexion) const;
 
     TZRBDatabase* fDatabase = nullptr;
     TZRBDatabase* fDatabaseGeneral = nullptr;
@@ -145,5 +202,9 @@ private:
     QString fCodigoUsuarioActual;
     bool fTransaccionIniciada = false;
     bool fTransaccionConErrores = false;
+    // The connection (component and engine connection) on which
+    // IniciarTransaccion opened the transaction that is open now.
+    QPointer<QObject> fDatabaseTransaccion;
+    const void* fConexionTransaccion = nullptr;
     TEstructurasTablas fEstructuras;
 };

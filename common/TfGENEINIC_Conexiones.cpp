@@ -123,6 +123,9 @@ void TfGENEINIC::ConectarBasesDatos(const TConfiguracionConexion& Configuracion)
     SetAliasBaseDatosModelo(Configuracion.AliasBaseDatosModelo);
     if (!Configuracion.PathBaseDatosGeneral.isEmpty())
         TEstructurasTablas::SetPathBaseDatosGeneral(Configuracion.PathBaseDatosGeneral);
+    // The server gives names back in lower case; the structure files know
+    // how they are written, before any catalog or query is read.
+    TEstructurasTablas::RegistrarNombresArchivosEstandar();
     fFormatoFechaSQL = Configuracion.FormatoFechaSQL;
 
     // Every connection reaches the general tables as GENERAL.TABLA.

@@ -4,10 +4,36 @@
 // step inside it failed. The statement services mark a failure; the end of
 // the transaction then rolls back instead of committing, so the steps that
 // did run are never kept without the one that failed.
+//
+// The protocol commits only what it opened. A transaction that someone else
+// opened on a connection (the data layer's own StartTransaction, a table
+// creation) belongs to its opener: committing it from here would make its
+// half-done work permanent behind the opener's back. Such a commit is a
+// programming error, stopped by an assertion in debug builds; a release
+// build warns on the log and leaves the transaction to its opener.
 #include "common/TfGENEINIC.h"
 
 #include "common/helpers/Mensajes.h"
 #include "data/TZRBDatabase.h"
+
+#include <QtGlobal>
+
+namespace geneinicTransacciones {
+
+const QString kNoCompletada = QStringLiteral("¡ La transacción no ha sido completada !. Inténtelo de nuevo.");
+const QString kNoCompletadaCierre = QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+const QString kOtraActiva =
+    QStringLiteral("¡ Hay otra transacción activa en curso !. Debe finalizarla previamente.");
+const QString kProcesoAnterior = QStringLiteral(
+    "Un proceso anterior no ha finalizado correctamente y la aplicación cerrará la transacción de forma "
+    "autómática. Compruebe que sus últimas acciones realizadas han sido registradas y después continúe con el "
+    "proceso actual, si lo desea.");
+const QString kPreguntaSinCambios =
+    QStringLiteral("¿Realmente desea finalizar la transacción sin grabar los cambios realizados?");
+
+} // namespace geneinicTransacciones
+
+using namespace geneinicTransacciones;
 
 TZRBDatabase& TfGENEINIC::ConexionDeTransaccion(TZRBDatabase* TransDatabase)
 {
@@ -18,6 +44,16 @@ void TfGENEINIC::CerrarTransaccion()
 {
     fTransaccionIniciada = false;
     fTransaccionConErrores = false;
+    fDatabaseTransaccion = nullptr;
+    fConexionTransaccion = nullptr;
+}
+
+// Whether the transaction open on the connection is the one that
+// IniciarTransaccion opened (the component may have been pointed at another
+// database since, which opens a new engine connection).
+bool TfGENEINIC::EsTransaccionPropia(const TZRBDatabase& Conexion) const
+{
+    return fDatabaseTransaccion.data() == &Conexion && fConexionTransaccion == Conexion.Conexion();
 }
 
 void TfGENEINIC::MarcarTransaccionConErrores()
@@ -35,6 +71,8 @@ bool TfGENEINIC::IniciarTransaccion(TZRBDatabase* TransDatabase)
             if (!conexion.Connected())
                 conexion.Open();
             conexion.StartTransaction();
+            fDatabaseTransaccion = &conexion;
+            fConexionTransaccion = conexion.Conexion();
         } catch (const fw::db::TDbException&) {
             iniciada = false;
         }
@@ -46,12 +84,20 @@ bool TfGENEINIC::IniciarTransaccion(TZRBDatabase* TransDatabase)
 bool TfGENEINIC::FinalizarTransaccion(TZRBDatabase* TransDatabase)
 {
     if (fTransaccionConErrores) {
-        MensajeAviso(QStringLiteral("¡ La transacción no ha sido completada !. Inténtelo de nuevo."));
+        MensajeAviso(kNoCompletada);
         FinalizarTransaccionSinCambiosSinConfirmar(TransDatabase);
         return false;
     }
     TZRBDatabase& conexion = ConexionDeTransaccion(TransDatabase);
     if (conexion.InTransaction()) {
+        if (!EsTransaccionPropia(conexion)) {
+            const QString aviso = QStringLiteral("FinalizarTransaccion: the transaction open on \"%1\" was not "
+                                                 "started by IniciarTransaccion; only its opener may commit it")
+                                      .arg(conexion.objectName());
+            Q_ASSERT_X(false, "TfGENEINIC::FinalizarTransaccion", qPrintable(aviso));
+            qWarning("%s", qPrintable(aviso));
+            return false;
+        }
         try {
             conexion.Commit();
         } catch (const fw::db::TDbException& e) {
@@ -77,4 +123,59 @@ bool TfGENEINIC::FinalizarTransaccionSinCambiosSinConfirmar(TZRBDatabase* TransD
     }
     CerrarTransaccion();
     return true;
+}
+
+bool TfGENEINIC::FinalizarTransaccionSinCambios(TZRBDatabase* TransDatabase)
+{
+    TZRBDatabase& conexion = ConexionDeTransaccion(TransDatabase);
+    if (!conexion.InTransaction()) {
+        CerrarTransaccion();
+        return true;
+    }
+    QString respuesta;
+    MensajeConfirmacion(kPreguntaSinCambios, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return false;
+    try {
+        conexion.Rollback();
+    } catch (const std::exception&) {
+        MensajeAviso(QStringLiteral("¡No se puede finalizar la transacción!"));
+        return false;
+    }
+    CerrarTransaccion();
+    return true;
+}
+
+bool TfGENEINIC::IntentarIniciarTransaccionOK(TZRBDatabase* TransDatabase)
+{
+    if (fTransaccionConErrores || fTransaccionIniciada) {
+        MensajeAviso(kOtraActiva);
+        return false;
+    }
+    return IniciarTransaccion(TransDatabase);
+}
+
+bool TfGENEINIC::IntentarFinalizarTransaccionOK(TZRBDatabase* TransDatabase)
+{
+    if (fTransaccionConErrores) {
+        MensajeAviso(kNoCompletada);
+        FinalizarTransaccionSinCambiosSinConfirmar(TransDatabase);
+        return false;
+    }
+    return FinalizarTransaccion(TransDatabase);
+}
+
+bool TfGENEINIC::CheckHayTransaccionActivaNOK()
+{
+    if (!fTransaccionIniciada)
+        return true;
+    MensajeAviso(kProcesoAnterior);
+    if (fTransaccionConErrores)
+        MensajeAviso(kNoCompletadaCierre);
+    // The process that left it open ended without saying that its work was
+    // complete: what it did is undone, never kept half-made.
+    auto* abierta = qobject_cast<TZRBDatabase*>(fDatabaseTransaccion.data());
+    FinalizarTransaccionSinCambiosSinConfirmar(abierta ? abierta : fDatabase);
+    fTransaccionIniciada = false;
+    return false;
 }

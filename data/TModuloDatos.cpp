@@ -21,6 +21,9 @@ TModuloDatos::TModuloDatos(QObject* Owner) : QObject(Owner)
     setObjectName(QStringLiteral("ModuloDatos"));
     // The temporary-table names tell data modules from other objects by it.
     setProperty("ModuloDeDatos", true);
+    // The shared tables and data sources; nothing is opened until the
+    // creation (ModuloDatosCreate).
+    CrearComponentesModulo();
     // From now on the message box shows its texts in the run's language.
     InstalarTraduccionMensajes();
 }

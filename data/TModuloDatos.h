@@ -14,7 +14,10 @@
 #include "data/ResultadoConsulta.h"
 
 class TZRBQuery;
+class TZRBTable;
 class TZRBDatabase;
+class TZRBDataSource;
+class QMdiArea;
 class QTableWidget;
 class QPainter;
 class QRect;
@@ -22,6 +25,8 @@ class QDateTime;
 class QWidget;
 namespace fw::db { class TDbConnection; }
 namespace fw::dataset { class TField; class TDataSet; }
+namespace fw::dataset { struct TBookmark; }
+namespace fw::ui { class TDBGrid; }
 
 class TModuloDatos : public QObject {
     Q_OBJECT
@@ -93,6 +98,13 @@ public:
     QString NombreTablaOriginal(const QString& NombreTabla);
     // The index of a table by suffix: "" and "<Primary>" give TABLA_Clave1.
     QString IndexNameReal(const QString& NombreTabla, const QString& Sufijo);
+    // The same for a keyed table; an open table without index fields takes
+    // the suffix as it is.
+    QString IndexNameReal(TZRBTable* Tabla, const QString& Sufijo);
+    // Puts the table on the index of the suffix. True when it is on it now
+    // (at once when it was already); false when the table refuses, and it
+    // keeps the order it had.
+    bool CambiarIndiceTabla(TZRBTable* Tabla, const QString& Indice);
     // Columns joined by ";" (options "CfgExtendida", "SinMemos"); a name
     // holding "," lists the columns the tables share, each followed by ";".
     QString NombreCamposTabla(const QString& NombreTabla, const QString& Opciones);
@@ -111,6 +123,10 @@ public:
     QString NombreTablaTemporalOrg(QObject* Sender, int NInstancia);
     // The table-definition text of a temporary table with these columns.
     static QString DefinicionTablaTemporal(const QList<fw::dataset::TFieldDef>& Campos, int NInstancia);
+    // Prepares a work table shared by the program runs (rows marked with
+    // IdSesion, the first field of the index in force): refreshes it, deletes
+    // this run's rows on the company connection and limits it to this run.
+    void InicializarDatosTemporales(TZRBTable* Tabla);
 
     // ---- INI files and INI-like texts (TModuloDatos_INI.cpp) ----
     // An empty file name means the application INI file; a relative one
@@ -294,6 +310,249 @@ public:
     void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
                          const QString& Valor);
 
+    // ---- Record positions and index fields (TModuloDatos_Posiciones.cpp) ----
+    // The fields of an index in key order joined by ";" (no final ";"): an
+    // empty name is the primary index, a name without "_" a suffix of the
+    // table's name ("Clave2"). Empty when the catalog knows no such index.
+    QString NombreCamposIndice(const QString& NombreTabla, const QString& NombreIndice);
+    QString NombreCamposIndice(TZRBTable* Tabla, const QString& NombreIndice);
+    // The number of fields of the primary index (whatever NombreIndice says).
+    int NumeroCamposIndice(const QString& NombreTabla, const QString& NombreIndice);
+    int NumeroCamposIndice(TZRBTable* Tabla, const QString& NombreIndice);
+    // The key text of the current row: the values of the table's primary
+    // index fields, found by name wherever they stand in the table, in key
+    // order, a time-of-day field as its time; each followed by Separador
+    // when SeparadorFinal, else joined by it. Positions are (";", true);
+    // the rows that hang on a record point at it with ("|", false).
+    QString TextoClaveRegistro(fw::dataset::TDataSet* Tabla, const QString& Separador, bool SeparadorFinal);
+    // TextoPosicion of the current row ("A;125;"); empty for a dataset
+    // that is neither a keyed table nor a query.
+    QString PosicionActual(fw::dataset::TDataSet* Tabla);
+    // The index, its first and last key texts and the current row's
+    // primary key values, to come back with IrAPosicion.
+    QVariant MarcarPosicion(TZRBTable* Tabla);
+    bool IrAPosicion(TZRBTable* Tabla, const QVariant& Marca);
+    // The current row's primary key values (null without primary key), and
+    // the way back to them.
+    QVariant GetPosicion(TZRBTable* Tabla);
+    bool GotoPosicion(TZRBTable* Tabla, const QVariant& Posicion);
+    // TextoPosicion of the last row of the current document (the rows that
+    // share the leading key values of the current one); the table stays.
+    QString PosicionUltima(TZRBTable* Tabla);
+    void SituarCursorEnUltimoRegistro(TZRBTable* Tabla);
+    // Position (from 0) of the last field named exactly Campo; 0 for none.
+    int IndiceCampo(TZRBTable* Tabla, const QString& Campo);
+    // The user's search index for the table (setting IndicesBusqueda), -1
+    // for none or when DesactivarIndicesPorUsuarioEnBusquedas is "SI".
+    int IndiceBusquedaUsuario(const QString& NombreTabla);
+    // The user's settings reader (LeerConfiguracionUsuario), installed above
+    // this layer; without one every setting reads empty.
+    using TLectorConfiguracionUsuario = std::function<QString(const QString& Clave)>;
+    static void SetLectorConfiguracionUsuario(TLectorConfiguracionUsuario Lector);
+    // The search table of a free-text control, kept in BUSQUEDA.TXT of the
+    // working folder; SetTablaBusqueda (empty table: forget) answers "".
+    QString GetTablaBusqueda(const QString& NombreControl);
+    QString SetTablaBusqueda(const QString& NombreControl, const QString& NombreTabla);
+    // A date-time (or time) field whose name holds "Hora": a time of day.
+    static bool EsCampoHoraDelDia(const fw::dataset::TField* Campo);
+    // A field as key texts write it: a time of day as its time, else as text.
+    static QString TextoCampoClave(const fw::dataset::TField* Campo);
+    // A key text as a value of the column's kind (fw::db::TColumnKind), a
+    // time of day for a time-of-day column; a text that does not read stays.
+    static QVariant ValorClaveDeTexto(const QString& Texto, int TipoColumna, const QString& NombreCampo);
+    static QVariant ValorClaveDeTexto(const QString& Texto, const fw::dataset::TField* Campo);
+
+    // ---- Record lookup services (TModuloDatos_Registros.cpp) ----
+    // Records addressed by TextoPosicion (values in primary key order, ";").
+    // Lookups answer null (no record) or a list of texts, one per field.
+    bool ExisteRegistro(fw::dataset::TDataSet* Tabla, const QString& Posicion);
+    // "ClaveParcial": empty key values are left out of the comparison.
+    bool ExisteRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Opciones);
+    bool ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, const QString& Posicion, const QString& Indice);
+    // Locate on Campos (";"-separated; a single field takes the whole text).
+    bool LocalizarRegistro(TZRBTable* Tabla, const QString& Posicion, const QString& Campos);
+    bool LocalizarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Campos);
+    // The stored row at the position (empty Campos: every field); a last
+    // key value "Ant:n" asks for the row just before n within the same
+    // leading key values.
+    QVariant MirarRegistro(TZRBTable* Tabla, const QString& Posicion, const QString& Campos);
+    QVariant MirarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Campos);
+    // The first row, in CamposPosicion order, whose CamposPosicion hold
+    // ValoresPosicion.
+    QVariant ConsultarRegistro(TZRBTable* Tabla, const QString& CamposPosicion, const QString& ValoresPosicion,
+                               const QString& Campos);
+    QVariant ConsultarRegistroSinTabla(const QString& NombreTabla, const QString& CamposPosicion,
+                                       const QString& ValoresPosicion, const QString& Campos);
+
+    // ---- Record maintenance services (TModuloDatos_Mantenimiento.cpp) ----
+    // Writes Valores into Campos of the row at Posicion and refreshes Tabla;
+    // false only when the edit or the post failed (a missing row is true).
+    bool EditarRegistro(TZRBTable* Tabla, const QString& Posicion, const QString& Campos, const QString& Valores);
+    bool EditarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Campos,
+                                const QString& Valores);
+    // Deletes the row at Posicion; false only when the delete failed.
+    bool EliminarRegistro(TZRBTable* Tabla, const QString& Posicion);
+    bool EliminarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion);
+    // Deletes what other tables keep about Tabla's current record
+    // (responsibility, electronic documents, stored objects, analysis
+    // groups, contacts, relations, extra data), in one transaction on the
+    // table's connection; tables that do not exist are passed over. True
+    // when every delete ran; otherwise none stays done.
+    bool EliminarRegistrosAsociados(TZRBTable* Tabla);
+    // Deletes Tabla's current record and then its associated rows, all in
+    // one transaction: a delete that fails leaves every row in place.
+    bool EliminarRegistroYAsociados(TZRBTable* Tabla);
+    // The small record editor: key rows (fixed) and requested rows, shown
+    // in the field viewer; true when the user saved and the row was posted.
+    bool MantenerRegistroSinTabla(const QString& NombreTabla, const QString& Clave, const QString& CamposASolicitar,
+                                  const QString& ValoresPorDefecto, const QString& Modo,
+                                  const QString& NombreBaseDatos);
+    // One row of the field viewer: field name, value, fixed (not editable).
+    struct TFilaVisorCampos {
+        QString Campo;
+        QString Valor;
+        bool Fija = false;
+    };
+    // The field viewer in its data-entry mode (TfGENEVLIS "VisorAgregarDatos",
+    // above this layer): true when the user saved, with the rows edited.
+    // Without one the viewer answers as left without saving.
+    using TVisorAgregarDatos = std::function<bool(const QString& Titulo, const QStringList& ListaTablasConexion,
+                                                  QList<TFilaVisorCampos>& Filas)>;
+    static void SetVisorAgregarDatos(TVisorAgregarDatos Visor);
+    QString MantenerRegistroInstrucciones(const QString& LineasInstrucciones, const QString& ValoresPorDefecto);
+    // Runs SentenciaSQL with NombreVariable replaced by a number from
+    // ValorInicial on, the next one after each key violation, at most
+    // "MaxIteraciones=n" times (100; "Ilimitadas": MaximoIteracionesInsercion).
+    // Answers the number used, or the failure text of the last attempt.
+    QString DoInsertarRegistro(const QString& SentenciaSQL, const QString& NombreVariable, int ValorInicial,
+                               const QString& Opciones);
+    static constexpr int MaximoIteracionesInsercion = 100000;
+
+private:
+    // What the record services share: the connection and logical database
+    // of a table by name, a keyed table of the call opened on its primary
+    // index, and a key text read in the kind of its column.
+    fw::db::TDbConnection* ConexionRegistros(const QString& NombreTabla, std::unique_ptr<fw::db::TDbConnection>& Propia);
+    QStringList CamposIndiceEn(fw::db::TDbConnection& Conexion, const QString& NombreTabla, const QString& NombreIndice);
+    static std::unique_ptr<TZRBTable> TablaAuxiliar(fw::db::TDbConnection& Conexion, const QString& NombreTabla);
+    static fw::db::TDbConnection& ConexionDeTablaZRB(const TZRBTable& Tabla);
+    bool BorrarAsociados(fw::db::TDbConnection& Conexion, const QString& NombreTabla, const QString& Clave);
+public:
+
+    // ---- Line counters, column sums, line insertion (TModuloDatos_Contadores.cpp) ----
+    // The next line number of the table's current record: the highest line
+    // (the last field of the primary key) among the lines of the same
+    // document (the leading key fields' current values) plus Incremento.
+    // ValorMin and ValorMax (-1: no bound) only choose which lines count; the
+    // answer is not held within them. A text line field counts only its
+    // values made of digits. Inside a range the table shows, the same: the
+    // document is the current record's. Incremento when no line counts or
+    // the statement fails (the SQL service's warning, unless a text field).
+    int ContadorLinea(class TZRBTable* Tabla, int Incremento, int ValorMin, int ValorMax);
+    // The highest value of the first primary-key field of a single-key table
+    // of the company database plus Incremento (Incremento when empty).
+    int ContadorLinea(const QString& NombreTabla, int Incremento);
+    // The sum of Columna over the table's rows whose fields (";" list;
+    // empty: the fields of the table's order in force) hold the values (";"
+    // list; an empty value leaves its field free). Values are bound with
+    // their column's kind. 0 when there is no row or on any failure.
+    long double SumaColumnaTabla(class TZRBTable* Tabla, const QString& Campos, const QString& Valores,
+                                 const QString& Columna);
+    // The same on a table of the company database by name (no default fields).
+    long double SumaColumnaTablaSinTabla(const QString& NombreTabla, const QString& Campos, const QString& Valores,
+                                         const QString& Columna);
+    // Opens a free line number at the bookmarked line of Tabla: that line
+    // and every later line of the same document move up by one, highest
+    // first (a key is not changed in place: a line moves by copy and
+    // delete). All the moves run inside one transaction of the table's
+    // connection, rolled back when one fails ("¡ Se ha producido un error
+    // insertando la línea !"). True when the gap is open; the caller then
+    // inserts its line with the bookmarked number. The bookmark is used up.
+    bool InsertaLineaTablaOK(class TZRBTable* Tabla, const fw::dataset::TBookmark& Posicion);
+    // Attempts at opening the work table of a line insertion.
+    static constexpr int IntentosAperturaInsercionLinea = 3;
+
+    // ---- Field controls and pick lists (TModuloDatos_Controles.cpp) ----
+    // Whether the field's text is one the control lists: a grid (when its
+    // selected column shows Campo) by the pick lists of the columns bound to
+    // Campo, a data-aware combo box by its items; exact comparison. A value
+    // not listed is warned of and answers false; no control or any other
+    // control answers true.
+    bool ValidacionPickList(QObject* Sender, fw::dataset::TField* Campo);
+    // The pick list of a grid column (by its place in Columns()). The grid's
+    // columns carry no pick list of their own yet: the paging grid installs
+    // its reader here. Without one a column lists nothing.
+    using TListaSeleccionColumna = std::function<QStringList(const fw::ui::TDBGrid& Rejilla, int Columna)>;
+    static void SetListaSeleccionColumna(TListaSeleccionColumna Lector);
+    // The distinct values of the first of Campos (";" list) in NombreTabla of
+    // the company database, ordered by Campos, each followed by the
+    // separator (a line break; with Opciones, its "Separador" line), then
+    // each of ValoresFijos (";" list) not yet in the list. FiltroWhere is a
+    // condition written by the program (never by the user). Names must be
+    // plain identifiers. A failing statement is warned of and leaves the
+    // fixed values only.
+    QString ListaParaComboBox(const QString& NombreTabla, const QString& Campos, const QString& ValoresFijos,
+                              const QString& FiltroWhere, const QString& Opciones);
+    // Resets the field behind a control (data-aware edit, check box, combo
+    // box, lookup combo box, a grid's selected lookup field) to its initial
+    // value; clears a plain edit or image; other controls: nothing. Errors
+    // are swallowed.
+    static void InicializaCampoControl(QObject* Ctrl);
+    // The lookup combo box's field becomes 0 (integer fields) or empty.
+    static void InicializaDBLookUpComboBox(QObject* Combo);
+    // The field's initial value by type: 0 for numbers, the zero date
+    // (30/12/1899) for date-times, the empty text for texts and memos,
+    // cleared for blobs; other types unchanged. A browsing dataset is put in
+    // edit first; when it refuses, nothing happens.
+    static void InicializaValorCampo(fw::dataset::TField* Campo);
+    // A time-of-day field: date-time (or time) type and "Hora", in this
+    // case, in its name.
+    static bool EsCampoHora(const fw::dataset::TField* Campo);
+
+    // ---- Grid configuration (TModuloDatos_Rejillas.cpp) ----
+    // A grid's layout (columns in order, widths, captions) is kept in FILTRO
+    // of the company database under the key "Form.Grid" (NombreTabla, with an
+    // empty Descripcion), shared by the users of the company.
+    // Puts the stored layout back on the grid (only its "Campos" line; a
+    // stored field the dataset no longer has is warned of and left out,
+    // design columns missing from the layout are appended, a hidden design
+    // column stays hidden) and lets the user move its columns, noting the
+    // move. Then the common services' visibility and translation hook runs
+    // on the grid's owner, whatever happened.
+    void AplicarConfiguracionGrid(const QString& NombreForm, fw::ui::TDBGrid* ElGrid);
+    // Stores the layout when the user moved a column since it was applied
+    // and agrees. Throws fw::dataset::EAbort when FILTRO cannot be opened.
+    void GuardarConfiguracionGrid(const QString& NombreForm, fw::ui::TDBGrid* ElGrid);
+    // Forgets the stored layout (the grid keeps its columns until the form is
+    // made again). Throws fw::dataset::EAbort when FILTRO cannot be opened.
+    void EliminarConfiguracionGrid(const QString& NombreForm, fw::ui::TDBGrid* ElGrid);
+    // The column-moved handler: notes the grid ("Owner.Grid") as changed.
+    void GuardarRejillaCambiada(QObject* Sender, int FromIndex, int ToIndex);
+    // A snapshot of the grid's font and columns (visibility and numeric
+    // display formats included) and its restoring (the font is not).
+    QString GetConfiguracionGrid(fw::ui::TDBGrid* ElGrid);
+    void SetConfiguracionGrid(fw::ui::TDBGrid* ElGrid, const QString& ConfiguracionGrid);
+    // Sizes the visible columns (from "ColumnaInicial:n" of Opciones on) to
+    // fill the grid's client width, by their fields' display widths.
+    void RedimensionarDBGrid(fw::ui::TDBGrid* DBGrid, const QString& Opciones = QString());
+    // Adds a column per line "message key,field,width" (caption in the
+    // user's language; a width that is no number: the default).
+    void AgregarColumnasDBGrid(const QString& ParametrosColumnas, fw::ui::TDBGrid* DBGrid);
+    // The width the visible columns take (lines and row header included).
+    int GeTZRBDBGridColumnsSize(fw::ui::TDBGrid* DBGrid);
+    // What the common services do on a grid's owner once its layout is
+    // applied (hide what the user may not see, translate); installed above
+    // this layer. Without one: nothing.
+    using TTrasAplicarConfiguracionGrid = std::function<void(QObject* Propietario)>;
+    static void SetTrasAplicarConfiguracionGrid(TTrasAplicarConfiguracionGrid Accion);
+    // The grids whose columns the user moved since their layout was applied
+    // are kept in ListaRejillasCambiadas, under the busy mark
+    // HayQueEsperarALaListaRejillasCambiadas (both with the module's fields).
+private:
+    // True when the key was listed; it is taken out.
+    bool QuitarRejillaCambiada(const QString& Clave);
+public:
+
 private:
     QString LeerTXIDIOMA(const QString& SentenciaSQL, const QVariantList& Parametros);
     QString BuscarTraduccion(const QString& Texto, const QString& Idioma, const QString& Opciones);
@@ -303,6 +562,278 @@ private:
     QString RellenarPlantillaTEXTO(const QString& Codigo);
     std::unique_ptr<TZRBQuery> NuevaConsultaServicios();
 public:
+
+    // ---- Creation and general parameters (TModuloDatos_Creacion.cpp) ----
+    // Makes a module, gives it to the program as ModuloDatos and runs its
+    // creation (ModuloDatosCreate). The main window calls it at its first
+    // show, before the log-in (no company yet), and again after each
+    // company change. Answers nullptr, with the module freed, when the
+    // creation was refused (a first start without the administrator's
+    // password); the error box has then asked the program to end.
+    static TModuloDatos* CrearModuloDatos(QObject* Owner = nullptr);
+    // Opens the shared tables; adds the administrator to an empty USUARIO;
+    // with a company active positions Empresa, opens PARAGENE and reads the
+    // numeric masks, opens the other work tables and reads the base
+    // currency. ModuloDatosActivo turns true at its end.
+    void ModuloDatosCreate(QObject* Sender);
+    void ModuloDatosDestroy(QObject* Sender);
+    // After a post of PARAGENE: the base currency is read again.
+    void ParamGeneralesAfterPost(fw::dataset::TDataSet& DataSet);
+    // OrganismoTributario and the Tiene… switches of the current row.
+    void ParamGeneralesCalcFields(fw::dataset::TDataSet& DataSet);
+    // Opens a keyed table (creating it when missing) on its primary index,
+    // with no range and no filter. False when it could not be opened.
+    bool AbrirEIniciarTablaOK(TZRBTable* Tabla);
+    // True when the dataset has no current row (closed, empty, or every
+    // row filtered away).
+    static bool EsTablaVacia(const fw::dataset::TDataSet* Tabla);
+    // How a keyed table is opened: the common services' AperturaTablaOK,
+    // installed above this layer. Without one the table opens on its own
+    // connection (which creates a missing table); false when it fails.
+    using TAperturaTabla = std::function<bool(TZRBTable* Tabla)>;
+    static void SetAperturaTabla(TAperturaTabla Apertura);
+    // The program's text scrambler (EncriptarTextoZRB/DesencriptarTextoZRB),
+    // installed above this layer; without one texts are read as stored.
+    using TCifradoTexto = std::function<QString(const QString& Texto)>;
+    static void SetCifradoTextos(TCifradoTexto Encriptar, TCifradoTexto Desencriptar);
+    // The code given to the administrator of an empty USUARIO table.
+    static QString CodigoAdministrador() { return QStringLiteral("ADMIN"); }
+    // Where the administrator's password of the first start comes from when
+    // the program cannot ask (no display): this environment variable.
+    static constexpr const char* VariableClaveAdministrador = "FORNWIX_ADMIN_PASSWORD";
+
+    // The shared tables, in the order the common table opening walks them.
+    TZRBTable* ParamGenerales = nullptr;       // PARAGENE
+    TZRBTable* Usuario = nullptr;              // USUARIO, general database
+    TZRBTable* Responsabilidad = nullptr;      // RESPDOC
+    TZRBTable* IncAplicacion = nullptr;        // INCAPLIC, general database, normally closed
+    TZRBQuery* Query1 = nullptr;               // work query of the record services
+    TZRBTable* Moneda = nullptr;               // MONEDA
+    TZRBDataSource* DSMoneda = nullptr;
+    TZRBTable* Empresa = nullptr;              // EMPRESA, general database, on the active company
+    TZRBDataSource* DSEmpresa = nullptr;
+    TZRBTable* GATablas = nullptr;             // GRANTAB
+    TZRBTable* GAnalisis = nullptr;            // GRANALIS
+    TZRBTable* RegistroAccesos = nullptr;      // REGACCES
+    TZRBTable* QR_Export_Table = nullptr;      // work tables of the report export
+    TZRBTable* QR_Export_LTable = nullptr;
+    TZRBDataSource* DSQR_Export_Table = nullptr;
+    // The file dialogs' filter and the open dialog's title.
+    static QString FiltroArchivosTexto()
+    {
+        return QStringLiteral("Archivos de Texto (*.TXT)|*.TXT|Todos los Archivos (*.*)|*.*");
+    }
+    static QString TituloAbrirArchivo() { return QStringLiteral("Abrir Archivo"); }
+
+    QStringList ListaRejillasCambiadas;
+    bool HayQueEsperarALaListaRejillasCambiadas = false;
+    QStringList ListaErrores;
+    bool EsEliminacionMultiple = false;
+    QString OrganismoTributarioDemo;
+    // True when the creation was refused (see CrearModuloDatos).
+    bool CreacionRechazada = false;
+
+    // Program-wide values set by the module; they outlive it. The field-name
+    // fragments of numeric masks 1 to 5 (sorted, no repeats) and the base
+    // currency.
+    static QStringList& CamposPlantillasNumericas(int Indice);
+    static void AsignarCamposPlantillaNumerica(int Indice, const QString& Texto);
+    static inline int DecimalesMonedaBase = 0;
+    static inline QString AbreviaturaMonedaBase;
+    static inline QString DescripcionMonedaBase;
+
+    // ---- Log-in, rights and user settings (TModuloDatos_Derechos.cpp) ----
+    // The start values of the log-in ("U=" and "P=" of the command line,
+    // the password already unscrambled), set by start-up.
+    static void SetDatosInicioSesion(const QString& Usuario, const QString& Clave);
+    // Logs the user in: code, user row, access counter, password. True when
+    // logged in; CodUsuario becomes the stored code. Three wrong passwords
+    // in a row revoke the access until an administrator lowers the counter.
+    bool AccesoAutorizado(QString& CodUsuario);
+    bool AccesoEmpresaAutorizado(const QString& CodUsuario, int CodigoEmpresa);
+    bool AccesoProgramaAutorizado(const QString& CodUsuario, const QString& TituloPrograma, const QString& Opciones);
+    // "Total", "Solo Lectura" or "Ninguno". A user whose rights cannot be
+    // read gets "Ninguno".
+    QString TipoAccesoPrograma(const QString& CodUsuario, const QString& TituloPrograma, const QString& Opciones);
+    bool EsProgramaDeActivacionInicial(const QString& CodUsuario, const QString& TituloPrograma);
+    bool EsUsuarioAdministrador(const QString& CodUsuario, const QString& Opciones);
+    bool EsUsuarioConfigurador(const QString& CodUsuario, const QString& Opciones);
+    bool EsCampoNoVisibleUsuarioActual(const QString& NombreCampo);
+    bool EsProcesoAutorizado(const QString& CodUsuario, const QString& IdProceso);
+    bool EsTablaAccesible(const QString& CodUsuario, const QString& NombreTabla);
+    bool EsConsultaSQLAutorizada(const QString& Descripcion, const QString& CodUsuario);
+    // The code of the row that holds the user's rights (its profile, or
+    // itself); the statement's failure text when the lookup fails.
+    QString GetCodigoUsuarioPerfil(const QString& CodUsuario);
+    QString LeerConfiguracionUsuario(const QString& CodUsuario, const QString& NombreVariable,
+                                     const QString& ValorPorDefecto);
+    void GrabarConfiguracionUsuario(const QString& CodUsuario, const QString& NombreVariable, const QString& Valor);
+    void CrearListaEmpresasAConsolidar();
+    // The consolidation dialog of the search services, installed above
+    // this layer: the company codes picked. Without one, none.
+    using TSeleccionEmpresas = std::function<QList<int>()>;
+    static void SetSeleccionarEmpresasAConsolidar(TSeleccionEmpresas Seleccion);
+    // How the log-in asks for the code and the password (Texto, the value
+    // proposed and answered; "Password" asks for a masked entry). Default:
+    // the message service's prompt (MensajePedirDato).
+    using TPedirDatoAcceso = std::function<void(const QString& Texto, QString& Valor)>;
+    static void SetPedirDatoAcceso(TPedirDatoAcceso Pedir);
+    // Passwords are kept as "pbkdf2-sha256$iteraciones$sal$hash" (base64).
+    static QString HashClaveAcceso(const QString& Clave);
+    static bool EsHashClaveAcceso(const QString& Guardada);
+    // Compares in constant time; a stored value that is not a hash is
+    // compared as the clear text it is.
+    static bool ClaveAccesoCorrecta(const QString& Clave, const QString& Guardada);
+    static constexpr int IteracionesClaveAcceso = 120000;
+    // The program-wide values of the log-in. CodigoUsuarioActual falls back
+    // on the common services' value while nobody logged in here.
+    static QString CodigoUsuarioActual();
+    static void SetCodigoUsuarioActual(const QString& Codigo);
+    static inline QString ListaCamposNoVisibles;
+    static inline QStringList ListaEmpresasAConsolidar;
+
+    // ---- Program launcher and access bookkeeping (TModuloDatos_Programas.cpp) ----
+    // Form classes by name: the forms register a factory that makes an
+    // instance (a widget without parent; the launcher puts it in the MDI
+    // area and gives it its name).
+    using TFabricaFormulario = std::function<QWidget*()>;
+    static void RegistrarClaseFormulario(const QString& Clase, TFabricaFormulario Fabrica);
+    static bool ClaseFormularioRegistrada(const QString& Clase);
+    // The MDI area of the main window: this hook when set, else the one
+    // inside the message service's VentanaPrincipal.
+    using TAreaMDI = std::function<QMdiArea*()>;
+    static void SetAreaMDI(TAreaMDI Area);
+    static QMdiArea* AreaMDI();
+    // Restores, shows or creates (Opciones "Create", "Tag1", "Tag2") the
+    // program whose form name is NombreForm; Form designates it after, and
+    // the access is recorded ("Create", "Show" or "Restore").
+    void LlamarPrograma(const QString& Clase, QWidget*& Form, const QString& NombreForm, const QString& Opciones);
+    // The program title of a menu item: its caption, after the captions of
+    // the items above it up to (not including) the top-level entry.
+    static QString ExtraerCaptiondeArbol(QObject* Sender);
+    static bool FormActivado(const QString& NombreForm);
+    // Closes F when it is an open MDI child and waits "Delay=" ms (500).
+    QString CerrarForm(QWidget* F, const QString& Opciones);
+    // Deletes the REGACCES rows older than RegistroAccesoHorizonte weeks.
+    void LimpiarHistorialRegistroAccesos();
+
+private:
+    // Makes the module's components (the constructor calls it).
+    void CrearComponentesModulo();
+    bool DefinirAdministrador();
+    void LeerMonedaBase();
+public:
+
+    // ---- Multiple delete, dataset navigation and refresh (TModuloDatos_Navegacion.cpp) ----
+    // Deletes every row the dataset shows, once the user agrees (three
+    // questions answered "NO" by default; declining deletes nothing and
+    // answers true). The rows are noted before the first delete, so exactly
+    // those go: a keyed table's each with its associated rows, in a
+    // transaction of its own (EliminarRegistroYAsociados). The messages of
+    // the deletes are collected and offered at the end. False when some row
+    // could not be deleted. EsEliminacionMultiple is true meanwhile.
+    bool EliminacionMultipleRegistros(fw::dataset::TDataSet* Tabla, const QString& MensajeConfirmacion);
+    // The form of a query: the rows of the range the user gives (the range
+    // dialog of GetClausulaWHERETabla) that the query shows are deleted
+    // from its table by key, each with its associated rows. Always false.
+    bool EliminacionMultipleRegistros(TZRBQuery* Tabla);
+    // Moves a one-record query (first field the key) to "Primero", "Ultimo",
+    // "Siguiente", "Anterior", "Actual", or the key after "Anterior=" /
+    // "Actual=". Answers "Primer_Registro", "Ultimo_Registro" (an end was
+    // met), "Registro_No_Encontrado" (the query stays) or "". "Silenciosa":
+    // no messages.
+    QString NavegarDataSet(TZRBQuery* Query, const QString& Accion, const QString& Opciones);
+    // Runs the query again on "TABLA|Campo=Valor|…" (values bound);
+    // "RequestLive", "SinMemos". True when it holds a row then.
+    bool BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, const QString& Opciones);
+    // Reads a browsing dataset again where it stands; "Apertura/Cierre"
+    // closes and opens a query (errors swallowed in that mode only).
+    void RefrescarTabla(fw::dataset::TDataSet* Tabla, const QString& Modo);
+    // Empties the table (row by row when the table refuses at once; a row
+    // that cannot go is warned of once).
+    void VaciarTabla(TZRBTable* Tabla);
+    // True when the table has a filter or a user filter (line breaks aside).
+    static bool TieneFiltros(TZRBTable* Tabla);
+    // Whether a record passes the "Campo;op;valor" lines ("=", ">=", "<=")
+    // over its calculated fields, whose values Datos holds in field order.
+    static bool FiltrarCamposCalculadosOK(fw::dataset::TDataSet* DataSet, const QVariantList& Datos,
+                                          const QStringList& ListaFiltros);
+
+    // ---- Add with duplication, record copy, header and lines duplication (TModuloDatos_Duplicacion.cpp) ----
+    // The new record takes every non-key value of the row at the position
+    // (TextoPosicion) of the same table; nothing happens when it is missing.
+    void AgregarConDuplicacion(TZRBTable* Tabla, const QString& PosicionRegistroDuplicacion);
+    void AgregarConDuplicacion(TZRBQuery* Tabla, const QString& PosicionRegistroDuplicacion);
+    // Only Campo takes the value of the row at the position (Shift+F5).
+    void DuplicarValorCampo(TZRBTable* Tabla, fw::dataset::TField* Campo, const QString& PosicionRegistroDuplicacion);
+    // The record buffer of Ctrl+Alt+C / Ctrl+Alt+V: one text for the whole
+    // program, shared by every form and replaced by each copy.
+    static QString& BufferRegistro();
+    // Copies the current record to the buffer: each value followed by "|"
+    // ("|" inside a value becomes a blank), or, with names, Name=Value items
+    // ("SoloCamposTabla", "FormatoINI"). Answers the buffer.
+    QString CopiarRegistroAlBuffer(fw::dataset::TDataSet* DataSet);
+    QString CopiarRegistroAlBufferConNombres(fw::dataset::TDataSet* DataSet, const QString& Opciones);
+    // Writes the buffer's values into the record by field position
+    // ("SinIndices": the fields of the current index keep theirs).
+    void PegarRegistroDelBuffer(fw::dataset::TDataSet* DataSet, const QString& Opciones);
+    // Copies same-named fields as text (Campos: names joined by ";", up to
+    // the first empty one); "NoCopiarBlancos" leaves empty values out.
+    void CopiaCamposCoincidentes(fw::dataset::TDataSet* TablaOrigen, fw::dataset::TDataSet* TablaDestino,
+                                 const QString& Campos, const QString& Opciones);
+    // Inserts into the destination table (first line of Destino) the source
+    // record's Name=Value lines, overridden by those of Destino; values
+    // bound. The statement service's result ("" when it went through).
+    QString DuplicarRegistro(const QString& Origen, const QString& Destino);
+    // Copies the rows of the origin's range and filter into the destination
+    // table by key: "Agregar", "Sustituir" or "Agregar/Sustituir".
+    void CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo);
+    // A new document from the header's current one: the header under new
+    // key values (asked, or ValorPorDefecto joined by ";", "$ValorEnBlanco$"
+    // for an empty one), the lines of each line table under it, and their
+    // responsibility rows. Header and lines are written in one transaction:
+    // when any of them cannot be written nothing stays. Answers "" when done
+    // (the header table then stands on the copy), "Cancelada" when a key
+    // value was refused, "Error: " and the reason otherwise.
+    QString DuplicarCabecerasLineas(TZRBTable* TablaCabecera, TZRBTable* TablaLineas);
+    QString DuplicarCabecerasLineas(TZRBTable* TablaCabecera, TZRBTable* TablaLineas, const QString& ValorPorDefecto);
+    QString DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas);
+    QString DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas,
+                                     const QString& ValorPorDefecto);
+    QString DuplicarCabecerasLineas(TZRBQuery* TablaCabecera, TZRBQuery* TablaLineas);
+    QString DuplicarCabecerasLineas(TZRBQuery* TablaCabecera, TZRBQuery* TablaLineas, const QString& ValorPorDefecto);
+    QString DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas);
+    QString DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas,
+                                     const QString& ValorPorDefecto);
+private:
+    // The new key values of a duplication ("Cancelada" in Resultado when
+    // one is refused).
+    QStringList ValoresClaveDuplicacion(fw::dataset::TDataSet* Cabecera, int NumeroClaves,
+                                        const QString& ValorPorDefecto, int Propuesta, QString& Resultado);
+public:
+
+    // ---- Previous values and document responsibility (TModuloDatos_Responsabilidad.cpp) ----
+    // The record's values before an edit: one "Campo=valor" text per field,
+    // in field order; null for a dataset without fields.
+    QVariant GuardaValoresAnterioresRegistro(fw::dataset::TDataSet* Tabla);
+    // Whether any of Campos (";") differs from the kept values; true when
+    // nothing was kept or the record is new, false for null.
+    bool HaCambiadoValorCampo(fw::dataset::TDataSet* Tabla, const QString& Campos, const QVariant& DatosAnteriores);
+    // The kept value of a field ("" when none).
+    static QString ValorAnteriorCampo(const QString& NombreCampo, const QVariant& DatosAnteriores);
+    // The responsibility items (RESPDOC columns and NombreRealizadoPor,
+    // NombreAprobadoPor, NombreRegistradoPor) of a record, as a list in the
+    // order asked (empty: all); null when there is no row or on failure.
+    // A key ending in "|" is looked up without it first.
+    QVariant MirarRegistroResponsabilidad(const QString& NombreTabla, const QString& ClaveTabla,
+                                          const QString& Campos);
+    // Copies the responsibility of one record to another (FechaRegistro
+    // aside), through the module's table Responsabilidad; a failure warns.
+    // True when the destination row was written or the source had none.
+    bool AsignaResponsabilidadDocumental(const QString& NombreTablaOrigen, const QString& ClaveTablaOrigen,
+                                         const QString& NombreTablaDestino, const QString& ClaveTablaDestino);
+    // The INI key ResponsabilidadDocumentalActivada of "Configuración".
+    static bool ResponsabilidadDocumentalActivada();
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;

@@ -1,5 +1,6 @@
-// Names of tables, indexes and database objects, and the columns of
-// tables, read from the catalog of the engine through its dialect.
+// Names of tables, indexes and database objects, the columns of tables
+// read from the catalog of the engine through its dialect, and the switch
+// of a keyed table to another index.
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/BasesDatos.h"
@@ -7,6 +8,7 @@
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
 
 #include <QRegularExpression>
 
@@ -231,4 +233,58 @@ QString TModuloDatos::TipoObjetoSQLServer(const QString& NombreObjeto, const QSt
         && esTabla(QStringLiteral("DatabaseGeneral")))
         return QStringLiteral("Table");
     return QStringLiteral("Other");
+}
+
+QString TModuloDatos::IndexNameReal(TZRBTable* Tabla, const QString& Sufijo)
+{
+    if (!Tabla)
+        return Sufijo;
+    // A table that has no index at all is ordered by no name of ours.
+    if (Tabla->Active() && Tabla->IndexFieldCount() == 0)
+        return Sufijo;
+    return IndexNameReal(Tabla->TableName(), Sufijo);
+}
+
+bool TModuloDatos::CambiarIndiceTabla(TZRBTable* Tabla, const QString& Indice)
+{
+    if (!Tabla)
+        return false;
+    const QString nombre = IndexNameReal(Tabla, Indice);
+    const QString actualIndice = Tabla->IndexName();
+    const QString actualCampos = Tabla->IndexFieldNames();
+    if (actualCampos.isEmpty()) {
+        const QString actual =
+            actualIndice.contains(QLatin1Char('_')) ? actualIndice : IndexNameReal(Tabla, actualIndice);
+        if (actual.compare(nombre, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+
+    // An index the catalog does not know is refused before the order moves:
+    // the table would otherwise fall back to no order at all.
+    const QStringList indices = Tabla->ListaCamposIndices();
+    if (!indices.isEmpty() && !nombre.endsWith(QLatin1String("_Clave1"), Qt::CaseInsensitive)) {
+        const QString tabla = NombreTablaOriginal(Tabla->TableName());
+        bool existe = false;
+        for (const QString& linea : indices) {
+            const QString indice = linea.section(QLatin1Char('='), 0, 0);
+            existe = existe || indice.compare(nombre, Qt::CaseInsensitive) == 0
+                     || indice.compare(tabla + QLatin1Char('_') + nombre, Qt::CaseInsensitive) == 0;
+        }
+        if (!existe)
+            return false;
+    }
+    try {
+        Tabla->SetIndexName(nombre);
+        return true;
+    } catch (const std::exception&) {
+        try {
+            if (actualCampos.isEmpty())
+                Tabla->SetIndexName(actualIndice);
+            else
+                Tabla->SetIndexFieldNames(actualCampos);
+        } catch (const std::exception&) {
+            // The table stays as the failure left it.
+        }
+        return false;
+    }
 }

@@ -1,10 +1,12 @@
 // Names of temporary tables, reserved for each owner, instance and program
-// run in NOMBTTEM of the general database.
+// run in NOMBTTEM of the general database, and the work tables that the
+// program runs share side by side.
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
+#include "data/TZRBTable.h"
 
 #include <QRegularExpression>
 #include <QWidget>
@@ -74,4 +76,28 @@ QString TModuloDatos::NombreTablaTemporal(QObject* Sender, int NInstancia)
     }
     MensajeAviso(QStringLiteral("No es posible reservar un nombre de tabla temporal para ") + propietario);
     return QString();
+}
+
+// A work table that many program runs share keeps each run's rows under its
+// process number: the run starts from none of its own and sees no others.
+void TModuloDatos::InicializarDatosTemporales(TZRBTable* Tabla)
+{
+    IServiciosComunes* sc = ServiciosComunes();
+    if (!Tabla || !sc)
+        return;
+    const qint64 proceso = sc->NumeroProcesoServidor();
+    Tabla->Refresh();
+    const QString nombre = NombreTablaReal(Tabla->TableName());
+    if (md::EsNombreTablaValido(nombre))
+        EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM ") + nombre + QStringLiteral("  WHERE IdSesion = ?"),
+                                       QStringLiteral("Database"), QString(), {proceso});
+    else
+        md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla no válido: ") + nombre, QString(), false);
+    // The range goes on even when the delete failed: the run must not see
+    // the rows of the others.
+    try {
+        Tabla->SetRange({proceso}, {proceso});
+    } catch (const std::exception& e) {
+        md::InformarFallaEjecucion(md::MotivoExcepcion(e), QString(), false);
+    }
 }

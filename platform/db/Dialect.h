@@ -22,7 +22,7 @@ class TDbConnection;
 enum class TColumnKind { Text, Memo, Integer, SmallInt, BigInt, Decimal, Float, DateTime, Time, Boolean, Blob, Unknown };
 
 struct TColumnInfo {
-    QString Name;        // as the catalog writes it (PostgreSQL folds to lower case)
+    QString Name;        // as declared (SQLite) or in its registered canonical spelling (PostgreSQL)
     TColumnKind Kind = TColumnKind::Unknown;
     QString TypeName;    // the engine's declared type
     int Size = 0;        // text length, 0 when unbounded

@@ -1,7 +1,10 @@
 #include "platform/db/PostgresDialect.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/NombresCanonicos.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,6 +17,55 @@ namespace {
 constexpr int kPgOidText = 25;
 constexpr int kPgOidNumeric = 1700;
 constexpr int kPgOidInt2 = 21;
+
+// How a statement spells the names it writes, by their lower case: the
+// names given with AS, and the others that carry capitals.
+struct TDeletreosSentenciaPostgres {
+    QHash<QString, QString> Alias;
+    QHash<QString, QString> Otros;
+};
+
+// The server gives back every unquoted name in lower case. A name the
+// statement gives with AS is the author's own and keeps the statement's
+// spelling; the others take the spelling registered from the structure
+// files, which is what SQLite gives for a column of a table, and failing
+// that the statement's. Literals and comments are left out of the reading.
+TDeletreosSentenciaPostgres DeletreosSentenciaPostgres(const QString& Sentencia)
+{
+    static const QRegularExpression literales(QStringLiteral("'(?:[^']|'')*'|--[^\\n]*|/\\*.*?\\*/|\"[^\"]*\""),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression nombres(QStringLiteral("\\b(AS\\s+)?([A-Za-z_][A-Za-z0-9_]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString texto = Sentencia;
+    texto.replace(literales, QStringLiteral(" "));
+    TDeletreosSentenciaPostgres r;
+    for (auto it = nombres.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString nombre = m.captured(2);
+        const QString clave = nombre.toLower();
+        if (m.capturedLength(1) > 0) {
+            if (!r.Alias.contains(clave))
+                r.Alias.insert(clave, nombre);
+        } else if (nombre != clave && !r.Otros.contains(clave)) {
+            r.Otros.insert(clave, nombre);
+        }
+    }
+    return r;
+}
+
+QString NombreColumnaResultadoPostgres(const TDeletreosSentenciaPostgres& Deletreos, const QString& Nombre)
+{
+    const QString clave = Nombre.toLower();
+    // A name the server did not fold (a quoted one) is kept as it came.
+    if (Nombre != clave)
+        return Nombre;
+    if (const auto a = Deletreos.Alias.constFind(clave); a != Deletreos.Alias.cend())
+        return a.value();
+    const QString registrado = NombreCanonico(Nombre);
+    if (registrado != Nombre)
+        return registrado;
+    return Deletreos.Otros.value(clave, Nombre);
+}
 
 } // namespace
 
@@ -84,7 +136,7 @@ QStringList TPostgresDialect::Tables(TDbConnection& c, const QString& logical) c
                                      "WHERE n.nspname = ? AND c.relkind IN ('r', 'p')"),
                       {SchemaName(logical)});
     while (q && q->next())
-        names << q->value(0).toString();
+        names << NombreCanonico(q->value(0).toString());
     SortNames(names);
     return names;
 }
@@ -111,7 +163,7 @@ QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& lo
                       {SchemaName(logical), table.trimmed().toLower()});
     while (q && q->next()) {
         TColumnInfo col;
-        col.Name = q->value(0).toString();
+        col.Name = NombreCanonico(q->value(0).toString());
         col.TypeName = q->value(1).toString();
         col.NotNull = q->value(2).toBool();
         DescribeType(col);
@@ -136,10 +188,10 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
                                      "ORDER BY ic.relname, k.ord"),
                       {SchemaName(logical), table.trimmed().toLower()});
     while (q && q->next()) {
-        const QString name = q->value(0).toString();
+        const QString name = NombreCanonico(q->value(0).toString());
         if (indexes.isEmpty() || indexes.last().Name != name)
             indexes << TIndexInfo{name, q->value(1).toBool(), q->value(2).toBool(), {}};
-        indexes.last().Fields << q->value(3).toString();
+        indexes.last().Fields << NombreCanonico(q->value(3).toString());
     }
     SortIndexes(indexes);
     return indexes;
@@ -151,9 +203,11 @@ QList<TColumnInfo> TPostgresDialect::ResultColumns(const QSqlQuery& query) const
     // its type identifiers tell apart what Qt's value types do not.
     QList<TColumnInfo> columns;
     const QSqlRecord record = query.record();
+    const TDeletreosSentenciaPostgres deletreos = DeletreosSentenciaPostgres(query.lastQuery());
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         TColumnInfo c = ResultColumnOfField(field);
+        c.Name = NombreColumnaResultadoPostgres(deletreos, c.Name);
         if (c.Kind == TColumnKind::Integer && field.typeID() == kPgOidInt2)
             c.Kind = TColumnKind::SmallInt;
         else if (c.Kind == TColumnKind::Float && field.typeID() == kPgOidNumeric)

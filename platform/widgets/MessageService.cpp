@@ -40,6 +40,16 @@ void msgPulsarEsc(TfGENEMENS& caja)
 
 } // namespace
 
+// On a platform without a screen (offscreen, minimal) nobody can press a
+// button: a modal box would wait for ever, so it is answered as with Esc.
+bool TMessageService::SinUsuario()
+{
+    if (!msgHayVentanas())
+        return true;
+    const QString plataforma = QGuiApplication::platformName();
+    return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
+}
+
 TMessageService& TMessageService::Instance()
 {
     static TMessageService servicio;
@@ -151,7 +161,7 @@ void TMessageService::Mensaje(const QString& Tipo, const QString& Texto, QString
             ~TMsgVisible() { f = false; }
         } visible{boxVisible_};
 
-        if (responder_ || presetActivo_) {
+        if (responder_ || presetActivo_ || (SinUsuario() && !EsperarRespuestaSinPantalla)) {
             caja.FormShow();
             caja.FormActivate();
             Shown.append({Tipo, caja.TextoMensaje->text()});
@@ -264,7 +274,7 @@ void TMessageService::ShowMessage(const QString& Msg, const QString& /*Opciones*
         MensajeProceso += QStringLiteral("\r\n") + Msg;
         return;
     }
-    if (responder_ || presetActivo_ || !msgHayVentanas()) {
+    if (responder_ || presetActivo_ || !msgHayVentanas() || (SinUsuario() && !EsperarRespuestaSinPantalla)) {
         QString valor;
         if (!responder_)
             tomarPreset(valor);
@@ -288,6 +298,7 @@ void TMessageService::Reset()
     responder_ = nullptr;
     preset_.clear();
     presetActivo_ = false;
+    EsperarRespuestaSinPantalla = false;
     Shown.clear();
     ListadoCancelado = false;
     TerminacionSolicitada = false;

@@ -94,6 +94,13 @@ public:
     void ClearShown() { Shown.clear(); }
     bool TerminacionSolicitada = false;  // an error box asked the program to end
 
+    // True when no user can answer a box (no screen): boxes are then
+    // answered as with Esc ("NO", the empty text) instead of waiting.
+    static bool SinUsuario();
+    // Set by code that drives the box from its own event loop (a test of
+    // the modal path): boxes are then shown modally even without a screen.
+    bool EsperarRespuestaSinPantalla = false;
+
     // Back to the state at start (used between tests): message list, silent
     // grade and process message, responder and preset answers, Shown, the
     // flags ListaMensajesActiva, ListadoCancelado and TerminacionSolicitada

@@ -243,6 +243,7 @@ TEST_F(ServicioMensajesTest, BoxIsCentredOnTheActivatedMainWindow)
 // the "user" acts from the event loop that exec() runs.
 TEST_F(ServicioMensajesTest, ShownModallyWhenNobodyAnswersForTheUser)
 {
+    svc.EsperarRespuestaSinPantalla = true;
     TfGENEMENS& caja = svc.CajaMensajes();
     bool visible = false;
     TVistaCaja v;
@@ -264,6 +265,21 @@ TEST_F(ServicioMensajesTest, ShownModallyWhenNobodyAnswersForTheUser)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the cursor is given back
     ASSERT_EQ(svc.Shown.size(), 1);
     EXPECT_EQ(svc.Shown[0].Tipo, QStringLiteral("P"));
+}
+
+// Without a screen nobody can answer: a box nobody prepared an answer for
+// is closed as with Esc instead of waiting for ever.
+TEST_F(ServicioMensajesTest, SinPantallaNadieEsperaUnaRespuesta)
+{
+    ASSERT_TRUE(TMessageService::SinUsuario());
+    QString r = QStringLiteral("valor");
+    svc.Mensaje(QStringLiteral("C"), QStringLiteral("¿Seguro?"), r, QStringLiteral("SI"));
+    EXPECT_EQ(r, QStringLiteral("NO"));
+    svc.Mensaje(QStringLiteral("P"), QStringLiteral("Código:"), r, QStringLiteral("NO"));
+    EXPECT_EQ(r, QString());
+    svc.ShowMessage(QStringLiteral("Aviso"));
+    ASSERT_EQ(svc.Shown.size(), 3);
+    EXPECT_EQ(svc.Shown[2].Texto, QStringLiteral("Aviso"));
 }
 
 } // namespace fw::ui::pruebas

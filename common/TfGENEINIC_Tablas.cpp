@@ -1,0 +1,244 @@
+// The keyed tables of the forms on the common connections: opening a table
+// on the connection its name calls for, creating it when the engine reports
+// it missing, and the temporary tables that a form describes in the
+// structure-line syntax and that live, named after their owner, in the
+// general database.
+//
+// A missing table is told by the class of the engine's error, whatever its
+// wording; the table is then created from the structure files and opened
+// again. Any other failure to open is no reason to create anything.
+#include "common/TfGENEINIC.h"
+
+#include "common/helpers/BasesDatos.h"
+#include "common/helpers/Mensajes.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QList>
+#include <QPointer>
+
+namespace geneinicTablas {
+
+// The hourglass while a table is being made; nothing without a screen.
+class TCursorEsperaTablas {
+public:
+    TCursorEsperaTablas()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            activo_ = true;
+        }
+    }
+    ~TCursorEsperaTablas()
+    {
+        if (activo_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TCursorEsperaTablas(const TCursorEsperaTablas&) = delete;
+    TCursorEsperaTablas& operator=(const TCursorEsperaTablas&) = delete;
+
+private:
+    bool activo_ = false;
+};
+
+fw::db::TDbError ErrorDeExcepcionTablas(const std::exception& e)
+{
+    if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e))
+        return b->Error;
+    fw::db::TDbError error;
+    error.Class = fw::db::TDbErrorClass::Other;
+    if (const auto* d = dynamic_cast<const fw::dataset::TDataSetError*>(&e))
+        error.Text = d->Texto();
+    else
+        error.Text = QString::fromLocal8Bit(e.what());
+    return error;
+}
+
+// The table name without the owner ("dbo.ARTICULO", "EMPRESA01.dbo.ARTICULO"
+// → "ARTICULO", "EMPRESA01.ARTICULO"): the database part stays, as it says
+// where the table lives.
+QString NombreSinPropietarioTablas(const QString& NombreTabla)
+{
+    QStringList partes = NombreTabla.trimmed().split(u'.');
+    partes.removeIf([](const QString& p) { return p.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0; });
+    return partes.join(u'.');
+}
+
+// The program's incident gate is the central data module's, which keeps
+// NivelCapturaIncidencias itself; before the module exists there is no
+// place to record anything.
+void RegistrarIncidenciaTablas(const QString& Descripcion, const QString& Condiciones, QObject* Sender)
+{
+    if (ModuloDatos)
+        ModuloDatos->GeneracionIncidenciaAplicacion(Descripcion, Condiciones, Sender);
+}
+
+} // namespace geneinicTablas
+
+using namespace geneinicTablas;
+
+// ---------------------------------------------------------------- creation
+
+bool TfGENEINIC::CreacionTablaOK(TZRBTable* Tabla, const QString& ArchivoCfg, int CodEmpresa)
+{
+    if (!Tabla)
+        return false;
+    Tabla->Close();
+    const bool temporal = TEstructurasTablas::EsDefinicionTablaTemporal(ArchivoCfg);
+
+    QString nombre;
+    QString base;
+    if (temporal) {
+        // The name is reserved for the table's owner and the definition's
+        // instance, so that no other form, run or user meets the same table.
+        if (!ModuloDatos) {
+            MensajeError(QStringLiteral("¡Imposible crear la tabla temporal! Motivo: ")
+                         + QStringLiteral("el módulo de datos no está activo"));
+            return false;
+        }
+        const int instancia = TEstructurasTablas::InstanciaTablaTemporal(ArchivoCfg);
+        nombre = ModuloDatos->NombreTablaTemporal(Tabla->parent(), instancia);
+        if (nombre.isEmpty())
+            return false;   // the reservation has said why
+        Tabla->SetDatabaseName(AliasBaseDatosGeneral());
+        Tabla->SetTableName(ModuloDatos->NombreTablaReal(nombre));
+        Tabla->SetConnection(fDatabaseGeneral);
+        base = QStringLiteral("DatabaseGeneral");
+    } else {
+        nombre = NombreSinPropietarioTablas(Tabla->TableName());
+        // "?" + name keeps naming a database; otherwise the database of the
+        // connection the table is on, or the name it was given.
+        base = Tabla->DatabaseName().trimmed();
+        if (!base.startsWith(u'?') && Tabla->Connection())
+            base = Tabla->Connection()->DatabaseName();
+    }
+
+    const TCursorEsperaTablas cursor;
+    Tabla->SetExclusive(true);
+    const bool creada = CreacionTablaOK(nombre, base, ArchivoCfg, CodEmpresa);
+    Tabla->SetExclusive(false);
+    if (!creada || !temporal)
+        return creada;
+
+    // A table made afresh may differ from the one of the same name read
+    // before: the connection is set again so that its catalog is read anew.
+    Tabla->SetConnection(fDatabaseGeneral);
+    Tabla->SetExclusive(true);
+    try {
+        Tabla->Open();
+    } catch (const std::exception& e) {
+        MensajeError(QStringLiteral("¡Imposible crear la tabla temporal! Motivo: ") + ErrorDeExcepcionTablas(e).Text);
+    }
+    return creada;
+}
+
+// ----------------------------------------------------------------- opening
+
+namespace geneinicTablas {
+
+// Points the table at the common connection its name calls for; true when
+// it went to "DatabaseAlt". A temporary table stays where its creation put
+// it (the general database).
+bool ApuntarTablaGENEINIC(TfGENEINIC& Servicios, TZRBTable& Tabla)
+{
+    const QString nombre = Tabla.TableName();
+    if (EsTablaTemporal(nombre)) {
+        if (!Tabla.Connection() && Tabla.ConnectionString().isEmpty()) {
+            Tabla.SetDatabaseName(AliasBaseDatosGeneral());
+            Tabla.SetConnection(Servicios.DatabaseGeneral());
+        }
+        return false;
+    }
+    if (EsTablaBaseDatosGeneral(nombre)) {
+        Tabla.SetDatabaseName(Servicios.DatabaseGeneral()->DatabaseName());
+        Tabla.SetConnection(Servicios.DatabaseGeneral());
+        return false;
+    }
+    const QString base = Tabla.DatabaseName().trimmed();
+    if (!base.startsWith(u'?')) {
+        Tabla.SetDatabaseName(Servicios.Database()->DatabaseName());
+        Tabla.SetConnection(Servicios.Database());
+        return false;
+    }
+    // "?" alone is the current company's database.
+    const QString otra = base.mid(1).trimmed();
+    Servicios.ActivarBaseDatosAltEmpresa(-1, otra.isEmpty() ? Servicios.DatabaseNameEmpresa(
+                                                                  Servicios.CodigoEmpresaActual())
+                                                            : otra);
+    Tabla.SetDatabaseName(Servicios.DatabaseAlt()->DatabaseName());
+    Tabla.SetConnection(Servicios.DatabaseAlt());
+    return true;
+}
+
+} // namespace geneinicTablas
+
+bool TfGENEINIC::AperturaTablaOK(TZRBTable* Tabla)
+{
+    if (!Tabla)
+        return false;
+    if (Tabla->Active())
+        return true;
+
+    const QString databaseDada = Tabla->DatabaseName();
+    bool alternativa = false;
+    fw::db::TDbError error;
+    try {
+        alternativa = ApuntarTablaGENEINIC(*this, *Tabla);
+        Tabla->Open();
+        return true;
+    } catch (const std::exception& e) {
+        error = ErrorDeExcepcionTablas(e);
+    }
+
+    auto descripcion = [&](const fw::db::TDbError& Error) {
+        return Error.Text + QStringLiteral("\r\nTabla: ") + Tabla->TableName() + u'(' + Tabla->objectName() + u')'
+               + QStringLiteral(" DataBase: ") + Tabla->DatabaseName();
+    };
+    if (EsErrorTablaInexistente(error)) {
+        Tabla->Close();
+        const QString textoDescripcion = descripcion(error);
+        // The creation reaches the other database by its "?" name, without
+        // moving "DatabaseAlt" away from it.
+        if (alternativa)
+            Tabla->SetDatabaseName(databaseDada);
+        if (!CreacionTablaOK(Tabla)) {
+            RegistrarIncidenciaTablas(textoDescripcion,
+                                      QStringLiteral("Al crear la tabla entrando en ") + objectName()
+                                          + QStringLiteral(" (AperturaTablaOK)"),
+                                      this);
+            return false;
+        }
+        try {
+            ApuntarTablaGENEINIC(*this, *Tabla);
+            Tabla->Open();
+            return true;
+        } catch (const std::exception& e) {
+            error = ErrorDeExcepcionTablas(e);
+        }
+    }
+
+    // A table that is there but cannot be opened is a fault to be seen.
+    RegistrarIncidenciaTablas(descripcion(error),
+                              QStringLiteral("Al entrar en ") + objectName() + QStringLiteral(" (AperturaTablaOK)"),
+                              this);
+    MensajeError(QStringLiteral("TRADUCIR: ") + error.Text + QStringLiteral(" Tabla: ") + Tabla->TableName());
+    return false;
+}
+
+void TfGENEINIC::AbrirTablasForm(QObject* Form)
+{
+    if (!Form)
+        return;
+    // Opening may add or remove objects of the form: the list is taken first
+    // and each table is checked to be alive when its turn comes.
+    QList<QPointer<TZRBTable>> tablas;
+    for (QObject* hijo : Form->children())
+        if (auto* tabla = qobject_cast<TZRBTable*>(hijo))
+            tablas << tabla;
+    for (const QPointer<TZRBTable>& tabla : tablas)
+        if (tabla && !tabla->TableName().trimmed().isEmpty())
+            AperturaTablaOK(tabla.data());
+}

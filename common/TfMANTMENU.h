@@ -1,0 +1,175 @@
+#pragma once
+// The main window "fMANTMENU": the MDI frame every module form opens in,
+// with the program's menu tree. Its first show runs the start-up sequence
+// (central data module, log-in, company, data modules), its first
+// activation the first-activation work, and "&Cambio Empresa" switches the
+// active company.
+//
+// Split by concern:
+//   TfMANTMENU.cpp        creation, show, activation, company, programs
+//   TfMANTMENU_Menu.cpp   the menu tree (one table) and its handlers
+//
+// What the central data module owns (the log-in, the rights, the launcher
+// of forms by class name) is reached through the hooks below, so that the
+// window does not depend on how those are built; unset, the window uses
+// its own plain behaviour, said at each hook.
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+
+class TfMANTMENU : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfMANTMENU(QWidget* Parent = nullptr);
+    ~TfMANTMENU() override;
+
+    // ---- Hooks to the central data module ----
+    // Each one, left unset, goes to the central data module (ModuloDatos)
+    // when there is one; tests and other main windows set their own.
+
+    // The log-in, with the user code in and out. Without either the start
+    // stops after creating the central data module (no user, no company).
+    std::function<bool(QString& CodigoUsuario)> AccesoAutorizado;
+    // The user's right to a program named by its title (a caption path);
+    // the check tells the user when it refuses. Without either: granted.
+    std::function<bool(const QString& CodigoUsuario, const QString& TituloPrograma, const QString& Opciones)>
+        AccesoProgramaAutorizado;
+    // Opens (or restores and shows) the form of a class under a form name:
+    // the window, or nullptr when this build has no form of that class.
+    // Unset: the central data module's launcher for the classes registered
+    // with it, else LlamarProgramaMdi.
+    std::function<QWidget*(const QString& ClaseForm, const QString& NombreForm)> LlamarPrograma;
+    // The user's right to a company. Without either: granted.
+    std::function<bool(const QString& CodigoUsuario, int CodigoEmpresa)> AccesoEmpresaAutorizado;
+    // The "Empresas" text of the user's profile (company codes, one a
+    // line), null when there is none. Unset: GENERAL.USUARIO of the
+    // profile's code.
+    std::function<QVariant(const QString& CodigoUsuario)> EmpresasUsuario;
+    // The company search dialog over a filter ("Codigo IN (1, 3)"): the
+    // code chosen, or null. Unset: no choice is offered.
+    std::function<QVariant(const QString& Filtro)> BuscarEmpresa;
+
+    // Whether the first show runs the start-up sequence (a window built
+    // only to be looked at, as in tests, does not).
+    bool ArranqueAlMostrar = true;
+
+    // ---- Programs ----
+
+    // The window's own launcher, for forms that are not registered with
+    // the central data module (and for a window without one): the classes
+    // it can create, by class name.
+    using TFabricaFormulario = std::function<QWidget*()>;
+    void RegistrarFormulario(const QString& ClaseForm, TFabricaFormulario Fabrica);
+    // The window's own launcher: an open MDI child whose name up to its
+    // first "_" is NombreForm is shown normal (from minimised or maximised)
+    // and activated; otherwise a registered class is created as a child
+    // named NombreForm. nullptr for a class with no registered form.
+    QWidget* LlamarProgramaMdi(const QString& ClaseForm, const QString& NombreForm);
+    // The body of every program item: the right check by the item's
+    // caption path, then the launcher. An item whose form does not exist
+    // yet tells the user and opens nothing.
+    void AbrirProgramaMenu(const QString& ClaseForm, QAction* Item, const QString& NombreForm);
+    // The message of an item with no form yet.
+    static QString TextoOpcionNoDisponible(const QString& TituloPrograma);
+
+    // ---- The window ----
+
+    QMdiArea* AreaMdi() const { return fAreaMdi; }
+    // The menu item or submenu of that component name (nullptr if none).
+    QAction* ItemMenu(const QString& Nombre) const;
+    QString TituloForm() const { return fTituloForm; }
+    QString CodigoUsuarioActivo() const { return fCodigoUsuarioActivo; }
+    int CodigoEmpresaActiva() const { return fCodigoEmpresaActiva; }
+    QString NombreEmpresaActiva() const { return fNombreEmpresaActiva; }
+    QString LogotipoEmpresaActiva() const { return fLogotipoEmpresaActiva; }
+    bool MainFormActivated() const { return fMainFormActivated; }
+    // Whether the start-up sequence ended the program.
+    bool ArranqueFallido() const { return fArranqueFallido; }
+
+    // ---- Events and handlers (called by name) ----
+
+    // The start-up sequence; Sender null runs only the sizing steps.
+    Q_INVOKABLE void FormShow(QObject* Sender);
+    Q_INVOKABLE void FormActivate(QObject* Sender);
+    Q_INVOKABLE void SetOpcionesMenu();
+    Q_INVOKABLE void SalirAplicacion(QObject* Sender);
+    Q_INVOKABLE void CambioEmpresa1Click(QObject* Sender);
+    Q_INVOKABLE void IrAPaginaWebClick(QObject* Sender);
+    Q_INVOKABLE void ConfiguracionPersonalClick(QObject* Sender);
+    Q_INVOKABLE void OrganizarIconos1Click(QObject* Sender);
+    Q_INVOKABLE void AplicacionesEspeciales1Click(QObject* Sender);
+    Q_INVOKABLE void AccesoSoporteRemotoClick(QObject* Sender);
+    Q_INVOKABLE void EnvioEMailASoporteClick(QObject* Sender);
+    Q_INVOKABLE void LoNuevoDeMenuClick(QObject* Sender);
+    Q_INVOKABLE void AcercadeMenuClick(QObject* Sender);
+    Q_INVOKABLE void IndicedeAyudaClick(QObject* Sender);
+    Q_INVOKABLE void AyudadeMenuClick(QObject* Sender);
+    Q_INVOKABLE void AyudadeClick(QObject* Sender);
+    // On opening "&Ayuda": captions and the F1 shortcut.
+    Q_INVOKABLE void Ayuda1Click(QObject* Sender);
+    // On opening "&Ventana": the list of open windows.
+    Q_INVOKABLE void OnClickWindowMenu(QObject* Sender);
+    Q_INVOKABLE void OnClickWindowMenuSubItem(QObject* Sender);
+
+    // The folder of the help pages (HTML, one per help number) and the
+    // support addresses; settings of the installation.
+    static QString DireccionPaginaWeb();
+    static QString DireccionSoporteRemoto();
+    static QString CorreoSoporte();
+
+protected:
+    void showEvent(QShowEvent* Evento) override;
+    void changeEvent(QEvent* Evento) override;
+    void closeEvent(QCloseEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
+    void resizeEvent(QResizeEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+
+private:
+    void CrearComponentes();
+    void CrearMenu();                       // TfMANTMENU_Menu.cpp
+    void EjecutarItemMenu(QAction* Item);   // TfMANTMENU_Menu.cpp
+    void IntercambiarAtajoAyuda();          // TfMANTMENU_Menu.cpp
+    void AbrirAyuda(const QString& NumeroAyuda);
+    void ColocarIrAPaginaWeb();
+    void RefrescarFormActivo();
+    void ActualizarPestanas();
+    bool CrearModulosDatos();
+    bool AccesoProgramaUsuario(const QString& TituloPrograma);
+    QWidget* AbrirFormulario(const QString& ClaseForm, const QString& NombreForm);
+    bool AbrirTablaEmpresas();
+    void ActivarEmpresa();
+    void SeleccionarEmpresa();
+    void MainFormActivateStandard();
+    void AvisoNuevoTema();
+    void TerminarArranque(const QString& Aviso);
+    QString EmpresasDeUsuario();
+
+    QMdiArea* fAreaMdi = nullptr;
+    QTabBar* fPestanas = nullptr;
+    QLabel* fIrAPaginaWeb = nullptr;
+    QLabel* fImagenZRB = nullptr;
+    QLabel* fImagenLogotipo = nullptr;
+    QHash<QString, TFabricaFormulario> fFabricas;
+
+    QString fTituloForm;
+    bool fActivarProgramasIniciales = true;
+    bool fPrimeraMuestra = true;
+    bool fFondoAsignado = false;
+    bool fMainFormActivated = false;
+    bool fArranqueFallido = false;
+    QString fCodigoUsuarioActivo;
+    int fCodigoEmpresaActiva = 0;
+    QString fNombreEmpresaActiva;
+    QString fLogotipoEmpresaActiva = QStringLiteral("LOGO.BMP");
+};

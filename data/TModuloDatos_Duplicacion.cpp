@@ -1,0 +1,804 @@
+// Entering a record much like another one: a new record with the values of
+// a kept position, one value repeated from the last line, the record buffer
+// of Ctrl+Alt+C / Ctrl+Alt+V shared by every form, field copies between
+// datasets, and the copy of whole rows from one table into another.
+#include "data/TModuloDatos.h"
+
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/RangosSQL.h"
+#include "common/helpers/Textos.h"
+#include "data/TModuloDatos_Interno.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
+#include "platform/format/Regional.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace md = fw::moduloDatos;
+using fw::db::TColumnKind;
+using fw::db::TDbConnection;
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace moduloDatosDuplicacion {
+
+// Writes a text into a field: a time of day read as a time on the empty
+// date, anything else by the field's own reading of texts.
+void AsignarTextoDuplicacion(TField* Campo, const QString& Texto)
+{
+    if (TModuloDatos::EsCampoHoraDelDia(Campo) && !Texto.isEmpty()) {
+        QTime hora;
+        if (!fw::LeerHoraRegional(Texto, hora))
+            throw fw::dataset::TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es una hora válida"));
+        Campo->SetValue(Campo->DataType() == TColumnKind::Time ? QVariant(hora)
+                                                               : QVariant(QDateTime(fw::FechaCero().date(), hora)));
+        return;
+    }
+    Campo->SetAsString(Texto);
+}
+
+QString TokenDuplicacion(int Indice, const QString& Texto, const QString& Separador)
+{
+    QString t;
+    ExtraerToken(Indice, Texto, Separador, t);
+    return t;
+}
+
+bool EnEdicionDuplicacion(const TDataSet* DataSet)
+{
+    return DataSet->State() == TDataSetState::dsEdit || DataSet->State() == TDataSetState::dsInsert;
+}
+
+// The key values of a position (";") for the fields of a table.
+QVariantList ValoresPosicionDuplicacion(TZRBTable& Tabla, const QStringList& Claves, const QString& Posicion)
+{
+    QVariantList r;
+    for (int i = 0; i < Claves.size(); ++i)
+        r << TModuloDatos::ValorClaveDeTexto(TokenDuplicacion(i, Posicion, QStringLiteral(";")),
+                                             Tabla.FieldByName(Claves.at(i)));
+    return r;
+}
+
+bool ContieneNombre(const QStringList& Nombres, const QString& Nombre)
+{
+    for (const QString& n : Nombres)
+        if (n.compare(Nombre, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A value of a Name=Value text, bound with the kind of its column.
+QVariant ValorColumnaDuplicacion(const QString& Texto, TColumnKind Tipo)
+{
+    bool ok = false;
+    switch (Tipo) {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+    case TColumnKind::Boolean: {
+        if (Texto.trimmed().isEmpty())
+            return QVariant(QMetaType(QMetaType::LongLong));
+        const qlonglong n = Texto.trimmed().toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(Texto);
+    }
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
+        if (Texto.trimmed().isEmpty())
+            return QVariant(QMetaType(QMetaType::Double));
+        long double v = 0;
+        if (fw::LeerNumeroRegional(Texto, v))
+            return QVariant(static_cast<double>(v));
+        const double d = Texto.trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : QVariant(Texto);
+    }
+    case TColumnKind::DateTime: {
+        if (Texto.trimmed().isEmpty())
+            return QVariant(QMetaType(QMetaType::QDateTime));
+        QDateTime f;
+        if (fw::LeerFechaHoraRegional(Texto, f))
+            return f;
+        f = QDateTime::fromString(Texto.trimmed(), Qt::ISODate);
+        return f.isValid() ? QVariant(f) : QVariant(Texto);
+    }
+    default:
+        return Texto;
+    }
+}
+
+} // namespace moduloDatosDuplicacion
+
+using namespace moduloDatosDuplicacion;
+
+// ------------------------------------------------------------ add with duplication
+
+void TModuloDatos::AgregarConDuplicacion(TZRBTable* Tabla, const QString& PosicionRegistroDuplicacion)
+{
+    if (!Tabla || PosicionRegistroDuplicacion.isEmpty())
+        return;
+    try {
+        const std::unique_ptr<TZRBTable> aux = TablaAuxiliar(ConexionDeTablaZRB(*Tabla), Tabla->TableName());
+        if (!aux)
+            return;
+        const QStringList claves = aux->NombresCamposIndice();
+        if (claves.isEmpty() || claves.size() > 6)
+            return;
+        if (!aux->FindKey(ValoresPosicionDuplicacion(*aux, claves, PosicionRegistroDuplicacion)))
+            return;
+        for (const TField* origen : aux->Fields()) {
+            if (ContieneNombre(claves, origen->FieldName()))
+                continue;
+            TField* destino = Tabla->FindField(origen->FieldName());
+            if (!destino)
+                continue;
+            try {
+                if (EsCampoHoraDelDia(origen))
+                    AsignarTextoDuplicacion(destino, TextoCampoClave(origen));
+                else
+                    destino->SetAsString(origen->AsString());
+            } catch (const std::exception&) {
+                // a field that refuses the value keeps its own
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TModuloDatos::AgregarConDuplicacion(TZRBQuery* Tabla, const QString& PosicionRegistroDuplicacion)
+{
+    if (!Tabla)
+        return;
+    try {
+        QString tabla;
+        NombreTablaSentencia(Tabla->SQLText(), tabla);
+        if (!md::EsNombreTablaValido(tabla))
+            return;
+        const QStringList claves = NombreCamposIndice(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList columnas = NombreCamposTabla(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QStringList condiciones;
+        QVariantList valores;
+        for (int i = 0; i < claves.size(); ++i) {
+            condiciones << claves.at(i) + QStringLiteral(" = ?");
+            valores << TokenDuplicacion(i, PosicionRegistroDuplicacion, QStringLiteral(";"));
+        }
+        if (condiciones.isEmpty() || columnas.isEmpty())
+            return;
+        const std::unique_ptr<TZRBQuery> lectura = NuevaConsultaServicios();
+        lectura->SetSQLText(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                            + tabla + QStringLiteral("  WHERE ") + condiciones.join(QStringLiteral(" AND ")));
+        // Key texts are compared with the key columns' own kinds.
+        for (int i = 0; i < claves.size(); ++i) {
+            const TField* c = Tabla->FindField(claves.at(i));
+            if (c)
+                valores[i] = ValorClaveDeTexto(valores.at(i).toString(), c);
+        }
+        lectura->Params = valores;
+        if (!EjecutarQuery(lectura.get(), QString()) || lectura->IsEmpty())
+            return;
+        for (int i = claves.size(); i < columnas.size(); ++i) {
+            TField* destino = Tabla->FindField(columnas.at(i));
+            const TField* origen = lectura->FindField(columnas.at(i));
+            if (!destino || !origen)
+                continue;
+            try {
+                destino->SetAsString(origen->AsString());
+            } catch (const std::exception&) {
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TModuloDatos::DuplicarValorCampo(TZRBTable* Tabla, TField* Campo, const QString& PosicionRegistroDuplicacion)
+{
+    if (!Tabla || !Campo || PosicionRegistroDuplicacion.isEmpty())
+        return;
+    try {
+        const std::unique_ptr<TZRBTable> aux = TablaAuxiliar(ConexionDeTablaZRB(*Tabla), Tabla->TableName());
+        if (!aux)
+            return;
+        const QStringList claves = aux->NombresCamposIndice();
+        if (claves.isEmpty() || claves.size() > 5)
+            return;
+        if (!aux->FindKey(ValoresPosicionDuplicacion(*aux, claves, PosicionRegistroDuplicacion)))
+            return;
+        Campo->SetValue(aux->FieldByName(Campo->FieldName())->Value());
+    } catch (const std::exception&) {
+    }
+}
+
+// ------------------------------------------------------------ record buffer
+
+QString& TModuloDatos::BufferRegistro()
+{
+    static QString buffer;
+    return buffer;
+}
+
+QString TModuloDatos::CopiarRegistroAlBuffer(TDataSet* DataSet)
+{
+    QString& buffer = BufferRegistro();
+    buffer.clear();
+    if (!DataSet || EsTablaVacia(DataSet))
+        return buffer;
+    for (const TField* campo : DataSet->Fields()) {
+        QString valor = EsCampoHoraDelDia(campo) ? TextoCampoClave(campo) : campo->AsString();
+        valor.replace(QLatin1Char('|'), QLatin1Char(' '));
+        buffer += valor + QLatin1Char('|');
+    }
+    return buffer;
+}
+
+QString TModuloDatos::CopiarRegistroAlBufferConNombres(TDataSet* DataSet, const QString& Opciones)
+{
+    const bool ini = md::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
+    const bool soloTabla = md::OpcionDada(Opciones, QStringLiteral("SoloCamposTabla"));
+    const QString separador = ini ? QStringLiteral("\r\n") : QStringLiteral("|");
+    QString& buffer = BufferRegistro();
+    buffer.clear();
+    if (!DataSet || EsTablaVacia(DataSet))
+        return buffer;
+    for (const TField* campo : DataSet->Fields()) {
+        if (soloTabla && campo->Calculated())
+            continue;
+        QString valor = EsCampoHoraDelDia(campo) ? TextoCampoClave(campo) : campo->AsString();
+        if (valor.isEmpty())
+            continue;
+        if (ini) {
+            valor.replace(QStringLiteral("\r\n"), QStringLiteral("·"));
+            valor.replace(QLatin1Char('\n'), QStringLiteral("·"));
+        }
+        buffer += campo->FieldName() + QLatin1Char('=') + valor + separador;
+    }
+    return buffer;
+}
+
+void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opciones)
+{
+    if (!DataSet || !DataSet->Active())
+        return;
+    if (!EnEdicionDuplicacion(DataSet)) {
+        try {
+            DataSet->Edit();
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    QStringList indice;
+    if (md::OpcionDada(Opciones, QStringLiteral("SinIndices")))
+        if (auto* t = qobject_cast<TZRBTable*>(DataSet))
+            indice = t->NombresCamposIndice();
+    const QStringList valores = BufferRegistro().split(QLatin1Char('|'));
+    const QList<TField*>& campos = DataSet->Fields();
+    for (int i = 0; i < campos.size(); ++i) {
+        if (ContieneNombre(indice, campos.at(i)->FieldName()))
+            continue;
+        try {
+            AsignarTextoDuplicacion(campos.at(i), valores.value(i));
+        } catch (const std::exception&) {
+            // a field that refuses the value keeps its own
+        }
+    }
+}
+
+void TModuloDatos::CopiaCamposCoincidentes(TDataSet* TablaOrigen, TDataSet* TablaDestino, const QString& Campos,
+                                           const QString& Opciones)
+{
+    if (!TablaOrigen || !TablaDestino)
+        return;
+    const bool sinBlancos = md::OpcionDada(Opciones, QStringLiteral("NoCopiarBlancos"));
+    QStringList nombres;
+    if (Campos.isEmpty()) {
+        nombres = TablaOrigen->FieldNames();
+    } else {
+        for (const QString& n : Campos.split(QLatin1Char(';'))) {
+            if (n.trimmed().isEmpty())
+                break;
+            nombres << n.trimmed();
+        }
+    }
+    for (const QString& nombre : std::as_const(nombres)) {
+        try {
+            const QString valor = TablaOrigen->FieldByName(nombre)->AsString();
+            if (sinBlancos && valor.isEmpty())
+                continue;
+            TablaDestino->FieldByName(nombre)->SetAsString(valor);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// ------------------------------------------------------------ whole rows
+
+QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Destino)
+{
+    if (Origen.isEmpty() || Destino.isEmpty())
+        return QString();
+    static const QRegularExpression kSaltoLinea(QStringLiteral("\r?\n"));
+    const QStringList origen = Origen.split(kSaltoLinea);
+    const QStringList destino = Destino.split(kSaltoLinea);
+    const QString tabla = destino.value(0).trimmed();
+    if (!md::EsNombreTablaValido(tabla))
+        return md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla no válido: ") + tabla, Destino, false);
+
+    // The destination's columns, with their kinds: every value is bound.
+    QList<fw::db::TColumnInfo> columnas;
+    try {
+        std::unique_ptr<TDbConnection> propia;
+        TDbConnection* c = ConexionDeNombre(QStringLiteral("Database"), propia);
+        const QStringList partes = tabla.split(QLatin1Char('.'));
+        columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
+                                        partes.last());
+    } catch (const std::exception&) {
+    }
+    auto nombreDe = [](const QString& Linea) { return Linea.section(QLatin1Char('='), 0, 0).trimmed(); };
+    QStringList nombres, marcas;
+    QVariantList valores;
+    for (int i = 1; i < origen.size(); ++i) {
+        if (origen.at(i).isEmpty())
+            continue;
+        const QString nombre = nombreDe(origen.at(i));
+        const fw::db::TColumnInfo* columna = nullptr;
+        for (const fw::db::TColumnInfo& c : std::as_const(columnas))
+            if (c.Name.compare(nombre, Qt::CaseInsensitive) == 0)
+                columna = &c;
+        if (!columna || nombres.contains(nombre, Qt::CaseInsensitive))
+            continue;
+        QString valor = origen.at(i).mid(origen.at(i).indexOf(QLatin1Char('=')) + 1);
+        for (int j = 1; j < destino.size(); ++j)
+            if (nombreDe(destino.at(j)).compare(nombre, Qt::CaseInsensitive) == 0)
+                valor = destino.at(j).mid(destino.at(j).indexOf(QLatin1Char('=')) + 1);
+        valor.replace(QStringLiteral("·"), QStringLiteral("\r\n"));
+        nombres << nombre;
+        marcas << QStringLiteral("?");
+        valores << ValorColumnaDuplicacion(valor, columna->Kind);
+    }
+    if (nombres.isEmpty())
+        return QString();
+    return EjecutarSentenciaSQLParametros(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral("(")
+                                              + nombres.join(QStringLiteral(", ")) + QStringLiteral(")   VALUES (")
+                                              + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                          QStringLiteral("Database"), QStringLiteral("XML"), valores);
+}
+
+void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo)
+{
+    const bool agregar = Modo == QLatin1String("Agregar") || Modo == QLatin1String("Agregar/Sustituir");
+    const bool sustituir = Modo == QLatin1String("Sustituir") || Modo == QLatin1String("Agregar/Sustituir");
+    if (!TablaOrigen || !TablaDestino || !TablaOrigen->Active() || (!agregar && !sustituir))
+        return;
+    MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Copiando Registros"), QString(), QString());
+    // Row by row through the destination's primary key, all in one
+    // transaction of its connection: the copy is whole or not at all.
+    TDbConnection* c = nullptr;
+    std::unique_ptr<TZRBTable> destino;
+    try {
+        c = &ConexionDeTablaZRB(*TablaDestino);
+        destino = TablaAuxiliar(*c, TablaDestino->TableName());
+    } catch (const std::exception&) {
+    }
+    if (!destino || !c->BeginTransaction()) {
+        MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+        return;
+    }
+    const QStringList claves = destino->NombresCamposIndice();
+    const fw::dataset::TBookmark marca = TablaOrigen->GetBookmark();
+    bool ok = true;
+    TablaOrigen->DisableControls();
+    try {
+        for (TablaOrigen->First(); ok && !TablaOrigen->Eof(); TablaOrigen->Next()) {
+            QVariantList clave;
+            for (const QString& k : claves)
+                clave << TablaOrigen->FieldByName(k)->Value();
+            const bool existe = destino->FindKey(clave);
+            if (existe ? !sustituir : !agregar)
+                continue;
+            existe ? destino->Edit() : destino->Append();
+            for (const TField* f : TablaOrigen->Fields())
+                if (!f->Calculated())
+                    if (TField* d = destino->FindField(f->FieldName()))
+                        d->SetValue(f->Value());
+            destino->Post();
+        }
+    } catch (const std::exception& e) {
+        ok = false;
+        if (EnEdicionDuplicacion(destino.get()))
+            destino->Cancel();
+        MensajeAviso(md::MotivoExcepcion(e));
+    }
+    if (!(ok && c->Commit()))
+        c->Rollback();
+    try {
+        TablaOrigen->GotoBookmark(marca);
+    } catch (const std::exception&) {
+    }
+    TablaOrigen->EnableControls();
+    if (TablaDestino->Active())
+        TablaDestino->Refresh();
+    MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+}
+
+// ------------------------------------------------------------ header and lines
+
+namespace moduloDatosDuplicacion {
+
+// The hourglass for the length of a scope.
+class TCursorEsperaDuplicacion {
+public:
+    TCursorEsperaDuplicacion() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (activo_)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TCursorEsperaDuplicacion()
+    {
+        if (activo_)
+            QApplication::restoreOverrideCursor();
+    }
+    TCursorEsperaDuplicacion(const TCursorEsperaDuplicacion&) = delete;
+    TCursorEsperaDuplicacion& operator=(const TCursorEsperaDuplicacion&) = delete;
+private:
+    bool activo_;
+};
+
+// The transactions of a duplication, one per connection it writes on:
+// committed together at the end, rolled back together on any failure.
+class TTransaccionesDuplicacion {
+public:
+    bool Iniciar(TDbConnection& Conexion)
+    {
+        if (conexiones_.contains(&Conexion))
+            return true;
+        if (!Conexion.BeginTransaction())
+            return false;
+        conexiones_ << &Conexion;
+        return true;
+    }
+    bool Confirmar()
+    {
+        while (!conexiones_.isEmpty()) {
+            if (!conexiones_.last()->Commit())
+                return false;
+            conexiones_.removeLast();
+        }
+        return true;
+    }
+    void Deshacer()
+    {
+        while (!conexiones_.isEmpty())
+            conexiones_.takeLast()->Rollback();
+    }
+    ~TTransaccionesDuplicacion() { Deshacer(); }
+private:
+    QList<TDbConnection*> conexiones_;
+};
+
+// A line read before any copy is written, so that the new lines never
+// enter the walk (a line table without range sees them).
+struct TLineaDuplicacion {
+    QList<QPair<QString, QVariant>> Valores;   // by field position
+    QString Clave;                             // its responsibility key
+};
+
+// One row into the second table: the first k fields take the new key
+// values, the others the source's values.
+void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, const QList<TField*>& CamposOrigen,
+                           TZRBTable& Destino, const QStringList& NuevaClave)
+{
+    for (int p = 0; p < Origen.size(); ++p) {
+        TField* campo = Destino.FindField(Origen.at(p).first);
+        if (!campo)
+            continue;
+        if (p < NuevaClave.size()) {
+            AsignarTextoDuplicacion(campo, NuevaClave.at(p));   // a refused key value fails the copy
+            continue;
+        }
+        try {
+            campo->SetValue(Origen.at(p).second);
+        } catch (const std::exception&) {
+            // a field that refuses the value is left out
+        }
+    }
+    Q_UNUSED(CamposOrigen);
+}
+
+QList<QPair<QString, QVariant>> ValoresFilaDuplicacion(const TDataSet& DataSet)
+{
+    QList<QPair<QString, QVariant>> r;
+    for (const TField* f : DataSet.Fields())
+        r.append({f->FieldName(), f->Calculated() ? QVariant() : f->Value()});
+    return r;
+}
+
+const QString kValorEnBlanco = QStringLiteral("$ValorEnBlanco$");
+
+} // namespace moduloDatosDuplicacion
+
+QStringList TModuloDatos::ValoresClaveDuplicacion(TDataSet* Cabecera, int NumeroClaves, const QString& ValorPorDefecto,
+                                                  int Propuesta, QString& Resultado)
+{
+    QStringList valores;
+    for (int i = 0; i < NumeroClaves && i < Cabecera->FieldCount(); ++i) {
+        const TField* campo = Cabecera->Fields().at(i);
+        QString valor;
+        if (!ValorPorDefecto.isEmpty()) {
+            valor = TokenDuplicacion(i, ValorPorDefecto, QStringLiteral(";"));
+        } else {
+            valor = Propuesta != 0 ? QString::number(Propuesta) : TextoCampoClave(campo);
+            QString abreviado;
+            AbreviarNombre(campo->FieldName(), 1, abreviado);
+            MensajePedirDato(QStringLiteral("Introduzca el nuevo ") + abreviado + QStringLiteral(":"), valor);
+        }
+        const bool pequeno = campo->DataType() == TColumnKind::SmallInt;
+        const bool entero = campo->DataType() == TColumnKind::Integer;
+        QString aviso;
+        if (pequeno && valor.size() > 4)
+            aviso = QStringLiteral("¡El valor introducido es demasiado grande (el máximo es de 4 dígitos)!");
+        else if (entero && valor.size() > 9)
+            aviso = QStringLiteral("¡El valor introducido es demasiado grande (el máximo es de 9 dígitos)!");
+        else if (valor.isEmpty())
+            aviso = QStringLiteral("¡Debe introducir algún valor!");
+        else if (pequeno || entero) {
+            bool ok = false;
+            const qlonglong n = valor.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw fw::dataset::TDataSetError(QStringLiteral("'") + valor
+                                                 + QStringLiteral("' no es un valor entero válido"));
+            if (pequeno && (n < 1 || n > 9999))
+                aviso = QStringLiteral("¡ El valor debe estar entre 1 y 9999 !");
+            else if (entero && (n < 1 || n > 999999999))
+                aviso = QStringLiteral("¡ El valor debe estar entre 1 y 999999999 !");
+        }
+        if (!aviso.isEmpty()) {
+            MensajeAviso(aviso);
+            Resultado = QStringLiteral("Cancelada");
+            return {};
+        }
+        valores << (valor == kValorEnBlanco ? QString() : valor);
+    }
+    return valores;
+}
+
+QString TModuloDatos::DuplicarCabecerasLineas(TZRBTable* TablaCabecera, TZRBTable* TablaLineas)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, QList<TZRBTable*>{TablaLineas}, QString());
+}
+
+QString TModuloDatos::DuplicarCabecerasLineas(TZRBTable* TablaCabecera, TZRBTable* TablaLineas,
+                                              const QString& ValorPorDefecto)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, QList<TZRBTable*>{TablaLineas}, ValorPorDefecto);
+}
+
+QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, TablasLineas, QString());
+}
+
+QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas,
+                                               const QString& ValorPorDefecto)
+{
+    const QString error = QStringLiteral("Error: ");
+    if (!TablaCabecera || !TablaCabecera->Active() || EsTablaVacia(TablaCabecera))
+        return error + QStringLiteral("No hay registro que duplicar");
+    const int k = NumeroCamposIndice(TablaCabecera, QString());
+    QString resultado;
+    const int propuesta = ValorPorDefecto.isEmpty() ? ContadorLinea(TablaCabecera, 1, -1, -1) : 0;
+    const QStringList nuevaClave = ValoresClaveDuplicacion(TablaCabecera, k, ValorPorDefecto, propuesta, resultado);
+    if (!resultado.isEmpty())
+        return resultado;
+
+    TCursorEsperaDuplicacion cursor;
+    const bool responsabilidad = ResponsabilidadDocumentalActivada();
+    TTransaccionesDuplicacion transacciones;
+    TDbConnection* conexion = nullptr;
+    std::unique_ptr<TZRBTable> segunda;
+    try {
+        conexion = &ConexionDeTablaZRB(*TablaCabecera);
+        segunda = TablaAuxiliar(*conexion, TablaCabecera->TableName());
+    } catch (const std::exception& e) {
+        return error + md::MotivoExcepcion(e);
+    }
+    if (!segunda)
+        return error + QStringLiteral("No se ha podido abrir la tabla ") + TablaCabecera->TableName();
+    if (!transacciones.Iniciar(*conexion))
+        return error + conexion->LastError().Text;
+
+    // The header.
+    const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), false);
+    QString claveNueva;
+    QVariantList valoresNuevos;
+    const QStringList camposClave = segunda->NombresCamposIndice();
+    try {
+        segunda->Append();
+        CopiarFilaDuplicacion(ValoresFilaDuplicacion(*TablaCabecera), TablaCabecera->Fields(), *segunda, nuevaClave);
+        claveNueva = TextoClaveRegistro(segunda.get(), QStringLiteral("|"), false);
+        for (const QString& c : camposClave)
+            valoresNuevos << segunda->FieldByName(c)->Value();
+        segunda->Post();
+    } catch (const std::exception& e) {
+        if (EnEdicionDuplicacion(segunda.get()))
+            segunda->Cancel();
+        return error + md::MotivoExcepcion(e);
+    }
+    if (responsabilidad)
+        AsignaResponsabilidadDocumental(TablaCabecera->TableName(), claveAntigua, TablaCabecera->TableName(),
+                                        claveNueva);
+
+    // The lines of each line table. A line that cannot be written undoes
+    // the whole document: a copy with lines missing is never left behind.
+    for (TZRBTable* lineas : TablasLineas) {
+        if (!lineas)
+            continue;
+        std::unique_ptr<TZRBTable> destino;
+        try {
+            TDbConnection& c = ConexionDeTablaZRB(*lineas);
+            destino = TablaAuxiliar(c, lineas->TableName());
+            if (destino && !transacciones.Iniciar(c))
+                return error + c.LastError().Text;
+        } catch (const std::exception&) {
+        }
+        if (!destino) {
+            MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+            return error + QStringLiteral("No se ha podido abrir la tabla ") + lineas->TableName();
+        }
+        QList<TLineaDuplicacion> leidas;
+        lineas->DisableControls();
+        try {
+            for (lineas->First(); !lineas->Eof(); lineas->Next())
+                leidas.append({ValoresFilaDuplicacion(*lineas), TextoClaveRegistro(lineas, QStringLiteral("|"), true)});
+        } catch (const std::exception& e) {
+            lineas->EnableControls();
+            return error + md::MotivoExcepcion(e);
+        }
+        lineas->EnableControls();
+        for (const TLineaDuplicacion& linea : std::as_const(leidas)) {
+            QString claveLinea;
+            try {
+                destino->Append();
+                CopiarFilaDuplicacion(linea.Valores, lineas->Fields(), *destino, nuevaClave);
+                claveLinea = TextoClaveRegistro(destino.get(), QStringLiteral("|"), true);
+                destino->Post();
+            } catch (const std::exception& e) {
+                if (EnEdicionDuplicacion(destino.get()))
+                    destino->Cancel();
+                return error + QStringLiteral("La línea ") + linea.Clave + QStringLiteral(" de ")
+                       + lineas->TableName() + QStringLiteral(" no se ha podido copiar. ") + md::MotivoExcepcion(e);
+            }
+            if (responsabilidad)
+                AsignaResponsabilidadDocumental(lineas->TableName(), linea.Clave, lineas->TableName(), claveLinea);
+        }
+    }
+    if (!transacciones.Confirmar()) {
+        transacciones.Deshacer();
+        return error + conexion->LastError().Text;
+    }
+
+    // The header table moves to the new document.
+    try {
+        TablaCabecera->Refresh();
+        TablaCabecera->Locate(camposClave.join(QLatin1Char(';')),
+                              valoresNuevos.size() == 1 ? valoresNuevos.first() : QVariant(valoresNuevos));
+    } catch (const std::exception&) {
+    }
+    for (TZRBTable* lineas : TablasLineas)
+        if (lineas && lineas->Active())
+            lineas->Refresh();
+    return QString();
+}
+
+QString TModuloDatos::DuplicarCabecerasLineas(TZRBQuery* TablaCabecera, TZRBQuery* TablaLineas)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, QList<TZRBQuery*>{TablaLineas}, QString());
+}
+
+QString TModuloDatos::DuplicarCabecerasLineas(TZRBQuery* TablaCabecera, TZRBQuery* TablaLineas,
+                                              const QString& ValorPorDefecto)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, QList<TZRBQuery*>{TablaLineas}, ValorPorDefecto);
+}
+
+QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas)
+{
+    return DuplicarCabecerasLineasX(TablaCabecera, TablasLineas, QString());
+}
+
+QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas,
+                                               const QString& ValorPorDefecto)
+{
+    const QString error = QStringLiteral("Error: ");
+    if (!TablaCabecera || EsTablaVacia(TablaCabecera))
+        return error + QStringLiteral("No hay registro que duplicar");
+    QString tabla;
+    NombreTablaSentencia(TablaCabecera->SQLText(), tabla);
+    if (!md::EsNombreTablaValido(tabla))
+        return error + QStringLiteral("Nombre de tabla no válido: ") + tabla;
+    const int k = NumeroCamposIndice(tabla, QString());
+    QString resultado;
+    const int propuesta = ValorPorDefecto.isEmpty() ? ContadorLinea(tabla, 1) : 0;
+    const QStringList nuevaClave = ValoresClaveDuplicacion(TablaCabecera, k, ValorPorDefecto, propuesta, resultado);
+    if (!resultado.isEmpty())
+        return resultado;
+
+    TCursorEsperaDuplicacion cursor;
+    const bool responsabilidad = ResponsabilidadDocumentalActivada();
+    std::unique_ptr<TDbConnection> propia;
+    TDbConnection* conexion = nullptr;
+    try {
+        conexion = ConexionDeNombre(QStringLiteral("Database"), propia);
+    } catch (const std::exception& e) {
+        return error + md::MotivoExcepcion(e);
+    }
+    TTransaccionesDuplicacion transacciones;
+    if (!transacciones.Iniciar(*conexion))
+        return error + conexion->LastError().Text;
+
+    // One row by statement, every value bound; then its key text, read
+    // back through a keyed table as every responsibility key is made.
+    auto insertar = [&](TZRBQuery& Origen, const QString& Tabla, bool ConSeparadorFinal, QString& Clave) {
+        QStringList columnas, marcas;
+        QVariantList valores, valoresClave;
+        const QList<TField*>& campos = Origen.Fields();
+        for (int p = 0; p < campos.size(); ++p) {
+            if (campos.at(p)->Calculated())
+                continue;
+            columnas << campos.at(p)->FieldName();
+            marcas << QStringLiteral("?");
+            const QVariant v = p < nuevaClave.size() ? ValorClaveDeTexto(nuevaClave.at(p), campos.at(p))
+                                                     : campos.at(p)->Value();
+            valores << v;
+            if (p < k + (ConSeparadorFinal ? 1 : 0))
+                valoresClave << v;
+        }
+        const QString r = EjecutarSentenciaSQLParametros(
+            QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
+                + QStringLiteral(")   VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(") "),
+            QStringLiteral("Database"), QString(), valores);
+        if (!r.isEmpty())
+            return r;
+        if (responsabilidad) {
+            const std::unique_ptr<TZRBTable> leida = TablaAuxiliar(*conexion, Tabla);
+            if (leida && leida->FindKey(valoresClave))
+                Clave = TextoClaveRegistro(leida.get(), QStringLiteral("|"), ConSeparadorFinal);
+        }
+        return QString();
+    };
+
+    try {
+        const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), false);
+        QString claveNueva;
+        const QString r = insertar(*TablaCabecera, tabla, false, claveNueva);
+        if (!r.isEmpty())
+            return error + r;
+        if (responsabilidad)
+            AsignaResponsabilidadDocumental(tabla, claveAntigua, tabla, claveNueva);
+        for (TZRBQuery* lineas : TablasLineas) {
+            if (!lineas || !lineas->Active())
+                continue;
+            QString tablaLineas;
+            NombreTablaSentencia(lineas->SQLText(), tablaLineas);
+            if (!md::EsNombreTablaValido(tablaLineas))
+                return error + QStringLiteral("Nombre de tabla no válido: ") + tablaLineas;
+            for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+                const QString antigua = TextoClaveRegistro(lineas, QStringLiteral("|"), true);
+                QString nueva;
+                const QString rl = insertar(*lineas, tablaLineas, true, nueva);
+                if (!rl.isEmpty())
+                    return error + QStringLiteral("La línea ") + antigua + QStringLiteral(" de ") + tablaLineas
+                           + QStringLiteral(" no se ha podido copiar. ") + rl;
+                if (responsabilidad)
+                    AsignaResponsabilidadDocumental(tablaLineas, antigua, tablaLineas, nueva);
+            }
+        }
+    } catch (const std::exception& e) {
+        return error + md::MotivoExcepcion(e);
+    }
+    if (!transacciones.Confirmar()) {
+        transacciones.Deshacer();
+        return error + conexion->LastError().Text;
+    }
+    return QString();
+}

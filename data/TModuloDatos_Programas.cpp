@@ -1,0 +1,273 @@
+// The program launcher: every module screen is an MDI child of the main
+// window, found by the part of its name before the first "_" and kept
+// apart by its Tag; opening one restores, shows or creates it from the
+// registry of form classes, and records the access. Also the program title
+// of a menu item, closing a form, and the purge of the access history.
+#include "data/TModuloDatos.h"
+
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/Sistema.h"
+#include "common/helpers/Textos.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace moduloDatosProgramas {
+
+QHash<QString, TModuloDatos::TFabricaFormulario>& ClasesFormulario()
+{
+    static QHash<QString, TModuloDatos::TFabricaFormulario> clases;
+    return clases;
+}
+
+TModuloDatos::TAreaMDI& AreaMDIInstalada()
+{
+    static TModuloDatos::TAreaMDI area;
+    return area;
+}
+
+QString NombrePrograma(const QWidget* Form)
+{
+    QString nombre;
+    ExtraerToken(0, Form->objectName(), QStringLiteral("_"), nombre);
+    return nombre;
+}
+
+int TagFormulario(const QWidget* Form)
+{
+    return Form->property("Tag").toInt();
+}
+
+// The MDI window that holds the form, if any.
+QMdiSubWindow* VentanaDe(QMdiArea* Area, const QWidget* Form)
+{
+    if (!Area || !Form)
+        return nullptr;
+    for (QMdiSubWindow* sub : Area->subWindowList())
+        if (sub->widget() == Form)
+            return sub;
+    return nullptr;
+}
+
+// A new instance of a registered class, named as the framework names a
+// second instance (name, "_" and a number), shown as an MDI child.
+QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm, QMdiArea* Area)
+{
+    const auto it = ClasesFormulario().constFind(Clase);
+    if (it == ClasesFormulario().constEnd() || !it.value()) {
+        MensajeAviso(QStringLiteral("¡El programa ") + Clase + QStringLiteral(" no está disponible!"));
+        return nullptr;
+    }
+    QWidget* form = it.value()();
+    if (!form)
+        return nullptr;
+    const QString base = form->objectName().isEmpty() ? NombreForm : form->objectName();
+    QSet<QString> usados;
+    if (Area)
+        for (QMdiSubWindow* sub : Area->subWindowList())
+            if (sub->widget())
+                usados.insert(sub->widget()->objectName());
+    QString nombre = base;
+    for (int n = 1; usados.contains(nombre); ++n)
+        nombre = base + u'_' + QString::number(n);
+    form->setObjectName(nombre);
+    if (Area) {
+        QMdiSubWindow* sub = Area->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        Area->setActiveSubWindow(sub);
+    } else {
+        form->show();
+    }
+    return form;
+}
+
+// A menu item's parent item: the entry of the menu that holds it; nullptr
+// for a top-level entry (its holder, the menu bar, has no caption).
+QAction* ItemPadre(const QAction* Item)
+{
+    for (QObject* o : Item->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (menu && menu->menuAction() != Item)
+            return menu->menuAction();
+    }
+    return nullptr;
+}
+
+} // namespace moduloDatosProgramas
+
+using namespace moduloDatosProgramas;
+
+void TModuloDatos::RegistrarClaseFormulario(const QString& Clase, TFabricaFormulario Fabrica)
+{
+    if (Fabrica)
+        ClasesFormulario().insert(Clase, std::move(Fabrica));
+    else
+        ClasesFormulario().remove(Clase);
+}
+
+bool TModuloDatos::ClaseFormularioRegistrada(const QString& Clase)
+{
+    return ClasesFormulario().contains(Clase);
+}
+
+void TModuloDatos::SetAreaMDI(TAreaMDI Area)
+{
+    AreaMDIInstalada() = std::move(Area);
+}
+
+QMdiArea* TModuloDatos::AreaMDI()
+{
+    if (AreaMDIInstalada())
+        return AreaMDIInstalada()();
+    const auto& principal = fw::ui::TMessageService::Instance().VentanaPrincipal;
+    QWidget* ventana = principal ? principal() : nullptr;
+    if (!ventana)
+        return nullptr;
+    if (auto* mw = qobject_cast<QMainWindow*>(ventana))
+        if (auto* area = qobject_cast<QMdiArea*>(mw->centralWidget()))
+            return area;
+    return ventana->findChild<QMdiArea*>();
+}
+
+void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QString& NombreForm,
+                                  const QString& Opciones)
+{
+    QMdiArea* area = AreaMDI();
+    const bool tag1 = Opciones.contains(QLatin1String("Tag1"));
+    const bool tag2 = !tag1 && Opciones.contains(QLatin1String("Tag2"));
+    const bool conTag = Opciones.contains(QLatin1String("Tag"));
+
+    // 1. The open instance, from the last child to the first.
+    QMdiSubWindow* encontrada = nullptr;
+    if (area) {
+        const QList<QMdiSubWindow*> hijas = area->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = hijas.crbegin(); it != hijas.crend() && !encontrada; ++it) {
+            QWidget* w = (*it)->widget();
+            if (!w || NombrePrograma(w) != NombreForm)
+                continue;
+            if (tag1 ? TagFormulario(w) == 1 : tag2 ? TagFormulario(w) == 2 : !conTag)
+                encontrada = *it;
+        }
+    }
+
+    QString accion;
+    if (Opciones.contains(QLatin1String("Create"))) {
+        // 2. A new instance; the one found gives way to it.
+        Form = CrearInstanciaPrograma(Clase, NombreForm, area);
+        accion = QStringLiteral("Create");
+        if (encontrada && Form)
+            encontrada->close();
+    } else if (encontrada) {
+        // 3. The open one comes to the front.
+        Form = encontrada->widget();
+        if (encontrada->isMinimized() || encontrada->isMaximized()) {
+            encontrada->showNormal();
+            encontrada->setFocus();
+            accion = QStringLiteral("Restore");
+        } else {
+            encontrada->show();
+            accion = QStringLiteral("Show");
+        }
+        area->setActiveSubWindow(encontrada);
+    } else {
+        // 4.
+        Form = CrearInstanciaPrograma(Clase, NombreForm, area);
+        accion = QStringLiteral("Create");
+    }
+    if (!Form)
+        return;
+
+    // 5. The instance opened carries the tag asked for.
+    if (tag1)
+        Form->setProperty("Tag", 1);
+    else if (tag2)
+        Form->setProperty("Tag", 2);
+
+    // 6.
+    RegistrarAccesoAPrograma(Form, accion);
+}
+
+QString TModuloDatos::ExtraerCaptiondeArbol(QObject* Sender)
+{
+    auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return QString();
+    if (!ItemPadre(item))
+        return item->text();
+    QString resultado;
+    for (QAction* actual = item; actual; actual = ItemPadre(actual)) {
+        QAction* padre = ItemPadre(actual);
+        if (!padre || padre->text().isEmpty())
+            break;
+        if (resultado.isEmpty()) {
+            resultado = actual->text();
+            continue;
+        }
+        const int tag = actual->property("Tag").toInt();
+        if (tag == 102)
+            continue;
+        if (tag == 101) {
+            QString primera, segunda;
+            ExtraerToken(0, actual->text(), QStringLiteral(" > "), primera);
+            ExtraerToken(1, actual->text(), QStringLiteral(" > "), segunda);
+            resultado = segunda + u' ' + resultado + QStringLiteral(" (") + primera + u')';
+        } else {
+            resultado = actual->text() + u' ' + resultado;
+        }
+    }
+    return resultado;
+}
+
+bool TModuloDatos::FormActivado(const QString& NombreForm)
+{
+    QMdiArea* area = AreaMDI();
+    if (!area)
+        return false;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == NombreForm)
+            return true;
+    return false;
+}
+
+QString TModuloDatos::CerrarForm(QWidget* F, const QString& Opciones)
+{
+    if (!F || !FormActivado(F->objectName()))
+        return QString();
+    if (QMdiSubWindow* sub = VentanaDe(AreaMDI(), F))
+        sub->close();
+    else
+        F->close();
+    int espera = 500;
+    const int inicio = Opciones.indexOf(QLatin1String("Delay="));
+    if (inicio >= 0) {
+        const QString resto = Opciones.mid(inicio + 6);
+        bool ok = false;
+        const int valor = resto.left(resto.indexOf(u',') < 0 ? resto.size() : resto.indexOf(u',')).toInt(&ok);
+        if (ok)
+            espera = valor;
+    }
+    Esperar(espera);
+    return QString();
+}
+
+void TModuloDatos::LimpiarHistorialRegistroAccesos()
+{
+    const int semanas = LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
+                                            QStringLiteral("RegistroAccesoHorizonte"), QStringLiteral("0"))
+                            .toInt();
+    if (semanas <= 0)
+        return;
+    const QDateTime limite(QDate::currentDate().addDays(-7 * static_cast<qint64>(semanas)), QTime(0, 0));
+    EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM REGACCES WHERE Fecha < ?"), QStringLiteral("Database"),
+                                   QStringLiteral("Silenciosa"), {limite});
+}

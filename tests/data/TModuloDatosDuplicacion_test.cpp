@@ -1,0 +1,172 @@
+// Duplication of documents and records: header and lines under a new key
+// with their responsibility rows, all or nothing; add with duplication;
+// the record buffer shared by every form; records copied by statement.
+#include "data/TZRBQuery.h"
+#include "tests/data/DuplicacionPrueba.h"
+
+class Duplicacion : public DocumentosPrueba {
+protected:
+    // The order A/1 shown with its lines, as its form shows it.
+    void AbrirDocumento()
+    {
+        cabecera = Tabla("PEDIDO");
+        ASSERT_TRUE(cabecera->Locate("Serie;Numero", QVariantList{"A", 1}));
+        lineas = Tabla("LINPEDI");
+        lineas->SetRange({"A", 1}, {"A", 1});
+    }
+    std::unique_ptr<TZRBTable> cabecera, lineas;
+};
+
+TEST_F(Duplicacion, CabeceraYLineasConSuResponsabilidad)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    AbrirDocumento();
+    EXPECT_EQ(modulo->DuplicarCabecerasLineas(cabecera.get(), lineas.get(), "A;2"), "");
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO ORDER BY Serie, Numero"),
+              (QStringList{"A/1/CLI1", "A/2/CLI1"}));
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Linea, Articulo FROM LINPEDI WHERE Numero = 2 ORDER BY Linea"),
+              (QStringList{"A/2/1/X", "A/2/2/Y"}));
+    // The header's key without a final "|", the lines' with it.
+    EXPECT_EQ(Filas("SELECT NombreTabla, ClaveTabla, RealizadoPor, COALESCE(AprobadoPor, 0), COALESCE(RegistradoPor, 0) "
+                    "FROM RESPDOC ORDER BY NombreTabla, ClaveTabla"),
+              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2/5/7/7"}));
+    EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 2);
+    EXPECT_FALSE(Empresa().InTransaction());
+
+    // Asked of the user, with a blank key value given; no responsibility.
+    ActivarResponsabilidad(false);
+    Mensajes().PresetAnswers({"B", "7"});
+    EXPECT_EQ(modulo->DuplicarCabecerasLineasX(cabecera.get(), {nullptr}), "");
+    EXPECT_EQ(Filas("SELECT Serie, Numero FROM PEDIDO WHERE Numero = 7"), QStringList{"B/7"});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM RESPDOC"), QStringList{"4"});
+}
+
+TEST_F(Duplicacion, UnaLineaQueFallaLoDeshaceTodo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    AbrirDocumento();
+    const QStringList antes = Filas("SELECT NombreTabla, ClaveTabla FROM RESPDOC ORDER BY ClaveTabla");
+    const QString r = modulo->DuplicarCabecerasLineas(cabecera.get(), lineas.get(), "A;3");
+    EXPECT_TRUE(r.startsWith("Error: La línea A|1|2| de LINPEDI no se ha podido copiar.")) << r.toStdString();
+    EXPECT_TRUE(Filas("SELECT Serie FROM PEDIDO WHERE Numero = 3").isEmpty());
+    EXPECT_TRUE(Filas("SELECT Serie FROM LINPEDI WHERE Numero = 3").isEmpty());
+    EXPECT_EQ(Filas("SELECT NombreTabla, ClaveTabla FROM RESPDOC ORDER BY ClaveTabla"), antes);
+    EXPECT_FALSE(Empresa().InTransaction());
+    EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 1);
+
+    // A header key already taken: nothing of the lines either.
+    EXPECT_TRUE(modulo->DuplicarCabecerasLineas(cabecera.get(), lineas.get(), "A;1").startsWith("Error: "));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM LINPEDI"), QStringList{"3"});
+}
+
+TEST_F(Duplicacion, ValoresDeClaveRechazados)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    AbrirDocumento();
+    const struct {
+        const char* Valor;
+        const char* Aviso;
+    } casos[] = {
+        {"A;1234567890", "¡El valor introducido es demasiado grande (el máximo es de 9 dígitos)!"},
+        {"A;0", "¡ El valor debe estar entre 1 y 999999999 !"},
+        {"$ValorEnBlanco$;;", "¡Debe introducir algún valor!"},
+    };
+    for (const auto& c : casos) {
+        Mensajes().ClearShown();
+        EXPECT_EQ(modulo->DuplicarCabecerasLineas(cabecera.get(), lineas.get(), c.Valor), "Cancelada") << c.Valor;
+        ASSERT_EQ(Mensajes().Shown.size(), 1) << c.Valor;
+        EXPECT_EQ(Mensajes().Shown[0].Texto, QString::fromUtf8(c.Aviso));
+    }
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM PEDIDO"), QStringList{"1"});
+}
+
+TEST_F(Duplicacion, CabeceraYLineasDeConsultas)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TZRBQuery cab, lin;
+    for (auto [q, sql] : {std::pair{&cab, "SELECT * FROM PEDIDO WHERE Serie = 'A' AND Numero = 1"},
+                          std::pair{&lin, "SELECT * FROM LINPEDI WHERE Serie = 'A' AND Numero = 1 ORDER BY Linea"}}) {
+        q->SetConexionDirecta(&Empresa());
+        q->SetSQLText(sql);
+        q->Open();
+    }
+    EXPECT_EQ(modulo->DuplicarCabecerasLineas(&cab, &lin, "A;4"), "");
+    EXPECT_EQ(Filas("SELECT Linea, Articulo FROM LINPEDI WHERE Numero = 4 ORDER BY Linea"),
+              (QStringList{"1/X", "2/Y"}));
+    EXPECT_EQ(Filas("SELECT ClaveTabla, RealizadoPor FROM RESPDOC WHERE ClaveTabla LIKE 'A|4%' ORDER BY 1"),
+              (QStringList{"A|4/5", "A|4|2|/7"}));
+    // A failing line undoes the header too.
+    EXPECT_TRUE(modulo->DuplicarCabecerasLineas(&cab, &lin, "A;3").startsWith("Error: "));
+    EXPECT_TRUE(Filas("SELECT Serie FROM PEDIDO WHERE Numero = 3").isEmpty());
+    EXPECT_FALSE(Empresa().InTransaction());
+}
+
+TEST_F(Duplicacion, AgregarConDuplicacionYRepetirValor)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto t = Tabla("PEDIDO");
+    t->Append();
+    modulo->AgregarConDuplicacion(t.get(), "A;1;");
+    EXPECT_EQ(t->FieldByName("Cliente")->AsString(), "CLI1");
+    EXPECT_EQ(t->FieldByName("HoraInicio")->AsDateTime().time(), QTime(9, 30));
+    EXPECT_TRUE(t->FieldByName("Serie")->IsNull());
+    EXPECT_TRUE(t->FieldByName("Numero")->IsNull());
+    t->FieldByName("Cliente")->SetAsString("otro");
+    modulo->AgregarConDuplicacion(t.get(), "A;99;");   // no such row: unchanged
+    EXPECT_EQ(t->FieldByName("Cliente")->AsString(), "otro");
+    modulo->DuplicarValorCampo(t.get(), t->FieldByName("Cliente"), "A;1");
+    EXPECT_EQ(t->FieldByName("Cliente")->AsString(), "CLI1");
+    t->Cancel();
+}
+
+TEST_F(Duplicacion, BufferDeRegistroCompartido)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("UPDATE PEDIDO SET Cliente = 'a|b'");
+    auto origen = Tabla("PEDIDO");
+    EXPECT_EQ(modulo->CopiarRegistroAlBuffer(origen.get()), "A|1|a b|01/03/2024|09:30:00|");
+    EXPECT_EQ(TModuloDatos::BufferRegistro(), "A|1|a b|01/03/2024|09:30:00|");
+    // (Names as the engine's catalog writes them: PostgreSQL folds them.)
+    EXPECT_EQ(modulo->CopiarRegistroAlBufferConNombres(origen.get(), "FormatoINI").toLower(),
+              "serie=a\r\nnumero=1\r\ncliente=a|b\r\nfecha=01/03/2024\r\nhorainicio=09:30:00\r\n");
+
+    // Another form pastes it: the key fields of its index keep theirs.
+    modulo->CopiarRegistroAlBuffer(origen.get());
+    auto destino = Tabla("PEDIDO");
+    destino->Append();
+    destino->FieldByName("Serie")->SetAsString("C");
+    destino->FieldByName("Numero")->SetAsInteger(5);
+    modulo->PegarRegistroDelBuffer(destino.get(), "SinIndices");
+    destino->Post();
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Serie = 'C'"), QStringList{"C/5/a b"});
+    EXPECT_EQ(modulo->MirarRegistroSinTabla("PEDIDO", "C;5", "HoraInicio").toList().value(0).toString(), "09:30:00");
+
+    // Fewer values than fields: the rest become empty; an empty dataset
+    // empties the buffer.
+    TModuloDatos::BufferRegistro() = "D|6|";
+    destino->Append();
+    modulo->PegarRegistroDelBuffer(destino.get(), "");
+    EXPECT_EQ(destino->FieldByName("Cliente")->AsString(), "");
+    destino->Post();
+    origen->SetRange({"Z"}, {"Z"});
+    EXPECT_EQ(modulo->CopiarRegistroAlBuffer(origen.get()), "");
+}
+
+TEST_F(Duplicacion, CopiasDeCamposYRegistros)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto a = Tabla("PEDIDO");
+    auto b = Tabla("PEDIDO");
+    b->Append();
+    modulo->CopiaCamposCoincidentes(a.get(), b.get(), "Serie;;Cliente", "");
+    EXPECT_EQ(b->FieldByName("Serie")->AsString(), "A");
+    EXPECT_TRUE(b->FieldByName("Cliente")->IsNull());
+    b->Cancel();
+
+    // Values are bound: a quote travels as it is.
+    EXPECT_EQ(modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=1\r\nCliente=O'Brien\r\nNoHay=1",
+                                       "PEDIDO\r\nNumero=9"),
+              "");
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Numero = 9"), QStringList{"A/9/O'Brien"});
+    EXPECT_TRUE(modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=9", "PEDIDO").startsWith("Error"));
+}
