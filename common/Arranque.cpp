@@ -4,6 +4,7 @@
 #include "common/ConfiguracionAplicacion.h"
 #include "common/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 
@@ -68,7 +69,12 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
         return r;
     }
     try {
+        // A password the server refused is asked for there; the one that
+        // was taken is the run's, in memory only (never in the INI file).
         r.ServiciosComunes->ConectarBasesDatos(ConfiguracionConexionAplicacion());
+        if (TZRBDatabase::ConfiguracionServidor().Engine == fw::db::TDbEngine::PostgreSQL
+            && !ConfiguracionAplicacion().AutenticacionWindows)
+            ConfiguracionAplicacion().ClaveUsuarioSQL = TZRBDatabase::ConfiguracionServidor().Password;
     } catch (const fw::db::TDbException& e) {
         FallarArranque(r, e.Error.Text);
         return r;

@@ -4,8 +4,12 @@
 //
 // A logical database is created only when the engine says that it does not
 // exist; any other failure to connect is passed to the caller untouched, so
-// that a database that is there but unreachable is never made afresh.
+// that a database that is there but unreachable is never made afresh. A
+// password the server refuses is asked for, a bounded number of times
+// (AperturaConexion.h); it stays in the memory of the run.
 #include "common/TfGENEINIC.h"
+
+#include "common/AperturaConexion.h"
 
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
@@ -88,7 +92,7 @@ void TfGENEINIC::EscribirParametros(TZRBDatabase& Conexion, const QString& Nombr
 void TfGENEINIC::AbrirCreandoSiFalta(TZRBDatabase& Conexion)
 {
     try {
-        Conexion.Open();
+        AbrirConexionPidiendoClave(Conexion);
         return;
     } catch (const fw::db::TDbException& e) {
         if (e.Error.Class != fw::db::TDbErrorClass::MissingDatabase
@@ -98,7 +102,7 @@ void TfGENEINIC::AbrirCreandoSiFalta(TZRBDatabase& Conexion)
     fw::db::TDbConnection servidor(TZRBDatabase::ConfiguracionServidor(), QString());
     if (!EstructurasTablas().CreacionBaseDatosOK(servidor, Conexion.DatabaseName()))
         throw fw::db::TDbException(servidor.LastError());
-    Conexion.Open();
+    AbrirConexionServidor(Conexion);
 }
 
 void TfGENEINIC::ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta)
@@ -108,7 +112,7 @@ void TfGENEINIC::ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBa
     if (CrearSiFalta)
         AbrirCreandoSiFalta(Conexion);
     else
-        Conexion.Open();
+        AbrirConexionServidor(Conexion);
 }
 
 // ------------------------------------------------------------------ start

@@ -4,6 +4,7 @@
 
 #include "common/Aspecto.h"
 #include "common/ConfiguracionAplicacion.h"
+#include "common/SeleccionEmpresa.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
@@ -488,28 +489,71 @@ void TfMANTMENU::ActivarEmpresa()
         } catch (const std::exception&) {
         }
     }
+    // The company whose database "Database" is on: the one that stays in
+    // force, code and connection together, when the change cannot be made.
+    const int enVigor = inic ? inic->CodigoEmpresaActual() : fCodigoEmpresaActiva;
+    // A code with no company behind it is not activated: the connection
+    // would stay where it is while the window named another company.
+    if (inic && !encontrada) {
+        MensajeAviso(QStringLiteral("¡La empresa ") + QString::number(fCodigoEmpresaActiva)
+                     + QStringLiteral(" no existe!"));
+        fCodigoEmpresaActiva = enVigor;
+        return;
+    }
     // The company's windows close and the data modules go; they are made
-    // again on the new company's connection.
-    fAreaMdi->closeAllSubWindows();
-    delete ModuloDatos;
-    if (encontrada) {
+    // again on the new company's connection. A window that refuses to
+    // close (its user kept unsaved work) stops the change.
+    if (!CierraFormsAplicacion()) {
+        fCodigoEmpresaActiva = enVigor;
+        return;
+    }
+    bool activada = true;
+    if (inic) {
+        try {
+            inic->ActivarBaseDatosEmpresa(fCodigoEmpresaActiva);
+        } catch (const std::exception& e) {
+            // The common services have put "Database" back on the previous
+            // company's database; the code goes back with it.
+            activada = false;
+            fCodigoEmpresaActiva = enVigor;
+            MensajeAviso(QStringLiteral("¡No ha sido posible activar la empresa!. Motivo: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (activada && encontrada) {
         fNombreEmpresaActiva = nombre;
         fLogotipoEmpresaActiva = logotipo;
         setWindowTitle(QStringLiteral("Talven ERP - ") + abreviatura + QStringLiteral(": ") + titulo);
-        if (inic) {
-            try {
-                inic->ActivarBaseDatosEmpresa(fCodigoEmpresaActiva);
-            } catch (const std::exception&) {
-                // The connection stays on the previous database, as the
-                // common services leave it; the data modules follow it.
-            }
-        }
-    } else {
+    } else if (activada) {
         setWindowTitle(QStringLiteral("Talven ERP - ") + titulo);
     }
     CrearModulosDatos();
     // The user's own menu entries (queries, reports) join the menu here
     // once the common services offer them.
+}
+
+bool TfMANTMENU::CierraFormsAplicacion()
+{
+    QList<QPointer<QMdiSubWindow>> hijos;
+    for (QMdiSubWindow* sub : fAreaMdi->subWindowList())
+        hijos << sub;
+    fAreaMdi->closeAllSubWindows();
+    // A window that accepted its close is hidden (and out of the area's
+    // list); it is freed now, not on the next pass of the loop, before the
+    // connection its data sets stand on is re-pointed.
+    bool todas = true;
+    for (const QPointer<QMdiSubWindow>& sub : hijos) {
+        if (!sub)
+            continue;
+        if (sub->isHidden())
+            delete sub.data();
+        else
+            todas = false;
+    }
+    if (!todas)
+        return false;
+    ActualizarPestanas();
+    delete ModuloDatos;
+    return true;
 }
 
 void TfMANTMENU::SeleccionarEmpresa()
@@ -518,9 +562,12 @@ void TfMANTMENU::SeleccionarEmpresa()
     if (empresas.endsWith(QLatin1String("\r\n")))
         empresas.chop(2);
     empresas.replace(QLatin1String("\r\n"), QLatin1String(", "));
-    if (empresas.isEmpty() || !BuscarEmpresa)
+    if (empresas.isEmpty())
         return;
-    const QVariant elegida = BuscarEmpresa(QStringLiteral("Codigo IN (") + empresas + u')');
+    const QString filtro = QStringLiteral("Codigo IN (") + empresas + u')';
+    TfGENEINIC* inic = ServiciosComunesMenu();
+    const QVariant elegida = BuscarEmpresa ? BuscarEmpresa(filtro)
+                                           : ElegirEmpresa(filtro, inic ? inic->DatabaseGeneral() : nullptr);
     if (!elegida.isNull())
         fCodigoEmpresaActiva = elegida.toInt();
 }
@@ -532,6 +579,9 @@ void TfMANTMENU::CambioEmpresa1Click(QObject*)
     if (fCodigoEmpresaActiva == anterior)
         return;
     ActivarEmpresa();
+    // The change could not be made: the previous company stays, as it was.
+    if (fCodigoEmpresaActiva == anterior)
+        return;
     if (fCodigoEmpresaActiva != 0) {
         fActivarProgramasIniciales = true;
         fMainFormActivated = false;

@@ -56,7 +56,7 @@ public:
     // profile's code.
     std::function<QVariant(const QString& CodigoUsuario)> EmpresasUsuario;
     // The company search dialog over a filter ("Codigo IN (1, 3)"): the
-    // code chosen, or null. Unset: no choice is offered.
+    // code chosen, or null. Unset: ElegirEmpresa (SeleccionEmpresa.h).
     std::function<QVariant(const QString& Filtro)> BuscarEmpresa;
 
     // Whether the first show runs the start-up sequence (a window built
@@ -149,6 +149,9 @@ private:
     QWidget* AbrirFormulario(const QString& ClaseForm, const QString& NombreForm);
     bool AbrirTablaEmpresas();
     void ActivarEmpresa();
+    // Closes every MDI child and frees the data modules; false (nothing
+    // freed) when a child refuses to close.
+    bool CierraFormsAplicacion();
     void SeleccionarEmpresa();
     void MainFormActivateStandard();
     void AvisoNuevoTema();

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class TZRBDatabase;
+class TZRBTable;
 class QObject;
 
 namespace fw::db { struct TDbError; }
@@ -25,6 +26,24 @@ public:
 
     // The code of the user's current company (0 = none).
     virtual int CodigoEmpresaActual() const = 0;
+
+    // Points "DatabaseAlt" at the database of company CodEmpresa, or, for
+    // -1, at the database NombreBaseDatos names; nothing when it is open on
+    // it already. Throws fw::db::TDbException when it cannot be reached.
+    // Default: services without company databases leave it where it is.
+    virtual void ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos = QString())
+    {
+        Q_UNUSED(CodEmpresa);
+        Q_UNUSED(NombreBaseDatos);
+    }
+    // Opens a keyed table on the common connections ("?" and a name on
+    // "DatabaseAlt"), creating it when missing; true when open. Default:
+    // nothing here can open it (false).
+    virtual bool AperturaTablaOK(TZRBTable* Tabla)
+    {
+        Q_UNUSED(Tabla);
+        return false;
+    }
 
     // True when the error says that a table does not exist.
     virtual bool EsErrorTablaInexistente(const fw::db::TDbError& Error) const = 0;

@@ -475,15 +475,10 @@ public:
     // ---- Field controls and pick lists (TModuloDatos_Controles.cpp) ----
     // Whether the field's text is one the control lists: a grid (when its
     // selected column shows Campo) by the pick lists of the columns bound to
-    // Campo, a data-aware combo box by its items; exact comparison. A value
-    // not listed is warned of and answers false; no control or any other
-    // control answers true.
+    // Campo (a column without one lists nothing), a data-aware combo box by
+    // its items; exact comparison. A value not listed is warned of and
+    // answers false; no control or any other control answers true.
     bool ValidacionPickList(QObject* Sender, fw::dataset::TField* Campo);
-    // The pick list of a grid column (by its place in Columns()). The grid's
-    // columns carry no pick list of their own yet: the paging grid installs
-    // its reader here. Without one a column lists nothing.
-    using TListaSeleccionColumna = std::function<QStringList(const fw::ui::TDBGrid& Rejilla, int Columna)>;
-    static void SetListaSeleccionColumna(TListaSeleccionColumna Lector);
     // The distinct values of the first of Campos (";" list) in NombreTabla of
     // the company database, ordered by Campos, each followed by the
     // separator (a line break; with Opciones, its "Separador" line), then
@@ -716,6 +711,26 @@ public:
     QString CerrarForm(QWidget* F, const QString& Opciones);
     // Deletes the REGACCES rows older than RegistroAccesoHorizonte weeks.
     void LimpiarHistorialRegistroAccesos();
+    // Moves the queries (left closed) and the keyed tables (opened again)
+    // that Componente owns to company CodEmpresa's database (the current
+    // company's for 0) through the common services' "DatabaseAlt". False,
+    // after the error box, when a table cannot be opened there.
+    bool CambiarBaseDatosForm(QObject* Componente, int CodEmpresa);
+    // The users whose program is connected to the server, one per line,
+    // sorted and each once; on an engine without a server, this run's user.
+    QString GetNombreUsuariosRed();
+    // How many computers run a program whose announced name contains
+    // Aplicacion (each user of one computer counted apart).
+    int GetNumeroInstanciasAplicacion(const QString& Aplicacion);
+    // Starts the dashboard program with a parameter file of the private
+    // temporary folder (user code, company, connection settings and the
+    // Name=Value lines of Configuracion; never a password), then the
+    // switches of Parametros. Does not wait for it.
+    void MostrarDashboardKV(const QString& Parametros, const QString& Configuracion);
+    // The dashboard program: KVDashboard/KVDashboard in the executable's
+    // folder unless set (an empty text goes back to it).
+    static QString ProgramaDashboardKV();
+    static void SetProgramaDashboardKV(const QString& Programa);
 
 private:
     // Makes the module's components (the constructor calls it).

@@ -33,18 +33,6 @@ using fw::dataset::TField;
 
 namespace moduloDatosControles {
 
-TModuloDatos::TListaSeleccionColumna& LectorListaSeleccion()
-{
-    static TModuloDatos::TListaSeleccionColumna lector;
-    return lector;
-}
-
-QStringList ListaSeleccion(const fw::ui::TDBGrid& Rejilla, int Columna)
-{
-    const auto& lector = LectorListaSeleccion();
-    return lector ? lector(Rejilla, Columna) : QStringList();
-}
-
 // The hourglass for the length of a scope; the cursor before it comes back.
 class TCursorEspera {
 public:
@@ -75,7 +63,7 @@ bool ValidarEnRejilla(const fw::ui::TDBGrid& Rejilla, TField* Campo)
     for (int i = 0; i < columnas.size(); ++i) {
         if (columnas.at(i).FieldName.compare(Campo->FieldName(), Qt::CaseInsensitive) != 0)
             continue;
-        if (ListaSeleccion(Rejilla, i).contains(texto, Qt::CaseSensitive))
+        if (columnas.at(i).PickList.contains(texto, Qt::CaseSensitive))
             return true;
         titulo = columnas.at(i).Title.isEmpty() ? Campo->DisplayLabel : columnas.at(i).Title;
     }
@@ -112,11 +100,6 @@ QString TextoElemento(const QVariant& Valor, TColumnKind Clase, bool EsHora)
 } // namespace moduloDatosControles
 
 namespace mdk = moduloDatosControles;
-
-void TModuloDatos::SetListaSeleccionColumna(TListaSeleccionColumna Lector)
-{
-    mdk::LectorListaSeleccion() = std::move(Lector);
-}
 
 bool TModuloDatos::ValidacionPickList(QObject* Sender, TField* Campo)
 {

@@ -13,8 +13,10 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -218,6 +220,23 @@ bool IgualesTiempoConstante(const QByteArray& A, const QByteArray& B)
     return diferencia == 0;
 }
 
+// Every connection opened from the log-in on announces the program and its
+// user to the server ("TalvenERP_<executable>|<user>", the name the common
+// services give their connections), which is how the connected users are
+// listed (GetNombreUsuariosRed).
+void AnunciarUsuarioConexionesDerechos(const QString& Codigo)
+{
+    QString programa;
+    if (IServiciosComunes* sc = ServiciosComunes())
+        if (TZRBDatabase* db = sc->Database())
+            programa = db->ParamValue(QStringLiteral("APPLICATION NAME")).section(u'|', 0, 0);
+    if (programa.isEmpty())
+        programa = QStringLiteral("TalvenERP_") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    fw::db::TDbServerConfig servidor = TZRBDatabase::ConfiguracionServidor();
+    servidor.ApplicationName = programa + u'|' + Codigo;
+    TZRBDatabase::SetConfiguracionServidor(servidor);
+}
+
 } // namespace moduloDatosDerechos
 
 using namespace moduloDatosDerechos;
@@ -275,6 +294,7 @@ QString TModuloDatos::CodigoUsuarioActual()
 void TModuloDatos::SetCodigoUsuarioActual(const QString& Codigo)
 {
     CodigoUsuarioSesion() = Codigo;
+    AnunciarUsuarioConexionesDerechos(Codigo);
 }
 
 void TModuloDatos::SetSeleccionarEmpresasAConsolidar(TSeleccionEmpresas Seleccion)

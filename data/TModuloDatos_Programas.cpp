@@ -3,14 +3,28 @@
 // apart by its Tag; opening one restores, shows or creates it from the
 // registry of form classes, and records the access. Also the program title
 // of a menu item, closing a form, and the purge of the access history.
+// Also moving a form to another company, the users connected to the
+// server, and the start of the dashboard program.
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
+#include "data/ConfiguracionPrograma.h"
+#include "data/ServiciosComunes.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
+#include "platform/db/Dialect.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -101,6 +115,39 @@ QAction* ItemPadre(const QAction* Item)
             return menu->menuAction();
     }
     return nullptr;
+}
+
+QString& ProgramaDashboardKVInstalado()
+{
+    static QString programa;
+    return programa;
+}
+
+// A command-line argument as the program starter cuts it back out: quoted,
+// and an inner quote tripled.
+QString ArgumentoProgramas(QString Argumento)
+{
+    Argumento.replace(QLatin1String("\""), QLatin1String("\"\"\""));
+    return u'"' + Argumento + u'"';
+}
+
+// The sessions of programs on the server of the company connection; empty
+// when it cannot be reached.
+QList<fw::db::TConnectedApplication> SesionesProgramas()
+{
+    IServiciosComunes* sc = ServiciosComunes();
+    TZRBDatabase* db = sc ? sc->Database() : nullptr;
+    if (!db)
+        return {};
+    try {
+        if (!db->Connected())
+            db->Open();
+        fw::db::TDbConnection* conexion = db->Conexion();
+        return conexion ? conexion->Dialect().ConnectedApplications(*conexion)
+                        : QList<fw::db::TConnectedApplication>();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace moduloDatosProgramas
@@ -270,4 +317,146 @@ void TModuloDatos::LimpiarHistorialRegistroAccesos()
     const QDateTime limite(QDate::currentDate().addDays(-7 * static_cast<qint64>(semanas)), QTime(0, 0));
     EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM REGACCES WHERE Fecha < ?"), QStringLiteral("Database"),
                                    QStringLiteral("Silenciosa"), {limite});
+}
+
+bool TModuloDatos::CambiarBaseDatosForm(QObject* Componente, int CodEmpresa)
+{
+    IServiciosComunes* sc = ServiciosComunes();
+    if (!Componente || !sc)
+        return false;
+    const int empresa = CodEmpresa == 0 ? sc->CodigoEmpresaActual() : CodEmpresa;
+    // Opening may add or remove objects: the list is taken first and each
+    // one is checked to be alive when its turn comes.
+    QList<QPointer<QObject>> componentes;
+    for (QObject* hijo : Componente->children())
+        componentes << hijo;
+    for (const QPointer<QObject>& componente : componentes) {
+        auto* query = qobject_cast<TZRBQuery*>(componente.data());
+        auto* tabla = qobject_cast<TZRBTable*>(componente.data());
+        if (!query && !(tabla && !tabla->TableName().trimmed().isEmpty()))
+            continue;
+        bool apuntada = false;
+        try {
+            if (query)
+                query->Close();
+            else
+                tabla->Close();
+            sc->ActivarBaseDatosAltEmpresa(empresa);
+            const QString base = u'?' + sc->DatabaseAlt()->DatabaseName();
+            if (query) {
+                query->SetDatabaseName(base);
+                query->SetConnection(sc->DatabaseAlt());
+            } else {
+                tabla->SetDatabaseName(base);
+            }
+            apuntada = true;
+        } catch (const std::exception&) {
+            apuntada = false;
+        }
+        if (query && apuntada)
+            continue;
+        if (!apuntada || !sc->AperturaTablaOK(tabla)) {
+            MensajeError(QStringLiteral("¡No ha sido posible abrir la tabla ") + componente->objectName());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TModuloDatos::GetNombreUsuariosRed()
+{
+    QStringList usuarios;
+    for (const fw::db::TConnectedApplication& sesion : SesionesProgramas()) {
+        const QString usuario = sesion.ApplicationName.section(u'|', 1).trimmed();
+        if (sesion.ApplicationName.contains(u'|') && !usuario.isEmpty() && !usuarios.contains(usuario))
+            usuarios << usuario;
+    }
+    usuarios.sort(Qt::CaseInsensitive);
+    return usuarios.join(QStringLiteral("\r\n"));
+}
+
+int TModuloDatos::GetNumeroInstanciasAplicacion(const QString& Aplicacion)
+{
+    // One computer holds several connections of each run (company, general,
+    // another company): runs are told apart by computer and user.
+    QSet<QString> instancias;
+    for (const fw::db::TConnectedApplication& sesion : SesionesProgramas())
+        if (sesion.ApplicationName.contains(Aplicacion, Qt::CaseInsensitive))
+            instancias.insert(sesion.Client + u'\n' + sesion.ApplicationName);
+    return static_cast<int>(instancias.size());
+}
+
+QString TModuloDatos::ProgramaDashboardKV()
+{
+    if (!ProgramaDashboardKVInstalado().isEmpty())
+        return ProgramaDashboardKVInstalado();
+    return ConfiguracionPrograma().DirectorioEjecutable() + QStringLiteral("KVDashboard/KVDashboard");
+}
+
+void TModuloDatos::SetProgramaDashboardKV(const QString& Programa)
+{
+    ProgramaDashboardKVInstalado() = Programa;
+}
+
+// The dashboard is another program of other users' reach: the parameter file
+// lies in this run's owner-only folder and names the user, the company and
+// where the databases are, never a password; the dashboard logs in by
+// itself. It is started directly, with its arguments, never through a shell.
+void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& Configuracion)
+{
+    const QString archivo = ConfiguracionPrograma().ArchivoTemporal(QStringLiteral("KV_"), QStringLiteral(".TMP"));
+    if (archivo.isEmpty()) {
+        MensajeAviso(QStringLiteral("¡No ha sido posible crear el archivo de parámetros del cuadro de mando!"));
+        return;
+    }
+    IServiciosComunes* sc = ServiciosComunes();
+    const fw::db::TDbServerConfig& servidor = TZRBDatabase::ConfiguracionServidor();
+    const bool postgres = servidor.Engine == fw::db::TDbEngine::PostgreSQL;
+    QStringList lineas{
+        QStringLiteral("__CodigoUsuario=") + CodigoUsuarioActual(),
+        QStringLiteral("__CodigoEmpresa=") + QString::number(sc ? sc->CodigoEmpresaActual() : 0),
+        QStringLiteral("__TipoBaseDatos=") + (postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")),
+        QStringLiteral("__Servidor=") + (postgres ? servidor.Host : servidor.DataFolder),
+    };
+    if (postgres)
+        lineas << QStringLiteral("__Puerto=") + QString::number(servidor.Port)
+               << QStringLiteral("__BaseDatosServidor=") + servidor.ServerDatabase
+               << QStringLiteral("__UsuarioServidor=") + servidor.UserName;
+    if (sc && sc->Database())
+        lineas << QStringLiteral("__BaseDatos=") + sc->Database()->DatabaseName();
+    if (sc && sc->DatabaseGeneral())
+        lineas << QStringLiteral("__BaseDatosGeneral=") + sc->DatabaseGeneral()->DatabaseName();
+    QString texto = lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + Configuracion;
+    QFile f(archivo);
+    // Made owner-only by the temporary-file service; kept so on rewriting.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0 || !f.flush()) {
+        f.close();
+        QFile::remove(archivo);
+        MensajeAviso(QStringLiteral("¡No ha sido posible crear el archivo de parámetros del cuadro de mando!"));
+        return;
+    }
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QStringList argumentos = QProcess::splitCommand(Parametros);
+    argumentos << QStringLiteral("C=") + archivo;
+    const QString ini = ConfiguracionPrograma().ArchivoINI();
+    if (!ini.isEmpty() && QFileInfo::exists(ini))
+        argumentos << QStringLiteral("I=") + ini;
+    const QString aspecto = LeerConfiguracionUsuario(CodigoUsuarioActual(), QStringLiteral("AspectoAplicacion"),
+                                                     QString());
+    if (QStringList{QStringLiteral("Delhi"), QStringLiteral("Calpe"), QStringLiteral("Habana"),
+                    QStringLiteral("Dublin")}
+            .contains(aspecto))
+        argumentos << QStringLiteral("A=") + aspecto;
+
+    QString lineaComandos = ArgumentoProgramas(ProgramaDashboardKV());
+    for (const QString& argumento : argumentos)
+        lineaComandos += u' ' + ArgumentoProgramas(argumento);
+    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    EjecutarPrograma(lineaComandos, QString());
+    if (cursor)
+        QApplication::restoreOverrideCursor();
 }

@@ -175,11 +175,16 @@ void AplicarColumnas(TDBGrid& Grid, const QList<TColumnaGuardada>& Guardadas, bo
             MensajeAviso(AvisoCampoCambiado(g.Campo));
             continue;
         }
-        // The design column lends what the line does not hold.
+        // The design column lends what the line does not hold: its pick
+        // list, its button, its alignment and whether it may be edited.
         TColumn c = porCampo.value(g.Campo.toUpper(), TColumn{});
         c.FieldName = g.Campo;
         c.Title = g.Titulo;
         c.Width = g.Ancho;
+        c.Index = -1;   // the line's order is the order
+        // A caption ending in "..." promises the button; a design button is kept.
+        if (g.Titulo.contains(QLatin1String("...")))
+            c.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
         if (g.ConVisibilidad) {
             c.Visible = g.Visible;
             fw::dataset::TField* campo = ds->FindField(g.Campo);
@@ -199,7 +204,11 @@ void AplicarColumnas(TDBGrid& Grid, const QList<TColumnaGuardada>& Guardadas, bo
                 MensajeAviso(AvisoCampoCambiado(c.FieldName));
                 continue;
             }
-            nuevas << c;
+            TColumn anadida = c;
+            anadida.Index = -1;
+            if (anadida.Title.contains(QLatin1String("...")))
+                anadida.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
+            nuevas << anadida;
         }
     Grid.SetColumns(nuevas);
 }

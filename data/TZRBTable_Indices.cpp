@@ -66,8 +66,11 @@ void TZRBTableInterno::LeerCatalogo(TZRBTable& T)
     fw::db::TDbConnection& c = Conexion(T);
     QString logica, tabla;
     PartesNombre(T, c, logica, tabla);
-    T.d->Columnas = c.Dialect().Columns(c, logica, tabla);
-    T.d->Indices = c.Dialect().Indexes(c, logica, tabla);
+    // The connection keeps the catalog while the schema stands: a table
+    // opened again does not read it again.
+    const fw::db::TTableCatalog catalogo = c.TableCatalog(logica, tabla);
+    T.d->Columnas = catalogo.Columns;
+    T.d->Indices = catalogo.Indexes;
     T.d->ClavePrimaria.clear();
     for (const fw::db::TIndexInfo& indice : T.d->Indices)
         if (indice.Primary)
@@ -253,26 +256,41 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
         return filas;
     fw::db::TDbConnection& c = Conexion(T);
     fw::db::TDbError error;
-    std::unique_ptr<QSqlQuery> q = c.Select(S.Sql, S.Valores, &error);
-    if (!q) {
-        if (!error.IsError())
-            error = c.LastError();
-        throw fw::db::TDbException(error);
-    }
     const QList<fw::db::TColumnInfo>& columnas = T.d->Columnas;
     const int n = static_cast<int>(columnas.size());
-    while (q->next()) {
+    const fw::db::TDialect& dialecto = c.Dialect();
+    // The same few texts come back on every move (only the key values
+    // change): the connection keeps them prepared and hands the values over
+    // without a result object in between.
+    const bool ok = c.ReadRows(S.Sql, S.Valores, n, [&](const QVariant* valores) {
         TFila fila(n);
         for (int i = 0; i < n; ++i) {
-            const QVariant v = q->value(i);
+            const QVariant& v = valores[i];
             if (v.isNull())
                 continue;
             const TColumnKind tipo = columnas.at(i).Kind;
-            fila[i] = c.Dialect().FromDb(v, tipo);
-            if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float)
+            // A text or a real already read as such is what the dialect
+            // would give back: it is kept without going through it.
+            const bool texto = tipo == TColumnKind::Text || tipo == TColumnKind::Memo;
+            const bool real = tipo == TColumnKind::Decimal || tipo == TColumnKind::Float;
+            if (texto && v.typeId() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
+                fila[i] = v;
+                continue;
+            }
+            if (real && v.typeId() == QMetaType::Double) {
+                fila[i] = v;
+                continue;
+            }
+            fila[i] = dialecto.FromDb(v, tipo);
+            if (real)
                 fila[i] = QVariant(fila[i].toDouble());
         }
         filas.append(std::move(fila));
+    }, &error);
+    if (!ok) {
+        if (!error.IsError())
+            error = c.LastError();
+        throw fw::db::TDbException(error);
     }
     return filas;
 }

@@ -155,6 +155,16 @@ void TDbConnection::ConfigurePostgres(QSqlDatabase& db) const
     db.setDatabaseName(config_.ServerDatabase);
     db.setUserName(config_.UserName);
     db.setPassword(config_.Password);
+    // The driver turns ";" into the separator of its options and passes the
+    // rest to libpq as a conninfo text, so the value goes quoted, with the
+    // quoting libpq reads.
+    if (!config_.ApplicationName.isEmpty()) {
+        QString nombre = config_.ApplicationName;
+        nombre.replace(u';', u',');
+        nombre.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        nombre.replace(QLatin1String("'"), QLatin1String("\\'"));
+        db.setConnectOptions(QStringLiteral("application_name='") + nombre + u'\'');
+    }
 }
 
 bool TDbConnection::OpenPostgres()
@@ -192,6 +202,8 @@ bool TDbConnection::OpenPostgres()
 
 void TDbConnection::Close()
 {
+    // Kept statements go before the handle they were prepared on.
+    ForgetStatements();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -314,6 +326,9 @@ bool TDbConnection::DropDatabase(const QString& logical)
         return ok;
     }
     if (attached_.contains(name)) {
+        // A database of the same name made later is another file: nothing
+        // kept of this one may answer for it.
+        ForgetCatalog(name);
         if (!RunPlain(QStringLiteral("DETACH DATABASE %1").arg(name)))
             return false;
         attached_.removeAll(name);
@@ -371,6 +386,7 @@ bool TDbConnection::Attach(const QString& logical)
     }
     if (Engine() == TDbEngine::SQLite && !AttachSqlite(name))
         return false;
+    ForgetCatalog(name);
     attached_ << name;
     return true;
 }

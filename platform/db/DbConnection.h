@@ -16,9 +16,11 @@
 #include <QByteArray>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace fw::db {
 
@@ -32,6 +34,15 @@ struct TDbServerConfig {
     QString Password;              // never logged nor shown
     QStringList AttachAlways;      // logical databases every connection can reach by name
     int BusyTimeoutMs = 10000;     // SQLite: wait for a lock this long
+    QString ApplicationName;       // the name the session announces to the server (PostgreSQL:
+                                   // application_name, seen by every session in pg_stat_activity)
+};
+
+// What the catalog says of one table: its columns in order and its indexes,
+// the primary key first (as TDialect::Columns and Indexes give them).
+struct TTableCatalog {
+    QList<TColumnInfo> Columns;
+    QList<TIndexInfo> Indexes;
 };
 
 // The result of one statement.
@@ -98,6 +109,24 @@ public:
     // that other statements can run on the connection while it is read.
     std::unique_ptr<QSqlQuery> Select(const QString& sql, const QVariantList& params = {},
                                       TDbError* error = nullptr);
+    // Runs a SELECT and hands each row's first `columns` values to onRow,
+    // as the driver reads them (integers as qlonglong, reals as double,
+    // texts as QString, blobs as QByteArray, null as a null QString). On
+    // SQLite the statement is kept prepared on the engine itself, one per
+    // text, and read without the QtSql layer (no per-row conversions of the
+    // texts to UTF-16 and back through a result cache); on PostgreSQL it runs
+    // as Select runs it. False (and *error) when the statement fails.
+    bool ReadRows(const QString& sql, const QVariantList& params, int columns,
+                  const std::function<void(const QVariant* values)>& onRow, TDbError* error = nullptr);
+    // The catalog of a table of a logical database (Dialect().Columns and
+    // Indexes). On SQLite it is kept per logical database and table and
+    // answered again while the database's schema version (bumped by every
+    // CREATE, ALTER or DROP, from any connection or process) has not
+    // changed; a table dropped and made again is read again. A table without
+    // columns (missing) is never kept. PostgreSQL has no such version: there
+    // the catalog is read every time.
+    TTableCatalog TableCatalog(const QString& logical, const QString& table);
+
     // First column of the first row, or an invalid QVariant.
     QVariant Scalar(const QString& sql, const QVariantList& params = {}, TDbError* error = nullptr);
 
@@ -127,6 +156,13 @@ private:
     void ConfigurePostgres(QSqlDatabase& db) const;
     bool AttachSqlite(const QString& name);
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
+    // The schema version of a logical database that is the own or an
+    // attached one (SQLite), -1 when unknown.
+    qint64 SchemaVersion(const QString& logical);
+    void ForgetStatements();
+    // Drops what is kept of one logical database's catalog (detached or
+    // attached anew).
+    void ForgetCatalog(const QString& logical);
 
     TDbServerConfig config_;
     QString logical_;
@@ -138,6 +174,16 @@ private:
     QStringList attached_;
     int depth_ = 0;
     int savepointSeq_ = 0;
+    // SQLite: the statements kept prepared by ReadRows (per text), "PRAGMA
+    // <schema>.schema_version" per logical database, and the catalog kept
+    // per "LOGICAL.TABLE" with the schema version it was read at.
+    std::map<QString, sqlite3_stmt*> versionStatements_;
+    std::map<QString, sqlite3_stmt*> rawStatements_;
+    struct TCatalogEntry {
+        qint64 Version = -1;
+        TTableCatalog Catalog;
+    };
+    std::map<QString, TCatalogEntry> catalog_;
 };
 
 } // namespace fw::db

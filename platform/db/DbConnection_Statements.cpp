@@ -12,6 +12,9 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace fw::db {
 
 namespace {
@@ -120,6 +123,209 @@ std::unique_ptr<QSqlQuery> TDbConnection::Select(const QString& sql, const QVari
     if (lastError_.IsError())
         return nullptr;
     return q;
+}
+
+namespace {
+
+// A value bound as QtSql's SQLite driver binds it.
+int DbBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A column read as QtSql's SQLite driver reads it.
+QVariant DbRawColumn(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        // An empty text is an empty QString, never a null one (a null one
+        // reads as SQL NULL further on).
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        return QVariant(bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String("")));
+    }
+    }
+}
+
+} // namespace
+
+bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int columns,
+                             const std::function<void(const QVariant* values)>& onRow, TDbError* error)
+{
+    std::vector<QVariant> values(static_cast<size_t>(std::max(columns, 0)));
+    sqlite3* handle = Engine() == TDbEngine::SQLite && IsOpen() ? SqliteHandle() : nullptr;
+    if (!handle) {
+        auto q = Select(sql, params, error);
+        if (!q)
+            return false;
+        while (q->next()) {
+            for (int i = 0; i < columns; ++i)
+                values[i] = q->value(i);
+            onRow(values.data());
+        }
+        return true;
+    }
+    auto failed = [&](int rc) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
+                          QSqlError::StatementError, QString::number(rc));
+        const TDbError err = Fail(e, sql);
+        if (error)
+            *error = err;
+        return false;
+    };
+    sqlite3_stmt*& stmt = rawStatements_[sql];
+    if (!stmt) {
+        if (rawStatements_.size() > 64) {
+            // Past the limit the kept ones go, rather than keep every text.
+            for (auto& [text, kept] : rawStatements_)
+                if (kept != stmt)
+                    sqlite3_finalize(kept);
+            rawStatements_.clear();
+            return ReadRows(sql, params, columns, onRow, error);
+        }
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            rawStatements_.erase(sql);
+            return failed(rc);
+        }
+    }
+    sqlite3_stmt* const st = stmt;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = DbBindRawValue(st, i + 1, dialect_->ToDb(params.at(i)));
+        if (rc != SQLITE_OK) {
+            sqlite3_reset(st);
+            return failed(rc);
+        }
+    }
+    const int n = std::min(columns, sqlite3_column_count(st));
+    for (int i = n; i < columns; ++i)
+        values[i] = QVariant();
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                values[i] = DbRawColumn(st, i);
+            onRow(values.data());
+        }
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+    // Reset at once: a statement left running would keep a read open on
+    // the file and stop other connections from writing.
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return failed(rc);
+    lastError_ = {};
+    if (error)
+        *error = lastError_;
+    return true;
+}
+
+void TDbConnection::ForgetStatements()
+{
+    for (auto& [text, stmt] : rawStatements_)
+        sqlite3_finalize(stmt);
+    rawStatements_.clear();
+    for (auto& [name, stmt] : versionStatements_)
+        sqlite3_finalize(stmt);
+    versionStatements_.clear();
+    catalog_.clear();
+}
+
+void TDbConnection::ForgetCatalog(const QString& logical)
+{
+    const QString name = logical.trimmed().toUpper();
+    if (const auto found = versionStatements_.find(name); found != versionStatements_.end()) {
+        sqlite3_finalize(found->second);
+        versionStatements_.erase(found);
+    }
+    const QString prefix = name + QLatin1Char('.');
+    for (auto it = catalog_.begin(); it != catalog_.end();)
+        it = it->first.startsWith(prefix) ? catalog_.erase(it) : std::next(it);
+}
+
+qint64 TDbConnection::SchemaVersion(const QString& logical)
+{
+    if (Engine() != TDbEngine::SQLite || !IsOpen())
+        return -1;
+    const QString name = logical.trimmed().toUpper();
+    if (name != logical_ && !attached_.contains(name))
+        return -1;
+    sqlite3* handle = SqliteHandle();
+    if (!handle)
+        return -1;
+    sqlite3_stmt*& stmt = versionStatements_[name];
+    if (!stmt) {
+        // The name is a checked identifier (own or attached database).
+        const QByteArray pragma = "PRAGMA \"" + name.toUtf8() + "\".schema_version";
+        if (sqlite3_prepare_v2(handle, pragma.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            versionStatements_.erase(name);
+            return -1;
+        }
+    }
+    qint64 version = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return version;
+}
+
+TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString& table)
+{
+    const QString key = logical.trimmed().toUpper() + QLatin1Char('.') + table.trimmed().toUpper();
+    const qint64 version = SchemaVersion(logical);
+    if (version >= 0) {
+        const auto found = catalog_.find(key);
+        if (found != catalog_.end() && found->second.Version == version)
+            return found->second.Catalog;
+    }
+    TTableCatalog catalog;
+    catalog.Columns = dialect_->Columns(*this, logical, table);
+    catalog.Indexes = catalog.Columns.isEmpty() ? QList<TIndexInfo>() : dialect_->Indexes(*this, logical, table);
+    // Kept only when read under a known version that still stands (a change
+    // meanwhile, or a database attached by this very read, reads it again)
+    // and outside a transaction: a version seen inside one may be rolled
+    // back and then reached again by another change.
+    sqlite3* handle = SqliteHandle();
+    const bool committed = handle && sqlite3_get_autocommit(handle);
+    if (version >= 0 && committed && !catalog.Columns.isEmpty() && SchemaVersion(logical) == version)
+        catalog_[key] = TCatalogEntry{version, catalog};
+    else
+        catalog_.erase(key);
+    return catalog;
 }
 
 QVariant TDbConnection::Scalar(const QString& sql, const QVariantList& params, TDbError* error)

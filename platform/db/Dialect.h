@@ -37,6 +37,14 @@ struct TIndexInfo {
     QStringList Fields;  // in index order
 };
 
+// A session of a program on the server: the name it announced
+// (TDbServerConfig::ApplicationName) and the client it comes from, which
+// tells the computers apart.
+struct TConnectedApplication {
+    QString ApplicationName;
+    QString Client;
+};
+
 class TDialect {
 public:
     virtual ~TDialect() = default;
@@ -80,6 +88,12 @@ public:
     // unknown). Kind is Unknown for a column whose kind only its values can
     // tell (a computed SQLite column).
     virtual QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const;
+
+    // The sessions of programs connected to the database of c, c's own
+    // included; sessions that announced no name are left out. A server
+    // engine lists every client's; a file engine has no server to ask and
+    // knows this process only.
+    virtual QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const = 0;
 
     // Classifies an engine error by its code.
     virtual TDbError Classify(const QSqlError& e) const = 0;

@@ -242,4 +242,18 @@ TDbError TPostgresDialect::Classify(const QSqlError& e) const
     return err;
 }
 
+// Every logical database lives in the one server database, so the
+// sessions of that database are the program's. A session over the local
+// socket has no address: it is this computer's.
+QList<TConnectedApplication> TPostgresDialect::ConnectedApplications(TDbConnection& c) const
+{
+    QList<TConnectedApplication> sesiones;
+    auto q = c.Select(QStringLiteral("SELECT application_name, COALESCE(host(client_addr), 'local') "
+                                     "FROM pg_catalog.pg_stat_activity "
+                                     "WHERE datname = current_database() AND application_name <> ''"));
+    while (q && q->next())
+        sesiones.append({q->value(0).toString(), q->value(1).toString()});
+    return sesiones;
+}
+
 } // namespace fw::db

@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <sqlite3.h>
@@ -258,6 +259,16 @@ TDbError TSqliteDialect::Classify(const QSqlError& e) const
         break;
     }
     return err;
+}
+
+// Each program opens the files itself: no server keeps a list of the
+// others, so the only session known is this process's own.
+QList<TConnectedApplication> TSqliteDialect::ConnectedApplications(TDbConnection& c) const
+{
+    QList<TConnectedApplication> sesiones;
+    if (c.IsOpen() && !c.Config().ApplicationName.isEmpty())
+        sesiones.append({c.Config().ApplicationName, QSysInfo::machineHostName()});
+    return sesiones;
 }
 
 } // namespace fw::db

@@ -21,6 +21,7 @@ public:
     QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TIndexInfo> Indexes(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
+    QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
 };
 

@@ -3,9 +3,16 @@
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace fw::ui {
 
@@ -19,6 +26,7 @@ public:
 
     fw::dataset::TDataSet* DataSet() const { return grid_->dataSource_ ? grid_->dataSource_->DataSet() : nullptr; }
     QList<TField*> Campos;
+    QList<int> Origen;   // per shown column, its place in the grid's list (-1: every-field mode)
     QStringList Titulos;
     fw::dataset::TVentanaFilas Ventana;
     int Actual = -1;
@@ -34,8 +42,11 @@ public:
         TField* campo = Campos.at(i.column());
         if (Rol == Qt::DisplayRole || Rol == Qt::EditRole)
             return ds->TextoEnFila(Ventana.Filas.at(i.row()), campo, Rol == Qt::DisplayRole);
-        if (Rol == Qt::TextAlignmentRole)
-            return QVariant::fromValue(campo->Alignment | Qt::AlignVCenter);
+        if (Rol == Qt::TextAlignmentRole) {
+            const TColumn* c = grid_->ColumnaDeVista(i.column());
+            const Qt::Alignment propia = c ? c->Alignment & Qt::AlignHorizontal_Mask : Qt::Alignment();
+            return QVariant::fromValue((propia ? propia : campo->Alignment) | Qt::AlignVCenter);
+        }
         return QVariant();
     }
 
@@ -51,7 +62,8 @@ public:
         Qt::ItemFlags f = QAbstractTableModel::flags(i);
         fw::dataset::TDataSet* ds = DataSet();
         if (i.isValid() && ds && !grid_->ReadOnly && ds->CanModify() && !Campos.at(i.column())->ReadOnly
-            && !Campos.at(i.column())->Calculated())
+            && !Campos.at(i.column())->Calculated()
+            && !(grid_->ColumnaDeVista(i.column()) && grid_->ColumnaDeVista(i.column())->ReadOnly))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -72,12 +84,15 @@ public:
 
     // New rows in place of the old: a reset only when their number changes,
     // so an open cell editor survives a change of state.
-    void Poner(QList<TField*> NuevosCampos, QStringList NuevosTitulos, fw::dataset::TVentanaFilas NuevaVentana)
+    void Poner(QList<TField*> NuevosCampos, QList<int> NuevoOrigen, QStringList NuevosTitulos,
+               fw::dataset::TVentanaFilas NuevaVentana)
     {
-        const bool mismaForma = NuevosCampos == Campos && NuevaVentana.Filas.size() == Ventana.Filas.size();
+        const bool mismaForma = NuevosCampos == Campos && NuevoOrigen == Origen
+                                && NuevaVentana.Filas.size() == Ventana.Filas.size();
         if (!mismaForma)
             beginResetModel();
         Campos = std::move(NuevosCampos);
+        Origen = std::move(NuevoOrigen);
         Titulos = std::move(NuevosTitulos);
         Ventana = std::move(NuevaVentana);
         Actual = Ventana.Actual;
@@ -91,9 +106,76 @@ private:
     TDBGrid* grid_;
 };
 
+// The cell editors a column asks for: a combo over its pick list, or the
+// text with a "..." button beside it; any other column edits as text.
+class TDBGridDelegado : public QStyledItemDelegate {
+public:
+    explicit TDBGridDelegado(TDBGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) {}
+
+    QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const override
+    {
+        const TColumn* c = grid_->ColumnaDeVista(i.column());
+        if (c && c->ButtonStyle == TColumnButtonStyle::cbsEllipsis) {
+            auto* marco = new QWidget(Padre);
+            marco->setAutoFillBackground(true);
+            auto* disposicion = new QHBoxLayout(marco);
+            disposicion->setContentsMargins(0, 0, 0, 0);
+            disposicion->setSpacing(0);
+            auto* texto = new QLineEdit(marco);
+            texto->setObjectName(QStringLiteral("TextoCelda"));
+            texto->setFrame(false);
+            auto* boton = new QToolButton(marco);
+            boton->setObjectName(QStringLiteral("BotonElipsis"));
+            boton->setText(QStringLiteral("..."));
+            boton->setFocusPolicy(Qt::NoFocus);
+            disposicion->addWidget(texto, 1);
+            disposicion->addWidget(boton);
+            marco->setFocusProxy(texto);
+            QPointer<TDBGrid> grid(grid_);
+            QObject::connect(boton, &QToolButton::clicked, marco, [grid] {
+                if (grid)
+                    grid->EditButtonClick();
+            });
+            return marco;
+        }
+        if (c && !c->PickList.isEmpty()) {
+            auto* combo = new QComboBox(Padre);
+            combo->setEditable(true);
+            combo->addItems(c->PickList);
+            return combo;
+        }
+        return QStyledItemDelegate::createEditor(Padre, Opcion, i);
+    }
+
+    void setEditorData(QWidget* Editor, const QModelIndex& i) const override
+    {
+        const QString texto = i.data(Qt::EditRole).toString();
+        if (auto* combo = qobject_cast<QComboBox*>(Editor))
+            combo->setCurrentText(texto);
+        else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
+            linea->setText(texto);
+        else
+            QStyledItemDelegate::setEditorData(Editor, i);
+    }
+
+    void setModelData(QWidget* Editor, QAbstractItemModel* Modelo, const QModelIndex& i) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(Editor))
+            Modelo->setData(i, combo->currentText(), Qt::EditRole);
+        else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
+            Modelo->setData(i, linea->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(Editor, Modelo, i);
+    }
+
+private:
+    TDBGrid* grid_;
+};
+
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), modelo_(new TDBGridModel(this))
 {
     setModel(modelo_);
+    setItemDelegate(new TDBGridDelegado(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
@@ -114,11 +196,48 @@ void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
     Refrescar();
 }
 
+QList<TColumn> TDBGrid::Columns() const
+{
+    QList<TColumn> r = columns_;
+    for (TColumn& c : r)
+        c.Index = -1;
+    const QHeaderView* cabecera = horizontalHeader();
+    for (int i = 0; i < modelo_->Origen.size(); ++i)
+        if (const int lugar = modelo_->Origen.at(i); lugar >= 0 && lugar < r.size())
+            r[lugar].Index = cabecera->visualIndex(i);
+    return r;
+}
+
 void TDBGrid::SetColumns(const QList<TColumn>& Valor)
 {
+    // The columns that say where they go are ordered among the places they
+    // hold in the list; the others keep theirs.
     columns_ = Valor;
-    modelo_->Poner({}, {}, {});
+    QList<int> lugares;
+    QList<TColumn> ordenadas;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).Index >= 0) {
+            lugares << i;
+            ordenadas << columns_.at(i);
+        }
+    std::stable_sort(ordenadas.begin(), ordenadas.end(),
+                     [](const TColumn& a, const TColumn& b) { return a.Index < b.Index; });
+    for (int k = 0; k < lugares.size(); ++k)
+        columns_[lugares.at(k)] = ordenadas.at(k);
+    modelo_->Poner({}, {}, {}, {});
     Refrescar();
+}
+
+const TColumn* TDBGrid::ColumnaDeVista(int Columna) const
+{
+    const int lugar = modelo_->Origen.value(Columna, -1);
+    return lugar >= 0 && lugar < columns_.size() ? &columns_.at(lugar) : nullptr;
+}
+
+void TDBGrid::EditButtonClick()
+{
+    if (OnEditButtonClick)
+        OnEditButtonClick(*this);
 }
 
 int TDBGrid::FilasVisibles() const
@@ -141,26 +260,29 @@ void TDBGrid::Refrescar()
 {
     fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
     if (!ds || dataSource_->State() == TDataSetState::dsInactive) {
-        modelo_->Poner({}, {}, {});
+        modelo_->Poner({}, {}, {}, {});
         return;
     }
     QList<TField*> campos;
+    QList<int> origen;
     QStringList titulos;
     QList<int> anchos;
     const QFontMetrics medidas(font());
-    auto anadir = [&](TField* campo, const QString& titulo, int ancho) {
+    auto anadir = [&](TField* campo, const QString& titulo, int ancho, int lugar) {
         campos << campo;
+        origen << lugar;
         titulos << (titulo.isEmpty() ? campo->DisplayLabel : titulo);
         anchos << (ancho >= 0 ? ancho : medidas.horizontalAdvance(QLatin1Char('0')) * qMax(4, campo->DisplayWidth) + 8);
     };
     if (columns_.isEmpty()) {
         for (TField* campo : ds->Fields())
             if (campo->Visible)
-                anadir(campo, QString(), -1);
+                anadir(campo, QString(), -1, -1);
     } else {
-        for (const TColumn& c : columns_)
-            if (TField* campo = ds->FindField(c.FieldName); campo && c.Visible)
-                anadir(campo, c.Title, c.Width);
+        for (int i = 0; i < columns_.size(); ++i)
+            if (const TColumn& c = columns_.at(i); c.Visible)
+                if (TField* campo = ds->FindField(c.FieldName))
+                    anadir(campo, c.Title, c.Width, i);
     }
 
     // The current row keeps its place in the view when it is still among
@@ -188,8 +310,8 @@ void TDBGrid::Refrescar()
     ventana.Marcas = todas.Marcas.mid(inicio, n);
     ventana.Actual = todas.Actual >= 0 ? todas.Actual - inicio : -1;
 
-    const bool columnasNuevas = campos != modelo_->Campos;
-    modelo_->Poner(campos, titulos, ventana);
+    const bool columnasNuevas = campos != modelo_->Campos || origen != modelo_->Origen;
+    modelo_->Poner(campos, origen, titulos, ventana);
     if (columnasNuevas)
         for (int i = 0; i < anchos.size(); ++i)
             setColumnWidth(i, anchos.at(i));

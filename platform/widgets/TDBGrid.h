@@ -9,15 +9,31 @@
 #include "platform/dataset/DataSource.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 namespace fw::ui {
+
+// How a column's cell is edited: as typed text (or a combo when the column
+// has a pick list), or with a small "..." button that hands the edit over
+// to the program (the grid's OnEditButtonClick).
+enum class TColumnButtonStyle { cbsAuto, cbsEllipsis };
 
 struct TColumn {
     QString FieldName;
     QString Title;      // empty: the field's DisplayLabel
     int Width = -1;     // pixels; -1: from the field's DisplayWidth
     bool Visible = true;
+    QStringList PickList;   // the texts the cell's editor offers as a combo
+    TColumnButtonStyle ButtonStyle = TColumnButtonStyle::cbsAuto;
+    // Place among the shown columns as the user sees them. Columns() fills
+    // it (-1 for a column not shown); SetColumns puts the columns with an
+    // Index in that order, the others where the list has them.
+    int Index = -1;
+    bool ReadOnly = false;       // the cell is never edited, whatever the field allows
+    Qt::Alignment Alignment = {};   // none: the field's alignment
 };
 
 class TDBGridModel;
@@ -30,9 +46,15 @@ public:
     fw::dataset::TDataSource* DataSource() const { return dataSource_.data(); }
     void SetDataSource(fw::dataset::TDataSource* Valor);
     // Empty: every visible field of the dataset, in order.
-    QList<TColumn> Columns() const { return columns_; }
+    QList<TColumn> Columns() const;
     void SetColumns(const QList<TColumn>& Valor);
+    // The column shown at a place of the view's model (nullptr: none, or
+    // the grid shows every field).
+    const TColumn* ColumnaDeVista(int Columna) const;
     bool ReadOnly = false;
+    // Pressed "..." of an ellipsis column's cell; the current cell is the one.
+    std::function<void(TDBGrid& Grid)> OnEditButtonClick;
+    void EditButtonClick();
     // Rows shown: as many as the view's height holds (at least one).
     int FilasVisibles() const;
     // The row of the view that holds the dataset's current row (-1: none).
@@ -46,6 +68,7 @@ protected:
 
 private:
     friend class TDBGridModel;
+    friend class TDBGridDelegado;
     void Refrescar();
     void AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex& Anterior);
 

@@ -212,12 +212,8 @@ void TfGENEMENS::FormShow()
         pbAceptar->setFocus(Qt::OtherFocusReason);
     }
 
-    setFixedSize(AnchoDisenio, alto);
-    // The text and icons sit vertically centred in what the panels leave.
-    const int altoMensaje = alto - AltoPanel * (PanelRespuesta->isHidden() ? 1 : 2);
-    TextoMensaje->move(kMensTextoX, (altoMensaje - kMensTextoAlto) / 2);
-    for (QLabel* icono : {ImagenInformacion, ImagenExclamacion, ImagenInterrogacion, ImagenError})
-        icono->move(icono->x(), (altoMensaje - kMensIconoLado) / 2);
+    altoBase_ = alto;
+    ajustarAlTexto();
 
     // Centred on the main window once it has been activated; on the screen before.
     QWidget* principal = svc.VentanaPrincipal ? svc.VentanaPrincipal() : nullptr;
@@ -235,12 +231,32 @@ void TfGENEMENS::FormShow()
     TextoMensaje->setText(MensajeTexto);
 }
 
+// The text keeps the designed width and takes the lines it needs: the
+// label, and the box with it, grow below the designed height, never shrink
+// under it. The text and icons sit vertically centred in what the panels
+// leave.
+void TfGENEMENS::ajustarAlTexto()
+{
+    const int altoTexto = qMax(kMensTextoAlto, TextoMensaje->heightForWidth(kMensTextoAncho));
+    const int alto = altoBase_ + altoTexto - kMensTextoAlto;
+    setFixedSize(AnchoDisenio, alto);
+    const int altoMensaje = alto - AltoPanel * (PanelRespuesta->isHidden() ? 1 : 2);
+    TextoMensaje->setGeometry(kMensTextoX, (altoMensaje - altoTexto) / 2, kMensTextoAncho, altoTexto);
+    for (QLabel* icono : {ImagenInformacion, ImagenExclamacion, ImagenInterrogacion, ImagenError})
+        icono->move(icono->x(), (altoMensaje - kMensIconoLado) / 2);
+}
+
 void TfGENEMENS::FormActivate()
 {
     auto& svc = TMessageService::Instance();
     activada_ = true;
     setWindowTitle(mensTraducir(windowTitle()));
     TextoMensaje->setText(mensTraducir(TextoMensaje->text()));
+    // A translation may take more lines than the text the box was sized for.
+    const int antes = height();
+    ajustarAlTexto();
+    if (height() != antes)
+        move(pos() - QPoint(0, (height() - antes) / 2));
     for (QPushButton* b : {pbSI, pbAceptar, pbNO})
         b->setText(mensTraducir(b->text()));
     aplicarSeleccionPrevia();

@@ -76,6 +76,8 @@ protected:
 private:
     void construirComponentes();
     void aplicarSeleccionPrevia();
+    void ajustarAlTexto();
+    int altoBase_ = AltoDisenio;   // the box's height for a text of the designed height
     bool preparada_ = false;   // FormShow ran and FormHide has not yet
     bool activada_ = false;    // FormActivate ran for this showing
 };

@@ -75,22 +75,45 @@ TEST_F(ControlesCampo, ValorDeLaListaDeUnCombo)
     QString palabras;
     SepararPalabras(origen->FieldName(), palabras);
     EXPECT_EQ(Mensajes().Shown.first().Texto, "¡El valor \"proveedor\" del campo \"" + palabras + "\" no es correcto!");
-    // A grid column lists by the paging grid's reader.
+    // A grid column lists by its own pick list.
     fw::ui::TDBGrid rejilla;
-    rejilla.SetColumns({{"Codigo", "Código", -1, true}, {"Origen", "Origen del caso", -1, true}});
+    rejilla.SetColumns({{"Codigo", "Código", -1, true},
+                        {"Origen", "Origen del caso", -1, true, {"Cliente", "Proveedor"}}});
     rejilla.SetDataSource(&fuente);
     rejilla.setCurrentIndex(rejilla.model()->index(0, 1));
-    TModuloDatos::SetListaSeleccionColumna([](const fw::ui::TDBGrid&, int c) {
-        return c == 1 ? QStringList{"Cliente", "Proveedor"} : QStringList{};
-    });
     EXPECT_FALSE(modulo->ValidacionPickList(&rejilla, origen));
     EXPECT_EQ(Mensajes().Shown.last().Texto,
               "¡ El valor \"proveedor\" de la columna \"Origen del caso\" no es correcto !");
     origen->SetAsString("Cliente");
     EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, origen));
     EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, tabla->FieldByName("Importe")));   // not the selected field
-    TModuloDatos::SetListaSeleccionColumna(nullptr);
     EXPECT_TRUE(modulo->ValidacionPickList(nullptr, origen));
+    tabla->Cancel();
+}
+
+// Every column bound to the field is asked; a column without a pick list
+// allows nothing, and the warning names the last column bound to the field.
+TEST_F(ControlesCampo, ListasDeVariasColumnasDelMismoCampo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fw::dataset::TField* origen = tabla->FieldByName("Origen");
+    fw::ui::TDBGrid rejilla;
+    rejilla.SetColumns({{"Origen", "Primera", -1, true, {"Cliente"}}, {"Origen", "", -1, true}});
+    rejilla.SetDataSource(&fuente);
+    rejilla.setCurrentIndex(rejilla.model()->index(0, 0));
+    tabla->Edit();
+    origen->SetAsString("Cliente");
+    EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, origen));
+    origen->SetAsString("Proveedor");
+    EXPECT_FALSE(modulo->ValidacionPickList(&rejilla, origen));
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown.first().Texto,
+              "¡ El valor \"Proveedor\" de la columna \"" + origen->DisplayLabel + "\" no es correcto !");
+    // Without any pick list nothing is allowed.
+    rejilla.SetColumns({{"Origen", "Sola", -1, true}});
+    rejilla.setCurrentIndex(rejilla.model()->index(0, 0));
+    EXPECT_FALSE(modulo->ValidacionPickList(&rejilla, origen));
+    EXPECT_EQ(Mensajes().Shown.last().Texto, "¡ El valor \"Proveedor\" de la columna \"Sola\" no es correcto !");
     tabla->Cancel();
 }
 

@@ -150,3 +150,46 @@ TEST_F(ConfiguracionRejilla, InstantaneaYDimensionado)
     EXPECT_EQ(c.at(0).Width, primera);
     EXPECT_EQ(c.at(1).Width, segunda + (a - (primera + 1 + segunda + 1)) - 1);
 }
+
+// The stored line holds no pick lists nor buttons: applying it or a
+// snapshot takes them from the design columns, and a caption with "..."
+// gives its column the button.
+TEST_F(ConfiguracionRejilla, ListasYBotonesSobrevivenAlAplicar)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro) VALUES (?, ?, ?)",
+             {"fMANTARTI.DBGrid1", "", "Font=Arial|8|Negro\r\nCampos=Precio,70,Precio...|Nombre,90,Nom|"});
+    using fw::ui::TColumnButtonStyle;
+    struct Caso {
+        const char* nombre;
+        bool guardada;   // through FILTRO; else through a snapshot
+    };
+    for (const Caso& k : {Caso{"guardada", true}, Caso{"instantanea", false}}) {
+        SCOPED_TRACE(k.nombre);
+        Formulario f(Empresa());
+        auto columnas = f.rejilla->Columns();
+        columnas[0].ButtonStyle = TColumnButtonStyle::cbsEllipsis;
+        columnas[0].ReadOnly = true;
+        columnas[1].PickList = QStringList{"Tornillo", "Tuerca"};
+        f.rejilla->SetColumns(columnas);
+        if (k.guardada) {
+            modulo->AplicarConfiguracionGrid("fMANTARTI", f.rejilla);
+        } else {
+            const QString instantanea = modulo->GetConfiguracionGrid(f.rejilla);
+            f.rejilla->horizontalHeader()->moveSection(0, 2);
+            // The snapshot names the design's own captions; "..." given here.
+            modulo->SetConfiguracionGrid(f.rejilla, QString(instantanea).replace("Precio$SEPARADOR$70$SEPARADOR$Precio",
+                                                                                "Precio$SEPARADOR$70$SEPARADOR$Precio..."));
+        }
+        QStringList vistas;
+        for (const auto& c : f.rejilla->Columns())
+            vistas << c.FieldName + (c.ButtonStyle == TColumnButtonStyle::cbsEllipsis ? "[...]" : "")
+                          + (c.ReadOnly ? "[ro]" : "") + (c.PickList.isEmpty() ? "" : "[" + c.PickList.join('/') + "]")
+                          + ":" + QString::number(c.Index);
+        if (k.guardada)
+            EXPECT_EQ(vistas, QStringList({"Precio[...]:0", "Nombre[Tornillo/Tuerca]:1", "Codigo[...][ro]:2"}));
+        else
+            EXPECT_EQ(vistas, QStringList({"Codigo[...][ro]:0", "Nombre[Tornillo/Tuerca]:1", "Precio[...]:2"}));
+        EXPECT_TRUE(Mensajes().Shown.isEmpty());
+    }
+}

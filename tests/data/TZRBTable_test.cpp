@@ -419,3 +419,32 @@ TEST_F(TablaClave, DetalleConMaestroYCamposGuardados)
     detalle->SetMasterSource(nullptr);
     EXPECT_EQ(Adelante(*detalle).size(), 20);
 }
+
+// The catalog the connection keeps is read again once the table changes:
+// a new table on the same connection, after a new column, or after the table
+// was dropped and made again with other columns and another key, shows the
+// new ones.
+TEST_F(TablaClave, NuevaTablaTrasCambiarLaTablaLeeSuNuevoCatalogo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto t = Tabla();
+    t->Open();
+    EXPECT_EQ(t->Fields().size(), 5);
+    t = Tabla();
+    t->Open();
+    EXPECT_EQ(Adelante(*t), Esperados);
+    Ejecutar("ALTER TABLE ARTI ADD COLUMN Nota " + Tipo(TColumnKind::Text, 10));
+    t = Tabla();
+    t->Open();
+    EXPECT_NE(t->FindField("Nota"), nullptr);
+    t.reset();
+    Ejecutar("DROP TABLE ARTI");
+    Ejecutar("CREATE TABLE ARTI (Clave " + Tipo(TColumnKind::Integer) + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 10)
+             + ", CONSTRAINT ARTI_Clave1 PRIMARY KEY (Clave))");
+    Ejecutar("INSERT INTO ARTI VALUES (?, ?)", {7, QStringLiteral("siete")});
+    t = Tabla();
+    t->Open();
+    ASSERT_EQ(t->Fields().size(), 2);
+    EXPECT_EQ(t->NombresCamposIndice().join(";").toLower(), "clave");
+    EXPECT_EQ(t->FieldByName("Texto")->AsString(), "siete");
+}

@@ -288,3 +288,107 @@ TEST(DbConnection, ServerNowIsTheClockOfToday)
     EXPECT_EQ(now.time().msec(), 0);
     EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 300);
 }
+
+// ReadRows hands over the very values Select gives, for every storage kind,
+// with bound values, on statements run again; a failure is classified.
+TEST(DbConnection, ReadRowsGivesWhatSelectGives)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const TDialect& d = c->Dialect();
+    DbTestExec(*c, QStringLiteral("CREATE TABLE VALORES (ID %1 NOT NULL PRIMARY KEY, TXT %2, IMP %3, DAT %4)")
+                       .arg(d.ColumnType(TColumnKind::Integer), d.ColumnType(TColumnKind::Text, 20),
+                            d.ColumnType(TColumnKind::Decimal, 12, 2), d.ColumnType(TColumnKind::Blob)));
+    DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP, DAT) VALUES (?, ?, ?, ?)",
+               {1, QStringLiteral("ñandú ''x''"), 12.5, QByteArray("\x01\x02", 2)});
+    DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP, DAT) VALUES (?, ?, ?, ?)", {2, QVariant(), QVariant(), QVariant()});
+    DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP) VALUES (?, ?, ?)", {3, QStringLiteral(""), 7});
+    const QString sql = QStringLiteral("SELECT ID, TXT, IMP, DAT FROM VALORES WHERE ID >= ? ORDER BY ID");
+    for (const qlonglong desde : {1LL, 2LL, 1LL}) {
+        QList<QVariantList> esperadas;
+        auto q = c->Select(sql, {desde});
+        ASSERT_TRUE(q);
+        while (q->next())
+            esperadas << QVariantList{q->value(0), q->value(1), q->value(2), q->value(3)};
+        QList<QVariantList> leidas;
+        TDbError err;
+        ASSERT_TRUE(c->ReadRows(sql, {desde}, 4, [&](const QVariant* v) { leidas << QVariantList{v[0], v[1], v[2], v[3]}; },
+                                &err))
+            << err.Text.toStdString();
+        ASSERT_EQ(leidas.size(), esperadas.size()) << desde;
+        ASSERT_EQ(leidas.size(), desde == 1 ? 3 : 2);
+        for (int f = 0; f < leidas.size(); ++f)
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(leidas[f][i].isNull(), esperadas[f][i].isNull()) << f << "," << i;
+                EXPECT_EQ(leidas[f][i].typeId(), esperadas[f][i].typeId()) << f << "," << i;
+                EXPECT_EQ(leidas[f][i], esperadas[f][i]) << f << "," << i;
+                if (leidas[f][i].typeId() == QMetaType::QString)
+                    EXPECT_EQ(leidas[f][i].toString().isNull(), esperadas[f][i].toString().isNull()) << f << "," << i;
+            }
+    }
+    // The statement kept does not hold the file: another connection writes.
+    auto otra = server.OpenDatabase(c->LogicalDatabase());
+    DbTestExec(*otra, "INSERT INTO VALORES (ID) VALUES (4)");
+
+    TDbError err;
+    EXPECT_FALSE(c->ReadRows("SELECT * FROM NO_SUCH_TABLE", {}, 1, [](const QVariant*) {}, &err));
+    EXPECT_EQ(err.Class, TDbErrorClass::MissingTable) << err.Text.toStdString();
+    EXPECT_EQ(c->LastError().Class, TDbErrorClass::MissingTable);
+}
+
+// The catalog kept by the connection follows every change of the schema,
+// made on this connection or another, and none made inside a transaction
+// that was rolled back.
+TEST(DbConnection, TableCatalogFollowsSchemaChanges)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    auto otra = server.OpenDatabase(c->LogicalDatabase());
+    const QString base = c->LogicalDatabase();
+    auto nombres = [](const TTableCatalog& k) {
+        QStringList n;
+        for (const TColumnInfo& col : k.Columns)
+            n << col.Name.toUpper();
+        return n;
+    };
+    EXPECT_TRUE(c->TableCatalog(base, "ITEM").Columns.isEmpty());
+    DbTestExec(*otra, DbTestKeyTable(*otra));
+    TTableCatalog k = c->TableCatalog(base, "ITEM");
+    EXPECT_EQ(nombres(k), QStringList({"ID", "CODE", "NAME"}));
+    ASSERT_FALSE(k.Indexes.isEmpty());
+    EXPECT_TRUE(k.Indexes.first().Primary);
+    EXPECT_EQ(nombres(c->TableCatalog(base, "item")), nombres(k)) << "asked again";
+
+    DbTestExec(*otra, QStringLiteral("ALTER TABLE ITEM ADD COLUMN EXTRA %1").arg(otra->Dialect().ColumnType(TColumnKind::Integer)));
+    EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"ID", "CODE", "NAME", "EXTRA"}));
+
+    DbTestExec(*otra, "DROP TABLE ITEM");
+    DbTestExec(*otra, QStringLiteral("CREATE TABLE ITEM (CLAVE %1 NOT NULL PRIMARY KEY)").arg(otra->Dialect().ColumnType(TColumnKind::Text, 5)));
+    k = c->TableCatalog(base, "ITEM");
+    EXPECT_EQ(nombres(k), QStringList({"CLAVE"}));
+    ASSERT_FALSE(k.Indexes.isEmpty());
+    EXPECT_EQ(k.Indexes.first().Fields.join(",").toUpper(), "CLAVE");
+
+    ASSERT_TRUE(c->BeginTransaction());
+    DbTestExec(*c, QStringLiteral("ALTER TABLE ITEM ADD COLUMN OTRA %1").arg(c->Dialect().ColumnType(TColumnKind::Integer)));
+    EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"CLAVE", "OTRA"}));
+    ASSERT_TRUE(c->Rollback());
+    EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"CLAVE"}));
+    DbTestExec(*otra, "CREATE TABLE OTRA_TABLA (ID INTEGER NOT NULL PRIMARY KEY)");
+    EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"CLAVE"}));
+
+    // Another database dropped and made again under the same name, its
+    // table made again with the same number of changes.
+    const QString otraBase = server.Unique("OTRA");
+    const QString texto = c->Dialect().ColumnType(TColumnKind::Text, 5);
+    for (const char* columna : {"UNO", "DOS"}) {
+        ASSERT_TRUE(c->CreateDatabase(otraBase)) << c->LastError().Text.toStdString();
+        ASSERT_TRUE(c->Attach(otraBase)) << c->LastError().Text.toStdString();
+        DbTestExec(*c, QStringLiteral("CREATE TABLE %1.T (%2 %3 NOT NULL PRIMARY KEY)").arg(otraBase, columna, texto));
+        EXPECT_EQ(nombres(c->TableCatalog(otraBase, "T")), QStringList({columna}));
+        EXPECT_EQ(nombres(c->TableCatalog(otraBase, "T")), QStringList({columna}));
+        ASSERT_TRUE(c->DropDatabase(otraBase)) << c->LastError().Text.toStdString();
+    }
+}

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 namespace fw::ui::pruebas {
 
@@ -280,6 +283,40 @@ TEST_F(ServicioMensajesTest, SinPantallaNadieEsperaUnaRespuesta)
     svc.ShowMessage(QStringLiteral("Aviso"));
     ASSERT_EQ(svc.Shown.size(), 3);
     EXPECT_EQ(svc.Shown[2].Texto, QStringLiteral("Aviso"));
+}
+
+// A text longer than the designed label keeps the width and takes the
+// lines it needs: the label holds all of them, the box grows by as much,
+// and the text stays inside the message panel, above the buttons.
+TEST_F(ServicioMensajesTest, LongTextGrowsTheLabelAndTheBox)
+{
+    QString largo;
+    for (int i = 1; i <= 12; ++i)
+        largo += QStringLiteral("La línea %1 del aviso explica qué ha pasado con el equipo. ").arg(i);
+    for (const auto& [tipo, altoCorto] : {std::pair{"A", 163}, std::pair{"P", 204}}) {
+        int altoEtiqueta = 0, necesario = 0, anchoEtiqueta = 0, fondo = 0, panel = 0;
+        QSize caja;
+        svc.SetResponder([&](TfGENEMENS& c) {
+            altoEtiqueta = c.TextoMensaje->height();
+            anchoEtiqueta = c.TextoMensaje->width();
+            necesario = c.TextoMensaje->heightForWidth(c.TextoMensaje->width());
+            fondo = c.TextoMensaje->geometry().bottom();
+            c.layout()->activate();
+            panel = c.PanelMensaje->height();
+            caja = c.size();
+            return int(QDialog::Accepted);
+        });
+        QString r;
+        svc.Mensaje(QString::fromLatin1(tipo), largo, r, QStringLiteral("NO"));
+        SCOPED_TRACE(tipo);
+        EXPECT_GT(necesario, 78);
+        EXPECT_GE(altoEtiqueta, necesario);
+        EXPECT_EQ(anchoEtiqueta, 276);
+        EXPECT_EQ(caja.width(), TfGENEMENS::AnchoDisenio);
+        EXPECT_EQ(caja.height(), altoCorto + altoEtiqueta - 78);
+        EXPECT_GE(fondo, 0);
+        EXPECT_LT(fondo, panel);
+    }
 }
 
 } // namespace fw::ui::pruebas
