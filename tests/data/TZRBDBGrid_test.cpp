@@ -387,3 +387,50 @@ TEST_F(RejillaPaginada, AlturaDeFilaYMenuPropioDelFormulario)
     EXPECT_EQ(menu->actions().at(3)->text(), "Uno");
     EXPECT_EQ(TZRBDBGridPopupHandler::RejillaDeItem(menu->actions().at(0)), otra);
 }
+
+// A million rows: the grid opens on its first page and jumps to the last
+// row reading one block each time; nothing counts or reads the table.
+TEST_F(RejillaPaginada, UnMillonDeFilasSinLeerLaTabla)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    constexpr int kMillon = 1000000;
+    Ejecutar("CREATE TABLE MILLON (Serie " + Tipo(TColumnKind::Text, 2) + " NOT NULL, Numero "
+             + Tipo(TColumnKind::Integer) + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 20)
+             + ", CONSTRAINT MILLON_Clave1 PRIMARY KEY (Serie, Numero))");
+    Ejecutar("INSERT INTO MILLON (Serie, Numero, Texto) "
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+             + QString::number(kMillon) + ") SELECT CASE WHEN i <= 500000 THEN 'A' ELSE 'B' END, i, 'F' FROM n");
+
+    QWidget form;
+    form.resize(600, 400);
+    auto* t = new TZRBTable(&form);
+    t->SetConnection(servicios->Database());
+    t->SetTableName("MILLON");
+    t->Traza = true;
+    auto* ds = new TZRBDataSource(&form);
+    ds->SetDataSet(t);
+    auto* g = new TZRBDBGrid(&form);
+    g->setGeometry(0, 0, 600, 300);
+    g->SetDataSource(ds);
+    g->Loaded();
+    form.show();
+
+    t->Open();
+    EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), 1);
+    EXPECT_EQ(g->model()->rowCount(), g->FilasVisibles());
+    QKeyEvent fin(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(g, &fin);
+    EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), kMillon);
+    EXPECT_EQ(g->FilaActual(), g->FilasVisibles() - 1);
+
+    int lecturas = 0;
+    for (const QString& s : t->SentenciasEnviadas) {
+        EXPECT_FALSE(s.contains("COUNT(", Qt::CaseInsensitive)) << s.toStdString();
+        EXPECT_FALSE(s.contains("OFFSET", Qt::CaseInsensitive)) << s.toStdString();
+        if (s.startsWith("SELECT", Qt::CaseInsensitive)) {
+            ++lecturas;
+            EXPECT_TRUE(s.contains("LIMIT", Qt::CaseInsensitive)) << s.toStdString();
+        }
+    }
+    EXPECT_EQ(lecturas, 2);   // the first block and the last one
+}
