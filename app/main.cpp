@@ -1,13 +1,14 @@
 // FORNWIX: the program's entry. The start itself lives in common/Arranque
 // so that it can be run and checked without a message loop.
 #include "common/Arranque.h"
+#include "common/TAplicacion.h"
 #include "platform/widgets/MessageService.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The application's notify hands every exception a handler lets
+    // through to the common services' exception handler.
+    TAplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FORNWIX"));
 
     TArranqueAplicacion arranque = ArrancarAplicacion();

@@ -6,8 +6,10 @@
 //   SELECT cols FROM T WHERE (where) AND (k1, k2) > (?, ?) ORDER BY k1, k2 LIMIT n
 // and the block before them the same with "<" and DESC, read back in
 // ascending order. Both engines take row values and use the index for them;
-// an order with a reversed field falls back to the expanded form
-// (k1 > ?) OR (k1 = ? AND k2 < ?)… Values are bound with their own types.
+// an order with a reversed field, or a key holding a NULL, falls back to the
+// expanded form (k1 > ?) OR (k1 = ? AND k2 < ?)… Every order places NULLs
+// explicitly (first in ascending order), the same on both engines. Values
+// are bound with their own types.
 #include "data/TZRBTable_Interno.h"
 
 #include "platform/db/DbConnection.h"
@@ -148,6 +150,9 @@ QString TZRBTableInterno::ListaSeleccion(const TZRBTable& T)
     return nombres.isEmpty() ? QStringLiteral("*") : nombres.join(QLatin1Char(','));
 }
 
+// NULLs go first in ascending order and last in descending order, said
+// explicitly: the engines differ when left alone (SQLite puts them first,
+// PostgreSQL last), and the key conditions below rely on this placement.
 QString TZRBTableInterno::Ordenacion(const TZRBTable& T, bool Ascendente)
 {
     const TZRBTable::TPrivado& d = *T.d;
@@ -156,11 +161,30 @@ QString TZRBTableInterno::Ordenacion(const TZRBTable& T, bool Ascendente)
     QStringList partes;
     for (int i = 0; i < d.CamposPaginacion.size(); ++i) {
         const bool asc = Ascendente != d.Descendente.at(i);
-        partes << d.CamposPaginacion.at(i) + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        // A field that can hold no NULL keeps the plain order, so the
+        // server reads it straight from its index (PostgreSQL's indexes
+        // keep NULLs last: "ASC NULLS FIRST" would make it sort the table).
+        const bool sinNulos = d.Columnas.at(d.ColumnaPaginacion.at(i)).NotNull
+                              || IndiceDe(d.ClavePrimaria, d.CamposPaginacion.at(i)) >= 0;
+        if (sinNulos)
+            partes << d.CamposPaginacion.at(i) + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        else
+            partes << d.CamposPaginacion.at(i)
+                          + (asc ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
     }
     return partes.join(QStringLiteral(", "));
 }
 
+// Every field is read in ascending order with NULLs first (a reversed field
+// in the mirror of it), so a NULL is below every value. A row-value
+// comparison with a NULL is unknown, so row values serve only when no value
+// of the position is NULL, no field is reversed, and either the rows sought
+// lie after the position (a NULL field sorts before it and is rightly left
+// out) or no field can hold NULL. Otherwise the expanded form:
+//   (f0 after v0) OR (f0 = v0 AND f1 after v1) OR … [OR (f0 = v0 AND … fn = vn)]
+// where "= v" is "IS NULL" for a NULL value, "after" is "IS NOT NULL" after a
+// NULL and "> v" after a value, and "before" is "IS NULL OR < v" before a
+// value and nothing before a NULL.
 QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
                                          QVariantList& Parametros)
 {
@@ -174,10 +198,16 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     for (int i = 0; i < n; ++i)
         valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
 
-    bool algunoDescendente = false;
+    // Whether a paging field can hold no NULL (declared so, or of the primary key).
+    const auto CampoSinNulos = [&d](int I) {
+        return d.Columnas.at(d.ColumnaPaginacion.at(I)).NotNull
+               || IndiceDe(d.ClavePrimaria, d.CamposPaginacion.at(I)) >= 0;
+    };
+    bool filaDeValores = true;
     for (int i = 0; i < n; ++i)
-        algunoDescendente = algunoDescendente || d.Descendente.at(i);
-    if (!algunoDescendente) {
+        filaDeValores = filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull()
+                        && (haciaDelante || CampoSinNulos(i));
+    if (filaDeValores) {
         if (n == 1) {
             Parametros << valores.first();
             return QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador + QStringLiteral(" ?)");
@@ -191,27 +221,48 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
         return QStringLiteral("((") + campos.join(QStringLiteral(", ")) + QStringLiteral(") ") + Operador
                + QStringLiteral(" (") + marcas.join(QStringLiteral(", ")) + QStringLiteral("))");
     }
-    // (f0 op0 v0) OR (f0 = v0 AND f1 op1 v1) OR … [OR (f0 = v0 AND … fn = vn)]
-    QStringList terminos;
-    for (int i = 0; i < n; ++i) {
-        QStringList partes;
-        for (int j = 0; j < i; ++j) {
-            partes << d.CamposPaginacion.at(j) + QStringLiteral(" = ?");
+    const auto igual = [&](int j, QStringList& Partes) {
+        const QString& campo = d.CamposPaginacion.at(j);
+        if (valores.at(j).isNull()) {
+            Partes << campo + QStringLiteral(" IS NULL");
+        } else {
+            Partes << campo + QStringLiteral(" = ?");
             Parametros << valores.at(j);
         }
+    };
+    QStringList terminos;
+    for (int i = 0; i < n; ++i) {
         const bool mayor = haciaDelante != d.Descendente.at(i);
-        partes << d.CamposPaginacion.at(i) + (mayor ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-        Parametros << valores.at(i);
+        const bool nulo = valores.at(i).isNull();
+        // Nothing lies below a NULL.
+        if (!mayor && nulo)
+            continue;
+        QStringList partes;
+        for (int j = 0; j < i; ++j)
+            igual(j, partes);
+        const QString& campo = d.CamposPaginacion.at(i);
+        if (mayor && nulo) {
+            partes << campo + QStringLiteral(" IS NOT NULL");
+        } else if (mayor) {
+            partes << campo + QStringLiteral(" > ?");
+            Parametros << valores.at(i);
+        } else if (CampoSinNulos(i)) {
+            partes << campo + QStringLiteral(" < ?");
+            Parametros << valores.at(i);
+        } else {
+            partes << QStringLiteral("(") + campo + QStringLiteral(" IS NULL OR ") + campo + QStringLiteral(" < ?)");
+            Parametros << valores.at(i);
+        }
         terminos << QStringLiteral("(") + partes.join(QStringLiteral(" AND ")) + QStringLiteral(")");
     }
     if (incluida) {
         QStringList partes;
-        for (int j = 0; j < n; ++j) {
-            partes << d.CamposPaginacion.at(j) + QStringLiteral(" = ?");
-            Parametros << valores.at(j);
-        }
+        for (int j = 0; j < n; ++j)
+            igual(j, partes);
         terminos << QStringLiteral("(") + partes.join(QStringLiteral(" AND ")) + QStringLiteral(")");
     }
+    if (terminos.isEmpty())
+        return QStringLiteral("(1=2)");
     return QStringLiteral("(") + terminos.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 

@@ -114,6 +114,58 @@ TEST_F(TablaClave, RecorreUnIndiceSecundarioCompletadoConLaClave)
     EXPECT_EQ(Adelante(*t), esperados);
 }
 
+// An empty date is NULL: the order places NULLs first (last when reversed)
+// on both engines, and paging across NULLs and equal dates neither skips nor
+// repeats a row.
+TEST_F(TablaClave, IndiceConFechasNulasSeRecorreEnteroEnAmbosSentidos)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("CREATE TABLE REVI (Codigo " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Fecha "
+             + Tipo(TColumnKind::DateTime) + ", CONSTRAINT REVI_Clave1 PRIMARY KEY (Codigo))");
+    Ejecutar("CREATE INDEX REVI_Clave2 ON REVI (Fecha)");
+    const auto fecha = [](int Mes, int Dia) { return QVariant(QDateTime(QDate(2024, Mes, Dia), QTime(0, 0))); };
+    const QList<QPair<QString, QVariant>> filas = {
+        {"R01", QVariant()}, {"R02", fecha(3, 1)},  {"R03", QVariant()}, {"R04", fecha(1, 15)},
+        {"R05", fecha(3, 1)}, {"R06", QVariant()},  {"R07", fecha(2, 10)}, {"R08", fecha(3, 1)},
+        {"R09", QVariant()}, {"R10", fecha(1, 15)},
+    };
+    for (const auto& f : filas)
+        Ejecutar("INSERT INTO REVI VALUES (?, ?)", {f.first, f.second});
+
+    auto t = Tabla();
+    t->SetTableName("REVI");
+    t->SetIndexName("Clave2");
+    t->Open();
+    const QStringList ascendente = {"R01", "R03", "R06", "R09", "R04", "R10", "R07", "R02", "R05", "R08"};
+    EXPECT_EQ(Adelante(*t), ascendente);
+    EXPECT_EQ(Atras(*t), ascendente);
+    for (const QString& s : t->SentenciasEnviadas)
+        if (s.startsWith("SELECT Codigo"))
+            EXPECT_TRUE(s.contains("ORDER BY Fecha ASC NULLS FIRST, Codigo ASC")
+                        || s.contains("ORDER BY Fecha DESC NULLS LAST, Codigo DESC"))
+                << s.toStdString();
+
+    t->FindNearest({QVariant()});
+    EXPECT_EQ(Codigo(*t), "R01");
+    t->FindNearest({fecha(2, 1)});
+    EXPECT_EQ(Codigo(*t), "R07");
+    t->Last();
+    EXPECT_TRUE(t->FindKey({QVariant(), "R06"}));
+    EXPECT_EQ(Codigo(*t), "R06");
+    t->Prior();
+    EXPECT_EQ(Codigo(*t), "R03");
+    t->Close();
+
+    // The date read in reverse: the latest first, NULLs last.
+    t->SetDescendingFields("Fecha");
+    t->Open();
+    const QStringList descendente = {"R02", "R05", "R08", "R07", "R04", "R10", "R01", "R03", "R06", "R09"};
+    EXPECT_EQ(Adelante(*t), descendente);
+    EXPECT_EQ(Atras(*t), descendente);
+    t->FindNearest({QVariant()});
+    EXPECT_EQ(Codigo(*t), "R01");
+}
+
 TEST_F(TablaClave, RangosSobreElOrden)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
