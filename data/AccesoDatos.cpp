@@ -7,6 +7,9 @@
 #include "data/TZRBQuery.h"
 #include "platform/dataset/ValoresCampo.h"
 
+#include <QCoreApplication>
+#include <QObject>
+
 #include <cmath>
 
 namespace {
@@ -269,4 +272,44 @@ std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& Cade
     TextoEntre(CadenaConexion, QStringLiteral(";Password="), QStringLiteral(";"), clave);
 
     return AbrirConexionLogica(logica, clave);
+}
+
+namespace accesoDatosServicios {
+
+const QString kNombreServiciosComunes = QStringLiteral("fGENEINIC");
+
+// The first direct child named "fGENEINIC".
+QObject* ServiciosComunesHijoDe(QObject* Raiz)
+{
+    for (QObject* hijo : Raiz->children())
+        if (hijo->objectName() == kNombreServiciosComunes)
+            return hijo;
+    return nullptr;
+}
+
+} // namespace accesoDatosServicios
+
+QObject* ServiciosComunesDeDataset(const QObject* Dataset)
+{
+    QObject* dueno = Dataset->parent();
+    if (!dueno || !dueno->parent())
+        return nullptr;
+    QObject* raiz = dueno->parent();
+    while (raiz->parent())
+        raiz = raiz->parent();
+    QObject* servicios = accesoDatosServicios::ServiciosComunesHijoDe(raiz);
+    if (!servicios && raiz->isWidgetType() && QCoreApplication::instance())
+        servicios = accesoDatosServicios::ServiciosComunesHijoDe(QCoreApplication::instance());
+    return servicios;
+}
+
+QString CadenaOtraBaseDatos(const QString& S, const QString& Nombre)
+{
+    const int catalogo = S.indexOf(QStringLiteral("Initial Catalog"));
+    const QString antes = catalogo >= 0 ? S.left(catalogo) : QString();
+    QString despues;
+    TextoEntre(S, QStringLiteral("Data Source"), QStringLiteral("Data Source"), despues);
+    QString nombre = Nombre;
+    nombre.remove(QLatin1Char('?'));
+    return antes + QStringLiteral("Initial Catalog=") + nombre + QStringLiteral(";Data Source") + despues;
 }

@@ -12,10 +12,7 @@
 #include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QRegularExpression>
-#include <QTime>
 
 namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
@@ -25,21 +22,6 @@ using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
 namespace moduloDatosDuplicacion {
-
-// Writes a text into a field: a time of day read as a time on the empty
-// date, anything else by the field's own reading of texts.
-void AsignarTextoDuplicacion(TField* Campo, const QString& Texto)
-{
-    if (TModuloDatos::EsCampoHoraDelDia(Campo) && !Texto.isEmpty()) {
-        QTime hora;
-        if (!fw::LeerHoraRegional(Texto, hora))
-            throw fw::dataset::TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es una hora válida"));
-        Campo->SetValue(Campo->DataType() == TColumnKind::Time ? QVariant(hora)
-                                                               : QVariant(QDateTime(fw::FechaCero().date(), hora)));
-        return;
-    }
-    Campo->SetAsString(Texto);
-}
 
 QString TokenDuplicacion(int Indice, const QString& Texto, const QString& Separador)
 {
@@ -136,7 +118,7 @@ void TModuloDatos::AgregarConDuplicacion(TZRBTable* Tabla, const QString& Posici
                 continue;
             try {
                 if (EsCampoHoraDelDia(origen))
-                    AsignarTextoDuplicacion(destino, TextoCampoClave(origen));
+                    md::AsignarTextoCampo(destino, TextoCampoClave(origen));
                 else
                     destino->SetAsString(origen->AsString());
             } catch (const std::exception&) {
@@ -277,7 +259,7 @@ void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opci
         if (ContieneNombre(indice, campos.at(i)->FieldName()))
             continue;
         try {
-            AsignarTextoDuplicacion(campos.at(i), valores.value(i));
+            md::AsignarTextoCampo(campos.at(i), valores.value(i));
         } catch (const std::exception&) {
             // a field that refuses the value keeps its own
         }
@@ -425,25 +407,6 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
 
 namespace moduloDatosDuplicacion {
 
-// The hourglass for the length of a scope.
-class TCursorEsperaDuplicacion {
-public:
-    TCursorEsperaDuplicacion() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TCursorEsperaDuplicacion()
-    {
-        if (activo_)
-            QApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaDuplicacion(const TCursorEsperaDuplicacion&) = delete;
-    TCursorEsperaDuplicacion& operator=(const TCursorEsperaDuplicacion&) = delete;
-private:
-    bool activo_;
-};
-
 // The transactions of a duplication, one per connection it writes on:
 // committed together at the end, rolled back together on any failure.
 class TTransaccionesDuplicacion {
@@ -493,7 +456,7 @@ void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, const 
         if (!campo)
             continue;
         if (p < NuevaClave.size()) {
-            AsignarTextoDuplicacion(campo, NuevaClave.at(p));   // a refused key value fails the copy
+            md::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
             continue;
         }
         try {
@@ -591,7 +554,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
     if (!resultado.isEmpty())
         return resultado;
 
-    TCursorEsperaDuplicacion cursor;
+    md::TCursorEsperaModulo cursor;
     const bool responsabilidad = ResponsabilidadDocumentalActivada();
     TTransaccionesDuplicacion transacciones;
     TDbConnection* conexion = nullptr;
@@ -723,7 +686,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
     if (!resultado.isEmpty())
         return resultado;
 
-    TCursorEsperaDuplicacion cursor;
+    md::TCursorEsperaModulo cursor;
     const bool responsabilidad = ResponsabilidadDocumentalActivada();
     std::unique_ptr<TDbConnection> propia;
     TDbConnection* conexion = nullptr;

@@ -61,4 +61,21 @@ QString InformarFallaEjecucion(const QString& Motivo, const QString& TextoSQL, b
 // The procedure registered under a name, or nullptr.
 const TModuloDatos::TProcedimientoSQL* BuscarProcedimientoSQL(const QString& Nombre);
 
+// Writes a text into a field: a time of day read as a time on the empty
+// date, anything else by the field's own reading of texts (which refuses a
+// wrong one).
+void AsignarTextoCampo(fw::dataset::TField* Campo, const QString& Texto);
+
+// The hourglass for the length of a scope; nothing where the process has
+// no widgets (services and tests).
+class TCursorEsperaModulo {
+public:
+    TCursorEsperaModulo();
+    ~TCursorEsperaModulo();
+    TCursorEsperaModulo(const TCursorEsperaModulo&) = delete;
+    TCursorEsperaModulo& operator=(const TCursorEsperaModulo&) = delete;
+private:
+    bool activo_;
+};
+
 } // namespace fw::moduloDatos

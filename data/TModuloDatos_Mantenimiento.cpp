@@ -31,21 +31,6 @@ QString TokenMantenimiento(int Indice, const QString& Texto)
     return t;
 }
 
-// Writes a text into a field: a time of day read as a time, anything
-// else by the field's own reading of texts (which refuses a wrong one).
-void AsignarTexto(TField* Campo, const QString& Texto)
-{
-    if (TModuloDatos::EsCampoHoraDelDia(Campo) && !Texto.isEmpty()) {
-        QTime hora;
-        if (!fw::LeerHoraRegional(Texto, hora))
-            throw fw::dataset::TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es una hora válida"));
-        Campo->SetValue(Campo->DataType() == TColumnKind::Time ? QVariant(hora)
-                                                               : QVariant(QDateTime(fw::FechaCero().date(), hora)));
-        return;
-    }
-    Campo->SetAsString(Texto);
-}
-
 // The key values of a position for the table's primary index.
 QVariantList ValoresPosicion(TZRBTable& T, const QStringList& Claves, const QString& Posicion)
 {
@@ -117,7 +102,7 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
             const QString campo = TokenMantenimiento(i, Campos).trimmed();
             if (campo.isEmpty())
                 break;
-            AsignarTexto(aux->FieldByName(campo), TokenMantenimiento(i, Valores));
+            md::AsignarTextoCampo(aux->FieldByName(campo), TokenMantenimiento(i, Valores));
         }
         aux->Post();
     } catch (const std::exception&) {
@@ -347,7 +332,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
             campo.remove(QStringLiteral("(*)"));
             campo = campo.trimmed();
             try {
-                AsignarTexto(aux->FieldByName(campo), fila.Valor);
+                md::AsignarTextoCampo(aux->FieldByName(campo), fila.Valor);
             } catch (const std::exception&) {
                 MensajeAviso(QStringLiteral("¡El valor ") + campo + QStringLiteral(" = ") + fila.Valor
                              + QStringLiteral(" es incorrecto!"));

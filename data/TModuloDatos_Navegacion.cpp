@@ -14,9 +14,6 @@
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
@@ -30,24 +27,6 @@ TModuloDatos::TMostrarDetalle& MostrarDetalle();
 }
 
 namespace moduloDatosNavegacion {
-
-class TCursorEsperaNavegacion {
-public:
-    TCursorEsperaNavegacion() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TCursorEsperaNavegacion()
-    {
-        if (activo_)
-            QApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaNavegacion(const TCursorEsperaNavegacion&) = delete;
-    TCursorEsperaNavegacion& operator=(const TCursorEsperaNavegacion&) = delete;
-private:
-    bool activo_;
-};
 
 bool PreguntaAceptada(const QString& Texto, const QString& Defecto)
 {
@@ -91,7 +70,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
     fw::ui::TMessageService& mensajes = fw::ui::TMessageService::Instance();
     bool ok = true;
     {
-        TCursorEsperaNavegacion cursor;
+        md::TCursorEsperaModulo cursor;
         EsEliminacionMultiple = true;
         mensajes.InicializarListaMensajes(QStringLiteral("ON"));
         // A failed delete is always an incident, even when nothing below

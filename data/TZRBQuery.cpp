@@ -6,11 +6,8 @@
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
 
-#include <QCoreApplication>
-
 namespace {
 
-const QString kNombreServiciosComunes = QStringLiteral("fGENEINIC");
 const QString kNombreDatabaseEmpresa = QStringLiteral("Database");
 const QString kAliasEmpresa = QStringLiteral("ZRBPDX");
 
@@ -20,28 +17,6 @@ fw::db::TDbException ErrorDeConsulta(const QString& Texto)
     error.Class = fw::db::TDbErrorClass::ConnectionFailed;
     error.Text = Texto;
     return fw::db::TDbException(error);
-}
-
-// The first direct child named "fGENEINIC".
-QObject* ServiciosComunesBajo(QObject* raiz)
-{
-    for (QObject* hijo : raiz->children())
-        if (hijo->objectName() == kNombreServiciosComunes)
-            return hijo;
-    return nullptr;
-}
-
-// The connection string of another database on the server of S: the items
-// before the catalog, the new catalog, and the server with what follows it.
-QString CadenaOtraBaseDatos(const QString& S, const QString& Nombre)
-{
-    const int catalogo = S.indexOf(QStringLiteral("Initial Catalog"));
-    const QString antes = catalogo >= 0 ? S.left(catalogo) : QString();
-    QString despues;
-    TextoEntre(S, QStringLiteral("Data Source"), QStringLiteral("Data Source"), despues);
-    QString nombre = Nombre;
-    nombre.remove(QLatin1Char('?'));
-    return antes + QStringLiteral("Initial Catalog=") + nombre + QStringLiteral(";Data Source") + despues;
 }
 
 } // namespace
@@ -115,19 +90,7 @@ void TZRBQuery::SetDatabaseName(const QString& Valor)
 // it was.
 void TZRBQuery::Vincular(const QString& V)
 {
-    QObject* dueno = parent();
-    if (!dueno || !dueno->parent())
-        return;
-    QObject* raiz = dueno->parent();
-    while (raiz->parent())
-        raiz = raiz->parent();
-
-    QObject* servicios = ServiciosComunesBajo(raiz);
-    // Qt cannot make a window the child of the application object, so the
-    // chain of a form ends at its top-level window; the application object
-    // stands above every window, as it stood above every form.
-    if (!servicios && raiz->isWidgetType() && QCoreApplication::instance())
-        servicios = ServiciosComunesBajo(QCoreApplication::instance());
+    QObject* servicios = ServiciosComunesDeDataset(this);
     if (!servicios)
         return;
 

@@ -8,34 +8,10 @@
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
 
-#include <QCoreApplication>
-
 namespace tzrbtabla_conexion {
 
-const QString kServiciosTabla = QStringLiteral("fGENEINIC");
 const QString kDatabaseEmpresaTabla = QStringLiteral("Database");
 const QString kAliasEmpresaTabla = QStringLiteral("ZRBPDX");
-
-QObject* ServiciosBajo(QObject* Raiz)
-{
-    for (QObject* hijo : Raiz->children())
-        if (hijo->objectName() == kServiciosTabla)
-            return hijo;
-    return nullptr;
-}
-
-// Another database on the server of the connection string S: the items
-// before the catalog, the new catalog, the server and what follows it.
-QString CadenaOtraBase(const QString& S, const QString& Nombre)
-{
-    const int catalogo = S.indexOf(QStringLiteral("Initial Catalog"));
-    const QString antes = catalogo >= 0 ? S.left(catalogo) : QString();
-    QString despues;
-    TextoEntre(S, QStringLiteral("Data Source"), QStringLiteral("Data Source"), despues);
-    QString nombre = Nombre;
-    nombre.remove(QLatin1Char('?'));
-    return antes + QStringLiteral("Initial Catalog=") + nombre + QStringLiteral(";Data Source") + despues;
-}
 
 fw::db::TDbException SinConexion(const QString& Tabla)
 {
@@ -56,17 +32,7 @@ void TZRBTable::SetDatabaseName(const QString& Valor)
         // The connection components live on the common-services object, a
         // direct child of the top of the owner chain (the application). A
         // table made by code without such a chain stays as it was.
-        QObject* dueno = parent();
-        if (!dueno || !dueno->parent())
-            return;
-        QObject* raiz = dueno->parent();
-        while (raiz->parent())
-            raiz = raiz->parent();
-        QObject* servicios = ServiciosBajo(raiz);
-        // A form's chain ends at its top-level window, which Qt cannot make
-        // a child of the application object; the application stands above.
-        if (!servicios && raiz->isWidgetType() && QCoreApplication::instance())
-            servicios = ServiciosBajo(QCoreApplication::instance());
+        QObject* servicios = ServiciosComunesDeDataset(this);
         if (!servicios)
             return;
 
@@ -90,7 +56,7 @@ void TZRBTable::SetDatabaseName(const QString& Valor)
         if (tomada)
             SetConnection(tomada);
         else
-            SetConnectionString(CadenaOtraBase(ultima ? ultima->GetConnectionString() : QString(), Valor));
+            SetConnectionString(CadenaOtraBaseDatos(ultima ? ultima->GetConnectionString() : QString(), Valor));
     } catch (const std::exception& e) {
         QString motivo = QString::fromLocal8Bit(e.what());
         if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e))
