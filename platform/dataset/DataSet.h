@@ -262,6 +262,8 @@ protected:
 
 private:
     friend class TField;
+    // The common road of Insert and Append.
+    void IniciarInsercion(bool Anexar);
     // A temporary state (dsCalcFields, dsFilter) and the row it looks at,
     // put back when the scope ends; it is never announced.
     class TEstadoTemporal {

@@ -47,38 +47,17 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    ComprobarActivo();
-    CheckBrowseMode();
-    ComprobarModificable();
-    if (BeforeInsert)
-        BeforeInsert(*this);
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    marcaInsercion_ = tieneFila_ ? InternalGetBookmark() : TBookmark();
-    anexando_ = false;
-    edicion_ = TFila(campos_.size());
-    original_ = TFila(campos_.size());
-    modificados_ = QVector<bool>(campos_.size(), false);
-    InternalInsert(false);
-    SetState(TDataSetState::dsInsert);
-    try {
-        if (OnNewRecord)
-            OnNewRecord(*this);
-        CalcularCampos(edicion_);
-    } catch (...) {
-        LimpiarEdicion();
-        SetState(TDataSetState::dsBrowse);
-        throw;
-    }
-    modificado_ = false;
-    AnunciarCambioDatos();
-    if (AfterInsert)
-        AfterInsert(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    IniciarInsercion(false);
 }
 
 void TDataSet::Append()
+{
+    IniciarInsercion(true);
+}
+
+// Insert puts the new row before the current one, Append after the last;
+// both fire the same events in the same order.
+void TDataSet::IniciarInsercion(bool Anexar)
 {
     ComprobarActivo();
     CheckBrowseMode();
@@ -87,12 +66,12 @@ void TDataSet::Append()
         BeforeInsert(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    marcaInsercion_ = TBookmark();
-    anexando_ = true;
+    marcaInsercion_ = !Anexar && tieneFila_ ? InternalGetBookmark() : TBookmark();
+    anexando_ = Anexar;
     edicion_ = TFila(campos_.size());
     original_ = TFila(campos_.size());
     modificados_ = QVector<bool>(campos_.size(), false);
-    InternalInsert(true);
+    InternalInsert(Anexar);
     SetState(TDataSetState::dsInsert);
     try {
         if (OnNewRecord)
@@ -104,8 +83,10 @@ void TDataSet::Append()
         throw;
     }
     modificado_ = false;
-    eof_ = true;
-    bof_ = false;
+    if (Anexar) {
+        eof_ = true;
+        bof_ = false;
+    }
     AnunciarCambioDatos();
     if (AfterInsert)
         AfterInsert(*this);
