@@ -196,30 +196,26 @@ bool TDataSet::SaltarRechazadas(bool Adelante)
 
 void TDataSet::First()
 {
-    if (!Active())
-        return;
-    CheckBrowseMode();
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    tieneFila_ = InternalFirst() && SaltarRechazadas(true);
-    bof_ = true;
-    eof_ = !tieneFila_;
-    CargarFilaActual();
-    if (AfterScroll)
-        AfterScroll(*this);
-    AnunciarCambioDatos();
+    IrAExtremo(true);
 }
 
 void TDataSet::Last()
+{
+    IrAExtremo(false);
+}
+
+// First and Last are mirrors: the first accepted row from the start (Bof)
+// or from the end (Eof).
+void TDataSet::IrAExtremo(bool Primero)
 {
     if (!Active())
         return;
     CheckBrowseMode();
     if (BeforeScroll)
         BeforeScroll(*this);
-    tieneFila_ = InternalLast() && SaltarRechazadas(false);
-    eof_ = true;
-    bof_ = !tieneFila_;
+    tieneFila_ = (Primero ? InternalFirst() : InternalLast()) && SaltarRechazadas(Primero);
+    bof_ = Primero || !tieneFila_;
+    eof_ = !Primero || !tieneFila_;
     CargarFilaActual();
     if (AfterScroll)
         AfterScroll(*this);

@@ -262,8 +262,9 @@ protected:
 
 private:
     friend class TField;
-    // The common road of Insert and Append.
+    // The common road of Insert and Append, and of First and Last.
     void IniciarInsercion(bool Anexar);
+    void IrAExtremo(bool Primero);
     // A temporary state (dsCalcFields, dsFilter) and the row it looks at,
     // put back when the scope ends; it is never announced.
     class TEstadoTemporal {
