@@ -25,6 +25,7 @@
 #include <memory>
 
 class TZRBDatabase;
+namespace fw::dataset { class TDataSet; }
 
 // What the connections need to start: the server, the aliases of the two
 // fixed logical databases and the structure folder. The password, when the
@@ -148,6 +149,48 @@ public:
     // "Maximo", is recorded as an incident by the central data module when
     // it exists.
     void GestionExcepciones(QObject* Sender, std::exception_ptr E);
+
+    // ---- Form set-up, aspect and translation (TfGENEINIC_Formularios.cpp,
+    //      TfGENEINIC_Aspecto.cpp, TfGENEINIC_Traduccion.cpp) ----
+
+    // The fixed sequence of adjustments every form receives (scaling,
+    // border, context-menu button, real table names, masks, administrator
+    // hints, read-only access by the user's rights, standard handlers,
+    // hidden fields and controls, translation, aspect). Nothing for an
+    // object that is not a form. Option read: "ExcluirTLabelAutosize".
+    void ConfigurarForm(QObject* Sender, const QString& Opciones);
+    // Re-reads every open dataset the form owns, each kept on its record.
+    void RefrescarTablasForm(QObject* Sender, const QString& Modo = QString());
+    void RefrescarTablasAplicacion();
+    // Translates a form or any component tree (Idioma empty: the run's).
+    void SetInternacionalizacion(QObject* Componente, const QString& Idioma = QString());
+
+    // ---- Standard keyboard handlers (TfGENEINIC_Teclado.cpp) ----
+
+    // The program's key map for every form (Sender is the form). Key may be
+    // changed (Enter into Tab) or cleared.
+    void FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift,
+                             const QString& Parametros = QString(), const QString& Opciones = QString());
+    void FormKeyPressStandard(QObject* Sender, QChar& Key, const QString& Parametros = QString(),
+                              const QString& Opciones = QString());
+    // The characters typed without modifiers, words separated by "|".
+    QString BufferFormKeyDown;
+    int UltimaTeclaPulsada = 0;
+    bool ListadoCancelado = false;
+    bool EnterComoTabulador = true;
+
+    // ---- Standard dataset and grid handlers (TfGENEINIC_Manejadores.cpp) ----
+
+    // AfterPost of every keyed table and query of a form.
+    void DataSetAfterPostStandard(fw::dataset::TDataSet& DataSet);
+    // BeforeDelete of every keyed table: refuses (EAbort) a printed
+    // document under the print control; deletes what hangs on the record.
+    void DataSetBeforeDeleteStandard(fw::dataset::TDataSet& DataSet);
+    // The close guard of every form: datasets left editing are cancelled or
+    // posted as the user answers.
+    void FormCloseQueryStandard(QObject* Sender, bool& CanClose);
+    // AfterScroll of a form's main table.
+    void TablaAfterScroll(fw::dataset::TDataSet& DataSet);
 
     // ---- Messages: the message service under this object's names ----
 
