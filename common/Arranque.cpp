@@ -85,6 +85,22 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
         return r;
     }
 
+    // A leftover manifest restarts the program (switches without password).
+    if (r.ServiciosComunes->ComprobarManifiesto(ConfiguracionAplicacion().DirectorioAplicacion,
+                                                QCoreApplication::applicationFilePath(),
+                                                {QStringLiteral("U="),
+                                                 QStringLiteral("I=") + ConfiguracionAplicacion().ArchivoINIInicio,
+                                                 QStringLiteral("T=") + ConfiguracionAplicacion().CodigoIdioma})) {
+        r.Ok = false;
+        return r;
+    }
+    // Without the user-defined fields table the program cannot run; the
+    // creation routine has said why.
+    if (!r.ServiciosComunes->InicializarServiciosArranque()) {
+        r.Ok = false;
+        return r;
+    }
+
     r.VentanaPrincipal->show();
     mensajes.VentanaPrincipalActivada = true;
     r.Ok = true;

@@ -18,7 +18,9 @@
 #include "data/ServiciosComunes.h"
 #include "platform/db/DbConnection.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <exception>
@@ -81,6 +83,44 @@ public:
     // The structure files and table creation, reading user fields through
     // the general connection.
     TEstructurasTablas& EstructurasTablas();
+
+    // ---- Start-up services (TfGENEINIC_Inicio.cpp) ----
+
+    // What start-up prepares once the connections are open: the run's
+    // values, the clean-up of work files of earlier runs ("_QS*.*" in the
+    // program's folder, "QRP*.TMP" and "KV_*.TMP" in the temporary one),
+    // the map files of the working folder and the user-defined fields table
+    // (created when missing). False when that table cannot be opened: the
+    // program cannot start.
+    bool InicializarServiciosArranque();
+    void InicializarValoresEjecucion();
+    void LimpiarArchivosTemporales(const QString& DirectorioAplicacion, const QString& DirectorioTemporal);
+    // RAVAVU.MAP (each line rewritten to its second token "=" its third,
+    // "_" read as a blank), TalvenERP.MAP and RAVAVU.VDE as they stand; a
+    // missing file leaves its list empty.
+    void CargarMapasArchivos(const QString& DirectorioTrabajo);
+    static QStringList ReescribirMapaProgramas(const QStringList& Lineas);
+    // The value of a program's line of RAVAVU.MAP ("" when none).
+    QString GetEntradaRAVAVUMAP(const QString& Nombre) const;
+    // A leftover "<program>.manifest" in the program's folder is deleted and
+    // the program started again with Argumentos (never a password), or the
+    // user is told it cannot be deleted. True when there was one: this run
+    // must end.
+    bool ComprobarManifiesto(const QString& DirectorioAplicacion, const QString& Ejecutable,
+                             const QStringList& Argumentos);
+    bool AbrirCamposUsuarioInicio();
+
+    QStringList MapaProgramas;
+    QStringList MapaProgramasTalven;
+    QStringList ListaVideosAyuda;
+    QString ArchivoLogotipo = QStringLiteral("LOGO.BMP");
+    QString IdiomaAplicacion;
+    int AlturaMarcoFormulario = 35;
+    int AnchoMenuLateral = 0;
+    qint64 IdProcesoSQL = 0;
+    QString URLAccesoMenuWebDistribuidor;
+    bool MainFormActivated = false;
+    static inline const QString URLDistribuidorPorDefecto = QStringLiteral("https://fornwix.example/");
 
     // ---- Keyed tables: creation and opening (TfGENEINIC_Tablas.cpp) ----
 
