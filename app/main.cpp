@@ -1,8 +1,24 @@
 // FORNWIX: the program's entry. The start itself lives in common/Arranque
-// so that it can be run and checked without a message loop.
+// so that it can be run and checked without a message loop; the program's
+// modules register their forms, services and data modules here, before it.
 #include "common/Arranque.h"
 #include "common/TAplicacion.h"
+#include "common/TfGENEINIC.h"
+#include "common/TfMANTMENU.h"
+#include "common/TfMaestroEstandar.h"
+#include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/MessageService.h"
+#include "tools/ServiciosHerramientas.h"
+
+namespace {
+void RegistrarModulosPrograma()
+{
+    TfGENEINIC::RegistrarDialogosComunes();
+    RegistrarMaestrosComunes();
+    RegistrarServiciosHerramientas();
+    TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDMantenimiento::CrearMDMantenimiento(Owner); });
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -10,6 +26,7 @@ int main(int argc, char** argv)
     // through to the common services' exception handler.
     TAplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FORNWIX"));
+    RegistrarModulosPrograma();
 
     TArranqueAplicacion arranque = ArrancarAplicacion();
     // A start that failed, or an error box shown before the loop, ends the

@@ -1,5 +1,7 @@
 #include "common/RutinasServicios.h"
 
+#include "data/TModuloDatos.h"
+
 #include "common/ConfiguracionAplicacion.h"
 #include "common/helpers/NombresTipos.h"
 #include "common/helpers/Redondeo.h"
@@ -25,7 +27,6 @@
 namespace rutinasServicios {
 
 int gDPIMagnificado = 96;
-int gDecimalesMonedaBase = 0;
 
 void MostrarPlano(const QString& Texto)
 {
@@ -338,15 +339,15 @@ void CalcularMagnificacion(const QString& Magnificacion, const QString& Dimensio
 
 int DecimalesMonedaBase()
 {
-    return gDecimalesMonedaBase;
+    return TModuloDatos::DecimalesMonedaBase;
 }
 
 void SetDecimalesMonedaBase(int Decimales)
 {
-    gDecimalesMonedaBase = Decimales;
+    TModuloDatos::DecimalesMonedaBase = Decimales;
 }
 
 double RedondearMoneda(double Valor)
 {
-    return RedondearDecimales(gDecimalesMonedaBase, Valor);
+    return RedondearDecimales(TModuloDatos::DecimalesMonedaBase, Valor);
 }

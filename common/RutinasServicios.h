@@ -85,7 +85,8 @@ void SetDPIMagnificado(int Valor);
 // or "FHD 1920x1080"), only in the custom visual mode. AnchoPantalla is the
 // screen's width in pixels (0: the primary screen's).
 void CalcularMagnificacion(const QString& Magnificacion, const QString& Dimensiones, int AnchoPantalla = 0);
-// The decimals of the base currency, set by the central data module.
+// The decimals of the base currency: the central data module's value,
+// read from the base currency when the module is created.
 int DecimalesMonedaBase();
 void SetDecimalesMonedaBase(int Decimales);
 // Valor rounded half away from zero to the base currency's decimals.

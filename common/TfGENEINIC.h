@@ -27,7 +27,8 @@
 #include <memory>
 
 class TZRBDatabase;
-namespace fw::dataset { class TDataSet; }
+namespace fw::dataset { class TDataSet; class TField; }
+namespace fw::ui { class TDBGrid; }
 
 // What the connections need to start: the server, the aliases of the two
 // fixed logical databases and the structure folder. The password, when the
@@ -193,17 +194,123 @@ public:
     // ---- Form set-up, aspect and translation (TfGENEINIC_Formularios.cpp,
     //      TfGENEINIC_Aspecto.cpp, TfGENEINIC_Traduccion.cpp) ----
 
-    // The fixed sequence of adjustments every form receives (scaling,
-    // border, context-menu button, real table names, masks, administrator
-    // hints, read-only access by the user's rights, standard handlers,
-    // hidden fields and controls, translation, aspect). Nothing for an
-    // object that is not a form. Option read: "ExcluirTLabelAutosize".
+    // A form is a fw::ui::TForm or a QDialog; the components it owns are its
+    // named descendants in child order, depth first: Qt's own "qt_" parts
+    // are left out (not what they hold), other forms with all they hold.
+    static bool EsFormulario(const QObject* Componente);
+    static QList<QObject*> ComponentesFormulario(const QObject* Raiz);
+
+    // The fixed sequence of adjustments every form receives when it is
+    // created: scaling, a fixed border pinned, the AI entry of the main
+    // window, the context-menu button (popup "PopupMainMenu1" copying
+    // "Ficha1", which begins with "Campos de Usuario"), real table names,
+    // masks, administrator hints, the user's rights (TipoAccesoPrograma on
+    // the caption: "Solo Lectura" makes the datasets read-only, "Ninguno"
+    // closes the form), the standard handlers where the form and its tables
+    // have none of their own, hidden fields, translated lists, owner-drawn
+    // menus, the side-menu placing, hidden controls, translation, aspect.
+    // Any other widget gets the steps that need no form; an object that is
+    // no widget (a data module) nothing. Option: "ExcluirTLabelAutosize".
     void ConfigurarForm(QObject* Sender, const QString& Opciones);
-    // Re-reads every open dataset the form owns, each kept on its record.
+    // Re-reads every open dataset the form owns: a keyed table back on its
+    // key; with "Apertura/Cierre" a query is re-read and back on its row,
+    // any other dataset closed and opened (errors ignored); otherwise the
+    // others step forward and back.
     void RefrescarTablasForm(QObject* Sender, const QString& Modo = QString());
     void RefrescarTablasAplicacion();
-    // Translates a form or any component tree (Idioma empty: the run's).
+    // The hidden controls (when the administrator mode is off and the
+    // hidden-controls mode on), then the translation.
+    void ConfigurarFormFinal(QObject* Componente);
+    // Hides the controls, tab pages and grid columns of the user's
+    // ControlesNoVisibles ("Form.Control", "Form.Grid.<Dataset><Field>").
+    void ReasignaVisible(QObject* Componente);
+    // Every keyed table and query of the component becomes read-only.
+    void ReasignaSoloLectura(QObject* Componente);
+    // The display mask for a field name: "Precio" mask 2, "Importe" mask 3,
+    // then the fragments of lists 1 to 5, then "Total" mask 3, else mask 0.
+    static QString ReasignaPlantilla(const QString& NombreCampo);
+    // A dataset's fields get their masks by name (a placeholder "#,###.##",
+    // or no format on a decimal field), time or date texts and the float
+    // text, now and at every opening; a component with a DisplayFormat or
+    // Mask property holding the placeholder gets the mask of its field.
+    void ReasignaPlantillaComponente(QObject* Componente);
+    void ReasignaPlantillaComponentes(QObject* Sender);
+    // Administrator mode: every component's hint becomes "Form.Component".
+    void ReasignaHint(QObject* Componente);
+    // The long part of the hint of Sender (a control) as the main window's
+    // caption.
+    void ApplicationOnHint(QObject* Sender);
+    // The side-menu mode places a form once, at its first activation, and
+    // fires its published FormActivate.
+    void OnFormActivateLateral(QObject* Sender);
+    // A Qt property of exactly that name, or a member of that name that the
+    // program's component classes have ("Visible", "Hint", "Caption",
+    // "Font", "Color", "ReadOnly", "DataField", "TitleFont").
+    static bool TienePropiedad(const QObject* Componente, const QString& Nombre);
+    // Hides the data controls and grid columns of the user's hidden fields.
+    static void OcultarCamposNoVisiblesUsuario(QObject* Componente);
+    // Forms already placed by the side-menu mode.
+    QStringList FormulariosPosicionados;
+    // The user's setting of that name is "SI" (read at every form set-up).
+    bool DesactivarPuntoPorComaDecimal = false;
+
+    // Pixel values of the design resolution (96 DPI) at the magnification of
+    // the custom visual mode, halves away from zero; with "AppliedDPI" in
+    // Mode, a value of the user's applied resolution back to 96.
+    static int ScaleValue(int Value, const QString& Mode = QString());
+    static int UnscaleValue(int Value);
+    // Scales a form in the custom visual mode (Factor and UseFontScale are
+    // not used: the run's resolutions are). A form holding "QuickReport" is
+    // left alone.
+    void EscalaFormulario(QObject* AForm, int Factor = 0, bool UseFontScale = true);
+    // The last step of every form's set-up: grids, fonts, colours, status
+    // bars, read-only fields, theme icons.
+    void ConfigurarAspecto(QObject* Sender);
+    // The sub-menu of an entry drawn as the custom visual mode draws menus.
+    void AsignarDrawItem(class QAction* MenuItem);
+    // The height of a menu entry: "-" 8, "--" 4, any other 22 (at the design
+    // resolution); and the line of the heavy separator "--".
+    static void OnMeasureMenuItem(class QAction* Sender, int& Width, int& Height);
+    static void OnDrawMenuItem(class QAction* Sender, class QPainter* ACanvas, const class QRect& ARect,
+                               bool Selected);
+    // The panels of a status bar in the form's colour (the style's own in
+    // the custom visual mode).
+    void OnStatusBarDrawPanel(class QStatusBar* StatusBar);
+    // Fires the form's published FormResize (Sender its active control).
+    void OnFormResize(QObject* Sender);
+    // Buttons: "pbx_" keeps its glyph, "pb_" shows none, any other name the
+    // theme's icon of its name (enabled and disabled looks); then the icons
+    // of the form's menu entries. Without icons in the theme the designed
+    // ones stay.
+    void AsignarIconosTema(QObject* Componente);
+    void AsignarIconosMenu(class QAction* MenuItem);
+    // The theme's icon sheet (16 x 16 tiles), its "Name=x,y" list and its
+    // "CaptionPrefix=IconName" list of menu icons.
+    static void SetIconosTema(const class QPixmap& Iconos, const QStringList& IconsList,
+                              const QStringList& MenuIconsList);
+
+    // Translates a form or any component tree (Idioma empty: the run's):
+    // the form's caption into Idioma, the components' texts into the run's
+    // language. Nothing without a language.
     void SetInternacionalizacion(QObject* Componente, const QString& Idioma = QString());
+    // One published text ("Caption", "Hint", "ReportTitle") of every
+    // component of Componente.
+    void TraducirPropiedad(QObject* Componente, const QString& NombrePropiedad);
+    // Draws item Index of a combo box or list box translated (each
+    // ";"-separated part); nothing for any other control.
+    void OnDrawItemStandard(class QWidget* Control, int Index, const class QRect& Rect, class QPainter* Canvas);
+    // The run's language: the command line's "T=", else the data layer's.
+    static QString IdiomaEjecucion();
+
+private:
+    // ConfigurarForm; false when the user's rights closed the form.
+    bool ConfigurarFormulario(QObject* Sender, const QString& Opciones);
+    void CrearMenuContextual(class QWidget* Form, class QWidget* PanelControl);
+    void AsignarListasTraducidas(QObject* Componente);
+    void ReasignaPlantillaCampos(fw::dataset::TDataSet* DataSet);
+    void ReasignarOcultosTrasApertura(QObject* Form);
+
+public:
 
     // ---- Standard keyboard handlers (TfGENEINIC_Teclado.cpp) ----
 
@@ -215,22 +322,230 @@ public:
                               const QString& Opciones = QString());
     // The characters typed without modifiers, words separated by "|".
     QString BufferFormKeyDown;
+    // The last key-down the key map saw, as a virtual-key code (letters and
+    // digits as their characters, F1 = 112, the keypad's decimal key 110).
     int UltimaTeclaPulsada = 0;
     bool ListadoCancelado = false;
     bool EnterComoTabulador = true;
+    // The virtual-key code of a key (0 for a key without one).
+    static int CodigoTeclaVirtual(int Key, Qt::KeyboardModifiers Shift);
+
+    // Calling a published handler by name (a Q_INVOKABLE method with no
+    // argument or one QObject*, the name compared without regard to case).
+    // EjecutarMetodoPublicado swallows what the handler throws (false then,
+    // and false when there is no such handler); EjecutarMetodo lets it
+    // travel and passes no Sender.
+    static bool EjecutarMetodoPublicado(QObject* Objeto, const QString& Nombre, QObject* Sender);
+    static void EjecutarMetodo(QObject* Objeto, const QString& Nombre);
+    static bool ExisteMetodo(const QObject* Objeto, const QString& Nombre);
+    // Triggers Item, or the first of its sub-items (depth first), whose
+    // shortcut is Atajo and which is enabled and visible.
+    static bool EjecutarShortCutMenu(class QAction* Item, const class QKeySequence& Atajo);
+    // The double click of a plain edit: the search table kept for the
+    // control (or chosen now) fills it.
+    void OnDblClick(QObject* Sender);
+    // The context-menu button of a form: its popup, items shown and enabled
+    // as those of the form's "Ficha1".
+    void MostrarMenuContextual(QObject* Sender);
+    void ConsultarIAClick(QObject* Sender);
+    // The user-defined fields of the record of the form's grid or main data
+    // source (the form is Sender's, Sender itself or the holder of a menu
+    // entry).
+    void CamposUsuarioClick(QObject* Sender);
+    // Starts the internal messaging program (INI switch
+    // MensajeriaInternaActivada) with the user's code, "Indefinida" and the
+    // words of Parametros as its arguments; never through a shell and with
+    // no password. Nothing is awaited or reported.
+    void AccesoMensajeriaInterna(const QString& Parametros);
+    // The program started by AccesoMensajeriaInterna, in the working folder.
+    static QString ProgramaMensajeriaInterna();
+    // Actual, CR LF, Texto (either alone when the other is empty), one final
+    // CR LF taken off, blanks and control characters trimmed.
+    static QString AnexarTexto(const QString& Texto, const QString& Actual);
+
+    // The drill-down map (Ctrl+Q): Key=Target lines in file order, built from
+    // FORGKEYS.TXT and then FORGKEYS.ESP of the working folder (a file that
+    // is not there is taken from the structure folder, where the installation
+    // ships it; none: no lines). Loaded on first use unless loaded before.
+    QStringList MapaClavesFormularios;
+    bool MapaClavesFormulariosCargado = false;
+    void CargarFORGKEYS();
+    // The target of the first line whose key is Clave (case-insensitive).
+    QString ValorMapaClavesFormularios(const QString& Clave);
+
+    // Controls hidden in administrator mode (F8): "Form.Control" or
+    // "Form.Grid.Field", sorted without regard to case, each once.
+    QStringList ListaControlesNoVisibles;
+    void AgregarControlNoVisible(const QString& Entrada);
+
+    // ---- User menu personalisation (TfGENEINIC_MenuUsuario.cpp) ----
+
+    // Rebuilds the user's entries (Tag 100) of the menu bar: the stored SQL
+    // queries under "Adicional1", the custom-report designer and the custom
+    // reports under "Informes1", for the logged-in user and the application
+    // Aplicacion (the main window passes its title).
+    void PersonalizarMenuUsuario(const QString& CodUsuario, const QString& Aplicacion, class QMenuBar* MenuPrincipal);
+    void ItemMenuUsuarioOnClick(QObject* Sender);
+    void ItemConfiguracionInformesPersonalizadosOnClick(QObject* Sender);
+    // The report the custom-report runner runs when it is created.
+    static inline QString InformePersonalizadoSolicitado;
+    static constexpr int TagEntradaUsuario = 100;
+
+    // ---- Application closing and idle supervision (TfGENEINIC_Cierre.cpp) ----
+
+    // Frees the company-dependent forms (every form but the main window and
+    // the general "fGE…" ones, of which a few named ones go too) and every
+    // data module. False, with nothing freed past it, when a form refuses
+    // to close.
+    bool CierraFormsAplicacion();
+    // The main window's closing steps: an open transaction is rolled back,
+    // "Close" is recorded for the open forms, and in administrator mode the
+    // hidden-control list may be handed to users.
+    void FormCloseMenu(class QWidget* Form, QObject* Sender);
+    // What counts as the user's activity (UltimaActividad := now).
+    void OnMouseMoveStandard(QObject* Sender);
+    void OnKeyUpStandard(QObject* Sender);
+    // The idle minutes of TiempoForzarTerminacionAplicacion; 0 (no idle
+    // end) for an empty, non-numeric or non-positive value.
+    static int MinutosTerminacionAplicacion(const QString& Valor);
+    // Makes TimerAplicacion (15 s) and starts it when the setting gives
+    // idle minutes. Calling it again reads the setting again.
+    void IniciarSupervisionInactividad();
+    // The timer's tick: past the idle minutes, the timer stops and the
+    // program ends through the main window's normal close, no box waiting
+    // for an answer (the program ends even when the close is refused).
+    void TimerAplicacionTimer(QObject* Sender = nullptr);
+    class QTimer* TimerAplicacion = nullptr;
+    static constexpr int IntervaloTimerAplicacion = 15000;
+    // The application-wide hook the main window installs: activity, F1 in
+    // the side-menu mode, Alt+F11, release of forms. True: handled.
+    bool ApplicationOnMessage(QObject* Receptor, class QEvent* Evento);
+    // "Auto" interface mode: every MDI child but the newest (and the AI
+    // assistant's window) is minimised.
+    void MinimizarFormulariosHijos();
+    void AceptarFormularioPestanas(QObject* Sender, class QWidget* Form, bool& Accept);
+    void ActivarBarraPestanas(QObject* Sender);
 
     // ---- Standard dataset and grid handlers (TfGENEINIC_Manejadores.cpp) ----
 
-    // AfterPost of every keyed table and query of a form.
+    // The time of the user's last save or delete request; the idle end
+    // counts from it.
+    QDateTime UltimaActividad = QDateTime::currentDateTime();
+
+    // AfterPost of every keyed table and query of a form: notes the
+    // activity, then asks for the record's user fields (general parameter
+    // SolicitarCamposUsuario "SI") and, for a keyed table, for the document
+    // responsibility of a record that has none yet (INI switch
+    // ResponsabilidadDocumentalActivada). Neither is asked in the form
+    // "fFACTFAC3" nor for a table of the general database.
     void DataSetAfterPostStandard(fw::dataset::TDataSet& DataSet);
-    // BeforeDelete of every keyed table: refuses (EAbort) a printed
-    // document under the print control; deletes what hangs on the record.
+    // BeforeDelete of every keyed table: notes the activity and, for a
+    // table of a company database, applies the print control to a printed
+    // document: "Bloqueo" refuses with a warning, "Advertencia" asks
+    // (default "NO"); a refusal is a silent abort (fw::dataset::EAbort). The
+    // rows that hang on the record are not touched here: they go with it,
+    // in the same transaction, through EliminarRegistroStandard.
     void DataSetBeforeDeleteStandard(fw::dataset::TDataSet& DataSet);
-    // The close guard of every form: datasets left editing are cancelled or
-    // posted as the user answers.
-    void FormCloseQueryStandard(QObject* Sender, bool& CanClose);
-    // AfterScroll of a form's main table.
+    // How every form deletes its current record (Eliminar1Click and the
+    // like). A keyed table of a company database loses the record and then
+    // what hangs on it (responsibility, attachments, contacts, relations…)
+    // in one transaction (TModuloDatos::EliminarRegistroYAsociados): when
+    // anything fails nothing is deleted. Its BeforeDelete handlers run as
+    // for Delete, so the print control refuses here too. Any other dataset
+    // is deleted as it is. Like Delete it throws fw::dataset::EAbort when a
+    // handler refused (its message already shown) and an error
+    // (fw::dataset::TDataSetError) when the delete failed.
+    void EliminarRegistroStandard(fw::dataset::TDataSet& DataSet);
+    // The print control in force for the documents of a table: "Ninguno",
+    // or a text containing "Bloqueo" or "Advertencia". Under a "Por Impreso"
+    // setting it is the control of the print template last used for the
+    // table ("Por Defecto": the setting's fallback in parentheses).
+    QString GetControlImpresionEfectivo(const QString& NombreTabla);
+    // AfterScroll of a form's main table: an open electronic-documentation
+    // window ("fGENEDOCE") follows the record (the owner's
+    // DocumentacionElectronica1Click, Sender its DocumentacionElectronica1).
     void TablaAfterScroll(fw::dataset::TDataSet& DataSet);
+
+    // The filter by the value of a cell, for the grid pop-up entries
+    // FiltrarRegistrosporValorIgualA ("="), FiltrarRegistrosporContieneA
+    // (contains, text and memo fields only), FiltrarRegistrosporValorDesde
+    // (">=") and any other (the "Hasta" entry, "<="), told apart by Sender's
+    // name. The field is "Campo=" of Opciones, else the one the user picks
+    // when the grid has no current cell, else the current cell's. The value
+    // asked for becomes a literal of the field's type (texts quoted, LIKE
+    // wildcards escaped; a float field a band of ±0.1), never SQL; the
+    // condition is added with " AND " to the table's user filter (Filter of
+    // another dataset) and filtering is switched on. True when applied;
+    // false when the dataset is editing, the field is calculated, or the
+    // user gives nothing; a failure warns "¡No ha sido posible filtrar
+    // registros! Motivo: …" and leaves the filter as it was.
+    bool FiltrarRegistrosporValorClick(QObject* Sender, fw::ui::TDBGrid* DBGrid,
+                                       const QString& Opciones = QString());
+    // The entry "Filtrar Registros por Valor Contiene a..." (Sender): fires
+    // its form's FiltrarRegistrosporValorClick with the entry as Sender.
+    void FiltrarRegistrosporContieneAClick(QObject* Sender);
+
+    // The memo markers of grid cells: in the cell of a memo field, " ->" in
+    // red when the memo holds text and " ..." in ColorActual when it is
+    // empty, at the cell's left, 2 pixels below its top, clipped to the
+    // cell. False (nothing drawn) for any other field.
+    static bool DBGridDrawColumnCellStandard(class QPainter* Canvas, const class QRect& Rect,
+                                             const fw::dataset::TField* Campo, const QString& TextoCelda,
+                                             const class QColor& ColorActual);
+    // Makes the grid draw its memo cells so (the rest as before); doing it
+    // again changes nothing.
+    static void AsignarDBGridDrawColumnCellStandard(fw::ui::TDBGrid* Grid);
+    // OnGetText of float fields: the value (0 for an infinite or
+    // not-a-number one) with the field's display format, or numeric
+    // template 0 when it has none.
+    static void OnGetTextFloat(fw::dataset::TField& Sender, QString& Text, bool DisplayText);
+
+    // The close guard of every form: when some dataset of the form is
+    // editing or inserting, asks "Hay registros de … cuya grabación no ha
+    // sido confirmada. ¿Desea cancelar la grabación?" (default "NO"). "SI"
+    // cancels them all; otherwise each is posted, except one whose first
+    // field is empty, which is cancelled. A post that fails is shown, its
+    // dataset left as it was, and the close refused (CanClose false).
+    void FormCloseQueryStandard(QObject* Sender, bool& CanClose);
+
+    // The page header of a listing, as its BeforePrint sees it: the memo of
+    // restrictions, the band's height and the labels' tops (pixels).
+    struct TEtiquetaCabecera {
+        QString Nombre;
+        int Top = 0;
+    };
+    struct TCabeceraListado {
+        bool Apaisado = false;             // landscape page
+        QString MemoRestricciones;         // the memo's text
+        bool MemoRestriccionesEnabled = false;
+        int MemoRestriccionesHeight = 0;
+        int Height = 0;
+        QList<TEtiquetaCabecera> Etiquetas;
+    };
+    // What the listing sets before it prints: each header label's designed
+    // top ("Nombre=Top" lines), the header's designed height, and whether
+    // the restrictions are still to be printed (the first page only).
+    QString PosicionesEtiquetasCabecera;
+    int AlturaCabeceraBase = 0;
+    bool ImprimirRestricciones = false;
+    // BeforePrint of a listing's page header: the restrictions block (its
+    // title "RESTRICCIONES Y OPCIONES DEL LISTADO: " put in front) on the
+    // first page, the labels below it; later pages at the designed layout.
+    void PageHeaderBeforePrint(TCabeceraListado& Sender, bool& PrintBand);
+
+    // A tree node's path: the texts from the root down to it, joined by "\".
+    static QString DesarrolloCompletoNodo(const class QTreeWidgetItem* Nodo);
+    // The first node, in the tree's order from the top, whose text is
+    // exactly Texto; nullptr when none is.
+    static class QTreeWidgetItem* GetNodoTreeView(const class QTreeWidget* TreeView, const QString& Texto);
+
+    // The viewers the after-post prompts open, set by the units that build
+    // them (the user-fields editor and the document-responsibility dialog).
+    // While one is missing its prompt tells the user the option is not
+    // available yet.
+    using TVisorRegistro = std::function<void(fw::dataset::TDataSet& DataSet)>;
+    TVisorRegistro VisorCamposUsuarioRegistro;
+    TVisorRegistro VisorResponsabilidadDocumental;
 
     // ---- Messages: the message service under this object's names ----
 
@@ -264,6 +579,48 @@ public:
     bool TransaccionIniciada() const override { return fTransaccionIniciada; }
     // Only while a transaction is open; it is rolled back at its end.
     void MarcarTransaccionConErrores() override;
+
+    // ---- Dialogs (TfGENEINIC_Dialogos.cpp) ----
+
+    // The option selection dialog (TfGENESELE). Parametros, lines Key=Value:
+    // Titulo, Descripcion, Modo ("Multiple"), Font ("Normal"), Opciones
+    // ("MenuOFF", "Ordenada", "AccionCancelarON"), Formato (left, top, width,
+    // height; each integer replaces the kept value). Datos: one item per
+    // line, a "*" marks an item that starts selected (the first "*" is not
+    // shown). After OK the selected items in list order joined by CR LF;
+    // after cancel "" ("Cancelar" with "AccionCancelarON").
+    QString SeleccionOpciones(const QString& Parametros, const QString& Datos);
+    // The one-record field editor in the field viewer. Parametros: Titulo,
+    // Opciones, DefinicionCampos (items "Name,Type,,,Table,A/B/C,Options"
+    // separated by ";" or line breaks). Datos: one value per line. After
+    // "&Grabar" one "Name=Value" line per field, each ended by CR LF; after
+    // cancel "".
+    QString MantenimientoRegistro(const QString& Parametros, const QString& Datos);
+    // The text editor (TfGENETEXT). Parametros: Titulo, Formato (as above).
+    // After OK the edited text (lines joined by CR LF); after cancel Texto.
+    QString EditarTexto(const QString& Parametros, const QString& Texto);
+    // The two-list exchanger (TfGENEXLIS). Parametros: Titulo, TituloListaA,
+    // TituloListaB, Formato (width, height). After OK both lists take the
+    // dialog's items, each line ended by CR LF; after cancel both stay.
+    void IntercambiarListas(const QString& Parametros, QString& ListaA, QString& ListaB);
+    // The search-and-select list (TfGENEBOPC). Parametros: Titulo, Formato
+    // (width, height). The chosen option, or "" when cancelled.
+    QString BuscarYSeleccionarOpcion(const QString& Parametros, const QString& Lista);
+    // Shows a form of the dialogs as a modal window and returns once it is
+    // closed. Responder, when set, plays the user on the shown form instead
+    // of waiting; a form it leaves open is closed afterwards (through its
+    // close handlers). With no user to answer (no screen) and no responder
+    // the form is closed at once, as with Esc.
+    static void MostrarModal(class QWidget& Form, const std::function<void()>& Responder);
+    // The field viewer in its data-entry mode ("VisorAgregarDatos"), shown
+    // through this responder when set: it gets the prepared viewer
+    // (components "StringGrid", "pbGrabar", "pbCancelar") and returns the
+    // modal result (1 saved, 2 cancelled).
+    using TResponderVisorAgregarDatos = std::function<int(class QWidget& Visor)>;
+    static void SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Responder);
+    // Installs these dialogs where the central data module asks for them:
+    // the record editor (MantenimientoRegistro) and the field viewer.
+    static void RegistrarDialogosComunes();
 
 private:
     void EscribirParametros(TZRBDatabase& Conexion, const QString& NombreBaseDatos) const;

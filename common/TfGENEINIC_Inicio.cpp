@@ -102,6 +102,7 @@ bool TfGENEINIC::ComprobarManifiesto(const QString& DirectorioAplicacion, const 
 void TfGENEINIC::InicializarValoresEjecucion()
 {
     const TConfiguracionAplicacion& Config = ConfiguracionAplicacion();
+    UltimaActividad = QDateTime::currentDateTime();
     ArchivoLogotipo = QStringLiteral("LOGO.BMP");
     IdiomaAplicacion = Config.CodigoIdioma;
     AlturaMarcoFormulario = Config.PlataformaWindows == QStringLiteral("Windows XP") ? 32 : 35;
@@ -136,5 +137,9 @@ bool TfGENEINIC::InicializarServiciosArranque()
     LimpiarArchivosTemporales(Config.DirectorioAplicacion, Config.DirectorioTemporalWindows);
     CargarMapasArchivos(Config.DirectorioTrabajo);
     IdProcesoSQL = NumeroProcesoServidor();
-    return AbrirCamposUsuarioInicio();
+    if (!AbrirCamposUsuarioInicio())
+        return false;
+    CargarFORGKEYS();
+    IniciarSupervisionInactividad();
+    return true;
 }

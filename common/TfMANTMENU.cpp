@@ -8,10 +8,12 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +47,26 @@ QString SinAmpersandVentana(QString Texto)
     return Texto.remove(QLatin1Char('&'));
 }
 
+// The application-wide hook of the common services (keys of the whole
+// program, the user's activity, released forms), installed by the window
+// for its whole life. The common-services object comes after the window;
+// until it exists the hook lets everything pass.
+class TGanchoAplicacionMenu : public QObject {
+public:
+    explicit TGanchoAplicacionMenu(QObject* Padre) : QObject(Padre) {}
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (!fServicios)
+            fServicios = ServiciosComunesMenu();
+        return fServicios && fServicios->ApplicationOnMessage(Objeto, Evento);
+    }
+
+private:
+    QPointer<TfGENEINIC> fServicios;
+};
+
 // The first line of the companies text as a code; 0 when it is not a number.
 int PrimeraEmpresa(const QString& Empresas)
 {
@@ -67,12 +89,25 @@ TfMANTMENU::TfMANTMENU(QWidget* Parent) : QMainWindow(Parent)
     CrearMenu();
     fTituloForm = windowTitle();
     fActivarProgramasIniciales = true;
+    // Merge groups of the window's menus: a child's menus go between
+    // "&Aplicación" and the others (group 1) on one side and "&Ayuda" on
+    // the other.
+    for (QAction* menu : menuBar()->actions()) {
+        const QString nombre = menu->objectName();
+        menu->setProperty("GroupIndex", nombre == QLatin1String("Aplicacion") ? 0
+                                        : nombre == QLatin1String("Ayuda1")   ? 9
+                                                                              : 1);
+    }
     // The main window repaints the form that becomes active (its grids
-    // keep their colours while another window was in front).
-    connect(fAreaMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    // keep their colours while another window was in front) and shows its
+    // menus.
+    connect(fAreaMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Activa) {
         RefrescarFormActivo();
         ActualizarPestanas();
+        FusionarMenusHijo(Activa);
     });
+    if (qApp)
+        qApp->installEventFilter(new TGanchoAplicacionMenu(this));
 }
 
 TfMANTMENU::~TfMANTMENU() = default;
@@ -248,13 +283,95 @@ void TfMANTMENU::changeEvent(QEvent* Evento)
         FormActivate(this);
 }
 
+bool TfMANTMENU::ConsultaCierreHijos()
+{
+    // The forms are asked without being closed, so that the closing steps
+    // still see them; any other window closes now or says no.
+    for (QMdiSubWindow* sub : fAreaMdi->subWindowList()) {
+        if (sub->isHidden())
+            continue;   // closed, waiting to be freed
+        if (auto* form = qobject_cast<fw::ui::TForm*>(sub->widget())) {
+            bool puedeCerrar = true;
+            form->FormCloseQuery(puedeCerrar);
+            if (!puedeCerrar)
+                return false;
+        } else if (!sub->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfMANTMENU::closeEvent(QCloseEvent* Evento)
 {
-    // A transaction left open is not committed by leaving.
-    if (TfGENEINIC* inic = ServiciosComunesMenu(); inic && inic->TransaccionIniciada())
-        inic->FinalizarTransaccionSinCambiosSinConfirmar();
-    fAreaMdi->closeAllSubWindows();
+    // A child with unsaved work that its user keeps stops the close.
+    if (!ConsultaCierreHijos()) {
+        Evento->ignore();
+        return;
+    }
+    if (TfGENEINIC* inic = ServiciosComunesMenu())
+        inic->FormCloseMenu(this, this);
+    // The children were asked already: they go without a second question.
+    RetirarMenusHijo();
+    for (QMdiSubWindow* sub : fAreaMdi->subWindowList()) {
+        sub->hide();
+        sub->deleteLater();
+    }
     Evento->accept();
+}
+
+// ---- Menus of the active child ----
+
+int TfMANTMENU::GrupoMenu(const QAction* Menu)
+{
+    return Menu ? Menu->property("GroupIndex").toInt() : 0;
+}
+
+void TfMANTMENU::RetirarMenusHijo()
+{
+    QMenuBar* barra = menuBar();
+    for (const QPointer<QAction>& menu : std::as_const(fMenusFusionados))
+        if (menu)
+            barra->removeAction(menu);
+    for (const QPointer<QAction>& menu : std::as_const(fMenusOcultos))
+        if (menu)
+            menu->setVisible(true);
+    fMenusFusionados.clear();
+    fMenusOcultos.clear();
+    disconnect(fConexionFusion);
+    fFormFusionado = nullptr;
+}
+
+void TfMANTMENU::FusionarMenusHijo(QMdiSubWindow* Activa)
+{
+    auto* form = Activa ? qobject_cast<fw::ui::TForm*>(Activa->widget()) : nullptr;
+    if (form && form == fFormFusionado)
+        return;
+    RetirarMenusHijo();
+    if (!form || !form->HasMainMenu())
+        return;
+    QMenuBar* barra = menuBar();
+    const QList<QAction*> propios = barra->actions();
+    for (QAction* menu : form->MainMenu()->actions()) {
+        const int grupo = GrupoMenu(menu);
+        for (QAction* propio : propios)
+            if (GrupoMenu(propio) == grupo && propio->isVisible()) {
+                propio->setVisible(false);
+                fMenusOcultos << propio;
+            }
+        QAction* antes = nullptr;
+        for (QAction* a : barra->actions())
+            if (GrupoMenu(a) > grupo) {
+                antes = a;
+                break;
+            }
+        barra->insertAction(antes, menu);
+        fMenusFusionados << menu;
+    }
+    fFormFusionado = form;
+    // A form that goes while active takes its menus with it; the window's
+    // own come back.
+    fConexionFusion = connect(form, &QObject::destroyed, this, [this] { RetirarMenusHijo(); });
 }
 
 void TfMANTMENU::keyPressEvent(QKeyEvent* Evento)
@@ -351,16 +468,30 @@ bool TfMANTMENU::CrearModulosDatos()
     }
     if (fCodigoEmpresaActiva == 0)
         return true;
-    // The data modules of the modules (warehouse, purchasing, production,
-    // quality, …, accounting) and the hidden work-order release form are
-    // created here as each module joins the program.
+    for (const TCreacionModuloDatos& Crear : ModulosDatosRegistrados())
+        Crear(qApp);
     return true;
+}
+
+std::vector<TfMANTMENU::TCreacionModuloDatos>& TfMANTMENU::ModulosDatosRegistrados()
+{
+    static std::vector<TCreacionModuloDatos> Modulos;
+    return Modulos;
+}
+
+void TfMANTMENU::RegistrarModuloDatos(TCreacionModuloDatos Crear)
+{
+    if (Crear)
+        ModulosDatosRegistrados().push_back(std::move(Crear));
 }
 
 void TfMANTMENU::FormShow(QObject* Sender)
 {
     setProperty("Tag", Sender ? 0 : 1);
     if (Sender) {
+        // The idle end watches the whole run.
+        if (TfGENEINIC* inic = ServiciosComunesMenu())
+            inic->IniciarSupervisionInactividad();
         if (!CrearModulosDatos())
             return;
         // The log-in: without one (no central data module, no hook) the
@@ -395,6 +526,8 @@ void TfMANTMENU::FormShow(QObject* Sender)
                 TerminarArranque(QStringLiteral("¡Ud. no tiene acceso a ninguna empresa!"));
                 return;
             }
+            if (TfGENEINIC* inic = ServiciosComunesMenu())
+                inic->AccesoMensajeriaInterna(QStringLiteral("Modo=Inicio"));
             if (ModuloDatos) {
                 ModuloDatos->RegistrarAccesoAPrograma(this, QStringLiteral("Start,Show"));
                 ModuloDatos->LimpiarHistorialRegistroAccesos();
@@ -527,12 +660,18 @@ void TfMANTMENU::ActivarEmpresa()
         setWindowTitle(QStringLiteral("Talven ERP - ") + titulo);
     }
     CrearModulosDatos();
-    // The user's own menu entries (queries, reports) join the menu here
-    // once the common services offer them.
+    // The user's own menu entries (queries, reports) of the new company.
+    if (inic && activada)
+        inic->PersonalizarMenuUsuario(fCodigoUsuarioActivo, fTituloForm, menuBar());
 }
 
 bool TfMANTMENU::CierraFormsAplicacion()
 {
+    if (TfGENEINIC* inic = ServiciosComunesMenu()) {
+        const bool cerrados = inic->CierraFormsAplicacion();
+        ActualizarPestanas();
+        return cerrados;
+    }
     QList<QPointer<QMdiSubWindow>> hijos;
     for (QMdiSubWindow* sub : fAreaMdi->subWindowList())
         hijos << sub;
@@ -561,13 +700,28 @@ void TfMANTMENU::SeleccionarEmpresa()
     QString empresas = EmpresasDeUsuario();
     if (empresas.endsWith(QLatin1String("\r\n")))
         empresas.chop(2);
-    empresas.replace(QLatin1String("\r\n"), QLatin1String(", "));
-    if (empresas.isEmpty())
+    // The user's list is stored text: only whole numbers reach the filter.
+    QStringList codigos;
+    for (const QString& linea : empresas.split(QLatin1String("\r\n"))) {
+        bool ok = false;
+        const int codigo = linea.trimmed().toInt(&ok);
+        if (ok)
+            codigos << QString::number(codigo);
+    }
+    if (codigos.isEmpty())
         return;
-    const QString filtro = QStringLiteral("Codigo IN (") + empresas + u')';
+    const QString filtro = QStringLiteral("Codigo IN (") + codigos.join(QLatin1String(", ")) + u')';
     TfGENEINIC* inic = ServiciosComunesMenu();
-    const QVariant elegida = BuscarEmpresa ? BuscarEmpresa(filtro)
-                                           : ElegirEmpresa(filtro, inic ? inic->DatabaseGeneral() : nullptr);
+    QVariant elegida;
+    if (BuscarEmpresa)
+        elegida = BuscarEmpresa(filtro);
+    else if (HayServiciosBusqueda()) {
+        const std::optional<QStringList> fila =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("EMPRESA"), 0, filtro, QString());
+        if (fila && !fila->isEmpty())
+            elegida = fila->first();
+    } else
+        elegida = ElegirEmpresa(filtro, inic ? inic->DatabaseGeneral() : nullptr);
     if (!elegida.isNull())
         fCodigoEmpresaActiva = elegida.toInt();
 }

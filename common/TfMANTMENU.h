@@ -14,11 +14,13 @@
 // window does not depend on how those are built; unset, the window uses
 // its own plain behaviour, said at each hook.
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -87,6 +89,18 @@ public:
     QMdiArea* AreaMdi() const { return fAreaMdi; }
     // The menu item or submenu of that component name (nullptr if none).
     QAction* ItemMenu(const QString& Nombre) const;
+    // The merge group of a top-level menu (its menu action's property
+    // "GroupIndex"; 0 when it has none). The window's own: "&Aplicación"
+    // 0, "&Ayuda" 9, the others 1, so that a child's menus of group 2 to 8
+    // stand between them.
+    static int GrupoMenu(const QAction* Menu);
+    // The data modules of the program's modules (maintenance, …), created
+    // in registration order once a company is active and released with the
+    // central one at every company change. Each module registers its
+    // creation at start-up.
+    using TCreacionModuloDatos = std::function<void(QObject* Owner)>;
+    static void RegistrarModuloDatos(TCreacionModuloDatos Crear);
+    static std::vector<TCreacionModuloDatos>& ModulosDatosRegistrados();
     QString TituloForm() const { return fTituloForm; }
     QString CodigoUsuarioActivo() const { return fCodigoUsuarioActivo; }
     int CodigoEmpresaActiva() const { return fCodigoEmpresaActiva; }
@@ -149,9 +163,16 @@ private:
     QWidget* AbrirFormulario(const QString& ClaseForm, const QString& NombreForm);
     bool AbrirTablaEmpresas();
     void ActivarEmpresa();
-    // Closes every MDI child and frees the data modules; false (nothing
-    // freed) when a child refuses to close.
+    // Closes the company's MDI children and frees the data modules; false
+    // (nothing freed past it) when a child refuses to close.
     bool CierraFormsAplicacion();
+    // The menus of the active child form's "MainMenu1" shown in the
+    // window's menu bar while it is active: each after the window's menus
+    // of lower group, the window's menus of its own group hidden meanwhile.
+    void FusionarMenusHijo(QMdiSubWindow* Activa);
+    void RetirarMenusHijo();
+    // The close query of the children: false when one refuses.
+    bool ConsultaCierreHijos();
     void SeleccionarEmpresa();
     void MainFormActivateStandard();
     void AvisoNuevoTema();
@@ -164,6 +185,10 @@ private:
     QLabel* fImagenZRB = nullptr;
     QLabel* fImagenLogotipo = nullptr;
     QHash<QString, TFabricaFormulario> fFabricas;
+    QList<QPointer<QAction>> fMenusFusionados;
+    QList<QPointer<QAction>> fMenusOcultos;
+    QPointer<QWidget> fFormFusionado;
+    QMetaObject::Connection fConexionFusion;
 
     QString fTituloForm;
     bool fActivarProgramasIniciales = true;

@@ -10,6 +10,11 @@ std::unique_ptr<IServiciosBusqueda>& ServiciosBusquedaRegistrados()
     static std::unique_ptr<IServiciosBusqueda> Servicios;
     return Servicios;
 }
+bool& ServiciosBusquedaPropios()
+{
+    static bool Propios = false;
+    return Propios;
+}
 } // namespace
 
 void IServiciosBusqueda::NoDisponible(const QString& Opcion)
@@ -72,4 +77,10 @@ IServiciosBusqueda& ServiciosBusqueda()
 void SetServiciosBusqueda(IServiciosBusqueda* Servicios)
 {
     ServiciosBusquedaRegistrados().reset(Servicios);
+    ServiciosBusquedaPropios() = Servicios != nullptr;
+}
+
+bool HayServiciosBusqueda()
+{
+    return ServiciosBusquedaPropios();
 }

@@ -52,3 +52,5 @@ protected:
 IServiciosBusqueda& ServiciosBusqueda();
 // Takes ownership; nullptr goes back to the defaults.
 void SetServiciosBusqueda(IServiciosBusqueda* Servicios);
+// Whether a module has registered its services.
+bool HayServiciosBusqueda();

@@ -1,0 +1,274 @@
+// The forecast facts of many plan operations read at once. The board
+// steps the due dates of every operation of every equipment across up to
+// a year: asking the routines one due date at a time would run tens of
+// statements per step. Here each fact is read for the whole range of
+// equipment in one grouped statement, and the rules applied in memory are
+// the very ones of the single routines (AcumuladoUsoEquipo,
+// PrimeraFechaUso, UltimaFechaUso, FechaUltimaRealizacion,
+// PuntoUltimaRealizacion), so that both always answer alike.
+#include "maintenance/TMDMantenimiento.h"
+
+#include "data/TModuloDatos.h"
+#include "platform/format/Regional.h"
+
+#include <QHash>
+
+using namespace mantenimiento;
+
+namespace mdMantenimientoPlan {
+
+// Keys compare as the database compares texts: without regard to case.
+QString ClavePlan(const QString& Texto)
+{
+    return Texto.trimmed().toCaseFolded();
+}
+
+QString ClavePlan(const QString& A, const QString& B)
+{
+    return ClavePlan(A) + QLatin1Char('\x1f') + ClavePlan(B);
+}
+
+QDateTime FechaPlan(const QVariant& Valor)
+{
+    if (Valor.isNull() || Valor.typeId() != QMetaType::QDateTime)
+        return QDateTime();
+    const QDateTime f = Valor.toDateTime();
+    return fw::EsFechaVacia(f) ? QDateTime() : f;
+}
+
+double NumeroPlan(const QVariant& Valor)
+{
+    bool ok = false;
+    const double n = Valor.isNull() ? 0 : Valor.toDouble(&ok);
+    return ok ? n : 0;
+}
+
+QDateTime AntesPlan(const QDateTime& A, const QDateTime& B)
+{
+    if (fw::EsFechaVacia(A))
+        return B;
+    if (fw::EsFechaVacia(B))
+        return A;
+    return B < A ? B : A;
+}
+
+QDateTime DespuesPlan(const QDateTime& A, const QDateTime& B)
+{
+    if (fw::EsFechaVacia(A))
+        return B;
+    if (fw::EsFechaVacia(B))
+        return A;
+    return B > A ? B : A;
+}
+
+// " AND Campo >= ? AND Campo <= ?" for the bounds given.
+QString RangoPlan(const QString& Campo, const QString& Desde, const QString& Hasta, QVariantList& Valores)
+{
+    QString condicion;
+    if (!Desde.isEmpty()) {
+        condicion += QStringLiteral(" AND ") + Campo + QStringLiteral(" >= ?");
+        Valores << Desde;
+    }
+    if (!Hasta.isEmpty()) {
+        condicion += QStringLiteral(" AND ") + Campo + QStringLiteral(" <= ?");
+        Valores << Hasta;
+    }
+    return condicion;
+}
+
+struct TEquipoPlan {
+    QDateTime FechaAlta;
+    QString CodigoProceso;
+    QDateTime PrimerUso;      // usage reports, any unit
+    QDateTime UltimoUso;
+    QDateTime PrimeraFechaUso;
+    QDateTime UltimaFechaUso;
+};
+
+struct TProcesoPlan {
+    QDateTime Primera;        // reports after 1 January 1900
+    QDateTime Ultima;         // reports up to today
+    double Horas = 0;         // up to today
+    double Piezas = 0;
+};
+
+struct TRealizacionPlan {
+    QDateTime Fecha;
+    double Punto = 0;
+};
+
+} // namespace mdMantenimientoPlan
+
+using namespace mdMantenimientoPlan;
+
+QDateTime TSituacionOperacionPlan::InicioPorDefecto() const
+{
+    return FechaUltimaRealizacion;
+}
+
+QDateTime TSituacionOperacionPlan::FechaPrevista(const QDateTime& Desde) const
+{
+    TDatosPrevision datos = Prevision;
+    datos.Inicio = fw::EsFechaVacia(Desde) ? InicioPorDefecto() : Desde;
+    return mantenimiento::FechaPrevista(datos);
+}
+
+bool TSituacionOperacionPlan::Vencida() const
+{
+    return EstaVencida(Prevision.UsoAcumulado, Prevision.Periodicidad, Prevision.PuntoUltimaRealizacion);
+}
+
+QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QString& DesdeEquipo,
+                                                                     const QString& HastaEquipo)
+{
+    QList<TSituacionOperacionPlan> situacion;
+    const QDateTime hoy = Hoy();
+    const int decimales = DecimalesPuntos();
+
+    // 1. The plan operations of the range.
+    QVariantList valores;
+    const QString rango = RangoPlan(QStringLiteral("CodigoEquipo"), DesdeEquipo, HastaEquipo, valores);
+    const QList<QVariantList> plan =
+        Filas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, "
+                             "UnidadPeriodicidad FROM PMEQUIPO WHERE 1 = 1")
+                  + rango + QStringLiteral(" ORDER BY CodigoEquipo, NumeroOperacion"),
+              valores);
+    if (plan.isEmpty())
+        return situacion;
+
+    // 2. The equipment: date of entry and process.
+    QHash<QString, TEquipoPlan> equipos;
+    for (const QVariantList& f :
+         Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango, valores)) {
+        TEquipoPlan& e = equipos[ClavePlan(f.value(0).toString())];
+        e.FechaAlta = FechaPlan(f.value(1));
+        e.CodigoProceso = f.value(2).toString().trimmed();
+    }
+
+    // 3. Usage reports per equipment and unit: first and last date, and the
+    // use up to today (every report number).
+    QHash<QString, double> usoUnidad;
+    {
+        QVariantList v{hoy, hoy, 999999999};
+        v << valores;
+        for (const QVariantList& f :
+             Filas(QStringLiteral("SELECT CodigoEquipo, UnidadMedida, MIN(Fecha) AS Primera, MAX(Fecha) AS Ultima, "
+                                  "SUM(CASE WHEN Fecha < ? OR (Fecha = ? AND NumeroParte <= ?) "
+                                  "THEN Cantidad ELSE 0 END) AS Uso FROM PMUSOEQ WHERE 1 = 1")
+                       + rango + QStringLiteral(" GROUP BY CodigoEquipo, UnidadMedida"),
+                   v)) {
+            const QString equipo = f.value(0).toString();
+            TEquipoPlan& e = equipos[ClavePlan(equipo)];
+            e.PrimerUso = AntesPlan(e.PrimerUso, FechaPlan(f.value(2)));
+            e.UltimoUso = DespuesPlan(e.UltimoUso, FechaPlan(f.value(3)));
+            usoUnidad[ClavePlan(equipo, f.value(1).toString())] += NumeroPlan(f.value(4));
+        }
+    }
+
+    // 4. Production and work-order reports of the processes of the range.
+    QHash<QString, TProcesoPlan> produccion, fabricacion;
+    struct TFuenteProceso {
+        const char* Tabla;
+        const char* Horas;
+        const char* Piezas;
+        QHash<QString, TProcesoPlan>* Destino;
+    };
+    const TFuenteProceso fuentes[] = {
+        {"PARTE", "TiempoEjecucion", "CantidadTerminada + CantidadDefectuosas + CantidadRecuperable", &produccion},
+        {"PARTEF", "Tiempo", "CantidadRealizada + CantidadDefectuosas", &fabricacion}};
+    for (const TFuenteProceso& fuente : fuentes) {
+        QVariantList v{QDateTime(QDate(1900, 1, 1), QTime(0, 0)), hoy, hoy, hoy};
+        v << valores;
+        const QString sql =
+            QStringLiteral("SELECT CodigoProceso, MIN(CASE WHEN Fecha > ? THEN Fecha END) AS Primera, "
+                           "MAX(CASE WHEN Fecha <= ? THEN Fecha END) AS Ultima, "
+                           "SUM(CASE WHEN Fecha <= ? THEN %2 ELSE 0 END) AS Horas, "
+                           "SUM(CASE WHEN Fecha <= ? THEN %3 ELSE 0 END) AS Piezas FROM %1 "
+                           "WHERE CodigoProceso IN (SELECT CodigoProceso FROM EQUIPO WHERE CodigoProceso <> ''%4) "
+                           "GROUP BY CodigoProceso")
+                .arg(QLatin1String(fuente.Tabla), QLatin1String(fuente.Horas), QLatin1String(fuente.Piezas), rango);
+        for (const QVariantList& f : Filas(sql, v)) {
+            TProcesoPlan& p = (*fuente.Destino)[ClavePlan(f.value(0).toString())];
+            p.Primera = FechaPlan(f.value(1));
+            p.Ultima = FechaPlan(f.value(2));
+            p.Horas = NumeroPlan(f.value(3));
+            p.Piezas = NumeroPlan(f.value(4));
+        }
+    }
+
+    // 5. The latest preventive report of each operation.
+    QHash<QString, TRealizacionPlan> realizaciones;
+    {
+        QVariantList v{kPreventivo};
+        v << valores;
+        for (const QVariantList& f :
+             Filas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion FROM ("
+                                  "SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion, ROW_NUMBER() OVER ("
+                                  "PARTITION BY CodigoEquipo, NumeroOperacion ORDER BY Fecha DESC, NumeroParte DESC) "
+                                  "AS Orden FROM PMPARTEO WHERE TipoMantenimiento = ?")
+                       + rango + QStringLiteral(") U WHERE Orden = 1"),
+                   v)) {
+            TRealizacionPlan& r =
+                realizaciones[ClavePlan(f.value(0).toString(), QString::number(f.value(1).toLongLong()))];
+            r.Fecha = FechaPlan(f.value(2));
+            r.Punto = NumeroPlan(f.value(3));
+        }
+    }
+
+    // The first and last dates of use of each equipment, by the rules of
+    // PrimeraFechaUso and UltimaFechaUso.
+    for (TEquipoPlan& e : equipos) {
+        e.PrimeraFechaUso = fw::EsFechaVacia(e.FechaAlta) ? e.PrimerUso : e.FechaAlta;
+        e.UltimaFechaUso = fw::EsFechaVacia(e.UltimoUso) ? e.FechaAlta : e.UltimoUso;
+        if (e.CodigoProceso.isEmpty())
+            continue;
+        const QString proceso = ClavePlan(e.CodigoProceso);
+        for (const QHash<QString, TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
+            const TProcesoPlan p = fuente->value(proceso);
+            if (!fw::EsFechaVacia(e.PrimeraFechaUso))
+                e.PrimeraFechaUso = AntesPlan(e.PrimeraFechaUso, p.Primera);
+            e.UltimaFechaUso = DespuesPlan(e.UltimaFechaUso, p.Ultima);
+        }
+    }
+
+    situacion.reserve(plan.size());
+    for (const QVariantList& f : plan) {
+        TSituacionOperacionPlan s;
+        s.CodigoEquipo = f.value(0).toString();
+        s.NumeroOperacion = f.value(1).toInt();
+        s.CodigoOperacion = f.value(2).toString();
+        s.Descripcion = f.value(3).toString();
+        const TEquipoPlan e = equipos.value(ClavePlan(s.CodigoEquipo));
+        const TRealizacionPlan r =
+            realizaciones.value(ClavePlan(s.CodigoEquipo, QString::number(s.NumeroOperacion)));
+        s.FechaUltimaRealizacion = fw::EsFechaVacia(r.Fecha) ? e.PrimeraFechaUso : r.Fecha;
+
+        TDatosPrevision& d = s.Prevision;
+        d.Unidad = f.value(5).toString();
+        d.Periodicidad = NumeroPlan(f.value(4));
+        d.PrimeraFechaUso = e.PrimeraFechaUso;
+        d.UltimaFechaUso = e.UltimaFechaUso;
+        d.Hoy = hoy;
+        d.Inicio = s.InicioPorDefecto();
+
+        // The use up to today, as AcumuladoUsoEquipo counts it.
+        double uso = usoUnidad.value(ClavePlan(s.CodigoEquipo, d.Unidad));
+        if (uso == 0 && EsUnidadCalendario(d.Unidad))
+            uso = PuntoCalendario(d.Unidad, hoy, e.PrimeraFechaUso, decimales);
+        if ((d.Unidad == kHoras || d.Unidad == kPiezas) && !e.CodigoProceso.isEmpty()) {
+            for (const QHash<QString, TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
+                const TProcesoPlan p = fuente->value(ClavePlan(e.CodigoProceso));
+                uso += d.Unidad == kHoras ? p.Horas : p.Piezas;
+            }
+        }
+        d.UsoAcumulado = uso;
+        // The point of the last realisation, as PuntoUltimaRealizacion
+        // reads it.
+        d.PuntoUltimaRealizacion = EsUnidadCalendario(d.Unidad)
+                                       ? PuntoCalendario(d.Unidad, s.FechaUltimaRealizacion, e.PrimeraFechaUso,
+                                                         decimales)
+                                       : r.Punto;
+        situacion.append(s);
+    }
+    return situacion;
+}

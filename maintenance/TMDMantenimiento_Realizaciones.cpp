@@ -1,0 +1,234 @@
+// When and at what point the operations of a plan were last done, when
+// they fall due again, which are overdue, and the state of a breakdown
+// notice.
+#include "maintenance/TMDMantenimiento.h"
+
+#include "common/helpers/Mensajes.h"
+#include "data/TModuloDatos.h"
+#include "platform/format/Regional.h"
+
+#include <QApplication>
+#include <QCursor>
+
+using namespace mantenimiento;
+
+namespace mdMantenimientoRealizaciones {
+
+const QString kAvisoDetalleVencido = QStringLiteral("¡Error al intentar ver detalle de mantenimiento!");
+const QString kCRLF = QStringLiteral("\r\n");
+
+// The latest report first: by date, then by report number, so that two
+// reports of one day always answer the same one.
+const QString kOrdenUltimoParte = QStringLiteral(" ORDER BY Fecha DESC, NumeroParte DESC LIMIT 1");
+
+// The hourglass while the overdue list is worked out; nothing where the
+// process has no widgets.
+class TCursorEsperaMantenimiento {
+public:
+    TCursorEsperaMantenimiento() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (activo_)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TCursorEsperaMantenimiento()
+    {
+        if (activo_)
+            QApplication::restoreOverrideCursor();
+    }
+    TCursorEsperaMantenimiento(const TCursorEsperaMantenimiento&) = delete;
+    TCursorEsperaMantenimiento& operator=(const TCursorEsperaMantenimiento&) = delete;
+
+private:
+    bool activo_;
+};
+
+TMDMantenimiento::TMantenimientoLista& ListaMantenimiento()
+{
+    static TMDMantenimiento::TMantenimientoLista lista;
+    return lista;
+}
+
+// A text value of a list row: its separators would split the row.
+QString CampoLista(const QString& Texto)
+{
+    QString t = Texto;
+    t.replace(QLatin1Char('|'), QLatin1Char(' '));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+} // namespace mdMantenimientoRealizaciones
+
+using namespace mdMantenimientoRealizaciones;
+
+QDateTime TMDMantenimiento::FechaUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion,
+                                                   const QString& TipoMantenimiento)
+{
+    if (CodigoEquipo.isEmpty() || NumeroOperacion == 0)
+        return QDateTime();
+    const QDateTime ultima = Fecha(QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM PMPARTEO "
+                                                  "WHERE CodigoEquipo = ? AND NumeroOperacion = ? "
+                                                  "AND TipoMantenimiento = ?"),
+                                   {CodigoEquipo, NumeroOperacion, TipoMantenimiento});
+    return fw::EsFechaVacia(ultima) ? PrimeraFechaUso(CodigoEquipo) : ultima;
+}
+
+double TMDMantenimiento::PuntoUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion,
+                                                const QString& UnidadMedida, const QString& TipoMantenimiento)
+{
+    if (CodigoEquipo.isEmpty() || NumeroOperacion == 0)
+        return 0;
+    if (EsUnidadCalendario(UnidadMedida))
+        return PuntoCalendario(UnidadMedida, FechaUltimaRealizacion(CodigoEquipo, NumeroOperacion, TipoMantenimiento),
+                               PrimeraFechaUso(CodigoEquipo), DecimalesPuntos());
+    return Numero(QStringLiteral("SELECT PuntoRealizacion FROM PMPARTEO "
+                                 "WHERE CodigoEquipo = ? AND NumeroOperacion = ? AND TipoMantenimiento = ?")
+                      + kOrdenUltimoParte,
+                  {CodigoEquipo, NumeroOperacion, TipoMantenimiento});
+}
+
+double TMDMantenimiento::CalcularPuntoRealizacionSegunFecha(const QDateTime& Fecha, const QString& CodigoEquipo,
+                                                            int /*NumeroOperacion*/, const QString& UnidadMedida)
+{
+    if (!EsUnidadCalendario(UnidadMedida))
+        return 0;
+    return PuntoCalendario(UnidadMedida, Fecha, PrimeraFechaUso(CodigoEquipo), DecimalesPuntos());
+}
+
+int TMDMantenimiento::ProveedorUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion)
+{
+    if (CodigoEquipo.isEmpty() || NumeroOperacion == 0)
+        return 0;
+    const QVariant v = Valor(QStringLiteral("SELECT CodigoRealizador FROM PMPARTEO "
+                                            "WHERE CodigoEquipo = ? AND NumeroOperacion = ? "
+                                            "AND TipoMantenimiento = ? AND TipoOperacion = ?")
+                                 + kOrdenUltimoParte,
+                             {CodigoEquipo, NumeroOperacion, kPreventivo, kExterna});
+    bool ok = false;
+    const int codigo = v.toInt(&ok);
+    return ok ? codigo : 0;
+}
+
+QDateTime TMDMantenimiento::FechaPrevistaProximaRealizacion(const QString& CodigoEquipo, int NumeroOperacion,
+                                                            const QDateTime& DesdeFecha)
+{
+    if (CodigoEquipo.isEmpty() || NumeroOperacion == 0)
+        return QDateTime();
+    const QList<QVariantList> plan = Filas(QStringLiteral("SELECT UnidadPeriodicidad, Periodicidad FROM PMEQUIPO "
+                                                          "WHERE CodigoEquipo = ? AND NumeroOperacion = ?"),
+                                           {CodigoEquipo, NumeroOperacion});
+    if (plan.isEmpty())
+        return QDateTime();
+    TDatosPrevision datos;
+    datos.Unidad = plan.first().value(0).toString();
+    datos.Periodicidad = plan.first().value(1).toDouble();
+    if (!EsUnidadCalendario(datos.Unidad) && !EsUnidadUso(datos.Unidad))
+        return QDateTime();
+
+    datos.Inicio = DesdeFecha;
+    if (fw::EsFechaVacia(datos.Inicio))
+        datos.Inicio = FechaUltimaRealizacion(CodigoEquipo, NumeroOperacion);
+    if (fw::EsFechaVacia(datos.Inicio))
+        datos.Inicio = PrimeraFechaUso(CodigoEquipo);
+    datos.Hoy = Hoy();
+    if (EsUnidadUso(datos.Unidad)) {
+        datos.PuntoUltimaRealizacion = PuntoUltimaRealizacion(CodigoEquipo, NumeroOperacion, datos.Unidad);
+        datos.UsoAcumulado = AcumuladoUsoEquipo(CodigoEquipo, datos.Unidad, datos.Hoy, 999999999);
+        datos.PrimeraFechaUso = PrimeraFechaUso(CodigoEquipo);
+        datos.UltimaFechaUso = UltimaFechaUso(CodigoEquipo);
+    }
+    return FechaPrevista(datos);
+}
+
+QList<TMantenimientoVencido> TMDMantenimiento::MantenimientosVencidos(const QString& CodigoEquipo)
+{
+    QList<TMantenimientoVencido> vencidos;
+    if (CodigoEquipo.isEmpty())
+        return vencidos;
+    bool correcta = false;
+    const QList<QVariantList> plan =
+        Filas(QStringLiteral("SELECT NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad "
+                             "FROM PMEQUIPO WHERE CodigoEquipo = ? ORDER BY CodigoEquipo, NumeroOperacion"),
+              {CodigoEquipo}, &correcta, true);
+    if (!correcta) {
+        MensajeAviso(kAvisoDetalleVencido);
+        return vencidos;
+    }
+    const QDateTime hoy = Hoy();
+    for (const QVariantList& fila : plan) {
+        TMantenimientoVencido v;
+        v.NumeroOperacion = fila.value(0).toInt();
+        v.CodigoOperacion = fila.value(1).toString();
+        v.Descripcion = fila.value(2).toString();
+        v.Periodicidad = fila.value(3).toDouble();
+        v.UnidadPeriodicidad = fila.value(4).toString();
+        v.PuntoUltimaRealizacion = PuntoUltimaRealizacion(CodigoEquipo, v.NumeroOperacion, v.UnidadPeriodicidad);
+        v.UsoAcumulado = AcumuladoUsoEquipo(CodigoEquipo, v.UnidadPeriodicidad, hoy, 999999999);
+        if (EstaVencida(v.UsoAcumulado, v.Periodicidad, v.PuntoUltimaRealizacion))
+            vencidos.append(v);
+    }
+    return vencidos;
+}
+
+QString TMDMantenimiento::DefinicionListaVencidos(const QString& CodigoEquipo)
+{
+    return QStringLiteral("Titulo=Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo + kCRLF
+           + QStringLiteral("Formato=0,0,600,0;") + kCRLF + QStringLiteral("NumeroCampos=7") + kCRLF
+           + QStringLiteral("DefinicionCampos=NumeroOperacion,ftInteger,0;CodigoOperacion,ftString,8;"
+                            "Descripcion,ftString,40;Periodicidad,ftFloat,0;UnidadPeriodicidad,ftString,10;"
+                            "UsoAcumulado,ftFloat,0;PuntoUltimaRealizacion,ftFloat,0")
+           + kCRLF + QStringLiteral("Opciones=NoRedimensionarGrid") + kCRLF + QStringLiteral("Modo=Consulta") + kCRLF;
+}
+
+QString TMDMantenimiento::DatosListaVencidos(const QList<TMantenimientoVencido>& Vencidos)
+{
+    QStringList lineas;
+    for (const TMantenimientoVencido& v : Vencidos) {
+        lineas << (QStringList{QString::number(v.NumeroOperacion), CampoLista(v.CodigoOperacion),
+                               CampoLista(v.Descripcion), fw::NumeroGeneralRegional(v.Periodicidad),
+                               CampoLista(v.UnidadPeriodicidad), fw::NumeroGeneralRegional(v.UsoAcumulado),
+                               fw::NumeroGeneralRegional(v.PuntoUltimaRealizacion)})
+                      .join(QLatin1Char('|'));
+    }
+    return lineas.join(kCRLF);
+}
+
+void TMDMantenimiento::SetMantenimientoLista(TMantenimientoLista Lista)
+{
+    ListaMantenimiento() = std::move(Lista);
+}
+
+void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquipo)
+{
+    QList<TMantenimientoVencido> vencidos;
+    {
+        TCursorEsperaMantenimiento espera;
+        vencidos = MantenimientosVencidos(CodigoEquipo);
+    }
+    if (vencidos.isEmpty())
+        return;
+    const QString parametros = DefinicionListaVencidos(CodigoEquipo);
+    const QString datos = DatosListaVencidos(vencidos);
+    if (const TMantenimientoLista& lista = ListaMantenimiento()) {
+        lista(parametros, datos);
+        return;
+    }
+    MensajeInformacion(QStringLiteral("Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo + kCRLF
+                       + datos);
+}
+
+bool TMDMantenimiento::AsignaEstadoAveria(int NumeroAveria)
+{
+    if (NumeroAveria == 0 || !ModuloDatos
+        || !ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("AVERIA"), QString::number(NumeroAveria), QString()))
+        return true;
+    const int correctivos = int(Numero(QStringLiteral("SELECT COUNT(*) AS Partes FROM PMPARTEO "
+                                                      "WHERE TipoMantenimiento = ? AND NumeroOperacion = ?"),
+                                       {kCorrectivo, NumeroAveria}));
+    ++fSentencias;
+    ModuloDatos->EjecutarSentenciaSQLParametros(QStringLiteral("UPDATE AVERIA SET Estado = ? WHERE NumeroAveria = ?"),
+                                                QStringLiteral("Database"), QString(),
+                                                {correctivos > 0 ? kTerminado : kPendiente, NumeroAveria});
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A company database of the engine of the run with the central data module
+// and the maintenance data module over it; today is fixed at Monday 15
+// June 2026 and the base currency has two decimals. Rows are written
+// through the central data module, which creates each table from the
+// installation's structure files the first time it is used.
+#include "data/TModuloDatos.h"
+#include "maintenance/TMDMantenimiento.h"
+#include "tests/common/GENEINICFixture.h"
+
+#include <QDateTime>
+#include <memory>
+
+class MantenimientoTest : public GENEINICTest {
+protected:
+    void SetUp() override
+    {
+        GENEINICTest::SetUp();
+        if (IsSkipped())
+            return;
+        inic->ConectarBasesDatos(configuracion);
+        inic->ActivarBaseDatosEmpresa(2);
+        modulo = std::make_unique<TModuloDatos>(inic.get());
+        ModuloDatos = modulo.get();
+        TModuloDatos::DecimalesMonedaBase = 2;
+        TMDMantenimiento::SetReloj([] { return QDate(2026, 6, 15); });
+        md = TMDMantenimiento::CrearMDMantenimiento(inic.get());
+    }
+    void TearDown() override
+    {
+        delete md;
+        TMDMantenimiento::SetReloj({});
+        TMDMantenimiento::SetMantenimientoLista({});
+        TModuloDatos::DecimalesMonedaBase = 0;
+        modulo.reset();
+        GENEINICTest::TearDown();
+    }
+
+    static QDateTime F(int Anio, int Mes, int Dia) { return QDateTime(QDate(Anio, Mes, Dia), QTime(0, 0)); }
+
+    void Sql(const QString& Sentencia, const QVariantList& Valores)
+    {
+        const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"),
+                                                                     QString(), Valores);
+        ASSERT_EQ(r, QString()) << Sentencia.toStdString();
+    }
+    void Equipo(const QString& Codigo, const QDateTime& FechaAlta, const QString& Proceso = QString())
+    {
+        Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, FechaAlta, CodigoProceso) "
+                           "VALUES (?, ?, ?, ?)"),
+            {Codigo, QStringLiteral("Equipo ") + Codigo, FechaAlta.isValid() ? QVariant(FechaAlta) : QVariant(),
+             Proceso});
+    }
+    void Plan(const QString& Equipo, int Operacion, const QString& CodigoOperacion, double Periodicidad,
+              const QString& Unidad)
+    {
+        Sql(QStringLiteral("INSERT INTO PMEQUIPO (CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, "
+                           "Periodicidad, UnidadPeriodicidad, TipoOperacion) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {Equipo, Operacion, CodigoOperacion, QStringLiteral("Operación ") + CodigoOperacion, Periodicidad,
+             Unidad, QStringLiteral("Interna")});
+    }
+    void Uso(int Numero, const QDateTime& Fecha, const QString& Equipo, const QString& Unidad, double Cantidad)
+    {
+        Sql(QStringLiteral("INSERT INTO PMUSOEQ (NumeroParte, Fecha, CodigoEquipo, Cantidad, UnidadMedida) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {Numero, Fecha, Equipo, Cantidad, Unidad});
+    }
+    void Parte(int Numero, const QDateTime& Fecha, const QString& Tipo, const QString& Equipo, int Operacion,
+               double Punto, const QString& Unidad, const QString& TipoOperacion = QStringLiteral("Interna"),
+               int Realizador = 1)
+    {
+        Sql(QStringLiteral("INSERT INTO PMPARTEO (NumeroParte, Fecha, TipoMantenimiento, CodigoEquipo, "
+                           "NumeroOperacion, PuntoRealizacion, UnidadMedida, TipoOperacion, CodigoRealizador) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Numero, Fecha, Tipo, Equipo, Operacion, Punto, Unidad, TipoOperacion, Realizador});
+    }
+    void Averia(int Numero, const QString& Equipo, const QString& Estado)
+    {
+        Sql(QStringLiteral("INSERT INTO AVERIA (NumeroAveria, Fecha, CodigoEquipo, Descripcion, Estado) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {Numero, F(2026, 6, 1), Equipo, QStringLiteral("Fuga de aceite"), Estado});
+    }
+    QString EstadoAveria(int Numero)
+    {
+        return ModuloDatos->EjecutarSentenciaSQLParametros(
+            QStringLiteral("SELECT Estado FROM AVERIA WHERE NumeroAveria = ?"), QStringLiteral("Database"), QString(),
+            {Numero});
+    }
+
+    std::unique_ptr<TModuloDatos> modulo;
+    TMDMantenimiento* md = nullptr;
+};
