@@ -67,6 +67,12 @@ private:
     QPointer<TfGENEINIC> fServicios;
 };
 
+TfMANTMENU::TAvisoCalibracion& AvisoCalibracionMenu()
+{
+    static TfMANTMENU::TAvisoCalibracion aviso;
+    return aviso;
+}
+
 // The first line of the companies text as a code; 0 when it is not a number.
 int PrimeraEmpresa(const QString& Empresas)
 {
@@ -544,6 +550,20 @@ void TfMANTMENU::FormShow(QObject* Sender)
     // hands the focus over.
     if (Sender)
         activateWindow();
+    // Last, so that the list of equipment due for calibration stands in
+    // front of the window.
+    AvisoEquiposACalibrar();
+}
+
+void TfMANTMENU::SetAvisoCalibracion(TAvisoCalibracion Aviso)
+{
+    AvisoCalibracionMenu() = std::move(Aviso);
+}
+
+void TfMANTMENU::AvisoEquiposACalibrar()
+{
+    if (AvisoCalibracionMenu())
+        AvisoCalibracionMenu()();
 }
 
 bool TfMANTMENU::AbrirTablaEmpresas()

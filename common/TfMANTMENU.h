@@ -101,6 +101,12 @@ public:
     using TCreacionModuloDatos = std::function<void(QObject* Owner)>;
     static void RegistrarModuloDatos(TCreacionModuloDatos Crear);
     static std::vector<TCreacionModuloDatos>& ModulosDatosRegistrados();
+    // The calibration notice (AvisoEquiposACalibrar), the last step of
+    // every show: the quality module installs it at start-up and it asks
+    // the quality parameters itself whether the notice is wanted. Unset
+    // (a program without the quality module): no notice.
+    using TAvisoCalibracion = std::function<void()>;
+    static void SetAvisoCalibracion(TAvisoCalibracion Aviso);
     QString TituloForm() const { return fTituloForm; }
     QString CodigoUsuarioActivo() const { return fCodigoUsuarioActivo; }
     int CodigoEmpresaActiva() const { return fCodigoEmpresaActiva; }
@@ -112,7 +118,8 @@ public:
 
     // ---- Events and handlers (called by name) ----
 
-    // The start-up sequence; Sender null runs only the sizing steps.
+    // The start-up sequence; Sender null runs only the sizing steps and
+    // the calibration notice.
     Q_INVOKABLE void FormShow(QObject* Sender);
     Q_INVOKABLE void FormActivate(QObject* Sender);
     Q_INVOKABLE void SetOpcionesMenu();
@@ -176,6 +183,7 @@ private:
     void SeleccionarEmpresa();
     void MainFormActivateStandard();
     void AvisoNuevoTema();
+    void AvisoEquiposACalibrar();
     void TerminarArranque(const QString& Aviso);
     QString EmpresasDeUsuario();
 

@@ -330,7 +330,11 @@ bool TZRBTable::Locate(const QString& KeyFields, const QVariant& KeyValues, fw::
     CheckBrowseMode();
     TZRBTableInterno::ResolverOrden(*this);
     const QStringList nombres = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const QVariantList valores = nombres.size() > 1 ? KeyValues.toList() : QVariantList{KeyValues};
+    // One field takes its value alone or as a list of one (a position read
+    // by field list holds one value per field, whatever their number).
+    const bool listaDeUno = nombres.size() == 1 && KeyValues.typeId() == QMetaType::QVariantList
+                            && KeyValues.toList().size() == 1;
+    const QVariantList valores = nombres.size() > 1 || listaDeUno ? KeyValues.toList() : QVariantList{KeyValues};
     if (KeyFields == d->CamposOrden.join(QLatin1Char(';')))
         return FindKey(valores);
 

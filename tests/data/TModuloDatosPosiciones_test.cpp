@@ -150,3 +150,29 @@ TEST(PosicionesBusqueda, TablaPorControlEIndiceDelUsuario)
     TModuloDatos::SetLectorConfiguracionUsuario(nullptr);
     ConfiguracionPrograma().Restablecer();
 }
+
+// A one-field index: the position is a list of one value, which the table
+// takes as that field's value; an empty table has nowhere to go back to.
+TEST_F(PosicionesRegistro, PosicionDeUnCampoYTablaVacia)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("CREATE TABLE TURNOUNO (Codigo " + Tipo(TColumnKind::Integer)
+             + " NOT NULL, Nombre " + Tipo(TColumnKind::Text, 20) + ", CONSTRAINT TURNOUNO_Clave1 PRIMARY KEY (Codigo))");
+    TZRBTable t;
+    t.SetConexionDirecta(&Empresa());
+    t.SetTableName("TURNOUNO");
+    t.Open();
+    const QVariant vacia = modulo->GetPosicion(&t);
+    EXPECT_FALSE(modulo->GotoPosicion(&t, vacia));
+
+    const QString ins = "INSERT INTO TURNOUNO (Codigo, Nombre) VALUES (?, ?)";
+    Ejecutar(ins, {4, "Cuatro"});
+    Ejecutar(ins, {9, "Nueve"});
+    t.Close();
+    t.Open();
+    t.Last();
+    const QVariant posicion = modulo->GetPosicion(&t);
+    t.First();
+    EXPECT_TRUE(modulo->GotoPosicion(&t, posicion));
+    EXPECT_EQ(t.FieldByName("Nombre")->AsString(), "Nueve");
+}
