@@ -7,6 +7,7 @@
 #include "common/TfMANTMENU.h"
 #include "common/TfMaestroEstandar.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "quality/TMDCalidad.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/ServiciosHerramientas.h"
 
@@ -16,6 +17,7 @@ void RegistrarModulosPrograma()
     TfGENEINIC::RegistrarDialogosComunes();
     RegistrarMaestrosComunes();
     RegistrarServiciosHerramientas();
+    RegistrarCalidad();
     TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDMantenimiento::CrearMDMantenimiento(Owner); });
 }
 } // namespace

@@ -202,10 +202,11 @@ QWidget* TfMANTMENU::LlamarProgramaMdi(const QString& ClaseForm, const QString& 
     if (!form)
         return nullptr;
     form->setObjectName(NombreForm);
+    const QSize disenio = form->size();
     QMdiSubWindow* sub = fAreaMdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    SetFormDimensionStd(form);
     sub->show();
+    sub->resize(sub->size() - form->size() + disenio);
     fAreaMdi->setActiveSubWindow(sub);
     return form;
 }

@@ -289,10 +289,12 @@ public:
     static QString ExtraerAviso(const QString& Tipo, const QString& TextoAviso);
     // Shows ExtraerAviso in the detail viewer, captioned Tipo without ":".
     void MostrarAviso(const QString& Tipo, const QString& TextoAviso);
-    // The detail viewer (MostrarDetalle), installed above this layer.
-    // Without one the warning goes to the message box as information.
-    using TMostrarDetalle = std::function<void(const QString& Titulo, const QString& Texto)>;
+    // The detail viewer (MostrarDetalle), installed above this layer; its
+    // options ("Formato=ancho,alto", "Interprete=HTML") go with the text.
+    // Without one the text goes to the message box as information.
+    using TMostrarDetalle = std::function<void(const QString& Titulo, const QString& Texto, const QString& Opciones)>;
     static void SetMostrarDetalle(TMostrarDetalle Mostrar);
+    static void MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones = QString());
     // "Desactivado": read-only, button-face colour, out of the tab order;
     // "Activado": the reverse; other values and other controls: nothing.
     static void CambiarEstadoDBEdit(QWidget* Sender, const QString& NuevoEstado);

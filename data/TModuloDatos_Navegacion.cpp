@@ -137,10 +137,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
                                            "detalle de las mismas?"),
                             QStringLiteral("SI"))) {
         const QString titulo = QStringLiteral("Incidencias en proceso de eliminación múltiple");
-        if (moduloDatosNotas::MostrarDetalle())
-            moduloDatosNotas::MostrarDetalle()(titulo, incidencias);
-        else
-            MensajeInformacion(incidencias);
+        MostrarDetalle(titulo, incidencias);
     }
     return ok;
 }

@@ -63,7 +63,15 @@ QString TModuloDatos::ExtraerAviso(const QString& Tipo, const QString& TextoAvis
 
 void TModuloDatos::SetMostrarDetalle(TMostrarDetalle Mostrar)
 {
-    MostrarDetalle() = std::move(Mostrar);
+    moduloDatosNotas::MostrarDetalle() = std::move(Mostrar);
+}
+
+void TModuloDatos::MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones)
+{
+    if (moduloDatosNotas::MostrarDetalle())
+        moduloDatosNotas::MostrarDetalle()(Titulo, Texto, Opciones);
+    else
+        MensajeInformacion(Texto);
 }
 
 void TModuloDatos::MostrarAviso(const QString& Tipo, const QString& TextoAviso)
@@ -73,8 +81,8 @@ void TModuloDatos::MostrarAviso(const QString& Tipo, const QString& TextoAviso)
         return;
     QString titulo;
     QuitarFinal(Tipo, QStringLiteral(":"), titulo);
-    if (MostrarDetalle()) {
-        MostrarDetalle()(titulo, aviso);
+    if (moduloDatosNotas::MostrarDetalle()) {
+        moduloDatosNotas::MostrarDetalle()(titulo, aviso, QString());
         return;
     }
     QString respuesta;

@@ -95,9 +95,13 @@ QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm,
         nombre = base + u'_' + QString::number(n);
     form->setObjectName(nombre);
     if (Area) {
+        // The window takes the form's design size, its frame added; a form
+        // sized by the standard rules sets them itself when it is created.
+        const QSize disenio = form->size();
         QMdiSubWindow* sub = Area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
+        sub->resize(sub->size() - form->size() + disenio);
         Area->setActiveSubWindow(sub);
     } else {
         form->show();

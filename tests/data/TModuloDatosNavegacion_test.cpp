@@ -73,7 +73,7 @@ TEST_F(Navegacion, EliminacionMultipleConIncidencias)
     ProhibirBorrado(3);
     auto t = Tabla("ARTICULO");
     QString titulo, detalle;
-    TModuloDatos::SetMostrarDetalle([&](const QString& a, const QString& b) {
+    TModuloDatos::SetMostrarDetalle([&](const QString& a, const QString& b, const QString&) {
         titulo = a;
         detalle = b;
     });

@@ -37,7 +37,7 @@ TEST(ModuloDatosNotasAvisos, MostrarAvisoEnElVisorODefecto)
     ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
     EXPECT_EQ(fw::ui::TMessageService::Instance().Shown[0].Texto, "Aviso de Pedido:\r\nLlamar antes");
     QString titulo, texto;
-    TModuloDatos::SetMostrarDetalle([&](const QString& t, const QString& x) { titulo = t; texto = x; });
+    TModuloDatos::SetMostrarDetalle([&](const QString& t, const QString& x, const QString&) { titulo = t; texto = x; });
     modulo.MostrarAviso("Aviso de Pedido:", "Aviso de Pedido:\r\nLlamar antes");
     TModuloDatos::SetMostrarDetalle(nullptr);
     EXPECT_EQ(titulo, "Aviso de Pedido");

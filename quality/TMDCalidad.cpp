@@ -1,0 +1,316 @@
+// The quality data module: its parameters, the calibration dates of the
+// equipment and the start-up notice of the equipment due for calibration.
+#include "quality/TMDCalidad.h"
+
+#include "common/TfMANTMENU.h"
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/Numeros.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+
+TMDCalidad* MDCalidad = nullptr;
+
+namespace mdCalidad {
+
+const QString kCRLFCalidad = QStringLiteral("\r\n");
+const QString kSI = QStringLiteral("SI");
+const QString kNO = QStringLiteral("NO");
+
+TMDCalidad::TReloj& RelojCalidad()
+{
+    static TMDCalidad::TReloj reloj;
+    return reloj;
+}
+
+// Runs a SELECT on the company database with Valores bound in order; the
+// rows, each with its values in column order. Empty when the statement
+// failed (the central data module has reported it).
+QList<QVariantList> FilasCalidad(QObject* Propietario, const QString& SentenciaSQL, const QVariantList& Valores)
+{
+    QList<QVariantList> filas;
+    if (!ModuloDatos)
+        return filas;
+    TZRBQuery consulta(Propietario);
+    consulta.SetSQLText(SentenciaSQL);
+    consulta.Params = Valores;
+    if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open")))
+        return filas;
+    consulta.RecorrerFilas([&] {
+        QVariantList fila;
+        for (const fw::dataset::TField* campo : consulta.Fields())
+            fila.append(campo->IsNull() ? QVariant() : campo->Value());
+        filas.append(fila);
+        return true;
+    });
+    consulta.Close();
+    return filas;
+}
+
+// A value read from a result as a date: null, not a date or the program's
+// empty date give the empty date.
+QDateTime FechaCalidad(const QVariant& Valor)
+{
+    if (Valor.isNull() || Valor.typeId() != QMetaType::QDateTime)
+        return QDateTime();
+    const QDateTime f = Valor.toDateTime();
+    return fw::EsFechaVacia(f) ? QDateTime() : f;
+}
+
+// A small integer read from a result: empty or unreadable gives 0.
+int EnteroCalidad(const QVariant& Valor)
+{
+    bool ok = false;
+    const int n = Valor.isNull() ? 0 : Valor.toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool EsSI(const QString& Valor)
+{
+    return Valor.trimmed().compare(kSI, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace mdCalidad
+
+using namespace mdCalidad;
+
+TMDCalidad::TMDCalidad(QObject* Owner) : QObject(Owner)
+{
+    setObjectName(QStringLiteral("MDCalidad"));
+    // The common services free data modules by it at a company change, and
+    // the temporary-table names tell data modules from other objects by it.
+    setProperty("ModuloDeDatos", true);
+    Parametros = new TZRBTable(this);
+    Parametros->setObjectName(QStringLiteral("Parametros"));
+    Parametros->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Parametros->SetTableName(QStringLiteral("PARACALI"));
+}
+
+TMDCalidad::~TMDCalidad()
+{
+    if (MDCalidad == this)
+        MDCalidad = nullptr;
+}
+
+TMDCalidad* TMDCalidad::CrearMDCalidad(QObject* Owner)
+{
+    delete MDCalidad;
+    auto* modulo = new TMDCalidad(Owner);
+    MDCalidad = modulo;
+    modulo->ModuloDatosCreate(modulo);
+    return modulo;
+}
+
+void TMDCalidad::ModuloDatosCreate(QObject* /*Sender*/)
+{
+    bool abierta = false;
+    if (ModuloDatos) {
+        abierta = ModuloDatos->AbrirEIniciarTablaOK(Parametros);
+    } else {
+        try {
+            Parametros->Open();
+            abierta = Parametros->Active();
+        } catch (const std::exception&) {
+            abierta = false;
+        }
+    }
+    if (!abierta)
+        return;
+    // The module's parameters are one row; a company without it gets it
+    // now, so that every reader finds the defaults.
+    try {
+        if (Parametros->FindKey({1}))
+            return;
+        Parametros->Append();
+        AsignarParametrosPorDefecto(*Parametros);
+        Parametros->Post();
+    } catch (const std::exception& e) {
+        try {
+            Parametros->Cancel();
+        } catch (const std::exception&) {
+        }
+        MensajeAviso(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMDCalidad::AsignarParametrosPorDefecto(fw::dataset::TDataSet& Tabla)
+{
+    Tabla.FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
+    for (const char* campo : {"GenerarInfInspPedidoC", "GenerarInfInspRecepcion", "GenerarInfInspOF",
+                              "GenerarInformesNC", "NotificarEquiposACalibrar"})
+        Tabla.FieldByName(QLatin1String(campo))->SetAsString(kNO);
+    Tabla.FieldByName(QStringLiteral("ModoBusquedaCertificados"))->SetAsString(QStringLiteral("Trazabilidad N.Lote"));
+    const struct {
+        const char* Campo;
+        int Nivel;
+    } niveles[] = {{"NivelCategoriaProveedorA", 90},
+                   {"NivelCategoriaProveedorB", 80},
+                   {"NivelCategoriaProveedorC", 70},
+                   {"NivelCategoriaProveedorD", 0}};
+    for (const auto& n : niveles)
+        Tabla.FieldByName(QLatin1String(n.Campo))->SetAsInteger(n.Nivel);
+}
+
+QString TMDCalidad::Parametro(const QString& Campo) const
+{
+    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
+        return QString();
+    const fw::dataset::TField* campo = Parametros->FindField(Campo);
+    return campo ? campo->AsString().trimmed() : QString();
+}
+
+bool TMDCalidad::NotificarEquiposACalibrar() const
+{
+    return EsSI(Parametro(QStringLiteral("NotificarEquiposACalibrar")));
+}
+
+// ---- Calibration ----
+
+QDateTime TMDCalidad::FechaUltimaCalibracion(const QString& CodigoEquipo)
+{
+    const QList<QVariantList> filas = FilasCalidad(
+        this, QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM CALIBRAC WHERE CodigoEquipo = ?"), {CodigoEquipo});
+    return filas.isEmpty() ? QDateTime() : FechaCalidad(filas.first().value(0));
+}
+
+void TMDCalidad::AjustaFechaProximaCalibracion(const QString& CodigoEquipo)
+{
+    const QList<QVariantList> equipo = FilasCalidad(
+        this,
+        QStringLiteral("SELECT FechaProxCalBloqueada, IntervaloCalibracion FROM EQUIPO WHERE CodigoEquipo = ?"),
+        {CodigoEquipo});
+    // A date fixed by hand is never moved.
+    if (equipo.isEmpty() || EsSI(equipo.first().value(0).toString()))
+        return;
+
+    QDateTime proxima;
+    const QDateTime ultima = FechaUltimaCalibracion(CodigoEquipo);
+    if (!fw::EsFechaVacia(ultima)) {
+        // QDate::addMonths lowers a day past the end of a shorter month to
+        // its last day.
+        proxima = QDateTime(ultima.date().addMonths(EnteroCalidad(equipo.first().value(1))), QTime(0, 0));
+    } else {
+        // Without a calibration there is nothing to count from: the user
+        // says when the equipment is due.
+        const QString pregunta = QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo ") + CodigoEquipo;
+        QString respuesta;
+        for (;;) {
+            respuesta.clear();
+            MensajePedirDato(pregunta, respuesta);
+            respuesta = respuesta.trimmed();
+            if (respuesta.isEmpty()
+                || ValidarFecha(respuesta, QStringLiteral("Fecha de Próxima Calibración")))
+                break;
+        }
+        QDate fecha;
+        if (respuesta.isEmpty() || !fw::LeerFechaRegional(respuesta, fecha)) {
+            MensajeAviso(QStringLiteral("¡La fecha (u hora) introducida no es válida! Repita por favor."));
+            return;
+        }
+        proxima = QDateTime(fecha, QTime(0, 0));
+    }
+    if (!ModuloDatos)
+        return;
+    ModuloDatos->EjecutarSentenciaSQLParametros(
+        QStringLiteral("UPDATE EQUIPO SET FechaProximaCalibracion = ? WHERE CodigoEquipo = ?"),
+        QStringLiteral("Database"), QString(), {proxima, CodigoEquipo});
+}
+
+QString TMDCalidad::GetEquiposSinCalibrar(const QDateTime& DesdeFecha)
+{
+    const QString enServicio = QStringLiteral(" FROM EQUIPO WHERE FechaProximaCalibracion IS NOT NULL "
+                                              "AND FechaBaja IS NULL");
+    // The days of warning differ from one equipment to another: the
+    // statement takes every date up to the widest warning, and each
+    // equipment's own warning decides below.
+    const QList<QVariantList> maximo =
+        FilasCalidad(this, QStringLiteral("SELECT MAX(DiasAntelacion) AS Antelacion") + enServicio, {});
+    const int antelacionMaxima = maximo.isEmpty() ? 0 : qMax(0, EnteroCalidad(maximo.first().value(0)));
+    const QList<QVariantList> filas = FilasCalidad(
+        this,
+        QStringLiteral("SELECT FechaProximaCalibracion, CodigoEquipo, Descripcion, DiasAntelacion") + enServicio
+            + QStringLiteral(" AND FechaProximaCalibracion <= ? ORDER BY FechaProximaCalibracion, CodigoEquipo"),
+        {DesdeFecha.addDays(antelacionMaxima)});
+    QStringList lineas;
+    for (const QVariantList& fila : filas) {
+        const QDateTime proxima = FechaCalidad(fila.value(0));
+        if (fw::EsFechaVacia(proxima) || proxima.addDays(-EnteroCalidad(fila.value(3))) > DesdeFecha)
+            continue;
+        // A line per equipment: a description never breaks it.
+        QString descripcion = fila.value(2).toString();
+        descripcion.replace(kCRLFCalidad, QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lineas << fw::FechaHoraRegional(proxima) + u'|' + fila.value(1).toString() + u'|' + descripcion;
+    }
+    return lineas.join(kCRLFCalidad);
+}
+
+// ---- The calibration notice of the start ----
+
+QString TMDCalidad::TextoAvisoEquiposACalibrar(const QString& Equipos)
+{
+    QString detalle;
+    for (const QString& linea : Equipos.split(kCRLFCalidad)) {
+        if (linea.isEmpty())
+            continue;
+        // The description is the rest of the line, whatever it holds.
+        detalle += QStringLiteral("Fecha ") + linea.section(u'|', 0, 0) + QStringLiteral(": ")
+                   + linea.section(u'|', 1, 1) + QStringLiteral(" - ") + linea.section(u'|', 2) + kCRLFCalidad;
+    }
+    if (detalle.isEmpty())
+        return QString();
+    return QStringLiteral("Los siguientes equipos están pendientes de calibrar: ") + kCRLFCalidad + kCRLFCalidad
+           + detalle;
+}
+
+QString TMDCalidad::TituloAvisoEquiposACalibrar()
+{
+    return QStringLiteral("Equipos Pendientes de Calibrar");
+}
+
+QString TMDCalidad::OpcionesAvisoEquiposACalibrar()
+{
+    return QStringLiteral("Formato=450,328");
+}
+
+bool TMDCalidad::AvisoEquiposACalibrar()
+{
+    const QString aviso = TextoAvisoEquiposACalibrar(GetEquiposSinCalibrar(Hoy()));
+    if (aviso.isEmpty())
+        return false;
+    TModuloDatos::MostrarDetalle(TituloAvisoEquiposACalibrar(), aviso, OpcionesAvisoEquiposACalibrar());
+    return true;
+}
+
+QDateTime TMDCalidad::Hoy()
+{
+    const TReloj& reloj = RelojCalidad();
+    return QDateTime(reloj ? reloj() : QDate::currentDate(), QTime(0, 0));
+}
+
+void TMDCalidad::SetReloj(TReloj Reloj)
+{
+    RelojCalidad() = std::move(Reloj);
+}
+
+// ---- Registration ----
+
+void RegistrarCalidad()
+{
+    static bool registrada = false;
+    if (registrada)
+        return;
+    registrada = true;
+    TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDCalidad::CrearMDCalidad(Owner); });
+    TfMANTMENU::SetAvisoCalibracion([] {
+        if (MDCalidad && MDCalidad->NotificarEquiposACalibrar())
+            MDCalidad->AvisoEquiposACalibrar();
+    });
+}

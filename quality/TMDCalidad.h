@@ -1,0 +1,110 @@
+#pragma once
+// The quality data module, instance MDCalidad: the quality parameters
+// (PARACALI) and the calibration rules that the maintenance side and the
+// start of the program share: the last calibration of an equipment, the
+// adjustment of its next calibration date after a calibration record is
+// stored or deleted, and the list of equipment due for calibration with
+// the notice the main window shows at start.
+//
+// Every statement runs on the company connection through the central data
+// module, values always bound (dates never travel as text). A statement
+// that fails is reported by the central data module and counts as an empty
+// answer: no routine reports an error of its own.
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class TZRBTable;
+class TMDCalidad;
+namespace fw::dataset { class TDataSet; }
+
+// The program-wide instance while a company is active.
+extern TMDCalidad* MDCalidad;
+
+class TMDCalidad : public QObject {
+    Q_OBJECT
+public:
+    explicit TMDCalidad(QObject* Owner = nullptr);
+    ~TMDCalidad() override;
+
+    // Makes the module, gives it to the program as MDCalidad and runs its
+    // creation (ModuloDatosCreate). The main window calls it once a company
+    // is active, with the other module data modules, and frees it (which
+    // clears MDCalidad) when the company changes or the program ends. The
+    // central data module must exist.
+    static TMDCalidad* CrearMDCalidad(QObject* Owner = nullptr);
+    // The creation: opens Parametros on the company connection (creating
+    // the table when missing) and positions it on the row IdRegistro 1,
+    // which is written with the defaults when the company has none yet.
+    void ModuloDatosCreate(QObject* Sender);
+
+    // ---- Parameters ----
+
+    // The quality parameters PARACALI: a keyed table on the company
+    // connection, on its primary index, positioned on its single row
+    // (IdRegistro 1). Other modules read the parameters through its fields
+    // at each use.
+    TZRBTable* Parametros = nullptr;
+    // The defaults of a new parameters row, written into the current row of
+    // Tabla (in insert or edit): IdRegistro 1, "NO" in the report switches
+    // and in NotificarEquiposACalibrar, "Trazabilidad N.Lote" as the
+    // certificate search, supplier category levels 90, 80, 70 and 0. The
+    // maintenance parameters form gives a new row the same values.
+    static void AsignarParametrosPorDefecto(fw::dataset::TDataSet& Tabla);
+    // A parameter of the open row as text (trimmed); empty when the table is
+    // not open, has no row or no such field.
+    QString Parametro(const QString& Campo) const;
+    // Whether the start of the program lists the equipment due for
+    // calibration ("SI").
+    bool NotificarEquiposACalibrar() const;
+
+    // ---- Calibration ----
+
+    // The latest CALIBRAC.Fecha of the equipment, accepted or not; the
+    // empty date when it has none (or the statement fails).
+    QDateTime FechaUltimaCalibracion(const QString& CodigoEquipo);
+    // Moves EQUIPO.FechaProximaCalibracion after the equipment's calibration
+    // records changed. Nothing for an equipment that does not exist or whose
+    // FechaProxCalBloqueada is "SI". Otherwise: the last calibration date
+    // plus IntervaloCalibracion calendar months (empty: 0; a day past the
+    // end of a shorter month becomes its last day), without time; with no
+    // calibration at all the user is asked for the date until the answer is
+    // a valid date or empty. An empty answer keeps the date as it was and
+    // tells the user the date is not valid.
+    void AjustaFechaProximaCalibracion(const QString& CodigoEquipo);
+    // The equipment in service (no FechaBaja) due for calibration up to
+    // DesdeFecha: a next calibration date set and, less its DiasAntelacion
+    // days of warning, on or before DesdeFecha. One line each, in order of
+    // date and code: the date (regional text), the code and the
+    // description separated by "|"; lines joined by CR LF. Empty when none.
+    QString GetEquiposSinCalibrar(const QDateTime& DesdeFecha);
+
+    // ---- The calibration notice of the start ----
+
+    // The notice for the lines of GetEquiposSinCalibrar: "Los siguientes
+    // equipos están pendientes de calibrar: ", two CR LF, then "Fecha " +
+    // date + ": " + code + " - " + description + CR LF per equipment. Empty
+    // when there are no lines.
+    static QString TextoAvisoEquiposACalibrar(const QString& Equipos);
+    static QString TituloAvisoEquiposACalibrar();   // "Equipos Pendientes de Calibrar"
+    static QString OpcionesAvisoEquiposACalibrar(); // "Formato=450,328"
+    // Shows the notice of the equipment due up to today in the detail
+    // viewer (an information message when the program has none); nothing
+    // when no equipment is due. True when something was shown.
+    bool AvisoEquiposACalibrar();
+
+    // Today, at midnight: the system clock's date, or the date the clock
+    // hook gives (tests fix it; an empty hook goes back to the system's).
+    static QDateTime Hoy();
+    using TReloj = std::function<QDate()>;
+    static void SetReloj(TReloj Reloj);
+};
+
+// Registers the quality module with the main window: the creation of the
+// data module among the module data modules (call it before the modules
+// created after it, maintenance among them) and the calibration notice of
+// the start, shown when the quality parameters ask for it. Once per run;
+// later calls do nothing.
+void RegistrarCalidad();
