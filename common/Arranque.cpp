@@ -51,6 +51,7 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
     TArranqueAplicacion r;
     InicializarConfiguracionAplicacion(QStringLiteral("AnularModalidadCoat=NO"), Argumentos);
     QApplication::setApplicationDisplayName(kTituloArranque);
+    QApplication::setWindowIcon(IconoAplicacion());
 
     // The log-in takes "U=" and "P=" of the command line.
     TModuloDatos::SetDatosInicioSesion(ConfiguracionAplicacion().UsuarioInicio, ConfiguracionAplicacion().ClaveInicio);

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -317,4 +318,27 @@ bool DlgAbrirArchivo(const QString& Titulo, QString& CarpetaRaiz, const QString&
 int TiempoOcultarHint(const QString& Hint)
 {
     return 60 * int(Hint.size());
+}
+
+QIcon IconoAplicacion()
+{
+    QIcon icono;
+    for (const int lado : {16, 24, 32, 48, 64, 128}) {
+        QPixmap dibujo(lado, lado);
+        dibujo.fill(Qt::transparent);
+        QPainter pintor(&dibujo);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(QColor(0x2f, 0x5f, 0x98));
+        pintor.drawRoundedRect(QRectF(0, 0, lado, lado), lado / 5.0, lado / 5.0);
+        QFont fuente(NombreFuenteEstandar());
+        fuente.setBold(true);
+        fuente.setPixelSize(lado * 3 / 4);
+        pintor.setFont(fuente);
+        pintor.setPen(QColor(0xff, 0xc6, 0x8c));
+        pintor.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("F"));
+        pintor.end();
+        icono.addPixmap(dibujo);
+    }
+    return icono;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 // The look of the program's windows: the standard size and place of every
 // form, status-bar messages, tabs, and the visual style with its colours.
 // Every form calls these; they read the start settings
@@ -110,6 +111,9 @@ QColor OscurecerColor(const QColor& Color, int Grado);
 // The standard font face and size of the style ("FontName=" feature, else
 // "Segoe UI" 8).
 QString NombreFuenteEstandar();
+// The program's icon: its initial on the theme's blue, drawn at every
+// size the window system asks for.
+QIcon IconoAplicacion();
 int TamanoFuenteEstandar();
 // The main window's background (its MDI area) and theme information icon
 // (the component "ImagenZRB", renamed "InfoTheme"); nothing under "Basic".

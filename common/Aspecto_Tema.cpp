@@ -316,7 +316,8 @@ void AsignarBackgroundTema(QWidget* AForm)
             area->setBackground(imagen);
         } else if (tema.FondoSuperior.isValid()) {
             QLinearGradient degradado(0, 0, 0, 1);
-            degradado.setCoordinateMode(QGradient::ObjectMode);
+            // Relative to the whole area, not to each repainted piece of it.
+            degradado.setCoordinateMode(QGradient::StretchToDeviceMode);
             degradado.setColorAt(0, tema.FondoSuperior);
             degradado.setColorAt(1, tema.FondoInferior.isValid() ? tema.FondoInferior : tema.FondoSuperior);
             area->setBackground(QBrush(degradado));

@@ -831,7 +831,11 @@ void TfMANTMENU::MainFormActivateStandard()
     if (fMainFormActivated)
         return;
     // The menu bar is the window's in every mode but the side menu.
-    menuBar()->setVisible(ConfiguracionAplicacion().ModalidadInterfazOperativa != QLatin1String("Lateral"));
+    // The side-menu mode hides the bar only once a side menu stands in
+    // its place: a window without either would leave the user no menu.
+    const bool lateral = ConfiguracionAplicacion().ModalidadInterfazOperativa == QLatin1String("Lateral")
+                         && findChild<QWidget*>(QStringLiteral("PanelGroupBarMenu")) != nullptr;
+    menuBar()->setVisible(!lateral);
     SetOpcionesMenu();
     fMainFormActivated = true;
 }
