@@ -7,6 +7,11 @@
 #include "common/TfMANTMENU.h"
 #include "common/TfMaestroEstandar.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfCALIEQUI.h"
+#include "maintenance/TfMANTAVER.h"
+#include "maintenance/TfMANTGRID.h"
+#include "maintenance/TfMANTPIZA.h"
+#include "maintenance/TfMANTPMAN.h"
 #include "quality/TMDCalidad.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/ServiciosHerramientas.h"
@@ -17,6 +22,11 @@ void RegistrarModulosPrograma()
     TfGENEINIC::RegistrarDialogosComunes();
     RegistrarMaestrosComunes();
     RegistrarServiciosHerramientas();
+    RegistrarMaestrosMantenimiento();
+    RegistrarPartesMantenimiento();
+    RegistrarAveriasMantenimiento();
+    RegistrarPlanMantenimiento();
+    RegistrarPizarraMantenimiento();
     RegistrarCalidad();
     TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDMantenimiento::CrearMDMantenimiento(Owner); });
 }

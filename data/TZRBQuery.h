@@ -10,6 +10,7 @@
 // fw::db::TDbException on an engine error for the statement services to
 // report.
 #include "platform/dataset/DataSet.h"
+#include "data/TZRBDatabase.h"
 #include "platform/db/DbConnection.h"
 
 #include <QPointer>

@@ -1135,6 +1135,13 @@ void TfGENEBUSG::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         pbAceptarClick(DBGrid1);
         return;
     }
+    // Enter in the words searches (the common key map would move on).
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ActiveControl() == TextoABuscar
+        && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Key = 0;
+        pbBuscarClick(TextoABuscar);
+        return;
+    }
     if (Key == Qt::Key_F2) {
         Key = 0;
         SeleccionarCampoBusquedaLimitada();

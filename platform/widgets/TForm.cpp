@@ -14,21 +14,38 @@ namespace fw::ui {
 
 namespace {
 
+bool EsManejadorPublicado(const QMetaMethod& M, const QString& Nombre)
+{
+    if (M.methodType() != QMetaMethod::Method && M.methodType() != QMetaMethod::Slot)
+        return false;
+    if (M.parameterCount() > 1)
+        return false;
+    if (M.parameterCount() == 1 && M.parameterType(0) != QMetaType::QObjectStar)
+        return false;
+    return QString::fromLatin1(M.name()).compare(Nombre, Qt::CaseInsensitive) == 0;
+}
+
 int IndiceMetodoPublicado(const QObject* Objeto, const QString& Nombre)
 {
     if (!Objeto || Nombre.isEmpty())
         return -1;
-    const QMetaObject* Meta = Objeto->metaObject();
-    for (int i = 0; i < Meta->methodCount(); ++i) {
-        const QMetaMethod M = Meta->method(i);
-        if (M.methodType() != QMetaMethod::Method && M.methodType() != QMetaMethod::Slot)
-            continue;
-        if (M.parameterCount() > 1)
-            continue;
-        if (M.parameterCount() == 1 && M.parameterType(0) != QMetaType::QObjectStar)
-            continue;
-        if (QString::fromLatin1(M.name()).compare(Nombre, Qt::CaseInsensitive) == 0)
-            return i;
+    // The most derived class that publishes the name wins: a form's own
+    // handler stands in for the one of the form it is built on. Within that
+    // class the form taking the Sender is preferred (a handler declared with
+    // a default Sender is published twice, with and without it).
+    for (const QMetaObject* Meta = Objeto->metaObject(); Meta; Meta = Meta->superClass()) {
+        int sinArgumento = -1;
+        for (int i = Meta->methodOffset(); i < Meta->methodCount(); ++i) {
+            const QMetaMethod M = Meta->method(i);
+            if (!EsManejadorPublicado(M, Nombre))
+                continue;
+            if (M.parameterCount() == 1)
+                return i;
+            if (sinArgumento < 0)
+                sinArgumento = i;
+        }
+        if (sinArgumento >= 0)
+            return sinArgumento;
     }
     return -1;
 }

@@ -45,6 +45,26 @@ TEST(TForm, HandlersAreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(Form.FindComponent(QStringLiteral("EDIT2")), Form.Edit2);
 }
 
+class TFormPruebaDerivado : public TFormPruebaTeclas {
+    Q_OBJECT
+public:
+    // Its own handler stands in for the base's; the default Sender must
+    // still arrive when a Sender is given.
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr)
+    {
+        Llamadas << QStringLiteral("CancelarPropio:") + (Sender ? Sender->objectName() : QStringLiteral("-"));
+    }
+};
+
+TEST(TForm, AFormsOwnHandlerStandsInForItsBasesAndKeepsTheSender)
+{
+    TFormPruebaDerivado Form;
+    EXPECT_TRUE(fw::ui::InvocarMetodo(&Form, QStringLiteral("pbCancelarClick"), Form.Edit2));
+    EXPECT_TRUE(fw::ui::InvocarMetodo(&Form, QStringLiteral("AgregarClick"), Form.Edit1));
+    EXPECT_EQ(Form.Llamadas,
+              (QStringList{QStringLiteral("CancelarPropio:Edit2"), QStringLiteral("Agregar:Edit1")}));
+}
+
 TEST(TForm, TheFormSeesEveryKeyOnceBeforeItsControls)
 {
     TFormPruebaTeclas Form;

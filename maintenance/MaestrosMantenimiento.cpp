@@ -1,0 +1,157 @@
+// The shared routines of the maintenance masters.
+#include "maintenance/MaestrosMantenimiento.h"
+
+#include "common/TfMANTMENU.h"
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/Textos.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "platform/dataset/Field.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace maestrosMantenimiento {
+
+namespace {
+
+// Runs Accion on every event of one type of the control it watches: a
+// double click (which it takes), or a move of the focus within the window.
+class TFiltroEventoMaestros : public QObject {
+public:
+    TFiltroEventoMaestros(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion)
+        : QObject(Padre), fTipo(Tipo), fAccion(std::move(Accion))
+    {
+    }
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() != fTipo || !fAccion)
+            return QObject::eventFilter(Objeto, Evento);
+        if (fTipo == QEvent::MouseButtonDblClick) {
+            fAccion();
+            return true;
+        }
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+            fAccion();
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    QEvent::Type fTipo;
+    std::function<void()> fAccion;
+};
+
+void Vigilar(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)
+{
+    if (!Control)
+        return;
+    auto* filtro = new TFiltroEventoMaestros(Control, Tipo, Accion);
+    Control->installEventFilter(filtro);
+    // A scrolled control receives the mouse and the focus on its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(Control))
+        area->viewport()->installEventFilter(filtro);
+}
+
+} // namespace
+
+QList<QVariantList> FilasConsulta(const QString& SentenciaSQL, const QVariantList& Valores)
+{
+    QList<QVariantList> filas;
+    if (!ModuloDatos)
+        return filas;
+    // The query finds the company connection through its owner, the
+    // common-services object.
+    IServiciosComunes* servicios = ServiciosComunes();
+    TZRBQuery consulta(servicios ? servicios->Propietario() : static_cast<QObject*>(ModuloDatos));
+    consulta.SetSQLText(SentenciaSQL);
+    consulta.Params = Valores;
+    if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open,Silencio")))
+        return filas;
+    consulta.RecorrerFilas([&] {
+        QVariantList fila;
+        for (const fw::dataset::TField* campo : consulta.Fields())
+            fila.append(campo->IsNull() ? QVariant() : campo->Value());
+        filas.append(fila);
+        return true;
+    });
+    consulta.Close();
+    return filas;
+}
+
+QVariant ValorConsulta(const QString& SentenciaSQL, const QVariantList& Valores)
+{
+    const QList<QVariantList> filas = FilasConsulta(SentenciaSQL, Valores);
+    return filas.isEmpty() || filas.first().isEmpty() ? QVariant() : filas.first().first();
+}
+
+QString TextoNoDisponible(const QString& Titulo)
+{
+    return TfMANTMENU::TextoOpcionNoDisponible(Titulo);
+}
+
+QWidget* AbrirProgramaAutorizado(const QString& TituloPrograma, const QString& Clase, const QString& NombreForm,
+                                 const QString& Opciones)
+{
+    if (!ModuloDatos)
+        return nullptr;
+    // The same right as the menu's item of that program: whichever way a
+    // program is reached, its title decides.
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TituloPrograma, QString()))
+        return nullptr;
+    if (!TModuloDatos::ClaseFormularioRegistrada(Clase)) {
+        QString titulo = TituloPrograma;
+        MensajeInformacion(TextoNoDisponible(titulo.remove(QLatin1Char('&'))));
+        return nullptr;
+    }
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(Clase, form, NombreForm, Opciones);
+    return form;
+}
+
+void RedirigirBoton(QAbstractButton* Boton, QObject* Form, std::function<void()> Accion)
+{
+    if (!Boton || !Form)
+        return;
+    QObject::disconnect(Boton, &QAbstractButton::clicked, Form, nullptr);
+    QObject::connect(Boton, &QAbstractButton::clicked, Form, [Accion = std::move(Accion)] { Accion(); });
+}
+
+void RedirigirItem(QAction* Item, QObject* Form, std::function<void()> Accion)
+{
+    if (!Item || !Form)
+        return;
+    QObject::disconnect(Item, &QAction::triggered, Form, nullptr);
+    QObject::connect(Item, &QAction::triggered, Form, [Accion = std::move(Accion)] { Accion(); });
+}
+
+void AlDobleClic(QWidget* Control, std::function<void()> Accion)
+{
+    Vigilar(Control, QEvent::MouseButtonDblClick, std::move(Accion));
+}
+
+void AlEntrar(QWidget* Control, std::function<void()> Accion)
+{
+    Vigilar(Control, QEvent::FocusIn, std::move(Accion));
+}
+
+void AlSalir(QWidget* Control, std::function<void()> Accion)
+{
+    Vigilar(Control, QEvent::FocusOut, std::move(Accion));
+}
+
+QString FiltroCodigoEquipo(const QString& CodigoEquipo)
+{
+    QString literal;
+    Entrecomillar(CodigoEquipo, literal);
+    return QStringLiteral("CodigoEquipo = ") + literal;
+}
+
+} // namespace maestrosMantenimiento

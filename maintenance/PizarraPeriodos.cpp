@@ -1,0 +1,157 @@
+#include "maintenance/PizarraPeriodos.h"
+
+#include "common/SemanasCalendario.h"
+#include "common/helpers/Fechas.h"
+#include "platform/format/Regional.h"
+
+#include <algorithm>
+
+namespace pizarra {
+
+namespace {
+
+QDate DiaPizarra(const QDateTime& Fecha)
+{
+    return fw::EsFechaVacia(Fecha) ? fw::FechaCero().date() : Fecha.date();
+}
+
+QString FechaCortaPizarra(const QDate& Dia)
+{
+    return fw::FechaRegional(Dia);
+}
+
+} // namespace
+
+QDateTime DesdeFechaAjustada(const QDateTime& DesdeFecha, TTipoPeriodo Tipo)
+{
+    if (Tipo != TTipoPeriodo::Semanas || Semana(DesdeFecha) != 53)
+        return DesdeFecha;
+    int ejercicio = 0;
+    int semana = 0;
+    EjercicioYSemana(ejercicio, semana, DesdeFecha);
+    const int anio = DiaPizarra(DesdeFecha).year();
+    // Only the first days of January belong to the week 53 of the year
+    // before; those of late December are their own year's last week.
+    if (ejercicio >= anio)
+        return DesdeFecha;
+    return FechaSemana(anio, 1, 1);
+}
+
+QString AbreviaturaMes(int Mes)
+{
+    QString nombre;
+    NombreMes(Mes, nombre);
+    return nombre.left(3);
+}
+
+QList<TColumnaPeriodo> ColumnasPeriodos(const QDateTime& DesdeFecha, TTipoPeriodo Tipo)
+{
+    QList<TColumnaPeriodo> columnas;
+    columnas.reserve(kPeriodos);
+    const QDate desde = DiaPizarra(DesdeFecha);
+    // The week-numbering year, not the calendar year: 29 to 31 December may
+    // be week 1 of the next year, and their columns are titled after it.
+    int ejercicio = 0;
+    int semana = 0;
+    EjercicioYSemana(ejercicio, semana, DesdeFecha);
+    for (int j = 1; j <= kPeriodos; ++j) {
+        TColumnaPeriodo c;
+        if (Tipo == TTipoPeriodo::Semanas) {
+            if (semana > UltimaSemanaEjercicio(ejercicio)) {
+                ++ejercicio;
+                semana = 1;
+            }
+            const QDate jueves = FechaSemana(ejercicio, semana, 4).date();
+            c.Semana = semana;
+            c.Ejercicio = ejercicio;
+            c.Titulo = QStringLiteral("S.") + QString::number(semana) + QStringLiteral(" (")
+                       + AbreviaturaMes(jueves.month()) + u' '
+                       + QStringLiteral("%1").arg(jueves.year() % 100, 2, 10, QLatin1Char('0')) + u')';
+            ++semana;
+        } else {
+            c.Dia = desde.addDays(j - 1);
+            c.Titulo = FechaCortaPizarra(c.Dia);
+        }
+        columnas.append(c);
+    }
+    return columnas;
+}
+
+int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
+                 TTipoPeriodo Tipo)
+{
+    const QDate dia = DiaPizarra(Fecha);
+    const QDate desde = DiaPizarra(DesdeFecha);
+    if (dia < desde)
+        return 0;
+    if (dia > DiaPizarra(HastaFecha))
+        return kPeriodos;
+    const qint64 dias = desde.daysTo(dia);
+    const qint64 columna = (Tipo == TTipoPeriodo::Dias ? dias : dias / 7) + 1;
+    return int(std::min<qint64>(columna, kPeriodos));
+}
+
+// ---------------------------------------------------------------- cells
+
+void TCeldaPizarra::Agregar(const QString& Letra, qint64 Numero)
+{
+    if (fLlena)
+        return;
+    const QString marca = Letra + u':' + QString::number(Numero);
+    const int longitud = fLongitud + (fMarcas.isEmpty() ? 0 : 1) + int(marca.size());
+    if (longitud > kLongitudCelda) {
+        fLlena = true;
+        return;
+    }
+    fMarcas.append(marca);
+    fLongitud = longitud;
+}
+
+QString TCeldaPizarra::Texto() const
+{
+    if (!fLlena)
+        return fMarcas.join(u';');
+    // Whole marks only, as many as leave room for the marker.
+    qsizetype n = fMarcas.size();
+    int longitud = fLongitud;
+    while (n > 0 && longitud + 1 + int(kMarcaCeldaLlena.size()) > kLongitudCelda) {
+        --n;
+        longitud -= int(fMarcas.at(n).size()) + (n > 0 ? 1 : 0);
+    }
+    if (n == 0)
+        return kMarcaCeldaLlena;
+    return fMarcas.mid(0, n).join(u';') + u';' + kMarcaCeldaLlena;
+}
+
+QList<TMarcaCelda> MarcasCelda(const QString& Texto)
+{
+    QList<TMarcaCelda> marcas;
+    for (const QString& pieza : Texto.split(u';')) {
+        if (pieza.isEmpty())
+            break;
+        const qsizetype dosPuntos = pieza.indexOf(u':');
+        marcas.append(dosPuntos < 0 ? TMarcaCelda{pieza, QString()}
+                                    : TMarcaCelda{pieza.left(dosPuntos), pieza.mid(dosPuntos + 1)});
+    }
+    return marcas;
+}
+
+QString LineaPeriodoDetalle(int Columna, const QDateTime& DesdeFecha, TTipoPeriodo Tipo,
+                            const QList<TColumnaPeriodo>& Columnas)
+{
+    if (Columna <= 0)
+        return QStringLiteral("Anterior al.......: ") + FechaCortaPizarra(DiaPizarra(DesdeFecha));
+    if (Columna > Columnas.size())
+        return QString();
+    const TColumnaPeriodo& c = Columnas.at(Columna - 1);
+    if (Tipo == TTipoPeriodo::Dias)
+        return QStringLiteral("Día...............: ") + c.Titulo;
+    // The week the column is titled after, in the year of that title: a
+    // column past the year end is a week of the next year.
+    const QDate lunes = FechaSemana(c.Ejercicio, c.Semana, 1).date();
+    return QStringLiteral("Semana ") + QString::number(c.Semana)
+           + (c.Semana < 10 ? QStringLiteral("..........:") : QStringLiteral(".........:")) + QStringLiteral(" del ")
+           + FechaCortaPizarra(lunes) + QStringLiteral(" al ") + FechaCortaPizarra(lunes.addDays(6));
+}
+
+} // namespace pizarra

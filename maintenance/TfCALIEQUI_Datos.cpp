@@ -1,0 +1,378 @@
+// The equipment master: what follows the equipment on screen, the usage
+// summary, the calibration history, the analysis groups and the
+// photograph.
+#include "maintenance/TfCALIEQUI.h"
+
+#include "common/TfGENEINIC.h"
+#include "common/helpers/Mensajes.h"
+#include "data/ServiciosBusqueda.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/MaestrosMantenimiento.h"
+#include "maintenance/TMDMantenimiento.h"
+#include "platform/format/Regional.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QTabWidget>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+namespace mm = maestrosMantenimiento;
+
+namespace tfCALIEQUIDatos {
+
+// The instances of the usage table in use: each open master has its own
+// temporary table, whatever name the launcher gives the form later.
+QSet<int>& InstanciasUsoEquipo()
+{
+    static QSet<int> instancias;
+    return instancias;
+}
+
+int ReservarInstanciaUsoEquipo()
+{
+    int n = 1;
+    while (InstanciasUsoEquipo().contains(n))
+        ++n;
+    InstanciasUsoEquipo().insert(n);
+    return n;
+}
+
+QString DefinicionTablaUso(int Instancia)
+{
+    return QStringLiteral("Tabla Temporal ") + QString::number(Instancia)
+           + QStringLiteral("\r\n/C/1/UnidadMedida/ftString/30/*/\r\n/I/1/<Primary>/UnidadMedida\r\n");
+}
+
+// The hourglass while the summary is read; nothing without a screen.
+class TCursorEsperaEquipo {
+public:
+    TCursorEsperaEquipo()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            fActivo = true;
+        }
+    }
+    ~TCursorEsperaEquipo()
+    {
+        if (fActivo)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool fActivo = false;
+};
+
+const QString kIdFoto = QStringLiteral("Foto");
+
+bool EditandoTablaEquipo(const TDataSet* Tabla)
+{
+    return Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert;
+}
+
+} // namespace tfCALIEQUIDatos
+
+namespace eqd = tfCALIEQUIDatos;
+
+TfCALIEQUI::TDialogoImagen TfCALIEQUI::DialogoAbrirImagen;
+
+// ------------------------------------------------------------ the record on screen
+
+void TfCALIEQUI::TrasCambioRegistro()
+{
+    if (!Table1->Active())
+        return;
+    const QString codigo = CodigoEquipoActual();
+    // The calibration history and the analysis groups of this equipment.
+    if (Calibracion->Active())
+        Calibracion->SetRange({codigo}, {codigo});
+    if (GATablas->Active() && !eqd::EditandoTablaEquipo(GATablas)) {
+        const QString tabla = ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName())
+                                          : QStringLiteral("EQUIPO");
+        GATablas->SetRange({tabla, codigo}, {tabla, codigo});
+    }
+    CargarFoto();
+    RefrescarDatosUso();
+}
+
+// ------------------------------------------------------------ usage summary
+
+void TfCALIEQUI::CrearTablaUsoTemporal()
+{
+    TfGENEINIC* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+    if (!servicios || !ModuloDatos)
+        return;
+    fInstanciaUso = eqd::ReservarInstanciaUsoEquipo();
+    fCreandoUso = true;
+    Proteger([&] { servicios->CreacionTablaOK(TemporalUso, eqd::DefinicionTablaUso(fInstanciaUso)); });
+    fCreandoUso = false;
+}
+
+void TfCALIEQUI::RefrescarDatosUso()
+{
+    if (fCreandoUso || PageControl1->currentWidget() != TabDatosUso || !Table1->Active())
+        return;
+    const QString codigo = CodigoEquipoActual();
+    const auto fecha = [](const QDateTime& F) { return fw::EsFechaVacia(F) ? QString() : fw::FechaRegional(F.date()); };
+    EditPrimerUso->setText(MDMantenimiento && !codigo.isEmpty() ? fecha(MDMantenimiento->PrimeraFechaUso(codigo))
+                                                                : QString());
+    EditUltimoUso->setText(MDMantenimiento && !codigo.isEmpty() ? fecha(MDMantenimiento->UltimaFechaUso(codigo))
+                                                                : QString());
+    if (TemporalUso->TableName().isEmpty() || !ModuloDatos)
+        return;
+    const eqd::TCursorEsperaEquipo cursor;
+    const QString tabla = ModuloDatos->NombreTablaReal(TemporalUso->TableName());
+    TemporalUso->DisableControls();
+    TemporalUso->Close();
+    // The units the equipment's usage reports use (the code bound, never
+    // pasted into the statement); a failure leaves the two fixed rows.
+    ModuloDatos->EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM ") + tabla,
+                                                QStringLiteral("DatabaseGeneral"), QStringLiteral("Silenciosa"), {});
+    if (!codigo.isEmpty())
+        ModuloDatos->EjecutarSentenciaSQLParametros(
+            QStringLiteral("INSERT INTO ") + tabla
+                + QStringLiteral(" (UnidadMedida) SELECT DISTINCT UnidadMedida FROM PMUSOEQ WHERE CodigoEquipo = ? "
+                                 "AND UnidadMedida IS NOT NULL AND UnidadMedida <> ''"),
+            QStringLiteral("Database"), QStringLiteral("Silenciosa"), {codigo});
+    try {
+        TemporalUso->Open();
+        // Hours and pieces are always shown.
+        for (const QString& unidad : {mantenimiento::kHoras, mantenimiento::kPiezas})
+            if (!TemporalUso->FindKey({unidad})) {
+                TemporalUso->Append();
+                TemporalUso->FieldByName(QStringLiteral("UnidadMedida"))->SetAsString(unidad);
+                TemporalUso->Post();
+            }
+        TemporalUso->Refresh();
+        TemporalUso->First();
+    } catch (const std::exception&) {
+        TemporalUso->EnableControls();
+        throw;
+    }
+    TemporalUso->EnableControls();
+}
+
+void TfCALIEQUI::TemporalUsoCalcFields(QObject*)
+{
+    const QString unidad = TemporalUso->FieldByName(QStringLiteral("UnidadMedida"))->AsString();
+    const QString codigo = CodigoEquipoActual();
+    double mantenimiento = 0, produccion = 0, fabricacion = 0;
+    if (MDMantenimiento && !codigo.isEmpty()) {
+        const QDateTime hoy = TMDMantenimiento::Hoy();
+        // Every report of today counts.
+        mantenimiento = MDMantenimiento->AcumuladoUsoEquipoMantenimiento(codigo, unidad, hoy, 999999999);
+        produccion = MDMantenimiento->AcumuladoUsoEquipoProduccion(codigo, unidad, hoy);
+        fabricacion = MDMantenimiento->AcumuladoUsoEquipoFabricacion(codigo, unidad, hoy);
+    }
+    TemporalUso->FieldByName(QStringLiteral("UsoMantenimiento"))->SetValue(mantenimiento);
+    TemporalUso->FieldByName(QStringLiteral("UsoProduccion"))->SetValue(produccion);
+    TemporalUso->FieldByName(QStringLiteral("UsoFabricacion"))->SetValue(fabricacion);
+    TemporalUso->FieldByName(QStringLiteral("UsoTotal"))->SetValue(mantenimiento + produccion + fabricacion);
+}
+
+void TfCALIEQUI::FormDestroy(QObject*)
+{
+    // The usage table goes with the form; a failure to drop it is of no
+    // concern to the user (the start-up cleans what runs left behind).
+    try {
+        if (TemporalUso) {
+            TemporalUso->Close();
+            if (!TemporalUso->TableName().isEmpty())
+                TemporalUso->DeleteTable();
+        }
+    } catch (...) {
+    }
+    if (fInstanciaUso > 0)
+        eqd::InstanciasUsoEquipo().remove(fInstanciaUso);
+    fInstanciaUso = 0;
+}
+
+// ------------------------------------------------------------ analysis groups
+
+void TfCALIEQUI::GATablasCalcFields(QObject*)
+{
+    const QString grupo = GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
+    QVariantList fila;
+    if (!grupo.isEmpty()) {
+        const QList<QVariantList> filas = mm::FilasConsulta(
+            QStringLiteral("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ? ORDER BY CategoriaGrupo"),
+            {grupo});
+        if (!filas.isEmpty())
+            fila = filas.first();
+    }
+    GATablas->FieldByName(QStringLiteral("CategoriaGA"))->SetValue(fila.value(0).toString());
+    GATablas->FieldByName(QStringLiteral("DescripcionGA"))->SetValue(fila.value(1).toString());
+}
+
+void TfCALIEQUI::GATablasNewRecord(QObject*)
+{
+    GATablas->FieldByName(QStringLiteral("NombreTabla"))
+        ->SetAsString(ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : QStringLiteral("EQUIPO"));
+    GATablas->FieldByName(QStringLiteral("ClaveTabla"))->SetAsString(CodigoEquipoActual());
+    // The group is typed first.
+    QPointer<TfCALIEQUI> yo(this);
+    QMetaObject::invokeMethod(
+        this, [yo] {
+            if (!yo || !yo->DBGridGA->model() || yo->DBGridGA->model()->rowCount() == 0)
+                return;
+            const QModelIndex actual = yo->DBGridGA->currentIndex();
+            const int fila = actual.isValid() ? actual.row() : qMax(0, yo->DBGridGA->FilaActual());
+            yo->DBGridGA->selectionModel()->setCurrentIndex(yo->DBGridGA->model()->index(fila, 0),
+                                                            QItemSelectionModel::ClearAndSelect);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfCALIEQUI::DBGridGADblClick(QObject*)
+{
+    Proteger([this] {
+        if (DBGridGA->ReadOnly)
+            return;
+        const QModelIndex actual = DBGridGA->currentIndex();
+        if (actual.isValid() && actual.column() != 0)
+            return;
+        if (GATablas->State() == TDataSetState::dsBrowse) {
+            if (TModuloDatos::EsTablaVacia(GATablas))
+                GATablas->Append();
+            else
+                GATablas->Edit();
+        }
+        if (!eqd::EditandoTablaEquipo(GATablas))
+            return;
+        // The categories the user may use for equipment are offered; the
+        // group's code is the last of the key chosen.
+        const std::optional<QStringList> elegido =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, QString(), QString());
+        if (elegido && !elegido->isEmpty())
+            GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
+    });
+}
+
+void TfCALIEQUI::SeleccionMultipleDeGAClick(QObject*)
+{
+    const bool activar = !DBGridGA->MultiSeleccion();
+    Proteger([&] {
+        GATablas->CheckBrowseMode();
+        DBGridGA->SetMultiSeleccion(activar);
+    });
+    DBGridGA->ReadOnly = DBGridGA->MultiSeleccion();
+    const bool activa = DBGridGA->MultiSeleccion();
+    SeleccionMultipleDeGA->setText(activa ? QStringLiteral("Selección Múltiple de GA (Activada)")
+                                          : QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
+    CopiarGAsAOtrosRegistros->setEnabled(activa);
+    EliminarGAsEnRegistros->setEnabled(activa);
+}
+
+void TfCALIEQUI::CopiarGAsAOtrosRegistrosClick(QObject*)
+{
+    MensajeInformacion(mm::TextoNoDisponible(QStringLiteral("Copiar GAs a otros Equipos")));
+}
+
+void TfCALIEQUI::EliminarGAsEnRegistrosClick(QObject*)
+{
+    MensajeInformacion(mm::TextoNoDisponible(QStringLiteral("Eliminar GAs en Equipos")));
+}
+
+// ------------------------------------------------------------ photograph
+
+
+QString TfCALIEQUI::ClaveFoto() const
+{
+    if (!ModuloDatos || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
+        return QString();
+    return ModuloDatos->PosicionActual(Table1).replace(QLatin1Char(';'), QLatin1Char('|'));
+}
+
+void TfCALIEQUI::CargarFoto()
+{
+    const QString clave = ClaveFoto();
+    QPixmap imagen;
+    if (!clave.isEmpty() && ModuloDatos) {
+        const QVariant datos = mm::ValorConsulta(
+            QStringLiteral("SELECT Objeto FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
+            {ModuloDatos->NombreTablaOriginal(Table1->TableName()), clave, eqd::kIdFoto});
+        if (!datos.isNull())
+            imagen.loadFromData(datos.toByteArray());
+    }
+    if (imagen.isNull())
+        ImagenFoto->clear();
+    else
+        ImagenFoto->setPixmap(imagen.scaled(PanelFoto->size() - QSize(6, 6), Qt::KeepAspectRatio,
+                                            Qt::SmoothTransformation));
+    ImagenFoto->setProperty("TieneFoto", !imagen.isNull());
+}
+
+bool TfCALIEQUI::GuardarFoto(const QString& Archivo)
+{
+    const QString clave = ClaveFoto();
+    if (clave.isEmpty() || !ModuloDatos)
+        return false;
+    QByteArray datos;
+    if (!Archivo.isEmpty()) {
+        QFile archivo(Archivo);
+        if (!archivo.open(QIODevice::ReadOnly))
+            return false;
+        datos = archivo.readAll();
+    }
+    const QString tabla = ModuloDatos->NombreTablaOriginal(Table1->TableName());
+    // The stored picture is replaced: the old one goes first.
+    QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
+        QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
+        QStringLiteral("Database"), QString(), {tabla, clave, eqd::kIdFoto});
+    if (!r.startsWith(QLatin1String("Error")) && !Archivo.isEmpty())
+        r = ModuloDatos->EjecutarSentenciaSQLParametros(
+            QStringLiteral("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto, Objeto, Nombre) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            QStringLiteral("Database"), QString(),
+            {tabla, clave, eqd::kIdFoto, QStringLiteral("Imagen"), datos, QFileInfo(Archivo).fileName()});
+    CargarFoto();
+    return !r.startsWith(QLatin1String("Error"));
+}
+
+void TfCALIEQUI::SoltarArchivos(const QStringList& Archivos)
+{
+    if (!Archivos.isEmpty())
+        Proteger([&] { GuardarFoto(Archivos.first()); });
+}
+
+void TfCALIEQUI::Examinar1Click(QObject*)
+{
+    Proteger([this] {
+        if (ClaveFoto().isEmpty())
+            return;
+        QString archivo;
+        if (DialogoAbrirImagen) {
+            archivo = DialogoAbrirImagen(this, FiltroImagenes());
+        } else if (!fw::ui::TMessageService::SinUsuario()) {
+            archivo = QFileDialog::getOpenFileName(
+                this, QString(), QString(),
+                QStringLiteral("Archivos de Imagen (*.BMP *.JPG *.JPEG *.PNG *.bmp *.jpg *.jpeg *.png)"));
+        }
+        if (!archivo.isEmpty())
+            GuardarFoto(archivo);
+    });
+}
+
+void TfCALIEQUI::BorrarlaImgen1Click(QObject*)
+{
+    Proteger([this] { GuardarFoto(QString()); });
+}

@@ -1,0 +1,342 @@
+// The maintenance operations master: components, creation, the header of
+// the operation, saving, deleting and closing.
+#include "maintenance/TfMANTOPER.h"
+
+#include "common/Excepciones.h"
+#include "common/TfGENEINIC.h"
+#include "common/helpers/Mensajes.h"
+#include "data/ServiciosBusqueda.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/MaestrosMantenimiento.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+
+namespace tfMANTOPER {
+
+const QString kPreguntaEliminarOperacion =
+    QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
+const QString kNoPuedeEliminarse = QStringLiteral("¡ Este registro no puede eliminarse !");
+const QString kErrorEliminandoTareas = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
+const QString kImposibleModificar =
+    QStringLiteral("¡ Imposible modificar el registro. Es posible que esté siendo modificado por otro usuario. !");
+const QString kNoGrabado = QStringLiteral("¡ El registro no ha sido grabado !");
+
+TfGENEINIC* ServiciosOperaciones()
+{
+    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+}
+
+bool EditandoOperacion(const TDataSet* Tabla)
+{
+    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
+}
+
+} // namespace tfMANTOPER
+
+namespace opr = tfMANTOPER;
+
+TfMANTOPER::TfMANTOPER(QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fMANTOPER"), Titulo(), QStringLiteral("PMCODOP"),
+                        Parent)
+{
+    RepintarAlActivar = true;
+    CrearCabecera();
+    CrearRejillaTareas();
+    EnlazarEventosTareas();
+    SetCampoClave(EditCodigoOperacion);
+    resize(760, 560);
+    FormCreate();
+}
+
+TfMANTOPER::~TfMANTOPER()
+{
+    // The tables close as the form's children go: nothing of the form may
+    // follow their states by then.
+    disconnect(DataSource2, nullptr, this, nullptr);
+    Table2->OnCalcFields = nullptr;
+}
+
+void TfMANTOPER::CrearCabecera()
+{
+    auto* rejilla = new QGridLayout();
+    rejilla->setHorizontalSpacing(8);
+    rejilla->setVerticalSpacing(6);
+    DisposicionCliente()->addLayout(rejilla);
+    auto enlazar = [&](auto* Control, const char* Nombre, const char* Campo) {
+        Control->setObjectName(QLatin1String(Nombre));
+        Control->SetDataSource(DataSource1);
+        Control->SetDataField(QLatin1String(Campo));
+        return Control;
+    };
+    auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
+        auto* l = new QLabel(Texto, AreaCliente());
+        l->setBuddy(Control);
+        rejilla->addWidget(l, Fila, Columna);
+        rejilla->addWidget(Control, Fila, Columna + 1);
+    };
+    EditCodigoOperacion = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditCodigoOperacion", "CodigoOperacion");
+    EditPeriodicidad = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditPeriodicidad", "Periodicidad");
+    EditDescripcion = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditDescripcion", "Descripcion");
+    EditUnidadPeriodicidad =
+        enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditUnidadPeriodicidad", "UnidadPeriodicidad");
+    EditOperacionSeguridad =
+        enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionSeguridad", "OperacionSeguridad");
+    EditOperacionReforma = enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionReforma", "OperacionReforma");
+    // The drop-downs propose; what is typed there is kept as typed.
+    EditUnidadPeriodicidad->setEditable(true);
+    EditUnidadPeriodicidad->SetItems(mantenimiento::UnidadesPeriodicidad());
+    for (fw::ui::TDBComboBox* sino : {EditOperacionSeguridad, EditOperacionReforma}) {
+        sino->setEditable(true);
+        sino->SetItems({QStringLiteral("SI"), QStringLiteral("NO")});
+    }
+    EditCodigoOperacion->setMaximumWidth(120);
+    EditPeriodicidad->setMaximumWidth(120);
+    for (fw::ui::TDBComboBox* corto : {EditUnidadPeriodicidad, EditOperacionSeguridad, EditOperacionReforma})
+        corto->setMaximumWidth(140);
+    etiqueta(QStringLiteral("Código Operación"), EditCodigoOperacion, 0, 0);
+    etiqueta(QStringLiteral("Periodicidad"), EditPeriodicidad, 0, 2);
+    etiqueta(QStringLiteral("Descripción"), EditDescripcion, 1, 0);
+    etiqueta(QStringLiteral("Unidad"), EditUnidadPeriodicidad, 1, 2);
+    etiqueta(QStringLiteral("Es de Seguridad"), EditOperacionSeguridad, 2, 0);
+    etiqueta(QStringLiteral("Es Reforma"), EditOperacionReforma, 2, 2);
+    rejilla->setColumnStretch(1, 1);
+    setTabOrder(EditCodigoOperacion, EditPeriodicidad);
+    setTabOrder(EditPeriodicidad, EditDescripcion);
+    setTabOrder(EditDescripcion, EditUnidadPeriodicidad);
+    setTabOrder(EditUnidadPeriodicidad, EditOperacionSeguridad);
+    setTabOrder(EditOperacionSeguridad, EditOperacionReforma);
+    // Leaving a drop-down runs the form's data check.
+    for (fw::ui::TDBComboBox* combo : {EditUnidadPeriodicidad, EditOperacionSeguridad, EditOperacionReforma})
+        maestrosMantenimiento::AlSalir(combo, [this, combo] { ValidacionWinControl(combo); });
+
+    auto* fila = new QHBoxLayout();
+    PageControl1 = new QTabWidget(AreaCliente());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabTareas = new QWidget(PageControl1);
+    TabTareas->setObjectName(QStringLiteral("TabTareas"));
+    TabDescripcionAmpliada = new QWidget(PageControl1);
+    TabDescripcionAmpliada->setObjectName(QStringLiteral("TabDescripcionAmpliada"));
+    PageControl1->addTab(TabTareas, QStringLiteral("Tareas"));
+    PageControl1->addTab(TabDescripcionAmpliada, QStringLiteral("Descripción Ampliada"));
+    MemoDescripcionAmpliada =
+        enlazar(new fw::ui::TDBMemo(TabDescripcionAmpliada), "MemoDescripcionAmpliada", "DescripcionAmpliada");
+    auto* dispMemo = new QVBoxLayout(TabDescripcionAmpliada);
+    dispMemo->addWidget(MemoDescripcionAmpliada);
+    pbDocumentacionElectronica = new QToolButton(AreaCliente());
+    pbDocumentacionElectronica->setObjectName(QStringLiteral("pbDocumentacionElectronica"));
+    pbDocumentacionElectronica->setToolTip(QStringLiteral("Acceso a la Documentación Electrónica"));
+    pbDocumentacionElectronica->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ConectarBoton(pbDocumentacionElectronica, QStringLiteral("pbDocumentacionElectronicaClick"));
+    fila->addWidget(PageControl1, 1);
+    fila->addWidget(pbDocumentacionElectronica, 0, Qt::AlignTop);
+    DisposicionCliente()->addLayout(fila, 1);
+}
+
+void TfMANTOPER::TrasCrear()
+{
+    // The tasks shown are those of the operation on screen.
+    Proteger([this] { Table2->SetMasterSource(DataSource1); });
+    PegarTareas1->setEnabled(false);
+    PageControl1->setCurrentWidget(TabTareas);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfMANTOPER::AlCambiarCeldaTarea);
+    // Accept, cancel and delete act on the operation and its tasks.
+    namespace mm = maestrosMantenimiento;
+    mm::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarOperacionYTareas(); }); });
+    auto cancelar = [this] {
+        Proteger([this] {
+            Table2->Cancel();
+            Table1->Cancel();
+        });
+    };
+    mm::RedirigirBoton(pbCancelar, this, cancelar);
+    mm::RedirigirItem(CancelarEdicion1, this, cancelar);
+    mm::RedirigirBoton(pbEliminar, this, [this] { EliminarOperacion(); });
+    mm::RedirigirItem(Eliminar1, this, [this] { EliminarOperacion(); });
+}
+
+void TfMANTOPER::RellenarCamposFijos()
+{
+    Table1->FieldByName(QStringLiteral("OperacionSeguridad"))->SetAsString(QStringLiteral("NO"));
+    Table1->FieldByName(QStringLiteral("OperacionReforma"))->SetAsString(QStringLiteral("NO"));
+    Table1->FieldByName(QStringLiteral("Periodicidad"))->SetAsFloat(1);
+    Table1->FieldByName(QStringLiteral("UnidadPeriodicidad"))->SetAsString(mantenimiento::kAnios);
+}
+
+bool TfMANTOPER::EditandoTareas() const
+{
+    return opr::EditandoOperacion(Table2);
+}
+
+// ------------------------------------------------------------ data check
+
+bool TfMANTOPER::ValidarDatos(int Columna)
+{
+    if (!opr::EditandoOperacion(Table1) && !EditandoTareas())
+        return true;
+    if (ActiveControl() == pbCancelar || Columna == ColNombreProveedor)
+        return true;
+    // The header of an operation has no rule of its own: its drop-downs
+    // take what is typed.
+    if (!EditandoTareas())
+        return true;
+    if ((Columna < 0 || Columna == ColCodigoProveedor) && !ComprobarProveedorTarea())
+        return false;
+    return ComprobarListasTarea(Columna);
+}
+
+// ------------------------------------------------------------ saving
+
+bool TfMANTOPER::GrabarTabla(TZRBTable* Tabla)
+{
+    if (!opr::EditandoOperacion(Tabla))
+        return true;
+    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
+    try {
+        Tabla->Post();
+    } catch (const fw::dataset::EAbort&) {
+        return false;   // the check that refused it has told the user
+    } catch (const std::exception&) {
+        // The entry stays on screen, with the reason, to be put right.
+        const TTraduccionExcepcion t = TraducirExcepcion(std::current_exception());
+        const QString aviso = insertando ? opr::kNoGrabado : opr::kImposibleModificar;
+        MensajeAviso(t.Texto.isEmpty() ? aviso : aviso + QStringLiteral(" Motivo: ") + t.Texto);
+        return false;
+    }
+    return true;
+}
+
+bool TfMANTOPER::GrabarOperacionYTareas()
+{
+    // The text still in a control belongs to the row it shows.
+    Table1->UpdateRecord();
+    Table2->UpdateRecord();
+    if (!ValidarDatos())
+        return false;
+    if (!GrabarTabla(Table2))
+        return false;
+    return GrabarTabla(Table1);
+}
+
+// ------------------------------------------------------------ deleting
+
+void TfMANTOPER::EliminarOperacion()
+{
+    Proteger([this] {
+        if (opr::EditandoOperacion(Table1) || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(opr::kPreguntaEliminarOperacion, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        Table2->Cancel();
+        try {
+            if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+                servicios->EliminarRegistroStandard(*Table1);
+            else
+                Table1->Delete();
+        } catch (const fw::dataset::EAbort&) {
+            // A before-delete handler refused and said why.
+        } catch (const std::exception&) {
+            MensajeAviso(opr::kNoPuedeEliminarse);
+        }
+        Table2->Refresh();
+    });
+}
+
+void TfMANTOPER::Table1BeforeDelete(QObject*)
+{
+    // The tasks go first, one by one; one that cannot go is told once and
+    // the rest stay, and the operation's delete goes on.
+    QVariantList numeros;
+    Table2->RecorrerFilas([&] {
+        numeros << Table2->FieldByName(QStringLiteral("NumeroTarea"))->Value();
+        return true;
+    });
+    const QVariant codigo = Table1->FieldByName(QStringLiteral("CodigoOperacion"))->Value();
+    Table2->DisableControls();
+    try {
+        for (const QVariant& numero : numeros)
+            if (Table2->FindKey({codigo, numero}))
+                Table2->Delete();
+    } catch (const std::exception&) {
+        MensajeAviso(opr::kErrorEliminandoTareas);
+    }
+    Table2->EnableControls();
+    if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+        servicios->DataSetBeforeDeleteStandard(*Table1);
+}
+
+// ------------------------------------------------------------ keys, pages, closing
+
+void TfMANTOPER::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
+        Key = 0;
+        EliminarOperacion();
+        return;
+    }
+    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && EditandoTareas()) {
+        // Esc drops what is being typed, the task and the operation alike.
+        Key = 0;
+        Proteger([this] {
+            Table2->Cancel();
+            Table1->Cancel();
+        });
+        return;
+    }
+    TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+void TfMANTOPER::FormCloseQuery(bool& CanClose)
+{
+    Proteger([this] {
+        Table2->UpdateRecord();
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            Table2->Cancel();
+    });
+    TfMaestroEstandar::FormCloseQuery(CanClose);
+}
+
+void TfMANTOPER::PageControl1Change(QObject*)
+{
+    const int tareas = PageControl1->indexOf(TabTareas);
+    if (PageControl1->currentIndex() != tareas && EditandoTareas()) {
+        MensajeAviso(QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!"));
+        const QSignalBlocker bloqueo(PageControl1);
+        PageControl1->setCurrentIndex(tareas);
+    }
+}
+
+void TfMANTOPER::Table1AfterScroll(QObject*)
+{
+    Proteger([this] {
+        if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+            servicios->TablaAfterScroll(*Table1);
+    });
+}
+
+void TfMANTOPER::pbDocumentacionElectronicaClick(QObject* Sender)
+{
+    DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);
+}

@@ -1,0 +1,668 @@
+// The maintenance board: components, creation, the board table, building
+// the board, moving its period window, keys and filters.
+#include "maintenance/TfMANTPIZA.h"
+
+#include "common/Aspecto.h"
+#include "common/Excepciones.h"
+#include "common/TfGENEINIC.h"
+#include "common/helpers/Mensajes.h"
+#include "common/helpers/Numeros.h"
+#include "data/ServiciosBusqueda.h"
+#include "data/ServiciosComunes.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/PizarraMantenimiento.h"
+#include "maintenance/TMDMantenimiento.h"
+#include "platform/format/Regional.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace tfMantPiza {
+
+// Each open board has a temporary table of its own: the instance number
+// tells apart the tables of two boards of one program run.
+QSet<int>& InstanciasTablaPizarra()
+{
+    static QSet<int> instancias;
+    return instancias;
+}
+
+int ReservarInstanciaPizarra()
+{
+    int n = 1;
+    while (InstanciasTablaPizarra().contains(n))
+        ++n;
+    InstanciasTablaPizarra().insert(n);
+    return n;
+}
+
+// The definition of the board table (instance n).
+QString DefinicionTablaPizarra(int Instancia)
+{
+    QStringList lineas{QStringLiteral("Tabla Temporal ") + QString::number(Instancia),
+                       QStringLiteral("/C/1/CodigoEquipo/ftString/30/*/"),
+                       QStringLiteral("/C/2/TipoMantenimiento/ftString/15/*/"),
+                       QStringLiteral("/C/3/DescripcionEquipo/ftString/40/")};
+    for (int n = 0; n <= pizarra::kPeriodos; ++n)
+        lineas << QStringLiteral("/C/%1/Periodo%2/ftString/%3/").arg(n + 4).arg(n).arg(pizarra::kLongitudCelda);
+    lineas << QStringLiteral("/I/1/<Primary>/CodigoEquipo;TipoMantenimiento");
+    return lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The columns the board writes, in the table's order.
+QString ColumnasTablaPizarra()
+{
+    QStringList columnas{QStringLiteral("CodigoEquipo"), QStringLiteral("TipoMantenimiento"),
+                         QStringLiteral("DescripcionEquipo")};
+    for (int n = 0; n <= pizarra::kPeriodos; ++n)
+        columnas << QStringLiteral("Periodo") + QString::number(n);
+    return columnas.join(QStringLiteral(", "));
+}
+
+// Rows per INSERT: 57 values each, well within what both engines bind in
+// one statement.
+constexpr int kFilasPorInsercion = 500;
+
+TfGENEINIC* ServiciosPizarra()
+{
+    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+}
+
+// The hourglass while the board is built; nothing without a screen.
+class TCursorEsperaPizarra {
+public:
+    TCursorEsperaPizarra()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            fActivo = true;
+        }
+    }
+    ~TCursorEsperaPizarra()
+    {
+        if (fActivo)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TCursorEsperaPizarra(const TCursorEsperaPizarra&) = delete;
+    TCursorEsperaPizarra& operator=(const TCursorEsperaPizarra&) = delete;
+
+private:
+    bool fActivo = false;
+};
+
+} // namespace tfMantPiza
+
+namespace tmp = tfMantPiza;
+
+void RegistrarPizarraMantenimiento()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPIZA"), [] { return new TfMANTPIZA(); });
+}
+
+TPreseleccionListadoPizarra& PreseleccionListadoPizarra()
+{
+    static TPreseleccionListadoPizarra preseleccion;
+    return preseleccion;
+}
+
+// ------------------------------------------------------------ components
+
+TfMANTPIZA::TfMANTPIZA(QWidget* Parent) : TForm(Parent)
+{
+    setObjectName(QStringLiteral("fMANTPIZA"));
+    SetCaption(TituloPizarra());
+    CrearComponentes();
+    CrearMenu();
+    FormCreate(this);
+}
+
+TfMANTPIZA::~TfMANTPIZA()
+{
+    // The board table goes with the form; a failure to drop it is of no
+    // concern to the user (the start-up cleans what runs left behind).
+    try {
+        TablaPizarra->Close();
+        if (!TablaPizarra->TableName().isEmpty())
+            TablaPizarra->DeleteTable();
+    } catch (...) {
+    }
+    tmp::InstanciasTablaPizarra().remove(fInstanciaTabla);
+}
+
+void TfMANTPIZA::CrearComponentes()
+{
+    TablaPizarra = new TZRBTable(this);
+    TablaPizarra->setObjectName(QStringLiteral("TablaPizarra"));
+    TablaPizarra->SetReadOnly(true);
+    DataSource1 = new TZRBDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->SetDataSet(TablaPizarra);
+    DataSource1->AutoEdit = false;
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(4, 4, 4, 0);
+    auto* seleccion = new QGridLayout();
+    disposicion->addLayout(seleccion);
+
+    auto etiqueta = [this](const QString& Texto, QWidget* Control) {
+        auto* l = new QLabel(Texto, this);
+        l->setBuddy(Control);
+        return l;
+    };
+    auto edit = [this](const char* Nombre, int Maximo) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(Nombre));
+        e->setMaxLength(Maximo);
+        return e;
+    };
+    auto boton = [this](const char* Nombre, const QString& Texto, const QString& Pista, const char* Manejador) {
+        auto* b = new QPushButton(Texto, this);
+        b->setObjectName(QLatin1String(Nombre));
+        b->setToolTip(Pista);
+        b->setStatusTip(Pista);
+        ConectarBoton(b, QLatin1String(Manejador));
+        return b;
+    };
+    EditDesdeFecha = edit("EditDesdeFecha", 10);
+    EditHastaFecha = edit("EditHastaFecha", 10);
+    EditDesdeEquipo = edit("EditDesdeEquipo", 30);
+    EditHastaEquipo = edit("EditHastaEquipo", 30);
+    EditHastaEquipo->setText(QStringLiteral("zzzzzzzzzz"));
+    for (QLineEdit* e : {EditDesdeEquipo, EditHastaEquipo})
+        e->installEventFilter(this);
+
+    PorSemanas = new QRadioButton(QStringLiteral("Por Semanas"), this);
+    PorSemanas->setObjectName(QStringLiteral("PorSemanas"));
+    PorSemanas->setChecked(true);
+    PorDias = new QRadioButton(QStringLiteral("Por Días"), this);
+    PorDias->setObjectName(QStringLiteral("PorDias"));
+    Preventivo = new QCheckBox(QStringLiteral("Preventivo"), this);
+    Preventivo->setObjectName(QStringLiteral("Preventivo"));
+    Preventivo->setChecked(true);
+    Correctivo = new QCheckBox(QStringLiteral("Correctivo"), this);
+    Correctivo->setObjectName(QStringLiteral("Correctivo"));
+    Correctivo->setChecked(true);
+    MostrarOperacionesDiarias = new QCheckBox(QStringLiteral("Mostrar Operaciones Diarias"), this);
+    MostrarOperacionesDiarias->setObjectName(QStringLiteral("MostrarOperacionesDiarias"));
+    ConectarBoton(PorSemanas, QStringLiteral("PorSemanasClick"));
+    ConectarBoton(PorDias, QStringLiteral("PorDiasClick"));
+    ConectarBoton(Preventivo, QStringLiteral("PreventivoClick"));
+    ConectarBoton(Correctivo, QStringLiteral("CorrectivoClick"));
+    ConectarBoton(MostrarOperacionesDiarias, QStringLiteral("PreventivoClick"));
+
+    pbAnterior_Periodo = boton("pbAnterior_Periodo", QStringLiteral("<<"), QStringLiteral("Periodo anterior"),
+                               "pbAnterior_PeriodoClick");
+    pbAplicar = boton("pbAplicar", QStringLiteral("&Aplicar"), QStringLiteral("Aplicar el rango seleccionado"),
+                      "pbAplicarClick");
+    pbSiguiente_Periodo = boton("pbSiguiente_Periodo", QStringLiteral(">>"), QStringLiteral("Periodo siguiente"),
+                                "pbSiguiente_PeriodoClick");
+    pbRangoGruposAnalisis = boton("pbRangoGruposAnalisis", QStringLiteral("Grupos de Análisis..."),
+                                  QStringLiteral("Desde-Hasta Grupo de Análisis"), "pbRangoGruposAnalisisClick");
+    pbAccederA_PlanMantenimiento =
+        boton("pbAccederA_PlanMantenimiento", QStringLiteral("Plan"),
+              QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"), "pbAccederA_PlanMantenimientoClick");
+    pbAccederA2_PartesOperaciones =
+        boton("pbAccederA2_PartesOperaciones", QStringLiteral("Partes Operaciones"),
+              QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
+              "pbAccederA2_PartesOperacionesClick");
+    pbAccederA3_PartesUso = boton("pbAccederA3_PartesUso", QStringLiteral("Partes Uso"),
+                                  QStringLiteral("Acceso a los Partes de Uso de Equipos"), "pbAccederA3_PartesUsoClick");
+    pbAccederA4_AvisoAveria = boton("pbAccederA4_AvisoAveria", QStringLiteral("Aviso Avería"),
+                                    QStringLiteral("Acceso al Aviso de Avería"), "pbAccederA4_AvisoAveriaClick");
+    pbImprimir_PizarraMantenimiento =
+        boton("pbImprimir_PizarraMantenimiento", QStringLiteral("Imprimir"),
+              QStringLiteral("Imprimir la Pizarra de Mantenimiento"), "pbImprimir_PizarraMantenimientoClick");
+
+    seleccion->addWidget(etiqueta(QStringLiteral("Desde Fecha"), EditDesdeFecha), 0, 0);
+    seleccion->addWidget(EditDesdeFecha, 0, 1);
+    seleccion->addWidget(etiqueta(QStringLiteral("Hasta Fecha"), EditHastaFecha), 0, 2);
+    seleccion->addWidget(EditHastaFecha, 0, 3);
+    seleccion->addWidget(PorSemanas, 0, 4);
+    seleccion->addWidget(PorDias, 0, 5);
+    seleccion->addWidget(Preventivo, 0, 6);
+    seleccion->addWidget(Correctivo, 0, 7);
+    seleccion->addWidget(MostrarOperacionesDiarias, 0, 8);
+    seleccion->addWidget(etiqueta(QStringLiteral("Desde Equipo"), EditDesdeEquipo), 1, 0);
+    seleccion->addWidget(EditDesdeEquipo, 1, 1);
+    seleccion->addWidget(etiqueta(QStringLiteral("Hasta Equipo"), EditHastaEquipo), 1, 2);
+    seleccion->addWidget(EditHastaEquipo, 1, 3);
+    seleccion->addWidget(pbRangoGruposAnalisis, 1, 4, 1, 2);
+    auto* periodo = new QHBoxLayout();
+    periodo->addWidget(pbAnterior_Periodo);
+    periodo->addWidget(pbAplicar);
+    periodo->addWidget(pbSiguiente_Periodo);
+    seleccion->addLayout(periodo, 1, 6, 1, 3);
+    seleccion->setColumnStretch(9, 1);
+
+    DBGrid1 = new TZRBDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->ReadOnly = true;
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    disposicion->addWidget(DBGrid1, 1);
+
+    auto* pie = new QHBoxLayout();
+    MemoDetalle = new QPlainTextEdit(this);
+    MemoDetalle->setObjectName(QStringLiteral("MemoDetalle"));
+    MemoDetalle->setReadOnly(true);
+    MemoDetalle->setFixedHeight(96);
+    pie->addWidget(MemoDetalle, 1);
+    auto* botones = new QVBoxLayout();
+    for (QPushButton* b : {pbAccederA_PlanMantenimiento, pbAccederA2_PartesOperaciones, pbAccederA3_PartesUso,
+                           pbAccederA4_AvisoAveria, pbImprimir_PizarraMantenimiento})
+        botones->addWidget(b);
+    pie->addLayout(botones);
+    disposicion->addLayout(pie);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    disposicion->addWidget(StatusBar1);
+
+    // The colour of the read-only query grids, on the grid and the detail.
+    for (QWidget* w : {static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(MemoDetalle)}) {
+        QPalette paleta = w->palette();
+        paleta.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+        w->setPalette(paleta);
+    }
+
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1CellClick(DBGrid1); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
+    DBGrid1->Loaded();
+    DataSource1->Loaded();
+    TablaPizarra->Loaded();
+}
+
+void TfMANTPIZA::CrearMenu()
+{
+    // The filters of the board, in the form's menu and the grid's pop-up.
+    Pizarra1 = AgregarMenu(QStringLiteral("Pizarra1"), QStringLiteral("&Pizarra"), 3);
+    FiltrarRegistros1 = AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistros1"),
+                                    QStringLiteral("&Filtrar Registros..."), QStringLiteral("FiltrarRegistros1Click"),
+                                    QKeySequence(Qt::Key_F12));
+    FiltrarRegistrosporValorIgualA =
+        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorIgualA"),
+                    QStringLiteral("Filtrar Registros por Valor &Igual a..."),
+                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    FiltrarRegistrosporValorDesde =
+        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorDesde"),
+                    QStringLiteral("Filtrar Registros por Valor &Desde..."),
+                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    FiltrarRegistrosporValorHasta =
+        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorHasta"),
+                    QStringLiteral("Filtrar Registros por Valor &Hasta..."),
+                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    AgregarSeparador(Pizarra1);
+    CancelarFiltros1 = AgregarItem(Pizarra1, QStringLiteral("CancelarFiltros1"), QStringLiteral("&Cancelar Filtros"),
+                                   QStringLiteral("CancelarFiltros1Click"));
+    if (QMenu* emergente = DBGrid1->PopupMenu()) {
+        emergente->addSeparator();
+        emergente->addActions({FiltrarRegistros1, FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
+                               FiltrarRegistrosporValorHasta, CancelarFiltros1});
+    }
+}
+
+bool TfMANTPIZA::Proteger(const std::function<void()>& Accion)
+{
+    return EjecutarConGestionExcepciones(this, Accion);
+}
+
+bool TfMANTPIZA::eventFilter(QObject* Objeto, QEvent* Evento)
+{
+    if (Objeto == EditDesdeEquipo || Objeto == EditHastaEquipo) {
+        if (Evento->type() == QEvent::MouseButtonDblClick) {
+            BuscarDatosDBEdit(Objeto);
+            return true;
+        }
+        if (Evento->type() == QEvent::FocusOut && Objeto == EditDesdeEquipo)
+            EditDesdeEquipoExit(Objeto);
+    }
+    return TForm::eventFilter(Objeto, Evento);
+}
+
+// ------------------------------------------------------------ creation
+
+void TfMANTPIZA::FormCreate(QObject*)
+{
+    if (fCreado)
+        return;
+    fCreado = true;
+    OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
+    Proteger([this] {
+        if (TfGENEINIC* servicios = tmp::ServiciosPizarra())
+            servicios->AbrirTablasForm(this);
+        SetFormDimensionStd(this, QStringLiteral("Fit"));
+        CrearTablaPizarra();
+    });
+    const QDate hoy = TMDMantenimiento::Hoy().date();
+    EditDesdeFecha->setText(fw::FechaRegional(hoy));
+    EditHastaFecha->setText(fw::FechaRegional(hoy.addDays(365)));
+    TitulosPeriodos();
+    GruposAnalisisSeleccionados.clear();
+    SetActiveControl(EditDesdeFecha);
+}
+
+void TfMANTPIZA::FormActivate(QObject*)
+{
+    update();
+}
+
+void TfMANTPIZA::CrearTablaPizarra()
+{
+    TfGENEINIC* servicios = tmp::ServiciosPizarra();
+    if (!servicios)
+        return;
+    if (fInstanciaTabla == 0)
+        fInstanciaTabla = tmp::ReservarInstanciaPizarra();
+    servicios->CreacionTablaOK(TablaPizarra, tmp::DefinicionTablaPizarra(fInstanciaTabla));
+}
+
+// ------------------------------------------------------------ periods
+
+pizarra::TTipoPeriodo TfMANTPIZA::TipoPeriodo() const
+{
+    return PorDias->isChecked() ? pizarra::TTipoPeriodo::Dias : pizarra::TTipoPeriodo::Semanas;
+}
+
+QDateTime TfMANTPIZA::FechaEdit(const QLineEdit* Edit) const
+{
+    QDate fecha;
+    if (!fw::LeerFechaRegional(Edit->text(), fecha))
+        return QDateTime();
+    return QDateTime(fecha, QTime(0, 0));
+}
+
+void TfMANTPIZA::TitulosPeriodos()
+{
+    const pizarra::TTipoPeriodo tipo = TipoPeriodo();
+    QDateTime desde = FechaEdit(EditDesdeFecha);
+    if (desde.isValid()) {
+        const QDateTime ajustada = pizarra::DesdeFechaAjustada(desde, tipo);
+        if (ajustada != desde) {
+            desde = ajustada;
+            EditDesdeFecha->setText(fw::FechaRegional(desde.date()));
+        }
+    }
+    fColumnas = desde.isValid() ? pizarra::ColumnasPeriodos(desde, tipo) : QList<pizarra::TColumnaPeriodo>();
+
+    // The widths are those of the design (pixels at 96 DPI), widened where
+    // the screen's font would not show a whole title.
+    QList<fw::ui::TColumn> columnas;
+    const QFontMetrics metricas = DBGrid1->horizontalHeader()->fontMetrics();
+    auto columna = [&columnas, &metricas](const QString& Campo, const QString& Titulo, int Ancho) {
+        fw::ui::TColumn c;
+        c.FieldName = Campo;
+        c.Title = Titulo;
+        c.Width = std::max(ScaleValue(Ancho), metricas.horizontalAdvance(Titulo) + 12);
+        c.ReadOnly = true;
+        columnas.append(c);
+    };
+    columna(QStringLiteral("CodigoEquipo"), QStringLiteral("Equipo"), 90);
+    columna(QStringLiteral("DescripcionEquipo"), QStringLiteral("Descripción Equipo"), 180);
+    columna(QStringLiteral("TipoMantenimiento"), QStringLiteral("Tipo"), 75);
+    columna(QStringLiteral("Periodo0"), QStringLiteral("Anterior"), 50);
+    for (int j = 1; j <= pizarra::kPeriodos; ++j)
+        columna(QStringLiteral("Periodo") + QString::number(j), fColumnas.value(j - 1).Titulo, 70);
+    DBGrid1->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ building
+
+bool TfMANTPIZA::ValidarRangoPizarra()
+{
+    if (!ValidarFecha(EditDesdeFecha->text(), QStringLiteral("Desde Fecha")))
+        return false;
+    if (!ValidarFecha(EditHastaFecha->text(), QStringLiteral("Hasta Fecha")))
+        return false;
+    const QDateTime desde = FechaEdit(EditDesdeFecha);
+    const QDateTime hasta = FechaEdit(EditHastaFecha);
+    if (desde > hasta) {
+        MensajeAviso(QStringLiteral("¡La Fecha Hasta tiene que ser mayor que la Fecha Desde!"));
+        return false;
+    }
+    bool correcto = true;
+    if (!Preventivo->isChecked() && !Correctivo->isChecked()) {
+        MensajeAviso(QStringLiteral("¡Debe seleccionar al menos un tipo!"));
+        correcto = false;
+    }
+    if (desde.date().daysTo(hasta.date()) > 366) {
+        MensajeAviso(QStringLiteral("¡El periodo no puede superar un año!"));
+        return false;
+    }
+    return correcto;
+}
+
+void TfMANTPIZA::MensajeEstado(const QString& Texto)
+{
+    try {
+        MensajeStatusBar(StatusBar1, Texto);
+        StatusBar1->repaint();
+    } catch (...) {
+    }
+}
+
+void TfMANTPIZA::GenerarPizarra()
+{
+    if (!ValidarRangoPizarra())
+        return;
+    MensajeEstado(QStringLiteral("Procesando equipos..."));
+    {
+        const tmp::TCursorEsperaPizarra cursor;
+        TitulosPeriodos();
+        MemoDetalle->clear();
+
+        pizarra::TParametrosPizarra p;
+        p.DesdeFecha = FechaEdit(EditDesdeFecha);
+        p.HastaFecha = FechaEdit(EditHastaFecha);
+        p.TipoPeriodo = TipoPeriodo();
+        p.Preventivo = Preventivo->isChecked();
+        p.Correctivo = Correctivo->isChecked();
+        p.MostrarOperacionesDiarias = MostrarOperacionesDiarias->isChecked();
+        p.DesdeEquipo = EditDesdeEquipo->text();
+        p.HastaEquipo = EditHastaEquipo->text();
+        p.GruposAnalisisSeleccionados = GruposAnalisisSeleccionados;
+        const pizarra::TPizarra pizarra = pizarra::ConstruirPizarra(p);
+
+        fSentencias = pizarra.Sentencias;
+        TablaPizarra->DisableControls();
+        EscribirPizarra(pizarra);
+        TablaPizarra->EnableControls();
+        if (TablaPizarra->Active()) {
+            TablaPizarra->Refresh();
+            TablaPizarra->First();
+        }
+    }
+    MensajeEstado(QString());
+}
+
+bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
+{
+    TZRBDatabase* base = TablaPizarra->Connection();
+    if (!base || TablaPizarra->TableName().isEmpty())
+        return false;
+    if (!base->Connected())
+        base->Open();
+    if (!base->Conexion())
+        return false;
+    fw::db::TDbConnection& conexion = *base->Conexion();
+    const QString tabla = TablaPizarra->TableName();
+    const QString borrar = QStringLiteral("DELETE FROM ") + tabla;
+
+    // The rows go in a few multi-row inserts, in one transaction; when one
+    // fails the board is left empty, as a board that could not be filled.
+    const QString insertar = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
+                             + tmp::ColumnasTablaPizarra() + QStringLiteral(") VALUES ");
+
+    bool correcta = conexion.BeginTransaction();
+    ++fSentencias;
+    correcta = correcta && conexion.Exec(borrar).Ok();
+    for (qsizetype inicio = 0; correcta && inicio < Pizarra.Filas.size(); inicio += tmp::kFilasPorInsercion) {
+        const qsizetype fin = std::min<qsizetype>(inicio + tmp::kFilasPorInsercion, Pizarra.Filas.size());
+        QStringList grupos;
+        QVariantList valores;
+        valores.reserve((fin - inicio) * 3);
+        for (qsizetype i = inicio; i < fin; ++i) {
+            const pizarra::TFilaPizarra& f = Pizarra.Filas.at(i);
+            // The equipment's data is bound; the cells are the board's own
+            // marks (letters, digits, ":", ";" and "."), written as quoted
+            // literals: binding 54 values a row would make every insert
+            // bind tens of thousands, which the SQLite driver looks up one
+            // by one by name.
+            QString grupo = QStringLiteral("(?, ?, ?");
+            valores << f.CodigoEquipo << f.TipoMantenimiento << f.DescripcionEquipo;
+            for (const pizarra::TCeldaPizarra& celda : f.Celdas) {
+                if (celda.Vacia()) {
+                    grupo += QStringLiteral(", NULL");
+                } else {
+                    QString literal;
+                    VariantASQL(celda.Texto(), QString(), literal);
+                    grupo += QStringLiteral(", ") + literal;
+                }
+            }
+            grupos << grupo + u')';
+        }
+        ++fSentencias;
+        correcta = conexion.Exec(insertar + grupos.join(QStringLiteral(", ")), valores).Ok();
+    }
+    if (correcta)
+        correcta = conexion.Commit();
+    if (!correcta) {
+        conexion.Rollback();
+        conexion.Exec(borrar);
+    }
+    return correcta;
+}
+
+// ------------------------------------------------------------ handlers
+
+void TfMANTPIZA::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_F9 && Shift == Qt::NoModifier) {
+        Key = 0;
+        pbAplicarClick(this);
+        return;
+    }
+    TForm::FormKeyDown(Key, Shift);
+}
+
+void TfMANTPIZA::pbAplicarClick(QObject*)
+{
+    Proteger([this] { GenerarPizarra(); });
+}
+
+void TfMANTPIZA::PorDiasClick(QObject*)
+{
+    Proteger([this] { GenerarPizarra(); });
+}
+
+void TfMANTPIZA::PorSemanasClick(QObject*)
+{
+    Proteger([this] { GenerarPizarra(); });
+}
+
+void TfMANTPIZA::PreventivoClick(QObject*)
+{
+    Proteger([this] { GenerarPizarra(); });
+}
+
+void TfMANTPIZA::CorrectivoClick(QObject*)
+{
+    Proteger([this] { GenerarPizarra(); });
+}
+
+void TfMANTPIZA::MoverPeriodo(int Sentido)
+{
+    const QDateTime desde = FechaEdit(EditDesdeFecha);
+    if (desde.isValid()) {
+        const QDate nueva = desde.date().addDays(Sentido * (TipoPeriodo() == pizarra::TTipoPeriodo::Semanas ? 7 : 1));
+        EditDesdeFecha->setText(fw::FechaRegional(nueva));
+        EditHastaFecha->setText(fw::FechaRegional(nueva.addDays(365)));
+    }
+    GenerarPizarra();
+}
+
+void TfMANTPIZA::pbAnterior_PeriodoClick(QObject*)
+{
+    Proteger([this] { MoverPeriodo(-1); });
+}
+
+void TfMANTPIZA::pbSiguiente_PeriodoClick(QObject*)
+{
+    Proteger([this] { MoverPeriodo(1); });
+}
+
+void TfMANTPIZA::EditDesdeEquipoExit(QObject*)
+{
+    if (!EditDesdeEquipo->text().isEmpty())
+        EditHastaEquipo->setText(EditDesdeEquipo->text());
+}
+
+void TfMANTPIZA::BuscarDatosDBEdit(QObject* Sender)
+{
+    auto* edit = qobject_cast<QLineEdit*>(Sender);
+    if (!edit)
+        edit = EditDesdeEquipo;
+    Proteger([edit] {
+        const std::optional<QStringList> clave =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("EQUIPO"), 0, QString(), QString());
+        if (clave && !clave->isEmpty())
+            edit->setText(clave->first());
+    });
+}
+
+void TfMANTPIZA::pbRangoGruposAnalisisClick(QObject*)
+{
+    // The range dialog of the analysis groups belongs to the central data
+    // module, which does not offer it yet.
+    MensajeAviso(QStringLiteral("La opción «Desde-Hasta Grupo de Análisis» no está disponible todavía."));
+}
+
+void TfMANTPIZA::FiltrarRegistros1Click(QObject*)
+{
+    Proteger([this] { ServiciosBusqueda().FiltrarRegistros(TablaPizarra); });
+}
+
+void TfMANTPIZA::FiltrarRegistrosporValorClick(QObject* Sender)
+{
+    Proteger([this, Sender] {
+        TfGENEINIC* servicios = tmp::ServiciosPizarra();
+        if (servicios && servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1))
+            GenerarPizarra();
+    });
+}
+
+void TfMANTPIZA::CancelarFiltros1Click(QObject*)
+{
+    try {
+        TablaPizarra->SetFilter(QString());
+        TablaPizarra->SetFiltered(false);
+    } catch (...) {
+    }
+    Proteger([this] { GenerarPizarra(); });
+}

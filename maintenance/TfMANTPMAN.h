@@ -1,0 +1,334 @@
+#pragma once
+// The preventive maintenance plan, one equipment at a time: its plan
+// operations with their periodicities (PMEQUIPO), the materials each
+// operation needs (PMMATER), the spare parts kept for it (RECAMEQ) and, for
+// reference, the operation work reports already done on it (PMPARTEO).
+// Every plan row shows the use accumulated so far in its unit and the point
+// of its last realisation; an overdue operation is drawn in red.
+//
+// The equipment is chosen in the header (typed, searched with a double
+// click, or stepped with the previous and next buttons); the preselection
+// (F10, F9) reads the four lists of that equipment, and so does choosing
+// another equipment, so that the lists never belong to another one. Rows are typed in the
+// grids of the four tabs: "&Agregar" (F5) adds a plan operation whatever
+// tab is shown, the Insert key adds a row to the spare parts or to the
+// materials of the operation shown. The operation code typed in a plan row
+// copies the operation's catalogue data; article codes copy the article's
+// description.
+//
+// Other forms open the plan of an equipment through the program launcher,
+// then set the text of EditCodigoEquipo and call EditCodigoEquipoExit and
+// pbPreseleccionDatosClick, in that order.
+//
+// The datasets are keyed tables narrowed to the chosen equipment (the
+// equipment and operation of the materials) by ranges whose values are
+// bound: a query's rows could not be written back, and these are edited in
+// place. Purchase orders and the listings over print templates are not part
+// of the program yet: their buttons say so.
+//
+// The unit is split by concern into files that share its name:
+//   TfMANTPMAN.cpp          components, creation, menu, keys, edit state, commands
+//   TfMANTPMAN_Equipo.cpp   choosing the equipment, preselection, tabs, uses and overdue rows
+//   TfMANTPMAN_Lineas.cpp   new rows, checks, saving, cancelling, deleting, searches in the grids
+#include "platform/dataset/DataSet.h"
+#include "platform/widgets/TForm.h"
+
+#include <QHash>
+#include <QModelIndex>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBTable;
+namespace fw::ui { class TDBMemo; }
+
+// Registers the plan form (TfMANTPMAN) with the program launcher.
+void RegistrarPlanMantenimiento();
+
+class TfMANTPMAN : public fw::ui::TForm {
+    Q_OBJECT
+public:
+    explicit TfMANTPMAN(QWidget* Parent = nullptr);
+    ~TfMANTPMAN() override;
+
+    // ---- Datasets (company database "ZRBPDX") ----
+    TZRBTable* Table1 = nullptr;   // EQUIPO: the equipment codes, for previous and next (read only)
+    TZRBTable* Table2 = nullptr;   // PMEQUIPO: the plan (DBGridPlan)
+    TZRBTable* Table3 = nullptr;   // PMPARTEO: the operation work reports (DBGridRealizado)
+    TZRBTable* Table4 = nullptr;   // RECAMEQ: the spare parts (DBGridRecambios)
+    TZRBTable* Table5 = nullptr;   // PMMATER: the materials of one operation (DBGridMateriales)
+    TZRBDataSource* DataSource1 = nullptr;
+    TZRBDataSource* DataSource2 = nullptr;
+    TZRBDataSource* DataSource3 = nullptr;
+    TZRBDataSource* DataSource4 = nullptr;
+    TZRBDataSource* DataSource5 = nullptr;
+    QString NombreTabla1, NombreTabla2, NombreTabla3, NombreTabla4, NombreTabla5;
+
+    // ---- Header ----
+    QFrame* PanelCabecera = nullptr;
+    QLineEdit* EditCodigoEquipo = nullptr;
+    QLineEdit* EditDescripcionEquipo = nullptr;
+    QLineEdit* EditPrimerUso = nullptr;
+    QLineEdit* EditUltimoUso = nullptr;
+    QToolButton* pbEquipoAnterior = nullptr;
+    QToolButton* pbEquipoSiguiente = nullptr;
+
+    // ---- Tabs: "Plan Previsto", "Materiales", "Realizado", "Recambios" ----
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetPlan = nullptr;
+    QWidget* TabSheetMateriales = nullptr;
+    QWidget* TabSheetRealizado = nullptr;
+    QWidget* TabSheetRecambios = nullptr;
+    TZRBDBGrid* DBGridPlan = nullptr;
+    TZRBDBGrid* DBGridMateriales = nullptr;
+    TZRBDBGrid* DBGridRealizado = nullptr;
+    TZRBDBGrid* DBGridRecambios = nullptr;
+    fw::ui::TDBMemo* DBMemoPlan = nullptr;        // the operation's extended description
+    QLabel* LabelProveedorPlan = nullptr;         // "Operario" or "Proveedor"
+    QLineEdit* EditNombreProveedorPlan = nullptr;
+    fw::ui::TDBMemo* DBMemoRealizado = nullptr;
+    QLineEdit* EditNombreRealizador = nullptr;
+    QLineEdit* EditNombreProveedorRecambio = nullptr;
+
+    // ---- Side panel ----
+    QFrame* PanelLateral = nullptr;
+    QToolButton* pbPedidoSubcontratacion = nullptr;
+    QToolButton* pbImprimirPlan = nullptr;
+    QToolButton* pbPedidoRecambio = nullptr;
+    QToolButton* pbImprimirRecambios = nullptr;
+
+    // ---- Control panel and "&Ficha" menu (names the common services look up) ----
+    QFrame* PanelControl = nullptr;
+    QFrame* PanelNavegador = nullptr;
+    QToolButton* pbConforme = nullptr;
+    QToolButton* pbCancelar = nullptr;
+    QToolButton* pbPrimero = nullptr;
+    QToolButton* pbAnterior = nullptr;
+    QToolButton* pbSiguiente = nullptr;
+    QToolButton* pbUltimo = nullptr;
+    QToolButton* pbRefrescar = nullptr;
+    QToolButton* pbEliminar = nullptr;
+    QToolButton* pbAgregar = nullptr;
+    QToolButton* pbSalir = nullptr;
+    QMenu* Ficha1 = nullptr;
+    QAction* IralPaneldeControl1 = nullptr;
+    QAction* Agregar = nullptr;   // its caption says whether add duplicates
+    QAction* Eliminar1 = nullptr;
+    QAction* EliminacionMultiple1 = nullptr;
+    QAction* PreseleccionarDatos1 = nullptr;
+    QAction* Buscar = nullptr;
+    QAction* FiltrarRegistros1 = nullptr;
+    QAction* CopiarRegistrosaOtrasEmpresas1 = nullptr;
+    QAction* CancelarEdicion1 = nullptr;
+    QAction* ListadoProgramable1 = nullptr;
+    QAction* DocumentacionElectronica1 = nullptr;
+    QAction* Cerrar1 = nullptr;
+
+    // ---- State ----
+    // The preselection's condition as the user reads it (" WHERE
+    // CodigoEquipo = 'X'"), empty while every equipment is shown or nothing
+    // was preselected; the tables get the equipment as a bound range value.
+    QString ClausulaWhere;
+    // The same for the materials: the equipment and operation shown.
+    QString ClausulaWhere5;
+    // The position (TextoPosicion) of the row current before the last
+    // insert: the source of an add with duplication.
+    QString PosicionRegistroDuplicacion;
+    // The state of the dataset being posted, just before the post.
+    fw::dataset::TDataSetState EstadoAnterior = fw::dataset::TDataSetState::dsBrowse;
+    int IndiceBusqueda = 0;
+    // The chosen equipment's use up to today in each unit of its plan.
+    double UsoAcumuladoDias = 0;
+    double UsoAcumuladoSemanas = 0;
+    double UsoAcumuladoMeses = 0;
+    double UsoAcumuladoAnos = 0;
+    double UsoAcumuladoHoras = 0;
+    double UsoAcumuladoKm = 0;
+    double UsoAcumuladoPiezas = 0;
+
+    // The stored use of a unit (0 for a unit that is none of the seven).
+    double UsoAcumuladoUnidad(const QString& Unidad) const;
+    // Whether the plan row shown at that place of DBGridPlan is overdue.
+    bool FilaPlanVencida(const QModelIndex& Indice);
+    // Whether the current plan row is overdue.
+    bool OperacionActualVencida() const;
+    // The caption of the add item that switches add with duplication on.
+    static QString TituloAgregarConDuplicacion();
+
+    // ---- Published handlers ----
+    Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);
+    Q_INVOKABLE void FormClose() override;
+    // The header.
+    Q_INVOKABLE void EditCodigoEquipoExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoEquipoDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbEquipoAnteriorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbEquipoSiguienteClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbPreseleccionDatosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    // The "&Ficha" menu and the control panel.
+    Q_INVOKABLE void IralPaneldeControl1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void AgregarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void Buscar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void DocumentacionElectronica1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void Salir1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void Cerrar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbPrimeroClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAnteriorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbSiguienteClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbUltimoClick(QObject* Sender = nullptr);
+    // The side panel.
+    Q_INVOKABLE void pbPedidoSubcontratacionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirPlanClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbPedidoRecambioClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirRecambiosClick(QObject* Sender = nullptr);
+    // The grids: double click (and F2, Ctrl+Enter) searches the code of the
+    // chosen column.
+    Q_INVOKABLE void DBGridPlanDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridRecambiosDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridMaterialesDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridPlanEditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridRecambiosEditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridMaterialesEditButtonClick(QObject* Sender = nullptr);
+
+    // F9 runs the preselection before the common key map; F3 goes to the
+    // control panel; the first key typed on a grid row starts its edit.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormKeyPress(QChar& Key) override;
+    // The standard close guard; what is still being edited is never lost.
+    void FormCloseQuery(bool& CanClose) override;
+
+private:
+    // ---- Components and creation (TfMANTPMAN.cpp) ----
+    void CrearComponentes();
+    void CrearCabecera(class QVBoxLayout* Disposicion);
+    void CrearPestanas(class QHBoxLayout* Disposicion);
+    void CrearPanelLateral(class QHBoxLayout* Disposicion);
+    void CrearPanelControl(class QVBoxLayout* Disposicion);
+    void CrearMenuFicha();
+    void DefinirColumnas();
+    void EnlazarEventos();
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    // Buttons and menu items follow whether a row is being edited.
+    void ActivarControlesEdicion(bool Editando);
+    void AlCambiarEstado(TZRBDataSource* Fuente);
+    bool Proteger(const std::function<void()>& Accion);
+    // Opens a listing over print templates when the program has it.
+    void AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo);
+
+    // ---- The equipment (TfMANTPMAN_Equipo.cpp) ----
+    // Description, dates of use and uses per unit of the code shown.
+    void MostrarEquipo(const QString& Codigo);
+    void CalcularUsosEquipo(const QString& Codigo);
+    // The equipment before or after the one shown (Adelante), or a message
+    // at either end.
+    void MoverEquipo(bool Adelante);
+    // Narrows the plan, reports and spare parts to the equipment (empty:
+    // every equipment), then the materials.
+    void AplicarPreseleccion(const QString& Codigo);
+    // The materials of the current plan operation.
+    void AbrirMateriales();
+    // The use of an equipment in a unit up to today, and the point of an
+    // operation's last realisation (both kept until the next choice).
+    double UsoEquipoUnidad(const QString& Equipo, const QString& Unidad);
+    double PuntoUltimaRealizacion(const QString& Equipo, int Operacion, const QString& Unidad);
+    void OlvidarCalculos();
+    void Table2CalcFields();
+    // The operator's or supplier's name of the current rows.
+    void MostrarNombrePlan();
+    void MostrarNombreRealizador();
+    void MostrarNombreProveedorRecambio();
+    void InstalarDibujoVencidas();
+    void InstalarTextoOperacion();
+
+    // ---- Rows (TfMANTPMAN_Lineas.cpp) ----
+    TZRBDBGrid* RejillaDe(const fw::dataset::TDataSet* Tabla) const;
+    TZRBTable* TablaDe(const QObject* Rejilla) const;
+    QList<TZRBTable*> TablasEditables() const;   // plan, spare parts, materials, reports
+    bool Editando(const fw::dataset::TDataSet* Tabla) const;
+    bool HayEdicion() const;
+    int ColumnaSeleccionada(const TZRBDBGrid* Rejilla) const;
+    int ColumnaDeCampo(const TZRBDBGrid* Rejilla, const QString& Campo) const;
+    void SeleccionarColumna(TZRBDBGrid* Rejilla, int Columna);
+    void MostrarPestanaDe(TZRBDBGrid* Rejilla);
+    void EnfocarRejilla(TZRBDBGrid* Rejilla);
+    // The key fields that only a new row types.
+    void BloquearClaves(TZRBTable* Tabla, bool Bloquear);
+    // Appends a row to the table of the grid (plan: only with an equipment).
+    void AgregarFila(TZRBDBGrid* Rejilla);
+    // Entry goes on after a new row is saved: the lists are read again and
+    // a fresh row follows (at once, or once the move that posted is over).
+    void ContinuarEntrada(TZRBDBGrid* Rejilla);
+    void ProgramarContinuacionEntrada(TZRBDBGrid* Rejilla);
+    void ConfirmarEdicionRejilla(TZRBDBGrid* Rejilla);
+    QWidget* EditorRejilla(const TZRBDBGrid* Rejilla) const;
+    void AlCambiarCelda(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior);
+    bool CeldaPuedeDejarse(TZRBDBGrid* Rejilla, int Columna);
+    // The checks of a row being edited: on leaving a column (that column's
+    // list) or before a post (Columna -1: every listed column).
+    bool ValidarCampos(TZRBTable* Tabla, int Columna);
+    bool ValidarOperacion();
+    bool ValidarArticulo(TZRBTable* Tabla);
+    // The row's code differs from the one whose data it holds.
+    bool CodigoTecleado(TZRBTable* Tabla, const QString& Codigo) const;
+    bool ValidarListas(TZRBDBGrid* Rejilla, int Columna);
+    bool ClaveRepetida(TZRBTable* Tabla);
+    // Dataset events shared by the grids.
+    void TablaBeforeInsert(TZRBTable* Tabla);
+    void TablaNewRecord(TZRBTable* Tabla);
+    void TablaBeforeEdit(TZRBTable* Tabla);
+    void TablaBeforePost(TZRBTable* Tabla);
+    void TablaAfterPost(TZRBTable* Tabla);
+    void TablaAfterCancel(TZRBTable* Tabla);
+    // Saving from the accept button (an edited row / a new row).
+    void GrabarTabla(TZRBTable* Tabla);
+    void EliminarLinea(TZRBTable* Tabla, const QString& Pregunta, const QString& Fallo);
+    bool EliminarRegistroActual(TZRBTable* Tabla);
+    void RejillaKeyDown(TZRBDBGrid* Rejilla, int& Key, Qt::KeyboardModifiers Shift);
+    void RejillaKeyPress(TZRBDBGrid* Rejilla, QChar& Key);
+    // Puts the grid's row into edit and searches the table for its column.
+    void BuscarEnRejilla(TZRBDBGrid* Rejilla);
+
+    bool fCreado = false;
+    bool fCambiandoPestana = false;
+    bool fSeleccionandoColumna = false;
+    bool fValidandoColumna = false;
+    bool fContinuacionPendiente = false;
+    bool fValidandoEquipo = false;
+    // The equipment the lists were last narrowed to, and the equipment and
+    // operation whose materials are shown.
+    QString fEquipoPreseleccion;
+    bool fPreseleccionHecha = false;
+    QString fEquipoMateriales;
+    int fOperacionMateriales = 0;
+    // The equipment whose uses fill the seven fields above.
+    QString fEquipoUsos;
+    // Kept calculations: uses by "equipment|unit", points by
+    // "equipment|operation|unit".
+    QHash<QString, double> fUsos;
+    QHash<QString, double> fPuntos;
+    // The operation code (plan) or article code (spare parts, materials)
+    // whose catalogue data the row being edited holds: set when the row's
+    // edit begins and after each copy, so that only a code typed anew
+    // copies its data over the row.
+    QHash<const QObject*, QString> fCodigosCopiados;
+    // The overdue test of the row the grid is drawing.
+    bool fLeyendoFilaDibujo = false;
+    bool fFilaDibujoVencida = false;
+};
