@@ -121,7 +121,8 @@ public:
     qint64 IdProcesoSQL = 0;
     QString URLAccesoMenuWebDistribuidor;
     bool MainFormActivated = false;
-    static inline const QString URLDistribuidorPorDefecto = QStringLiteral("https://fornwix.example/");
+    // The address the main window shows (the click opens "http://" and it).
+    static inline const QString URLDistribuidorPorDefecto = QStringLiteral("www.fornwix.example");
 
     // ---- Keyed tables: creation and opening (TfGENEINIC_Tablas.cpp) ----
 

@@ -402,8 +402,10 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
                 imagen->hide();
         if (auto* web = qobject_cast<QWidget*>(fw::ui::BuscarHijo(W, QStringLiteral("IrAPaginaWeb")))) {
             web->hide();
-            web->setProperty("text", cfg.URLAccesoMenuWebDistribuidor);
-            web->setEnabled(!cfg.URLAccesoMenuWebDistribuidor.isEmpty());
+            // The address as start-up resolved it ("Por Defecto" or empty:
+            // the vendor's; "Ninguna": none).
+            web->setProperty("text", URLAccesoMenuWebDistribuidor);
+            web->setEnabled(!URLAccesoMenuWebDistribuidor.isEmpty());
         }
     }
 

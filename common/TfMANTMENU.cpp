@@ -261,6 +261,8 @@ void TfMANTMENU::SalirAplicacion(QObject*)
 
 void TfMANTMENU::IrAPaginaWebClick(QObject*)
 {
+    if (!fIrAPaginaWeb->isEnabled() || fIrAPaginaWeb->text().isEmpty())
+        return;
     QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + fIrAPaginaWeb->text()));
 }
 
@@ -495,6 +497,10 @@ void TfMANTMENU::RegistrarModuloDatos(TCreacionModuloDatos Crear)
 void TfMANTMENU::FormShow(QObject* Sender)
 {
     setProperty("Tag", Sender ? 0 : 1);
+    // The window gets the set-up every form gets (for the main window: the
+    // AI assistant's entry and the visual aspect).
+    if (TfGENEINIC* inic = ServiciosComunesMenu())
+        inic->ConfigurarForm(this, QString());
     if (Sender) {
         // The idle end watches the whole run.
         if (TfGENEINIC* inic = ServiciosComunesMenu())

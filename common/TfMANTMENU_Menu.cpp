@@ -3,6 +3,7 @@
 #include "common/TfMANTMENU.h"
 
 #include "common/ConfiguracionAplicacion.h"
+#include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
 
@@ -317,7 +318,7 @@ void TfMANTMENU::AyudadeClick(QObject*)
 
 QString TfMANTMENU::DireccionPaginaWeb()
 {
-    return QStringLiteral("www.fornwix.example");
+    return TfGENEINIC::URLDistribuidorPorDefecto;
 }
 
 QString TfMANTMENU::DireccionSoporteRemoto()
