@@ -1,32 +1,20 @@
 #include "common/TfGENEBOPC.h"
 
-#include "common/Aspecto.h"
-#include "common/TfGENEINIC.h"
-
 #include <QCollator>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace fgenebopc {
-
-TfGENEBOPC::TResponder& ResponderBusquedaOpcion()
-{
-    static TfGENEBOPC::TResponder responder;
-    return responder;
-}
 
 // Only A to Z go to lower case: the search is told to leave every other
 // letter as typed.
@@ -43,14 +31,9 @@ QString MinusculasAZ(const QString& Texto)
 
 using namespace fgenebopc;
 
-TfGENEBOPC::TfGENEBOPC(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), fServicios(Servicios)
+TfGENEBOPC::TfGENEBOPC(TfGENEINIC* Servicios, QWidget* Parent)
+    : TDialogoModal(Servicios, QStringLiteral("fGENEBOPC"), QStringLiteral("Búsqueda y selección"), Parent)
 {
-    setObjectName(QStringLiteral("fGENEBOPC"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    SetCaption(QStringLiteral("Búsqueda y selección"));
-
     auto* panelBuscar = new QWidget(this);
     panelBuscar->setObjectName(QStringLiteral("PanelBuscar"));
     LabelBuscar = new QLabel(QStringLiteral("Buscar"), panelBuscar);
@@ -91,17 +74,6 @@ TfGENEBOPC::TfGENEBOPC(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
 
 TfGENEBOPC::~TfGENEBOPC() = default;
 
-TfGENEBOPC::TGeometria& TfGENEBOPC::Geometria()
-{
-    static TGeometria geometria;
-    return geometria;
-}
-
-void TfGENEBOPC::SetResponder(TResponder Responder)
-{
-    ResponderBusquedaOpcion() = std::move(Responder);
-}
-
 bool TfGENEBOPC::CoincideBusqueda(const QString& Opcion, const QString& Busqueda)
 {
     return MinusculasAZ(Opcion).contains(MinusculasAZ(Busqueda));
@@ -109,40 +81,17 @@ bool TfGENEBOPC::CoincideBusqueda(const QString& Opcion, const QString& Busqueda
 
 QStringList TfGENEBOPC::OpcionesMostradas() const
 {
-    QStringList opciones;
-    for (int i = 0; i < ListaOpciones->count(); ++i)
-        opciones.append(ListaOpciones->item(i)->text());
-    return opciones;
+    return ElementosLista(ListaOpciones);
 }
 
 void TfGENEBOPC::FormActivate()
 {
-    // As in the exchanger: only the first activation moves the dialog.
-    if (fActivado)
-        return;
-    fActivado = true;
-    if (fServicios && fServicios->AnchoMenuLateral != 0)
-        move(x() + fServicios->AnchoMenuLateral, y());
+    DesplazarPorMenuLateral();
 }
 
 void TfGENEBOPC::FormShow()
 {
-    const TGeometria& g = Geometria();
-    resize(g.Width != 0 ? g.Width : AnchoPorDefecto, g.Height != 0 ? g.Height : AltoPorDefecto);
-    if (fServicios)
-        fServicios->SetInternacionalizacion(this);
-    if (QMainWindow* principal = VentanaPrincipalAspecto()) {
-        const int limite = principal->contentsRect().height() - ScaleValue(20);
-        if (limite > 0 && limite < height())
-            resize(width(), limite);
-    }
-    QRect marco;
-    if (QWidget* principal = VentanaPrincipalAspecto())
-        marco = principal->frameGeometry();
-    else if (QScreen* pantalla = QGuiApplication::primaryScreen())
-        marco = pantalla->availableGeometry();
-    if (!marco.isNull())
-        move(marco.center() - QPoint(width() / 2, height() / 2));
+    DimensionarAlMostrar(Geometria(), AnchoPorDefecto, AltoPorDefecto);
     EditBuscarChange(nullptr);
     EditBuscar->setFocus(Qt::OtherFocusReason);
 }
@@ -152,43 +101,6 @@ void TfGENEBOPC::showEvent(QShowEvent* Evento)
     if (!Evento->spontaneous())
         FormShow();
     TForm::showEvent(Evento);
-}
-
-void TfGENEBOPC::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    TForm::FormKeyDown(Key, Shift);
-    // "&Cancelar" is the dialog's cancel button.
-    if (Key == Qt::Key_Escape) {
-        Key = 0;
-        SetModalResult(mrCancel);
-    }
-}
-
-void TfGENEBOPC::FormClose()
-{
-    TForm::FormClose();
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
-}
-
-int TfGENEBOPC::ShowModal()
-{
-    ModalResult = mrNone;
-    const TResponder responder = ResponderBusquedaOpcion();
-    TfGENEINIC::MostrarModal(*this, responder ? std::function<void()>([this, responder] {
-        const int resultado = responder(*this);
-        if (ModalResult == mrNone)
-            ModalResult = resultado;
-    })
-                                              : std::function<void()>());
-    return ModalResult;
-}
-
-void TfGENEBOPC::SetModalResult(int Valor)
-{
-    ModalResult = Valor;
-    if (Valor != mrNone)
-        Cerrar();
 }
 
 void TfGENEBOPC::EditBuscarChange(QObject*)

@@ -7,14 +7,10 @@
 //
 // Its width and height outlive it (TfGENEINIC::BuscarYSeleccionarOpcion
 // sets them from the caller's Formato).
-//
-// Headless use: a responder, when set, plays the user on the shown dialog
-// instead of waiting for the user.
-#include "platform/widgets/TForm.h"
+#include "common/TDialogoComun.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -23,11 +19,9 @@ class QPushButton;
 class QShowEvent;
 class TfGENEINIC;
 
-class TfGENEBOPC : public fw::ui::TForm {
+class TfGENEBOPC : public TDialogoModal<TfGENEBOPC> {
     Q_OBJECT
 public:
-    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
     explicit TfGENEBOPC(TfGENEINIC* Servicios, QWidget* Parent = nullptr);
     ~TfGENEBOPC() override;
 
@@ -41,19 +35,13 @@ public:
     QString Resultado;
     // Every option, as the caller gave them.
     QStringList ListaInicial;
-    int ModalResult = mrNone;
 
     // The options shown now, in list order.
     QStringList OpcionesMostradas() const;
 
-    int ShowModal();
-    void SetModalResult(int Resultado);
-
     // Handlers.
     Q_INVOKABLE void FormActivate();
     Q_INVOKABLE void FormShow();
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormClose() override;
     Q_INVOKABLE void EditBuscarChange(QObject* Sender);
     void EditBuscarKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     Q_INVOKABLE void ListaOpcionesEnter(QObject* Sender);
@@ -61,11 +49,8 @@ public:
     void ListaOpcionesMouseUp(Qt::MouseButton Boton);
     Q_INVOKABLE void AceptarOpcionSeleccionada();
 
-    // The size kept from one dialog to the next (0: the default size).
-    struct TGeometria {
-        int Width = 0, Height = 0;
-    };
-    static TGeometria& Geometria();
+    // The size kept from one dialog to the next is Geometria()'s Width and
+    // Height (0: the default size).
     static constexpr int AnchoPorDefecto = 400;
     static constexpr int AltoPorDefecto = 600;
 
@@ -74,14 +59,7 @@ public:
     // accented ones among them, exactly).
     static bool CoincideBusqueda(const QString& Opcion, const QString& Busqueda);
 
-    using TResponder = std::function<int(TfGENEBOPC&)>;
-    static void SetResponder(TResponder Responder);
-
 protected:
     void showEvent(QShowEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
-
-private:
-    TfGENEINIC* fServicios = nullptr;
-    bool fActivado = false;
 };

@@ -6,6 +6,7 @@
 #include "common/TfGENEINIC.h"
 
 #include "common/Aspecto.h"
+#include "common/TDialogoComun.h"
 #include "common/TfGENEBOPC.h"
 #include "common/TfGENESELE.h"
 #include "common/TfGENETEXT.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,7 +28,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +83,25 @@ QWidget* PadreDialogos()
     return VentanaPrincipalAspecto();
 }
 
+// A dialog of kind TDialogo for the caller's Parametros: its kept geometry
+// takes the Formato first (left, top, width, height; or only width, height
+// for a dialog that keeps only its size), then it is made and takes the
+// caption "Titulo" when one is given.
+template <class TDialogo>
+std::unique_ptr<TDialogo> CrearDialogoConFormato(TfGENEINIC* Servicios, const QString& Parametros, bool ConPosicion)
+{
+    TGeometriaDialogo& g = TDialogo::Geometria();
+    const QString formato = ParametroDialogo(QStringLiteral("Formato"), Parametros);
+    if (ConPosicion)
+        AplicarFormatoDialogo(formato, {&g.Left, &g.Top, &g.Width, &g.Height});
+    else
+        AplicarFormatoDialogo(formato, {&g.Width, &g.Height});
+    auto dialogo = std::make_unique<TDialogo>(Servicios, PadreDialogos());
+    if (const QString titulo = ParametroDialogo(QStringLiteral("Titulo"), Parametros); !titulo.isEmpty())
+        dialogo->SetCaption(titulo);
+    return dialogo;
+}
+
 // Closes the modal wait when the form hides (it closed) or goes away.
 class TEsperaCierreDialogo : public QObject {
 public:
@@ -107,18 +125,11 @@ private:
 // the left (abbreviated unless the options keep the names as written) and
 // the editable value on the right; "&Grabar" checks the values against
 // their sources before it closes with OK.
-class TVisorAgregarDatosDialogo : public fw::ui::TForm {
+class TVisorAgregarDatosDialogo : public TDialogoComun {
 public:
-    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
-    TVisorAgregarDatosDialogo(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), fServicios(Servicios)
+    TVisorAgregarDatosDialogo(TfGENEINIC* Servicios, QWidget* Parent)
+        : TDialogoComun(Servicios, QStringLiteral("fGENEVLIS"), QStringLiteral("Visor de Campos"), Parent)
     {
-        setObjectName(QStringLiteral("fGENEVLIS"));
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                       | Qt::WindowCloseButtonHint);
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        SetCaption(QStringLiteral("Visor de Campos"));
-
         StringGrid = new QTableWidget(0, 2, this);
         StringGrid->setObjectName(QStringLiteral("StringGrid"));
         StringGrid->verticalHeader()->hide();
@@ -154,10 +165,8 @@ public:
         principal->addWidget(StringGrid, 1);
         principal->addWidget(panel);
         resize(393, 282);
-        if (QScreen* pantalla = QGuiApplication::primaryScreen())
-            move(pantalla->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-        if (fServicios)
-            fServicios->ConfigurarForm(this, QString());
+        // Nothing kept: centred on the screen.
+        ColocarSegunGeometria(TGeometriaDialogo(), false);
     }
 
     QTableWidget* StringGrid = nullptr;
@@ -166,7 +175,6 @@ public:
     QString Opciones;
     QStringList ListaTablasConexion;
     QStringList ListaCamposMemo;
-    int ModalResult = mrNone;
 
     void CargarFilas(const QList<TFilaVisor>& Filas)
     {
@@ -212,25 +220,7 @@ public:
             item->setText(Valor);
     }
 
-    int ShowModal()
-    {
-        ModalResult = mrNone;
-        const TfGENEINIC::TResponderVisorAgregarDatos responder = ResponderVisor();
-        TfGENEINIC::MostrarModal(*this, responder ? std::function<void()>([this, responder] {
-            const int resultado = responder(*this);
-            if (ModalResult == mrNone)
-                ModalResult = resultado;
-        })
-                                                  : std::function<void()>());
-        return ModalResult;
-    }
-
-    void SetModalResult(int Resultado)
-    {
-        ModalResult = Resultado;
-        if (Resultado != mrNone)
-            Cerrar();
-    }
+    int ShowModal() { return EjecutarModal<QWidget>(*this, ResponderVisor()); }
 
     // The first source line of a field (the viewer serves one per field).
     QString EntradaConexion(const QString& Campo) const
@@ -370,13 +360,6 @@ public:
             fServicios->FormKeyPressStandard(this, Key);
     }
 
-    void FormClose() override
-    {
-        TForm::FormClose();
-        if (ModalResult == mrNone)
-            ModalResult = mrCancel;
-    }
-
 protected:
     void showEvent(QShowEvent* Evento) override
     {
@@ -385,9 +368,6 @@ protected:
             fServicios->SetInternacionalizacion(this);
         pbGrabar->setFocus(Qt::OtherFocusReason);
     }
-
-private:
-    TfGENEINIC* fServicios = nullptr;
 };
 
 // Shows the rows in the viewer; true when the user saved, the rows then
@@ -463,13 +443,7 @@ QString TfGENEINIC::SeleccionOpciones(const QString& Parametros, const QString& 
     const QString modo = ParametroDialogo(QStringLiteral("Modo"), Parametros);
     const QString fuente = ParametroDialogo(QStringLiteral("Font"), Parametros);
     const QString opciones = ParametroDialogo(QStringLiteral("Opciones"), Parametros);
-    TfGENESELE::TGeometria& g = TfGENESELE::Geometria();
-    AplicarFormatoDialogo(ParametroDialogo(QStringLiteral("Formato"), Parametros), {&g.Left, &g.Top, &g.Width, &g.Height});
-
-    const auto dialogo = std::make_unique<TfGENESELE>(this, PadreDialogos());
-    const QString titulo = ParametroDialogo(QStringLiteral("Titulo"), Parametros);
-    if (!titulo.isEmpty())
-        dialogo->SetCaption(titulo);
+    const auto dialogo = CrearDialogoConFormato<TfGENESELE>(this, Parametros, true);
     const QString descripcion = ParametroDialogo(QStringLiteral("Descripcion"), Parametros);
     dialogo->Descripcion->setText(descripcion);
     dialogo->Descripcion->setVisible(!descripcion.isEmpty());
@@ -554,23 +528,14 @@ QString TfGENEINIC::MantenimientoRegistro(const QString& Parametros, const QStri
 
 QString TfGENEINIC::EditarTexto(const QString& Parametros, const QString& Texto)
 {
-    TfGENETEXT::TGeometria& g = TfGENETEXT::Geometria();
-    AplicarFormatoDialogo(ParametroDialogo(QStringLiteral("Formato"), Parametros), {&g.Left, &g.Top, &g.Width, &g.Height});
-    const auto dialogo = std::make_unique<TfGENETEXT>(this, PadreDialogos());
-    const QString titulo = ParametroDialogo(QStringLiteral("Titulo"), Parametros);
-    if (!titulo.isEmpty())
-        dialogo->SetCaption(titulo);
+    const auto dialogo = CrearDialogoConFormato<TfGENETEXT>(this, Parametros, true);
     dialogo->SetTexto(Texto);
     return dialogo->ShowModal() == TfGENETEXT::mrOk ? dialogo->Texto() : Texto;
 }
 
 void TfGENEINIC::IntercambiarListas(const QString& Parametros, QString& ListaA, QString& ListaB)
 {
-    TfGENEXLIS::TGeometria& g = TfGENEXLIS::Geometria();
-    AplicarFormatoDialogo(ParametroDialogo(QStringLiteral("Formato"), Parametros), {&g.Width, &g.Height});
-    const auto dialogo = std::make_unique<TfGENEXLIS>(this, PadreDialogos());
-    if (const QString titulo = ParametroDialogo(QStringLiteral("Titulo"), Parametros); !titulo.isEmpty())
-        dialogo->SetCaption(titulo);
+    const auto dialogo = CrearDialogoConFormato<TfGENEXLIS>(this, Parametros, false);
     if (const QString titulo = ParametroDialogo(QStringLiteral("TituloListaA"), Parametros); !titulo.isEmpty())
         dialogo->TituloListaA->setText(titulo);
     if (const QString titulo = ParametroDialogo(QStringLiteral("TituloListaB"), Parametros); !titulo.isEmpty())
@@ -585,11 +550,7 @@ void TfGENEINIC::IntercambiarListas(const QString& Parametros, QString& ListaA, 
 
 QString TfGENEINIC::BuscarYSeleccionarOpcion(const QString& Parametros, const QString& Lista)
 {
-    TfGENEBOPC::TGeometria& g = TfGENEBOPC::Geometria();
-    AplicarFormatoDialogo(ParametroDialogo(QStringLiteral("Formato"), Parametros), {&g.Width, &g.Height});
-    const auto dialogo = std::make_unique<TfGENEBOPC>(this, PadreDialogos());
-    if (const QString titulo = ParametroDialogo(QStringLiteral("Titulo"), Parametros); !titulo.isEmpty())
-        dialogo->SetCaption(titulo);
+    const auto dialogo = CrearDialogoConFormato<TfGENEBOPC>(this, Parametros, false);
     dialogo->ListaInicial = LineasTexto(Lista);
     return dialogo->ShowModal() == TfGENEBOPC::mrOk ? dialogo->Resultado : QString();
 }

@@ -1,7 +1,8 @@
 // The key map that every form hands its keys to, and the small standard
 // handlers around it: calling a form's handlers by name, the menu shortcut
-// runner, the text snippets, the value help, the hidden-control list of
-// the administrator, and the drill-down to the form of a related record.
+// runner, the text snippets, the value help and the hidden-control list of
+// the administrator. The drill-down to the form of a related record (Ctrl+Q)
+// is in TfGENEINIC_Relacionados.cpp.
 //
 // The map acts on virtual-key codes, as the program always has: letters and
 // digits are their capital characters, F1 is 112, the keypad's decimal key
@@ -11,6 +12,7 @@
 #include "common/Aspecto.h"
 #include "common/ConfiguracionAplicacion.h"
 #include "common/TEstructurasTablas.h"
+#include "common/TfGENEINIC_TecladoInterno.h"
 #include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
@@ -30,14 +32,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,7 +45,6 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QTextStream>
 #include <exception>
 
 namespace fw::tecladoStd {
@@ -203,29 +201,6 @@ QString RecortarTeclado(const QString& Texto)
     while (fin > inicio && Texto.at(fin - 1).unicode() <= u' ')
         --fin;
     return Texto.mid(inicio, fin - inicio);
-}
-
-QStringList LineasArchivoTeclado(const QString& Ruta)
-{
-    QStringList lineas;
-    QFile archivo(Ruta);
-    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lineas;
-    QTextStream lector(&archivo);
-    while (!lector.atEnd())
-        lineas << lector.readLine();
-    return lineas;
-}
-
-// A map file of the working folder, or the one the installation ships in
-// the structure folder when the working folder has none.
-QString RutaMapaTeclado(const QString& Nombre)
-{
-    const QString propia = ConfiguracionPrograma().RutaArchivo(Nombre);
-    if (QFileInfo::exists(propia))
-        return propia;
-    const QString estructuras = TEstructurasTablas::PathBaseDatosGeneral();
-    return estructuras.isEmpty() ? QString() : QDir(estructuras).filePath(Nombre);
 }
 
 // The text of a TEXTO code, line breaks kept; empty when there is none.
@@ -392,79 +367,6 @@ void AbrirImpresoTeclado(QWidget* Activo)
             tabla->FindKey({combo->KeyValue()});
     } catch (...) {
     }
-}
-
-bool AbrirRegistroRelacionadoTeclado(TfGENEINIC& Inic, fw::dataset::TField* Campo)
-{
-    if (!Campo || !Campo->DataSet())
-        return false;
-    TDataSet* origen = Campo->DataSet();
-    QString tabla;
-    if (auto* t = qobject_cast<TZRBTable*>(origen))
-        tabla = t->TableName().toUpper();
-    else if (auto* q = qobject_cast<TZRBQuery*>(origen); q && ModuloDatos)
-        tabla = ModuloDatos->GetMainSQLTable(q->SQLText()).toUpper();
-    if (tabla.startsWith(QLatin1String("DBO.")))
-        tabla.remove(0, 4);
-    QString valor = tabla.isEmpty() ? QString()
-                                    : Inic.ValorMapaClavesFormularios(tabla + QLatin1Char('.') + Campo->FieldName());
-    if (valor.isEmpty())
-        valor = Inic.ValorMapaClavesFormularios(QStringLiteral("*.") + Campo->FieldName());
-    if (valor == QLatin1String("NIL"))
-        return false;
-    const QString clase = valor.section(QLatin1Char(':'), 0, 0).trimmed();
-    const QString campoClave = valor.section(QLatin1Char(':'), 1, 1).trimmed();
-    const QString sinAcceso = QStringLiteral("No hay acceso al registro solicitado desde este contexto");
-    if (clase.isEmpty() || !ModuloDatos || !TModuloDatos::ClaseFormularioRegistrada(clase)) {
-        MensajeInformacion(sinAcceso);
-        return false;
-    }
-    // An open window of the class is reused; one made here goes again when
-    // it cannot show the record.
-    const QString nombreForm = clase.startsWith(QLatin1Char('T')) ? clase.mid(1) : clase;
-    bool abierta = false;
-    if (QMdiArea* area = TModuloDatos::AreaMDI())
-        for (QMdiSubWindow* sub : area->subWindowList())
-            if (!sub->isHidden() && sub->widget()
-                && sub->widget()->objectName().section(QLatin1Char('_'), 0, 0) == nombreForm)
-                abierta = true;
-    QWidget* destino = nullptr;
-    ModuloDatos->LlamarPrograma(clase, destino, nombreForm, QString());
-    if (!destino) {
-        MensajeInformacion(sinAcceso);
-        return false;
-    }
-    const QPointer<QWidget> guarda = destino;
-    auto descartar = [&] {
-        if (guarda && !abierta)
-            CerrarFormTeclado(guarda);
-        return false;
-    };
-    if (!ModuloDatos->AccesoProgramaAutorizado(UsuarioActualTeclado(), destino->windowTitle(), QString()))
-        return descartar();
-    auto* tabla1 = guarda ? qobject_cast<TZRBTable*>(fw::ui::BuscarHijo(destino, QStringLiteral("Table1"))) : nullptr;
-    if (!tabla1)
-        return descartar();
-    QStringList textos;
-    if (!campoClave.isEmpty()) {
-        const TField* clave = origen->FindField(campoClave);
-        if (!clave)
-            return descartar();
-        textos << TModuloDatos::TextoCampoClave(clave);
-    }
-    textos << TModuloDatos::TextoCampoClave(Campo);
-    // Each text read in the kind of the target's key field.
-    const QStringList camposIndice = tabla1->NombresCamposIndice();
-    QVariantList valores;
-    for (int i = 0; i < textos.size(); ++i) {
-        const TField* f = tabla1->FindField(camposIndice.value(i));
-        valores << (f ? TModuloDatos::ValorClaveDeTexto(textos.at(i), f) : QVariant(textos.at(i)));
-    }
-    if (!tabla1->Active() || !tabla1->FindKey(valores)) {
-        MensajeInformacion(QStringLiteral("El registro solicitado no existe"));
-        return descartar();
-    }
-    return true;
 }
 
 // No search table is kept for the control: the user chooses one now, the
@@ -860,63 +762,6 @@ void TfGENEINIC::AgregarControlNoVisible(const QString& Entrada)
     if (it != ListaControlesNoVisibles.end() && it->compare(Entrada, Qt::CaseInsensitive) == 0)
         return;
     ListaControlesNoVisibles.insert(it, Entrada);
-}
-
-// ---- The drill-down ----
-
-void TfGENEINIC::CargarFORGKEYS()
-{
-    MapaClavesFormularios.clear();
-    MapaClavesFormulariosCargado = true;
-    QStringList lineas;
-    for (const QString& nombre : {QStringLiteral("FORGKEYS.TXT"), QStringLiteral("FORGKEYS.ESP")}) {
-        const QString ruta = fw::tecladoStd::RutaMapaTeclado(nombre);
-        if (!ruta.isEmpty())
-            lineas += fw::tecladoStd::LineasArchivoTeclado(ruta);
-    }
-    auto agregar = [this](const QString& Clave, const QString& Destino) {
-        MapaClavesFormularios << Clave + QLatin1Char('=') + Destino;
-    };
-    for (const QString& linea : lineas) {
-        const int barra = linea.indexOf(QLatin1Char('|'));
-        if (barra < 0)
-            continue;
-        const QString clave = linea.left(barra).trimmed();
-        const QString resto = linea.mid(barra + 1);
-        const QString columna2 = resto.section(QLatin1Char('|'), 0, 0).trimmed();
-        const QString columna3 = resto.section(QLatin1Char('|'), 1, 1).trimmed();
-        if (!columna2.contains(QLatin1Char(','))) {
-            if (!columna3.isEmpty())
-                agregar(clave, columna3);
-            continue;
-        }
-        const QStringList destinos = columna3.split(QLatin1Char(','));
-        if (clave.startsWith(QLatin1String("*.")) && !destinos.value(0).trimmed().isEmpty())
-            agregar(clave, destinos.value(0).trimmed());
-        const QStringList elementos = columna2.split(QLatin1Char(','));
-        for (int p = 0; p < elementos.size(); ++p) {
-            const QString elemento = elementos.at(p).trimmed();
-            if (elemento.isEmpty())
-                continue;
-            const QString destino = destinos.value(p).trimmed();
-            if (!destino.isEmpty())
-                agregar(elemento, destino);
-            else if (!columna3.isEmpty())
-                agregar(elemento, columna3);
-        }
-    }
-}
-
-QString TfGENEINIC::ValorMapaClavesFormularios(const QString& Clave)
-{
-    if (!MapaClavesFormulariosCargado)
-        CargarFORGKEYS();
-    for (const QString& linea : MapaClavesFormularios) {
-        const int igual = linea.indexOf(QLatin1Char('='));
-        if (igual >= 0 && QStringView(linea).left(igual).compare(Clave, Qt::CaseInsensitive) == 0)
-            return linea.mid(igual + 1);
-    }
-    return QString();
 }
 
 // ---- Standard handlers hung by the form set-up ----

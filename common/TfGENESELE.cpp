@@ -1,53 +1,18 @@
 #include "common/TfGENESELE.h"
 
-#include "common/Aspecto.h"
 #include "common/TfGENEINIC.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace fgenesele {
-
-TfGENESELE::TResponder& ResponderSeleccion()
+TfGENESELE::TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent)
+    : TDialogoModal(Servicios, QStringLiteral("fGENESELE"), QStringLiteral("Selección de Opciones"), Parent)
 {
-    static TfGENESELE::TResponder responder;
-    return responder;
-}
-
-// Centres the dialog on the main window, or on the screen without one.
-void CentrarSeleccion(QWidget* Dialogo)
-{
-    QRect marco;
-    if (QWidget* principal = VentanaPrincipalAspecto())
-        marco = principal->frameGeometry();
-    else if (QScreen* pantalla = QGuiApplication::primaryScreen())
-        marco = pantalla->availableGeometry();
-    else
-        return;
-    Dialogo->move(marco.center() - QPoint(Dialogo->width() / 2, Dialogo->height() / 2));
-}
-
-} // namespace fgenesele
-
-using namespace fgenesele;
-
-TfGENESELE::TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), fServicios(Servicios)
-{
-    setObjectName(QStringLiteral("fGENESELE"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    // The caller frees the dialog once it has read the selection.
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    SetCaption(QStringLiteral("Selección de Opciones"));
-
     Descripcion = new QLabel(this);
     Descripcion->setObjectName(QStringLiteral("Descripcion"));
     Descripcion->setWordWrap(true);
@@ -60,29 +25,8 @@ TfGENESELE::TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
     ListBox1->setFont(negrita);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { ListBox1DblClick(ListBox1); });
 
-    PanelControl = new QWidget(this);
-    PanelControl->setObjectName(QStringLiteral("PanelControl"));
-    Panel1 = new QWidget(PanelControl);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    pbAceptar = new QPushButton(QStringLiteral("&Aceptar"), Panel1);
-    pbAceptar->setObjectName(QStringLiteral("pbAceptar"));
-    pbAceptar->setToolTip(QStringLiteral("Aceptar los datos actuales"));
-    pbCancelar = new QPushButton(QStringLiteral("&Cancelar"), Panel1);
-    pbCancelar->setObjectName(QStringLiteral("pbCancelar"));
-    pbCancelar->setToolTip(QStringLiteral("Abandonar sin modificar la selección"));
-    ConectarBoton(pbAceptar, QStringLiteral("pbAceptarClick"));
-    ConectarBoton(pbCancelar, QStringLiteral("pbCancelarClick"));
-
-    auto* botones = new QHBoxLayout(Panel1);
-    botones->setContentsMargins(0, 0, 0, 0);
-    botones->addWidget(pbAceptar);
-    botones->addWidget(pbCancelar);
-    // The buttons stay centred in the control panel at any width.
-    auto* control = new QHBoxLayout(PanelControl);
-    control->setContentsMargins(0, 4, 0, 4);
-    control->addStretch();
-    control->addWidget(Panel1);
-    control->addStretch();
+    std::tie(PanelControl, Panel1, pbAceptar, pbCancelar) =
+            CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin modificar la selección"));
 
     QMenu* opciones = AgregarMenu(QStringLiteral("Opciones1"), QStringLiteral("Opciones"));
     AgregarItem(opciones, QStringLiteral("SeleccionarTodo"), QStringLiteral("Seleccionar todo"),
@@ -111,28 +55,11 @@ TfGENESELE::TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
 
 TfGENESELE::~TfGENESELE() = default;
 
-TfGENESELE::TGeometria& TfGENESELE::Geometria()
-{
-    static TGeometria geometria;
-    return geometria;
-}
-
-void TfGENESELE::SetResponder(TResponder Responder)
-{
-    ResponderSeleccion() = std::move(Responder);
-}
-
 void TfGENESELE::FormCreate()
 {
-    const TGeometria& g = Geometria();
-    if (g.Width != 0 || g.Height != 0)
-        resize(g.Width != 0 ? g.Width : width(), g.Height != 0 ? g.Height : height());
-    if (g.Left != 0 || g.Top != 0)
-        move(g.Left, g.Top);
-    else
-        CentrarSeleccion(this);
-    if (fServicios)
-        fServicios->ConfigurarForm(this, QString());
+    // Where and as large as the user left the last one; else centred on
+    // the main window.
+    ColocarSegunGeometria(Geometria(), true);
 }
 
 void TfGENESELE::FormShow()
@@ -177,34 +104,12 @@ void TfGENESELE::FormKeyPress(QChar& Key)
 
 void TfGENESELE::FormClose()
 {
-    TForm::FormClose();
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
+    TDialogoModal::FormClose();
     TGeometria& g = Geometria();
     g.Left = x();
     g.Top = y();
     g.Height = height();
     g.Width = width();
-}
-
-int TfGENESELE::ShowModal()
-{
-    ModalResult = mrNone;
-    const TResponder responder = ResponderSeleccion();
-    TfGENEINIC::MostrarModal(*this, responder ? std::function<void()>([this, responder] {
-        const int resultado = responder(*this);
-        if (ModalResult == mrNone)
-            ModalResult = resultado;
-    })
-                                              : std::function<void()>());
-    return ModalResult;
-}
-
-void TfGENESELE::SetModalResult(int Resultado)
-{
-    ModalResult = Resultado;
-    if (Resultado != mrNone)
-        Cerrar();
 }
 
 bool TfGENESELE::SeleccionMultiple() const

@@ -11,10 +11,9 @@
 // Headless use: a responder, when set, plays the user on the shown dialog
 // (selects items, calls the menu handlers, presses a button) instead of
 // waiting for the user.
-#include "platform/widgets/TForm.h"
+#include "common/TDialogoComun.h"
 
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -22,11 +21,9 @@ class QPushButton;
 class QShowEvent;
 class TfGENEINIC;
 
-class TfGENESELE : public fw::ui::TForm {
+class TfGENESELE : public TDialogoModal<TfGENESELE> {
     Q_OBJECT
 public:
-    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
     // Servicios: the common services that set the form up and run its
     // standard keys (none: the dialog goes without them).
     explicit TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent = nullptr);
@@ -42,12 +39,6 @@ public:
     // The indexes selected when the dialog was shown, each between single
     // quotes: '0''3'.
     QString SeleccionInicial;
-    int ModalResult = mrNone;
-
-    // Shows the dialog modally (or through the responder); the modal result.
-    int ShowModal();
-    // Sets the result and closes the dialog, as its buttons do.
-    void SetModalResult(int Resultado);
 
     // The selection of one item as the list's own selection works: with
     // single selection, selecting an item leaves it the only one selected.
@@ -73,15 +64,6 @@ public:
     Q_INVOKABLE void InvertirleleccionClick(QObject* Sender);
     Q_INVOKABLE void RestaurarSeleccionInicialClick(QObject* Sender);
 
-    // The geometry kept from one dialog to the next (all 0 at start).
-    struct TGeometria {
-        int Left = 0, Top = 0, Width = 0, Height = 0;
-    };
-    static TGeometria& Geometria();
-
-    using TResponder = std::function<int(TfGENESELE&)>;
-    static void SetResponder(TResponder Responder);
-
     // The client size the dialog is designed with.
     static constexpr int AnchoDiseno = 249;
     static constexpr int AltoDiseno = 262;
@@ -90,6 +72,5 @@ protected:
     void showEvent(QShowEvent* Evento) override;
 
 private:
-    TfGENEINIC* fServicios = nullptr;
     bool fMenuQuitado = false;
 };

@@ -1,59 +1,18 @@
 #include "common/TfGENETEXT.h"
 
-#include "common/TfGENEINIC.h"
-
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace fgenetext {
-
-TfGENETEXT::TResponder& ResponderEditorTextos()
+TfGENETEXT::TfGENETEXT(TfGENEINIC* Servicios, QWidget* Parent)
+    : TDialogoModal(Servicios, QStringLiteral("fGENETEXT"), QStringLiteral("Editor de Textos"), Parent)
 {
-    static TfGENETEXT::TResponder responder;
-    return responder;
-}
-
-} // namespace fgenetext
-
-using namespace fgenetext;
-
-TfGENETEXT::TfGENETEXT(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), fServicios(Servicios)
-{
-    setObjectName(QStringLiteral("fGENETEXT"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    SetCaption(QStringLiteral("Editor de Textos"));
-
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
 
-    PanelControl = new QWidget(this);
-    PanelControl->setObjectName(QStringLiteral("PanelControl"));
-    Panel1 = new QWidget(PanelControl);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    pbAceptar = new QPushButton(QStringLiteral("&Aceptar"), Panel1);
-    pbAceptar->setObjectName(QStringLiteral("pbAceptar"));
-    pbAceptar->setToolTip(QStringLiteral("Aceptar los datos actuales"));
-    pbCancelar = new QPushButton(QStringLiteral("&Cancelar"), Panel1);
-    pbCancelar->setObjectName(QStringLiteral("pbCancelar"));
-    pbCancelar->setToolTip(QStringLiteral("Abandonar sin asignar los datos"));
-    ConectarBoton(pbAceptar, QStringLiteral("pbAceptarClick"));
-    ConectarBoton(pbCancelar, QStringLiteral("pbCancelarClick"));
-    auto* botones = new QHBoxLayout(Panel1);
-    botones->setContentsMargins(0, 0, 0, 0);
-    botones->addWidget(pbAceptar);
-    botones->addWidget(pbCancelar);
-    auto* control = new QHBoxLayout(PanelControl);
-    control->setContentsMargins(0, 4, 0, 4);
-    control->addStretch();
-    control->addWidget(Panel1);
-    control->addStretch();
+    std::tie(PanelControl, Panel1, pbAceptar, pbCancelar) =
+            CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin asignar los datos"));
 
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
@@ -65,17 +24,6 @@ TfGENETEXT::TfGENETEXT(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
 }
 
 TfGENETEXT::~TfGENETEXT() = default;
-
-TfGENETEXT::TGeometria& TfGENETEXT::Geometria()
-{
-    static TGeometria geometria;
-    return geometria;
-}
-
-void TfGENETEXT::SetResponder(TResponder Responder)
-{
-    ResponderEditorTextos() = std::move(Responder);
-}
 
 QString TfGENETEXT::Texto() const
 {
@@ -99,16 +47,8 @@ void TfGENETEXT::FormCreate()
     OldTop = g.Top;
     OldWidth = g.Width;
     OldHeight = g.Height;
-    if (g.Width != 0 || g.Height != 0)
-        resize(g.Width != 0 ? g.Width : width(), g.Height != 0 ? g.Height : height());
-    if (g.Left != 0 || g.Top != 0) {
-        move(g.Left, g.Top);
-    } else if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        // The editor centres on the screen, not on the main window.
-        move(pantalla->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    if (fServicios)
-        fServicios->ConfigurarForm(this, QString());
+    // The editor centres on the screen, not on the main window.
+    ColocarSegunGeometria(g, false);
 }
 
 void TfGENETEXT::FormShow()
@@ -145,9 +85,7 @@ void TfGENETEXT::pbCancelarClick(QObject*)
 
 void TfGENETEXT::FormClose()
 {
-    TForm::FormClose();
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
+    TDialogoModal::FormClose();
     // What the user did to the window is not kept: a Formato given once
     // stays for the calls that give none.
     TGeometria& g = Geometria();
@@ -155,24 +93,4 @@ void TfGENETEXT::FormClose()
     g.Top = OldTop;
     g.Width = OldWidth;
     g.Height = OldHeight;
-}
-
-int TfGENETEXT::ShowModal()
-{
-    ModalResult = mrNone;
-    const TResponder responder = ResponderEditorTextos();
-    TfGENEINIC::MostrarModal(*this, responder ? std::function<void()>([this, responder] {
-        const int resultado = responder(*this);
-        if (ModalResult == mrNone)
-            ModalResult = resultado;
-    })
-                                              : std::function<void()>());
-    return ModalResult;
-}
-
-void TfGENETEXT::SetModalResult(int Resultado)
-{
-    ModalResult = Resultado;
-    if (Resultado != mrNone)
-        Cerrar();
 }

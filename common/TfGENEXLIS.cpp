@@ -1,28 +1,15 @@
 #include "common/TfGENEXLIS.h"
 
-#include "common/Aspecto.h"
-#include "common/TfGENEINIC.h"
-
 #include <QCollator>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
-#include <QMainWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace fgenexlis {
-
-TfGENEXLIS::TResponder& ResponderIntercambio()
-{
-    static TfGENEXLIS::TResponder responder;
-    return responder;
-}
 
 // Where Texto goes in a sorted list: after the items that do not sort
 // after it, so equal items keep their order of arrival.
@@ -100,42 +87,33 @@ QPushButton* BotonIntercambio(QWidget* Padre, const char* Nombre, const QString&
     return boton;
 }
 
-QLabel* TituloIntercambio(QWidget* Padre, const char* Nombre, const QString& Texto)
+// The panel of list Letra ("A" or "B"): "PanelLista<Letra>" holding the
+// title "TituloLista<Letra>" over the list "Lista<Letra>".
+QWidget* PanelListaIntercambio(QWidget* Padre, const QString& Letra, QLabel*& Titulo, QListWidget*& Lista)
 {
-    auto* titulo = new QLabel(Texto, Padre);
-    titulo->setObjectName(QString::fromLatin1(Nombre));
-    titulo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-    return titulo;
-}
-
-QListWidget* ListaIntercambio(QWidget* Padre, const char* Nombre)
-{
-    auto* lista = new QListWidget(Padre);
-    lista->setObjectName(QString::fromLatin1(Nombre));
-    lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return lista;
+    auto* panel = new QWidget(Padre);
+    panel->setObjectName(QStringLiteral("PanelLista") + Letra);
+    Titulo = new QLabel(QStringLiteral("Lista ") + Letra, panel);
+    Titulo->setObjectName(QStringLiteral("TituloLista") + Letra);
+    Titulo->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    Lista = new QListWidget(panel);
+    Lista->setObjectName(QStringLiteral("Lista") + Letra);
+    Lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* disposicion = new QVBoxLayout(panel);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(Titulo);
+    disposicion->addWidget(Lista, 1);
+    return panel;
 }
 
 } // namespace fgenexlis
 
 using namespace fgenexlis;
 
-TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), fServicios(Servicios)
+TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent)
+    : TDialogoModal(Servicios, QStringLiteral("fGENEXLIS"), QStringLiteral("Intercambiador de Listas"), Parent)
 {
-    setObjectName(QStringLiteral("fGENEXLIS"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    SetCaption(QStringLiteral("Intercambiador de Listas"));
-
-    auto* panelA = new QWidget(this);
-    panelA->setObjectName(QStringLiteral("PanelListaA"));
-    TituloListaA = TituloIntercambio(panelA, "TituloListaA", QStringLiteral("Lista A"));
-    ListaA = ListaIntercambio(panelA, "ListaA");
-    auto* disposicionA = new QVBoxLayout(panelA);
-    disposicionA->setContentsMargins(0, 0, 0, 0);
-    disposicionA->addWidget(TituloListaA);
-    disposicionA->addWidget(ListaA, 1);
+    QWidget* panelA = PanelListaIntercambio(this, QStringLiteral("A"), TituloListaA, ListaA);
 
     auto* panelBotones = new QWidget(this);
     panelBotones->setObjectName(QStringLiteral("PanelBotones"));
@@ -157,14 +135,7 @@ TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
         disposicionBotones->addWidget(boton);
     disposicionBotones->addStretch();
 
-    auto* panelB = new QWidget(this);
-    panelB->setObjectName(QStringLiteral("PanelListaB"));
-    TituloListaB = TituloIntercambio(panelB, "TituloListaB", QStringLiteral("Lista B"));
-    ListaB = ListaIntercambio(panelB, "ListaB");
-    auto* disposicionB = new QVBoxLayout(panelB);
-    disposicionB->setContentsMargins(0, 0, 0, 0);
-    disposicionB->addWidget(TituloListaB);
-    disposicionB->addWidget(ListaB, 1);
+    QWidget* panelB = PanelListaIntercambio(this, QStringLiteral("B"), TituloListaB, ListaB);
 
     PanelControl = new QWidget(this);
     PanelControl->setObjectName(QStringLiteral("PanelControl"));
@@ -195,17 +166,6 @@ TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent) : TForm(Parent), 
 
 TfGENEXLIS::~TfGENEXLIS() = default;
 
-TfGENEXLIS::TGeometria& TfGENEXLIS::Geometria()
-{
-    static TGeometria geometria;
-    return geometria;
-}
-
-void TfGENEXLIS::SetResponder(TResponder Responder)
-{
-    ResponderIntercambio() = std::move(Responder);
-}
-
 void TfGENEXLIS::CargarLista(QListWidget* Lista, const QStringList& Elementos)
 {
     Lista->clear();
@@ -213,36 +173,15 @@ void TfGENEXLIS::CargarLista(QListWidget* Lista, const QStringList& Elementos)
         AgregarOrdenadoIntercambio(Lista, elemento);
 }
 
-QStringList TfGENEXLIS::ElementosLista(const QListWidget* Lista)
-{
-    QStringList elementos;
-    for (int i = 0; i < Lista->count(); ++i)
-        elementos.append(Lista->item(i)->text());
-    return elementos;
-}
-
 void TfGENEXLIS::FormActivate()
 {
-    // Only the first activation: a dialog activated again (after another
-    // window had the focus) must not walk further right each time.
-    if (fActivado)
-        return;
-    fActivado = true;
-    if (fServicios && fServicios->AnchoMenuLateral != 0)
-        move(x() + fServicios->AnchoMenuLateral, y());
+    DesplazarPorMenuLateral();
 }
 
 void TfGENEXLIS::FormShow()
 {
-    const TGeometria& g = Geometria();
-    resize(g.Width != 0 ? g.Width : AnchoPorDefecto, g.Height != 0 ? g.Height : AltoPorDefecto);
-    if (fServicios)
-        fServicios->SetInternacionalizacion(this);
-    if (QMainWindow* principal = VentanaPrincipalAspecto()) {
-        const int limite = principal->contentsRect().height() - ScaleValue(20);
-        if (limite > 0 && limite < height())
-            resize(width(), limite);
-    }
+    // Centred on the main window (or the screen) at the size it takes.
+    DimensionarAlMostrar(Geometria(), AnchoPorDefecto, AltoPorDefecto);
     const QString tituloA = TituloListaA->text();
     const QString tituloB = TituloListaB->text();
     for (QPushButton* boton : {pb_AListaB, pb_AListaBTodo, pb_AListaA, pb_AListaATodo}) {
@@ -251,14 +190,6 @@ void TfGENEXLIS::FormShow()
         pista.replace(QStringLiteral("ListaB"), tituloB);
         boton->setToolTip(pista);
     }
-    // Centred on the main window (or the screen) at the size just taken.
-    QRect marco;
-    if (QWidget* principal = VentanaPrincipalAspecto())
-        marco = principal->frameGeometry();
-    else if (QScreen* pantalla = QGuiApplication::primaryScreen())
-        marco = pantalla->availableGeometry();
-    if (!marco.isNull())
-        move(marco.center() - QPoint(width() / 2, height() / 2));
     pbAceptar->setFocus(Qt::OtherFocusReason);
 }
 
@@ -268,43 +199,6 @@ void TfGENEXLIS::showEvent(QShowEvent* Evento)
     if (!Evento->spontaneous())
         FormShow();
     TForm::showEvent(Evento);
-}
-
-void TfGENEXLIS::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    TForm::FormKeyDown(Key, Shift);
-    // "&Cancelar" is the dialog's cancel button.
-    if (Key == Qt::Key_Escape) {
-        Key = 0;
-        SetModalResult(mrCancel);
-    }
-}
-
-void TfGENEXLIS::FormClose()
-{
-    TForm::FormClose();
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
-}
-
-int TfGENEXLIS::ShowModal()
-{
-    ModalResult = mrNone;
-    const TResponder responder = ResponderIntercambio();
-    TfGENEINIC::MostrarModal(*this, responder ? std::function<void()>([this, responder] {
-        const int resultado = responder(*this);
-        if (ModalResult == mrNone)
-            ModalResult = resultado;
-    })
-                                              : std::function<void()>());
-    return ModalResult;
-}
-
-void TfGENEXLIS::SetModalResult(int Resultado)
-{
-    ModalResult = Resultado;
-    if (Resultado != mrNone)
-        Cerrar();
 }
 
 void TfGENEXLIS::pb_AListaBClick(QObject*)

@@ -6,14 +6,10 @@
 //
 // Its width and height outlive it (TfGENEINIC::IntercambiarListas sets them
 // from the caller's Formato).
-//
-// Headless use: a responder, when set, plays the user on the shown dialog
-// instead of waiting for the user.
-#include "platform/widgets/TForm.h"
+#include "common/TDialogoComun.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -21,11 +17,9 @@ class QPushButton;
 class QShowEvent;
 class TfGENEINIC;
 
-class TfGENEXLIS : public fw::ui::TForm {
+class TfGENEXLIS : public TDialogoModal<TfGENEXLIS> {
     Q_OBJECT
 public:
-    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
     explicit TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent = nullptr);
     ~TfGENEXLIS() override;
 
@@ -40,41 +34,25 @@ public:
     QWidget* PanelControl = nullptr;
     QPushButton* pbAceptar = nullptr;
     QPushButton* pbCancelar = nullptr;
-    int ModalResult = mrNone;
 
     // Each list in its own order (sorted without regard to case by the
     // user's collation).
+    // (ElementosLista reads each back.)
     static void CargarLista(QListWidget* Lista, const QStringList& Elementos);
-    static QStringList ElementosLista(const QListWidget* Lista);
-
-    int ShowModal();
-    void SetModalResult(int Resultado);
 
     // Handlers.
     Q_INVOKABLE void FormActivate();
     Q_INVOKABLE void FormShow();
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormClose() override;
     Q_INVOKABLE void pb_AListaBClick(QObject* Sender);
     Q_INVOKABLE void pb_AListaBTodoClick(QObject* Sender);
     Q_INVOKABLE void pb_AListaAClick(QObject* Sender);
     Q_INVOKABLE void pb_AListaATodoClick(QObject* Sender);
 
-    // The size kept from one dialog to the next (0: the default size).
-    struct TGeometria {
-        int Width = 0, Height = 0;
-    };
-    static TGeometria& Geometria();
+    // The size kept from one dialog to the next is Geometria()'s Width and
+    // Height (0: the default size).
     static constexpr int AnchoPorDefecto = 525;
     static constexpr int AltoPorDefecto = 600;
 
-    using TResponder = std::function<int(TfGENEXLIS&)>;
-    static void SetResponder(TResponder Responder);
-
 protected:
     void showEvent(QShowEvent* Evento) override;
-
-private:
-    TfGENEINIC* fServicios = nullptr;
-    bool fActivado = false;
 };

@@ -24,29 +24,26 @@
 // FormCreate (the creation sequence). Every handler protects itself: what
 // fails is told to the user through the application's exception handler or
 // the master's own warning, and never travels into the event loop.
-#include "platform/dataset/DataSet.h"
-#include "platform/widgets/TForm.h"
+#include "common/TfFormularioFicha.h"
 
 #include <QPointer>
 #include <QString>
-#include <functional>
 
-class QAction;
-class QFrame;
-class QMenu;
+class QGridLayout;
+class QLabel;
 class QModelIndex;
-class QToolButton;
 class QVBoxLayout;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
+namespace fw::dataset { class TDataSource; }
 namespace fw::ui { class TDBEdit; }
 
 // Registers the masters of the common services (texts, operators, analysis
 // groups) with the program launcher (TModuloDatos::RegistrarClaseFormulario).
 void RegistrarMaestrosComunes();
 
-class TfMaestroEstandar : public fw::ui::TForm {
+class TfMaestroEstandar : public TfFormularioFicha {
     Q_OBJECT
 public:
     enum class TVarianteMaestro { Ficha, Rejilla };
@@ -55,43 +52,13 @@ public:
 
     TVarianteMaestro Variante() const { return fVariante; }
 
-    // ---- Components (named as the common services look them up) ----
+    // ---- Components (named as the common services look them up; the
+    // control panel and the "&Ficha" menu come from TfFormularioFicha) ----
     TZRBTable* Table1 = nullptr;            // on the company connection ("ZRBPDX")
     TZRBDataSource* DataSource1 = nullptr;  // automatic edit
-    QFrame* PanelControl = nullptr;         // the bottom panel
-    QFrame* PanelNavegador = nullptr;       // the ten buttons inside it
-    QToolButton* pbConforme = nullptr;
-    QToolButton* pbCancelar = nullptr;
-    QToolButton* pbPrimero = nullptr;
-    QToolButton* pbAnterior = nullptr;
-    QToolButton* pbSiguiente = nullptr;
-    QToolButton* pbUltimo = nullptr;
-    QToolButton* pbRefrescar = nullptr;
-    QToolButton* pbEliminar = nullptr;
-    QToolButton* pbAgregar = nullptr;
-    QToolButton* pbSalir = nullptr;
-    QMenu* Ficha1 = nullptr;                // "&Ficha", merge group 3
-    QAction* IralPaneldeControl1 = nullptr;
-    QAction* Agregar = nullptr;             // its caption says whether add duplicates
-    QAction* Eliminar1 = nullptr;
-    QAction* EliminacionMultiple1 = nullptr;
-    QAction* Buscar = nullptr;
-    QAction* FiltrarRegistros1 = nullptr;
-    QAction* CopiarRegistrosaOtrasEmpresas1 = nullptr;
-    QAction* CancelarEdicion1 = nullptr;
-    QAction* ListadoProgramable1 = nullptr;
-    QAction* DocumentacionElectronica1 = nullptr;
-    QAction* Cerrar1 = nullptr;
     TZRBDBGrid* DBGrid1 = nullptr;          // grid variant: fills the client area
 
     // ---- State ----
-    // The index the search dialog uses.
-    int IndiceBusqueda = 0;
-    // The position (TextoPosicion) of the row that was current when add was
-    // last pressed: the source of add with duplication.
-    QString PosicionRegistroDuplicacion;
-    // Grid variant: the state of Table1 just before its last post.
-    fw::dataset::TDataSetState EstadoAnterior = fw::dataset::TDataSetState::dsBrowse;
     // Record variant: the key edit changed while Table1 was editing a row.
     bool ClaveModificada = false;
 
@@ -99,29 +66,18 @@ public:
     // variant, the grid; and the key field of Table1 in both.
     QWidget* CampoClaveControl() const;
     fw::dataset::TField* CampoClave() const;
-    // The caption of the add item that switches add with duplication on.
-    static QString TituloAgregarConDuplicacion();
 
     // ---- Published handlers ----
     Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);
     Q_INVOKABLE void FormActivate(QObject* Sender = nullptr);
-    Q_INVOKABLE void FormClose() override;
-    Q_INVOKABLE void pbPrimeroClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbUltimoClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbAnteriorClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSiguienteClick(QObject* Sender = nullptr);
     Q_INVOKABLE void AgregarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void Buscar1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void DocumentacionElectronica1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void IralPaneldeControl1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void Salir1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void Cerrar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     // Posts the row being edited; throws (an abort once the user was told,
     // or the engine's error in the record variant) when it is not posted.
@@ -143,10 +99,8 @@ public:
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     Q_INVOKABLE void DBGrid1KeyPress(QObject* Sender, QChar& Key);
 
-    // The key preview hands the keys to the common key handlers; F3 (the
-    // menu's shortcut, which the key map takes first) goes to the control
-    // panel, and the keys typed in the grid reach DBGrid1KeyPress.
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // The key preview hands the keys to the common key handlers (F3 is the
+    // frame's); the keys typed in the grid reach DBGrid1KeyPress.
     void FormKeyPress(QChar& Key) override;
     // The standard close guard, then a refusal while a row is still being
     // edited: an entry is never lost by closing.
@@ -168,8 +122,22 @@ protected:
     // The form's data check: before a post (Columna -1: the whole row) and
     // on leaving the key or a grid column (Columna: the column left).
     virtual bool ValidarDatos(int Columna = -1);
-    // Buttons and menu items follow whether a row is being edited.
-    void ActivarControlesEdicion(bool Editando);
+    TZRBTable* TablaFicha() const override { return Table1; }
+
+    // Record variant: a two-column grid of captions and data-aware controls
+    // filling the client area; a caption for a control in a row of it; a
+    // data-aware control named and bound to a field of Table1.
+    QGridLayout* CrearRejillaFicha();
+    QLabel* AgregarEtiquetaFicha(QGridLayout* Rejilla, const char* Nombre, const QString& Texto, QWidget* Control,
+                                 int Fila);
+    fw::dataset::TDataSource* FuenteFicha() const;
+    template <class TControl> TControl* EnlazarControlFicha(TControl* Control, const char* Nombre, const char* Campo)
+    {
+        Control->setObjectName(QLatin1String(Nombre));
+        Control->SetDataSource(FuenteFicha());
+        Control->SetDataField(QLatin1String(Campo));
+        return Control;
+    }
 
     // What the masters add to the pattern.
     // The last step of the creation sequence.
@@ -181,7 +149,6 @@ protected:
 
     // Particulars of a master, set by its constructor.
     bool RepintarAlActivar = false;        // FormActivate repaints
-    bool RefrescarDisponibleEnEdicion = false;  // pbRefrescar stays enabled while editing
     bool SeleccionarColumnaCero = false;   // the grid's column 0 is chosen before a new row
     bool ColumnaCeroAlInsertar = false;    // Table1BeforeInsert chooses the grid's column 0
     bool RefrescarTrasCambios = false;     // Table1 is read again after every post and delete
@@ -189,19 +156,16 @@ protected:
     // Grid variant: whether a grid column shows a field of Table1's index
     // (those are only typed in a new row).
     bool EsColumnaClave(int Columna) const;
-    // The grid's chosen column. Choosing one from code does not run the
-    // column-exit check that the user's moves run.
-    int ColumnaSeleccionada() const;
-    void SeleccionarColumna(int Columna);
+    // The chosen column of DBGrid1, and choosing one (see the frame's).
+    using TfFormularioFicha::ColumnaSeleccionada;
+    using TfFormularioFicha::SeleccionarColumna;
+    int ColumnaSeleccionada() const { return ColumnaSeleccionada(DBGrid1); }
+    void SeleccionarColumna(int Columna) { SeleccionarColumna(DBGrid1, Columna); }
     // Focus to the grid, with column 0 chosen first where the master asks.
     void EnfocarRejilla();
-    // Runs Accion; what it throws goes to the application's handler.
-    bool Proteger(const std::function<void()>& Accion);
 
 private:
     void CrearComponentes();
-    void CrearPanelControl(QVBoxLayout* Disposicion);
-    void CrearMenuFicha();
     void EnlazarEventos();
     bool EditandoTabla() const;
     bool HayTablaEditando() const;
@@ -211,12 +175,9 @@ private:
     bool ColumnaPuedeDejarse(int Columna);
     void AgregarFilaRejilla();
     void ProgramarContinuacionEntrada();
-    void ConfirmarEdicionRejilla();
-    QWidget* EditorRejilla() const;
     void AlCambiarCeldaRejilla(const QModelIndex& Actual, const QModelIndex& Anterior);
     void EliminarLinea();
     bool EliminarRegistroActual();
-    bool ValidarColumnasConLista(int Columna);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
     TVarianteMaestro fVariante;
@@ -227,7 +188,6 @@ private:
     QString fNombreCampoClave;
     bool fCreado = false;
     bool fValidandoClave = false;
-    bool fSeleccionandoColumna = false;
     bool fValidandoColumna = false;
     bool fContinuacionPendiente = false;
 };

@@ -76,6 +76,14 @@ public:
     // Opens or executes a query prepared by the caller; Modo holds "Open",
     // "ExecSQL", "Temporal", "Silencio". True when it ran.
     bool EjecutarQuery(TZRBQuery* Query, const QString& Modo);
+    // The rows of a SELECT run through EjecutarQuery (Modo as there) with
+    // Valores bound to its "?" in order, each row its values in column
+    // order (NULL a null value). The query belongs to Propietario, whose
+    // owner chain finds the connection (nullptr: the common services). No
+    // rows when it fails; Correcta, when given, tells whether it ran.
+    QList<QVariantList> FilasSentencia(const QString& SentenciaSQL, const QVariantList& Valores,
+                                       const QString& Modo = QStringLiteral("Open"), QObject* Propietario = nullptr,
+                                       bool* Correcta = nullptr);
     // Inserts the record of a ListaParametros text (table on the first
     // line, Campo=Valor lines). Values are bound by the kind of their
     // column: texts as they are, numbers read in either decimal form, dates

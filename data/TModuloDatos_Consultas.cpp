@@ -183,6 +183,33 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
     return true;
 }
 
+QList<QVariantList> TModuloDatos::FilasSentencia(const QString& SentenciaSQL, const QVariantList& Valores,
+                                                 const QString& Modo, QObject* Propietario, bool* Correcta)
+{
+    QList<QVariantList> filas;
+    if (Correcta)
+        *Correcta = false;
+    const std::unique_ptr<TZRBQuery> consulta =
+        Propietario ? std::make_unique<TZRBQuery>(Propietario) : NuevaConsultaServicios();
+    consulta->SetSQLText(SentenciaSQL);
+    consulta->Params = Valores;
+    if (!EjecutarQuery(consulta.get(), Modo))
+        return filas;
+    const int columnas = consulta->FieldCount();
+    consulta->RecorrerFilas([&] {
+        QVariantList fila;
+        fila.reserve(columnas);
+        for (const fw::dataset::TField* campo : consulta->Fields())
+            fila.append(campo->IsNull() ? QVariant() : campo->Value());
+        filas.append(std::move(fila));
+        return true;
+    });
+    consulta->Close();
+    if (Correcta)
+        *Correcta = true;
+    return filas;
+}
+
 // The rows of an open query moved into a temporary table of the general
 // database, which the query then reads.
 bool TModuloDatos::PasarATemporal(TZRBQuery* Query)

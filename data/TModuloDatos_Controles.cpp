@@ -16,8 +16,6 @@
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,25 +30,6 @@ using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
 namespace moduloDatosControles {
-
-// The hourglass for the length of a scope; the cursor before it comes back.
-class TCursorEspera {
-public:
-    TCursorEspera() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TCursorEspera()
-    {
-        if (activo_)
-            QApplication::restoreOverrideCursor();
-    }
-    TCursorEspera(const TCursorEspera&) = delete;
-    TCursorEspera& operator=(const TCursorEspera&) = delete;
-private:
-    bool activo_;
-};
 
 bool ValidarEnRejilla(const fw::ui::TDBGrid& Rejilla, TField* Campo)
 {
@@ -118,7 +97,7 @@ bool TModuloDatos::ValidacionPickList(QObject* Sender, TField* Campo)
 QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QString& Campos, const QString& ValoresFijos,
                                         const QString& FiltroWhere, const QString& Opciones)
 {
-    mdk::TCursorEspera espera;
+    md::TCursorEsperaModulo espera;
     // With options and no "Separador" line the items are joined as they
     // are: the caller asked for its own separator and gave none.
     QString separador = QStringLiteral("\n");

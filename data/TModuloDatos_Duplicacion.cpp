@@ -407,6 +407,21 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
 
 namespace moduloDatosDuplicacion {
 
+// Every failure of a header-and-lines duplication starts so.
+const QString kErrorDuplicacion = QStringLiteral("Error: ");
+
+QString SinRegistroDuplicacion()
+{
+    return kErrorDuplicacion + QStringLiteral("No hay registro que duplicar");
+}
+
+// A line that could not be written: the document is not copied.
+QString LineaNoCopiadaDuplicacion(const QString& Clave, const QString& Tabla, const QString& Motivo)
+{
+    return kErrorDuplicacion + QStringLiteral("La línea ") + Clave + QStringLiteral(" de ") + Tabla
+           + QStringLiteral(" no se ha podido copiar. ") + Motivo;
+}
+
 // The transactions of a duplication, one per connection it writes on:
 // committed together at the end, rolled back together on any failure.
 class TTransaccionesDuplicacion {
@@ -433,6 +448,16 @@ public:
     {
         while (!conexiones_.isEmpty())
             conexiones_.takeLast()->Rollback();
+    }
+    // Commits them all; when one refuses, every one still open is rolled
+    // back and the answer is the failure as the duplication reports it
+    // (the text of the document's main connection).
+    QString Terminar(TDbConnection& Principal)
+    {
+        if (Confirmar())
+            return QString();
+        Deshacer();
+        return kErrorDuplicacion + Principal.LastError().Text;
     }
     ~TTransaccionesDuplicacion() { Deshacer(); }
 private:
@@ -544,9 +569,9 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
 QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas,
                                                const QString& ValorPorDefecto)
 {
-    const QString error = QStringLiteral("Error: ");
+    const QString& error = kErrorDuplicacion;
     if (!TablaCabecera || !TablaCabecera->Active() || EsTablaVacia(TablaCabecera))
-        return error + QStringLiteral("No hay registro que duplicar");
+        return SinRegistroDuplicacion();
     const int k = NumeroCamposIndice(TablaCabecera, QString());
     QString resultado;
     const int propuesta = ValorPorDefecto.isEmpty() ? ContadorLinea(TablaCabecera, 1, -1, -1) : 0;
@@ -628,17 +653,14 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
             } catch (const std::exception& e) {
                 if (EnEdicionDuplicacion(destino.get()))
                     destino->Cancel();
-                return error + QStringLiteral("La línea ") + linea.Clave + QStringLiteral(" de ")
-                       + lineas->TableName() + QStringLiteral(" no se ha podido copiar. ") + md::MotivoExcepcion(e);
+                return LineaNoCopiadaDuplicacion(linea.Clave, lineas->TableName(), md::MotivoExcepcion(e));
             }
             if (responsabilidad)
                 AsignaResponsabilidadDocumental(lineas->TableName(), linea.Clave, lineas->TableName(), claveLinea);
         }
     }
-    if (!transacciones.Confirmar()) {
-        transacciones.Deshacer();
-        return error + conexion->LastError().Text;
-    }
+    if (const QString fallo = transacciones.Terminar(*conexion); !fallo.isEmpty())
+        return fallo;
 
     // The header table moves to the new document.
     try {
@@ -672,9 +694,9 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
 QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas,
                                                const QString& ValorPorDefecto)
 {
-    const QString error = QStringLiteral("Error: ");
+    const QString& error = kErrorDuplicacion;
     if (!TablaCabecera || EsTablaVacia(TablaCabecera))
-        return error + QStringLiteral("No hay registro que duplicar");
+        return SinRegistroDuplicacion();
     QString tabla;
     NombreTablaSentencia(TablaCabecera->SQLText(), tabla);
     if (!md::EsNombreTablaValido(tabla))
@@ -750,8 +772,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
                 QString nueva;
                 const QString rl = insertar(*lineas, tablaLineas, true, nueva);
                 if (!rl.isEmpty())
-                    return error + QStringLiteral("La línea ") + antigua + QStringLiteral(" de ") + tablaLineas
-                           + QStringLiteral(" no se ha podido copiar. ") + rl;
+                    return LineaNoCopiadaDuplicacion(antigua, tablaLineas, rl);
                 if (responsabilidad)
                     AsignaResponsabilidadDocumental(tablaLineas, antigua, tablaLineas, nueva);
             }
@@ -759,9 +780,5 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
     } catch (const std::exception& e) {
         return error + md::MotivoExcepcion(e);
     }
-    if (!transacciones.Confirmar()) {
-        transacciones.Deshacer();
-        return error + conexion->LastError().Text;
-    }
-    return QString();
+    return transacciones.Terminar(*conexion);
 }

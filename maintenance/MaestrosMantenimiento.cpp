@@ -4,11 +4,7 @@
 #include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
-#include "data/TZRBQuery.h"
-#include "platform/dataset/Field.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,26 +60,8 @@ void Vigilar(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)
 
 QList<QVariantList> FilasConsulta(const QString& SentenciaSQL, const QVariantList& Valores)
 {
-    QList<QVariantList> filas;
-    if (!ModuloDatos)
-        return filas;
-    // The query finds the company connection through its owner, the
-    // common-services object.
-    IServiciosComunes* servicios = ServiciosComunes();
-    TZRBQuery consulta(servicios ? servicios->Propietario() : static_cast<QObject*>(ModuloDatos));
-    consulta.SetSQLText(SentenciaSQL);
-    consulta.Params = Valores;
-    if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open,Silencio")))
-        return filas;
-    consulta.RecorrerFilas([&] {
-        QVariantList fila;
-        for (const fw::dataset::TField* campo : consulta.Fields())
-            fila.append(campo->IsNull() ? QVariant() : campo->Value());
-        filas.append(fila);
-        return true;
-    });
-    consulta.Close();
-    return filas;
+    return ModuloDatos ? ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open,Silencio"))
+                       : QList<QVariantList>();
 }
 
 QVariant ValorConsulta(const QString& SentenciaSQL, const QVariantList& Valores)

@@ -4,12 +4,9 @@
 #include "maintenance/PizarraMantenimiento.h"
 
 #include "common/SemanasCalendario.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
-#include "data/TZRBQuery.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 
 #include <QHash>
@@ -39,61 +36,14 @@ QDateTime FechaValorPizarra(const QVariant& Valor)
 // turns false when it failed (the central data module has said why).
 QList<QVariantList> FilasPizarra(const QString& SentenciaSQL, const QVariantList& Valores, TPizarra& Pizarra)
 {
-    QList<QVariantList> filas;
     ++Pizarra.Sentencias;
-    if (!ModuloDatos) {
+    bool correcta = false;
+    QList<QVariantList> filas;
+    if (ModuloDatos)
+        filas = ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), nullptr, &correcta);
+    if (!correcta)
         Pizarra.Correcta = false;
-        return filas;
-    }
-    // A query finds its connection through its owner, the common services.
-    IServiciosComunes* sc = ServiciosComunes();
-    TZRBQuery consulta(sc ? sc->Propietario() : static_cast<QObject*>(ModuloDatos));
-    consulta.SetSQLText(SentenciaSQL);
-    consulta.Params = Valores;
-    if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open"))) {
-        Pizarra.Correcta = false;
-        return filas;
-    }
-    const int columnas = consulta.FieldCount();
-    consulta.RecorrerFilas([&] {
-        QVariantList fila;
-        fila.reserve(columnas);
-        for (const fw::dataset::TField* campo : consulta.Fields())
-            fila.append(campo->IsNull() ? QVariant() : campo->Value());
-        filas.append(std::move(fila));
-        return true;
-    });
-    consulta.Close();
     return filas;
-}
-
-// The analysis-group lines as conditions on the equipment "E", each an
-// EXISTS over the groups of the equipment, values bound.
-QString CondicionGruposPizarra(const QString& Grupos, QVariantList& Valores)
-{
-    QString condicion;
-    for (const QString& linea : Grupos.split(QLatin1Char('\n'))) {
-        const QStringList partes = linea.trimmed().split(u'|');
-        const QString categoria = partes.value(0);
-        const QString desde = partes.value(1);
-        const QString hasta = partes.value(2);
-        if (categoria.isEmpty() || (desde.isEmpty() && hasta.isEmpty()))
-            continue;
-        condicion += QStringLiteral(" AND EXISTS (SELECT 1 FROM GRANTAB GT JOIN GRANALIS GA ON GT.GrupoAnalisis = "
-                                    "GA.Codigo WHERE GT.NombreTabla = ? AND GT.ClaveTabla = E.CodigoEquipo AND "
-                                    "GA.CategoriaGrupo = ?");
-        Valores << QStringLiteral("EQUIPO") << categoria;
-        if (!desde.isEmpty()) {
-            condicion += QStringLiteral(" AND GA.Codigo >= ?");
-            Valores << desde;
-        }
-        if (!hasta.isEmpty()) {
-            condicion += QStringLiteral(" AND GA.Codigo <= ?");
-            Valores << hasta;
-        }
-        condicion += u')';
-    }
-    return condicion;
 }
 
 // The board's rows by equipment and type.
@@ -157,7 +107,8 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
 
     // 1. The equipment of the range (and of the groups chosen): the rows.
     QVariantList valores = rango;
-    const QString grupos = CondicionGruposPizarra(P.GruposAnalisisSeleccionados, valores);
+    const QString grupos = TMDMantenimiento::CondicionGruposAnalisis(P.GruposAnalisisSeleccionados,
+                                                                     QStringLiteral("E.CodigoEquipo"), valores);
     const QList<QVariantList> equipos =
         FilasPizarra(QStringLiteral("SELECT E.CodigoEquipo, E.Descripcion FROM EQUIPO E WHERE E.CodigoEquipo >= ? "
                                     "AND E.CodigoEquipo <= ?")

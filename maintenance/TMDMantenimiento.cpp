@@ -3,9 +3,6 @@
 #include "maintenance/TMDMantenimiento.h"
 
 #include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
-#include "data/TZRBQuery.h"
-#include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 
 #include <QVariant>
@@ -122,30 +119,43 @@ int TMDMantenimiento::DecimalesPuntos()
 QList<QVariantList> TMDMantenimiento::Filas(const QString& SentenciaSQL, const QVariantList& Valores,
                                            bool* Correcta, bool Silencio)
 {
-    QList<QVariantList> filas;
     if (Correcta)
         *Correcta = false;
     if (!ModuloDatos)
-        return filas;
+        return {};
     ++fSentencias;
-    TZRBQuery consulta(this);
-    consulta.SetSQLText(SentenciaSQL);
-    consulta.Params = Valores;
-    if (!ModuloDatos->EjecutarQuery(&consulta, Silencio ? QStringLiteral("Open,Silencio") : QStringLiteral("Open")))
-        return filas;
-    const int columnas = consulta.FieldCount();
-    consulta.RecorrerFilas([&] {
-        QVariantList fila;
-        fila.reserve(columnas);
-        for (const fw::dataset::TField* campo : consulta.Fields())
-            fila.append(campo->IsNull() ? QVariant() : campo->Value());
-        filas.append(fila);
-        return true;
-    });
-    consulta.Close();
-    if (Correcta)
-        *Correcta = true;
-    return filas;
+    return ModuloDatos->FilasSentencia(SentenciaSQL, Valores,
+                                       Silencio ? QStringLiteral("Open,Silencio") : QStringLiteral("Open"), this,
+                                       Correcta);
+}
+
+QString TMDMantenimiento::CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,
+                                                  QVariantList& Valores)
+{
+    QString condicion;
+    for (const QString& linea : Grupos.split(u'\n')) {
+        const QStringList partes = linea.trimmed().split(u'|');
+        const QString categoria = partes.value(0);
+        const QString desde = partes.value(1);
+        const QString hasta = partes.value(2);
+        if (categoria.isEmpty() || (desde.isEmpty() && hasta.isEmpty()))
+            continue;
+        // The column is the caller's own text, never the user's.
+        condicion += QStringLiteral(" AND EXISTS (SELECT 1 FROM GRANTAB GT JOIN GRANALIS GA ON GT.GrupoAnalisis = "
+                                    "GA.Codigo WHERE GT.NombreTabla = ? AND GT.ClaveTabla = ")
+                     + ColumnaEquipo + QStringLiteral(" AND GA.CategoriaGrupo = ?");
+        Valores << QStringLiteral("EQUIPO") << categoria;
+        if (!desde.isEmpty()) {
+            condicion += QStringLiteral(" AND GA.Codigo >= ?");
+            Valores << desde;
+        }
+        if (!hasta.isEmpty()) {
+            condicion += QStringLiteral(" AND GA.Codigo <= ?");
+            Valores << hasta;
+        }
+        condicion += u')';
+    }
+    return condicion;
 }
 
 QVariant TMDMantenimiento::Valor(const QString& SentenciaSQL, const QVariantList& Valores)
@@ -200,31 +210,30 @@ double TMDMantenimiento::AcumuladoUsoEquipoMantenimiento(const QString& CodigoEq
 double TMDMantenimiento::AcumuladoUsoEquipoProduccion(const QString& CodigoEquipo, const QString& UnidadMedida,
                                                      const QDateTime& Fecha)
 {
-    if (CodigoEquipo.isEmpty() || (UnidadMedida != kHoras && UnidadMedida != kPiezas))
-        return 0;
-    const QString proceso = CodigoProcesoEquipo(CodigoEquipo);
-    if (proceso.isEmpty())
-        return 0;
-    const QString suma = UnidadMedida == kHoras
-                             ? QStringLiteral("SUM(TiempoEjecucion)")
-                             : QStringLiteral("SUM(CantidadTerminada + CantidadDefectuosas + CantidadRecuperable)");
-    return Numero(QStringLiteral("SELECT ") + suma
-                      + QStringLiteral(" AS Uso FROM PARTE WHERE CodigoProceso = ? AND Fecha <= ?"),
-                  {proceso, Fecha});
+    return UsoProcesoEquipo(CodigoEquipo, UnidadMedida, Fecha, QStringLiteral("PARTE"),
+                            QStringLiteral("SUM(TiempoEjecucion)"),
+                            QStringLiteral("SUM(CantidadTerminada + CantidadDefectuosas + CantidadRecuperable)"));
 }
 
 double TMDMantenimiento::AcumuladoUsoEquipoFabricacion(const QString& CodigoEquipo, const QString& UnidadMedida,
                                                       const QDateTime& Fecha)
+{
+    return UsoProcesoEquipo(CodigoEquipo, UnidadMedida, Fecha, QStringLiteral("PARTEF"), QStringLiteral("SUM(Tiempo)"),
+                            QStringLiteral("SUM(CantidadRealizada + CantidadDefectuosas)"));
+}
+
+double TMDMantenimiento::UsoProcesoEquipo(const QString& CodigoEquipo, const QString& UnidadMedida,
+                                          const QDateTime& Fecha, const QString& Tabla, const QString& SumaHoras,
+                                          const QString& SumaPiezas)
 {
     if (CodigoEquipo.isEmpty() || (UnidadMedida != kHoras && UnidadMedida != kPiezas))
         return 0;
     const QString proceso = CodigoProcesoEquipo(CodigoEquipo);
     if (proceso.isEmpty())
         return 0;
-    const QString suma = UnidadMedida == kHoras ? QStringLiteral("SUM(Tiempo)")
-                                                : QStringLiteral("SUM(CantidadRealizada + CantidadDefectuosas)");
-    return Numero(QStringLiteral("SELECT ") + suma
-                      + QStringLiteral(" AS Uso FROM PARTEF WHERE CodigoProceso = ? AND Fecha <= ?"),
+    const QString& suma = UnidadMedida == kHoras ? SumaHoras : SumaPiezas;
+    return Numero(QStringLiteral("SELECT ") + suma + QStringLiteral(" AS Uso FROM ") + Tabla
+                      + QStringLiteral(" WHERE CodigoProceso = ? AND Fecha <= ?"),
                   {proceso, Fecha});
 }
 

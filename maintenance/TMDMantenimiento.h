@@ -186,6 +186,15 @@ public:
     static QString DefinicionListaVencidos(const QString& CodigoEquipo);
     static QString DatosListaVencidos(const QList<TMantenimientoVencido>& Vencidos);
 
+    // The analysis-group ranges of the equipment ("Categoria|Desde|Hasta"
+    // lines) as conditions on the equipment column ColumnaEquipo of a
+    // statement (the board and the notice query select by them): for each
+    // line with a category and a bound, " AND EXISTS" over the equipment's
+    // groups of that category within the bounds (an empty bound is open),
+    // its values appended to Valores. Empty when no line restricts.
+    static QString CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,
+                                           QVariantList& Valores);
+
     // Statements that the module runs, counted from its creation (the
     // board's benchmark reports them).
     int SentenciasEjecutadas() const { return fSentencias; }
@@ -201,6 +210,11 @@ private:
     QVariant Valor(const QString& SentenciaSQL, const QVariantList& Valores);
     double Numero(const QString& SentenciaSQL, const QVariantList& Valores);
     QDateTime Fecha(const QString& SentenciaSQL, const QVariantList& Valores);
+    // The use the reports of the equipment's process in Tabla add up to the
+    // date included, summed by SumaHoras or SumaPiezas (the caller's own
+    // column expressions); 0 for other units or without process.
+    double UsoProcesoEquipo(const QString& CodigoEquipo, const QString& UnidadMedida, const QDateTime& Fecha,
+                            const QString& Tabla, const QString& SumaHoras, const QString& SumaPiezas);
     // The process code of the equipment (empty when it has none).
     QString CodigoProcesoEquipo(const QString& CodigoEquipo);
     // The base currency's decimals, to which calendar points are rounded.

@@ -6,6 +6,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "maintenance/PantallasMantenimiento.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
@@ -119,6 +120,7 @@ QToolButton* BotonEquipo(QWidget* Padre, const char* Nombre, const QString& Pist
 } // namespace tfCALIEQUIPaginas
 
 namespace pag = tfCALIEQUIPaginas;
+using pantallasMantenimiento::ColumnaRejilla;
 
 void TfCALIEQUI::CrearPaginaGeneral()
 {
@@ -189,21 +191,12 @@ void TfCALIEQUI::CrearPaginaGeneral()
     DBGridGA->setObjectName(QStringLiteral("DBGridGA"));
     DBGridGA->SetDataSource(DSGATablas);
     DBGridGA->setSelectionBehavior(QAbstractItemView::SelectItems);
-    fw::ui::TColumn grupo;
-    grupo.FieldName = QStringLiteral("GrupoAnalisis");
-    grupo.Title = QStringLiteral("Grupo");
-    grupo.Width = 80;
-    fw::ui::TColumn categoria;
-    categoria.FieldName = QStringLiteral("CategoriaGA");
-    categoria.Title = QStringLiteral("Categoría");
-    categoria.Width = 110;
+    // The category and description come from the group: only the group is typed.
+    fw::ui::TColumn categoria = ColumnaRejilla("CategoriaGA", QStringLiteral("Categoría"), 110);
     categoria.ReadOnly = true;
-    fw::ui::TColumn descripcion;
-    descripcion.FieldName = QStringLiteral("DescripcionGA");
-    descripcion.Title = QStringLiteral("Descripción");
-    descripcion.Width = 200;
+    fw::ui::TColumn descripcion = ColumnaRejilla("DescripcionGA", QStringLiteral("Descripción"), 200);
     descripcion.ReadOnly = true;
-    DBGridGA->SetColumns({grupo, categoria, descripcion});
+    DBGridGA->SetColumns({ColumnaRejilla("GrupoAnalisis", QStringLiteral("Grupo"), 80), categoria, descripcion});
     MenuGA = new QMenu(this);
     MenuGA->setObjectName(QStringLiteral("MenuGA"));
     SeleccionMultipleDeGA = MenuGA->addAction(QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
@@ -279,18 +272,11 @@ void TfCALIEQUI::CrearPaginaUso()
     GridUso->SetDataSource(DSTemporalUso);
     GridUso->ReadOnly = true;
     pag::SoloLecturaEquipo(GridUso);
-    auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
-        return c;
-    };
-    GridUso->SetColumns({columna("UnidadMedida", QStringLiteral("Unidad de Medida"), 150),
-                         columna("UsoMantenimiento", QStringLiteral("Uso Mantenimiento"), 130),
-                         columna("UsoProduccion", QStringLiteral("Uso Producción"), 130),
-                         columna("UsoFabricacion", QStringLiteral("Uso Fabricación"), 130),
-                         columna("UsoTotal", QStringLiteral("Uso Total"), 130)});
+    GridUso->SetColumns({ColumnaRejilla("UnidadMedida", QStringLiteral("Unidad de Medida"), 150),
+                         ColumnaRejilla("UsoMantenimiento", QStringLiteral("Uso Mantenimiento"), 130),
+                         ColumnaRejilla("UsoProduccion", QStringLiteral("Uso Producción"), 130),
+                         ColumnaRejilla("UsoFabricacion", QStringLiteral("Uso Fabricación"), 130),
+                         ColumnaRejilla("UsoTotal", QStringLiteral("Uso Total"), 130)});
     p.Rejilla->addWidget(GridUso, 1, 0, 1, 4);
     p.Rejilla->setRowStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -437,19 +423,12 @@ void TfCALIEQUI::CrearPaginaRegistros()
     GridCalibracion->ReadOnly = true;
     GridCalibracion->setSelectionBehavior(QAbstractItemView::SelectRows);
     pag::SoloLecturaEquipo(GridCalibracion);
-    auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
-        return c;
-    };
-    GridCalibracion->SetColumns({columna("NumeroRegistro", QStringLiteral("Nº Registro"), 80),
-                                 columna("Fecha", QStringLiteral("Fecha"), 90),
-                                 columna("IncertidumbreResultante", QStringLiteral("Incertidumbre"), 100),
-                                 columna("RealizadoPor", QStringLiteral("Realizado Por"), 200),
-                                 columna("Aceptado", QStringLiteral("Aceptado"), 70),
-                                 columna("ToleranciaMinGarantizada", QStringLiteral("Tolerancia Mín."), 120)});
+    GridCalibracion->SetColumns({ColumnaRejilla("NumeroRegistro", QStringLiteral("Nº Registro"), 80),
+                                 ColumnaRejilla("Fecha", QStringLiteral("Fecha"), 90),
+                                 ColumnaRejilla("IncertidumbreResultante", QStringLiteral("Incertidumbre"), 100),
+                                 ColumnaRejilla("RealizadoPor", QStringLiteral("Realizado Por"), 200),
+                                 ColumnaRejilla("Aceptado", QStringLiteral("Aceptado"), 70),
+                                 ColumnaRejilla("ToleranciaMinGarantizada", QStringLiteral("Tolerancia Mín."), 120)});
     MenuCalibracion = new QMenu(this);
     MenuCalibracion->setObjectName(QStringLiteral("MenuCalibracion"));
     IntroducirunNuevoRegistrodeCalibracin1 =

@@ -16,14 +16,10 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMetaObject>
-#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -61,23 +57,6 @@ QString PrimerValorAveria(const QVariant& Registro)
 {
     const QVariantList valores = Registro.toList();
     return valores.isEmpty() ? QString() : valores.first().toString();
-}
-
-bool EditandoAveria(const TDataSet& Tabla)
-{
-    return Tabla.State() == TDataSetState::dsEdit || Tabla.State() == TDataSetState::dsInsert;
-}
-
-// Focus given back once the focus change in course is over.
-void DevolverFocoAveria(QWidget* Control)
-{
-    QPointer<QWidget> control(Control);
-    QMetaObject::invokeMethod(
-        Control, [control] {
-            if (control)
-                control->setFocus(Qt::OtherFocusReason);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace tfMantAver
@@ -309,7 +288,7 @@ void TfMANTAVER::Table1CalcFields(QObject*)
 
 bool TfMANTAVER::ValidarAveria(QObject* Sender)
 {
-    if (!tma::EditandoAveria(*Table1) || ActiveControl() == pbCancelar || (Sender && Sender != EditCodigoEquipo))
+    if (!EstadoEdicion(Table1->State()) || ActiveControl() == pbCancelar || (Sender && Sender != EditCodigoEquipo))
         return true;
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     if (!equipo.isEmpty() && ModuloDatos
@@ -330,7 +309,7 @@ void TfMANTAVER::ValidacionWinControl(QObject* Sender)
     });
     if (!correcta)
         if (auto* control = qobject_cast<QWidget*>(Sender))
-            tma::DevolverFocoAveria(control);
+            DevolverFoco(control);
 }
 
 bool TfMANTAVER::EsEditBusqueda(const QObject* Objeto) const
@@ -346,15 +325,9 @@ bool TfMANTAVER::FiltrarEventoEdit(QObject* Objeto, QEvent* Evento)
         BuscarDatosDBEdit(Objeto);
         return true;
     }
-    if (Evento->type() == QEvent::FocusOut) {
-        // Leaving for another control of the form is leaving the edit; the
-        // focus going to another window (a message box, a lookup) is not.
-        const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && destino
-            && (destino == this || isAncestorOf(destino)))
-            ValidacionWinControl(Objeto);
-    }
+    // Leaving for another control of the form is leaving the edit.
+    if (SaleAOtroControl(Evento))
+        ValidacionWinControl(Objeto);
     return false;
 }
 
@@ -371,7 +344,7 @@ void TfMANTAVER::BuscarDatosDBEdit(QObject* Sender)
         } catch (const std::exception&) {
             // The notice cannot be edited now: the lookup has nowhere to go.
         }
-        if (!tma::EditandoAveria(*Table1))
+        if (!EstadoEdicion(Table1->State()))
             return;
         const bool equipo = edit == EditCodigoEquipo;
         const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(

@@ -16,8 +16,8 @@
 #include "data/TZRBDatabase.h"   // TZRBQuery.h needs it whole
 #include "data/TZRBQuery.h"
 #include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/PantallasMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "maintenance/TfMANTAVER.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TDBEdit.h"
@@ -101,35 +101,6 @@ qlonglong EnteroRangoAverias(const QString& Texto)
         t.remove(0, 1);
     const qlonglong n = t.startsWith(u'$') ? t.mid(1).toLongLong(nullptr, 16) : t.toLongLong();
     return negativo ? -n : n;
-}
-
-// The analysis-group ranges as conditions on the notice's equipment, each
-// an EXISTS over the groups of the equipment, values bound.
-QString CondicionGruposAverias(const QString& Grupos, QVariantList& Valores)
-{
-    QString condicion;
-    for (const QString& linea : Grupos.split(u'\n')) {
-        const QStringList partes = linea.trimmed().split(u'|');
-        const QString categoria = partes.value(0);
-        const QString desde = partes.value(1);
-        const QString hasta = partes.value(2);
-        if (categoria.isEmpty() || (desde.isEmpty() && hasta.isEmpty()))
-            continue;
-        condicion += QStringLiteral(" AND EXISTS (SELECT 1 FROM GRANTAB GT JOIN GRANALIS GA ON GT.GrupoAnalisis = "
-                                    "GA.Codigo WHERE GT.NombreTabla = ? AND GT.ClaveTabla = A.CodigoEquipo AND "
-                                    "GA.CategoriaGrupo = ?");
-        Valores << QStringLiteral("EQUIPO") << categoria;
-        if (!desde.isEmpty()) {
-            condicion += QStringLiteral(" AND GA.Codigo >= ?");
-            Valores << desde;
-        }
-        if (!hasta.isEmpty()) {
-            condicion += QStringLiteral(" AND GA.Codigo <= ?");
-            Valores << hasta;
-        }
-        condicion += u')';
-    }
-    return condicion;
 }
 
 // The cells of the grid that show something else than their text.
@@ -339,23 +310,17 @@ void TfMANTCAVE::CrearComponentes()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->ReadOnly = true;
     DBGrid1->SetDataSource(DataSource1);
-    auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
-        return c;
-    };
-    DBGrid1->SetColumns({columna("NumeroAveria", QStringLiteral("Nº Avería"), 70),
-                         columna("Fecha", QStringLiteral("Fecha"), 80),
-                         columna("CodigoEquipo", QStringLiteral("Equipo"), 110),
-                         columna("Descripcion", QStringLiteral("Descripción Avería"), 200),
-                         columna("Sintomas", QStringLiteral("SÍntomas"), 150),
-                         columna("Causas", QStringLiteral("Causas"), 150),
-                         columna("FechaMaximaReparacion", QStringLiteral("F.Máxima"), 80),
-                         columna("OperarioAviso", QStringLiteral("Op.Aviso"), 60),
-                         columna("OperarioAsignado", QStringLiteral("Op.Asignado"), 70),
-                         columna("Estado", QStringLiteral("Estado"), 80)});
+    using pantallasMantenimiento::ColumnaRejilla;
+    DBGrid1->SetColumns({ColumnaRejilla("NumeroAveria", QStringLiteral("Nº Avería"), 70),
+                         ColumnaRejilla("Fecha", QStringLiteral("Fecha"), 80),
+                         ColumnaRejilla("CodigoEquipo", QStringLiteral("Equipo"), 110),
+                         ColumnaRejilla("Descripcion", QStringLiteral("Descripción Avería"), 200),
+                         ColumnaRejilla("Sintomas", QStringLiteral("SÍntomas"), 150),
+                         ColumnaRejilla("Causas", QStringLiteral("Causas"), 150),
+                         ColumnaRejilla("FechaMaximaReparacion", QStringLiteral("F.Máxima"), 80),
+                         ColumnaRejilla("OperarioAviso", QStringLiteral("Op.Aviso"), 60),
+                         ColumnaRejilla("OperarioAsignado", QStringLiteral("Op.Asignado"), 70),
+                         ColumnaRejilla("Estado", QStringLiteral("Estado"), 80)});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
     DBGrid1->Loaded();
     disposicion->addWidget(DBGrid1, 1);
@@ -385,34 +350,14 @@ void TfMANTCAVE::CrearComponentes()
 void TfMANTCAVE::CrearMenu()
 {
     Consulta1 = AgregarMenu(QStringLiteral("Consulta1"), QStringLiteral("&Consulta"), 3);
-    FiltrarRegistros1 = AgregarItem(Consulta1, QStringLiteral("FiltrarRegistros1"),
-                                    QStringLiteral("&Filtrar Registros..."), QStringLiteral("FiltrarRegistros1Click"),
-                                    QKeySequence(Qt::Key_F12));
-    FiltrarRegistrosporValorIgualA =
-        AgregarItem(Consulta1, QStringLiteral("FiltrarRegistrosporValorIgualA"),
-                    QStringLiteral("Filtrar Registros por Valor &Igual a..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    FiltrarRegistrosporValorDesde =
-        AgregarItem(Consulta1, QStringLiteral("FiltrarRegistrosporValorDesde"),
-                    QStringLiteral("Filtrar Registros por Valor &Desde..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    FiltrarRegistrosporValorHasta =
-        AgregarItem(Consulta1, QStringLiteral("FiltrarRegistrosporValorHasta"),
-                    QStringLiteral("Filtrar Registros por Valor &Hasta..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    AgregarSeparador(Consulta1);
-    CancelarFiltros1 = AgregarItem(Consulta1, QStringLiteral("CancelarFiltros1"), QStringLiteral("&Cancelar Filtros"),
-                                   QStringLiteral("CancelarFiltros1Click"));
+    pantallasMantenimiento::AgregarFiltrosRejilla(this, Consulta1, DBGrid1, FiltrarRegistros1,
+                                                  FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
+                                                  FiltrarRegistrosporValorHasta, CancelarFiltros1);
     AgregarSeparador(Consulta1);
     RestaurarConfiguracinOriginalRejilla1 =
         AgregarItem(Consulta1, QStringLiteral("RestaurarConfiguracinOriginalRejilla1"),
                     QStringLiteral("&Restaurar Configuración Original Rejilla"),
                     QStringLiteral("RestaurarConfiguracinOriginalRejilla1Click"));
-    if (QMenu* emergente = DBGrid1->PopupMenu()) {
-        emergente->addSeparator();
-        emergente->addActions({FiltrarRegistros1, FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
-                               FiltrarRegistrosporValorHasta, CancelarFiltros1});
-    }
 }
 
 bool TfMANTCAVE::Proteger(const std::function<void()>& Accion)
@@ -422,14 +367,10 @@ bool TfMANTCAVE::Proteger(const std::function<void()>& Accion)
 
 bool TfMANTCAVE::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    if (Objeto == EditDesdeEquipo || Objeto == EditHastaEquipo) {
-        if (Evento->type() == QEvent::MouseButtonDblClick) {
-            BuscarDatosDBEdit(Objeto);
-            return true;
-        }
-        if (Evento->type() == QEvent::FocusOut && Objeto == EditDesdeEquipo)
-            EditDesdeEquipoExit(Objeto);
-    }
+    if (pantallasMantenimiento::EventoRangoEquipos(
+            Objeto, Evento, EditDesdeEquipo, EditHastaEquipo, [this](QObject* Edit) { BuscarDatosDBEdit(Edit); },
+            [this](QObject* Edit) { EditDesdeEquipoExit(Edit); }))
+        return true;
     return TForm::eventFilter(Objeto, Evento);
 }
 
@@ -520,7 +461,8 @@ QString TfMANTCAVE::SentenciaConsulta(QVariantList& Valores)
     // check cannot be made, and lets every notice pass.
     if (!GruposAnalisisSeleccionados.trimmed().isEmpty() && ModuloDatos
         && ModuloDatos->ExisteTabla(QStringLiteral("GRANTAB")))
-        sql += tmc::CondicionGruposAverias(GruposAnalisisSeleccionados, Valores);
+        sql += TMDMantenimiento::CondicionGruposAnalisis(GruposAnalisisSeleccionados, QStringLiteral("A.CodigoEquipo"),
+                                                         Valores);
     sql += QStringLiteral(") C");
     // The rows' own filter (the filter dialog and the value filters write
     // it, their values as quoted literals) applies to the columns shown.
@@ -653,8 +595,7 @@ void TfMANTCAVE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TfMANTCAVE::EditDesdeEquipoExit(QObject*)
 {
-    if (!EditDesdeEquipo->text().isEmpty())
-        EditHastaEquipo->setText(EditDesdeEquipo->text());
+    pantallasMantenimiento::CopiarDesdeEquipo(EditDesdeEquipo, EditHastaEquipo);
 }
 
 void TfMANTCAVE::BuscarDatosDBEdit(QObject* Sender)
@@ -672,9 +613,7 @@ void TfMANTCAVE::BuscarDatosDBEdit(QObject* Sender)
 
 void TfMANTCAVE::pbRangoGruposAnalisisClick(QObject*)
 {
-    // The range dialog of the analysis groups belongs to the central data
-    // module, which does not offer it yet.
-    MensajeAviso(QStringLiteral("La opción «Desde-Hasta Grupo de Análisis» no está disponible todavía."));
+    pantallasMantenimiento::AvisoRangoGruposAnalisis();
 }
 
 // ------------------------------------------------------------ grid
@@ -697,19 +636,14 @@ void TfMANTCAVE::FiltrarRegistros1Click(QObject*)
 void TfMANTCAVE::FiltrarRegistrosporValorClick(QObject* Sender)
 {
     Proteger([this, Sender] {
-        TfGENEINIC* servicios = tmc::ServiciosConsultaAverias();
-        if (servicios && servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1))
+        if (pantallasMantenimiento::FiltrarRejillaPorValor(Sender, DBGrid1))
             ConsultarAverias();
     });
 }
 
 void TfMANTCAVE::CancelarFiltros1Click(QObject*)
 {
-    try {
-        ClientDataSet1->SetFilter(QString());
-        ClientDataSet1->SetFiltered(false);
-    } catch (...) {
-    }
+    pantallasMantenimiento::QuitarFiltros(ClientDataSet1);
     Proteger([this] { ConsultarAverias(); });
 }
 
@@ -743,17 +677,6 @@ void TfMANTCAVE::AbrirAvisoAveria()
 {
     if (TModuloDatos::EsTablaVacia(ClientDataSet1))
         return;
-    const int numero = ClientDataSet1->FieldByName(QStringLiteral("NumeroAveria"))->AsInteger();
-    QWidget* form = AbrirProgramaAveria(QStringLiteral("TfMANTAVER"), QStringLiteral("fMANTAVER"),
-                                        TfMANTAVER::TituloAvisosAveria());
-    if (!form)
-        return;
-    auto* tabla = qobject_cast<TDataSet*>(fw::ui::BuscarHijo(form, QStringLiteral("Table1")));
-    if (tabla && tabla->Locate(QStringLiteral("NumeroAveria"), numero))
-        return;
-    // The notice is gone (or the form shows other notices): nothing to show.
-    if (auto* f = qobject_cast<fw::ui::TForm*>(form))
-        f->Cerrar();
-    else
-        form->close();
+    pantallasMantenimiento::AbrirAvisoAveriaNumero(
+        ClientDataSet1->FieldByName(QStringLiteral("NumeroAveria"))->AsInteger());
 }

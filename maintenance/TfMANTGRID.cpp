@@ -1,7 +1,8 @@
 // The work-report grid: what the report forms add to the standard master
 // in its grid variant (number and date of a new row, checks by column and of
 // the whole row at a save, the steps after a save, the pop-up filters, the
-// double-click searches) and the services its forms share.
+// double-click searches, the panel below the grid) and the services and
+// rules its forms share.
 #include "maintenance/TfMANTGRID.h"
 
 #include "common/Aspecto.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -40,6 +42,10 @@ namespace rejillaPartes {
 
 const QString kPreguntaEliminar = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
 const QString kLineaNoEliminada = QStringLiteral("¡No ha sido posible eliminar la línea!");
+const QString kFaltaOperacionPlan =
+    QStringLiteral("¡Debe introducir una operacion del plan de mantenimiento del equipo!");
+const QString kNoExisteOperacionPlan =
+    QStringLiteral("¡No existe la operacion en el plan de mantenimiento del equipo!");
 
 TfGENEINIC* ServiciosRejillaPartes()
 {
@@ -378,7 +384,32 @@ QString TfMANTGRID::FiltroEquipo(const QString& CodigoEquipo)
     return QStringLiteral("CodigoEquipo=") + literal;
 }
 
+void TfMANTGRID::BuscarDatosColumna(TField* Campo)
+{
+    if (EsCampo(Campo, "CodigoEquipo"))
+        BuscarEnCampo(Campo, QStringLiteral("EQUIPO"), QString(), 0);
+    else if (EsCampo(Campo, "NumeroOperacion"))
+        BuscarEnCampo(Campo, QStringLiteral("PMEQUIPO"), FiltroEquipo(TextoCampo(QStringLiteral("CodigoEquipo"))), 1);
+    else if (EsCampo(Campo, "CodigoRealizador"))
+        BuscarEnCampo(Campo,
+                      TextoCampo(QStringLiteral("TipoOperacion")) == mantenimiento::kInterna
+                          ? QStringLiteral("OPERARIO")
+                          : QStringLiteral("PROVEEDR"),
+                      QString(), 0);
+}
+
 // ------------------------------------------------------------ shared rules
+
+bool TfMANTGRID::ValidarParte(TField* Campo, bool Completar)
+{
+    if (EsCampo(Campo, "Fecha"))
+        return ValidarFechaParte(Campo);
+    if (EsCampo(Campo, "CodigoEquipo"))
+        return ValidarEquipoParte(Campo, Completar);
+    if (EsCampo(Campo, "CodigoRealizador"))
+        return ValidarRealizadorParte(Completar);
+    return true;
+}
 
 bool TfMANTGRID::EsCampo(const TField* Campo, const char* Nombre)
 {
@@ -393,7 +424,7 @@ bool TfMANTGRID::ValidarFechaParte(const TField* Campo)
     return false;
 }
 
-bool TfMANTGRID::ValidarEquipoParte(const TField* Campo, bool Completar, QLineEdit* Descripcion)
+bool TfMANTGRID::ValidarEquipoParte(const TField* Campo, bool Completar)
 {
     const std::optional<QStringList> equipo =
         LeerRegistro(QStringLiteral("EQUIPO"), Campo->AsString(), QStringLiteral("Descripcion"));
@@ -401,12 +432,12 @@ bool TfMANTGRID::ValidarEquipoParte(const TField* Campo, bool Completar, QLineEd
         MensajeAviso(QStringLiteral("¡No existe el equipo!"));
         return false;
     }
-    if (Completar && Descripcion)
-        Descripcion->setText(equipo->value(0));
+    if (Completar && EditDescripcionEquipo)
+        EditDescripcionEquipo->setText(equipo->value(0));
     return true;
 }
 
-bool TfMANTGRID::ValidarRealizadorParte(bool Completar, QLineEdit* Nombre)
+bool TfMANTGRID::ValidarRealizadorParte(bool Completar)
 {
     const QString tipo = TextoCampo(QStringLiteral("TipoOperacion"));
     const bool interna = tipo == mantenimiento::kInterna;
@@ -419,27 +450,79 @@ bool TfMANTGRID::ValidarRealizadorParte(bool Completar, QLineEdit* Nombre)
         MensajeAviso(interna ? QStringLiteral("¡No existe el operario!") : QStringLiteral("¡No existe el proveedor!"));
         return false;
     }
-    if (Completar && Nombre)
-        Nombre->setText(realizador->value(0));
+    if (Completar && EditNombreRealizador)
+        EditNombreRealizador->setText(realizador->value(0));
     return true;
 }
 
-void TfMANTGRID::MostrarEquipoParte(QLineEdit* Descripcion)
+QString TfMANTGRID::PosicionPlanParte() const
+{
+    return TextoCampo(QStringLiteral("CodigoEquipo")) + u';'
+           + QString::number(EnteroCampo(QStringLiteral("NumeroOperacion")));
+}
+
+std::optional<QStringList> TfMANTGRID::LeerOperacionPlan(const QString& Campos)
+{
+    if (EnteroCampo(QStringLiteral("NumeroOperacion")) == 0) {
+        MensajeAviso(rjp::kFaltaOperacionPlan);
+        return std::nullopt;
+    }
+    const std::optional<QStringList> plan = LeerRegistro(QStringLiteral("PMEQUIPO"), PosicionPlanParte(), Campos);
+    if (!plan)
+        MensajeAviso(rjp::kNoExisteOperacionPlan);
+    return plan;
+}
+
+// ------------------------------------------------------------ the panel
+
+QHBoxLayout* TfMANTGRID::CrearPanelParte()
+{
+    PanelDescripciones = new QFrame(AreaCliente());
+    PanelDescripciones->setObjectName(QStringLiteral("PanelDescripciones"));
+    auto* disposicion = new QHBoxLayout(PanelDescripciones);
+    disposicion->setContentsMargins(0, 4, 0, 0);
+    EditDescripcionEquipo = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionEquipo"),
+                                      QStringLiteral("Equipo"));
+    EditNombreRealizador = EditPanel(PanelDescripciones, QStringLiteral("EditNombreRealizador"),
+                                     QStringLiteral("Realizador"));
+    DisposicionCliente()->addWidget(PanelDescripciones);
+    // A move to another row redraws both; a field that changes, what it
+    // names.
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo)
+            MostrarPanelParte();
+        else if (EsCampo(Campo, "CodigoEquipo"))
+            Proteger([this] { MostrarEquipoParte(); });
+        else if (EsCampo(Campo, "CodigoRealizador") || EsCampo(Campo, "TipoOperacion"))
+            Proteger([this] { MostrarRealizadorParte(); });
+    });
+    return disposicion;
+}
+
+void TfMANTGRID::MostrarPanelParte()
+{
+    Proteger([this] {
+        MostrarEquipoParte();
+        MostrarRealizadorParte();
+    });
+}
+
+void TfMANTGRID::MostrarEquipoParte()
 {
     const QString codigo = TextoCampo(QStringLiteral("CodigoEquipo"));
     if (codigo.isEmpty()) {
-        Descripcion->clear();
+        EditDescripcionEquipo->clear();
         return;
     }
     if (const std::optional<QStringList> equipo =
             LeerRegistro(QStringLiteral("EQUIPO"), codigo, QStringLiteral("Descripcion")))
-        Descripcion->setText(equipo->value(0));
+        EditDescripcionEquipo->setText(equipo->value(0));
 }
 
-void TfMANTGRID::MostrarRealizadorParte(QLineEdit* Nombre)
+void TfMANTGRID::MostrarRealizadorParte()
 {
     if (EnteroCampo(QStringLiteral("CodigoRealizador")) == 0) {
-        Nombre->clear();
+        EditNombreRealizador->clear();
         return;
     }
     const QString tabla = TextoCampo(QStringLiteral("TipoOperacion")) == mantenimiento::kInterna
@@ -447,7 +530,7 @@ void TfMANTGRID::MostrarRealizadorParte(QLineEdit* Nombre)
                               : QStringLiteral("PROVEEDR");
     if (const std::optional<QStringList> realizador =
             LeerRegistro(tabla, TextoCampo(QStringLiteral("CodigoRealizador")), QStringLiteral("Nombre")))
-        Nombre->setText(realizador->value(0));
+        EditNombreRealizador->setText(realizador->value(0));
 }
 
 QLineEdit* TfMANTGRID::EditPanel(QWidget* Panel, const QString& Nombre, const QString& Etiqueta)
@@ -498,30 +581,27 @@ int TfMANTGRID::EnteroCampo(const QString& Nombre) const
     return campo ? campo->AsInteger() : 0;
 }
 
-bool TfMANTGRID::AsignarTexto(const QString& Nombre, const QString& Texto)
+bool TfMANTGRID::AsignarCampo(const QString& Nombre, const std::function<void(TField&)>& Asignar)
 {
     TField* campo = CampoParte(Nombre);
     if (!campo)
         return false;
     try {
-        campo->SetAsString(Texto);
+        Asignar(*campo);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
+bool TfMANTGRID::AsignarTexto(const QString& Nombre, const QString& Texto)
+{
+    return AsignarCampo(Nombre, [&](TField& Campo) { Campo.SetAsString(Texto); });
+}
+
 bool TfMANTGRID::AsignarValor(const QString& Nombre, const QVariant& Valor)
 {
-    TField* campo = CampoParte(Nombre);
-    if (!campo)
-        return false;
-    try {
-        campo->SetValue(Valor);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return AsignarCampo(Nombre, [&](TField& Campo) { Campo.SetValue(Valor); });
 }
 
 std::optional<QStringList> TfMANTGRID::LeerRegistro(const QString& Tabla, const QString& Posicion,

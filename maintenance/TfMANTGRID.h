@@ -9,8 +9,9 @@
 // of the standard master form in its grid variant, on which it stands.
 //
 // What a report form adds: its columns, the defaults of a new row
-// (DefectosParte), its column rules (ValidarParte), its double-click
-// searches (BuscarDatosColumna) and its own steps around the save.
+// (DefectosParte), its own column rules (ValidarParte) and double-click
+// searches (BuscarDatosColumna) over those every report shares, its panel
+// below the grid (CrearPanelParte) and its own steps around the save.
 //
 // A save checks the whole row: the column under the cursor as on leaving it
 // (with what it fills in), and every other column with the same rules but
@@ -31,6 +32,8 @@
 #include <optional>
 
 class QAction;
+class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 namespace fw::ui { struct TColumn; }
 
@@ -58,6 +61,11 @@ public:
     QAction* FiltrarRegistrosporValorIgualA = nullptr;
     QAction* FiltrarRegistrosporValorDesde = nullptr;
     QAction* FiltrarRegistrosporValorHasta = nullptr;
+    // The panel below the grid of the forms that show one (CrearPanelParte):
+    // what the current report's equipment and performer are called.
+    QFrame* PanelDescripciones = nullptr;
+    QLineEdit* EditDescripcionEquipo = nullptr;   // "Equipo"
+    QLineEdit* EditNombreRealizador = nullptr;    // "Realizador"
 
     // What the equipment master and the board do after opening a report
     // form: only the reports of that equipment are shown, the most recent
@@ -84,11 +92,21 @@ protected:
     // ---- What each report form supplies ----
     // Its own defaults of a new row, after the number and today's date.
     virtual void DefectosParte() {}
-    // Its rules for the column of Campo (never the pick lists: the grid
-    // checks those itself). See ValidarColumna for Completar.
-    virtual bool ValidarParte(fw::dataset::TField* Campo, bool Completar) = 0;
-    // The search behind a double click on the column of Campo.
-    virtual void BuscarDatosColumna(fw::dataset::TField* Campo) { Q_UNUSED(Campo); }
+    // The rules for the column of Campo (never the pick lists: the grid
+    // checks those itself). See ValidarColumna for Completar. These are the
+    // rules every report shares: the date must not be empty; the equipment
+    // must exist (its description then goes to the panel's "Equipo", when
+    // Completar); the performer (CodigoRealizador) must be an operator of an
+    // internal operation or a supplier of an external one (its name then
+    // goes to the panel's "Realizador"). A form checks its own columns and
+    // leaves the rest to these.
+    virtual bool ValidarParte(fw::dataset::TField* Campo, bool Completar);
+    // The search behind a double click on the column of Campo. These are
+    // the searches every report shares: the equipment, the operation of the
+    // row's equipment's plan, and the performer (an operator of an internal
+    // operation, a supplier of an external one). A form searches its own
+    // columns and leaves the rest to these.
+    virtual void BuscarDatosColumna(fw::dataset::TField* Campo);
     // Steps of its own after a report is stored: before the common ones, and
     // right after the standard after-post of the common services.
     virtual void AntesDePasosComunesTrasGrabar() {}
@@ -122,19 +140,21 @@ protected:
     // The search dialog on a table (narrowed by Filtro): value Indice of the
     // chosen row goes into Campo; a cancelled search leaves it.
     void BuscarEnCampo(fw::dataset::TField* Campo, const QString& Tabla, const QString& Filtro, int Indice);
-    // Rules and panel steps that several forms share. The date must not be
-    // empty; the equipment must exist (its description then goes to
-    // Descripcion, when given and Completar); the performer (CodigoRealizador)
-    // must be an operator of an internal operation or a supplier of an
-    // external one (its name then goes to Nombre).
+    // Whether Campo is the field named (any case).
     static bool EsCampo(const fw::dataset::TField* Campo, const char* Nombre);
-    static bool ValidarFechaParte(const fw::dataset::TField* Campo);
-    bool ValidarEquipoParte(const fw::dataset::TField* Campo, bool Completar, QLineEdit* Descripcion);
-    bool ValidarRealizadorParte(bool Completar, QLineEdit* Nombre);
+    // The key of the row's plan operation ("equipment;number").
+    QString PosicionPlanParte() const;
+    // The row's operation of its equipment's plan: the fields asked for.
+    // Without an operation number, or with one the plan does not hold, the
+    // user is told and there is nothing.
+    std::optional<QStringList> LeerOperacionPlan(const QString& Campos);
+    // The panel below the grid with "Equipo" and "Realizador", which follow
+    // the current row and what is typed in it; the form adds its own
+    // components to the layout returned.
+    QHBoxLayout* CrearPanelParte();
     // The panel's "Equipo" and "Realizador" for the current row: cleared when
     // the row names none, left as they were when the read fails.
-    void MostrarEquipoParte(QLineEdit* Descripcion);
-    void MostrarRealizadorParte(QLineEdit* Nombre);
+    void MostrarPanelParte();
     // A read-only edit of the panel below the grid, with its label.
     QLineEdit* EditPanel(QWidget* Panel, const QString& Nombre, const QString& Etiqueta);
     // Values the calculated fields read, kept until the rows are read again
@@ -147,6 +167,13 @@ private:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
     bool ValidarListaColumna(fw::dataset::TField* Campo);
+    // A write into a field of the row (see AsignarTexto).
+    bool AsignarCampo(const QString& Nombre, const std::function<void(fw::dataset::TField&)>& Asignar);
+    static bool ValidarFechaParte(const fw::dataset::TField* Campo);
+    bool ValidarEquipoParte(const fw::dataset::TField* Campo, bool Completar);
+    bool ValidarRealizadorParte(bool Completar);
+    void MostrarEquipoParte();
+    void MostrarRealizadorParte();
     void EnlazarEventosParte();
     void CrearMenusParte();
     void TrasGrabarParte();

@@ -12,11 +12,8 @@
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
@@ -61,14 +58,7 @@ TfMANTPAOP::TfMANTPAOP(QWidget* Parent)
 
     // Below the grid: who and what the current report names, and its
     // extended description.
-    PanelDescripciones = new QFrame(AreaCliente());
-    PanelDescripciones->setObjectName(QStringLiteral("PanelDescripciones"));
-    auto* disposicion = new QHBoxLayout(PanelDescripciones);
-    disposicion->setContentsMargins(0, 4, 0, 0);
-    EditDescripcionEquipo = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionEquipo"),
-                                      QStringLiteral("Equipo"));
-    EditNombreRealizador = EditPanel(PanelDescripciones, QStringLiteral("EditNombreRealizador"),
-                                     QStringLiteral("Realizador"));
+    QHBoxLayout* disposicion = CrearPanelParte();
     auto* etiqueta = new QLabel(QStringLiteral("Descripción\nAmpliada"), PanelDescripciones);
     DBMemoDescripcionAmpliada = new fw::ui::TDBMemo(PanelDescripciones);
     DBMemoDescripcionAmpliada->setObjectName(QStringLiteral("DBMemoDescripcionAmpliada"));
@@ -78,18 +68,9 @@ TfMANTPAOP::TfMANTPAOP(QWidget* Parent)
     etiqueta->setBuddy(DBMemoDescripcionAmpliada);
     disposicion->addWidget(etiqueta);
     disposicion->addWidget(DBMemoDescripcionAmpliada, 1);
-    DisposicionCliente()->addWidget(PanelDescripciones);
 
     Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
     Table1->AfterDelete = [this](TDataSet&) { Proteger([this] { Table1AfterDelete(Table1); }); };
-    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
-        if (!Campo)
-            DataSource1DataChange(DataSource1);
-        else if (EsCampo(Campo, "CodigoEquipo"))
-            Proteger([this] { MostrarEquipoParte(EditDescripcionEquipo); });
-        else if (EsCampo(Campo, "CodigoRealizador") || EsCampo(Campo, "TipoOperacion"))
-            Proteger([this] { MostrarRealizadorParte(EditNombreRealizador); });
-    });
     FormCreate();
 }
 
@@ -106,19 +87,13 @@ void TfMANTPAOP::DefectosParte()
 
 bool TfMANTPAOP::ValidarParte(TField* Campo, bool Completar)
 {
-    if (EsCampo(Campo, "Fecha"))
-        return ValidarFechaParte(Campo);
-    if (EsCampo(Campo, "CodigoEquipo"))
-        return ValidarEquipoParte(Campo, Completar, EditDescripcionEquipo);
     if (EsCampo(Campo, "NumeroOperacion"))
         return ValidarOperacion(Completar);
     if (EsCampo(Campo, "CodigoOperacion"))
         return ValidarCodigoOperacion(Completar);
-    if (EsCampo(Campo, "CodigoRealizador"))
-        return ValidarRealizadorParte(Completar, EditNombreRealizador);
     if (EsCampo(Campo, "Tiempo") && Completar)
         CalcularImporte();
-    return true;
+    return TfMANTGRID::ValidarParte(Campo, Completar);
 }
 
 // The operation number means the plan operation of a preventive report and
@@ -142,21 +117,14 @@ bool TfMANTPAOP::ValidarOperacion(bool Completar)
     }
     if (tipo != kPreventivo)
         return true;
-    if (numero == 0) {
-        // Number 0 is an operation of the catalogue, named by its code.
-        if (!TextoCampo(QStringLiteral("CodigoOperacion")).trimmed().isEmpty())
-            return true;
-        MensajeAviso(QStringLiteral("¡Debe introducir una operacion del plan de mantenimiento del equipo!"));
+    // Number 0 is an operation of the catalogue, named by its code.
+    if (numero == 0 && !TextoCampo(QStringLiteral("CodigoOperacion")).trimmed().isEmpty())
+        return true;
+    const std::optional<QStringList> plan =
+        LeerOperacionPlan(QStringLiteral("CodigoOperacion;Descripcion;DescripcionAmpliada;UnidadPeriodicidad;"
+                                         "Periodicidad;TipoOperacion;CodigoProveedor"));
+    if (!plan)
         return false;
-    }
-    const std::optional<QStringList> plan = LeerRegistro(
-        QStringLiteral("PMEQUIPO"), TextoCampo(QStringLiteral("CodigoEquipo")) + u';' + QString::number(numero),
-        QStringLiteral("CodigoOperacion;Descripcion;DescripcionAmpliada;UnidadPeriodicidad;Periodicidad;"
-                       "TipoOperacion;CodigoProveedor"));
-    if (!plan) {
-        MensajeAviso(QStringLiteral("¡No existe la operacion en el plan de mantenimiento del equipo!"));
-        return false;
-    }
     if (Completar)
         CompletarPreventivo(*plan);
     return true;
@@ -257,28 +225,18 @@ void TfMANTPAOP::CalcularImporte()
 
 void TfMANTPAOP::BuscarDatosColumna(TField* Campo)
 {
-    const QString equipo = TextoCampo(QStringLiteral("CodigoEquipo"));
-    if (EsCampo(Campo, "CodigoEquipo"))
-        BuscarEnCampo(Campo, QStringLiteral("EQUIPO"), QString(), 0);
-    else if (EsCampo(Campo, "NumeroOperacion") && TextoCampo(QStringLiteral("TipoMantenimiento")) == kCorrectivo)
-        BuscarEnCampo(Campo, QStringLiteral("AVERIA"), FiltroEquipo(equipo), 0);
-    else if (EsCampo(Campo, "NumeroOperacion"))
-        BuscarEnCampo(Campo, QStringLiteral("PMEQUIPO"), FiltroEquipo(equipo), 1);
-    else if (EsCampo(Campo, "CodigoRealizador"))
-        BuscarEnCampo(Campo,
-                      TextoCampo(QStringLiteral("TipoOperacion")) == kInterna ? QStringLiteral("OPERARIO")
-                                                                              : QStringLiteral("PROVEEDR"),
-                      QString(), 0);
+    // The number of a corrective report is one of the equipment's notices.
+    if (EsCampo(Campo, "NumeroOperacion") && TextoCampo(QStringLiteral("TipoMantenimiento")) == kCorrectivo)
+        BuscarEnCampo(Campo, QStringLiteral("AVERIA"), FiltroEquipo(TextoCampo(QStringLiteral("CodigoEquipo"))), 0);
+    else
+        TfMANTGRID::BuscarDatosColumna(Campo);
 }
 
 // ------------------------------------------------------------ panel
 
 void TfMANTPAOP::DataSource1DataChange(QObject*)
 {
-    Proteger([this] {
-        MostrarEquipoParte(EditDescripcionEquipo);
-        MostrarRealizadorParte(EditNombreRealizador);
-    });
+    MostrarPanelParte();
 }
 
 // ------------------------------------------------------------ save and delete

@@ -22,10 +22,7 @@ public:
     // by the equipment master right after it opens the form.
     static inline QString CodigoEquipoPorDefecto;
 
-    // ---- Components ----
-    QFrame* PanelDescripciones = nullptr;
-    QLineEdit* EditDescripcionEquipo = nullptr;   // "Equipo"
-    QLineEdit* EditNombreRealizador = nullptr;    // "Realizador"
+    // ---- Components (on the grid's panel) ----
     fw::ui::TDBMemo* DBMemoDescripcionAmpliada = nullptr;
 
     // ---- State ----

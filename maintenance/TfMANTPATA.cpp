@@ -7,10 +7,8 @@
 #include "common/helpers/Mensajes.h"
 #include "maintenance/CalculoMantenimiento.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
@@ -39,27 +37,10 @@ TfMANTPATA::TfMANTPATA(QWidget* Parent)
         Columna(QStringLiteral("Importe"), QStringLiteral("Importe"), 80),
     });
 
-    PanelDescripciones = new QFrame(AreaCliente());
-    PanelDescripciones->setObjectName(QStringLiteral("PanelDescripciones"));
-    auto* disposicion = new QHBoxLayout(PanelDescripciones);
-    disposicion->setContentsMargins(0, 4, 0, 0);
-    EditDescripcionEquipo = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionEquipo"),
-                                      QStringLiteral("Equipo"));
-    EditNombreRealizador = EditPanel(PanelDescripciones, QStringLiteral("EditNombreRealizador"),
-                                     QStringLiteral("Realizador"));
+    QHBoxLayout* disposicion = CrearPanelParte();
     EditDescripcionOperacion = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionOperacion"),
                                          QStringLiteral("Operación"));
     disposicion->addStretch(1);
-    DisposicionCliente()->addWidget(PanelDescripciones);
-
-    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
-        if (!Campo)
-            DataSource1DataChange(DataSource1);
-        else if (EsCampo(Campo, "CodigoEquipo"))
-            Proteger([this] { MostrarEquipoParte(EditDescripcionEquipo); });
-        else if (EsCampo(Campo, "CodigoRealizador") || EsCampo(Campo, "TipoOperacion"))
-            Proteger([this] { MostrarRealizadorParte(EditNombreRealizador); });
-    });
     FormCreate();
 }
 
@@ -73,35 +54,21 @@ void TfMANTPATA::DefectosParte()
 
 bool TfMANTPATA::ValidarParte(TField* Campo, bool Completar)
 {
-    if (EsCampo(Campo, "Fecha"))
-        return ValidarFechaParte(Campo);
-    if (EsCampo(Campo, "CodigoEquipo"))
-        return ValidarEquipoParte(Campo, Completar, EditDescripcionEquipo);
     if (EsCampo(Campo, "NumeroOperacion"))
         return ValidarOperacion(Completar);
     if (EsCampo(Campo, "NumeroTarea"))
         return ValidarTarea();
-    if (EsCampo(Campo, "CodigoRealizador"))
-        return ValidarRealizadorParte(Completar, EditNombreRealizador);
-    return true;
+    return TfMANTGRID::ValidarParte(Campo, Completar);
 }
 
 // A task is reported within an operation of the equipment's plan, whose
 // periodicity and unit the report takes as its point.
 bool TfMANTPATA::ValidarOperacion(bool Completar)
 {
-    const int numero = EnteroCampo(QStringLiteral("NumeroOperacion"));
-    if (numero == 0) {
-        MensajeAviso(QStringLiteral("¡Debe introducir una operacion del plan de mantenimiento del equipo!"));
+    const std::optional<QStringList> plan =
+        LeerOperacionPlan(QStringLiteral("CodigoOperacion;Descripcion;Periodicidad;UnidadPeriodicidad"));
+    if (!plan)
         return false;
-    }
-    const std::optional<QStringList> plan = LeerRegistro(
-        QStringLiteral("PMEQUIPO"), TextoCampo(QStringLiteral("CodigoEquipo")) + u';' + QString::number(numero),
-        QStringLiteral("CodigoOperacion;Descripcion;Periodicidad;UnidadPeriodicidad"));
-    if (!plan) {
-        MensajeAviso(QStringLiteral("¡No existe la operacion en el plan de mantenimiento del equipo!"));
-        return false;
-    }
     if (!Completar)
         return true;
     CodigoOperacion = plan->value(0);
@@ -116,10 +83,7 @@ bool TfMANTPATA::ValidarOperacion(bool Completar)
 bool TfMANTPATA::ValidarTarea()
 {
     const std::optional<QStringList> plan =
-        LeerRegistro(QStringLiteral("PMEQUIPO"),
-                     TextoCampo(QStringLiteral("CodigoEquipo")) + u';'
-                         + QString::number(EnteroCampo(QStringLiteral("NumeroOperacion"))),
-                     QStringLiteral("CodigoOperacion"));
+        LeerRegistro(QStringLiteral("PMEQUIPO"), PosicionPlanParte(), QStringLiteral("CodigoOperacion"));
     if (plan)
         CodigoOperacion = plan->value(0);
     if (!ExisteRegistroParte(QStringLiteral("PMTAREA"),
@@ -175,26 +139,10 @@ std::optional<QString> TfMANTPATA::DescripcionTarea(const QString& Codigo, int N
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
-// ------------------------------------------------------------ searches and panel
-
-void TfMANTPATA::BuscarDatosColumna(TField* Campo)
-{
-    if (EsCampo(Campo, "CodigoEquipo"))
-        BuscarEnCampo(Campo, QStringLiteral("EQUIPO"), QString(), 0);
-    else if (EsCampo(Campo, "NumeroOperacion"))
-        BuscarEnCampo(Campo, QStringLiteral("PMEQUIPO"), FiltroEquipo(TextoCampo(QStringLiteral("CodigoEquipo"))), 1);
-    else if (EsCampo(Campo, "CodigoRealizador"))
-        BuscarEnCampo(Campo,
-                      TextoCampo(QStringLiteral("TipoOperacion")) == kInterna ? QStringLiteral("OPERARIO")
-                                                                              : QStringLiteral("PROVEEDR"),
-                      QString(), 0);
-}
+// ------------------------------------------------------------ panel
 
 void TfMANTPATA::DataSource1DataChange(QObject*)
 {
     // "Operación" is only filled by the check of the operation number.
-    Proteger([this] {
-        MostrarEquipoParte(EditDescripcionEquipo);
-        MostrarRealizadorParte(EditNombreRealizador);
-    });
+    MostrarPanelParte();
 }

@@ -11,10 +11,7 @@ class TfMANTPATA : public TfMANTGRID {
 public:
     explicit TfMANTPATA(QWidget* Parent = nullptr);
 
-    // ---- Components ----
-    QFrame* PanelDescripciones = nullptr;
-    QLineEdit* EditDescripcionEquipo = nullptr;      // "Equipo"
-    QLineEdit* EditNombreRealizador = nullptr;       // "Realizador"
+    // ---- Components (on the grid's panel) ----
     QLineEdit* EditDescripcionOperacion = nullptr;   // "Operación"
 
     // ---- State ----
@@ -29,7 +26,6 @@ public:
 protected:
     void DefectosParte() override;
     bool ValidarParte(fw::dataset::TField* Campo, bool Completar) override;
-    void BuscarDatosColumna(fw::dataset::TField* Campo) override;
 
 private:
     bool ValidarOperacion(bool Completar);

@@ -77,10 +77,6 @@ void TfMANTPAUS::DefectosParte()
 
 bool TfMANTPAUS::ValidarParte(TField* Campo, bool Completar)
 {
-    if (EsCampo(Campo, "Fecha"))
-        return ValidarFechaParte(Campo);
-    if (EsCampo(Campo, "CodigoEquipo"))
-        return ValidarEquipoParte(Campo, Completar, nullptr);
     if (EsCampo(Campo, "CodigoOperario")) {
         // 0 (or nothing): nobody reports.
         const int operario = Campo->AsInteger();
@@ -88,8 +84,9 @@ bool TfMANTPAUS::ValidarParte(TField* Campo, bool Completar)
             MensajeAviso(QStringLiteral("¡No existe el operario!"));
             return false;
         }
+        return true;
     }
-    return true;
+    return TfMANTGRID::ValidarParte(Campo, Completar);
 }
 
 void TfMANTPAUS::Table1CalcFields(QObject*)
@@ -155,8 +152,8 @@ void TfMANTPAUS::TrasGrabarEstandar()
 
 void TfMANTPAUS::BuscarDatosColumna(TField* Campo)
 {
-    if (EsCampo(Campo, "CodigoEquipo"))
-        BuscarEnCampo(Campo, QStringLiteral("EQUIPO"), QString(), 0);
-    else if (EsCampo(Campo, "CodigoOperario"))
+    if (EsCampo(Campo, "CodigoOperario"))
         BuscarEnCampo(Campo, QStringLiteral("OPERARIO"), QString(), 0);
+    else
+        TfMANTGRID::BuscarDatosColumna(Campo);
 }

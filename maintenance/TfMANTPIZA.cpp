@@ -15,6 +15,7 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/PantallasMantenimiento.h"
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
@@ -303,29 +304,9 @@ void TfMANTPIZA::CrearMenu()
 {
     // The filters of the board, in the form's menu and the grid's pop-up.
     Pizarra1 = AgregarMenu(QStringLiteral("Pizarra1"), QStringLiteral("&Pizarra"), 3);
-    FiltrarRegistros1 = AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistros1"),
-                                    QStringLiteral("&Filtrar Registros..."), QStringLiteral("FiltrarRegistros1Click"),
-                                    QKeySequence(Qt::Key_F12));
-    FiltrarRegistrosporValorIgualA =
-        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorIgualA"),
-                    QStringLiteral("Filtrar Registros por Valor &Igual a..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    FiltrarRegistrosporValorDesde =
-        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorDesde"),
-                    QStringLiteral("Filtrar Registros por Valor &Desde..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    FiltrarRegistrosporValorHasta =
-        AgregarItem(Pizarra1, QStringLiteral("FiltrarRegistrosporValorHasta"),
-                    QStringLiteral("Filtrar Registros por Valor &Hasta..."),
-                    QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    AgregarSeparador(Pizarra1);
-    CancelarFiltros1 = AgregarItem(Pizarra1, QStringLiteral("CancelarFiltros1"), QStringLiteral("&Cancelar Filtros"),
-                                   QStringLiteral("CancelarFiltros1Click"));
-    if (QMenu* emergente = DBGrid1->PopupMenu()) {
-        emergente->addSeparator();
-        emergente->addActions({FiltrarRegistros1, FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
-                               FiltrarRegistrosporValorHasta, CancelarFiltros1});
-    }
+    pantallasMantenimiento::AgregarFiltrosRejilla(this, Pizarra1, DBGrid1, FiltrarRegistros1,
+                                                  FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
+                                                  FiltrarRegistrosporValorHasta, CancelarFiltros1);
 }
 
 bool TfMANTPIZA::Proteger(const std::function<void()>& Accion)
@@ -335,14 +316,10 @@ bool TfMANTPIZA::Proteger(const std::function<void()>& Accion)
 
 bool TfMANTPIZA::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    if (Objeto == EditDesdeEquipo || Objeto == EditHastaEquipo) {
-        if (Evento->type() == QEvent::MouseButtonDblClick) {
-            BuscarDatosDBEdit(Objeto);
-            return true;
-        }
-        if (Evento->type() == QEvent::FocusOut && Objeto == EditDesdeEquipo)
-            EditDesdeEquipoExit(Objeto);
-    }
+    if (pantallasMantenimiento::EventoRangoEquipos(
+            Objeto, Evento, EditDesdeEquipo, EditHastaEquipo, [this](QObject* Edit) { BuscarDatosDBEdit(Edit); },
+            [this](QObject* Edit) { EditDesdeEquipoExit(Edit); }))
+        return true;
     return TForm::eventFilter(Objeto, Evento);
 }
 
@@ -619,8 +596,7 @@ void TfMANTPIZA::pbSiguiente_PeriodoClick(QObject*)
 
 void TfMANTPIZA::EditDesdeEquipoExit(QObject*)
 {
-    if (!EditDesdeEquipo->text().isEmpty())
-        EditHastaEquipo->setText(EditDesdeEquipo->text());
+    pantallasMantenimiento::CopiarDesdeEquipo(EditDesdeEquipo, EditHastaEquipo);
 }
 
 void TfMANTPIZA::BuscarDatosDBEdit(QObject* Sender)
@@ -638,9 +614,7 @@ void TfMANTPIZA::BuscarDatosDBEdit(QObject* Sender)
 
 void TfMANTPIZA::pbRangoGruposAnalisisClick(QObject*)
 {
-    // The range dialog of the analysis groups belongs to the central data
-    // module, which does not offer it yet.
-    MensajeAviso(QStringLiteral("La opción «Desde-Hasta Grupo de Análisis» no está disponible todavía."));
+    pantallasMantenimiento::AvisoRangoGruposAnalisis();
 }
 
 void TfMANTPIZA::FiltrarRegistros1Click(QObject*)
@@ -651,18 +625,13 @@ void TfMANTPIZA::FiltrarRegistros1Click(QObject*)
 void TfMANTPIZA::FiltrarRegistrosporValorClick(QObject* Sender)
 {
     Proteger([this, Sender] {
-        TfGENEINIC* servicios = tmp::ServiciosPizarra();
-        if (servicios && servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1))
+        if (pantallasMantenimiento::FiltrarRejillaPorValor(Sender, DBGrid1))
             GenerarPizarra();
     });
 }
 
 void TfMANTPIZA::CancelarFiltros1Click(QObject*)
 {
-    try {
-        TablaPizarra->SetFilter(QString());
-        TablaPizarra->SetFiltered(false);
-    } catch (...) {
-    }
+    pantallasMantenimiento::QuitarFiltros(TablaPizarra);
     Proteger([this] { GenerarPizarra(); });
 }

@@ -11,6 +11,8 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
+#include "maintenance/PantallasMantenimiento.h"
+#include "maintenance/TfMANTAVER.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
@@ -157,15 +159,8 @@ void TfMANTPIZA::DBGrid1DblClick(QObject*)
 QWidget* TfMANTPIZA::AbrirPrograma(const QString& Clase, const QString& NombreForm, const QString& Titulo,
                                    const QString& Opciones)
 {
-    if (!ModuloDatos || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, QString()))
-        return nullptr;
-    if (!TModuloDatos::ClaseFormularioRegistrada(Clase)) {
-        MensajeAviso(QStringLiteral("La opción «") + Titulo + QStringLiteral("» no está disponible todavía."));
-        return nullptr;
-    }
-    QWidget* form = nullptr;
-    ModuloDatos->LlamarPrograma(Clase, form, NombreForm, Opciones);
-    return form;
+    // The board opens other programs as the notice forms do.
+    return AbrirProgramaAveria(Clase, NombreForm, Titulo, Opciones);
 }
 
 void TfMANTPIZA::FiltrarPorEquipo(QWidget* Form)
@@ -226,17 +221,7 @@ void TfMANTPIZA::pbAccederA4_AvisoAveriaClick(QObject*)
             MensajeAviso(QStringLiteral("No existe averia"));
             return;
         }
-        QWidget* form = AbrirPrograma(QStringLiteral("TfMANTAVER"), QStringLiteral("fMANTAVER"), TituloAvisosAveria());
-        if (!form)
-            return;
-        auto* tabla = qobject_cast<fw::dataset::TDataSet*>(fw::ui::BuscarHijo(form, QStringLiteral("Table1")));
-        if (tabla && tabla->Locate(QStringLiteral("NumeroAveria"), LaAveria.toLongLong()))
-            return;
-        // The notice is gone: its form has nothing to show.
-        if (auto* f = qobject_cast<fw::ui::TForm*>(form))
-            f->Cerrar();
-        else
-            form->close();
+        pantallasMantenimiento::AbrirAvisoAveriaNumero(LaAveria.toLongLong());
     });
 }
 

@@ -17,8 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
-#include <QFocusEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,14 +37,6 @@ using fw::dataset::TDataSetState;
 namespace planMantenimiento {
 
 const QString kTituloPlan = QStringLiteral("Plan de Mantenimiento Preventivo");
-const QString kPrimerRegistroPlan = QStringLiteral("Está Vd. en el primer registro");
-const QString kUltimoRegistroPlan = QStringLiteral("Está Vd. en el último registro");
-const QString kGrabarOCancelarPlan = QStringLiteral("¡ Debe grabar o cancelar la edición antes de cerrar la ventana !");
-
-TfGENEINIC* ServiciosPlan()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
 
 void NoDisponiblePlan(const QString& Opcion)
 {
@@ -63,7 +54,7 @@ void RegistrarPlanMantenimiento()
 
 // ------------------------------------------------------------ components
 
-TfMANTPMAN::TfMANTPMAN(QWidget* Parent) : TForm(Parent)
+TfMANTPMAN::TfMANTPMAN(QWidget* Parent) : TfFormularioFicha(Parent)
 {
     setObjectName(QStringLiteral("fMANTPMAN"));
     NombreTabla1 = QStringLiteral("EQUIPO");
@@ -104,11 +95,6 @@ TfMANTPMAN::TfMANTPMAN(QWidget* Parent) : TForm(Parent)
 
 TfMANTPMAN::~TfMANTPMAN() = default;
 
-QString TfMANTPMAN::TituloAgregarConDuplicacion()
-{
-    return QStringLiteral("&Agregar con Duplicación");
-}
-
 void TfMANTPMAN::CrearComponentes()
 {
     auto* disposicion = new QVBoxLayout(this);
@@ -123,6 +109,11 @@ void TfMANTPMAN::CrearComponentes()
     CrearPanelLateral(centro);
     CrearPanelControl(disposicion);
     CrearMenuFicha();
+    // The preselection goes before the searches.
+    PreseleccionarDatos1 = AgregarItem(Ficha1, QStringLiteral("PreseleccionarDatos1"),
+                                       QStringLiteral("Preseleccionar Datos..."),
+                                       QStringLiteral("pbPreseleccionDatosClick"), QKeySequence(Qt::Key_F10));
+    Ficha1->insertAction(Buscar, PreseleccionarDatos1);
 }
 
 void TfMANTPMAN::CrearCabecera(QVBoxLayout* Disposicion)
@@ -313,103 +304,6 @@ void TfMANTPMAN::CrearPanelLateral(QHBoxLayout* Disposicion)
     Disposicion->addWidget(PanelLateral);
 }
 
-void TfMANTPMAN::CrearPanelControl(QVBoxLayout* Disposicion)
-{
-    PanelControl = new QFrame(this);
-    PanelControl->setObjectName(QStringLiteral("PanelControl"));
-    PanelControl->setFrameShape(QFrame::StyledPanel);
-    PanelControl->setFocusPolicy(Qt::ClickFocus);
-    auto* dispControl = new QHBoxLayout(PanelControl);
-    dispControl->setContentsMargins(4, 2, 4, 2);
-    PanelNavegador = new QFrame(PanelControl);
-    PanelNavegador->setObjectName(QStringLiteral("PanelNavegador"));
-    auto* dispNavegador = new QHBoxLayout(PanelNavegador);
-    dispNavegador->setContentsMargins(0, 0, 0, 0);
-    dispNavegador->setSpacing(2);
-    dispControl->addStretch(1);
-    dispControl->addWidget(PanelNavegador);
-    dispControl->addStretch(1);
-    Disposicion->addWidget(PanelControl);
-
-    auto boton = [&](const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono, const char* Manejador) {
-        auto* b = new QToolButton(PanelNavegador);
-        b->setObjectName(QLatin1String(Nombre));
-        b->setText(Pista);
-        b->setToolTip(Pista);
-        b->setStatusTip(Pista);
-        b->setIcon(style()->standardIcon(Icono));
-        b->setIconSize(QSize(20, 20));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::StrongFocus);
-        dispNavegador->addWidget(b);
-        ConectarBoton(b, QLatin1String(Manejador));
-        return b;
-    };
-    pbConforme = boton("pbConforme", QStringLiteral("Aceptar y grabar los datos actuales"),
-                       QStyle::SP_DialogApplyButton, "pbConformeClick");
-    pbCancelar = boton("pbCancelar", QStringLiteral("Cancelar la edicion sin grabar"), QStyle::SP_DialogCancelButton,
-                       "pbCancelarClick");
-    pbPrimero = boton("pbPrimero", QStringLiteral("Ir al primer registro"), QStyle::SP_MediaSkipBackward,
-                      "pbPrimeroClick");
-    pbAnterior = boton("pbAnterior", QStringLiteral("Ir al registro anterior"), QStyle::SP_MediaSeekBackward,
-                       "pbAnteriorClick");
-    pbSiguiente = boton("pbSiguiente", QStringLiteral("Ir al registro siguiente"), QStyle::SP_MediaSeekForward,
-                        "pbSiguienteClick");
-    pbUltimo = boton("pbUltimo", QStringLiteral("Ir al ultimo registro"), QStyle::SP_MediaSkipForward,
-                     "pbUltimoClick");
-    pbRefrescar = boton("pbRefrescar", QStringLiteral("Refrescar todas las tablas"), QStyle::SP_BrowserReload,
-                        "pbRefrescarClick");
-    pbEliminar = boton("pbEliminar", QStringLiteral("Eliminar el registro actual"), QStyle::SP_TrashIcon,
-                       "Eliminar1Click");
-    pbAgregar = boton("pbAgregar", QStringLiteral("Agregar registros"), QStyle::SP_FileDialogNewFolder,
-                      "AgregarClick");
-    pbSalir = boton("pbSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton, "Salir1Click");
-}
-
-void TfMANTPMAN::CrearMenuFicha()
-{
-    Ficha1 = AgregarMenu(QStringLiteral("Ficha1"), QStringLiteral("&Ficha"), 3);
-    IralPaneldeControl1 = AgregarItem(Ficha1, QStringLiteral("IralPaneldeControl1"),
-                                      QStringLiteral("&Ir al Panel de Control"),
-                                      QStringLiteral("IralPaneldeControl1Click"), QKeySequence(Qt::Key_F3));
-    AgregarSeparador(Ficha1);
-    Agregar = AgregarItem(Ficha1, QStringLiteral("Agregar"), QStringLiteral("&Agregar"), QStringLiteral("AgregarClick"),
-                          QKeySequence(Qt::Key_F5), QStringLiteral("Agregar mas registros"));
-    Agregar->setCheckable(true);
-    Eliminar1 = AgregarItem(Ficha1, QStringLiteral("Eliminar1"), QStringLiteral("&Eliminar"),
-                            QStringLiteral("Eliminar1Click"), QKeySequence(Qt::Key_F6),
-                            QStringLiteral("Eliminar el registro actual"));
-    EliminacionMultiple1 = AgregarItem(Ficha1, QStringLiteral("EliminacionMultiple1"),
-                                       QStringLiteral("Eliminación &Múltiple..."),
-                                       QStringLiteral("EliminacionMultiple1Click"), QKeySequence(),
-                                       QStringLiteral("Eliminacion de registros seleccionable"));
-    AgregarSeparador(Ficha1);
-    PreseleccionarDatos1 = AgregarItem(Ficha1, QStringLiteral("PreseleccionarDatos1"),
-                                       QStringLiteral("Preseleccionar Datos..."),
-                                       QStringLiteral("pbPreseleccionDatosClick"), QKeySequence(Qt::Key_F10));
-    Buscar = AgregarItem(Ficha1, QStringLiteral("Buscar"), QStringLiteral("&Buscar Registro..."),
-                         QStringLiteral("Buscar1Click"), QKeySequence(Qt::Key_F11));
-    FiltrarRegistros1 = AgregarItem(Ficha1, QStringLiteral("FiltrarRegistros1"),
-                                    QStringLiteral("&Filtrar Registros..."), QStringLiteral("FiltrarRegistros1Click"),
-                                    QKeySequence(Qt::Key_F12));
-    CopiarRegistrosaOtrasEmpresas1 = AgregarItem(Ficha1, QStringLiteral("CopiarRegistrosaOtrasEmpresas1"),
-                                                 QStringLiteral("Copiar &Registros a Otras Empresas..."),
-                                                 QStringLiteral("CopiarRegistrosaOtrasEmpresas1Click"));
-    AgregarSeparador(Ficha1);
-    CancelarEdicion1 = AgregarItem(Ficha1, QStringLiteral("CancelarEdicion1"), QStringLiteral("&Cancelar Edición"),
-                                   QStringLiteral("pbCancelarClick"), QKeySequence(Qt::Key_Escape));
-    ListadoProgramable1 = AgregarItem(Ficha1, QStringLiteral("ListadoProgramable1"),
-                                      QStringLiteral("Listado &Programable..."),
-                                      QStringLiteral("ListadoProgramable1Click"));
-    AgregarSeparador(Ficha1);
-    DocumentacionElectronica1 = AgregarItem(Ficha1, QStringLiteral("DocumentacionElectronica1"),
-                                            QStringLiteral("&Documentación Electrónica..."),
-                                            QStringLiteral("DocumentacionElectronica1Click"));
-    AgregarSeparador(Ficha1);
-    Cerrar1 = AgregarItem(Ficha1, QStringLiteral("Cerrar1"), QStringLiteral("C&errar"), QStringLiteral("Cerrar1Click"),
-                          QKeySequence(), QStringLiteral("Abandonar esta pantalla"));
-}
-
 void TfMANTPMAN::DefinirColumnas()
 {
     auto columna = [](const char* Campo, const QString& Titulo, int Ancho, const QStringList& Lista = {}) {
@@ -502,14 +396,7 @@ void TfMANTPMAN::EnlazarEventos()
         MostrarNombreProveedorRecambio();
     };
 
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = pmp::ServiciosPlan())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = pmp::ServiciosPlan())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    EnlazarTeclasComunes();
 
     const struct {
         TZRBDBGrid* Rejilla;
@@ -560,23 +447,12 @@ bool TfMANTPMAN::eventFilter(QObject* Objeto, QEvent* Evento)
             EditCodigoEquipoDblClick(EditCodigoEquipo);
             return true;
         }
-        if (Evento->type() == QEvent::FocusOut) {
-            // Leaving the code for another control of the form chooses the
-            // equipment; the focus going to another window (a message box,
-            // another form) is no leaving.
-            const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
-            QWidget* destino = QApplication::focusWidget();
-            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && destino
-                && (destino == this || isAncestorOf(destino)))
-                EditCodigoEquipoExit(EditCodigoEquipo);
-        }
+        // Leaving the code for another control of the form chooses the
+        // equipment.
+        if (SaleAOtroControl(Evento))
+            EditCodigoEquipoExit(EditCodigoEquipo);
     }
     return TForm::eventFilter(Objeto, Evento);
-}
-
-bool TfMANTPMAN::Proteger(const std::function<void()>& Accion)
-{
-    return EjecutarConGestionExcepciones(this, Accion);
 }
 
 // ------------------------------------------------------------ creation
@@ -591,7 +467,7 @@ void TfMANTPMAN::FormCreate(QObject*)
     SetFormDimensionStd(this);
     QPointer<TfMANTPMAN> vivo(this);
     Proteger([this] {
-        if (TfGENEINIC* servicios = pmp::ServiciosPlan()) {
+        if (TfGENEINIC* servicios = Servicios()) {
             servicios->AbrirTablasForm(this);
         } else {
             for (TZRBTable* tabla : {Table1, Table2, Table3, Table4, Table5})
@@ -632,24 +508,6 @@ void TfMANTPMAN::FormCreate(QObject*)
     pbPreseleccionDatosClick(this);
 }
 
-void TfMANTPMAN::FormClose()
-{
-    TForm::FormClose();
-}
-
-void TfMANTPMAN::ActivarControlesEdicion(bool Editando)
-{
-    pbConforme->setEnabled(Editando);
-    pbCancelar->setEnabled(Editando);
-    CancelarEdicion1->setEnabled(Editando);
-    pbRefrescar->setEnabled(!Editando);
-    pbEliminar->setEnabled(!Editando);
-    pbAgregar->setEnabled(!Editando);
-    for (QAction* item : {Eliminar1, Agregar, EliminacionMultiple1, Buscar, FiltrarRegistros1,
-                          CopiarRegistrosaOtrasEmpresas1, DocumentacionElectronica1, Cerrar1})
-        item->setEnabled(!Editando);
-}
-
 void TfMANTPMAN::AlCambiarEstado(TZRBDataSource* Fuente)
 {
     ActivarControlesEdicion(HayEdicion());
@@ -661,14 +519,9 @@ void TfMANTPMAN::AlCambiarEstado(TZRBDataSource* Fuente)
 
 void TfMANTPMAN::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_F9 && mods == Qt::NoModifier)
+    if (Key == Qt::Key_F9 && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier)
         pbPreseleccionDatosClick(this);
-    TForm::FormKeyDown(Key, Shift);
-    // The key map takes F3 before the menu could: the item's action is done
-    // here.
-    if (Key == Qt::Key_F3 && mods == Qt::NoModifier)
-        IralPaneldeControl1Click(IralPaneldeControl1);
+    TfFormularioFicha::FormKeyDown(Key, Shift);
 }
 
 void TfMANTPMAN::FormKeyPress(QChar& Key)
@@ -699,36 +552,16 @@ void TfMANTPMAN::FormCloseQuery(bool& CanClose)
         CanClose = false;
     // What is still being edited is never lost by closing.
     if (CanClose && HayEdicion()) {
-        MensajeAviso(pmp::kGrabarOCancelarPlan);
+        MensajeAviso(textosFicha::kGrabarOCancelar);
         CanClose = false;
     }
 }
 
 // ------------------------------------------------------------ commands
 
-void TfMANTPMAN::IralPaneldeControl1Click(QObject*)
-{
-    SetActiveControl(PanelControl);
-}
-
-void TfMANTPMAN::Salir1Click(QObject*)
-{
-    Cerrar();
-}
-
-void TfMANTPMAN::Cerrar1Click(QObject*)
-{
-    Cerrar();
-}
-
 void TfMANTPMAN::Buscar1Click(QObject*)
 {
     // The plan is chosen by its equipment in the header: no record search.
-}
-
-void TfMANTPMAN::FiltrarRegistros1Click(QObject*)
-{
-    Proteger([this] { ServiciosBusqueda().FiltrarRegistros(Table2); });
 }
 
 void TfMANTPMAN::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
@@ -785,39 +618,11 @@ void TfMANTPMAN::pbRefrescarClick(QObject*)
         OlvidarCalculos();
         if (!EditCodigoEquipo->text().trimmed().isEmpty())
             CalcularUsosEquipo(EditCodigoEquipo->text().trimmed());
-        if (TfGENEINIC* servicios = pmp::ServiciosPlan())
+        if (TfGENEINIC* servicios = Servicios())
             servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
         else
             for (TZRBTable* tabla : {Table1, Table2, Table3, Table4, Table5})
                 tabla->Refresh();
-    });
-}
-
-void TfMANTPMAN::pbPrimeroClick(QObject*)
-{
-    Proteger([this] { Table2->First(); });
-}
-
-void TfMANTPMAN::pbUltimoClick(QObject*)
-{
-    Proteger([this] { Table2->Last(); });
-}
-
-void TfMANTPMAN::pbAnteriorClick(QObject*)
-{
-    Proteger([this] {
-        Table2->Prior();
-        if (Table2->Bof())
-            MensajeInformacion(pmp::kPrimerRegistroPlan);
-    });
-}
-
-void TfMANTPMAN::pbSiguienteClick(QObject*)
-{
-    Proteger([this] {
-        Table2->Next();
-        if (Table2->Eof())
-            MensajeInformacion(pmp::kUltimoRegistroPlan);
     });
 }
 

@@ -30,13 +30,11 @@
 //   TfMANTPMAN.cpp          components, creation, menu, keys, edit state, commands
 //   TfMANTPMAN_Equipo.cpp   choosing the equipment, preselection, tabs, uses and overdue rows
 //   TfMANTPMAN_Lineas.cpp   new rows, checks, saving, cancelling, deleting, searches in the grids
-#include "platform/dataset/DataSet.h"
-#include "platform/widgets/TForm.h"
+#include "common/TfFormularioFicha.h"
 
 #include <QHash>
 #include <QModelIndex>
 #include <QString>
-#include <functional>
 
 class QAction;
 class QFrame;
@@ -53,7 +51,7 @@ namespace fw::ui { class TDBMemo; }
 // Registers the plan form (TfMANTPMAN) with the program launcher.
 void RegistrarPlanMantenimiento();
 
-class TfMANTPMAN : public fw::ui::TForm {
+class TfMANTPMAN : public TfFormularioFicha {
     Q_OBJECT
 public:
     explicit TfMANTPMAN(QWidget* Parent = nullptr);
@@ -105,32 +103,9 @@ public:
     QToolButton* pbPedidoRecambio = nullptr;
     QToolButton* pbImprimirRecambios = nullptr;
 
-    // ---- Control panel and "&Ficha" menu (names the common services look up) ----
-    QFrame* PanelControl = nullptr;
-    QFrame* PanelNavegador = nullptr;
-    QToolButton* pbConforme = nullptr;
-    QToolButton* pbCancelar = nullptr;
-    QToolButton* pbPrimero = nullptr;
-    QToolButton* pbAnterior = nullptr;
-    QToolButton* pbSiguiente = nullptr;
-    QToolButton* pbUltimo = nullptr;
-    QToolButton* pbRefrescar = nullptr;
-    QToolButton* pbEliminar = nullptr;
-    QToolButton* pbAgregar = nullptr;
-    QToolButton* pbSalir = nullptr;
-    QMenu* Ficha1 = nullptr;
-    QAction* IralPaneldeControl1 = nullptr;
-    QAction* Agregar = nullptr;   // its caption says whether add duplicates
-    QAction* Eliminar1 = nullptr;
-    QAction* EliminacionMultiple1 = nullptr;
+    // ---- The "&Ficha" menu's own item (the control panel and the rest of
+    // the menu come from TfFormularioFicha) ----
     QAction* PreseleccionarDatos1 = nullptr;
-    QAction* Buscar = nullptr;
-    QAction* FiltrarRegistros1 = nullptr;
-    QAction* CopiarRegistrosaOtrasEmpresas1 = nullptr;
-    QAction* CancelarEdicion1 = nullptr;
-    QAction* ListadoProgramable1 = nullptr;
-    QAction* DocumentacionElectronica1 = nullptr;
-    QAction* Cerrar1 = nullptr;
 
     // ---- State ----
     // The preselection's condition as the user reads it (" WHERE
@@ -139,12 +114,6 @@ public:
     QString ClausulaWhere;
     // The same for the materials: the equipment and operation shown.
     QString ClausulaWhere5;
-    // The position (TextoPosicion) of the row current before the last
-    // insert: the source of an add with duplication.
-    QString PosicionRegistroDuplicacion;
-    // The state of the dataset being posted, just before the post.
-    fw::dataset::TDataSetState EstadoAnterior = fw::dataset::TDataSetState::dsBrowse;
-    int IndiceBusqueda = 0;
     // The chosen equipment's use up to today in each unit of its plan.
     double UsoAcumuladoDias = 0;
     double UsoAcumuladoSemanas = 0;
@@ -160,12 +129,9 @@ public:
     bool FilaPlanVencida(const QModelIndex& Indice);
     // Whether the current plan row is overdue.
     bool OperacionActualVencida() const;
-    // The caption of the add item that switches add with duplication on.
-    static QString TituloAgregarConDuplicacion();
 
     // ---- Published handlers ----
     Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);
-    Q_INVOKABLE void FormClose() override;
     // The header.
     Q_INVOKABLE void EditCodigoEquipoExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoEquipoDblClick(QObject* Sender = nullptr);
@@ -175,24 +141,16 @@ public:
     Q_INVOKABLE void pbPreseleccionDatosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
     // The "&Ficha" menu and the control panel.
-    Q_INVOKABLE void IralPaneldeControl1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void AgregarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void Buscar1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void DocumentacionElectronica1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void Salir1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void Cerrar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbPrimeroClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbAnteriorClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSiguienteClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbUltimoClick(QObject* Sender = nullptr);
     // The side panel.
     Q_INVOKABLE void pbPedidoSubcontratacionClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirPlanClick(QObject* Sender = nullptr);
@@ -207,12 +165,16 @@ public:
     Q_INVOKABLE void DBGridRecambiosEditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGridMaterialesEditButtonClick(QObject* Sender = nullptr);
 
-    // F9 runs the preselection before the common key map; F3 goes to the
-    // control panel; the first key typed on a grid row starts its edit.
+    // F9 runs the preselection before the common key map (and F3, going to
+    // the control panel); the first key typed on a grid row starts its edit.
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QChar& Key) override;
     // The standard close guard; what is still being edited is never lost.
     void FormCloseQuery(bool& CanClose) override;
+
+protected:
+    // The navigator moves through the plan.
+    TZRBTable* TablaFicha() const override { return Table2; }
 
 private:
     // ---- Components and creation (TfMANTPMAN.cpp) ----
@@ -220,15 +182,10 @@ private:
     void CrearCabecera(class QVBoxLayout* Disposicion);
     void CrearPestanas(class QHBoxLayout* Disposicion);
     void CrearPanelLateral(class QHBoxLayout* Disposicion);
-    void CrearPanelControl(class QVBoxLayout* Disposicion);
-    void CrearMenuFicha();
     void DefinirColumnas();
     void EnlazarEventos();
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
-    // Buttons and menu items follow whether a row is being edited.
-    void ActivarControlesEdicion(bool Editando);
     void AlCambiarEstado(TZRBDataSource* Fuente);
-    bool Proteger(const std::function<void()>& Accion);
     // Opens a listing over print templates when the program has it.
     void AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo);
 
@@ -263,9 +220,7 @@ private:
     QList<TZRBTable*> TablasEditables() const;   // plan, spare parts, materials, reports
     bool Editando(const fw::dataset::TDataSet* Tabla) const;
     bool HayEdicion() const;
-    int ColumnaSeleccionada(const TZRBDBGrid* Rejilla) const;
     int ColumnaDeCampo(const TZRBDBGrid* Rejilla, const QString& Campo) const;
-    void SeleccionarColumna(TZRBDBGrid* Rejilla, int Columna);
     void MostrarPestanaDe(TZRBDBGrid* Rejilla);
     void EnfocarRejilla(TZRBDBGrid* Rejilla);
     // The key fields that only a new row types.
@@ -276,8 +231,6 @@ private:
     // a fresh row follows (at once, or once the move that posted is over).
     void ContinuarEntrada(TZRBDBGrid* Rejilla);
     void ProgramarContinuacionEntrada(TZRBDBGrid* Rejilla);
-    void ConfirmarEdicionRejilla(TZRBDBGrid* Rejilla);
-    QWidget* EditorRejilla(const TZRBDBGrid* Rejilla) const;
     void AlCambiarCelda(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior);
     bool CeldaPuedeDejarse(TZRBDBGrid* Rejilla, int Columna);
     // The checks of a row being edited: on leaving a column (that column's
@@ -287,7 +240,6 @@ private:
     bool ValidarArticulo(TZRBTable* Tabla);
     // The row's code differs from the one whose data it holds.
     bool CodigoTecleado(TZRBTable* Tabla, const QString& Codigo) const;
-    bool ValidarListas(TZRBDBGrid* Rejilla, int Columna);
     bool ClaveRepetida(TZRBTable* Tabla);
     // Dataset events shared by the grids.
     void TablaBeforeInsert(TZRBTable* Tabla);
@@ -307,7 +259,6 @@ private:
 
     bool fCreado = false;
     bool fCambiandoPestana = false;
-    bool fSeleccionandoColumna = false;
     bool fValidandoColumna = false;
     bool fContinuacionPendiente = false;
     bool fValidandoEquipo = false;

@@ -33,35 +33,10 @@ namespace planMantenimientoLineas {
 
 const QString kNoExisteOperacion = QStringLiteral("¡No existe la operacion!");
 const QString kNoExisteArticulo = QStringLiteral("¡No existe el artículo!");
-const QString kYaExisteRegistroPlan = QStringLiteral("¡ Ya existe el registro !");
-const QString kNoGrabadoPlan = QStringLiteral("¡ El registro no ha sido grabado !");
-const QString kNoSePuedeGrabarPlan = QStringLiteral("¡ No se puede grabar el registro porque está bloqueado por otro "
-                                                    "usuario o porque el dato introducido no es válido !");
-const QString kPreguntaEliminarPlan = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
-const QString kNoPuedeEliminarsePlan = QStringLiteral("¡ Este registro no puede eliminarse !");
-const QString kNoEliminadaLineaPlan = QStringLiteral("¡No ha sido posible eliminar la línea!");
 const QString kBloqueadoPlan = QStringLiteral("¡El registro está bloqueado por otro usuario!");
 // The operation's catalogue data that a plan row copies.
 const QString kCamposOperacion = QStringLiteral(
     "Descripcion;DescripcionAmpliada;Periodicidad;UnidadPeriodicidad;OperacionSeguridad;OperacionReforma");
-
-TfGENEINIC* ServiciosLineasPlan()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
-bool EstadoEdicionPlan(TDataSetState Estado)
-{
-    return Estado == TDataSetState::dsEdit || Estado == TDataSetState::dsInsert;
-}
-
-// A warning with the reason of the failure being handled after it.
-void AvisoConMotivoPlan(const QString& Texto)
-{
-    const TTraduccionExcepcion t = TraducirExcepcion(std::current_exception());
-    const QString motivo = t.Tipo == QLatin1String("IGNORAR") ? QString() : t.Texto;
-    MensajeAviso(motivo.isEmpty() ? Texto : Texto + QStringLiteral(" Motivo: ") + motivo);
-}
 
 QString TextoCampoPlan(const TDataSet* Tabla, const char* Campo)
 {
@@ -108,7 +83,7 @@ QList<TZRBTable*> TfMANTPMAN::TablasEditables() const
 
 bool TfMANTPMAN::Editando(const TDataSet* Tabla) const
 {
-    return Tabla && pml::EstadoEdicionPlan(Tabla->State());
+    return Tabla && EstadoEdicion(Tabla->State());
 }
 
 bool TfMANTPMAN::HayEdicion() const
@@ -119,11 +94,6 @@ bool TfMANTPMAN::HayEdicion() const
     return false;
 }
 
-int TfMANTPMAN::ColumnaSeleccionada(const TZRBDBGrid* Rejilla) const
-{
-    return Rejilla && Rejilla->currentIndex().isValid() ? Rejilla->currentIndex().column() : 0;
-}
-
 int TfMANTPMAN::ColumnaDeCampo(const TZRBDBGrid* Rejilla, const QString& Campo) const
 {
     if (!Rejilla || !Rejilla->model())
@@ -132,21 +102,6 @@ int TfMANTPMAN::ColumnaDeCampo(const TZRBDBGrid* Rejilla, const QString& Campo) 
         if (const TField* c = Rejilla->CampoDeColumna(i); c && c->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-void TfMANTPMAN::SeleccionarColumna(TZRBDBGrid* Rejilla, int Columna)
-{
-    if (!Rejilla || !Rejilla->model())
-        return;
-    QAbstractItemModel* modelo = Rejilla->model();
-    if (Columna < 0 || Columna >= modelo->columnCount() || modelo->rowCount() == 0)
-        return;
-    const QModelIndex actual = Rejilla->currentIndex();
-    const int fila = actual.isValid() ? actual.row() : qMax(0, Rejilla->FilaActual());
-    fSeleccionandoColumna = true;
-    Rejilla->selectionModel()->setCurrentIndex(modelo->index(qMin(fila, modelo->rowCount() - 1), Columna),
-                                               QItemSelectionModel::ClearAndSelect);
-    fSeleccionandoColumna = false;
 }
 
 void TfMANTPMAN::MostrarPestanaDe(TZRBDBGrid* Rejilla)
@@ -186,24 +141,6 @@ void TfMANTPMAN::BloquearClaves(TZRBTable* Tabla, bool Bloquear)
     for (const QString& nombre : claves)
         if (TField* campo = Tabla->FindField(nombre))
             campo->ReadOnly = Bloquear;
-}
-
-QWidget* TfMANTPMAN::EditorRejilla(const TZRBDBGrid* Rejilla) const
-{
-    if (!Rejilla)
-        return nullptr;
-    for (QWidget* editor : Rejilla->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (editor->isVisible())
-            return editor;
-    return nullptr;
-}
-
-// The text of a grid cell still being typed goes into its field before a
-// post reads the row.
-void TfMANTPMAN::ConfirmarEdicionRejilla(TZRBDBGrid* Rejilla)
-{
-    if (QWidget* editor = EditorRejilla(Rejilla))
-        QMetaObject::invokeMethod(Rejilla, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
 }
 
 // ------------------------------------------------------------ adding
@@ -349,32 +286,6 @@ bool TfMANTPMAN::ValidarArticulo(TZRBTable* Tabla)
     return true;
 }
 
-// The value of a column that offers a list must be one of its items,
-// exactly. On leaving a column that column is checked; a post checks every
-// listed column of the row, whichever is chosen, so that no value typed
-// elsewhere slips through.
-bool TfMANTPMAN::ValidarListas(TZRBDBGrid* Rejilla, int Columna)
-{
-    if (!Rejilla || !Rejilla->model())
-        return true;
-    for (int i = 0; i < Rejilla->model()->columnCount(); ++i) {
-        const fw::ui::TColumn* columna = Rejilla->ColumnaDeVista(i);
-        if ((Columna >= 0 && i != Columna) || !columna || columna->PickList.isEmpty())
-            continue;
-        const TField* campo = Rejilla->CampoDeColumna(i);
-        if (!campo)
-            continue;
-        const QString texto = campo->AsString();
-        if (columna->PickList.contains(texto, Qt::CaseSensitive))
-            continue;
-        const QString titulo = columna->Title.isEmpty() ? campo->DisplayLabel : columna->Title;
-        MensajeAviso(QStringLiteral("¡ El valor \"") + texto + QStringLiteral("\" de la columna \"") + titulo
-                     + QStringLiteral("\" no es correcto !"));
-        return false;
-    }
-    return true;
-}
-
 bool TfMANTPMAN::ValidarCampos(TZRBTable* Tabla, int Columna)
 {
     if (!Editando(Tabla) || ActiveControl() == pbCancelar)
@@ -383,7 +294,7 @@ bool TfMANTPMAN::ValidarCampos(TZRBTable* Tabla, int Columna)
         return false;
     if ((Tabla == Table4 || Tabla == Table5) && !ValidarArticulo(Tabla))
         return false;
-    return ValidarListas(RejillaDe(Tabla), Columna);
+    return ValidarColumnasConLista(RejillaDe(Tabla), Columna);
 }
 
 bool TfMANTPMAN::ClaveRepetida(TZRBTable* Tabla)
@@ -394,7 +305,7 @@ bool TfMANTPMAN::ClaveRepetida(TZRBTable* Tabla)
 
 void TfMANTPMAN::AlCambiarCelda(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior)
 {
-    if (fSeleccionandoColumna || fValidandoColumna || !Actual.isValid() || !Anterior.isValid()
+    if (SeleccionandoColumna() || fValidandoColumna || !Actual.isValid() || !Anterior.isValid()
         || Actual.column() == Anterior.column())
         return;
     fValidandoColumna = true;
@@ -442,7 +353,7 @@ bool TfMANTPMAN::CeldaPuedeDejarse(TZRBDBGrid* Rejilla, int Columna)
     // Only a warning on leaving: the table's key refuses the duplicate
     // when the row is posted.
     if (esClave && ClaveRepetida(tabla)) {
-        MensajeAviso(pml::kYaExisteRegistroPlan);
+        MensajeAviso(textosFicha::kYaExisteRegistro);
         return false;
     }
     return true;
@@ -459,7 +370,7 @@ void TfMANTPMAN::TablaBeforePost(TZRBTable* Tabla)
 
 void TfMANTPMAN::TablaAfterPost(TZRBTable* Tabla)
 {
-    if (TfGENEINIC* servicios = pml::ServiciosLineasPlan())
+    if (TfGENEINIC* servicios = Servicios())
         servicios->DataSetAfterPostStandard(*Tabla);
     BloquearClaves(Tabla, true);
     TZRBDBGrid* rejilla = RejillaDe(Tabla);
@@ -486,7 +397,7 @@ void TfMANTPMAN::ContinuarEntrada(TZRBDBGrid* Rejilla)
     TZRBTable* tabla = TablaDe(Rejilla);
     if (!tabla || tabla->State() != TDataSetState::dsBrowse || HayEdicion())
         return;
-    if (TfGENEINIC* servicios = pml::ServiciosLineasPlan())
+    if (TfGENEINIC* servicios = Servicios())
         servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
     else
         for (TZRBTable* t : {Table1, Table2, Table3, Table4, Table5})
@@ -527,7 +438,7 @@ void TfMANTPMAN::GrabarTabla(TZRBTable* Tabla)
     } catch (const fw::dataset::EAbort&) {
         throw;   // the check that refused it has told the user
     } catch (const std::exception&) {
-        pml::AvisoConMotivoPlan(insertando ? pml::kNoGrabadoPlan : pml::kNoSePuedeGrabarPlan);
+        AvisoConMotivo(insertando ? textosFicha::kNoGrabado : textosFicha::kNoSePuedeGrabar);
         fw::dataset::Abort();
     }
     if (insertando)
@@ -567,7 +478,7 @@ bool TfMANTPMAN::EliminarRegistroActual(TZRBTable* Tabla)
     const bool correctivo =
         Tabla == Table3 && pml::TextoCampoPlan(Tabla, "TipoMantenimiento") == mantenimiento::kCorrectivo;
     try {
-        if (TfGENEINIC* servicios = pml::ServiciosLineasPlan())
+        if (TfGENEINIC* servicios = Servicios())
             servicios->EliminarRegistroStandard(*Tabla);
         else if (ModuloDatos)
             ModuloDatos->EliminarRegistroYAsociados(Tabla);
@@ -611,7 +522,9 @@ void TfMANTPMAN::EliminarLinea(TZRBTable* Tabla, const QString& Pregunta, const 
 void TfMANTPMAN::Eliminar1Click(QObject*)
 {
     // The delete of the menu acts on the plan only.
-    Proteger([this] { EliminarLinea(Table2, pml::kPreguntaEliminarPlan, pml::kNoPuedeEliminarsePlan); });
+    Proteger([this] {
+        EliminarLinea(Table2, textosFicha::kPreguntaEliminarRegistro, textosFicha::kNoPuedeEliminarse);
+    });
 }
 
 // ------------------------------------------------------------ keys of the grids
@@ -622,7 +535,9 @@ void TfMANTPMAN::RejillaKeyDown(TZRBDBGrid* Rejilla, int& Key, Qt::KeyboardModif
     if (Key == Qt::Key_Delete && mods == Qt::ControlModifier) {
         // The grid's own delete never runs: the line goes as the form deletes.
         Key = 0;
-        Proteger([&] { EliminarLinea(TablaDe(Rejilla), pml::kPreguntaEliminarPlan, pml::kNoEliminadaLineaPlan); });
+        Proteger([&] {
+            EliminarLinea(TablaDe(Rejilla), textosFicha::kPreguntaEliminarRegistro, textosFicha::kNoEliminadaLinea);
+        });
     } else if (Key == Qt::Key_Insert && mods == Qt::NoModifier) {
         // Insert adds a row to the grid: a plan operation as "&Agregar"
         // does, a spare part of the equipment, a material of the operation.

@@ -7,7 +7,6 @@
 #include "common/helpers/Numeros.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
-#include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
@@ -36,23 +35,8 @@ TMDCalidad::TReloj& RelojCalidad()
 // failed (the central data module has reported it).
 QList<QVariantList> FilasCalidad(QObject* Propietario, const QString& SentenciaSQL, const QVariantList& Valores)
 {
-    QList<QVariantList> filas;
-    if (!ModuloDatos)
-        return filas;
-    TZRBQuery consulta(Propietario);
-    consulta.SetSQLText(SentenciaSQL);
-    consulta.Params = Valores;
-    if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open")))
-        return filas;
-    consulta.RecorrerFilas([&] {
-        QVariantList fila;
-        for (const fw::dataset::TField* campo : consulta.Fields())
-            fila.append(campo->IsNull() ? QVariant() : campo->Value());
-        filas.append(fila);
-        return true;
-    });
-    consulta.Close();
-    return filas;
+    return ModuloDatos ? ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), Propietario)
+                       : QList<QVariantList>();
 }
 
 // A value read from a result as a date: null, not a date or the program's

@@ -19,6 +19,15 @@ bool TeclaModificaTexto(QKeyEvent* Evento)
         && !(Evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+bool CancelarEdicionConEscape(TFieldDataLink& Enlace, QKeyEvent* Evento)
+{
+    if (Evento->key() != Qt::Key_Escape || !Enlace.Editing())
+        return false;
+    EjecutarProtegido([&Enlace] { Enlace.DataSet()->Cancel(); });
+    Evento->accept();
+    return true;
+}
+
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent), link_(new TFieldDataLink(this))
 {
     link_->OnDataChange = [this] { MostrarCampo(); };
@@ -59,11 +68,8 @@ void TDBEdit::MostrarCampo()
 
 void TDBEdit::keyPressEvent(QKeyEvent* Evento)
 {
-    if (Evento->key() == Qt::Key_Escape && link_->Editing()) {
-        EjecutarProtegido([this] { link_->DataSet()->Cancel(); });
-        Evento->accept();
+    if (CancelarEdicionConEscape(*link_, Evento))
         return;
-    }
     if (TeclaModificaTexto(Evento) && !link_->Edit()) {
         MirarEstado();
         Evento->accept();

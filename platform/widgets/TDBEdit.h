@@ -39,4 +39,8 @@ private:
 // Whether a key would change an edit's text (typing, deleting, pasting).
 bool TeclaModificaTexto(QKeyEvent* Evento);
 
+// Esc on a text control whose dataset is editing cancels that edit and
+// takes the key; true when it did, so the control lets the key go no further.
+bool CancelarEdicionConEscape(TFieldDataLink& Enlace, QKeyEvent* Evento);
+
 } // namespace fw::ui

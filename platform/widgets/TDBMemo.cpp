@@ -36,11 +36,8 @@ void TDBMemo::MostrarCampo()
 
 void TDBMemo::keyPressEvent(QKeyEvent* Evento)
 {
-    if (Evento->key() == Qt::Key_Escape && link_->Editing()) {
-        EjecutarProtegido([this] { link_->DataSet()->Cancel(); });
-        Evento->accept();
+    if (CancelarEdicionConEscape(*link_, Evento))
         return;
-    }
     const bool modifica = TeclaModificaTexto(Evento) || Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter;
     if (modifica && !link_->Edit()) {
         Evento->accept();

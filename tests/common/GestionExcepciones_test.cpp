@@ -4,6 +4,7 @@
 // incidents. And the transaction protocol's closing check and its guard
 // against committing a transaction that someone else opened.
 #include "tests/common/GENEINICFixture.h"
+#include "tests/common/TextoPrueba.h"
 
 #include "common/Excepciones.h"
 #include "data/ConfiguracionPrograma.h"
@@ -221,19 +222,7 @@ TEST_F(GestionExcepcionesTest, ASystemFaultIsAnErrorAndAnIncident)
 
 class TransaccionesCierreTest : public GestionExcepcionesTest {
 protected:
-    bool Insertar(const QString& Codigo)
-    {
-        TZRBQuery q(formulario.get());
-        q.SetDatabaseName("ZRBPDX");
-        q.SetSQLText("INSERT INTO TEXTO (Codigo, Descripcion) VALUES (?, ?)");
-        q.Params = {Codigo, QStringLiteral("Prueba")};
-        try {
-            q.ExecSQL();
-            return true;
-        } catch (const fw::db::TDbException&) {
-            return false;
-        }
-    }
+    bool Insertar(const QString& Codigo) { return InsertarTextoPrueba(formulario.get(), Codigo); }
     int Filas()
     {
         fw::db::TDbConnection c(srv->Config(), inic->Database()->Conexion()->LogicalDatabase());

@@ -5,7 +5,7 @@
 // navigation messages, the key range and duplicate warnings, the key
 // columns of the grid, a read-only user, the analysis groups by category,
 // and a close that never loses an entry.
-#include "tests/common/GENEINICFixture.h"
+#include "tests/common/MaestrosFixture.h"
 
 #include "common/TfCCOMOPER.h"
 #include "common/TfGENEGANA.h"
@@ -64,51 +64,8 @@ public:
     }
 };
 
-class MaestrosTest : public GENEINICTest {
+class MaestrosTest : public MaestrosComunesTest {
 protected:
-    void SetUp() override
-    {
-        GENEINICTest::SetUp();
-        if (IsSkipped())
-            return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.PresetAnswers({});
-        inic->ConectarBasesDatos(configuracion);
-        inic->ActivarBaseDatosEmpresa(1);
-        modulo = std::make_unique<TModuloDatos>(inic.get());
-        ModuloDatos = modulo.get();
-        ModuloDatosActivo = true;
-        area = std::make_unique<QMdiArea>();
-        area->resize(1100, 750);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
-        RegistrarMaestrosComunes();
-    }
-    void TearDown() override
-    {
-        area.reset();
-        for (const char* clase : {"TfGENEMTEX", "TfCCOMOPER", "TfGENEGANA"})
-            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        TModuloDatos::SetAreaMDI(nullptr);
-        SetServiciosBusqueda(nullptr);
-        TModuloDatos::SetCodigoUsuarioActual(QString());
-        ModuloDatos = nullptr;
-        ModuloDatosActivo = false;
-        modulo.reset();
-        GENEINICTest::TearDown();
-    }
-
-    // Opens a master as the main menu does.
-    template <class T> T* Abrir(const char* Clase, const char* Nombre)
-    {
-        QWidget* form = nullptr;
-        modulo->LlamarPrograma(QLatin1String(Clase), form, QLatin1String(Nombre), QString());
-        QCoreApplication::processEvents();
-        return qobject_cast<T*>(form);
-    }
     // A master made here, shown in the MDI area.
     template <class T> T* Mostrar()
     {
@@ -116,40 +73,6 @@ protected:
         area->addSubWindow(form)->show();
         QCoreApplication::processEvents();
         return form;
-    }
-    void Sql(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        const QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QString(), QString(), Valores);
-        ASSERT_FALSE(r.startsWith(QLatin1String("Error"))) << r.toStdString();
-    }
-    QString Consulta(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QString(), QString(), Valores);
-        while (r.endsWith(u'\n') || r.endsWith(u'\r'))
-            r.chop(1);
-        return r;
-    }
-    static QStringList Mostrados()
-    {
-        QStringList r;
-        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
-            r << m.Tipo + u':' + m.Texto;
-        return r;
-    }
-    static void Limpiar() { fw::ui::TMessageService::Instance().ClearShown(); }
-    // The events the closing of a window leaves pending, its deletion too.
-    static void Procesar()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static void Responder(const QStringList& Respuestas) { fw::ui::TMessageService::Instance().PresetAnswers(Respuestas); }
-    // A key as the user presses it on the control that has the focus.
-    static void Tecla(fw::ui::TForm* Form, int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier,
-                      const QString& Texto = QString())
-    {
-        Form->PulsarTecla(Key, Shift, Texto);
-        QCoreApplication::processEvents();
     }
     // Text typed key by key into the control that has the focus.
     static void Teclear(fw::ui::TForm* Form, const QString& Texto)
@@ -173,13 +96,6 @@ protected:
         Form->Table1->Close();
         Form->Table1->Open();
     }
-    static QString Campo(TfMaestroEstandar* Form, const char* Nombre)
-    {
-        return Form->Table1->FieldByName(QLatin1String(Nombre))->AsString();
-    }
-
-    std::unique_ptr<TModuloDatos> modulo;
-    std::unique_ptr<QMdiArea> area;
 };
 
 TEST_F(MaestrosTest, TheMenuOpensEachMasterAsAnMdiChildWithItsTableCaptionAndVariant)

@@ -2,7 +2,7 @@
 // control on deleting, the delete of a record together with what hangs on
 // it, the filter by the value of a cell, the close guard, memo markers,
 // float texts, the listing's page header and the tree routines.
-#include "tests/common/GENEINICFixture.h"
+#include "tests/common/EmpresaFixture.h"
 
 #include "common/Aspecto.h"
 #include "common/TfGENESELE.h"
@@ -220,17 +220,13 @@ TEST_F(CabeceraListadoTest, WithoutRestrictionsTheFirstPageKeepsTheDesignedLayou
 
 // ------------------------------------------------------------ on the database
 
-class ManejadoresTest : public GENEINICTest {
+class ManejadoresTest : public EmpresaTest {
 protected:
     void SetUp() override
     {
-        GENEINICTest::SetUp();
+        EmpresaTest::SetUp();
         if (IsSkipped())
             return;
-        inic->ConectarBasesDatos(configuracion);
-        inic->ActivarBaseDatosEmpresa(2);
-        modulo = std::make_unique<TModuloDatos>(inic.get());
-        ModuloDatos = modulo.get();
         ModuloDatosActivo = true;
         // The questions of these handlers are answered here, not by default.
         fw::ui::TMessageService::Instance().GradoSilencioProceso.clear();
@@ -252,14 +248,9 @@ protected:
             modulo.reset();
             ConfiguracionPrograma().Restablecer();
         }
-        GENEINICTest::TearDown();
+        EmpresaTest::TearDown();
     }
 
-    void Sql(const QString& sql, const QVariantList& valores = {})
-    {
-        const QString r = modulo->EjecutarSentenciaSQLParametros(sql, "Database", "", valores);
-        ASSERT_FALSE(r.startsWith("Error")) << r.toStdString();
-    }
     QString Consulta(const QString& sql) { return modulo->EjecutarSentenciaSQL(sql, "Database"); }
 
     void EscribirINI(const QString& responsabilidad)
@@ -305,7 +296,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<TModuloDatos> modulo;
     QTemporaryDir carpeta;
     TFormManejadoresPrueba form;
 };

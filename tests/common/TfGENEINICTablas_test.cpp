@@ -4,7 +4,7 @@
 // another database goes through "DatabaseAlt"; a missing table that cannot
 // be made is recorded as an incident; a temporary table is named after its
 // form and instance in the general database and made afresh each time.
-#include "tests/common/GENEINICFixture.h"
+#include "tests/common/EmpresaFixture.h"
 
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
@@ -14,23 +14,14 @@
 
 namespace {
 
-class GENEINICTablasTest : public GENEINICTest {
+class GENEINICTablasTest : public EmpresaTest {
 protected:
     void SetUp() override
     {
-        GENEINICTest::SetUp();
+        EmpresaTest::SetUp();
         if (IsSkipped())
             return;
-        inic->ConectarBasesDatos(configuracion);
-        inic->ActivarBaseDatosEmpresa(2);
-        modulo = std::make_unique<TModuloDatos>(inic.get());
-        ModuloDatos = modulo.get();
         ModuloDatosActivo = true;
-    }
-    void TearDown() override
-    {
-        modulo.reset();
-        GENEINICTest::TearDown();
     }
     // A keyed table of the form, noting the order in which tables open.
     TZRBTable* Tabla(QObject* form, const QString& nombre, const QString& tabla, const QString& database = {})
@@ -48,7 +39,6 @@ protected:
         return modulo->EjecutarSentenciaSQL(sql, database);
     }
 
-    std::unique_ptr<TModuloDatos> modulo;
     QStringList abiertas;
 };
 

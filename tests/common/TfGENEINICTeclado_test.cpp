@@ -184,6 +184,33 @@ QStringList CaptionsVisibles(const QList<QAction*>& Items)
 
 // ---- Without databases: the key map, the menus, the idle end ----
 
+// The main window of the run, not started when shown, as the parent of
+// the message boxes, and a fresh form of the keys.
+void CrearVentanasTeclado(std::unique_ptr<TfMANTMENU>& Menu, QPointer<TFormTecladoPrueba>& Form)
+{
+    Menu = std::make_unique<TfMANTMENU>();
+    Menu->ArranqueAlMostrar = false;
+    QPointer<TfMANTMENU> principal(Menu.get());
+    TMessageService::Instance().VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
+    Form = new TFormTecladoPrueba;
+}
+
+// A file of the working folder written afresh with those bytes.
+void EscribirArchivoTeclado(const QTemporaryDir& Dir, const QString& Nombre, const QByteArray& Bytes)
+{
+    QFile f(Dir.filePath(Nombre));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Bytes);
+}
+
+// The key as the common key map leaves it.
+int PulsarMapaTeclado(TfGENEINIC& Inic, TFormTecladoPrueba* Form, int Key, Qt::KeyboardModifiers Shift)
+{
+    int k = Key;
+    Inic.FormKeyDownStandard(Form, k, Shift);
+    return k;
+}
+
 class TecladoTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,11 +221,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ConfiguracionPrograma().SetDirectorioTrabajo(dir.path());
         inic = std::make_unique<TfGENEINIC>();
-        menu = std::make_unique<TfMANTMENU>();
-        menu->ArranqueAlMostrar = false;
-        QPointer<TfMANTMENU> principal(menu.get());
-        mensajes.VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
-        form = new TFormTecladoPrueba;
+        CrearVentanasTeclado(menu, form);
     }
     void TearDown() override
     {
@@ -219,16 +242,9 @@ protected:
     // The key as the map leaves it.
     int Pulsar(int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
     {
-        int k = Key;
-        inic->FormKeyDownStandard(form, k, Shift);
-        return k;
+        return PulsarMapaTeclado(*inic, form, Key, Shift);
     }
-    void Escribir(const QString& Nombre, const QByteArray& Bytes)
-    {
-        QFile f(dir.filePath(Nombre));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(Bytes);
-    }
+    void Escribir(const QString& Nombre, const QByteArray& Bytes) { EscribirArchivoTeclado(dir, Nombre, Bytes); }
     QMdiSubWindow* AbrirHijo(QWidget* Hijo)
     {
         QMdiSubWindow* sub = menu->AreaMdi()->addSubWindow(Hijo);
@@ -591,11 +607,7 @@ protected:
         Usuario(QStringLiteral("PRUEBA"), QString());
         TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("PRUEBA"));
         inic->SetCodigoUsuarioActual(QStringLiteral("PRUEBA"));
-        menu = std::make_unique<TfMANTMENU>();
-        menu->ArranqueAlMostrar = false;
-        QPointer<TfMANTMENU> principal(menu.get());
-        mensajes.VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
-        form = new TFormTecladoPrueba;
+        CrearVentanasTeclado(menu, form);
     }
     void TearDown() override
     {
@@ -625,16 +637,9 @@ protected:
     }
     int Pulsar(int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
     {
-        int k = Key;
-        inic->FormKeyDownStandard(form, k, Shift);
-        return k;
+        return PulsarMapaTeclado(*inic, form, Key, Shift);
     }
-    void Escribir(const QString& Nombre, const QByteArray& Bytes)
-    {
-        QFile f(dir.filePath(Nombre));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(Bytes);
-    }
+    void Escribir(const QString& Nombre, const QByteArray& Bytes) { EscribirArchivoTeclado(dir, Nombre, Bytes); }
     QList<QMdiSubWindow*> Hijos() const
     {
         QList<QMdiSubWindow*> r;

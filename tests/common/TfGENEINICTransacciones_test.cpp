@@ -1,5 +1,6 @@
 // The transaction protocol of the common-services object and its messages.
 #include "tests/common/GENEINICFixture.h"
+#include "tests/common/TextoPrueba.h"
 
 #include "data/TZRBQuery.h"
 
@@ -27,19 +28,7 @@ protected:
     }
     // Inserts a TEXTO row on the company connection; false when the engine
     // refuses it.
-    bool Insertar(const QString& Codigo)
-    {
-        TZRBQuery q(formulario.get());
-        q.SetDatabaseName("ZRBPDX");
-        q.SetSQLText("INSERT INTO TEXTO (Codigo, Descripcion) VALUES (?, ?)");
-        q.Params = {Codigo, QStringLiteral("Prueba")};
-        try {
-            q.ExecSQL();
-            return true;
-        } catch (const fw::db::TDbException&) {
-            return false;
-        }
-    }
+    bool Insertar(const QString& Codigo) { return InsertarTextoPrueba(formulario.get(), Codigo); }
     QString Codigos()
     {
         TZRBQuery q(formulario.get());

@@ -6,16 +6,16 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/TablasPrueba.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-class DocumentosPrueba : public ModuloDatosPrueba {
+class DocumentosPrueba : public TablasPrueba {
 protected:
     void SetUp() override
     {
-        ModuloDatosPrueba::SetUp();
+        TablasPrueba::SetUp();
         if (!preparado)
             return;
         ASSERT_TRUE(dir.isValid());
@@ -54,7 +54,7 @@ protected:
     {
         TModuloDatos::BufferRegistro().clear();
         ConfiguracionPrograma().Restablecer();
-        ModuloDatosPrueba::TearDown();
+        TablasPrueba::TearDown();
     }
     void ActivarResponsabilidad(bool Activa)
     {
@@ -63,26 +63,6 @@ protected:
         f.write(QString("[Configuración]\r\nResponsabilidadDocumentalActivada=%1\r\n")
                     .arg(Activa ? "SI" : "NO")
                     .toUtf8());
-    }
-    std::unique_ptr<TZRBTable> Tabla(const QString& nombre)
-    {
-        auto t = std::make_unique<TZRBTable>();
-        t->SetConexionDirecta(&Empresa());
-        t->SetTableName(nombre);
-        t->Open();
-        return t;
-    }
-    QStringList Filas(const QString& sql)
-    {
-        QStringList r;
-        auto q = Empresa().Select(sql);
-        while (q && q->next()) {
-            QStringList c;
-            for (int i = 0; i < q->record().count(); ++i)
-                c << q->value(i).toString();
-            r << c.join("/");
-        }
-        return r;
     }
 
     QTemporaryDir dir;

@@ -4,15 +4,15 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/TablasPrueba.h"
 
 using fw::db::TColumnKind;
 
-class MantenimientoRegistros : public ModuloDatosPrueba {
+class MantenimientoRegistros : public TablasPrueba {
 protected:
     void SetUp() override
     {
-        ModuloDatosPrueba::SetUp();
+        TablasPrueba::SetUp();
         if (!preparado)
             return;
         const QString texto = Tipo(TColumnKind::Text, 40);
@@ -40,27 +40,7 @@ protected:
     void TearDown() override
     {
         TModuloDatos::SetVisorAgregarDatos(nullptr);
-        ModuloDatosPrueba::TearDown();
-    }
-    std::unique_ptr<TZRBTable> Tabla(const QString& nombre)
-    {
-        auto t = std::make_unique<TZRBTable>();
-        t->SetConexionDirecta(&Empresa());
-        t->SetTableName(nombre);
-        t->Open();
-        return t;
-    }
-    QStringList Filas(const QString& sql)
-    {
-        QStringList r;
-        auto q = Empresa().Select(sql);
-        while (q && q->next()) {
-            QStringList c;
-            for (int i = 0; i < q->record().count(); ++i)
-                c << q->value(i).toString();
-            r << c.join("/");
-        }
-        return r;
+        TablasPrueba::TearDown();
     }
     QStringList Asociados()
     {

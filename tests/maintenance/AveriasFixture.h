@@ -6,51 +6,33 @@
 // to type, "<propuesta>" to accept what the box proposes, "<cancelar>" for
 // Esc); what each prompt proposed is kept; other boxes are accepted.
 #include "maintenance/TfMANTAVER.h"
+#include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
-#include "data/ServiciosBusqueda.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TfGENEMENS.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
-#include <QTest>
-#include <memory>
 
-class AveriasTest : public MantenimientoTest {
+class AveriasTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
     void SetUp() override
     {
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.SetResponder([this](fw::ui::TfGENEMENS& Caja) { return Responder(Caja); });
-        ModuloDatosActivo = true;
-        area = std::make_unique<QMdiArea>();
-        area->resize(1200, 800);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        fw::ui::TMessageService::Instance().SetResponder([this](fw::ui::TfGENEMENS& Caja) { return Responder(Caja); });
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         RegistrarAveriasMantenimiento();
         Usuario(QStringLiteral("JEFE"));
     }
     void TearDown() override
     {
-        area.reset();
+        CerrarArea({"TfMANTAVER", "TfMANTCAVE", "TfMANTLDAV"});
         Procesar();
-        TModuloDatos::SetAreaMDI(nullptr);
-        for (const char* clase : {"TfMANTAVER", "TfMANTCAVE", "TfMANTLDAV"})
-            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        TModuloDatos::SetCodigoUsuarioActual(QString());
-        SetServiciosBusqueda(nullptr);
         TfMANTAVER::CodigoEquipoPorDefecto.clear();
-        ModuloDatosActivo = false;
         MantenimientoTest::TearDown();
     }
 
@@ -76,38 +58,10 @@ protected:
         return Caja.result();
     }
 
-    // A form opened as the main menu opens it.
-    template <class T> T* Abrir(const char* Clase, const char* Nombre)
-    {
-        QWidget* form = nullptr;
-        modulo->LlamarPrograma(QLatin1String(Clase), form, QLatin1String(Nombre), QString());
-        QCoreApplication::processEvents();
-        return qobject_cast<T*>(form);
-    }
-    static void Procesar()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // Every message shown since the last Limpiar, as "kind:text".
-    static QStringList Mostrados()
-    {
-        QStringList r;
-        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
-            r << m.Tipo + u':' + m.Texto;
-        return r;
-    }
     void Limpiar()
     {
         fw::ui::TMessageService::Instance().ClearShown();
         propuestas.clear();
-    }
-    QString Consulta(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
-        while (r.endsWith(u'\n') || r.endsWith(u'\r'))
-            r.chop(1);
-        return r;
     }
     void Operario(int Codigo, const QString& Nombre)
     {
@@ -126,21 +80,8 @@ protected:
         Tabla->Close();
         Tabla->Open();
     }
-    // The user of the run, whose profile may not open the programs of the
-    // titles given (none: every program).
-    void Usuario(const QString& Codigo, const QString& NoAccesibles = QString())
-    {
-        if (!Existe(QStringLiteral("GENERAL"), QStringLiteral("USUARIO")))
-            ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0));
-        const QString r = modulo->EjecutarSentenciaSQLParametros(
-            QStringLiteral("INSERT INTO USUARIO (Codigo, Nombre, ProgramasNoAccesibles) VALUES (?, ?, ?)"),
-            QStringLiteral("DatabaseGeneral"), QString(), {Codigo, Codigo, NoAccesibles});
-        ASSERT_FALSE(r.startsWith(QLatin1String("Error"))) << r.toStdString();
-        TModuloDatos::SetCodigoUsuarioActual(Codigo);
-    }
     void UsuarioSinAcceso(const QString& Titulo) { Usuario(QStringLiteral("SINAVISOS"), Titulo); }
 
-    std::unique_ptr<QMdiArea> area;
     QStringList respuestas;
     QStringList propuestas;
 };

@@ -1,27 +1,23 @@
 #pragma once
-// A company database of the engine of the run with the central data module
-// and the maintenance data module over it; today is fixed at Monday 15
-// June 2026 and the base currency has two decimals. Rows are written
-// through the central data module, which creates each table from the
-// installation's structure files the first time it is used.
+// A company database of the engine of the run (company 2 unless the
+// fixture asks for another) with the central data module and the
+// maintenance data module over it; today is fixed at Monday 15 June 2026
+// and the base currency has two decimals.
 #include "data/TModuloDatos.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "tests/common/GENEINICFixture.h"
+#include "tests/common/EmpresaFixture.h"
 
 #include <QDateTime>
-#include <memory>
 
-class MantenimientoTest : public GENEINICTest {
+class MantenimientoTest : public EmpresaTest {
 protected:
+    explicit MantenimientoTest(int Empresa = 2) : EmpresaTest(Empresa) {}
+
     void SetUp() override
     {
-        GENEINICTest::SetUp();
+        EmpresaTest::SetUp();
         if (IsSkipped())
             return;
-        inic->ConectarBasesDatos(configuracion);
-        inic->ActivarBaseDatosEmpresa(2);
-        modulo = std::make_unique<TModuloDatos>(inic.get());
-        ModuloDatos = modulo.get();
         TModuloDatos::DecimalesMonedaBase = 2;
         TMDMantenimiento::SetReloj([] { return QDate(2026, 6, 15); });
         md = TMDMantenimiento::CrearMDMantenimiento(inic.get());
@@ -32,18 +28,11 @@ protected:
         TMDMantenimiento::SetReloj({});
         TMDMantenimiento::SetMantenimientoLista({});
         TModuloDatos::DecimalesMonedaBase = 0;
-        modulo.reset();
-        GENEINICTest::TearDown();
+        EmpresaTest::TearDown();
     }
 
     static QDateTime F(int Anio, int Mes, int Dia) { return QDateTime(QDate(Anio, Mes, Dia), QTime(0, 0)); }
 
-    void Sql(const QString& Sentencia, const QVariantList& Valores)
-    {
-        const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"),
-                                                                     QString(), Valores);
-        ASSERT_EQ(r, QString()) << Sentencia.toStdString();
-    }
     void Equipo(const QString& Codigo, const QDateTime& FechaAlta, const QString& Proceso = QString())
     {
         Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, FechaAlta, CodigoProceso) "
@@ -87,6 +76,5 @@ protected:
             {Numero});
     }
 
-    std::unique_ptr<TModuloDatos> modulo;
     TMDMantenimiento* md = nullptr;
 };

@@ -7,6 +7,7 @@
 // ACEITE, done by supplier 7), an operator with an hourly rate of 25, a
 // supplier, a catalogue operation, a task of ENGR and breakdown notice 10.
 // Today is Monday 15 June 2026.
+#include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
 #include "data/ServiciosBusqueda.h"
@@ -15,14 +16,9 @@
 #include "maintenance/TfMANTGRID.h"
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPAUS.h"
-#include "platform/widgets/MessageService.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QMdiArea>
-#include <QTest>
 #include <QToolButton>
-#include <memory>
 
 // The search dialogs answer a fixed row and note what they were asked.
 class TBusquedaPartesPrueba : public IServiciosBusqueda {
@@ -43,23 +39,14 @@ private:
     QStringList& pedidas_;
 };
 
-class PartesTest : public MantenimientoTest {
+class PartesTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
     void SetUp() override
     {
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.PresetAnswers({});
-        ModuloDatosActivo = true;
-        area = std::make_unique<QMdiArea>();
-        area->resize(1200, 800);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         RegistrarPartesMantenimiento();
 
         Equipo(QStringLiteral("EQ1"), F(2026, 1, 1));
@@ -83,43 +70,12 @@ protected:
     }
     void TearDown() override
     {
-        area.reset();
-        for (const char* clase : {"TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS"})
-            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        TModuloDatos::SetAreaMDI(nullptr);
-        SetServiciosBusqueda(nullptr);
+        CerrarArea({"TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS"});
         TfMANTPAOP::CodigoEquipoPorDefecto.clear();
         TfMANTPAUS::CodigoEquipoPorDefecto.clear();
-        ModuloDatosActivo = false;
         MantenimientoTest::TearDown();
     }
 
-    // Opens a form as the main menu does.
-    template <class T> T* Abrir(const char* Clase, const char* Nombre)
-    {
-        QWidget* form = nullptr;
-        modulo->LlamarPrograma(QLatin1String(Clase), form, QLatin1String(Nombre), QString());
-        QCoreApplication::processEvents();
-        return qobject_cast<T*>(form);
-    }
-    static QStringList Mostrados()
-    {
-        QStringList r;
-        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
-            r << m.Tipo + u':' + m.Texto;
-        return r;
-    }
-    static std::string Lista(const QStringList& Textos) { return Textos.join(u'\n').toStdString(); }
-    static void Limpiar() { fw::ui::TMessageService::Instance().ClearShown(); }
-    static void Responder(const QStringList& Respuestas)
-    {
-        fw::ui::TMessageService::Instance().PresetAnswers(Respuestas);
-    }
-    static void Tecla(fw::ui::TForm* Form, int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
-    {
-        Form->PulsarTecla(Key, Shift);
-        QCoreApplication::processEvents();
-    }
     // The grid column that shows the field.
     static int ColumnaDe(TfMANTGRID* Form, const QString& Campo)
     {
@@ -150,13 +106,6 @@ protected:
     {
         return Form->Table1->FieldByName(Campo)->AsString();
     }
-    QString Consulta(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
-        while (r.endsWith(u'\n') || r.endsWith(u'\r'))
-            r.chop(1);
-        return r;
-    }
     // The rows written by the test read by an open form.
     static void Releer(TfMANTGRID* Form)
     {
@@ -165,5 +114,4 @@ protected:
         Form->Table1->Last();
     }
 
-    std::unique_ptr<QMdiArea> area;
 };

@@ -4,6 +4,7 @@
 // included), the range checks, and the forms it opens for the row or the
 // cell, each after the rights check under the menu's title.
 #include "maintenance/TfMANTPIZA.h"
+#include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/PizarraFixture.h"
 
 #include "data/TModuloDatos.h"
@@ -49,33 +50,19 @@ public:
     QStringList Llamadas;
 };
 
-class TfMANTPIZATest : public PizarraTest {
+class TfMANTPIZATest : public ProgramasEnAreaTest<PizarraTest> {
 protected:
     void SetUp() override
     {
         PizarraTest::SetUp();
         if (IsSkipped())
             return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.PresetAnswers({});
-        ModuloDatosActivo = true;
-        area = std::make_unique<QMdiArea>();
-        area->resize(1200, 800);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         RegistrarPizarraMantenimiento();
     }
     void TearDown() override
     {
-        area.reset();
-        TModuloDatos::SetAreaMDI(nullptr);
-        for (const char* clase : {"TfMANTPIZA", "TfMANTPMAN", "TfMANTPAOP", "TfMANTPAUS", "TfMANTAVER"})
-            TModuloDatos::RegistrarClaseFormulario(clase, nullptr);
-        TModuloDatos::SetCodigoUsuarioActual(QString());
-        ModuloDatosActivo = false;
+        CerrarArea({"TfMANTPIZA", "TfMANTPMAN", "TfMANTPAOP", "TfMANTPAUS", "TfMANTAVER"});
         PizarraTest::TearDown();
     }
 
@@ -95,18 +82,6 @@ protected:
         return nullptr;
     }
 
-    // The user of the session, kept out of the programs listed.
-    void Usuario(const QString& Codigo, const QString& ProgramasNoAccesibles)
-    {
-        ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0)
-                    || Existe(QStringLiteral("GENERAL"), QStringLiteral("USUARIO")));
-        ASSERT_FALSE(modulo
-                         ->EjecutarSentenciaSQLParametros(
-                             "INSERT INTO USUARIO (Codigo, Nombre, ProgramasNoAccesibles) VALUES (?, ?, ?)",
-                             QStringLiteral("DatabaseGeneral"), QString(), {Codigo, Codigo, ProgramasNoAccesibles})
-                         .startsWith(QLatin1String("Error")));
-        TModuloDatos::SetCodigoUsuarioActual(Codigo);
-    }
     static QStringList Mostrados()
     {
         QStringList r;
@@ -114,7 +89,6 @@ protected:
             r << m.Texto;
         return r;
     }
-    static void Limpiar() { fw::ui::TMessageService::Instance().ClearShown(); }
 
     // The rows of the board: equipment, type and the cells asked for.
     static QStringList Filas(TfMANTPIZA* F, const QList<int>& Periodos)
@@ -144,8 +118,6 @@ protected:
         F->DBGrid1CellClick(F->DBGrid1);
     }
     static QStringList Detalle(TfMANTPIZA* F) { return F->MemoDetalle->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
-
-    std::unique_ptr<QMdiArea> area;
 };
 
 TEST_F(TfMANTPIZATest, OpensEmptyOnTodayAndAYearThenF9BuildsTheBoard)

@@ -6,6 +6,7 @@
 // drawn in red. The header steps through the equipment, the preselection
 // narrows the lists, and the checks, deletes and buttons speak as the
 // screen does. Today is Monday 15 June 2026.
+#include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
 #include "data/ServiciosBusqueda.h"
@@ -49,23 +50,14 @@ private:
     QStringList& pedidas_;
 };
 
-class PlanMantenimientoTest : public MantenimientoTest {
+class PlanMantenimientoTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
     void SetUp() override
     {
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.PresetAnswers({});
-        ModuloDatosActivo = true;
-        area = std::make_unique<QMdiArea>();
-        area->resize(1400, 850);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1400, 850));
         RegistrarPlanMantenimiento();
 
         Equipo(QStringLiteral("PRENSA1"), F(2026, 1, 1));
@@ -82,13 +74,8 @@ protected:
     }
     void TearDown() override
     {
-        area.reset();
-        TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPMAN"), nullptr);
-        TModuloDatos::SetAreaMDI(nullptr);
-        SetServiciosBusqueda(nullptr);
-        ModuloDatosActivo = false;
+        CerrarArea({"TfMANTPMAN"});
         MantenimientoTest::TearDown();
-        ModuloDatos = nullptr;
     }
 
     // The plan of the story, written directly: operation 10 every 3 "Meses",
@@ -101,32 +88,7 @@ protected:
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {"PRENSA1", 20, "ACEITE", "Cambio de aceite", 500, "Horas", "Externa", 7});
     }
-    TfMANTPMAN* Abrir()
-    {
-        QWidget* form = nullptr;
-        modulo->LlamarPrograma(QStringLiteral("TfMANTPMAN"), form, QStringLiteral("fMANTPMAN"), QString());
-        QCoreApplication::processEvents();
-        return qobject_cast<TfMANTPMAN*>(form);
-    }
-    static QStringList Mostrados()
-    {
-        QStringList r;
-        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
-            r << m.Tipo + u':' + m.Texto;
-        return r;
-    }
-    static std::string Lista(const QStringList& Textos) { return Textos.join(u'\n').toStdString(); }
-    static void Limpiar() { fw::ui::TMessageService::Instance().ClearShown(); }
-    static void Responder(const QStringList& Respuestas)
-    {
-        fw::ui::TMessageService::Instance().PresetAnswers(Respuestas);
-    }
-    static void Tecla(fw::ui::TForm* Form, int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier,
-                      const QString& Texto = QString())
-    {
-        Form->PulsarTecla(Key, Shift, Texto);
-        QCoreApplication::processEvents();
-    }
+    TfMANTPMAN* Abrir() { return ProgramasEnAreaTest::Abrir<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN"); }
     static int Columna(TZRBDBGrid* Grid, const QString& Campo)
     {
         for (int i = 0; i < Grid->model()->columnCount(); ++i)
@@ -162,13 +124,6 @@ protected:
         });
         return r;
     }
-    QString Consulta(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
-        while (r.endsWith(u'\n') || r.endsWith(u'\r'))
-            r.chop(1);
-        return r;
-    }
     // Red text pixels in the plan grid's row of the view.
     static int PixelesRojos(TfMANTPMAN* Form, int Fila)
     {
@@ -186,7 +141,6 @@ protected:
         return rojos;
     }
 
-    std::unique_ptr<QMdiArea> area;
 };
 
 TEST_F(PlanMantenimientoTest, OpensOnTheFirstPlannedEquipmentWithItsHeaderTabsAndMenu)

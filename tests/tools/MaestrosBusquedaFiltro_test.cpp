@@ -5,7 +5,7 @@
 // name is applied later by choosing it, and is its owner's unless stored
 // for every user; Ctrl+Q on a code the drill-down map names brings the
 // master of that code to the front on its record.
-#include "tests/common/GENEINICFixture.h"
+#include "tests/common/MaestrosFixture.h"
 
 #include "common/TfCCOMOPER.h"
 #include "common/TfGENEMTEX.h"
@@ -41,38 +41,17 @@ const QString kSinAcceso = QStringLiteral("No hay acceso al registro solicitado 
 // masters, the tools' search and filter, one company open and an MDI area
 // for the masters; messages are collected and questions take preset
 // answers.
-class MaestrosBusquedaFiltro : public GENEINICTest {
+class MaestrosBusquedaFiltro : public MaestrosComunesTest {
 protected:
     void SetUp() override
     {
-        GENEINICTest::SetUp();
-        if (IsSkipped())
+        MaestrosComunesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        auto& mensajes = fw::ui::TMessageService::Instance();
-        mensajes.GradoSilencioProceso.clear();
-        mensajes.PresetAnswers({});
-        inic->ConectarBasesDatos(configuracion);
-        inic->ActivarBaseDatosEmpresa(1);
-        modulo = std::make_unique<TModuloDatos>(inic.get());
-        ModuloDatos = modulo.get();
-        ModuloDatosActivo = true;
         // Two users with every right: the stored filters belong to one.
-        ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0)
-                    || Existe(QStringLiteral("GENERAL"), QStringLiteral("USUARIO")));
-        for (const char* usuario : {"ANA", "LUIS"})
-            ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros("INSERT INTO USUARIO (Codigo, Nombre) VALUES (?, ?)",
-                                                             QStringLiteral("DatabaseGeneral"), QString(),
-                                                             {usuario, usuario}),
-                      QString());
-        TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("ANA"));
-        area = std::make_unique<QMdiArea>();
-        area->resize(1100, 750);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("LUIS")));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA")));
         TfGENEINIC::RegistrarDialogosComunes();
-        RegistrarMaestrosComunes();
         RegistrarServiciosHerramientas();
     }
     void TearDown() override
@@ -81,34 +60,12 @@ protected:
         TfGENEBUSG::Liberar();
         TfGENEFILT::SetResponder(nullptr);
         TfGENEFILT::LiberarInstancia();
-        area.reset();
-        for (const char* clase : {"TfGENEMTEX", "TfCCOMOPER", "TfGENEGANA"})
-            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        TModuloDatos::SetAreaMDI(nullptr);
+        MaestrosComunesTest::TearDown();
         TModuloDatos::SetBuscarEnTablaConFiltroYDato(nullptr);
         TModuloDatos::SetMantenimientoRegistro(nullptr);
         TModuloDatos::SetVisorAgregarDatos(nullptr);
-        SetServiciosBusqueda(nullptr);
-        TModuloDatos::SetCodigoUsuarioActual(QString());
-        ModuloDatos = nullptr;
-        ModuloDatosActivo = false;
-        modulo.reset();
-        GENEINICTest::TearDown();
     }
 
-    // Opens a master as the main menu does.
-    template <class T> T* Abrir(const char* Clase, const char* Nombre)
-    {
-        QWidget* form = nullptr;
-        modulo->LlamarPrograma(QLatin1String(Clase), form, QLatin1String(Nombre), QString());
-        QCoreApplication::processEvents();
-        return qobject_cast<T*>(form);
-    }
-    void Sql(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        const QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QString(), QString(), Valores);
-        ASSERT_FALSE(r.startsWith(QLatin1String("Error"))) << r.toStdString();
-    }
     // The operators master on four operators, read again after they were
     // written (its table was opened, and created, empty).
     TfCCOMOPER* AbrirOperarios()
@@ -129,16 +86,6 @@ protected:
         for (const auto& m : fw::ui::TMessageService::Instance().Shown)
             r << m.Texto;
         return r;
-    }
-    static void Limpiar() { fw::ui::TMessageService::Instance().ClearShown(); }
-    static void Tecla(fw::ui::TForm* Form, int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
-    {
-        Form->PulsarTecla(Key, Shift);
-        QCoreApplication::processEvents();
-    }
-    static QString Campo(TfMaestroEstandar* Form, const char* Nombre)
-    {
-        return Form->Table1->FieldByName(QLatin1String(Nombre))->AsString();
     }
     // The codes the grid shows, top to bottom, as the user reads them.
     static QStringList CodigosRejilla(TfMaestroEstandar* Form)
@@ -200,8 +147,6 @@ protected:
         d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
     }
 
-    std::unique_ptr<TModuloDatos> modulo;
-    std::unique_ptr<QMdiArea> area;
 };
 
 TEST_F(MaestrosBusquedaFiltro, F11FindsAnOperatorByAWordOfTheNameAndTheGridStandsOnIt)

@@ -1,0 +1,114 @@
+// The shared parts of the maintenance selection screens.
+#include "maintenance/PantallasMantenimiento.h"
+
+#include "common/TfGENEINIC.h"
+#include "common/helpers/Mensajes.h"
+#include "data/ServiciosComunes.h"
+#include "data/TZRBDBGrid.h"
+#include "maintenance/MaestrosMantenimiento.h"
+#include "maintenance/TfMANTAVER.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/widgets/TForm.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace pantallasMantenimiento {
+
+fw::ui::TColumn ColumnaRejilla(const char* Campo, const QString& Titulo, int Ancho)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    return c;
+}
+
+void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, QAction*& FiltrarRegistros1,
+                           QAction*& FiltrarRegistrosporValorIgualA, QAction*& FiltrarRegistrosporValorDesde,
+                           QAction*& FiltrarRegistrosporValorHasta, QAction*& CancelarFiltros1)
+{
+    FiltrarRegistros1 =
+        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistros1"), QStringLiteral("&Filtrar Registros..."),
+                          QStringLiteral("FiltrarRegistros1Click"), QKeySequence(Qt::Key_F12));
+    FiltrarRegistrosporValorIgualA =
+        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorIgualA"),
+                          QStringLiteral("Filtrar Registros por Valor &Igual a..."),
+                          QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    FiltrarRegistrosporValorDesde =
+        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorDesde"),
+                          QStringLiteral("Filtrar Registros por Valor &Desde..."),
+                          QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    FiltrarRegistrosporValorHasta =
+        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorHasta"),
+                          QStringLiteral("Filtrar Registros por Valor &Hasta..."),
+                          QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    Form->AgregarSeparador(Menu);
+    CancelarFiltros1 = Form->AgregarItem(Menu, QStringLiteral("CancelarFiltros1"), QStringLiteral("&Cancelar Filtros"),
+                                         QStringLiteral("CancelarFiltros1Click"));
+    if (QMenu* emergente = Grid->PopupMenu()) {
+        emergente->addSeparator();
+        emergente->addActions({FiltrarRegistros1, FiltrarRegistrosporValorIgualA, FiltrarRegistrosporValorDesde,
+                               FiltrarRegistrosporValorHasta, CancelarFiltros1});
+    }
+}
+
+bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid)
+{
+    auto* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+    return servicios && servicios->FiltrarRegistrosporValorClick(Sender, Grid);
+}
+
+void QuitarFiltros(fw::dataset::TDataSet* DataSet)
+{
+    try {
+        DataSet->SetFilter(QString());
+        DataSet->SetFiltered(false);
+    } catch (...) {
+    }
+}
+
+bool EventoRangoEquipos(QObject* Objeto, QEvent* Evento, QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo,
+                        const std::function<void(QObject*)>& Buscar, const std::function<void(QObject*)>& Salir)
+{
+    if (Objeto != DesdeEquipo && Objeto != HastaEquipo)
+        return false;
+    if (Evento->type() == QEvent::MouseButtonDblClick) {
+        Buscar(Objeto);
+        return true;
+    }
+    if (Evento->type() == QEvent::FocusOut && Objeto == DesdeEquipo)
+        Salir(Objeto);
+    return false;
+}
+
+void CopiarDesdeEquipo(const QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo)
+{
+    if (!DesdeEquipo->text().isEmpty())
+        HastaEquipo->setText(DesdeEquipo->text());
+}
+
+void AvisoRangoGruposAnalisis()
+{
+    MensajeAviso(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Desde-Hasta Grupo de Análisis")));
+}
+
+void AbrirAvisoAveriaNumero(const QVariant& Numero)
+{
+    QWidget* form = AbrirProgramaAveria(QStringLiteral("TfMANTAVER"), QStringLiteral("fMANTAVER"),
+                                        TfMANTAVER::TituloAvisosAveria());
+    if (!form)
+        return;
+    auto* tabla = qobject_cast<fw::dataset::TDataSet*>(fw::ui::BuscarHijo(form, QStringLiteral("Table1")));
+    if (tabla && tabla->Locate(QStringLiteral("NumeroAveria"), Numero))
+        return;
+    if (auto* f = qobject_cast<fw::ui::TForm*>(form))
+        f->Cerrar();
+    else
+        form->close();
+}
+
+} // namespace pantallasMantenimiento

@@ -1,0 +1,55 @@
+#pragma once
+// What the maintenance screens that select equipment and show rows in a
+// read-only grid share (the board, the notice query, the equipment
+// master's grids): a grid column as the design gives it, the filter items
+// of the grid's menu, the equipment range of the selection, the analysis-
+// group range that is not offered yet, and the notice opened by number.
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QEvent;
+class QLineEdit;
+class QMenu;
+class QObject;
+class TZRBDBGrid;
+namespace fw::dataset { class TDataSet; }
+namespace fw::ui { class TForm; struct TColumn; }
+
+namespace pantallasMantenimiento {
+
+// A column of a grid: the field, its title and its width in pixels.
+fw::ui::TColumn ColumnaRejilla(const char* Campo, const QString& Titulo, int Ancho);
+
+// The filter items of a grid, each calling the form's handler of its name:
+// in the form's menu Menu "&Filtrar Registros..." (F12), "Filtrar Registros
+// por Valor &Igual a/&Desde/&Hasta..." (Ctrl+I/D/H), a separator and
+// "&Cancelar Filtros"; the same five after a separator in the grid's
+// pop-up menu.
+void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, QAction*& FiltrarRegistros1,
+                           QAction*& FiltrarRegistrosporValorIgualA, QAction*& FiltrarRegistrosporValorDesde,
+                           QAction*& FiltrarRegistrosporValorHasta, QAction*& CancelarFiltros1);
+// The value filter of the grid's current cell, through the common services;
+// true when it changed the rows' filter (the rows must be read again).
+bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid);
+// The rows' filter taken off; a dataset that refuses keeps its own.
+void QuitarFiltros(fw::dataset::TDataSet* DataSet);
+
+// The equipment range of a selection, watched by the form's event filter: a
+// double click on either edit runs Buscar with that edit (and is taken:
+// true), the from-edit losing the focus runs Salir.
+bool EventoRangoEquipos(QObject* Objeto, QEvent* Evento, QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo,
+                        const std::function<void(QObject*)>& Buscar, const std::function<void(QObject*)>& Salir);
+// A from-code typed is the to-code as well, for the range of one equipment.
+void CopiarDesdeEquipo(const QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo);
+// Tells the user that the analysis-group range dialog, which belongs to
+// the central data module, is not offered yet.
+void AvisoRangoGruposAnalisis();
+
+// Opens the notice form (after the right check under its menu title) on
+// the notice Numero; a notice that is not there (or a form that shows other
+// notices) leaves nothing open.
+void AbrirAvisoAveriaNumero(const QVariant& Numero);
+
+} // namespace pantallasMantenimiento
