@@ -28,6 +28,7 @@
 #include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
 
 #include <QApplication>
@@ -237,22 +238,18 @@ void AplicarCondicionFiltro(TDataSet& DataSet, const QString& Condicion)
 // The grid's own cell drawing and editors, with the memo cells drawn by
 // DBGridDrawColumnCellStandard: the marker on the cell's background in place
 // of the memo's text.
-class TDelegadoMemosRejilla : public QStyledItemDelegate {
+class TDelegadoMemosRejilla : public fw::ui::TDelegadoEnvoltorio {
 public:
     TDelegadoMemosRejilla(fw::ui::TDBGrid* Grid, QAbstractItemDelegate* Base)
-        : QStyledItemDelegate(Grid), grid_(Grid), base_(Base)
+        : TDelegadoEnvoltorio(Grid, Base), grid_(Grid)
     {
-        // The editors the grid's own delegate makes speak through it.
-        connect(Base, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-        connect(Base, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-        connect(Base, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
     }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
     {
         const TField* campo = grid_ ? grid_->CampoDeColumna(Indice.column()) : nullptr;
         if (!campo || campo->DataType() != TColumnKind::Memo) {
-            base_ ? base_->paint(Painter, Opcion, Indice) : QStyledItemDelegate::paint(Painter, Opcion, Indice);
+            PintarBase(Painter, Opcion, Indice);
             return;
         }
         QStyleOptionViewItem celda = Opcion;
@@ -270,45 +267,8 @@ public:
         Painter->restore();
     }
 
-    QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
-    {
-        return base_ ? base_->createEditor(Padre, Opcion, Indice)
-                     : QStyledItemDelegate::createEditor(Padre, Opcion, Indice);
-    }
-    void destroyEditor(QWidget* Editor, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->destroyEditor(Editor, Indice) : QStyledItemDelegate::destroyEditor(Editor, Indice);
-    }
-    void setEditorData(QWidget* Editor, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->setEditorData(Editor, Indice) : QStyledItemDelegate::setEditorData(Editor, Indice);
-    }
-    void setModelData(QWidget* Editor, QAbstractItemModel* Modelo, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->setModelData(Editor, Modelo, Indice) : QStyledItemDelegate::setModelData(Editor, Modelo, Indice);
-    }
-    void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Opcion,
-                              const QModelIndex& Indice) const override
-    {
-        base_ ? base_->updateEditorGeometry(Editor, Opcion, Indice)
-              : QStyledItemDelegate::updateEditorGeometry(Editor, Opcion, Indice);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
-    {
-        return base_ ? base_->sizeHint(Opcion, Indice) : QStyledItemDelegate::sizeHint(Opcion, Indice);
-    }
-
-protected:
-    bool editorEvent(QEvent* Evento, QAbstractItemModel* Modelo, const QStyleOptionViewItem& Opcion,
-                     const QModelIndex& Indice) override
-    {
-        return base_ ? base_->editorEvent(Evento, Modelo, Opcion, Indice)
-                     : QStyledItemDelegate::editorEvent(Evento, Modelo, Opcion, Indice);
-    }
-
 private:
     QPointer<fw::ui::TDBGrid> grid_;
-    QPointer<QAbstractItemDelegate> base_;
 };
 
 // The object that publishes the handler, from Sender up (a menu entry, its

@@ -16,6 +16,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/TDelegadoEnvoltorio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -122,14 +123,11 @@ bool FilaPlanVencidaDe(const TDataSet& Plan)
 
 // The plan grid's drawing: the grid's own cells (the memo markers
 // included), with the text of overdue rows in red.
-class TDelegadoPlanVencido : public QStyledItemDelegate {
+class TDelegadoPlanVencido : public fw::ui::TDelegadoEnvoltorio {
 public:
     TDelegadoPlanVencido(QWidget* Grid, QAbstractItemDelegate* Base, std::function<bool(const QModelIndex&)> Vencida)
-        : QStyledItemDelegate(Grid), base_(Base), vencida_(std::move(Vencida))
+        : TDelegadoEnvoltorio(Grid, Base), vencida_(std::move(Vencida))
     {
-        connect(Base, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-        connect(Base, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-        connect(Base, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
     }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
@@ -140,46 +138,10 @@ public:
             celda.palette.setColor(QPalette::Text, rojo);
             celda.palette.setColor(QPalette::WindowText, rojo);
         }
-        base_ ? base_->paint(Painter, celda, Indice) : QStyledItemDelegate::paint(Painter, celda, Indice);
-    }
-    QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
-    {
-        return base_ ? base_->createEditor(Padre, Opcion, Indice)
-                     : QStyledItemDelegate::createEditor(Padre, Opcion, Indice);
-    }
-    void destroyEditor(QWidget* Editor, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->destroyEditor(Editor, Indice) : QStyledItemDelegate::destroyEditor(Editor, Indice);
-    }
-    void setEditorData(QWidget* Editor, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->setEditorData(Editor, Indice) : QStyledItemDelegate::setEditorData(Editor, Indice);
-    }
-    void setModelData(QWidget* Editor, QAbstractItemModel* Modelo, const QModelIndex& Indice) const override
-    {
-        base_ ? base_->setModelData(Editor, Modelo, Indice) : QStyledItemDelegate::setModelData(Editor, Modelo, Indice);
-    }
-    void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Opcion,
-                              const QModelIndex& Indice) const override
-    {
-        base_ ? base_->updateEditorGeometry(Editor, Opcion, Indice)
-              : QStyledItemDelegate::updateEditorGeometry(Editor, Opcion, Indice);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
-    {
-        return base_ ? base_->sizeHint(Opcion, Indice) : QStyledItemDelegate::sizeHint(Opcion, Indice);
-    }
-
-protected:
-    bool editorEvent(QEvent* Evento, QAbstractItemModel* Modelo, const QStyleOptionViewItem& Opcion,
-                     const QModelIndex& Indice) override
-    {
-        return base_ ? base_->editorEvent(Evento, Modelo, Opcion, Indice)
-                     : QStyledItemDelegate::editorEvent(Evento, Modelo, Opcion, Indice);
+        PintarBase(Painter, celda, Indice);
     }
 
 private:
-    QPointer<QAbstractItemDelegate> base_;
     std::function<bool(const QModelIndex&)> vencida_;
 };
 
