@@ -1,36 +1,10 @@
 // FORNWIX: the program's entry. The start itself lives in common/Arranque
 // so that it can be run and checked without a message loop; the program's
-// modules register their forms, services and data modules here, before it.
+// modules register their forms, services and data modules before it.
+#include "app/RegistroPrograma.h"
 #include "common/Arranque.h"
 #include "common/TAplicacion.h"
-#include "common/TfGENEINIC.h"
-#include "common/TfMANTMENU.h"
-#include "common/TfMaestroEstandar.h"
-#include "maintenance/TMDMantenimiento.h"
-#include "maintenance/TfCALIEQUI.h"
-#include "maintenance/TfMANTAVER.h"
-#include "maintenance/TfMANTGRID.h"
-#include "maintenance/TfMANTPIZA.h"
-#include "maintenance/TfMANTPMAN.h"
-#include "quality/TMDCalidad.h"
 #include "platform/widgets/MessageService.h"
-#include "tools/ServiciosHerramientas.h"
-
-namespace {
-void RegistrarModulosPrograma()
-{
-    TfGENEINIC::RegistrarDialogosComunes();
-    RegistrarMaestrosComunes();
-    RegistrarServiciosHerramientas();
-    RegistrarMaestrosMantenimiento();
-    RegistrarPartesMantenimiento();
-    RegistrarAveriasMantenimiento();
-    RegistrarPlanMantenimiento();
-    RegistrarPizarraMantenimiento();
-    RegistrarCalidad();
-    TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDMantenimiento::CrearMDMantenimiento(Owner); });
-}
-} // namespace
 
 int main(int argc, char** argv)
 {

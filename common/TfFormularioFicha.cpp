@@ -309,7 +309,7 @@ bool TfFormularioFicha::ValidarColumnasConLista(TZRBDBGrid* Rejilla, int Columna
 
 TfGENEINIC* TfFormularioFicha::Servicios()
 {
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+    return TfGENEINIC::Instancia();
 }
 
 bool TfFormularioFicha::EstadoEdicion(TDataSetState Estado)

@@ -31,6 +31,11 @@ TfGENEINIC::~TfGENEINIC()
     delete fDatabaseGeneral;
 }
 
+TfGENEINIC* TfGENEINIC::Instancia()
+{
+    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+}
+
 TEstructurasTablas& TfGENEINIC::EstructurasTablas()
 {
     // The general connection is opened again at every configuration, so the

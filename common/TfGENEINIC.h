@@ -87,6 +87,10 @@ public:
 
     // ---- Start-up services (TfGENEINIC_Inicio.cpp) ----
 
+    // The one instance, as the data layer knows it (registered through
+    // IServiciosComunes); nullptr before it is made or after it is gone.
+    static TfGENEINIC* Instancia();
+
     // What start-up prepares once the connections are open: the run's
     // values, the clean-up of work files of earlier runs ("_QS*.*" in the
     // program's folder, "QRP*.TMP" and "KV_*.TMP" in the temporary one),

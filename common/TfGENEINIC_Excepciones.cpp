@@ -125,7 +125,7 @@ bool EjecutarConGestionExcepciones(QObject* Sender, const std::function<void()>&
         return true;
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        if (auto* inic = dynamic_cast<TfGENEINIC*>(ServiciosComunes())) {
+        if (auto* inic = TfGENEINIC::Instancia()) {
             // The handler must not let anything out either: from notify it
             // would end in Qt's event loop.
             try {

@@ -300,7 +300,7 @@ bool TfGENEINIC::ConfigurarFormulario(QObject* Sender, const QString& Opciones)
 
     // 6. Real table names.
     if (ModuloDatos) {
-        const TCursorEsperaFormularios cursor;
+        const fw::ui::TCursorEspera cursor;
         for (QObject* c : ComponentesFormulario(W))
             if (auto* tabla = qobject_cast<TZRBTable*>(c); tabla && !tabla->TableName().isEmpty())
                 tabla->SetTableName(ModuloDatos->NombreTablaReal(tabla->TableName()));
@@ -308,7 +308,7 @@ bool TfGENEINIC::ConfigurarFormulario(QObject* Sender, const QString& Opciones)
 
     // 7. Display masks by field name.
     {
-        const TCursorEsperaFormularios cursor;
+        const fw::ui::TCursorEspera cursor;
         ReasignaPlantillaComponentes(W);
     }
 
@@ -555,7 +555,7 @@ void TfGENEINIC::RefrescarTablasForm(QObject* Sender, const QString& Modo)
 {
     if (!Sender)
         return;
-    const TCursorEsperaFormularios cursor;
+    const fw::ui::TCursorEspera cursor;
     QList<QPointer<fw::dataset::TDataSet>> datasets;
     for (QObject* c : ComponentesFormulario(Sender))
         if (auto* ds = qobject_cast<fw::dataset::TDataSet*>(c); ds && ds->Active())

@@ -3,36 +3,12 @@
 // runs on the components (TfGENEINIC_Reasignaciones.cpp) share. Not for use
 // outside them.
 #include "data/TModuloDatos.h"
+#include "platform/widgets/TCursorEspera.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 namespace geneinicFormularios {
-
-// The hourglass while the set-up works through a form; nothing without a
-// screen. The cursor that was in force comes back at the end.
-class TCursorEsperaFormularios {
-public:
-    TCursorEsperaFormularios()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            activo_ = true;
-        }
-    }
-    ~TCursorEsperaFormularios()
-    {
-        if (activo_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaFormularios(const TCursorEsperaFormularios&) = delete;
-    TCursorEsperaFormularios& operator=(const TCursorEsperaFormularios&) = delete;
-
-private:
-    bool activo_ = false;
-};
 
 inline bool ModuloDatosPresenteFormularios()
 {

@@ -193,7 +193,7 @@ void TfGENEINIC::ReasignaSoloLectura(QObject* Componente)
 {
     if (!Componente || !ModuloDatosPresenteFormularios())
         return;
-    const TCursorEsperaFormularios cursor;
+    const fw::ui::TCursorEspera cursor;
     // The datasets only: edits and grids follow their datasets.
     for (QObject* c : ComponentesFormulario(Componente)) {
         if (auto* tabla = qobject_cast<TZRBTable*>(c))
@@ -321,7 +321,7 @@ void TfGENEINIC::ReasignaHint(QObject* Componente)
     if (!Componente)
         return;
     {
-        const TCursorEsperaFormularios cursor;
+        const fw::ui::TCursorEspera cursor;
         const QString propietario = Componente->objectName();
         for (QObject* c : ComponentesFormulario(Componente)) {
             const QString pista = propietario + QLatin1Char('.') + c->objectName();

@@ -16,38 +16,15 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TForm.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 namespace geneinicTablas {
-
-// The hourglass while a table is being made; nothing without a screen.
-class TCursorEsperaTablas {
-public:
-    TCursorEsperaTablas()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            activo_ = true;
-        }
-    }
-    ~TCursorEsperaTablas()
-    {
-        if (activo_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaTablas(const TCursorEsperaTablas&) = delete;
-    TCursorEsperaTablas& operator=(const TCursorEsperaTablas&) = delete;
-
-private:
-    bool activo_ = false;
-};
 
 fw::db::TDbError ErrorDeExcepcionTablas(const std::exception& e)
 {
@@ -121,7 +98,7 @@ bool TfGENEINIC::CreacionTablaOK(TZRBTable* Tabla, const QString& ArchivoCfg, in
             base = Tabla->Connection()->DatabaseName();
     }
 
-    const TCursorEsperaTablas cursor;
+    const fw::ui::TCursorEspera cursor;
     Tabla->SetExclusive(true);
     const bool creada = CreacionTablaOK(nombre, base, ArchivoCfg, CodEmpresa);
     Tabla->SetExclusive(false);
@@ -242,7 +219,7 @@ void TfGENEINIC::AbrirTablasForm(QObject* Form)
     if (!ConfigurarFormulario(Form, QString()) || !vivo)
         return;
 
-    const TCursorEsperaTablas cursor;
+    const fw::ui::TCursorEspera cursor;
     // Opening may add or remove objects of the form: the list is taken first
     // and each table is checked to be alive when its turn comes.
     QList<QPointer<TZRBTable>> tablas;

@@ -97,7 +97,7 @@ bool TModuloDatos::ValidacionPickList(QObject* Sender, TField* Campo)
 QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QString& Campos, const QString& ValoresFijos,
                                         const QString& FiltroWhere, const QString& Opciones)
 {
-    md::TCursorEsperaModulo espera;
+    fw::ui::TCursorEspera espera;
     // With options and no "Separador" line the items are joined as they
     // are: the caller asked for its own separator and gave none.
     QString separador = QStringLiteral("\n");

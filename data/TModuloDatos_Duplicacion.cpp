@@ -579,7 +579,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
     if (!resultado.isEmpty())
         return resultado;
 
-    md::TCursorEsperaModulo cursor;
+    fw::ui::TCursorEspera cursor;
     const bool responsabilidad = ResponsabilidadDocumentalActivada();
     TTransaccionesDuplicacion transacciones;
     TDbConnection* conexion = nullptr;
@@ -708,7 +708,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
     if (!resultado.isEmpty())
         return resultado;
 
-    md::TCursorEsperaModulo cursor;
+    fw::ui::TCursorEspera cursor;
     const bool responsabilidad = ResponsabilidadDocumentalActivada();
     std::unique_ptr<TDbConnection> propia;
     TDbConnection* conexion = nullptr;

@@ -4,8 +4,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QTime>
 
@@ -23,19 +21,6 @@ void AsignarTextoCampo(fw::dataset::TField* Campo, const QString& Texto)
         return;
     }
     Campo->SetAsString(Texto);
-}
-
-TCursorEsperaModulo::TCursorEsperaModulo()
-    : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-{
-    if (activo_)
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-TCursorEsperaModulo::~TCursorEsperaModulo()
-{
-    if (activo_)
-        QApplication::restoreOverrideCursor();
 }
 
 } // namespace fw::moduloDatos

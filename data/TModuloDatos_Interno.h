@@ -4,6 +4,7 @@
 // statement services. Not for use outside data/.
 #include "data/TModuloDatos.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/TCursorEspera.h"
 
 #include <QString>
 #include <QVariantList>
@@ -65,17 +66,5 @@ const TModuloDatos::TProcedimientoSQL* BuscarProcedimientoSQL(const QString& Nom
 // date, anything else by the field's own reading of texts (which refuses a
 // wrong one).
 void AsignarTextoCampo(fw::dataset::TField* Campo, const QString& Texto);
-
-// The hourglass for the length of a scope; nothing where the process has
-// no widgets (services and tests).
-class TCursorEsperaModulo {
-public:
-    TCursorEsperaModulo();
-    ~TCursorEsperaModulo();
-    TCursorEsperaModulo(const TCursorEsperaModulo&) = delete;
-    TCursorEsperaModulo& operator=(const TCursorEsperaModulo&) = delete;
-private:
-    bool activo_;
-};
 
 } // namespace fw::moduloDatos

@@ -70,7 +70,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
     fw::ui::TMessageService& mensajes = fw::ui::TMessageService::Instance();
     bool ok = true;
     {
-        md::TCursorEsperaModulo cursor;
+        fw::ui::TCursorEspera cursor;
         EsEliminacionMultiple = true;
         mensajes.InicializarListaMensajes(QStringLiteral("ON"));
         // A failed delete is always an incident, even when nothing below

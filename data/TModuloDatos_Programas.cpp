@@ -17,10 +17,9 @@
 #include "data/TZRBTable.h"
 #include "platform/db/Dialect.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TCursorEspera.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -457,10 +456,6 @@ void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& 
     QString lineaComandos = ArgumentoProgramas(ProgramaDashboardKV());
     for (const QString& argumento : argumentos)
         lineaComandos += u' ' + ArgumentoProgramas(argumento);
-    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (cursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const fw::ui::TCursorEspera cursor;
     EjecutarPrograma(lineaComandos, QString());
-    if (cursor)
-        QApplication::restoreOverrideCursor();
 }

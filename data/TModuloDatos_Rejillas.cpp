@@ -12,10 +12,9 @@
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMap>
@@ -243,20 +242,16 @@ public:
     explicit TListaOcupada(bool& Marca) : marca_(Marca)
     {
         marca_ = true;
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)), cursor_ = true;
     }
     ~TListaOcupada()
     {
-        if (cursor_)
-            QApplication::restoreOverrideCursor();
         marca_ = false;
     }
     TListaOcupada(const TListaOcupada&) = delete;
     TListaOcupada& operator=(const TListaOcupada&) = delete;
 private:
     bool& marca_;
-    bool cursor_ = false;
+    const fw::ui::TCursorEspera cursor_;
 };
 
 } // namespace moduloDatosRejillas

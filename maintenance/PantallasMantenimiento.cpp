@@ -58,7 +58,7 @@ void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, Q
 
 bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid)
 {
-    auto* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+    auto* servicios = TfGENEINIC::Instancia();
     return servicios && servicios->FiltrarRegistrosporValorClick(Sender, Grid);
 }
 

@@ -6,9 +6,7 @@
 #include "common/helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
 #include "platform/format/Regional.h"
-
-#include <QApplication>
-#include <QCursor>
+#include "platform/widgets/TCursorEspera.h"
 
 using namespace mantenimiento;
 
@@ -20,27 +18,6 @@ const QString kCRLF = QStringLiteral("\r\n");
 // The latest report first: by date, then by report number, so that two
 // reports of one day always answer the same one.
 const QString kOrdenUltimoParte = QStringLiteral(" ORDER BY Fecha DESC, NumeroParte DESC LIMIT 1");
-
-// The hourglass while the overdue list is worked out; nothing where the
-// process has no widgets.
-class TCursorEsperaMantenimiento {
-public:
-    TCursorEsperaMantenimiento() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TCursorEsperaMantenimiento()
-    {
-        if (activo_)
-            QApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaMantenimiento(const TCursorEsperaMantenimiento&) = delete;
-    TCursorEsperaMantenimiento& operator=(const TCursorEsperaMantenimiento&) = delete;
-
-private:
-    bool activo_;
-};
 
 TMDMantenimiento::TMantenimientoLista& ListaMantenimiento()
 {
@@ -203,7 +180,7 @@ void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquip
 {
     QList<TMantenimientoVencido> vencidos;
     {
-        TCursorEsperaMantenimiento espera;
+        fw::ui::TCursorEspera espera;
         vencidos = MantenimientosVencidos(CodigoEquipo);
     }
     if (vencidos.isEmpty())

@@ -45,11 +45,6 @@ namespace tfCALIEQUI {
 
 const QString kNoEsPosibleGrabar = QStringLiteral("¡No es posible grabar el registro!. Motivo: ");
 
-TfGENEINIC* ServiciosEquipo()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
 bool EditandoEquipo(const TDataSet* Tabla)
 {
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
@@ -365,7 +360,7 @@ void TfCALIEQUI::PageControl1Change(QObject*)
 void TfCALIEQUI::Table1AfterScroll(QObject*)
 {
     Proteger([this] {
-        if (TfGENEINIC* servicios = teq::ServiciosEquipo())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->TablaAfterScroll(*Table1);
         TrasCambioRegistro();
     });

@@ -15,14 +15,13 @@
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TCursorEspera.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,26 +61,6 @@ QString DefinicionTablaUso(int Instancia)
            + QStringLiteral("\r\n/C/1/UnidadMedida/ftString/30/*/\r\n/I/1/<Primary>/UnidadMedida\r\n");
 }
 
-// The hourglass while the summary is read; nothing without a screen.
-class TCursorEsperaEquipo {
-public:
-    TCursorEsperaEquipo()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            fActivo = true;
-        }
-    }
-    ~TCursorEsperaEquipo()
-    {
-        if (fActivo)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool fActivo = false;
-};
-
 const QString kIdFoto = QStringLiteral("Foto");
 
 bool EditandoTablaEquipo(const TDataSet* Tabla)
@@ -118,7 +97,7 @@ void TfCALIEQUI::TrasCambioRegistro()
 
 void TfCALIEQUI::CrearTablaUsoTemporal()
 {
-    TfGENEINIC* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes());
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (!servicios || !ModuloDatos)
         return;
     fInstanciaUso = eqd::ReservarInstanciaUsoEquipo();
@@ -139,7 +118,7 @@ void TfCALIEQUI::RefrescarDatosUso()
                                                                 : QString());
     if (TemporalUso->TableName().isEmpty() || !ModuloDatos)
         return;
-    const eqd::TCursorEsperaEquipo cursor;
+    const fw::ui::TCursorEspera cursor;
     const QString tabla = ModuloDatos->NombreTablaReal(TemporalUso->TableName());
     TemporalUso->DisableControls();
     TemporalUso->Close();

@@ -54,11 +54,6 @@ const QString kDemasiadosRegistros = QStringLiteral(
     "en cualquier caso?");
 const QString kHastaEquipo = QStringLiteral("zzzzzzzzzz");
 
-TfGENEINIC* ServiciosConsultaAverias()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
 // The columns of the rows shown, in the order the statement reads them.
 struct TColumnaConsultaAverias {
     const char* Campo;
@@ -196,11 +191,11 @@ TfMANTCAVE::TfMANTCAVE(QWidget* Parent) : TForm(Parent)
     CrearComponentes();
     CrearMenu();
     OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = tmc::ServiciosConsultaAverias())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->FormKeyDownStandard(&Form, Key, Shift);
     };
     OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = tmc::ServiciosConsultaAverias())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->FormKeyPressStandard(&Form, Key);
     };
     OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
@@ -382,7 +377,7 @@ void TfMANTCAVE::FormCreate(QObject*)
         return;
     fCreado = true;
     Proteger([this] {
-        if (TfGENEINIC* servicios = tmc::ServiciosConsultaAverias())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->AbrirTablasForm(this);
         SetFormDimensionStd(this);
     });

@@ -47,11 +47,6 @@ const QString kFaltaOperacionPlan =
 const QString kNoExisteOperacionPlan =
     QStringLiteral("¡No existe la operacion en el plan de mantenimiento del equipo!");
 
-TfGENEINIC* ServiciosRejillaPartes()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
 bool EditandoParte(const TDataSet* Tabla)
 {
     return Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert;
@@ -289,7 +284,7 @@ void TfMANTGRID::TrasGrabarParte()
     OlvidarMemorizados();
     Proteger([this] { AntesDePasosComunesTrasGrabar(); });
     Proteger([this] {
-        if (TfGENEINIC* servicios = rjp::ServiciosRejillaPartes())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->DataSetAfterPostStandard(*Table1);
     });
     Proteger([this] { TrasGrabarEstandar(); });
@@ -315,7 +310,7 @@ void TfMANTGRID::EliminarLineaParte()
         return;
     bool eliminado = true;
     try {
-        if (TfGENEINIC* servicios = rjp::ServiciosRejillaPartes())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->EliminarRegistroStandard(*Table1);
         else
             eliminado = ModuloDatos && ModuloDatos->EliminarRegistroYAsociados(Table1);
@@ -335,7 +330,7 @@ void TfMANTGRID::EliminarLineaParte()
 void TfMANTGRID::FiltrarRegistrosporValorClick(QObject* Sender)
 {
     Proteger([&] {
-        if (TfGENEINIC* servicios = rjp::ServiciosRejillaPartes())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1);
     });
 }

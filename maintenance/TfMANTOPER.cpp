@@ -40,11 +40,6 @@ const QString kImposibleModificar =
     QStringLiteral("¡ Imposible modificar el registro. Es posible que esté siendo modificado por otro usuario. !");
 const QString kNoGrabado = QStringLiteral("¡ El registro no ha sido grabado !");
 
-TfGENEINIC* ServiciosOperaciones()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
 bool EditandoOperacion(const TDataSet* Tabla)
 {
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
@@ -250,7 +245,7 @@ void TfMANTOPER::EliminarOperacion()
             return;
         Table2->Cancel();
         try {
-            if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+            if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
                 servicios->EliminarRegistroStandard(*Table1);
             else
                 Table1->Delete();
@@ -282,7 +277,7 @@ void TfMANTOPER::Table1BeforeDelete(QObject*)
         MensajeAviso(opr::kErrorEliminandoTareas);
     }
     Table2->EnableControls();
-    if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->DataSetBeforeDeleteStandard(*Table1);
 }
 
@@ -331,7 +326,7 @@ void TfMANTOPER::PageControl1Change(QObject*)
 void TfMANTOPER::Table1AfterScroll(QObject*)
 {
     Proteger([this] {
-        if (TfGENEINIC* servicios = opr::ServiciosOperaciones())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->TablaAfterScroll(*Table1);
     });
 }

@@ -14,6 +14,7 @@
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/MaestrosMantenimiento.h"
+#include "maintenance/PantallasMantenimiento.h"
 #include "platform/widgets/TDBEdit.h"
 
 #include <QAbstractItemView>
@@ -37,20 +38,6 @@ const QString kBloqueado = QStringLiteral("¡El registro está bloqueado por otr
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
 const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
 const QString kNoModificarClave = QStringLiteral("¡ No se puede modificar la clave del registro !");
-
-TfGENEINIC* ServiciosTareas()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
-fw::ui::TColumn ColumnaTarea(const char* Campo, const QString& Titulo, int Ancho)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    return c;
-}
 
 } // namespace tfMANTOPERTareas
 
@@ -96,13 +83,14 @@ void TfMANTOPER::CrearRejillaTareas()
                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     DBGrid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { color: navy; font-weight: bold; }"));
-    fw::ui::TColumn tipo = tar::ColumnaTarea("Tipo", QStringLiteral("Tipo"), 80);
+    using pantallasMantenimiento::ColumnaRejilla;
+    fw::ui::TColumn tipo = ColumnaRejilla("Tipo", QStringLiteral("Tipo"), 80);
     tipo.PickList = QStringList{mantenimiento::kInterna, mantenimiento::kExterna};
-    fw::ui::TColumn nombre = tar::ColumnaTarea("NombreProveedor", QStringLiteral("Nombre Proveedor"), 220);
+    fw::ui::TColumn nombre = ColumnaRejilla("NombreProveedor", QStringLiteral("Nombre Proveedor"), 220);
     nombre.ReadOnly = true;
-    DBGrid->SetColumns({tar::ColumnaTarea("NumeroTarea", QStringLiteral("Nº Tarea"), 60),
-                        tar::ColumnaTarea("Descripcion", QStringLiteral("Descripción Tarea"), 260), tipo,
-                        tar::ColumnaTarea("CodigoProveedor", QStringLiteral("Cód. Proveedor"), 90), nombre});
+    DBGrid->SetColumns({ColumnaRejilla("NumeroTarea", QStringLiteral("Nº Tarea"), 60),
+                        ColumnaRejilla("Descripcion", QStringLiteral("Descripción Tarea"), 260), tipo,
+                        ColumnaRejilla("CodigoProveedor", QStringLiteral("Cód. Proveedor"), 90), nombre});
     auto* disposicion = new QVBoxLayout(TabTareas);
     disposicion->setContentsMargins(2, 2, 2, 2);
     disposicion->addWidget(DBGrid);
@@ -301,7 +289,7 @@ void TfMANTOPER::TableBeforePost(QObject*)
 
 void TfMANTOPER::TableAfterPost(QObject*)
 {
-    if (TfGENEINIC* servicios = tar::ServiciosTareas())
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->DataSetAfterPostStandard(*Table2);
     if (fEstadoAnteriorTarea == TDataSetState::dsInsert && !fPegando)
         ProgramarNuevaTarea();
@@ -376,7 +364,7 @@ void TfMANTOPER::EliminarTarea()
     if (respuesta != QLatin1String("SI"))
         return;
     try {
-        if (TfGENEINIC* servicios = tar::ServiciosTareas())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->EliminarRegistroStandard(*Table2);
         else
             Table2->Delete();

@@ -260,7 +260,7 @@ void TfMANTPAOP::Table1BeforeDelete(QObject*)
         TipoMantenimientoABorrar.clear();
         NumeroOperacionABorrar = 0;
     }
-    if (auto* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes()))
+    if (auto* servicios = TfGENEINIC::Instancia())
         servicios->DataSetBeforeDeleteStandard(*Table1);
 }
 

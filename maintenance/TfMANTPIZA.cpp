@@ -19,6 +19,7 @@
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/TCursorEspera.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,33 +88,6 @@ QString ColumnasTablaPizarra()
 // Rows per INSERT: 57 values each, well within what both engines bind in
 // one statement.
 constexpr int kFilasPorInsercion = 500;
-
-TfGENEINIC* ServiciosPizarra()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
-// The hourglass while the board is built; nothing without a screen.
-class TCursorEsperaPizarra {
-public:
-    TCursorEsperaPizarra()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            fActivo = true;
-        }
-    }
-    ~TCursorEsperaPizarra()
-    {
-        if (fActivo)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaPizarra(const TCursorEsperaPizarra&) = delete;
-    TCursorEsperaPizarra& operator=(const TCursorEsperaPizarra&) = delete;
-
-private:
-    bool fActivo = false;
-};
 
 } // namespace tfMantPiza
 
@@ -332,7 +305,7 @@ void TfMANTPIZA::FormCreate(QObject*)
     fCreado = true;
     OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
     Proteger([this] {
-        if (TfGENEINIC* servicios = tmp::ServiciosPizarra())
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->AbrirTablasForm(this);
         SetFormDimensionStd(this, QStringLiteral("Fit"));
         CrearTablaPizarra();
@@ -352,7 +325,7 @@ void TfMANTPIZA::FormActivate(QObject*)
 
 void TfMANTPIZA::CrearTablaPizarra()
 {
-    TfGENEINIC* servicios = tmp::ServiciosPizarra();
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (!servicios)
         return;
     if (fInstanciaTabla == 0)
@@ -450,7 +423,7 @@ void TfMANTPIZA::GenerarPizarra()
         return;
     MensajeEstado(QStringLiteral("Procesando equipos..."));
     {
-        const tmp::TCursorEsperaPizarra cursor;
+        const fw::ui::TCursorEspera cursor;
         TitulosPeriodos();
         MemoDetalle->clear();
 

@@ -13,6 +13,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "maintenance/PantallasMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
 
 #include <QAbstractItemView>
@@ -307,10 +308,7 @@ void TfMANTPMAN::CrearPanelLateral(QHBoxLayout* Disposicion)
 void TfMANTPMAN::DefinirColumnas()
 {
     auto columna = [](const char* Campo, const QString& Titulo, int Ancho, const QStringList& Lista = {}) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
+        fw::ui::TColumn c = pantallasMantenimiento::ColumnaRejilla(Campo, Titulo, Ancho);
         c.PickList = Lista;
         return c;
     };

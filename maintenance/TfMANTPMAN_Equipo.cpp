@@ -16,9 +16,9 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -39,26 +39,6 @@ const QString kSinRestriccion = QStringLiteral("No ha realizado ninguna restricc
 const QString kTerminarEdicion = QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!");
 const QString kPrimerEquipo = QStringLiteral("Está Vd. en el primer registro");
 const QString kUltimoEquipo = QStringLiteral("Está Vd. en el último registro");
-
-// The hourglass while the lists are read.
-class TCursorEsperaPlan {
-public:
-    TCursorEsperaPlan() : activo_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TCursorEsperaPlan()
-    {
-        if (activo_)
-            QApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaPlan(const TCursorEsperaPlan&) = delete;
-    TCursorEsperaPlan& operator=(const TCursorEsperaPlan&) = delete;
-
-private:
-    bool activo_;
-};
 
 // The rows of a one-column statement on the company database, values
 // bound; none when it fails (the statement service has told the user).
@@ -179,7 +159,7 @@ void TfMANTPMAN::EditCodigoEquipoExit(QObject*)
 
 void TfMANTPMAN::MostrarEquipo(const QString& Codigo)
 {
-    const pme::TCursorEsperaPlan cursor;
+    const fw::ui::TCursorEspera cursor;
     EditDescripcionEquipo->setText(
         pme::ValorConsultaPlan(QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {Codigo}));
     EditPrimerUso->setText(MDMantenimiento ? pme::FechaCortaPlan(MDMantenimiento->PrimeraFechaUso(Codigo)) : QString());
@@ -345,7 +325,7 @@ void TfMANTPMAN::pbPreseleccionDatosClick(QObject*)
                 return;
             fEquipoPreseleccion.clear();
         }
-        const pme::TCursorEsperaPlan cursor;
+        const fw::ui::TCursorEspera cursor;
         AplicarPreseleccion(fEquipoPreseleccion);
     });
 }

@@ -52,11 +52,6 @@ void LiberarAlSalir()
     delete InstanciaUnica().data();
 }
 
-TfGENEINIC* ServiciosFormulario()
-{
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
 QString UsuarioActual()
 {
     return TModuloDatos::CodigoUsuarioActual();
@@ -97,7 +92,7 @@ QString FechaFiltro(const QString& Campo, const QString& Texto)
 QSet<QString> CamposMemoEstructura(const QString& NombreTabla)
 {
     QSet<QString> memos;
-    TfGENEINIC* servicios = ServiciosFormulario();
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (!servicios || NombreTabla.isEmpty())
         return memos;
     TEstructurasTablas& estructuras = servicios->EstructurasTablas();
@@ -132,7 +127,7 @@ TfGENEFILT::TfGENEFILT(QWidget* Parent) : fw::ui::TForm(Parent)
     setWindowFlag(Qt::Dialog);
     setObjectName(QStringLiteral("fGENEFILT"));
     CrearComponentes();
-    if (tgf::ServiciosFormulario())
+    if (TfGENEINIC::Instancia())
         FormCreate(this);
 }
 
@@ -439,13 +434,13 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
 
 void TfGENEFILT::FormCreate(QObject*)
 {
-    if (TfGENEINIC* servicios = tgf::ServiciosFormulario())
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->ConfigurarForm(this, QString());
 }
 
 void TfGENEFILT::FormShow(QObject*)
 {
-    if (TfGENEINIC* servicios = tgf::ServiciosFormulario())
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->SetInternacionalizacion(this);
 }
 
@@ -611,7 +606,7 @@ void TfGENEFILT::FormClose()
 
 void TfGENEFILT::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (TfGENEINIC* servicios = tgf::ServiciosFormulario())
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->FormKeyDownStandard(this, Key, Shift, QString(), QString());
     // Esc is the Cancel button's key (the key map presses it by name when
     // the common services are there).
@@ -624,7 +619,7 @@ void TfGENEFILT::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TfGENEFILT::FormKeyPress(QChar& Key)
 {
-    TfGENEINIC* servicios = tgf::ServiciosFormulario();
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (servicios && servicios->EnterComoTabulador && Key == QLatin1Char('\r')) {
         Key = QChar();
         SelectNext();

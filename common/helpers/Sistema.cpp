@@ -2,6 +2,7 @@
 
 #include "common/helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TCursorEspera.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,27 +97,6 @@ void OrdenarSinDuplicados(QStringList& Lista)
     });
     Lista.erase(std::unique(Lista.begin(), Lista.end()), Lista.end());
 }
-
-// The wait cursor for the life of the object, when there is a GUI.
-class TCursorEsperaSistema {
-public:
-    TCursorEsperaSistema()
-        : activo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (activo_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TCursorEsperaSistema()
-    {
-        if (activo_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TCursorEsperaSistema(const TCursorEsperaSistema&) = delete;
-    TCursorEsperaSistema& operator=(const TCursorEsperaSistema&) = delete;
-
-private:
-    bool activo_;
-};
 
 // The start codes of the old program starter, kept so that each failure has
 // the message the users know.
@@ -317,7 +297,7 @@ bool BorrarArchivos(const QString& Mascara)
 
 void ListarArchivosRecursivo(const QString& Mascaras, QString& Resultado)
 {
-    sistemad::TCursorEsperaSistema cursor;
+    fw::ui::TCursorEspera cursor;
     QStringList nivel, archivos;
     for (const QString& linea : LineasTexto(Mascaras))
         if (!linea.isEmpty())

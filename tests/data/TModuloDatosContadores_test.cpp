@@ -1,16 +1,15 @@
 // Line numbers, column sums and line insertion on a lines table (order and
 // line number), on the engine of the run.
 #include "data/TModuloDatos.h"
-#include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/TablasPrueba.h"
 
 using fw::db::TColumnKind;
 
-class ContadoresLinea : public ModuloDatosPrueba {
+class ContadoresLinea : public TablasPrueba {
 protected:
     void SetUp() override
     {
-        ModuloDatosPrueba::SetUp();
+        TablasPrueba::SetUp();
         if (!preparado)
             return;
         Ejecutar("CREATE TABLE PEDILIN (NumeroPedido " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
@@ -24,14 +23,6 @@ protected:
             Ejecutar("INSERT INTO PEDILIN VALUES (5, ?, ?, ?)", {linea, "ART" + QString::number(linea), linea * 10});
         Ejecutar("INSERT INTO PEDILIN VALUES (6, 1, 'OTRO', 1000)");
         Ejecutar("INSERT INTO PEDILIN VALUES (6, 2, 'OTRO', 2000)");
-    }
-    std::unique_ptr<TZRBTable> Tabla(const QString& nombre)
-    {
-        auto t = std::make_unique<TZRBTable>();
-        t->SetConexionDirecta(&Empresa());
-        t->SetTableName(nombre);
-        t->Open();
-        return t;
     }
     QStringList Lineas(int pedido)
     {
@@ -145,11 +136,7 @@ TEST_F(ContadoresLinea, UnaLineaQueNoPuedeMoverseDejaElDocumentoComoEstaba)
     auto t = Tabla("PEDILIN2");
     ASSERT_TRUE(t->FindKey({5, 2}));
     EXPECT_FALSE(modulo->InsertaLineaTablaOK(t.get(), t->GetBookmark()));
-    QStringList lineas;
-    auto q = Empresa().Select("SELECT Linea FROM PEDILIN2 ORDER BY Linea");
-    while (q && q->next())
-        lineas << q->value(0).toString();
-    EXPECT_EQ(lineas, QStringList({"1", "2", "3", "9000"}));
+    EXPECT_EQ(Filas("SELECT Linea FROM PEDILIN2 ORDER BY Linea"), QStringList({"1", "2", "3", "9000"}));
     ASSERT_EQ(Mensajes().Shown.size(), 1);
     EXPECT_EQ(Mensajes().Shown.first().Texto, "¡ Se ha producido un error insertando la línea !");
 }

@@ -2,17 +2,16 @@
 // stored rows (null, or a list of texts even for a single field), the row
 // before a key, first rows by other fields and locate.
 #include "data/TModuloDatos.h"
-#include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/TablasPrueba.h"
 
 using fw::db::TColumnKind;
 
-class BusquedaRegistros : public ModuloDatosPrueba {
+class BusquedaRegistros : public TablasPrueba {
 protected:
     void SetUp() override
     {
-        ModuloDatosPrueba::SetUp();
+        TablasPrueba::SetUp();
         if (!preparado)
             return;
         Ejecutar("CREATE TABLE ARTICULO (CodigoArticulo " + Tipo(TColumnKind::Text, 20)
@@ -31,14 +30,6 @@ protected:
                  + ", CONSTRAINT LINEA_Clave1 PRIMARY KEY (Documento, Linea))");
         for (const auto& [d, l] : {std::pair{999, 9}, {1000, 1}, {1000, 3}, {1000, 5}, {1001, 1}})
             Ejecutar("INSERT INTO LINEA VALUES (?, ?, ?)", {d, l, QString("L%1-%2").arg(d).arg(l)});
-    }
-    std::unique_ptr<TZRBTable> Tabla(const QString& nombre)
-    {
-        auto t = std::make_unique<TZRBTable>();
-        t->SetConexionDirecta(&Empresa());
-        t->SetTableName(nombre);
-        t->Open();
-        return t;
     }
     static QStringList Textos(const QVariant& v)
     {

@@ -70,7 +70,7 @@ public:
         Table1->setObjectName(QStringLiteral("Table1"));
         Table1->SetDatabaseName(QStringLiteral("ZRBPDX"));
         Table1->SetTableName(QStringLiteral("CALIBRAC"));
-        if (auto* servicios = dynamic_cast<TfGENEINIC*>(ServiciosComunes()))
+        if (auto* servicios = TfGENEINIC::Instancia())
             servicios->AbrirTablasForm(this);
     }
     TZRBTable* Table1 = nullptr;

@@ -1,0 +1,254 @@
+// Every program of the main menu as the user meets it: registered as the
+// program's entry registers it, opened from its menu item by a user with
+// every right on company 1 with a few rows in its tables, shown with its
+// caption and without an error, closed (any question answered "NO") and
+// gone; all of them open together and closed in turn; and a program the
+// user's profile refuses opens nothing.
+#include "app/RegistroPrograma.h"
+#include "common/TfGENEINIC.h"
+#include "common/TfMANTMENU.h"
+#include "common/TfMaestroEstandar.h"
+#include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfCALIEQUI.h"
+#include "maintenance/TfMANTAVER.h"
+#include "maintenance/TfMANTGRID.h"
+#include "maintenance/TfMANTPIZA.h"
+#include "maintenance/TfMANTPMAN.h"
+#include "quality/TMDCalidad.h"
+#include "tests/common/MaestrosFixture.h"
+#include "tests/maintenance/MantenimientoFixture.h"
+#include "tools/ServiciosHerramientas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+// The classes the program's entry registers today; every one of them has
+// its item in the menu.
+const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA",
+                                          "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE",
+                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS"};
+
+class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
+protected:
+    ProgramasMenuTest() : ProgramasEnAreaTest(1) {}
+
+    void SetUp() override
+    {
+        MantenimientoTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarModulosPrograma();
+        // The data modules of the modules, as the window makes them once
+        // the company is active (the maintenance one replaces the
+        // fixture's).
+        for (const auto& Crear : TfMANTMENU::ModulosDatosRegistrados())
+            Crear(inic.get());
+        md = MDMantenimiento;
+        ASSERT_TRUE(md);
+        ASSERT_TRUE(MDCalidad);
+        ASSERT_NO_FATAL_FAILURE(FilasDemostracion());
+
+        menu = std::make_unique<TfMANTMENU>();
+        menu->ArranqueAlMostrar = false;
+        // The rights of the user of the run, as after the log-in.
+        menu->AccesoProgramaAutorizado = [](const QString&, const QString& Titulo, const QString& Opciones) {
+            return ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, Opciones);
+        };
+        // The message box exists before the windows are counted.
+        fw::ui::TMessageService::Instance().CajaMensajes();
+    }
+    // The windows go, the launcher forgets the classes and the hooks the
+    // registration installed are taken back, as the next test expects.
+    void TearDown() override
+    {
+        menu.reset();
+        CerrarArea({});
+        Procesar();
+        for (const char* clase : kClasesRegistradas)
+            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
+        TModuloDatos::SetMantenimientoRegistro({});
+        TModuloDatos::SetVisorAgregarDatos({});
+        TModuloDatos::SetBuscarEnTablaConFiltroYDato({});
+        delete MDCalidad;
+        MantenimientoTest::TearDown();
+    }
+
+    void FilasDemostracion()
+    {
+        Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, CodigoUsuario, TarifaHoraria) VALUES (?, ?, ?, ?)"),
+            {1, QStringLiteral("Juan Martínez Ruiz"), QStringLiteral("JEFE"), 32.5});
+        Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, CodigoUsuario, TarifaHoraria) VALUES (?, ?, ?, ?)"),
+            {2, QStringLiteral("Ana López García"), QString(), 28});
+        Sql(QStringLiteral("INSERT INTO TEXTO (Codigo, Tipo, Descripcion, Texto) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("ENGRASE"), QString(), QStringLiteral("Engrase general"),
+             QStringLiteral("Engrasar guías y husillos.")});
+        Sql(QStringLiteral("INSERT INTO METOCALI (Codigo, Descripcion, Procedimiento) VALUES (?, ?, ?)"),
+            {QStringLiteral("PIE-REY"), QStringLiteral("Pie de rey"), QStringLiteral("Contra bloques patrón.")});
+        Sql(QStringLiteral("INSERT INTO PMCODOP (CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad, "
+                           "OperacionSeguridad, OperacionReforma) VALUES (?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("ENGR"), QStringLiteral("Engrase general"), 1, QStringLiteral("Meses"),
+             QStringLiteral("NO"), QStringLiteral("NO")});
+        Equipo(QStringLiteral("CNC-01"), F(2024, 6, 15));
+        Equipo(QStringLiteral("PRE-01"), F(2023, 3, 1));
+        Plan(QStringLiteral("CNC-01"), 10, QStringLiteral("ENGR"), 1, QStringLiteral("Meses"));
+        Plan(QStringLiteral("PRE-01"), 10, QStringLiteral("ENGR"), 100, QStringLiteral("Horas"));
+        Uso(1, F(2026, 6, 1), QStringLiteral("PRE-01"), QStringLiteral("Horas"), 60);
+        Parte(1, F(2026, 5, 15), QStringLiteral("Preventivo"), QStringLiteral("CNC-01"), 10, 0,
+              QStringLiteral("Meses"));
+        Averia(1, QStringLiteral("PRE-01"), QStringLiteral("Pendiente"));
+    }
+
+    // The items of the menu whose form class is registered, in menu order.
+    QList<QAction*> ProgramasRegistrados() const
+    {
+        QList<QAction*> r;
+        for (QAction* a : menu->findChildren<QAction*>()) {
+            const QString clase = a->property("ClaseForm").toString();
+            if (!clase.isEmpty() && TModuloDatos::ClaseFormularioRegistrada(clase))
+                r << a;
+        }
+        return r;
+    }
+    static QString Titulo(QAction* Item)
+    {
+        return TModuloDatos::ExtraerCaptiondeArbol(Item).remove(u'&');
+    }
+    // The caption the form gives itself: its menu title, but for the form
+    // whose own caption is written without the accent.
+    static QString Caption(QAction* Item)
+    {
+        if (Item->property("NombreForm").toString() == QLatin1String("fCALIMECA"))
+            return QStringLiteral("Maestro de Metodos de Calibración");
+        return Titulo(Item);
+    }
+    // The messages shown that tell of something wrong: every one but the
+    // notices of options not built yet.
+    static QStringList Anomalias()
+    {
+        QStringList r;
+        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+            if (!m.Texto.contains(QLatin1String("no está disponible")))
+                r << m.Tipo + u':' + m.Texto;
+        return r;
+    }
+    static QSet<QWidget*> VentanasVisibles()
+    {
+        QSet<QWidget*> r;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                r.insert(w);
+        return r;
+    }
+
+    std::unique_ptr<TfMANTMENU> menu;
+};
+
+TEST_F(ProgramasMenuTest, EveryRegisteredProgramOpensAndClosesCleanly)
+{
+    const QList<QAction*> items = ProgramasRegistrados();
+    QSet<QString> clases;
+    for (QAction* a : items)
+        clases.insert(a->property("ClaseForm").toString());
+    for (const char* c : kClasesRegistradas)
+        EXPECT_TRUE(clases.contains(QLatin1String(c))) << c;
+
+    const QSet<QWidget*> ventanasAntes = VentanasVisibles();
+    for (QAction* item : items) {
+        const QString nombreForm = item->property("NombreForm").toString();
+        SCOPED_TRACE(nombreForm.toStdString());
+        Limpiar();
+        Responder(QStringList(10, QStringLiteral("NO")));
+
+        item->trigger();
+        Procesar();
+        const QList<QMdiSubWindow*> abiertas = area->subWindowList();
+        ASSERT_EQ(abiertas.size(), 1);
+        QPointer<QWidget> form = abiertas.first()->widget();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->objectName(), nombreForm);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), Caption(item));
+        EXPECT_EQ(Anomalias(), QStringList()) << "al abrir";
+
+        Limpiar();
+        QPointer<QMdiSubWindow> ventana = abiertas.first();
+        if (auto* f = qobject_cast<fw::ui::TForm*>(form.data()))
+            EXPECT_TRUE(f->Cerrar());
+        else
+            EXPECT_TRUE(ventana->close());
+        Procesar();
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        EXPECT_FALSE(ventana);
+        EXPECT_FALSE(form);
+        EXPECT_EQ(Anomalias(), QStringList()) << "al cerrar";
+        EXPECT_EQ(VentanasVisibles(), ventanasAntes);
+    }
+}
+
+// A working session: every program open at once, each item again bringing
+// its open window to the front, then every window closed in turn.
+TEST_F(ProgramasMenuTest, ProgramsStayOpenTogetherAndCloseInTurn)
+{
+    const QList<QAction*> items = ProgramasRegistrados();
+    ASSERT_FALSE(items.isEmpty());
+    Responder(QStringList(30, QStringLiteral("NO")));
+    for (QAction* item : items) {
+        item->trigger();
+        Procesar();
+    }
+    ASSERT_EQ(area->subWindowList().size(), items.size());
+    EXPECT_EQ(Anomalias(), QStringList());
+
+    QAction* primero = items.first();
+    primero->trigger();
+    Procesar();
+    EXPECT_EQ(area->subWindowList().size(), items.size());
+    ASSERT_TRUE(area->activeSubWindow());
+    EXPECT_EQ(area->activeSubWindow()->widget()->objectName(), primero->property("NombreForm").toString());
+
+    QList<QPointer<QWidget>> forms;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        forms << sub->widget();
+    for (const QPointer<QWidget>& form : forms) {
+        ASSERT_TRUE(form);
+        SCOPED_TRACE(form->objectName().toStdString());
+        auto* f = qobject_cast<fw::ui::TForm*>(form.data());
+        EXPECT_TRUE(f ? f->Cerrar() : form->parentWidget()->close());
+        Procesar();
+        EXPECT_FALSE(form);
+    }
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(Anomalias(), QStringList());
+}
+
+TEST_F(ProgramasMenuTest, ProgramRefusedByTheProfileOpensNoForm)
+{
+    const QList<QAction*> items = ProgramasRegistrados();
+    ASSERT_FALSE(items.isEmpty());
+    QStringList titulos;
+    for (QAction* a : items)
+        titulos << Titulo(a);
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  QStringLiteral("UPDATE USUARIO SET ProgramasNoAccesibles = ? WHERE Codigo = ?"),
+                  QStringLiteral("DatabaseGeneral"), QString(),
+                  {titulos.join(QLatin1String("\r\n")), QStringLiteral("JEFE")}),
+              QString());
+
+    for (QAction* item : items) {
+        SCOPED_TRACE(item->property("NombreForm").toString().toStdString());
+        Limpiar();
+        item->trigger();
+        Procesar();
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("I:Vd. no tiene acceso al programa ") + Titulo(item)});
+    }
+}
+
+} // namespace
