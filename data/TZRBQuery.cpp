@@ -135,6 +135,11 @@ fw::db::TDbConnection& TZRBQuery::ConexionParaEjecutar()
             fConexionPropia = AbrirConexionDeCadena(fConnectionString);
         return *fConexionPropia;
     }
+    // A query named its database before it had an owner that reaches the
+    // common services (made first, owned after): it binds now.
+    Vincular(fDatabaseName);
+    if (fDatabase || !fConnectionString.isEmpty())
+        return ConexionParaEjecutar();
     throw ErrorDeConsulta(QStringLiteral("La consulta ") + objectName() + QStringLiteral(" no tiene conexión"));
 }
 

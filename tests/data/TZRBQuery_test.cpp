@@ -170,3 +170,23 @@ TEST_F(TZRBQueryVinculo, SinConexionAbrirLanzaErrorDeBaseDatos)
     EXPECT_FALSE(sinDueno.Active());
     EXPECT_THROW(sinDueno.ExecSQL(), fw::db::TDbException);
 }
+
+TEST_F(TZRBQueryVinculo, ConsultaHechaAntesDeTenerDuenoSeVinculaAlEjecutarse)
+{
+    // Made without an owner, named, and only then given to a form: the
+    // query binds when it runs instead of staying without connection.
+    auto* q = new TZRBQuery();
+    q->SetDatabaseName("GENERAL");
+    q->SQL = QStringList{"SELECT 1"};
+    EXPECT_EQ(q->Connection(), nullptr);
+    QWidget ventanaPrincipal;
+    q->setParent(new QWidget(&ventanaPrincipal));
+    QString motivo;
+    try {
+        q->ExecSQL();
+    } catch (const fw::db::TDbException& e) {
+        motivo = e.Error.Text;
+    }
+    EXPECT_FALSE(motivo.contains(QStringLiteral("no tiene conexión"))) << motivo.toStdString();
+    EXPECT_EQ(q->Connection(), general);
+}
