@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace fw::ui {
 
@@ -54,10 +56,36 @@ void TDBEdit::MirarEstado()
     }
 }
 
+QValidator* ValidadorDeCampo(const fw::dataset::TField* Campo, QObject* Padre)
+{
+    if (!Campo)
+        return nullptr;
+    using fw::db::TColumnKind;
+    switch (Campo->DataType()) {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*")), Padre);
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        return new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[-+]?[\\d.,]*([eE][-+]?\\d*)?")), Padre);
+    default:
+        return nullptr;
+    }
+}
+
 void TDBEdit::MostrarCampo()
 {
     MirarEstado();
     const fw::dataset::TField* campo = link_->Field();
+    // A field of another kind (or none) takes its own validator.
+    const int tipo = campo ? static_cast<int>(campo->DataType()) : -1;
+    if (tipo != tipoValidado_) {
+        tipoValidado_ = tipo;
+        delete validator();
+        setValidator(ValidadorDeCampo(campo, this));
+    }
     QString texto;
     if (campo)
         texto = link_->Editing() || hasFocus() ? campo->Text() : campo->DisplayText();
@@ -70,6 +98,20 @@ void TDBEdit::keyPressEvent(QKeyEvent* Evento)
 {
     if (CancelarEdicionConEscape(*link_, Evento))
         return;
+    // A character the field cannot hold is refused before any edit starts.
+    if (validator() && Evento->text().size() == 1 && Evento->text().at(0).isPrint()) {
+        QString candidato = text();
+        int posicion = cursorPosition();
+        if (hasSelectedText()) {
+            posicion = selectionStart();
+            candidato.remove(posicion, selectedText().size());
+        }
+        candidato.insert(posicion, Evento->text());
+        if (validator()->validate(candidato, posicion) == QValidator::Invalid) {
+            Evento->accept();
+            return;
+        }
+    }
     if (TeclaModificaTexto(Evento) && !link_->Edit()) {
         MirarEstado();
         Evento->accept();

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 namespace fw::ui {
 
 class TDBEdit : public QLineEdit {
@@ -34,7 +36,13 @@ private:
     void MirarEstado();
 
     TFieldDataLink* link_;
+    int tipoValidado_ = -1;   // the field kind the validator was made for (-1: none)
 };
+
+// The characters a field's text may hold as it is typed, as a validator
+// for its edit (whole numbers: digits and a sign; decimals: digits, sign,
+// decimal comma or point and an exponent); nullptr for any other field.
+QValidator* ValidadorDeCampo(const fw::dataset::TField* Campo, QObject* Padre);
 
 // Whether a key would change an edit's text (typing, deleting, pasting).
 bool TeclaModificaTexto(QKeyEvent* Evento);

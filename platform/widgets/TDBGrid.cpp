@@ -1,6 +1,7 @@
 #include "platform/widgets/TDBGrid.h"
 
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/TDBEdit.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -144,7 +145,12 @@ public:
             combo->addItems(c->PickList);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(Padre, Opcion, i);
+        QWidget* editor = QStyledItemDelegate::createEditor(Padre, Opcion, i);
+        // A numeric field's cell takes only what its text may hold.
+        if (auto* linea = qobject_cast<QLineEdit*>(editor))
+            if (QValidator* validador = ValidadorDeCampo(grid_->CampoDeColumna(i.column()), linea))
+                linea->setValidator(validador);
+        return editor;
     }
 
     void setEditorData(QWidget* Editor, const QModelIndex& i) const override

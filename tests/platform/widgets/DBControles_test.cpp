@@ -12,6 +12,7 @@
 #include "platform/widgets/TDBNavigator.h"
 #include "platform/widgets/TDBText.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -106,6 +107,46 @@ TEST_F(ControlesDatosTest, TextoInvalidoDetieneElPostConSuMensaje)
     EjecutarProtegido([&] { fecha.UpdateRecord(); });
     ASSERT_EQ(svc.Shown.size(), 1);
     EXPECT_EQ(svc.Shown.first().Texto, "'05/03/2024x' no es una fecha y hora válida");
+}
+
+TEST_F(ControlesDatosTest, UnCampoNumericoSoloAdmiteLoQuePuedeGuardar)
+{
+    TDBEdit familia;
+    familia.SetDataSource(&fuente);
+    familia.SetDataField("Familia");
+    familia.selectAll();
+    QTest::keyClicks(&familia, "x");
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);   // refused before the edit starts
+    EXPECT_EQ(familia.text(), "1");
+    familia.selectAll();
+    QTest::keyClicks(&familia, "-12a");
+    EXPECT_EQ(familia.text(), "-12");
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("Familia")->AsInteger(), -12);
+
+    // The text fields take anything.
+    TDBEdit nombre;
+    nombre.SetDataSource(&fuente);
+    nombre.SetDataField("Nombre");
+    nombre.selectAll();
+    QTest::keyClicks(&nombre, "a1,.");
+    EXPECT_EQ(nombre.text(), "a1,.");
+    ds.Cancel();
+
+    // A grid's cell of a whole-number field edits under the same rule.
+    TDBGrid grid;
+    grid.SetDataSource(&fuente);
+    grid.resize(600, 300);
+    const int columna = 4;   // Familia
+    QWidget* editor = grid.itemDelegate()->createEditor(grid.viewport(), QStyleOptionViewItem(),
+                                                         grid.model()->index(0, columna));
+    auto* linea = qobject_cast<QLineEdit*>(editor);
+    ASSERT_TRUE(linea);
+    ASSERT_TRUE(linea->validator());
+    QString texto = QStringLiteral("12x");
+    int posicion = 3;
+    EXPECT_EQ(linea->validator()->validate(texto, posicion), QValidator::Invalid);
+    delete editor;
 }
 
 TEST_F(ControlesDatosTest, CasillaEscribeSiYNo)
