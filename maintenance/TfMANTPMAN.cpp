@@ -378,11 +378,8 @@ void TfMANTPMAN::EnlazarEventos()
     }
     Table2->OnCalcFields = [this](TDataSet&) { Table2CalcFields(); };
     // The fields of an opening are new ones when the table's columns change:
-    // the keys and the row text they carry are set again each time.
-    Table2->AfterOpen = [this](TDataSet&) {
-        BloquearClaves(Table2, true);
-        InstalarTextoOperacion();
-    };
+    // the keys they carry are set again each time.
+    Table2->AfterOpen = [this](TDataSet&) { BloquearClaves(Table2, true); };
     for (TZRBTable* tabla : {Table3, Table4, Table5})
         tabla->AfterOpen = [this, tabla](TDataSet&) { BloquearClaves(tabla, true); };
 
@@ -478,7 +475,6 @@ void TfMANTPMAN::FormCreate(QObject*)
         return;
     for (TZRBTable* tabla : {Table2, Table3, Table4, Table5})
         BloquearClaves(tabla, true);
-    InstalarTextoOperacion();
     InstalarDibujoVencidas();
     DataSource2->AutoEdit = true;
     ActivarControlesEdicion(false);

@@ -212,7 +212,6 @@ private:
     void MostrarNombreRealizador();
     void MostrarNombreProveedorRecambio();
     void InstalarDibujoVencidas();
-    void InstalarTextoOperacion();
 
     // ---- Rows (TfMANTPMAN_Lineas.cpp) ----
     TZRBDBGrid* RejillaDe(const fw::dataset::TDataSet* Tabla) const;
@@ -280,6 +279,4 @@ private:
     // copies its data over the row.
     QHash<const QObject*, QString> fCodigosCopiados;
     // The overdue test of the row the grid is drawing.
-    bool fLeyendoFilaDibujo = false;
-    bool fFilaDibujoVencida = false;
 };

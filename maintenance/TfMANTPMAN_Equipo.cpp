@@ -17,7 +17,6 @@
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
-#include "platform/widgets/TDelegadoEnvoltorio.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -100,30 +99,6 @@ bool FilaPlanVencidaDe(const TDataSet& Plan)
     return mantenimiento::EstaVencida(static_cast<double>(uso->AsFloat()), static_cast<double>(periodicidad->AsFloat()),
                                       static_cast<double>(punto->AsFloat()));
 }
-
-// The plan grid's drawing: the grid's own cells (the memo markers
-// included), with the text of overdue rows in red.
-class TDelegadoPlanVencido : public fw::ui::TDelegadoEnvoltorio {
-public:
-    TDelegadoPlanVencido(QWidget* Grid, QAbstractItemDelegate* Base, std::function<bool(const QModelIndex&)> Vencida)
-        : TDelegadoEnvoltorio(Grid, Base), vencida_(std::move(Vencida))
-    {
-    }
-
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
-    {
-        QStyleOptionViewItem celda = Opcion;
-        if (vencida_ && vencida_(Indice)) {
-            const QColor rojo = GetBetterColor(QColor(255, 0, 0));
-            celda.palette.setColor(QPalette::Text, rojo);
-            celda.palette.setColor(QPalette::WindowText, rojo);
-        }
-        PintarBase(Painter, celda, Indice);
-    }
-
-private:
-    std::function<bool(const QModelIndex&)> vencida_;
-};
 
 } // namespace planMantenimientoEquipo
 
@@ -421,39 +396,18 @@ bool TfMANTPMAN::OperacionActualVencida() const
     return Table2->Active() && !TModuloDatos::EsTablaVacia(Table2) && pme::FilaPlanVencidaDe(*Table2);
 }
 
-// The grid reads a row's texts with the plan looking at that row: the text
-// of its operation number tells, as it is read, whether the row is overdue.
-void TfMANTPMAN::InstalarTextoOperacion()
-{
-    TField* campo = Table2->FindField(QStringLiteral("NumeroOperacion"));
-    if (!campo)
-        return;
-    campo->OnGetText = [this](TField& Campo, QString&, bool) {
-        if (fLeyendoFilaDibujo && Campo.DataSet())
-            fFilaDibujoVencida = pme::FilaPlanVencidaDe(*Campo.DataSet());
-    };
-}
-
 bool TfMANTPMAN::FilaPlanVencida(const QModelIndex& Indice)
 {
-    const int columna = ColumnaDeCampo(DBGridPlan, QStringLiteral("NumeroOperacion"));
-    if (!Indice.isValid() || columna < 0)
-        return false;
-    fLeyendoFilaDibujo = true;
-    fFilaDibujoVencida = false;
-    Indice.sibling(Indice.row(), columna).data(Qt::DisplayRole);
-    fLeyendoFilaDibujo = false;
-    return fFilaDibujoVencida;
+    return Indice.isValid() && Indice.data(Qt::ForegroundRole).isValid();
 }
 
 void TfMANTPMAN::InstalarDibujoVencidas()
 {
-    if (dynamic_cast<pme::TDelegadoPlanVencido*>(DBGridPlan->itemDelegate()))
-        return;
-    // The memo markers of the standard drawing, then the red of the row.
+    // The memo markers of the standard drawing, and overdue rows in red.
     TfGENEINIC::AsignarDBGridDrawColumnCellStandard(DBGridPlan);
-    DBGridPlan->setItemDelegate(new pme::TDelegadoPlanVencido(
-        DBGridPlan, DBGridPlan->itemDelegate(), [this](const QModelIndex& Indice) { return FilaPlanVencida(Indice); }));
+    DBGridPlan->OnColorFila = [](TDataSet& Plan) {
+        return pme::FilaPlanVencidaDe(Plan) ? GetBetterColor(QColor(255, 0, 0)) : QColor();
+    };
 }
 
 // ------------------------------------------------------------ names under the grids

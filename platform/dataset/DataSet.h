@@ -186,6 +186,9 @@ public:
     TVentanaFilas FilasAlrededor(int Antes, int Despues);
     // The text of a field in a row taken from FilasAlrededor.
     QString TextoEnFila(const TFila& Fila, const TField* Campo, bool ParaMostrar);
+    // Leer answered with the fields reading that row (no event runs, the
+    // current row stays).
+    QVariant LeerEnFila(const TFila& Fila, const std::function<QVariant()>& Leer);
 
     // While disabled (counted), no change is announced to the controls; the
     // last EnableControls announces the row and, when it changed, the state.

@@ -204,6 +204,15 @@ QString TDataSet::TextoEnFila(const TFila& Fila, const TField* Campo, bool ParaM
     return ParaMostrar ? Campo->DisplayText() : Campo->Text();
 }
 
+QVariant TDataSet::LeerEnFila(const TFila& Fila, const std::function<QVariant()>& Leer)
+{
+    if (!Leer)
+        return QVariant();
+    TFila copia = Fila;
+    TEstadoTemporal lectura(*this, std::nullopt, &copia);
+    return Leer();
+}
+
 // The default record access: the memory rows.
 
 bool TDataSet::InternalFirst()

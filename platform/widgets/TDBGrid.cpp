@@ -43,6 +43,13 @@ public:
         TField* campo = Campos.at(i.column());
         if (Rol == Qt::DisplayRole || Rol == Qt::EditRole)
             return ds->TextoEnFila(Ventana.Filas.at(i.row()), campo, Rol == Qt::DisplayRole);
+        if (Rol == Qt::ForegroundRole && grid_->OnColorFila) {
+            const QVariant color = ds->LeerEnFila(Ventana.Filas.at(i.row()), [this, ds] {
+                const QColor c = grid_->OnColorFila(*ds);
+                return c.isValid() ? QVariant(c) : QVariant();
+            });
+            return color;
+        }
         if (Rol == Qt::TextAlignmentRole) {
             const TColumn* c = grid_->ColumnaDeVista(i.column());
             const Qt::Alignment propia = c ? c->Alignment & Qt::AlignHorizontal_Mask : Qt::Alignment();

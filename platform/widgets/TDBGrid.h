@@ -8,6 +8,7 @@
 // on datasets that hand their rows over by blocks.
 #include "platform/dataset/DataSource.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -54,6 +55,9 @@ public:
     bool ReadOnly = false;
     // Pressed "..." of an ellipsis column's cell; the current cell is the one.
     std::function<void(TDBGrid& Grid)> OnEditButtonClick;
+    // The text colour of a row, asked with the dataset's fields reading that
+    // row; an invalid colour keeps the grid's own.
+    std::function<QColor(fw::dataset::TDataSet& DataSet)> OnColorFila;
     void EditButtonClick();
     // Rows shown: as many as the view's height holds (at least one).
     int FilasVisibles() const;

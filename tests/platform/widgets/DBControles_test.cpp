@@ -149,6 +149,25 @@ TEST_F(ControlesDatosTest, UnCampoNumericoSoloAdmiteLoQuePuedeGuardar)
     delete editor;
 }
 
+TEST_F(ControlesDatosTest, LaRejillaColoreaLasFilasQueSuManejadorDice)
+{
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("Familia")->SetAsInteger(7);
+    ds.Post();
+    TDBGrid grid;
+    grid.SetDataSource(&fuente);
+    grid.resize(600, 300);
+    grid.OnColorFila = [](TDataSet& d) {
+        return d.FieldByName("Familia")->AsInteger() == 7 ? QColor(Qt::red) : QColor();
+    };
+    QAbstractItemModel* modelo = grid.model();
+    ASSERT_GE(modelo->rowCount(), 2);
+    EXPECT_EQ(modelo->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(modelo->index(1, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C01");   // the current row stays
+}
+
 TEST_F(ControlesDatosTest, CasillaEscribeSiYNo)
 {
     TDBCheckBox casilla;
