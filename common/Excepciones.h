@@ -10,6 +10,7 @@
 //   fw::dataset::EAbort                  IGNORAR: nothing is shown
 //   TDbException KeyViolation            "¡Ya existe el registro!"                 Advertencia
 //   TDbException Conflict                "¡El registro ha sido modificado por otro usuario! …"  Advertencia
+//   TDbException TimedOut                "¡La consulta ha superado el tiempo máximo permitido y se ha cancelado! …"  Advertencia
 //   TDbException MissingTable            "¡La tabla no existe¡ Compruebe la Base de Datos por favor."  Error
 //   TDbException MissingDatabase         "¡La dirección (path) de la Base de Datos es incorrecta!"    Error
 //   other engine errors, dataset errors,

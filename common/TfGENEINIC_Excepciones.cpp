@@ -28,6 +28,9 @@ const QString kYaExiste = QStringLiteral("¡Ya existe el registro!");
 const QString kModificadoPorOtro = QStringLiteral(
     "¡El registro ha sido modificado por otro usuario! Debe cancelar la edición, salir e intentarlo de nuevo.");
 const QString kTablaNoExiste = QStringLiteral("¡La tabla no existe¡ Compruebe la Base de Datos por favor.");
+const QString kTiempoAgotado = QStringLiteral(
+    "¡La consulta ha superado el tiempo máximo permitido y se ha cancelado! Simplifique el filtro e inténtelo de "
+    "nuevo.");
 const QString kPathIncorrecto = QStringLiteral("¡La dirección (path) de la Base de Datos es incorrecta!");
 const QString kLimiteInterno =
     QStringLiteral("¡Se ha producido un error de límite interno! Cierre alguna aplicación e inténtelo de nuevo.");
@@ -48,6 +51,8 @@ TTraduccionExcepcion DeErrorMotor(const fw::db::TDbError& Error)
         return Traduccion(kYaExiste, kAdvertencia, Error.Text);
     case TDbErrorClass::Conflict:
         return Traduccion(kModificadoPorOtro, kAdvertencia, Error.Text);
+    case TDbErrorClass::TimedOut:
+        return Traduccion(kTiempoAgotado, kAdvertencia, Error.Text);
     case TDbErrorClass::MissingTable:
         return Traduccion(kTablaNoExiste, kError, Error.Text);
     case TDbErrorClass::MissingDatabase:

@@ -331,7 +331,14 @@ int TZRBTable::InternalRecordCount() const
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     fw::db::TDbError error;
-    const QVariant n = TZRBTableInterno::Conexion(*this).Scalar(sql, d->ValoresRango, &error);
+    fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
+    QVariant n;
+    const bool ok = c.RunWithTimeLimit(TZRBTableInterno::TiempoLimite(*this), [&] {
+        n = c.Scalar(sql, d->ValoresRango, &error);
+        return !error.IsError();
+    });
+    if (!ok && !error.IsError())
+        error = c.LastError();
     if (error.IsError())
         throw fw::db::TDbException(error);
     return n.toInt();

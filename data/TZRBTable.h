@@ -155,6 +155,12 @@ public:
     void SetFiltroWHERE(const QString& Valor);
     QString FiltroUsuario() const { return fFiltroUsuario; }
     void SetFiltroUsuario(const QString& Valor);
+    // The time a statement of a table may run while a condition the user
+    // wrote (FiltroUsuario) is in force, in milliseconds, for every table of
+    // the run: a longer one is cut by the engine and the read fails with a
+    // TDbException of class TimedOut. 0: no limit.
+    static int TiempoLimiteFiltroUsuario();
+    static void SetTiempoLimiteFiltroUsuario(int Milisegundos);
     // Terms "Field op value" joined by " AND " or " OR ", judged per row.
     QString FiltroCalculado() const { return fFiltroCalculado; }
     void SetFiltroCalculado(const QString& Valor);

@@ -66,6 +66,33 @@ void TZRBTable::SetFiltroUsuario(const QString& Valor)
         TZRBTableInterno::ReabrirSiAbierta(*this);
 }
 
+namespace tzrbtabla_limite {
+
+// Long enough for any honest condition on a large table; a statement the
+// user's text keeps running past it is a runaway.
+int& TiempoLimiteFiltroUsuarioMs()
+{
+    static int milisegundos = 30000;
+    return milisegundos;
+}
+
+} // namespace tzrbtabla_limite
+
+int TZRBTable::TiempoLimiteFiltroUsuario()
+{
+    return tzrbtabla_limite::TiempoLimiteFiltroUsuarioMs();
+}
+
+void TZRBTable::SetTiempoLimiteFiltroUsuario(int Milisegundos)
+{
+    tzrbtabla_limite::TiempoLimiteFiltroUsuarioMs() = qMax(0, Milisegundos);
+}
+
+int TZRBTableInterno::TiempoLimite(const TZRBTable& T)
+{
+    return T.Filtered() && !T.fFiltroUsuario.trimmed().isEmpty() ? TZRBTable::TiempoLimiteFiltroUsuario() : 0;
+}
+
 void TZRBTable::SetFiltroCalculado(const QString& Valor)
 {
     fFiltroCalculado = Valor;

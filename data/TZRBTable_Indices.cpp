@@ -312,8 +312,10 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
     const fw::db::TDialect& dialecto = c.Dialect();
     // The same few texts come back on every move (only the key values
     // change): the connection keeps them prepared and hands the values over
-    // without a result object in between.
-    const bool ok = c.ReadRows(S.Sql, S.Valores, n, [&](const QVariant* valores) {
+    // without a result object in between. A condition the user wrote runs
+    // under its time limit.
+    const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&] {
+        return c.ReadRows(S.Sql, S.Valores, n, [&](const QVariant* valores) {
         TFila fila(n);
         for (int i = 0; i < n; ++i) {
             const QVariant& v = valores[i];
@@ -337,7 +339,7 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
                 fila[i] = QVariant(fila[i].toDouble());
         }
         filas.append(std::move(fila));
-    }, &error);
+    }, &error); });
     if (!ok) {
         if (!error.IsError())
             error = c.LastError();

@@ -98,6 +98,9 @@ struct TZRBTableInterno {
     static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
                                      bool Ascendente, int Limite);
     static QList<fw::dataset::TFila> Leer(TZRBTable& T, const TSentenciaTabla& S);
+    // The time limit of the table's statements: TiempoLimiteFiltroUsuario
+    // while the user's condition is part of them, else none (0).
+    static int TiempoLimite(const TZRBTable& T);
     static void Traza(TZRBTable& T, const TSentenciaTabla& S);
     // The value in the kind of the column (callers may give texts).
     static QVariant ValorDeClase(const QVariant& V, fw::db::TColumnKind Clase);

@@ -130,6 +130,17 @@ public:
     // First column of the first row, or an invalid QVariant.
     QVariant Scalar(const QString& sql, const QVariantList& params = {}, TDbError* error = nullptr);
 
+    // Runs `statement`, a call that runs one reading statement on this
+    // connection, cut after `milliseconds` by the engine itself: a statement
+    // still running then fails with class TimedOut. Returns what the call
+    // returns (its error stays the connection's LastError); false too when
+    // the limit cannot be set. No limit when milliseconds <= 0. PostgreSQL:
+    // statement_timeout set LOCAL in a transaction level of its own, put back
+    // as it was before the level closes; SQLite: a progress handler on the
+    // connection while the call runs (an interrupted write would roll back
+    // the whole open transaction there: reads only).
+    bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement);
+
     // Transactions nest: the outer level is BEGIN/COMMIT, inner levels are
     // savepoints. Rollback of an inner level rolls back to its savepoint.
     bool BeginTransaction();
@@ -156,6 +167,8 @@ private:
     void ConfigurePostgres(QSqlDatabase& db) const;
     bool AttachSqlite(const QString& name);
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
+    bool RunLimitedSqlite(int milliseconds, const std::function<bool()>& statement);
+    bool RunLimitedPostgres(int milliseconds, const std::function<bool()>& statement);
     // The schema version of a logical database that is the own or an
     // attached one (SQLite), -1 when unknown.
     qint64 SchemaVersion(const QString& logical);

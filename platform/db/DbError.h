@@ -16,6 +16,7 @@ enum class TDbErrorClass {
     Conflict,         // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
     ConstraintOther,  // not null, check, foreign key
     ConnectionFailed, // cannot reach the server or open the file
+    TimedOut,         // cut at its time limit (SQLSTATE 57014, SQLITE_INTERRUPT)
     Other
 };
 

@@ -233,6 +233,8 @@ TDbError TPostgresDialect::Classify(const QSqlError& e) const
         err.Class = TDbErrorClass::MissingDatabase;
     else if (s == QLatin1String("40001") || s == QLatin1String("40P01") || s == QLatin1String("55P03"))
         err.Class = TDbErrorClass::Conflict;
+    else if (s == QLatin1String("57014"))   // query_canceled: statement_timeout ran out
+        err.Class = TDbErrorClass::TimedOut;
     else if (s.startsWith(QLatin1String("23")))
         err.Class = TDbErrorClass::ConstraintOther;
     else if (s.startsWith(QLatin1String("08")))

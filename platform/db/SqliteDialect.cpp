@@ -242,6 +242,9 @@ TDbError TSqliteDialect::Classify(const QSqlError& e) const
     case 6: // SQLITE_LOCKED
         err.Class = TDbErrorClass::Conflict;
         break;
+    case 9: // SQLITE_INTERRUPT: the statement's time limit ran out
+        err.Class = TDbErrorClass::TimedOut;
+        break;
     case 14: // SQLITE_CANTOPEN
     case 26: // SQLITE_NOTADB
         err.Class = TDbErrorClass::ConnectionFailed;

@@ -177,6 +177,10 @@ TEST_F(GestionExcepcionesTest, ExceptionsAreClassifiedByTheirClass)
     const Caso casos[] = {
         {motor(fw::db::TDbErrorClass::KeyViolation), kYaExiste, "Advertencia"},
         {motor(fw::db::TDbErrorClass::Conflict), kModificado, "Advertencia"},
+        {motor(fw::db::TDbErrorClass::TimedOut),
+         "¡La consulta ha superado el tiempo máximo permitido y se ha cancelado! Simplifique el filtro e inténtelo de "
+         "nuevo.",
+         "Advertencia"},
         {motor(fw::db::TDbErrorClass::MissingTable), "¡La tabla no existe¡ Compruebe la Base de Datos por favor.",
          "Error"},
         {motor(fw::db::TDbErrorClass::MissingDatabase), "¡La dirección (path) de la Base de Datos es incorrecta!",
