@@ -1,6 +1,5 @@
 #include "tools/FiltrosGuardados.h"
 
-#include "common/helpers/Textos.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
@@ -12,27 +11,12 @@
 
 namespace filtrosGuardados {
 
-const QString kUsuario = QStringLiteral("Usuario");
-const QString kTodos = QStringLiteral("TodosLosUsuarios");
-
 QString CampoTexto(const TZRBTable* Filtro, const QString& Campo)
 {
     if (!Filtro || !Filtro->Active() || Filtro->IsEmpty())
         return QString();
     const fw::dataset::TField* campo = Filtro->FindField(Campo);
     return campo ? campo->AsString() : QString();
-}
-
-QString ParametroInstrucciones(const TZRBTable* Filtro, const QString& Nombre)
-{
-    QString valor;
-    ValorParametro(Nombre, CampoTexto(Filtro, QStringLiteral("Instrucciones")), valor);
-    return valor.trimmed();
-}
-
-bool MismoUsuario(const QString& A, const QString& B)
-{
-    return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
 // Words that make a statement, or a second one, of a condition. Each is
@@ -124,89 +108,45 @@ QString TFiltrosGuardados::Texto(const TZRBTable* Filtro)
     return fgd::CampoTexto(Filtro, QStringLiteral("Filtro"));
 }
 
-QString TFiltrosGuardados::Propietario(const TZRBTable* Filtro)
-{
-    return fgd::ParametroInstrucciones(Filtro, fgd::kUsuario);
-}
-
-bool TFiltrosGuardados::ParaTodos(const TZRBTable* Filtro)
-{
-    return Propietario(Filtro).isEmpty()
-           || fgd::ParametroInstrucciones(Filtro, fgd::kTodos).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
-}
-
-bool TFiltrosGuardados::VisiblePara(const TZRBTable* Filtro, const QString& Usuario)
-{
-    if (!Filtro || !Filtro->Active() || Filtro->IsEmpty())
-        return false;
-    return ParaTodos(Filtro) || fgd::MismoUsuario(Propietario(Filtro), Usuario);
-}
-
-bool TFiltrosGuardados::ModificablePor(const TZRBTable* Filtro, const QString& Usuario)
-{
-    if (!Filtro || !Filtro->Active() || Filtro->IsEmpty())
-        return false;
-    const QString propietario = Propietario(Filtro);
-    return propietario.isEmpty() || fgd::MismoUsuario(propietario, Usuario);
-}
-
-QStringList TFiltrosGuardados::Descripciones(TZRBTable* Filtro, const QString& Usuario)
+QStringList TFiltrosGuardados::Descripciones(TZRBTable* Filtro)
 {
     QStringList nombres;
     if (!Filtro || !Filtro->Active())
         return nombres;
     for (Filtro->First(); !Filtro->Eof(); Filtro->Next())
-        if (VisiblePara(Filtro, Usuario))
-            nombres << Descripcion(Filtro);
+        nombres << Descripcion(Filtro);
     return nombres;
 }
 
-bool TFiltrosGuardados::IrAlPrimero(TZRBTable* Filtro, const QString& Usuario)
+bool TFiltrosGuardados::IrAlPrimero(TZRBTable* Filtro)
 {
     if (!Filtro || !Filtro->Active())
         return false;
-    for (Filtro->First(); !Filtro->Eof(); Filtro->Next())
-        if (VisiblePara(Filtro, Usuario))
-            return true;
-    return false;
+    Filtro->First();
+    return !Filtro->Eof();
 }
 
-bool TFiltrosGuardados::Situar(TZRBTable* Filtro, const QString& NombreTabla, const QString& Descripcion,
-                               const QString& Usuario)
+bool TFiltrosGuardados::Situar(TZRBTable* Filtro, const QString& NombreTabla, const QString& Descripcion)
 {
     if (!Filtro || !Filtro->Active() || Descripcion.isEmpty())
         return false;
-    return Filtro->FindKey({NombreTabla, Descripcion}) && VisiblePara(Filtro, Usuario);
+    return Filtro->FindKey({NombreTabla, Descripcion});
 }
 
-QString TFiltrosGuardados::Instrucciones(const QString& Usuario, bool ParaTodos)
+void TFiltrosGuardados::Guardar(TZRBTable* Filtro, const QString& Texto)
 {
-    QString texto;
-    AsignarValorTexto(fgd::kUsuario, Usuario, texto);
-    AsignarValorTexto(fgd::kTodos, ParaTodos ? QStringLiteral("SI") : QStringLiteral("NO"), texto);
-    return texto;
-}
-
-void TFiltrosGuardados::Guardar(TZRBTable* Filtro, const QString& Texto, const QString& Usuario, bool ParaTodos)
-{
-    // Other settings a row may carry are kept; only the owner's lines change.
-    QString instrucciones = fgd::CampoTexto(Filtro, QStringLiteral("Instrucciones"));
-    AsignarValorTexto(fgd::kUsuario, Usuario, instrucciones);
-    AsignarValorTexto(fgd::kTodos, ParaTodos ? QStringLiteral("SI") : QStringLiteral("NO"), instrucciones);
     Filtro->Edit();
     Filtro->FieldByName(QStringLiteral("Filtro"))->SetValue(Texto);
-    Filtro->FieldByName(QStringLiteral("Instrucciones"))->SetValue(instrucciones);
     Filtro->Post();
 }
 
 void TFiltrosGuardados::GuardarComo(TZRBTable* Filtro, const QString& NombreTabla, const QString& Descripcion,
-                                    const QString& Texto, const QString& Usuario, bool ParaTodos)
+                                    const QString& Texto)
 {
     Filtro->Append();
     Filtro->FieldByName(QStringLiteral("NombreTabla"))->SetValue(NombreTabla);
     Filtro->FieldByName(QStringLiteral("Descripcion"))->SetValue(Descripcion);
     Filtro->FieldByName(QStringLiteral("Filtro"))->SetValue(Texto);
-    Filtro->FieldByName(QStringLiteral("Instrucciones"))->SetValue(Instrucciones(Usuario, ParaTodos));
     Filtro->Post();
 }
 
@@ -223,11 +163,19 @@ QString TFiltrosGuardados::AvisoFiltroNoValido(const QString& Motivo)
 bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList& Campos, QString& Motivo)
 {
     Motivo.clear();
+    if (Texto.size() > LongitudMaxima) {
+        Motivo = QStringLiteral("es demasiado largo (más de %1 caracteres)").arg(LongitudMaxima);
+        return false;
+    }
     QSet<QString> campos;
     for (const QString& c : Campos)
         campos.insert(c.toUpper());
     const qsizetype n = Texto.size();
-    int profundidad = 0;
+    // The open parentheses, each marked when it opens a function's
+    // arguments; and whether the next one does.
+    QList<bool> abiertos;
+    int funciones = 0;
+    bool llamada = false;
     qsizetype i = 0;
     while (i < n) {
         const QChar c = Texto.at(i);
@@ -266,15 +214,26 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
             return false;
         }
         if (c == u'(') {
-            ++profundidad;
+            abiertos.append(llamada);
+            funciones += llamada ? 1 : 0;
+            llamada = false;
+            if (abiertos.size() > ParentesisAnidadosMaximos) {
+                Motivo = QStringLiteral("anida más de %1 niveles de paréntesis").arg(ParentesisAnidadosMaximos);
+                return false;
+            }
+            if (funciones > FuncionesAnidadasMaximas) {
+                Motivo = QStringLiteral("anida más de %1 funciones una dentro de otra").arg(FuncionesAnidadasMaximas);
+                return false;
+            }
             ++i;
             continue;
         }
         if (c == u')') {
-            if (--profundidad < 0) {
+            if (abiertos.isEmpty()) {
                 Motivo = QStringLiteral("los paréntesis no están equilibrados");
                 return false;
             }
+            funciones -= abiertos.takeLast() ? 1 : 0;
             ++i;
             continue;
         }
@@ -325,9 +284,11 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
                              + QStringLiteral("» no puede usarse en un filtro");
                     return false;
                 }
+                llamada = true;
                 continue;
             }
-            if (!campos.isEmpty() && !campos.contains(mayusculas)) {
+            // Without the table's fields no name is known to be one.
+            if (!campos.contains(mayusculas)) {
                 Motivo = QStringLiteral("«") + palabra + QStringLiteral("» no es un campo de la tabla");
                 return false;
             }
@@ -341,7 +302,7 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
         Motivo = QStringLiteral("el carácter «") + c + QStringLiteral("» no puede usarse en un filtro");
         return false;
     }
-    if (profundidad != 0) {
+    if (!abiertos.isEmpty()) {
         Motivo = QStringLiteral("los paréntesis no están equilibrados");
         return false;
     }

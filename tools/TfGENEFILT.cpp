@@ -1,5 +1,6 @@
 #include "tools/TfGENEFILT.h"
 
+#include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/NombresTipos.h"
@@ -11,10 +12,10 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/FiltrosGuardados.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,11 +51,6 @@ QPointer<TfGENEFILT>& InstanciaUnica()
 void LiberarAlSalir()
 {
     delete InstanciaUnica().data();
-}
-
-QString UsuarioActual()
-{
-    return TModuloDatos::CodigoUsuarioActual();
 }
 
 const QString kAvisoListaIncorrecta = QStringLiteral("¡La lista de filtros es incorrecta! Inténtelo de nuevo.");
@@ -211,10 +207,6 @@ void TfGENEFILT::CrearComponentes()
     MemoFiltros->setObjectName(QStringLiteral("MemoFiltros"));
     rejilla->addWidget(etiqueta(QStringLiteral("Label5"), QStringLiteral("Filtro")), 4, 0, 1, 4);
     rejilla->addWidget(MemoFiltros, 5, 0, 1, 4);
-    cbTodosUsuarios = new QCheckBox(QStringLiteral("Disponible para todos los usuarios"), this);
-    cbTodosUsuarios->setObjectName(QStringLiteral("cbTodosUsuarios"));
-    cbTodosUsuarios->setToolTip(QStringLiteral("Guardar el filtro para todos los usuarios de la empresa"));
-    rejilla->addWidget(cbTodosUsuarios, 6, 0, 1, 4);
 
     auto boton = [this](const QString& Nombre, const QString& Titulo, const QString& Pista) {
         auto* b = new QPushButton(Titulo, this);
@@ -233,7 +225,7 @@ void TfGENEFILT::CrearComponentes()
     botones->addWidget(pbCancelar);
     botones->addWidget(pbRestablecer);
     botones->addStretch();
-    rejilla->addLayout(botones, 7, 0, 1, 4);
+    rejilla->addLayout(botones, 6, 0, 1, 4);
 
     ConectarBoton(pb_Agregar, QStringLiteral("pb_AgregarClick"));
     ConectarBoton(pbAplicar, QStringLiteral("pbAplicarClick"));
@@ -272,11 +264,10 @@ void TfGENEFILT::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
     if (!TFiltrosGuardados::AbrirTabla(Filtro))
         return;
     ModalResult = mrNone;
-    const QString usuario = tgf::UsuarioActual();
     QString primera;
     try {
         TFiltrosGuardados::LimitarATabla(Filtro, NombreTabla);
-        if (TFiltrosGuardados::IrAlPrimero(Filtro, usuario))
+        if (TFiltrosGuardados::IrAlPrimero(Filtro))
             primera = TFiltrosGuardados::Descripcion(Filtro);
         RellenarDescripciones(primera);
     } catch (const std::exception&) {
@@ -288,10 +279,9 @@ void TfGENEFILT::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
 
     const QString actual = tablaZRB ? tablaZRB->FiltroUsuario() : Tabla->Filter();
     SetTextoFiltro(QString());
-    cbTodosUsuarios->setChecked(false);
     if (!actual.isEmpty())
         SetTextoFiltro(actual);
-    else if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera, usuario))
+    else if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera))
         CargarFiltroActual();
 
     const QString titulo = QStringLiteral("Filtrar Registros de la Tabla");
@@ -334,7 +324,7 @@ void TfGENEFILT::RellenarDescripciones(const QString& Descripcion)
 {
     const QSignalBlocker bloqueo(EditDescripcionFiltro);
     EditDescripcionFiltro->clear();
-    EditDescripcionFiltro->addItems(TFiltrosGuardados::Descripciones(Filtro, tgf::UsuarioActual()));
+    EditDescripcionFiltro->addItems(TFiltrosGuardados::Descripciones(Filtro));
     EditDescripcionFiltro->setCurrentIndex(Descripcion.isEmpty() ? -1 : EditDescripcionFiltro->findText(Descripcion));
 }
 
@@ -350,7 +340,6 @@ bool TfGENEFILT::TextoAceptable(const QString& Texto)
 void TfGENEFILT::CargarFiltroActual()
 {
     const QString texto = TFiltrosGuardados::Texto(Filtro);
-    cbTodosUsuarios->setChecked(TFiltrosGuardados::ParaTodos(Filtro));
     if (TextoAceptable(texto))
         SetTextoFiltro(texto);
 }
@@ -419,6 +408,13 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
                 // other filters either.
                 if (texto.isEmpty())
                     Tabla->SetFiltered(false);
+            } catch (const fw::db::TDbException& e) {
+                // A condition cut at its time limit is told as such: the
+                // text may be right, only too costly.
+                MensajeAviso(e.Error.Class == fw::db::TDbErrorClass::TimedOut
+                                 ? TraducirExcepcion(std::current_exception()).Texto
+                                 : tgf::kAvisoListaIncorrecta);
+                Tabla->SetFiltered(false);
             } catch (const std::exception&) {
                 MensajeAviso(tgf::kAvisoListaIncorrecta);
                 Tabla->SetFiltered(false);
@@ -510,17 +506,12 @@ void TfGENEFILT::GuardarClick(QObject*)
     const QString texto = TextoFiltro();
     if (!TextoAceptable(texto))
         return;
-    const QString usuario = tgf::UsuarioActual();
-    if (!TFiltrosGuardados::Situar(Filtro, NombreTabla, descripcion, usuario)) {
+    if (!TFiltrosGuardados::Situar(Filtro, NombreTabla, descripcion)) {
         MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
         return;
     }
-    if (!TFiltrosGuardados::ModificablePor(Filtro, usuario)) {
-        MensajeAviso(QStringLiteral("¡Sólo el usuario que guardó el filtro puede modificarlo!"));
-        return;
-    }
     try {
-        TFiltrosGuardados::Guardar(Filtro, texto, usuario, cbTodosUsuarios->isChecked());
+        TFiltrosGuardados::Guardar(Filtro, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
         try {
@@ -540,9 +531,8 @@ void TfGENEFILT::GuardarComoClick(QObject*)
     const QString texto = TextoFiltro();
     if (!TextoAceptable(texto))
         return;
-    const QString usuario = tgf::UsuarioActual();
     try {
-        TFiltrosGuardados::GuardarComo(Filtro, NombreTabla, nombre, texto, usuario, cbTodosUsuarios->isChecked());
+        TFiltrosGuardados::GuardarComo(Filtro, NombreTabla, nombre, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible grabar el registro!"));
         try {
@@ -553,7 +543,7 @@ void TfGENEFILT::GuardarComoClick(QObject*)
     }
     try {
         RellenarDescripciones(nombre);
-        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, nombre, usuario))
+        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, nombre))
             CargarFiltroActual();
     } catch (const std::exception&) {
     }
@@ -561,11 +551,9 @@ void TfGENEFILT::GuardarComoClick(QObject*)
 
 void TfGENEFILT::EliminarClick(QObject*)
 {
-    const QString usuario = tgf::UsuarioActual();
     try {
         const QString descripcion = EditDescripcionFiltro->currentText();
-        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, descripcion, usuario)
-            && TFiltrosGuardados::ModificablePor(Filtro, usuario))
+        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, descripcion))
             TFiltrosGuardados::Eliminar(Filtro);
     } catch (const std::exception&) {
         // Nothing is reported: the list below shows what is stored.
@@ -576,12 +564,11 @@ void TfGENEFILT::EliminarClick(QObject*)
     }
     try {
         QString primera;
-        if (TFiltrosGuardados::IrAlPrimero(Filtro, usuario))
+        if (TFiltrosGuardados::IrAlPrimero(Filtro))
             primera = TFiltrosGuardados::Descripcion(Filtro);
         RellenarDescripciones(primera);
         SetTextoFiltro(QString());
-        cbTodosUsuarios->setChecked(false);
-        if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera, usuario))
+        if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera))
             CargarFiltroActual();
     } catch (const std::exception&) {
     }
@@ -590,7 +577,7 @@ void TfGENEFILT::EliminarClick(QObject*)
 void TfGENEFILT::EditDescripcionFiltroClick(QObject*)
 {
     try {
-        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, EditDescripcionFiltro->currentText(), tgf::UsuarioActual()))
+        if (TFiltrosGuardados::Situar(Filtro, NombreTabla, EditDescripcionFiltro->currentText()))
             CargarFiltroActual();
     } catch (const std::exception&) {
     }

@@ -12,9 +12,10 @@
 // The values the user types are written into the condition as SQL literals
 // through the single quoting routine (inner quotes doubled); dates go in
 // the stored ISO form. Every text, typed or stored, is checked before it is
-// applied or stored (TFiltrosGuardados::CondicionValida). The filters
-// listed are the user's own and those stored for all users (the check box
-// "Disponible para todos los usuarios" says how a filter is saved).
+// applied or stored (TFiltrosGuardados::CondicionValida), and a keyed
+// table reads under it within the time limit of a user's condition: one
+// cut there is told to the user and leaves the table unfiltered. The
+// filters listed are every filter stored for the table, whoever saved it.
 //
 // Headless use: a responder, when set, receives the prepared dialog in
 // place of the user and acts on it through its controls and handlers
@@ -28,7 +29,6 @@
 #include <QStringList>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
 class QEventLoop;
 class QLabel;
@@ -62,7 +62,6 @@ public:
     QLineEdit* Valor = nullptr;
     QPushButton* pb_Agregar = nullptr;
     QPlainTextEdit* MemoFiltros = nullptr;
-    QCheckBox* cbTodosUsuarios = nullptr;         // how a filter is saved
     QPushButton* pbAplicar = nullptr;
     QPushButton* pbCancelar = nullptr;
     QPushButton* pbRestablecer = nullptr;
@@ -106,8 +105,8 @@ protected:
 private:
     void CrearComponentes();
     void RellenarCampos(fw::dataset::TDataSet* Tabla);
-    // The stored filters of the table that the user may use, into the combo
-    // box, showing Descripcion (empty: none shown).
+    // The stored filters of the table into the combo box, showing
+    // Descripcion (empty: none shown).
     void RellenarDescripciones(const QString& Descripcion);
     // The current FILTRO row's text into the memo, once it passes the check.
     void CargarFiltroActual();

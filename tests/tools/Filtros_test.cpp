@@ -1,11 +1,14 @@
 // The record filter dialog and the stored filters: conditions added in the
 // dialog narrow a keyed table's rows (values quoted as literals, numbers
-// and dates in the stored form), stored filters belong to their user unless
-// stored for all, every text is checked before it is stored, offered or
-// run, and Restablecer shows every row again.
+// and dates in the stored form), stored filters belong to the table and
+// every user sees them, every text is checked before it is stored, offered
+// or run (a text too long or too deeply nested included), a condition that
+// runs past its time limit is cut and told, and Restablecer shows every
+// row again.
 #include "tests/common/GENEINICFixture.h"
 
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
@@ -13,7 +16,6 @@
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEFILT.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -221,8 +223,10 @@ TEST_F(FiltrosTest, MemoCalculatedAndHiddenFieldsAreNotOffered)
     EXPECT_FALSE(pieza->Filtered());
 }
 
-TEST_F(FiltrosTest, AStoredFilterIsSavedListedForItsOwnerAndAppliedButNotOfferedToOthers)
+TEST_F(FiltrosTest, StoredFiltersBelongToTheTableEveryUserSeesThemFromTheFirstByDescription)
 {
+    // ANA stores "Caras"; a row written with an owner's settings is the
+    // table's all the same.
     fw::ui::TMessageService::Instance().PresetAnswers({QStringLiteral("Caras")});
     Filtrar([&](TfGENEFILT& d) {
         Agregar(d, "Precio", ">", "12,5");
@@ -230,65 +234,65 @@ TEST_F(FiltrosTest, AStoredFilterIsSavedListedForItsOwnerAndAppliedButNotOffered
         EXPECT_EQ(d.EditDescripcionFiltro->currentText(), QStringLiteral("Caras"));
         d.pbCancelarClick(d.pbCancelar);
     });
-    EXPECT_EQ(Consulta("SELECT NombreTabla, Descripcion, Filtro FROM FILTRO ORDER BY NombreTabla, Descripcion"),
-              QStringLiteral("PIEZAPRUEBA|Caras|(Precio > '12.5')"));
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)", "", "",
+                  {"PIEZAPRUEBA", "Abril", "(FechaEntrega >= '2024-04-01 00:00:00')",
+                   "Usuario=ANA\r\nTodosLosUsuarios=NO"}),
+              QString());
+    EXPECT_EQ(Consulta("SELECT NombreTabla, Descripcion, Filtro, COALESCE(Instrucciones, '') FROM FILTRO "
+                       "WHERE Descripcion = 'Caras'"),
+              QStringLiteral("PIEZAPRUEBA|Caras|(Precio > '12.5')|"));
 
-    // The owner finds it first and applies it as it stands.
-    QStringList lista;
+    // LUIS sees both, opens on the first by description and applies it.
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LUIS"));
+    QStringList ofrecidos, vistas;
     Filtrar([&](TfGENEFILT& d) {
-        lista << d.EditDescripcionFiltro->currentText() << d.MemoFiltros->toPlainText();
+        for (int i = 0; i < d.EditDescripcionFiltro->count(); ++i)
+            ofrecidos << d.EditDescripcionFiltro->itemText(i);
+        vistas << d.EditDescripcionFiltro->currentText() << d.MemoFiltros->toPlainText();
         d.pbAplicarClick(d.pbAplicar);
     });
-    EXPECT_EQ(lista, QStringList({"Caras", "(Precio > '12.5')"}));
-    EXPECT_EQ(Codigos(), QStringList({"A3", "A4"}));
+    EXPECT_EQ(ofrecidos, QStringList({"Abril", "Caras"}));
+    EXPECT_EQ(vistas, QStringList({"Abril", "(FechaEntrega >= '2024-04-01 00:00:00')"}));
+    EXPECT_EQ(Codigos(), QStringList({"A4"}));
 
-    // Another user neither sees it nor may change or delete it.
+    // He loads ANA's filter, changes it and deletes the other one.
     pieza->SetFiltroUsuario(QString());
     pieza->SetFiltered(false);
-    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LUIS"));
-    int ofrecidos = -1;
-    QString memo = QStringLiteral("?");
+    vistas.clear();
     Filtrar([&](TfGENEFILT& d) {
-        ofrecidos = d.EditDescripcionFiltro->count();
-        memo = d.MemoFiltros->toPlainText();
-        d.EditDescripcionFiltro->setEditable(true);
-        d.EditDescripcionFiltro->setCurrentText(QStringLiteral("Caras"));
+        d.EditDescripcionFiltro->setCurrentIndex(d.EditDescripcionFiltro->findText("Caras"));
         d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
-        EXPECT_EQ(d.MemoFiltros->toPlainText(), QString());
-        d.EliminarClick(nullptr);
-        d.pbAplicarClick(d.pbAplicar);
-    });
-    EXPECT_EQ(ofrecidos, 0);
-    EXPECT_EQ(memo, QString());
-    EXPECT_EQ(Codigos(), QStringList({"A1", "A2", "A3", "A4"}));
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), QStringLiteral("1"));
-
-    // Stored for all, every user gets it, but only its owner changes it.
-    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("ANA"));
-    Filtrar([&](TfGENEFILT& d) {
-        d.cbTodosUsuarios->setChecked(true);
-        d.GuardarClick(nullptr);
-        d.pbCancelarClick(d.pbCancelar);
-    });
-    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LUIS"));
-    fw::ui::TMessageService::Instance().ClearShown();
-    Filtrar([&](TfGENEFILT& d) {
-        lista = {d.EditDescripcionFiltro->currentText(), d.MemoFiltros->toPlainText()};
-        EXPECT_TRUE(d.cbTodosUsuarios->isChecked());
+        vistas << d.MemoFiltros->toPlainText();
         d.MemoFiltros->setPlainText(QStringLiteral("(Codigo = 'A1')"));
         d.GuardarClick(nullptr);
+        d.EditDescripcionFiltro->setCurrentIndex(d.EditDescripcionFiltro->findText("Abril"));
+        d.EliminarClick(nullptr);
+        vistas << d.EditDescripcionFiltro->currentText() << d.MemoFiltros->toPlainText();
+        d.pbAplicarClick(d.pbAplicar);
+    });
+    EXPECT_EQ(vistas, QStringList({"(Precio > '12.5')", "Caras", "(Codigo = 'A1')"}));
+    EXPECT_EQ(Avisos(), QStringList{QStringLiteral("Introduzca la Descripción del Filtro: ")});
+    EXPECT_EQ(Codigos(), QStringList({"A1"}));
+    EXPECT_EQ(Consulta("SELECT Descripcion, Filtro FROM FILTRO"), QStringLiteral("Caras|(Codigo = 'A1')"));
+
+    // Back to ANA: her filter as LUIS left it.
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("ANA"));
+    pieza->SetFiltroUsuario(QString());
+    pieza->SetFiltered(false);
+    vistas.clear();
+    Filtrar([&](TfGENEFILT& d) {
+        vistas << d.EditDescripcionFiltro->currentText() << d.MemoFiltros->toPlainText();
         d.pbCancelarClick(d.pbCancelar);
     });
-    EXPECT_EQ(lista, QStringList({"Caras", "(Precio > '12.5')"}));
-    EXPECT_EQ(Avisos(), QStringList{QStringLiteral("¡Sólo el usuario que guardó el filtro puede modificarlo!")});
-    EXPECT_EQ(Consulta("SELECT Filtro FROM FILTRO"), QStringLiteral("(Precio > '12.5')"));
+    EXPECT_EQ(vistas, QStringList({"Caras", "(Codigo = 'A1')"}));
 }
 
 TEST_F(FiltrosTest, SaveAsRefusesANameTakenForTheTableAndDeleteMovesToTheNextFilter)
 {
     ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
                   "INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)", "", "",
-                  {"PIEZAPRUEBA", "Baratas", "(Precio < '12')", TFiltrosGuardados::Instrucciones("ANA", false)}),
+                  {"PIEZAPRUEBA", "Baratas", "(Precio < '12')", QString()}),
               QString());
     // Answers in order, the warning's included.
     fw::ui::TMessageService::Instance().PresetAnswers(
@@ -343,6 +347,72 @@ TEST_F(FiltrosTest, ATextThatIsNotOneConditionOnTheTableIsNeitherOfferedNorRunNo
     EXPECT_FALSE(pieza->Filtered());
     EXPECT_EQ(Codigos(), QStringList({"A1", "A2", "A3", "A4"}));
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PIEZAPRUEBA"), QStringLiteral("4"));
+}
+
+TEST_F(FiltrosTest, ATooLongOrTooDeeplyNestedConditionIsRefusedWithItsReasonAndNeitherRunNorStored)
+{
+    struct Caso {
+        QString texto;
+        QString motivo;
+    };
+    const QList<Caso> casos{
+        {QStringLiteral("(Descripcion <> '") + QString(TFiltrosGuardados::LongitudMaxima, u'o') + QStringLiteral("')"),
+         QStringLiteral("es demasiado largo (más de 1000 caracteres)")},
+        {QStringLiteral("((((((Precio > 1))))))"), QStringLiteral("anida más de 5 niveles de paréntesis")},
+        {QStringLiteral("(LENGTH(REPLACE(REPLACE(Descripcion, 'o', 'oooo'), 'o', 'oooo')) > 1)"),
+         QStringLiteral("anida más de 2 funciones una dentro de otra")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.motivo.toStdString());
+        fw::ui::TMessageService::Instance().ClearShown();
+        fw::ui::TMessageService::Instance().PresetAnswers({QStringLiteral("Grande")});
+        Filtrar([&](TfGENEFILT& d) {
+            d.MemoFiltros->setPlainText(caso.texto);
+            d.GuardarComoClick(nullptr);
+            d.pbAplicarClick(d.pbAplicar);
+        });
+        const QString aviso = TFiltrosGuardados::AvisoFiltroNoValido(caso.motivo);
+        EXPECT_EQ(Avisos(), QStringList({"Introduzca la Descripción del Filtro: ", aviso, aviso}));
+        EXPECT_FALSE(pieza->Filtered());
+        EXPECT_EQ(Codigos(), QStringList({"A1", "A2", "A3", "A4"}));
+    }
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), QStringLiteral("0"));
+}
+
+TEST_F(FiltrosTest, AConditionRunningPastItsTimeLimitIsCutToldAndLeavesTheTableUnfiltered)
+{
+    // Fifty thousand more rows; the condition passes the check but builds a
+    // text of 400,000 characters for each of them, and no row matches it:
+    // seconds of work on either engine.
+    fw::db::TDbConnection* c = pieza->Connection()->Conexion();
+    const fw::db::TDbResult r = c->Exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+        "INSERT INTO PIEZAPRUEBA (Codigo, Descripcion, Precio) SELECT 'B' || i, 'oooooooooo', i FROM n"));
+    ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString();
+    const QString o200(200, u'o');
+    const QString pesado =
+        QStringLiteral("(REPLACE(REPLACE(Descripcion, 'o', '%1'), 'o', '%1') LIKE '%x%')").arg(o200);
+    QString motivo;
+    ASSERT_TRUE(TFiltrosGuardados::CondicionValida(pesado, {"Codigo", "Descripcion"}, motivo)) << motivo.toStdString();
+
+    const int limite = TZRBTable::TiempoLimiteFiltroUsuario();
+    TZRBTable::SetTiempoLimiteFiltroUsuario(200);
+    Filtrar([&](TfGENEFILT& d) {
+        d.MemoFiltros->setPlainText(pesado);
+        d.pbAplicarClick(d.pbAplicar);
+    });
+    TZRBTable::SetTiempoLimiteFiltroUsuario(limite);
+    EXPECT_EQ(Avisos(), QStringList{QStringLiteral("¡La consulta ha superado el tiempo máximo permitido y se ha "
+                                                   "cancelado! Simplifique el filtro e inténtelo de nuevo.")});
+    EXPECT_FALSE(pieza->Filtered());
+    EXPECT_EQ(pieza->FieldByName("Codigo")->AsString(), QStringLiteral("A1"));
+    // A light condition of the user's own still reads under the limit.
+    Filtrar([&](TfGENEFILT& d) {
+        d.MemoFiltros->setPlainText(QStringLiteral("(Codigo >= 'A3') AND (Codigo < 'B')"));
+        d.pbAplicarClick(d.pbAplicar);
+    });
+    EXPECT_TRUE(pieza->Filtered());
+    EXPECT_EQ(Codigos(), QStringList({"A3", "A4"}));
 }
 
 TEST_F(FiltrosTest, AConditionTheDatabaseRefusesLeavesTheTableUnfilteredOnItsFirstRow)
@@ -469,6 +539,15 @@ TEST(FiltrosGuardadosCondicion, OnlyOneConditionOnTheTablesFieldsPasses)
         {"Codigo = ?", "el carácter «?» no puede usarse en un filtro"},
         {"Precio::text = '1'", "el carácter «:» no puede usarse en un filtro"},
         {"PIEZAPRUEBA.Codigo = 'A1'", "el carácter «.» no puede usarse en un filtro"},
+        // Nesting: five levels of parentheses, two functions one inside the
+        // other, and no more.
+        {"(((((Precio > 1)))))", ""},
+        {"((((((Precio > 1))))))", "anida más de 5 niveles de paréntesis"},
+        {"REPLACE(UPPER(Descripcion), 'A', 'B') = 'X' AND LOWER(TRIM(Codigo)) = 'a1'", ""},
+        {"REPLACE(REPLACE(REPLACE(Descripcion, 'o', 'oo'), 'o', 'oo'), 'o', 'oo') = 'x'",
+         "anida más de 2 funciones una dentro de otra"},
+        {"(Codigo = 'A1') AND (UPPER(TRIM(LOWER(Descripcion))) = 'X')", "anida más de 2 funciones una dentro de otra"},
+        {"Codigo IN (UPPER(TRIM('a1')), 'A2')", ""},
     };
     for (const CasoTexto& caso : casos) {
         SCOPED_TRACE(caso.texto);
@@ -477,10 +556,24 @@ TEST(FiltrosGuardadosCondicion, OnlyOneConditionOnTheTablesFieldsPasses)
         EXPECT_EQ(valida, *caso.motivo == '\0');
         EXPECT_EQ(motivo, QString::fromUtf8(caso.motivo));
     }
-    // Without the table's fields, names are not judged; statements still are.
+    // The length: up to its bound, and not a character more.
     QString motivo;
-    EXPECT_TRUE(TFiltrosGuardados::CondicionValida(QStringLiteral("Clave = 'x'"), {}, motivo));
-    EXPECT_FALSE(TFiltrosGuardados::CondicionValida(QStringLiteral("Clave = 'x'; DELETE"), {}, motivo));
+    const auto literal = [](int Longitud) {
+        return QStringLiteral("Codigo = '") + QString(Longitud - 11, u'x') + QStringLiteral("'");
+    };
+    ASSERT_EQ(literal(TFiltrosGuardados::LongitudMaxima).size(), TFiltrosGuardados::LongitudMaxima);
+    EXPECT_TRUE(TFiltrosGuardados::CondicionValida(literal(TFiltrosGuardados::LongitudMaxima), campos, motivo))
+        << motivo.toStdString();
+    EXPECT_FALSE(TFiltrosGuardados::CondicionValida(literal(TFiltrosGuardados::LongitudMaxima + 1), campos, motivo));
+    EXPECT_EQ(motivo, QStringLiteral("es demasiado largo (más de 1000 caracteres)"));
+
+    // Without the table's fields no name is one of them: only a condition
+    // of literals passes.
+    EXPECT_FALSE(TFiltrosGuardados::CondicionValida(QStringLiteral("Clave = 'x'"), {}, motivo));
+    EXPECT_EQ(motivo, QStringLiteral("«Clave» no es un campo de la tabla"));
+    EXPECT_FALSE(TFiltrosGuardados::CondicionValida(QStringLiteral("UPPER(Codigo) = 'x'"), {}, motivo));
+    EXPECT_EQ(motivo, QStringLiteral("«Codigo» no es un campo de la tabla"));
+    EXPECT_TRUE(TFiltrosGuardados::CondicionValida(QStringLiteral("1 = 1"), {}, motivo));
 }
 
 } // namespace filtros_test

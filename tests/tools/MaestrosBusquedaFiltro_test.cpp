@@ -2,8 +2,7 @@
 // the user drives them: F11 finds a row by a word and leaves the master on
 // it; F12 narrows the rows to a condition built in the dialog, and shows
 // them all again when the condition is taken away; a filter stored under a
-// name is applied later by choosing it, and is its owner's unless stored
-// for every user; Ctrl+Q on a code the drill-down map names brings the
+// name is applied later by choosing it, by any user; Ctrl+Q on a code the drill-down map names brings the
 // master of that code to the front on its record.
 #include "tests/common/MaestrosFixture.h"
 
@@ -310,7 +309,7 @@ TEST_F(MaestrosBusquedaFiltro, F12ShowsOnlyTheRowsOfTheConditionAndEveryRowOnceI
     EXPECT_EQ(CodigoFilaActual(form), "1");
 }
 
-TEST_F(MaestrosBusquedaFiltro, AStoredFilterIsAppliedLaterByItsNameAndOnlyItsOwnerSeesItUnlessStoredForAll)
+TEST_F(MaestrosBusquedaFiltro, AStoredFilterIsAppliedLaterByItsNameByAnyUser)
 {
     auto* form = AbrirOperarios();
     ASSERT_TRUE(form);
@@ -344,34 +343,24 @@ TEST_F(MaestrosBusquedaFiltro, AStoredFilterIsAppliedLaterByItsNameAndOnlyItsOwn
     EXPECT_EQ(CodigosRejilla(form), QStringList({"2", "4"}));
     Filtrar(form, [](TfGENEFILT& d) { d.pbRestablecerClick(d.pbRestablecer); });
 
-    // Another user is offered none of them.
+    // Another user is offered both, in description order, the first one
+    // ready in the memo.
     TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LUIS"));
     ofrecidos.clear();
+    QString memo;
     Filtrar(form, [&](TfGENEFILT& d) {
         for (int i = 0; i < d.EditDescripcionFiltro->count(); ++i)
             ofrecidos << d.EditDescripcionFiltro->itemText(i);
+        memo = d.MemoFiltros->toPlainText();
         d.pbAplicarClick(d.pbAplicar);
     });
-    EXPECT_EQ(ofrecidos, QStringList());
-    EXPECT_EQ(CodigosRejilla(form), QStringList({"1", "2", "3", "4"}));
-
-    // Its owner stores one for every user; the other user applies it.
-    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("ANA"));
+    EXPECT_EQ(ofrecidos, QStringList({"Código alto", "Los Beni"}));
+    EXPECT_EQ(memo, QStringLiteral("(Codigo >= '3')"));
+    EXPECT_EQ(CodigosRejilla(form), QStringList({"3", "4"}));
     Filtrar(form, [](TfGENEFILT& d) {
         Elegir(d, QStringLiteral("Los Beni"));
-        d.cbTodosUsuarios->setChecked(true);
-        d.GuardarClick(nullptr);
-        d.pbCancelarClick(d.pbCancelar);
-    });
-    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LUIS"));
-    ofrecidos.clear();
-    Filtrar(form, [&](TfGENEFILT& d) {
-        for (int i = 0; i < d.EditDescripcionFiltro->count(); ++i)
-            ofrecidos << d.EditDescripcionFiltro->itemText(i);
-        Elegir(d, QStringLiteral("Los Beni"));
         d.pbAplicarClick(d.pbAplicar);
     });
-    EXPECT_EQ(ofrecidos, QStringList{"Los Beni"});
     EXPECT_EQ(CodigosRejilla(form), QStringList({"2", "4"}));
     EXPECT_EQ(Mostrados(), QStringList({"Introduzca la Descripción del Filtro: ",
                                         "Introduzca la Descripción del Filtro: "}));
