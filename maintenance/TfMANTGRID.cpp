@@ -42,6 +42,7 @@ namespace rejillaPartes {
 
 const QString kPreguntaEliminar = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
 const QString kLineaNoEliminada = QStringLiteral("¡No ha sido posible eliminar la línea!");
+const QString kNoExisteEnConjunto = QStringLiteral("¡El registro no existe en el conjunto de datos actual!");
 const QString kFaltaOperacionPlan =
     QStringLiteral("¡Debe introducir una operacion del plan de mantenimiento del equipo!");
 const QString kNoExisteOperacionPlan =
@@ -333,6 +334,25 @@ void TfMANTGRID::FiltrarRegistrosporValorClick(QObject* Sender)
         if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1);
     });
+}
+
+void TfMANTGRID::BuscarClick(QObject*)
+{
+    Proteger([this] {
+        const std::optional<QStringList> fila =
+            ServiciosBusqueda().BuscarEnTabla(NombreTabla1, IndiceBusqueda, QString(), QString());
+        TField* clave = CampoClave();
+        if (!fila || fila->isEmpty() || !clave || !Table1->Active())
+            return;
+        const QVariant valor = TModuloDatos::ValorClaveDeTexto(fila->first(), clave);
+        if (!Table1->Locate(clave->FieldName(), valor))
+            MensajeAviso(rjp::kNoExisteEnConjunto);
+    });
+}
+
+void TfMANTGRID::Buscar1Click(QObject* Sender)
+{
+    BuscarClick(Sender);
 }
 
 void TfMANTGRID::BuscarDatosRejilla(QObject*)

@@ -75,6 +75,13 @@ public:
     // ---- Published handlers added to the master's ----
     // The grid pop-up's filters by the value of the current cell.
     Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
+    // The search (F11, "&Buscar Registro..."): the search dialog on the
+    // form's table; the report chosen is looked for among the grid's rows,
+    // which an opener or a filter may have narrowed, and a report that is
+    // not among them is told ("¡El registro no existe en el conjunto de
+    // datos actual!"). Buscar1Click is the name the key map calls.
+    Q_INVOKABLE void BuscarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Buscar1Click(QObject* Sender = nullptr);
     // The double click of the grid: a browsing row is put into edit, then
     // the search of the selected column (if it has one) fills the field.
     Q_INVOKABLE void BuscarDatosRejilla(QObject* Sender = nullptr);
