@@ -168,11 +168,16 @@ public:
     // Posts the new record of Tabla (in insert state) with the number that
     // Campo holds; when another user took that number meanwhile (the key
     // violation of the database decides), the record goes to the next
-    // number, and so on, at most IntentosNumeracion times, and the user is
-    // told the number it got. Any other failure of the post marks the
-    // transaction in course as failed and leaves the record unposted,
-    // silently; so does reaching the bound, with a message.
+    // number after the greatest one stored at that moment, and so on, at
+    // most IntentosNumeracion times, and the user is told the number it
+    // got. Any other failure of the post marks the transaction in course as
+    // failed and leaves the record unposted, silently; so does reaching the
+    // bound, with a message.
     void GrabarRegistroSeguro(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo);
+    // The same for a form's own save: a failure other than a taken number,
+    // and a duplicate no number cures, reach the form as the post's own
+    // exception (the record still unposted), for the form to tell.
+    void GrabarRegistroSeguroForm(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo);
     static constexpr int IntentosNumeracion = 100;
     // The WHERE clause of a from-to selection over the fields of
     // NombreTabla ("TABLA" or "TABLA AS Alias"): "WHERE …", the empty text
@@ -879,6 +884,7 @@ private:
                                             std::unique_ptr<fw::db::TDbConnection>& Propia);
     bool ExisteTablaEn(const QString& NombreTabla, const QString& NombreDatabase);
     bool PasarATemporal(TZRBQuery* Query);
+    void GrabarRegistroNumerado(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo, bool Propagar);
 };
 
 // The program-wide instance and whether it is usable.

@@ -7,6 +7,7 @@
 #include "common/helpers/Textos.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
+#include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbError.h"
 
@@ -90,6 +91,47 @@ void MarcarTransaccion()
     md::MarcarTransaccionFallida(nullptr);
 }
 
+// The greatest number of the field now stored among the rows that share the
+// record's other key fields (the lines of one document), read afresh: the
+// others who save at the same moment jump there, so the record goes there
+// too instead of climbing one by one behind them. False when it cannot be
+// read (a dataset that is no keyed table, a failed statement).
+bool MaximoNumeroActual(TDataSet& Tabla, const QString& Campo, qlonglong& Maximo)
+{
+    auto* tabla = qobject_cast<TZRBTable*>(&Tabla);
+    if (!tabla)
+        return false;
+    try {
+        fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*tabla);
+        QString logica, nombre;
+        TZRBTableInterno::PartesNombre(*tabla, c, logica, nombre);
+        const QStringList clave = c.Dialect().PrimaryKey(c, logica, nombre);
+        QString where;
+        QVariantList valores;
+        if (clave.contains(Campo, Qt::CaseInsensitive))
+            for (const QString& k : clave) {
+                if (k.compare(Campo, Qt::CaseInsensitive) == 0)
+                    continue;
+                const TField* f = Tabla.FindField(k);
+                if (!f)
+                    return false;
+                where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + k
+                         + QStringLiteral(" = ?");
+                valores << f->Value();
+            }
+        fw::db::TDbError error;
+        const QVariant v = c.Scalar(QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ")
+                                        + TZRBTableInterno::NombreSQL(*tabla) + where,
+                                    valores, &error);
+        if (error.Class != fw::db::TDbErrorClass::None)
+            return false;
+        Maximo = v.isNull() ? 0 : v.toLongLong();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QStringList LineasTexto(const QString& Texto)
 {
     static const QRegularExpression saltos(QStringLiteral("\r?\n"));
@@ -136,6 +178,16 @@ namespace mdn = moduloDatosNumeracion;
 
 void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
 {
+    GrabarRegistroNumerado(Tabla, Campo, false);
+}
+
+void TModuloDatos::GrabarRegistroSeguroForm(TDataSet* Tabla, TField* Campo)
+{
+    GrabarRegistroNumerado(Tabla, Campo, true);
+}
+
+void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool Propagar)
+{
     if (!Tabla || !Campo)
         return;
     const QString nombreCampo = Campo->FieldName();
@@ -156,14 +208,19 @@ void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
         if (!error)
             break;
         if (!mdn::EsViolacionClave(error)) {
-            // Not a number taken by another user: the caller's transaction
-            // must not commit half of the work; the record stays unposted.
+            // Not a number taken by another user: a form tells it as any
+            // failed post; otherwise the caller's transaction must not
+            // commit half of the work, and the record stays unposted.
+            if (Propagar)
+                std::rethrow_exception(error);
             mdn::MarcarTransaccion();
             return;
         }
         if (intento >= IntentosNumeracion) {
             // A duplicate that no number cures (another unique key of the
             // table, say) would otherwise be retried without end.
+            if (Propagar)
+                std::rethrow_exception(error);
             QString palabras;
             SepararPalabras(nombreCampo, palabras);
             mdn::MarcarTransaccion();
@@ -178,10 +235,17 @@ void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
             Tabla->Cancel();
             Tabla->Append();
         } catch (...) {
+            if (Propagar)
+                throw;
             mdn::MarcarTransaccion();
             return;
         }
-        ++n;
+        // The number after the greatest one stored now; never below the
+        // next of the one refused, so that a duplicate of another key still
+        // moves on and ends at the bound.
+        qlonglong maximo = 0;
+        n = mdn::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1 ? static_cast<int>(maximo + 1)
+                                                                                      : n + 1;
         renumerado = true;
     }
 

@@ -1,0 +1,180 @@
+// Several users numbering new records at the same moment: real processes,
+// each with its own connection, save their records through the safe
+// numbering of the central data module on the engine of the run. The test
+// executable starts copies of itself in the child mode below.
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "tests/data/ServiciosComunesPrueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+using fw::db::TColumnKind;
+using fw::dataset::TDataSetState;
+
+namespace {
+
+constexpr int kProcesos = 8;
+constexpr int kRegistrosPorProceso = 200;
+
+// The variables that turn a run of this executable into one of the users.
+const char* const kVarHijo = "FW_NUMERACION_HIJO";
+const char* const kVarCarpeta = "FW_NUMERACION_CARPETA";
+const char* const kVarBase = "FW_NUMERACION_BASE";
+const char* const kVarSenal = "FW_NUMERACION_SENAL";
+const char* const kVarRegistros = "FW_NUMERACION_REGISTROS";
+
+} // namespace
+
+class NumeracionConcurrente : public ModuloDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        ModuloDatosPrueba::SetUp();
+        if (!preparado)
+            return;
+        Ejecutar("CREATE TABLE PARTECON (NumeroParte " + Tipo(TColumnKind::Integer) + " NOT NULL, Proceso "
+                 + Tipo(TColumnKind::Integer) + " NOT NULL, Orden " + Tipo(TColumnKind::Integer)
+                 + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 30)
+                 + ", CONSTRAINT PARTECON_Clave1 PRIMARY KEY (NumeroParte))");
+    }
+    qlonglong Escalar(const QString& sql)
+    {
+        return Empresa().Scalar(sql).toLongLong();
+    }
+};
+
+TEST_F(NumeracionConcurrente, OchoProcesosNumeranALaVezSinPerdidasNiHuecos)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    QTemporaryDir senales;
+    ASSERT_TRUE(senales.isValid());
+    const QString senal = senales.filePath(QStringLiteral("adelante"));
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kVarSenal), senal);
+    entorno.insert(QString::fromLatin1(kVarRegistros), QString::number(kRegistrosPorProceso));
+    if (fwtest::UsingPostgres())
+        entorno.insert(QString::fromLatin1(kVarBase), servidor.Config().ServerDatabase);
+    else
+        entorno.insert(QString::fromLatin1(kVarCarpeta), servidor.Config().DataFolder);
+
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 1; i <= kProcesos; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment propio = entorno;
+        propio.insert(QString::fromLatin1(kVarHijo), QString::number(i));
+        p->setProcessEnvironment(propio);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=NumeracionConcurrenteHijo.TomaSusNumeros")});
+        ASSERT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
+        procesos.push_back(std::move(p));
+    }
+    // Every user starts at once, once all are connected and waiting.
+    QFile marca(senal);
+    ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+    marca.close();
+
+    for (std::size_t i = 0; i < procesos.size(); ++i) {
+        QProcess& p = *procesos[i];
+        const bool terminado = p.waitForFinished(180000);
+        const QString salida = QString::fromLocal8Bit(p.readAll());
+        ASSERT_TRUE(terminado) << "proceso " << i + 1 << " sin terminar";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+    }
+
+    const qlonglong total = kProcesos * kRegistrosPorProceso;
+    EXPECT_EQ(Escalar("SELECT COUNT(*) FROM PARTECON"), total);
+    EXPECT_EQ(Escalar("SELECT COUNT(DISTINCT NumeroParte) FROM PARTECON"), total);
+    EXPECT_EQ(Escalar("SELECT MIN(NumeroParte) FROM PARTECON"), 1);
+    EXPECT_EQ(Escalar("SELECT MAX(NumeroParte) FROM PARTECON"), total);
+    for (int i = 1; i <= kProcesos; ++i)
+        EXPECT_EQ(Escalar("SELECT COUNT(DISTINCT Orden) FROM PARTECON WHERE Proceso = " + QString::number(i)),
+                  kRegistrosPorProceso)
+            << "proceso " << i;
+}
+
+// One of the users above: runs only when the parent test starts it.
+TEST(NumeracionConcurrenteHijo, TomaSusNumeros)
+{
+    const int hijo = qEnvironmentVariableIntValue(kVarHijo);
+    if (hijo <= 0)
+        GTEST_SKIP() << "a process that NumeracionConcurrente starts";
+    const int registros = qEnvironmentVariableIntValue(kVarRegistros);
+
+    fw::db::TDbServerConfig configuracion;
+    if (fwtest::UsingPostgres()) {
+        configuracion.Engine = fw::db::TDbEngine::PostgreSQL;
+        configuracion.Host = qEnvironmentVariable("FW_PG_HOST");
+        bool ok = false;
+        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
+        configuracion.Port = ok ? puerto : 5432;
+        configuracion.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
+        configuracion.ServerDatabase = qEnvironmentVariable(kVarBase);
+    } else {
+        configuracion.Engine = fw::db::TDbEngine::SQLite;
+        configuracion.DataFolder = qEnvironmentVariable(kVarCarpeta);
+    }
+    configuracion.AttachAlways = QStringList{QStringLiteral("GENERAL")};
+    fw::ui::TMessageService::Instance().Reset();
+    fw::ui::TMessageService::Instance().PresetAnswers({});
+    TZRBDatabase::SetConfiguracionServidor(configuracion);
+    auto servicios = std::make_unique<TServiciosPrueba>(qApp);
+    for (auto [db, logica] : {std::pair{servicios->Database(), "EMPRESA01"},
+                              std::pair{servicios->DatabaseGeneral(), "GENERAL"}}) {
+        db->SetParams({QStringLiteral("DATABASE NAME=") + QLatin1String(logica), QStringLiteral("SERVER NAME=local"),
+                       QStringLiteral("AUTENTICACION WINDOWS=SI"), QStringLiteral("APPLICATION NAME=FORNWIX")});
+        db->Open();
+    }
+    ASSERT_NE(servicios->Database()->Conexion(), nullptr);
+    SetServiciosComunes(servicios.get());
+    auto modulo = std::make_unique<TModuloDatos>();
+
+    // What is tried here is the numbering, not the disk: each commit need
+    // not wait for its flush.
+    if (!fwtest::UsingPostgres())
+        servicios->Database()->Conexion()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    TZRBTable tabla;
+    tabla.SetConexionDirecta(servicios->Database()->Conexion());
+    tabla.SetTableName("PARTECON");
+    tabla.Open();
+
+    const QString senal = qEnvironmentVariable(kVarSenal);
+    for (int espera = 0; !QFile::exists(senal) && espera < 6000; ++espera)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(senal));
+
+    // The number this user's form proposed when it was opened, before the
+    // others began: a row left open on screen while they save theirs.
+    const int propuestoAlAbrir = modulo->ContadorLinea(&tabla, 1, -1, -1);
+    for (int orden = 1; orden <= registros; ++orden) {
+        // As a form does: the number it believes free (just read, or read
+        // long ago), then the save.
+        tabla.Append();
+        tabla.FieldByName("NumeroParte")
+            ->SetValue(orden % 2 ? modulo->ContadorLinea(&tabla, 1, -1, -1) : propuestoAlAbrir);
+        tabla.FieldByName("Proceso")->SetValue(hijo);
+        tabla.FieldByName("Orden")->SetValue(orden);
+        tabla.FieldByName("Texto")->SetAsString(QStringLiteral("Parte %1/%2").arg(hijo).arg(orden));
+        modulo->GrabarRegistroSeguro(&tabla, tabla.FieldByName("NumeroParte"));
+        ASSERT_EQ(tabla.State(), TDataSetState::dsBrowse) << "registro " << orden;
+    }
+    // A number taken meanwhile is told as reassigned; nothing else is.
+    for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+        EXPECT_TRUE(m.Tipo == QLatin1String("I") && m.Texto.contains(QLatin1String("ha sido reasignado")))
+            << m.Tipo.toStdString() << ": " << m.Texto.toStdString();
+
+    tabla.Close();
+    modulo.reset();
+    SetServiciosComunes(nullptr);
+    servicios.reset();
+}
