@@ -11,6 +11,8 @@ TfCCOMOPER::TfCCOMOPER(QWidget* Parent)
 {
     RepintarAlActivar = true;
     SeleccionarColumnaCero = true;
+    // The proposed code moves on when another user took it meanwhile.
+    CampoNumeracion = QStringLiteral("Codigo");
     fw::ui::TColumn codigo;
     codigo.FieldName = QStringLiteral("Codigo");
     codigo.Title = QStringLiteral("Código");

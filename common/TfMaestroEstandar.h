@@ -152,6 +152,10 @@ protected:
     bool SeleccionarColumnaCero = false;   // the grid's column 0 is chosen before a new row
     bool ColumnaCeroAlInsertar = false;    // Table1BeforeInsert chooses the grid's column 0
     bool RefrescarTrasCambios = false;     // Table1 is read again after every post and delete
+    // The field whose number the master proposes for a new row (the
+    // greatest plus one): a new row is saved through the safe numbering, so
+    // that a number another user took meanwhile moves to the next free one.
+    QString CampoNumeracion;
 
     // Grid variant: whether a grid column shows a field of Table1's index
     // (those are only typed in a new row).
@@ -175,6 +179,8 @@ private:
     bool ColumnaPuedeDejarse(int Columna);
     void AgregarFilaRejilla();
     void ProgramarContinuacionEntrada();
+    // Posts Table1: a new numbered row through the safe numbering.
+    void GrabarTabla1();
     void AlCambiarCeldaRejilla(const QModelIndex& Actual, const QModelIndex& Anterior);
     void EliminarLinea();
     bool EliminarRegistroActual();

@@ -284,6 +284,16 @@ void TfMaestroEstandar::ProgramarContinuacionEntrada()
         Qt::QueuedConnection);
 }
 
+void TfMaestroEstandar::GrabarTabla1()
+{
+    if (Table1->State() == TDataSetState::dsInsert && !CampoNumeracion.isEmpty() && ModuloDatos)
+        if (TField* campo = Table1->FindField(CampoNumeracion)) {
+            ModuloDatos->GrabarRegistroSeguroForm(Table1, campo);
+            return;
+        }
+    Table1->Post();
+}
+
 void TfMaestroEstandar::GrabarDatos()
 {
     const TDataSetState estado = Table1->State();
@@ -291,7 +301,7 @@ void TfMaestroEstandar::GrabarDatos()
         return;
     const bool insertando = estado == TDataSetState::dsInsert;
     try {
-        Table1->Post();
+        GrabarTabla1();
     } catch (const fw::dataset::EAbort&) {
         throw;   // the check that refused it has told the user
     } catch (const fw::db::TDbException&) {
@@ -323,7 +333,7 @@ void TfMaestroEstandar::pbConformeClick(QObject*)
     Proteger([this] {
         if (DBGrid1 && Table1->State() == TDataSetState::dsInsert) {
             try {
-                Table1->Post();
+                GrabarTabla1();
             } catch (const fw::dataset::EAbort&) {
                 throw;
             } catch (const std::exception&) {

@@ -98,6 +98,8 @@ TfMANTAVER::TfMANTAVER(QWidget* Parent)
 
     CrearControles();
     SetCampoClave(EditNumeroAveria);
+    // A notice number taken by another user meanwhile moves on when saved.
+    CampoNumeracion = QStringLiteral("NumeroAveria");
     resize(760, 520);
     FormCreate();
 }

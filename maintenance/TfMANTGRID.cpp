@@ -84,6 +84,8 @@ TfMANTGRID::TfMANTGRID(const QString& NombreForm, const QString& Titulo, const Q
     // Deleting reads the rows again: the board and other users add reports.
     RefrescarTrasCambios = true;
     SetCampoClave(QStringLiteral("NumeroParte"));
+    // A report number taken by another user meanwhile moves on when saved.
+    CampoNumeracion = QStringLiteral("NumeroParte");
     CrearMenusParte();
     EnlazarEventosParte();
     SetFormDimensionStd(this);

@@ -140,6 +140,33 @@ TEST_F(TfMANTAVERTest, AnUnknownEquipmentIsRefusedAndAKnownOneSavedWithEntryGoin
     EXPECT_EQ(Campo(f, "NumeroAveria"), "1");
 }
 
+TEST_F(TfMANTAVERTest, ANumberTakenByAnotherUserMeanwhileIsSavedAsTheNextFreeOne)
+{
+    Equipo("E1", F(2026, 1, 1));
+    auto* f = AbrirAvisos();
+    ASSERT_TRUE(f);
+    Tecla(f, Qt::Key_F5);
+    ASSERT_EQ(Campo(f, "NumeroAveria"), "1");
+    f->Table1->FieldByName("CodigoEquipo")->SetAsString("E1");
+    f->Table1->FieldByName("Descripcion")->SetAsString("Ruido en el motor");
+    // Two other users save their notices while this one is being typed.
+    Aviso(1, F(2026, 6, 15), "E1", "Pendiente", "De otro usuario");
+    Aviso(2, F(2026, 6, 15), "E1", "Pendiente", "De otro más");
+    Limpiar();
+    f->pbConforme->click();
+    Procesar();
+    for (const QString& m : Mostrados())
+        EXPECT_TRUE(m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("ha sido reasignado con el número 3")))
+            << m.toStdString();
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM AVERIA WHERE NumeroAveria = ?", {3}), "Ruido en el motor");
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM AVERIA WHERE NumeroAveria = ?", {1}), "De otro usuario");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM AVERIA"), "3");
+    // Entry goes on with the number after it.
+    EXPECT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(f, "NumeroAveria"), "4");
+    f->pbCancelar->click();
+}
+
 TEST_F(TfMANTAVERTest, OpenedForAnEquipmentNewNoticesTakeItUntilTheFormIsMadeAgain)
 {
     Equipo("E1", F(2026, 1, 1));

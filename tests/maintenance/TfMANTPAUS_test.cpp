@@ -80,6 +80,30 @@ TEST_F(PartesUsoTest, EachReportShowsTheUseReachedUpToItselfAndTheNamesOfItsEqui
     EXPECT_FALSE(listas.first().contains(QStringLiteral("ACEITE"))) << listas.first().toStdString();
 }
 
+TEST_F(PartesUsoTest, AReportNumberTakenByAnotherUserMeanwhileIsSavedAsTheNextFreeOne)
+{
+    Uso(1, F(2026, 6, 1), "EQ1", "Horas", 100);
+    auto* form = AbrirUso();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(Valor(form, "NumeroParte"), "2");
+    Escribir(form, "CodigoEquipo", "EQ1");
+    Escribir(form, "UnidadMedida", "Horas");
+    Escribir(form, "Cantidad", "10");
+    // Another user stores reports 2 and 3 while this row is typed.
+    Uso(2, F(2026, 6, 2), "EQ1", "Horas", 20);
+    Uso(3, F(2026, 6, 3), "EQ1", "Horas", 30);
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    for (const QString& m : Mostrados())
+        EXPECT_TRUE(m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("ha sido reasignado con el número 4")))
+            << m.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMUSOEQ WHERE NumeroParte = ? AND Cantidad = ?", {4, 10}), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMUSOEQ WHERE NumeroParte = ? AND Cantidad = ?", {2, 20}), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMUSOEQ"), "4");
+}
+
 TEST_F(PartesUsoTest, CounterReadingsBecomeQuantitiesAndTheOverdueOperationsAreListed)
 {
     Uso(1, F(2026, 6, 1), "EQ1", "Horas", 100);
