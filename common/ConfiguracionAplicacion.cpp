@@ -14,7 +14,6 @@
 #include <QSysInfo>
 #include <QStandardPaths>
 
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -405,14 +404,7 @@ QString EncriptarTextoZRB(const QString& Texto, const QString& Opciones)
 
 QString GetUsuarioWindows()
 {
-    std::vector<char> memoria(16384);
-    passwd registro{};
-    passwd* resultado = nullptr;
-    if (getpwuid_r(geteuid(), &registro, memoria.data(), memoria.size(), &resultado) == 0 && resultado
-        && resultado->pw_name && *resultado->pw_name)
-        return QString::fromLocal8Bit(resultado->pw_name);
-    const QString entorno = qEnvironmentVariable("USER");
-    return entorno.isEmpty() ? QStringLiteral("Unknown") : entorno;
+    return UsuarioSistemaOperativo();
 }
 
 QString ParametrosEntradaAplicacion(const QString& CodigoUsuario)

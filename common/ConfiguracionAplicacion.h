@@ -125,7 +125,8 @@ QString DesencriptarTextoZRB(const QString& Texto);
 // The scrambled form: three decimal digits per character, or two
 // hexadecimal ones when Opciones contains "HEX".
 QString EncriptarTextoZRB(const QString& Texto, const QString& Opciones = QString());
-// The logon name of the process; "Unknown" when the system does not tell.
+// The logon name of the process: the account of its effective user id
+// (UsuarioSistemaOperativo), never the environment's USER.
 QString GetUsuarioWindows();
 
 // The command line handed to a program started from this one:

@@ -6,6 +6,7 @@
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ServiciosComunes.h"
@@ -180,12 +181,12 @@ QString GrupoDelMapa(const QString& Titulo)
     return valor;
 }
 
+// The account of the system the program runs as: under Windows
+// authentication it is the user's identity, so it never comes from the
+// environment, which the caller sets at will.
 QString UsuarioSistemaDerechos()
 {
-    QString nombre = qEnvironmentVariable("USER");
-    if (nombre.isEmpty())
-        nombre = qEnvironmentVariable("USERNAME");
-    return nombre.isEmpty() ? QStringLiteral("Unknown") : nombre;
+    return UsuarioSistemaOperativo();
 }
 
 // The module's USUARIO table, open on the general connection.

@@ -63,9 +63,7 @@ QString TituloFormulario(const QObject* Objeto)
 // The logon name of the process's user, fit for a file name.
 QString UsuarioSistema()
 {
-    QString nombre = qEnvironmentVariable("USER");
-    if (nombre.isEmpty())
-        nombre = qEnvironmentVariable("USERNAME");
+    const QString nombre = UsuarioSistemaOperativo();
     QString limpio;
     for (const QChar c : nombre)
         if (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.')

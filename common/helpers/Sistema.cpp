@@ -24,12 +24,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace sistemad {
@@ -460,6 +462,18 @@ void VersionWindows(QString& Resultado)
         + (producto.isEmpty() ? QStringLiteral("Desconocida") : producto) + QStringLiteral("\r\n")
         + QStringLiteral("Version=") + QSysInfo::productVersion() + QStringLiteral(" (Build ")
         + QSysInfo::kernelVersion() + QStringLiteral(")\r\n") + QStringLiteral("Nivel=");
+}
+
+QString UsuarioSistemaOperativo()
+{
+    const uid_t usuario = geteuid();
+    std::vector<char> memoria(16384);
+    passwd registro{};
+    passwd* resultado = nullptr;
+    if (getpwuid_r(usuario, &registro, memoria.data(), memoria.size(), &resultado) == 0 && resultado
+        && resultado->pw_name && *resultado->pw_name)
+        return QString::fromLocal8Bit(resultado->pw_name);
+    return QString::number(usuario);
 }
 
 bool NombreDireccionEquipo(QString& NombreEquipo, QString& DireccionIP, QString& Error)

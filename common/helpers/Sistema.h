@@ -135,6 +135,12 @@ void VersionWindows(QString& Resultado);
 // DireccionIP "Unknown").
 bool NombreDireccionEquipo(QString& NombreEquipo, QString& DireccionIP, QString& Error);
 
+// The account the process runs as: the name the system's user database
+// gives its effective user id, or that id in digits when it has none.
+// Never taken from the environment (USER, USERNAME), which whoever starts
+// the program sets at will.
+QString UsuarioSistemaOperativo();
+
 // Logical pixels per inch of the screen showing the main window (the
 // primary screen when there is none); 96 without a GUI.
 int ResolucionHorizontalPantalla();

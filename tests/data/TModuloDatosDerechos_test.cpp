@@ -3,6 +3,11 @@
 // and the user's settings.
 #include "tests/data/ModuloDatosAccesoPrueba.h"
 
+#include "common/helpers/Sistema.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
 class ModuloDatosDerechos : public ModuloDatosAccesoPrueba {
 protected:
     void SetUp() override
@@ -106,17 +111,68 @@ TEST_F(ModuloDatosDerechos, TresFallosRevocanElAcceso)
     EXPECT_TRUE(Mostrado("¡Su derecho de acceso ha sido revocado!. Contacte con el administrador del sistema."));
 }
 
-TEST_F(ModuloDatosDerechos, AutenticacionWindowsDaDeAltaAlUsuario)
+// The account the test runs as, read from the system's user database.
+QString CuentaDelSistema()
+{
+    const passwd* registro = getpwuid(geteuid());
+    return registro && registro->pw_name && *registro->pw_name ? QString::fromLocal8Bit(registro->pw_name)
+                                                                : QString::number(geteuid());
+}
+
+// USER and USERNAME set to another account for the time of a test.
+class EntornoSuplantado {
+public:
+    explicit EntornoSuplantado(const QByteArray& Nombre)
+        : user_(qgetenv("USER")), username_(qgetenv("USERNAME")), habiaUser_(qEnvironmentVariableIsSet("USER")),
+          habiaUsername_(qEnvironmentVariableIsSet("USERNAME"))
+    {
+        qputenv("USER", Nombre);
+        qputenv("USERNAME", Nombre);
+    }
+    ~EntornoSuplantado()
+    {
+        habiaUser_ ? void(qputenv("USER", user_)) : void(qunsetenv("USER"));
+        habiaUsername_ ? void(qputenv("USERNAME", username_)) : void(qunsetenv("USERNAME"));
+    }
+
+private:
+    QByteArray user_, username_;
+    bool habiaUser_, habiaUsername_;
+};
+
+TEST_F(ModuloDatosDerechos, AutenticacionWindowsTomaLaCuentaDelSistemaYNoElEntorno)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
+    const QString cuenta = CuentaDelSistema();
+    const QString otro = cuenta.compare("ADMIN", Qt::CaseInsensitive) == 0 ? "OPERARIO7" : "ADMIN";
+    Usuario(otro, TModuloDatos::HashClaveAcceso("secreto"), "", "", "", "", "1", "Administrador");
     INI("AutenticacionWindows=SI\r\n");
-    const QByteArray antes = qgetenv("USER");
-    qputenv("USER", "operario7");
+    EntornoSuplantado entorno(otro.toUtf8());
+    ASSERT_EQ(UsuarioSistemaOperativo(), cuenta);
     QString codigo;
     EXPECT_TRUE(Entrar({}, codigo));
-    qputenv("USER", antes);
     EXPECT_EQ(Cajas(), "");
-    EXPECT_EQ(Columna("operario7", "Categoria"), "Normal");
+    EXPECT_EQ(codigo, cuenta);
+    EXPECT_EQ(TModuloDatos::CodigoUsuarioActual(), cuenta);
+    // The account joins as a normal user; the one the environment named
+    // was never reached.
+    EXPECT_EQ(Columna(cuenta, "Categoria"), "Normal");
+    EXPECT_NE(TModuloDatos::CodigoUsuarioActual().toUpper(), otro);
+}
+
+TEST_F(ModuloDatosDerechos, LaEntradaProponeLaCuentaDelSistema)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    EntornoSuplantado entorno("ADMIN");
+    QStringList propuestas;
+    TModuloDatos::SetPedirDatoAcceso([&](const QString&, QString& Valor) {
+        propuestas << Valor;
+        Valor.clear();   // the user gives up
+    });
+    QString codigo;
+    EXPECT_FALSE(modulo->AccesoAutorizado(codigo));
+    TModuloDatos::SetPedirDatoAcceso(nullptr);
+    EXPECT_EQ(propuestas, QStringList{CuentaDelSistema()});
 }
 
 TEST_F(ModuloDatosDerechos, EmpresasDelUsuario)
