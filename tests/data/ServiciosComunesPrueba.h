@@ -105,8 +105,9 @@ class ModuloDatosPrueba : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (fwtest::UsingPostgres() && qEnvironmentVariableIsEmpty("FW_PG_HOST"))
-            return;   // the test body skips
+        // Without a cluster every test of these fixtures skips here, its
+        // body never run.
+        FW_REQUIRE_ENGINE_OR_SKIP();
         fw::ui::TMessageService::Instance().Reset();
         fw::ui::TMessageService::Instance().PresetAnswers({});
         RestablecerAliasBasesDatos();

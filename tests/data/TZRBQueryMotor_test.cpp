@@ -16,8 +16,7 @@ class TZRBQueryMotor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (fwtest::UsingPostgres() && qEnvironmentVariableIsEmpty("FW_PG_HOST"))
-            return;   // the test body skips
+        FW_REQUIRE_ENGINE_OR_SKIP();
         fw::ui::TMessageService::Instance().Reset();
         fw::ui::TMessageService::Instance().PresetAnswers({});
 
