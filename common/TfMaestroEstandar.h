@@ -153,8 +153,10 @@ protected:
     bool ColumnaCeroAlInsertar = false;    // Table1BeforeInsert chooses the grid's column 0
     bool RefrescarTrasCambios = false;     // Table1 is read again after every post and delete
     // The field whose number the master proposes for a new row (the
-    // greatest plus one): a new row is saved through the safe numbering, so
-    // that a number another user took meanwhile moves to the next free one.
+    // greatest plus one): a new row that still holds the proposed number is
+    // saved through the safe numbering, so that a number another user took
+    // meanwhile moves to the next free one. A number the user typed is
+    // saved as typed (a duplicate is refused).
     QString CampoNumeracion;
 
     // Grid variant: whether a grid column shows a field of Table1's index
@@ -196,4 +198,5 @@ private:
     bool fValidandoClave = false;
     bool fValidandoColumna = false;
     bool fContinuacionPendiente = false;
+    QString fNumeroPropuesto;   // CampoNumeracion as the new row proposed it
 };

@@ -66,6 +66,8 @@ void TfMaestroEstandar::Table1NewRecord(QObject*)
     if (Agregar->text() == TituloAgregarConDuplicacion() && ModuloDatos)
         ModuloDatos->AgregarConDuplicacion(Table1, PosicionRegistroDuplicacion);
     CompletarNuevoRegistro();
+    const TField* numero = CampoNumeracion.isEmpty() ? nullptr : Table1->FindField(CampoNumeracion);
+    fNumeroPropuesto = numero ? numero->AsString() : QString();
 }
 
 // ------------------------------------------------------------ key checks
@@ -287,7 +289,8 @@ void TfMaestroEstandar::ProgramarContinuacionEntrada()
 void TfMaestroEstandar::GrabarTabla1()
 {
     if (Table1->State() == TDataSetState::dsInsert && !CampoNumeracion.isEmpty() && ModuloDatos)
-        if (TField* campo = Table1->FindField(CampoNumeracion)) {
+        if (TField* campo = Table1->FindField(CampoNumeracion);
+            campo && !fNumeroPropuesto.isEmpty() && campo->AsString() == fNumeroPropuesto) {
             ModuloDatos->GrabarRegistroSeguroForm(Table1, campo);
             return;
         }

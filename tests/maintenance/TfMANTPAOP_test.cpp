@@ -349,8 +349,8 @@ TEST_F(PartesOperacionesTest, ASaveChecksEveryColumnAndAFailedSaveKeepsTheEntryW
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMPARTEO"), "1");
 
     // A report of the catalogue (operation 0) with everything right is
-    // stored; one whose number another user took meanwhile is refused by
-    // the table and stays on screen with the reason.
+    // stored; the number another user took meanwhile moves to the next
+    // free one, and the user is told.
     form->Table1->FieldByName("CodigoEquipo")->SetAsString("EQ1");
     form->Table1->FieldByName("TipoOperacion")->SetAsString("Interna");
     form->Table1->FieldByName("CodigoOperacion")->SetAsString("REVGEN");
@@ -361,15 +361,25 @@ TEST_F(PartesOperacionesTest, ASaveChecksEveryColumnAndAFailedSaveKeepsTheEntryW
     Limpiar();
     form->pbConforme->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡ El registro no ha sido grabado ! Motivo: ¡Ya existe el registro!"});
-    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    EXPECT_EQ(Valor(form, "CodigoOperacion"), "REVGEN");
-    form->Table1->FieldByName("NumeroParte")->SetAsInteger(7);
+    ASSERT_EQ(Mostrados().size(), 1) << Lista(Mostrados());
+    EXPECT_TRUE(Mostrados().first().startsWith(QLatin1String("I:"))
+                && Mostrados().first().endsWith(QStringLiteral(" ha sido reasignado con el número 7")))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoOperacion FROM PMPARTEO WHERE NumeroParte = ?", {7}), "REVGEN");
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo FROM PMPARTEO WHERE NumeroParte = ?", {6}), "EQ2");
+    // A number typed by the user over the proposed one is saved as typed:
+    // a taken one is refused and the entry stays with the reason.
+    form->Table1->FieldByName("NumeroParte")->SetAsInteger(6);
+    form->Table1->FieldByName("CodigoEquipo")->SetAsString("EQ1");
+    form->Table1->FieldByName("TipoOperacion")->SetAsString("Interna");
+    form->Table1->FieldByName("CodigoRealizador")->SetAsString("1");
+    form->Table1->FieldByName("CodigoOperacion")->SetAsString("REVGEN");
+    form->Table1->FieldByName("NumeroOperacion")->SetAsInteger(0);
     Limpiar();
     form->pbConforme->click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
-    EXPECT_EQ(Consulta("SELECT CodigoOperacion FROM PMPARTEO WHERE NumeroParte = ?", {7}), "REVGEN");
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ El registro no ha sido grabado ! Motivo: ¡Ya existe el registro!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
 }
 
 TEST_F(PartesOperacionesTest, TheEquipmentMasterOpensItOnOneEquipmentAndDoubleClicksSearch)
