@@ -215,6 +215,9 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     void InternalRefresh() override;
+    // A movement posts a pending edit; a pending insert is not posted: the
+    // new row is dropped and the table moves from where it stood.
+    void TerminarEdicionAlMover() override;
     bool InternalFirst() override;
     bool InternalLast() override;
     bool InternalNext() override;

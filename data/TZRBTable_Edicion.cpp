@@ -81,6 +81,14 @@ void TZRBTable::Loaded()
     TZRBTableInterno::InstalarGanchos(*this);
 }
 
+void TZRBTable::TerminarEdicionAlMover()
+{
+    if (State() == fw::dataset::TDataSetState::dsInsert)
+        Cancel();
+    else
+        CheckBrowseMode();
+}
+
 void TZRBTable::InternalInsert(bool)
 {
     TZRBTableInterno::InstalarGanchos(*this);

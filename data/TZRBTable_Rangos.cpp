@@ -245,7 +245,7 @@ bool TZRBTable::FindKey(const QVariantList& KeyValues)
 {
     if (fEliminando || !Active())
         return false;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     TZRBTableInterno::ResolverOrden(*this);
     if (KeyValues.size() > d->CamposPaginacion.size())
         throw fw::dataset::TDataSetError(QStringLiteral("Índice de lista fuera de límites (")
@@ -262,7 +262,7 @@ void TZRBTable::FindNearest(const QVariantList& KeyValues)
 {
     if (fEliminando || !Active())
         return;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     TZRBTableInterno::ResolverOrden(*this);
     if (!TZRBTableIrAClave(*this, KeyValues, false))
         Last();
@@ -327,7 +327,7 @@ bool TZRBTable::Locate(const QString& KeyFields, const QVariant& KeyValues, fw::
 {
     if (fEliminando || !Active())
         return false;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     TZRBTableInterno::ResolverOrden(*this);
     const QStringList nombres = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // One field takes its value alone or as a list of one (a position read

@@ -210,7 +210,7 @@ void TDataSet::IrAExtremo(bool Primero)
 {
     if (!Active())
         return;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     if (BeforeScroll)
         BeforeScroll(*this);
     tieneFila_ = (Primero ? InternalFirst() : InternalLast()) && SaltarRechazadas(Primero);
@@ -236,7 +236,7 @@ int TDataSet::MoveBy(int Distancia)
 {
     if (!Active() || Distancia == 0 || (Distancia > 0 && eof_) || (Distancia < 0 && bof_))
         return 0;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     eof_ = bof_ = false;
     if (BeforeScroll)
         BeforeScroll(*this);
@@ -264,7 +264,7 @@ void TDataSet::SetRecNo(int Valor)
 {
     if (!Active() || !tieneFila_)
         return;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     if (BeforeScroll)
         BeforeScroll(*this);
     tieneFila_ = InternalFirst() && SaltarRechazadas(true);
@@ -359,7 +359,7 @@ void TDataSet::GotoBookmark(const TBookmark& Marca)
 {
     if (!BookmarkValid(Marca))
         Error(QStringLiteral("Registro no encontrado"));
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     if (BeforeScroll)
         BeforeScroll(*this);
     if (!InternalGotoBookmark(Marca))

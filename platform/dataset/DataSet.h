@@ -222,6 +222,9 @@ protected:
     virtual void InternalClose() {}
     // Reads the rows again for Refresh; the default closes and opens.
     virtual void InternalRefresh();
+    // What a movement (First, Last, MoveBy, Locate, a bookmark) does with a
+    // pending edit before it moves; the default finishes it (CheckBrowseMode).
+    virtual void TerminarEdicionAlMover() { CheckBrowseMode(); }
 
     // Record access. The default implementation moves over the memory rows.
     // A move that cannot be made answers false and leaves the cursor where

@@ -119,7 +119,7 @@ bool TDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues, TLoca
 {
     if (!Active())
         return false;
-    CheckBrowseMode();
+    TerminarEdicionAlMover();
     const QList<TField*> campos = CamposDeLista(KeyFields);
     const QVariantList valores = campos.size() > 1 ? KeyValues.toList() : QVariantList{KeyValues};
     TBookmark encontrada;

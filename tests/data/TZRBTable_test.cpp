@@ -7,6 +7,7 @@
 #include "tests/data/ServiciosComunesPrueba.h"
 
 #include <algorithm>
+#include <functional>
 
 using fw::db::TColumnKind;
 using fw::dataset::TDataSet;
@@ -368,6 +369,51 @@ TEST_F(TablaClave, EdicionConSusEventosEnOrden)
     EXPECT_EQ(Codigo(*t), "A19");   // the new last row
     EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM ARTI").toInt(), 19);
     EXPECT_FALSE(t->Eliminando());
+}
+
+// Every movement posts a pending edit; a pending insert is not posted: the
+// new row is dropped and the table moves from the row it stood on.
+TEST_F(TablaClave, MoverGrabaLaEdicionPeroNoLaInsercion)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto t = Tabla();
+    t->Open();
+    const struct {
+        const char* Nombre;
+        std::function<void(TZRBTable&)> Mover;
+        const char* Destino;   // the row the table stands on afterwards
+    } casos[] = {
+        {"First", [](TZRBTable& T) { T.First(); }, "A01"},
+        {"Last", [](TZRBTable& T) { T.Last(); }, "A20"},
+        {"Next", [](TZRBTable& T) { T.Next(); }, "A06"},
+        {"Prior", [](TZRBTable& T) { T.Prior(); }, "A04"},
+        {"MoveBy", [](TZRBTable& T) { T.MoveBy(2); }, "A07"},
+        {"FindKey", [](TZRBTable& T) { T.FindKey({"A12"}); }, "A12"},
+        {"FindNearest", [](TZRBTable& T) { T.FindNearest({"A13"}); }, "A13"},
+        {"Locate", [](TZRBTable& T) { T.Locate("Codigo", "A14"); }, "A14"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nombre);
+        // An edit of A05 goes in.
+        ASSERT_TRUE(t->FindKey({"A05"}));
+        t->Edit();
+        t->FieldByName("Cantidad")->SetAsInteger(500 + ++n);
+        c.Mover(*t);
+        EXPECT_EQ(t->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(Codigo(*t), c.Destino);
+        EXPECT_EQ(Empresa().Scalar("SELECT Cantidad FROM ARTI WHERE Codigo = 'A05'").toInt(), 500 + n);
+        // A new row typed before A05, then a movement: nothing is written.
+        ASSERT_TRUE(t->FindKey({"A05"}));
+        t->Insert();
+        t->FieldByName("Codigo")->SetAsString("B99");
+        t->FieldByName("Nombre")->SetAsString("Nuevo");
+        c.Mover(*t);
+        EXPECT_EQ(t->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(Codigo(*t), c.Destino);
+        EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM ARTI WHERE Codigo = 'B99'").toInt(), 0);
+    }
+    EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM ARTI").toInt(), 20);
 }
 
 TEST_F(TablaClave, ConflictoDeGrabacionEntreDosConexiones)
