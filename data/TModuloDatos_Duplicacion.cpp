@@ -618,6 +618,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
 
     // The lines of each line table. A line that cannot be written undoes
     // the whole document: a copy with lines missing is never left behind.
+    // A line table that cannot be opened at all is skipped with a warning.
     for (TZRBTable* lineas : TablasLineas) {
         if (!lineas)
             continue;
@@ -630,8 +631,10 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
         } catch (const std::exception&) {
         }
         if (!destino) {
+            // A line table held by another user is left out; the others
+            // are still copied.
             MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
-            return error + QStringLiteral("No se ha podido abrir la tabla ") + lineas->TableName();
+            continue;
         }
         QList<TLineaDuplicacion> leidas;
         lineas->DisableControls();
@@ -723,7 +726,9 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
 
     // One row by statement, every value bound; then its key text, read
     // back through a keyed table as every responsibility key is made.
-    auto insertar = [&](TZRBQuery& Origen, const QString& Tabla, bool ConSeparadorFinal, QString& Clave) {
+    // Every key of this form keeps its final "|", the header's too; a
+    // line's key names its line number as well.
+    auto insertar = [&](TZRBQuery& Origen, const QString& Tabla, bool EsLinea, QString& Clave) {
         QStringList columnas, marcas;
         QVariantList valores, valoresClave;
         const QList<TField*>& campos = Origen.Fields();
@@ -735,7 +740,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
             const QVariant v = p < nuevaClave.size() ? ValorClaveDeTexto(nuevaClave.at(p), campos.at(p))
                                                      : campos.at(p)->Value();
             valores << v;
-            if (p < k + (ConSeparadorFinal ? 1 : 0))
+            if (p < k + (EsLinea ? 1 : 0))
                 valoresClave << v;
         }
         const QString r = EjecutarSentenciaSQLParametros(
@@ -747,13 +752,13 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
         if (responsabilidad) {
             const std::unique_ptr<TZRBTable> leida = TablaAuxiliar(*conexion, Tabla);
             if (leida && leida->FindKey(valoresClave))
-                Clave = TextoClaveRegistro(leida.get(), QStringLiteral("|"), ConSeparadorFinal);
+                Clave = TextoClaveRegistro(leida.get(), QStringLiteral("|"), true);
         }
         return QString();
     };
 
     try {
-        const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), false);
+        const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), true);
         QString claveNueva;
         const QString r = insertar(*TablaCabecera, tabla, false, claveNueva);
         if (!r.isEmpty())

@@ -80,6 +80,66 @@ TEST_F(Duplicacion, ValoresDeClaveRechazados)
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM PEDIDO"), QStringList{"1"});
 }
 
+// A small-integer key: at most 4 digits, from 1 to 9999.
+TEST_F(Duplicacion, ClavePequenaDeCuatroCifras)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("CREATE TABLE RUTA (Numero " + Tipo(fw::db::TColumnKind::SmallInt)
+             + " NOT NULL, Nombre " + Tipo(fw::db::TColumnKind::Text, 20) + ", CONSTRAINT RUTA_Clave1 PRIMARY KEY (Numero))");
+    Ejecutar("INSERT INTO RUTA VALUES (7, 'Corte')");
+    auto ruta = Tabla("RUTA");
+    const struct {
+        const char* Valor;
+        const char* Aviso;   // "" when the copy goes through
+    } casos[] = {
+        {"12345", "¡El valor introducido es demasiado grande (el máximo es de 4 dígitos)!"},
+        {"0", "¡ El valor debe estar entre 1 y 9999 !"},
+        {"-1", "¡ El valor debe estar entre 1 y 9999 !"},
+        {"9999", ""},
+    };
+    for (const auto& c : casos) {
+        Mensajes().ClearShown();
+        const QString r = modulo->DuplicarCabecerasLineasX(ruta.get(), {nullptr}, c.Valor);
+        if (!*c.Aviso) {
+            EXPECT_EQ(r, "") << c.Valor;
+            EXPECT_TRUE(Mensajes().Shown.isEmpty()) << c.Valor;
+            continue;
+        }
+        EXPECT_EQ(r, "Cancelada") << c.Valor;
+        ASSERT_EQ(Mensajes().Shown.size(), 1) << c.Valor;
+        EXPECT_EQ(Mensajes().Shown[0].Texto, QString::fromUtf8(c.Aviso)) << c.Valor;
+    }
+    EXPECT_EQ(Filas("SELECT Numero, Nombre FROM RUTA ORDER BY Numero"), (QStringList{"7/Corte", "9999/Corte"}));
+}
+
+// A line table that cannot be opened for the copy is left out with a
+// warning; the header and the other line tables are copied.
+TEST_F(Duplicacion, TablaDeLineasQueNoSeAbreSeSalta)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("CREATE TABLE LINPEDX (Serie " + Tipo(fw::db::TColumnKind::Text, 4) + " NOT NULL, Numero "
+             + Tipo(fw::db::TColumnKind::Integer) + " NOT NULL, Linea " + Tipo(fw::db::TColumnKind::Integer)
+             + " NOT NULL, CONSTRAINT LINPEDX_Clave1 PRIMARY KEY (Serie, Numero, Linea))");
+    Ejecutar("INSERT INTO LINPEDX VALUES ('A', 1, 1)");
+    AbrirDocumento();
+    auto perdida = Tabla("LINPEDX");
+    perdida->SetRange({"A", 1}, {"A", 1});
+    Ejecutar("DROP TABLE LINPEDX");
+    // Gone for good: no structure makes it again.
+    servicios->CrearDeVerdad = false;
+    servicios->RespuestaCreacion = false;
+    ActivarResponsabilidad(false);
+    Mensajes().ClearShown();
+    EXPECT_EQ(modulo->DuplicarCabecerasLineasX(cabecera.get(), {perdida.get(), lineas.get()}, "A;5"), "");
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown[0].Texto, QString::fromUtf8("¡El registro está bloqueado por otro usuario!"));
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Numero = 5"), QStringList{"A/5/CLI1"});
+    EXPECT_EQ(Filas("SELECT Linea, Articulo FROM LINPEDI WHERE Numero = 5 ORDER BY Linea"),
+              (QStringList{"1/X", "2/Y"}));
+    EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 5);
+    EXPECT_FALSE(Empresa().InTransaction());
+}
+
 TEST_F(Duplicacion, CabeceraYLineasDeConsultas)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
@@ -90,11 +150,13 @@ TEST_F(Duplicacion, CabeceraYLineasDeConsultas)
         q->SetSQLText(sql);
         q->Open();
     }
+    // Here the header's keys keep their final "|", as the lines' do.
+    Ejecutar("INSERT INTO RESPDOC VALUES ('PEDIDO', 'A|1|', 5, NULL, NULL, NULL, NULL, NULL)");
     EXPECT_EQ(modulo->DuplicarCabecerasLineas(&cab, &lin, "A;4"), "");
     EXPECT_EQ(Filas("SELECT Linea, Articulo FROM LINPEDI WHERE Numero = 4 ORDER BY Linea"),
               (QStringList{"1/X", "2/Y"}));
     EXPECT_EQ(Filas("SELECT ClaveTabla, RealizadoPor FROM RESPDOC WHERE ClaveTabla LIKE 'A|4%' ORDER BY 1"),
-              (QStringList{"A|4/5", "A|4|2|/7"}));
+              (QStringList{"A|4|/5", "A|4|2|/7"}));
     // A failing line undoes the header too.
     EXPECT_TRUE(modulo->DuplicarCabecerasLineas(&cab, &lin, "A;3").startsWith("Error: "));
     EXPECT_TRUE(Filas("SELECT Serie FROM PEDIDO WHERE Numero = 3").isEmpty());
