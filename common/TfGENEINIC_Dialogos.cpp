@@ -427,6 +427,15 @@ void TfGENEINIC::SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Respo
 
 void TfGENEINIC::RegistrarDialogosComunes()
 {
+    // Once a grid has its layout back, its form hides what the user may not
+    // see and speaks the user's language.
+    TModuloDatos::SetTrasAplicarConfiguracionGrid([](QObject* Propietario) {
+        TfGENEINIC* servicios = TfGENEINIC::Instancia();
+        if (!servicios || !Propietario)
+            return;
+        servicios->ReasignaVisible(Propietario);
+        servicios->SetInternacionalizacion(Propietario, QString());
+    });
     TModuloDatos::SetMantenimientoRegistro([](const QString& Parametros, const QString& Datos) {
         TfGENEINIC* servicios = ServiciosDialogos();
         return servicios ? servicios->MantenimientoRegistro(Parametros, Datos) : QString();

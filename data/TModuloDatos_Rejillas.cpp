@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TForm.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -293,8 +294,10 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible restablecer la configuración de la rejilla!"));
     }
+    // The grid's owner is its form, whatever page or panel holds the grid.
+    QObject* propietario = fw::ui::TForm::FormularioDe(ElGrid);
     if (mdr::TrasAplicar())
-        mdr::TrasAplicar()(ElGrid->parent());
+        mdr::TrasAplicar()(propietario ? propietario : ElGrid->parent());
 }
 
 void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)
@@ -473,6 +476,11 @@ void TModuloDatos::AgregarColumnasDBGrid(const QString& ParametrosColumnas, TDBG
             c.Width = ancho;
         columnas << c;
     }
+    // A field the user may not see keeps its column hidden, whichever line
+    // or design brought it.
+    for (TColumn& c : columnas)
+        if (!c.FieldName.isEmpty() && EsCampoNoVisibleUsuarioActual(c.FieldName))
+            c.Visible = false;
     DBGrid->SetColumns(columnas);
 }
 

@@ -193,3 +193,20 @@ TEST_F(ConfiguracionRejilla, ListasYBotonesSobrevivenAlAplicar)
         EXPECT_TRUE(Mensajes().Shown.isEmpty());
     }
 }
+
+// Columns added from a parameter text keep hidden the fields the user may
+// not see, those added and those the grid already had.
+TEST_F(ConfiguracionRejilla, ColumnasAgregadasOcultanLosCamposNoVisiblesDelUsuario)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    const QString antes = TModuloDatos::ListaCamposNoVisibles;
+    TModuloDatos::ListaCamposNoVisibles = "Precio";
+    Formulario f(Empresa());
+    f.rejilla->SetColumns({{"Codigo", "Código", 60, true}});
+    modulo->AgregarColumnasDBGrid("Nombre,Nombre,90\r\nPrecio,Precio,70", f.rejilla);
+    EXPECT_EQ(Orden(*f.rejilla), QStringList({"Codigo:60", "Nombre:90", "Precio:70:oculta"}));
+    TModuloDatos::ListaCamposNoVisibles = "Codigo";
+    modulo->AgregarColumnasDBGrid("", f.rejilla);
+    EXPECT_EQ(Orden(*f.rejilla), QStringList({"Codigo:60:oculta", "Nombre:90", "Precio:70:oculta"}));
+    TModuloDatos::ListaCamposNoVisibles = antes;
+}

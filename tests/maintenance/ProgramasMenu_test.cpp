@@ -76,6 +76,7 @@ protected:
         TModuloDatos::SetMantenimientoRegistro({});
         TModuloDatos::SetVisorAgregarDatos({});
         TModuloDatos::SetBuscarEnTablaConFiltroYDato({});
+        TModuloDatos::SetTrasAplicarConfiguracionGrid({});
         delete MDCalidad;
         MantenimientoTest::TearDown();
     }
@@ -249,6 +250,30 @@ TEST_F(ProgramasMenuTest, ProgramRefusedByTheProfileOpensNoForm)
         EXPECT_TRUE(area->subWindowList().isEmpty());
         EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("I:Vd. no tiene acceso al programa ") + Titulo(item)});
     }
+}
+
+// A program whose grid takes its layout back hides, as the program is
+// registered, the controls the user may not see, even with the hiding of
+// controls at form set-up switched off.
+TEST_F(ProgramasMenuTest, AGridsLayoutAppliedHidesWhatTheUserMayNotSee)
+{
+    modulo->GrabarConfiguracionUsuario(QStringLiteral("JEFE"), QStringLiteral("ControlesNoVisibles"),
+                                       QStringLiteral("fMANTCAVE.EditDesdeEquipo"));
+    QAction* item = nullptr;
+    for (QAction* a : ProgramasRegistrados())
+        if (a->property("NombreForm").toString() == QLatin1String("fMANTCAVE"))
+            item = a;
+    ASSERT_TRUE(item);
+    item->trigger();
+    Procesar();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QWidget* form = area->subWindowList().first()->widget();
+    auto* desde = form->findChild<QWidget*>(QStringLiteral("EditDesdeEquipo"));
+    auto* hasta = form->findChild<QWidget*>(QStringLiteral("EditHastaEquipo"));
+    ASSERT_TRUE(desde && hasta);
+    EXPECT_TRUE(desde->isHidden());
+    EXPECT_FALSE(hasta->isHidden());
+    EXPECT_EQ(Anomalias(), QStringList());
 }
 
 } // namespace
