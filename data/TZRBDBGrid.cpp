@@ -310,6 +310,16 @@ bool TZRBDBGrid::Mensaje_KeyDown(int Key, Qt::KeyboardModifiers Shift)
         return true;
     }
     case Qt::Key_Down:
+        // The table's moves drop a new row; the arrow leaves a row the user
+        // typed only once it is written, and stays on one left untouched at
+        // the end.
+        if (tabla->State() == TDataSetState::dsInsert) {
+            tabla->UpdateRecord();
+            if (tabla->Modified())
+                tabla->Post();
+            else if (tabla->Eof())
+                return true;
+        }
         tabla->Next();
         return !tabla->Eof();
     default:

@@ -120,6 +120,8 @@ private:
     void AlCambiarCeldaTarea(const QModelIndex& Actual, const QModelIndex& Anterior);
     void ProgramarNuevaTarea();
     void EliminarTarea();
+    // A new task of the operation on screen, in the grid.
+    void AgregarTarea();
     bool ComprobarProveedorTarea();
     bool ComprobarListasTarea(int Columna);
 

@@ -348,11 +348,37 @@ void TfMANTOPER::Table2CalcFields(QObject*)
 
 void TfMANTOPER::DBGridKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    if (Key == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        // The grid's own delete never runs: the line goes as the form deletes.
+        Key = 0;
+        Proteger([this] { EliminarTarea(); });
         return;
-    // The grid's own delete never runs: the line goes as the form deletes.
-    Key = 0;
-    Proteger([this] { EliminarTarea(); });
+    }
+    // Insert adds a task, as the other detail grids add their rows; so does
+    // the down arrow past the last task (the grid hands it over only there),
+    // the first task of an operation included.
+    const bool alFinal = Key == Qt::Key_Down && Table2->State() == TDataSetState::dsBrowse && Table2->Eof();
+    if (mods == Qt::NoModifier && (Key == Qt::Key_Insert || alFinal)) {
+        Key = 0;
+        Proteger([this] { AgregarTarea(); });
+    }
+}
+
+void TfMANTOPER::AgregarTarea()
+{
+    // Tasks hang on a stored operation: one being typed is saved first, as
+    // entering the grid does.
+    auto editandoOperacion = [this] {
+        return Table1->State() == TDataSetState::dsEdit || Table1->State() == TDataSetState::dsInsert;
+    };
+    if (editandoOperacion())
+        DBGridEnter(DBGrid);
+    if (editandoOperacion() || EditandoTareas() || TModuloDatos::EsTablaVacia(Table1)
+        || !Table2->Active())
+        return;
+    SetActiveControl(DBGrid);
+    Table2->Append();
 }
 
 void TfMANTOPER::EliminarTarea()

@@ -147,6 +147,58 @@ TEST_F(TfMANTOPERTest, TasksComeAfterTheOperationIsSavedAndAreNumberedInStepsOfT
     EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
 }
 
+// The first task of a new operation is added from the task grid as the
+// user does it: Insert, or the down arrow past the last task (none yet).
+TEST_F(TfMANTOPERTest, TheFirstTaskOfAnOperationIsAddedFromTheGridsKeys)
+{
+    auto* form = AbrirOperaciones();
+    ASSERT_TRUE(form);
+    const struct {
+        const char* Codigo;
+        int Tecla;
+    } casos[] = {{"ENGR", Qt::Key_Insert}, {"PINT", Qt::Key_Down}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Codigo);
+        Limpiar();
+        Tecla(form, Qt::Key_F5);
+        Teclear(form->EditCodigoOperacion, QLatin1String(c.Codigo));
+        Teclear(form->EditDescripcion, QStringLiteral("Operación nueva"));
+        form->PageControl1->setCurrentWidget(form->TabTareas);
+        form->DBGrid->setFocus();
+        Procesar();
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+        ASSERT_EQ(form->ActiveControl(), form->DBGrid);
+        Tecla(form, c.Tecla);
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Campo(form->Table2, "CodigoOperacion"), QLatin1String(c.Codigo));
+        EXPECT_EQ(Campo(form->Table2, "NumeroTarea"), "10");
+        form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(qMax(0, form->DBGrid->FilaActual()),
+                                                                    TfMANTOPER::ColDescripcion));
+        form->Table2->FieldByName("Descripcion")->SetAsString("Primera tarea");
+        form->pbConforme->click();
+        Procesar();
+        EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+        EXPECT_EQ(Tareas(QLatin1String(c.Codigo)), "10|Primera tarea");
+        // Entry goes on in the next task; the down arrow from a task typed
+        // writes it and goes on again.
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Campo(form->Table2, "NumeroTarea"), "20");
+        form->Table2->FieldByName("Descripcion")->SetAsString("Segunda tarea");
+        Tecla(form, Qt::Key_Down);
+        Procesar();
+        EXPECT_EQ(Tareas(QLatin1String(c.Codigo)), "10|Primera tarea\r\n20|Segunda tarea");
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Campo(form->Table2, "NumeroTarea"), "30");
+        // A task left untouched is no entry: Esc drops it.
+        Tecla(form, Qt::Key_Escape);
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    }
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMTAREA"), "4");
+    Limpiar();
+    EXPECT_TRUE(form->Cerrar());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+}
+
 TEST_F(TfMANTOPERTest, ATaskWithASupplierMustBeExternalAndItsSupplierMustExist)
 {
     Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {5, "Talleres Norte"});
