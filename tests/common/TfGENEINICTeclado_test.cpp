@@ -7,6 +7,7 @@
 #include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSource.h"
@@ -29,6 +30,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -163,6 +166,31 @@ public:
     QStringList Llamadas;
     Q_INVOKABLE void AgregarClick() { throw std::runtime_error("fallo del manejador"); }
     Q_INVOKABLE void Eliminar1Click() { Llamadas << QStringLiteral("Eliminar1Click"); }
+};
+
+// A form that publishes the value help of its data-aware edits.
+class TFormAyudaPrueba : public TFormTecladoPrueba {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender)
+    {
+        Llamadas << QStringLiteral("BuscarDatosDBEdit:") + (Sender ? Sender->objectName() : QString());
+    }
+};
+
+// The search dialog of the search services: answers one code and notes
+// the table it was asked on.
+class TBusquedaTeclado : public IServiciosBusqueda {
+public:
+    explicit TBusquedaTeclado(QStringList& Tablas) : tablas_(Tablas) {}
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        tablas_ << NombreTabla;
+        return QStringList{QStringLiteral("SALUDO")};
+    }
+
+private:
+    QStringList& tablas_;
 };
 
 QStringList MostradosTeclado()
@@ -686,6 +714,117 @@ TEST_F(TecladoDatosTest, CtrlTAppendsTheTextOfTheCodeTyped)
     Pulsar(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("SALUDO\r\n") + saludo);
     EXPECT_TRUE(MostradosTeclado().isEmpty()) << MostradosTeclado().join(u'\n').toStdString();
+}
+
+// F3 puts the focus on the accept button (the save button where there is
+// none) and clicks nothing; Ctrl+G fits the grid's columns to it, Ctrl+H
+// gives them back their defaults, Ctrl+S switches the selection of several
+// rows: all pressed on the form as the user presses them.
+TEST_F(TecladoDatosTest, F3AndTheGridKeysActOnTheFormAsPressed)
+{
+    form->OnKeyDown = [this](fw::ui::TForm& f, int& Key, Qt::KeyboardModifiers Shift) {
+        inic->FormKeyDownStandard(&f, Key, Shift);
+    };
+    int clics = 0;
+    auto boton = [&](const char* Nombre) {
+        auto* b = new QPushButton(QString::fromLatin1(Nombre), form);
+        b->setObjectName(QString::fromLatin1(Nombre));
+        b->move(300, Nombre[2] == 'A' ? 0 : 30);
+        b->show();
+        QObject::connect(b, &QPushButton::clicked, [&clics] { ++clics; });
+        return b;
+    };
+    QPushButton* grabar = boton("pbGrabar");
+    form->Enfocar(form->Edit1);
+    form->PulsarTecla(Qt::Key_F3);
+    EXPECT_EQ(form->ActiveControl(), grabar);
+    QPushButton* aceptar = boton("pbAceptar");
+    form->Enfocar(form->Edit1);
+    form->PulsarTecla(Qt::Key_F3);
+    EXPECT_EQ(form->ActiveControl(), aceptar);
+    EXPECT_EQ(clics, 0);
+
+    auto anchos = [this] {
+        QList<int> r;
+        for (int i = 0; i < form->DBGrid1->model()->columnCount(); ++i)
+            r << form->DBGrid1->columnWidth(i);
+        return r;
+    };
+    form->DBGrid1->SetColumns({{QStringLiteral("Codigo"), QStringLiteral("Cód."), 30, true},
+                               {QStringLiteral("CodigoTexto"), QStringLiteral("Texto"), 30, true}});
+    form->Enfocar(form->DBGrid1, QStringLiteral("Codigo"));
+    form->PulsarTecla(Qt::Key_G, Qt::ControlModifier);
+    const QList<int> ajustados = anchos();
+    ASSERT_EQ(ajustados.size(), 2);
+    // The two columns fill the grid's width, lines included.
+    EXPECT_NEAR(ajustados.at(0) + ajustados.at(1) + 2, form->DBGrid1->viewport()->width(), 2);
+    EXPECT_GT(ajustados.at(1), 30);
+
+    form->PulsarTecla(Qt::Key_H, Qt::ControlModifier);
+    for (const fw::ui::TColumn& c : form->DBGrid1->Columns()) {
+        EXPECT_TRUE(c.Title.isEmpty()) << c.FieldName.toStdString();
+        EXPECT_EQ(c.Width, -1) << c.FieldName.toStdString();
+    }
+
+    const auto antes = form->DBGrid1->selectionMode();
+    form->PulsarTecla(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(form->DBGrid1->selectionMode(), antes);
+    EXPECT_EQ(form->DBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    form->PulsarTecla(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(form->DBGrid1->selectionMode(), antes);
+    EXPECT_TRUE(form->Llamadas.isEmpty()) << form->Llamadas.join(u',').toStdString();
+    EXPECT_TRUE(MostradosTeclado().isEmpty()) << MostradosTeclado().join(u'\n').toStdString();
+}
+
+// F2 helps with the value of the control it is pressed on: a grid's edit
+// button, the form's search of a data-aware edit or of any control, and
+// for a plain edit of a form without one the edit's own search, the same
+// that its double click opens once the form is set up.
+TEST_F(TecladoDatosTest, F2AndThePlainEditsDoubleClickLookTheValueUp)
+{
+    QStringList tablas;
+    SetServiciosBusqueda(new TBusquedaTeclado(tablas));
+    modulo->SetTablaBusqueda(QStringLiteral("Edit1"), QStringLiteral("TEXTO"));
+    QPointer<TFormAyudaPrueba> ayuda = new TFormAyudaPrueba;
+    for (fw::ui::TForm* f : std::initializer_list<fw::ui::TForm*>{form, ayuda})
+        f->OnKeyDown = [this](fw::ui::TForm& F, int& Key, Qt::KeyboardModifiers Shift) {
+            inic->FormKeyDownStandard(&F, Key, Shift);
+        };
+    // The grid: its edit button by name, or its own handler.
+    form->Enfocar(form->DBGrid1, QStringLiteral("CodigoTexto"));
+    form->PulsarTecla(Qt::Key_F2);
+    EXPECT_EQ(form->Llamadas, QStringList{QStringLiteral("DBGrid1EditButtonClick:DBGrid1")});
+    QStringList propias;
+    form->DBGrid1->OnEditButtonClick = [&propias](fw::ui::TDBGrid& G) { propias << G.objectName(); };
+    form->PulsarTecla(Qt::Key_F2);
+    EXPECT_EQ(propias, QStringList{QStringLiteral("DBGrid1")});
+    // A form that publishes the search: the data-aware edit, any control.
+    ayuda->Enfocar(ayuda->DBEdit1);
+    ayuda->PulsarTecla(Qt::Key_F2);
+    ayuda->Enfocar(ayuda->Edit1);
+    ayuda->PulsarTecla(Qt::Key_F2);
+    EXPECT_EQ(ayuda->Llamadas, (QStringList{QStringLiteral("BuscarDatosDBEdit:DBEdit1"),
+                                            QStringLiteral("BuscarDatosDBEdit:Edit1")}));
+    EXPECT_TRUE(tablas.isEmpty());
+    EXPECT_TRUE(ayuda->Edit1->text().isEmpty());
+    delete ayuda.data();
+
+    // A plain edit of a form without it: the edit's search table, whose
+    // chosen text goes into the edit.
+    form->Enfocar(form->Edit1);
+    form->PulsarTecla(Qt::Key_F2);
+    EXPECT_EQ(tablas, QStringList{QStringLiteral("TEXTO")});
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Buenos días"));
+
+    // The double click that the form set-up hangs on its plain edits.
+    form->Edit1->clear();
+    inic->ConfigurarForm(form, QString());
+    QTest::mouseDClick(form->Edit1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tablas, (QStringList{QStringLiteral("TEXTO"), QStringLiteral("TEXTO")}));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Buenos días"));
+    EXPECT_TRUE(MostradosTeclado().isEmpty()) << MostradosTeclado().join(u'\n').toStdString();
+    SetServiciosBusqueda(nullptr);
 }
 
 TEST_F(TecladoDatosTest, CtrlQOpensTheMappedFormOnTheRecordOrNothing)
