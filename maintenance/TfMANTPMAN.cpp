@@ -478,7 +478,12 @@ void TfMANTPMAN::FormCreate(QObject*)
     InstalarDibujoVencidas();
     // Coming back to the plan from another window (where reports may have
     // been entered) shows the equipment's uses and reports as they stand.
-    OnActivate = [this](fw::ui::TForm&) { Proteger([this] { ActualizarEquipo(); }); };
+    // Whatever the common set-up hung there still runs first.
+    OnActivate = [this, previo = OnActivate](fw::ui::TForm& F) {
+        if (previo)
+            previo(F);
+        Proteger([this] { ActualizarEquipo(); });
+    };
     DataSource2->AutoEdit = true;
     ActivarControlesEdicion(false);
     PageControl1->setCurrentWidget(TabSheetPlan);
