@@ -19,6 +19,7 @@
 
 const QString TemaPorDefecto = QStringLiteral("Windows");
 const QString EtiquetaVersion = QStringLiteral("26 VuRA");
+const QString NombreProducto = QStringLiteral("FORNWIX");
 const QString ClaveTextosPorDefecto = QStringLiteral("fornwx");
 
 namespace {

@@ -114,6 +114,8 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
 // Constants of the record.
 extern const QString TemaPorDefecto;     // "Windows"
 extern const QString EtiquetaVersion;    // "26 VuRA"
+// The product's name as users read it: window titles, the About box.
+extern const QString NombreProducto;     // "FORNWIX"
 extern const QString ClaveTextosPorDefecto;
 
 // The magnification list offered to the user: each percentage followed by

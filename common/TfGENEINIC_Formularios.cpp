@@ -451,9 +451,12 @@ bool TfGENEINIC::ConfigurarFormulario(QObject* Sender, const QString& Opciones)
     // activation (the tab modes are the main window's own).
     if (form && cfg.ModalidadInterfazOperativa == QLatin1String("Lateral") && W != VentanaPrincipalAspecto()) {
         FormulariosPosicionados.removeAll(W->objectName());
-        form->OnActivate = [servicios](fw::ui::TForm& F) {
+        // The form's own activation still runs after the placing.
+        form->OnActivate = [servicios, propia = form->OnActivate](fw::ui::TForm& F) {
             if (servicios)
                 servicios->OnFormActivateLateral(&F);
+            if (propia)
+                propia(F);
         };
     }
 

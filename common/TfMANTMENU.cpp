@@ -14,6 +14,7 @@
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
+#include "platform/widgets/VentanaMdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,13 @@ TfMANTMENU::TfMANTMENU(QWidget* Parent) : QMainWindow(Parent)
         qApp->installEventFilter(new TGanchoAplicacionMenu(this));
 }
 
-TfMANTMENU::~TfMANTMENU() = default;
+TfMANTMENU::~TfMANTMENU()
+{
+    // The area tells of the windows it loses while the window is half
+    // gone: nothing of it may answer then.
+    if (fAreaMdi)
+        disconnect(fAreaMdi, nullptr, this, nullptr);
+}
 
 void TfMANTMENU::CrearComponentes()
 {
@@ -202,12 +209,7 @@ QWidget* TfMANTMENU::LlamarProgramaMdi(const QString& ClaseForm, const QString& 
     if (!form)
         return nullptr;
     form->setObjectName(NombreForm);
-    const QSize disenio = form->size();
-    QMdiSubWindow* sub = fAreaMdi->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-    sub->resize(sub->size() - form->size() + disenio);
-    fAreaMdi->setActiveSubWindow(sub);
+    fw::ui::MostrarHijoMdi(fAreaMdi, form);
     return form;
 }
 
@@ -682,9 +684,9 @@ void TfMANTMENU::ActivarEmpresa()
     if (activada && encontrada) {
         fNombreEmpresaActiva = nombre;
         fLogotipoEmpresaActiva = logotipo;
-        setWindowTitle(QStringLiteral("Talven ERP - ") + abreviatura + QStringLiteral(": ") + titulo);
+        setWindowTitle(NombreProducto + QStringLiteral(" - ") + abreviatura + QStringLiteral(": ") + titulo);
     } else if (activada) {
-        setWindowTitle(QStringLiteral("Talven ERP - ") + titulo);
+        setWindowTitle(NombreProducto + QStringLiteral(" - ") + titulo);
     }
     CrearModulosDatos();
     // The user's own menu entries (queries, reports) of the new company.
@@ -819,7 +821,7 @@ void TfMANTMENU::AvisoNuevoTema()
         return;
     QString tema;
     SepararPalabras(c.AspectoAplicacion, tema);
-    MensajeInformacion(QStringLiteral("Talven ") + QStringLiteral("ERP") + QStringLiteral(" tiene ahora un nuevo aspecto (tema ")
+    MensajeInformacion(NombreProducto + QStringLiteral(" tiene ahora un nuevo aspecto (tema ")
                        + tema + QStringLiteral("). ")
                        + QStringLiteral("Si desea volver al formato anterior, o escoger uno nuevo, puede cambiarlo ")
                        + QStringLiteral("en su Configuración Personal (dentro del menú Aplicación)."));

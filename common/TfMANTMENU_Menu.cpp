@@ -269,7 +269,7 @@ void TfMANTMENU::Ayuda1Click(QObject*)
     if (QAction* a = ItemMenu(QStringLiteral("AyudadeMenu")))
         a->setText(TraducirMenu(QStringLiteral("&Ayuda de ")) + titulo);
     if (QAction* a = ItemMenu(QStringLiteral("AcercadeMenu")))
-        a->setText(TraducirMenu(QStringLiteral("A&cerca de Talven ERP - ")) + titulo);
+        a->setText(TraducirMenu(QStringLiteral("A&cerca de")) + u' ' + NombreProducto + QStringLiteral(" - ") + titulo);
     if (QAction* a = ItemMenu(QStringLiteral("LoNuevoDeMenu")))
         a->setText(TraducirMenu(QStringLiteral("Lo &Nuevo de ")) + titulo);
     if (QAction* a = ItemMenu(QStringLiteral("Ayudade"))) {
@@ -308,7 +308,7 @@ void TfMANTMENU::AyudadeClick(QObject*)
     QString numero = activa ? NumeroAyudaMenu(activa->windowTitle()) : QString();
     if (numero.isEmpty()) {
         QString titulo = windowTitle();
-        titulo.remove(QStringLiteral("Talven ERP - "));
+        titulo.remove(NombreProducto + QStringLiteral(" - "));
         numero = NumeroAyudaMenu(titulo);
     }
     AbrirAyuda(numero);
@@ -377,7 +377,8 @@ void TfMANTMENU::AcercadeMenuClick(QObject* Sender)
             SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
         return;
     }
-    acerca->setWindowTitle(TraducirMenu(QStringLiteral("Acerca de Talven ERP - ")) + TraducirMenu(fTituloForm));
+    acerca->setWindowTitle(TraducirMenu(QStringLiteral("Acerca de")) + u' ' + NombreProducto + QStringLiteral(" - ")
+                           + TraducirMenu(fTituloForm));
     acerca->setProperty("NombreProducto", fTituloForm);
     acerca->setWindowModality(Qt::ApplicationModal);
     acerca->setAttribute(Qt::WA_DeleteOnClose);

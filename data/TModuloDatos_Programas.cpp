@@ -18,6 +18,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
+#include "platform/widgets/VentanaMdi.h"
 
 #include <QAction>
 #include <QFile>
@@ -96,12 +97,7 @@ QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm,
     if (Area) {
         // The window takes the form's design size, its frame added; a form
         // sized by the standard rules sets them itself when it is created.
-        const QSize disenio = form->size();
-        QMdiSubWindow* sub = Area->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        sub->resize(sub->size() - form->size() + disenio);
-        Area->setActiveSubWindow(sub);
+        fw::ui::MostrarHijoMdi(Area, form);
     } else {
         form->show();
     }

@@ -210,6 +210,8 @@ void AplicarColumnas(TDBGrid& Grid, const QList<TColumnaGuardada>& Guardadas, bo
                 anadida.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
             nuevas << anadida;
         }
+    // The widths are the user's own from now on.
+    Grid.DisposicionUsuario = true;
     Grid.SetColumns(nuevas);
 }
 

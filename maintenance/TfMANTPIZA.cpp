@@ -239,6 +239,9 @@ void TfMANTPIZA::CrearComponentes()
     DBGrid1->ReadOnly = true;
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The equipment, its description and the type stay in view while the
+    // periods scroll by.
+    DBGrid1->SetColumnasFijas(3);
     disposicion->addWidget(DBGrid1, 1);
 
     auto* pie = new QHBoxLayout();

@@ -476,6 +476,14 @@ void TfMANTPMAN::FormCreate(QObject*)
     for (TZRBTable* tabla : {Table2, Table3, Table4, Table5})
         BloquearClaves(tabla, true);
     InstalarDibujoVencidas();
+    // Coming back to the plan from another window (where reports may have
+    // been entered) shows the equipment's uses and reports as they stand.
+    // Whatever the common set-up hung there still runs first.
+    OnActivate = [this, previo = OnActivate](fw::ui::TForm& F) {
+        if (previo)
+            previo(F);
+        Proteger([this] { ActualizarEquipo(); });
+    };
     DataSource2->AutoEdit = true;
     ActivarControlesEdicion(false);
     PageControl1->setCurrentWidget(TabSheetPlan);
@@ -608,10 +616,11 @@ void TfMANTPMAN::EliminacionMultiple1Click(QObject*)
 void TfMANTPMAN::pbRefrescarClick(QObject*)
 {
     Proteger([this] {
-        // What the reports and usage say may have changed meanwhile.
+        // What the reports and usage say may have changed meanwhile: the
+        // header's dates of use as well as the uses of the plan rows.
         OlvidarCalculos();
         if (!EditCodigoEquipo->text().trimmed().isEmpty())
-            CalcularUsosEquipo(EditCodigoEquipo->text().trimmed());
+            MostrarEquipo(EditCodigoEquipo->text().trimmed());
         if (TfGENEINIC* servicios = Servicios())
             servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
         else

@@ -206,6 +206,9 @@ private:
     double UsoEquipoUnidad(const QString& Equipo, const QString& Unidad);
     double PuntoUltimaRealizacion(const QString& Equipo, int Operacion, const QString& Unidad);
     void OlvidarCalculos();
+    // The header, the uses and the plan and report rows of the equipment
+    // shown, read again (nothing while a row is being edited).
+    void ActualizarEquipo();
     void Table2CalcFields();
     // The operator's or supplier's name of the current rows.
     void MostrarNombrePlan();

@@ -218,6 +218,17 @@ void TfMANTPMAN::OlvidarCalculos()
     fPuntos.clear();
 }
 
+void TfMANTPMAN::ActualizarEquipo()
+{
+    const QString codigo = EditCodigoEquipo->text().trimmed();
+    if (!fPreseleccionHecha || codigo.isEmpty() || !pme::MismoCodigoPlan(codigo, fEquipoPreseleccion) || HayEdicion())
+        return;
+    MostrarEquipo(codigo);
+    for (TZRBTable* tabla : {Table2, Table3})
+        if (tabla->Active())
+            tabla->Refresh();
+}
+
 void TfMANTPMAN::EditCodigoEquipoDblClick(QObject*)
 {
     Proteger([this] {

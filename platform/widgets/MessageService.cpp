@@ -165,6 +165,10 @@ void TMessageService::Mensaje(const QString& Tipo, const QString& Texto, QString
             caja.FormShow();
             caja.FormActivate();
             Shown.append({Tipo, caja.TextoMensaje->text()});
+            // Nobody answers a box on a screen nobody sees: its text goes to
+            // the log, so that the user who started the program reads it.
+            if (!responder_ && !presetActivo_)
+                qWarning().noquote() << "Mensaje" << Tipo << ":" << caja.TextoMensaje->text();
             try {
                 resultado = responder_ ? responder_(caja) : responderConPreset(caja);
             } catch (...) {

@@ -163,9 +163,12 @@ public:
     void setEditorData(QWidget* Editor, const QModelIndex& i) const override
     {
         const QString texto = i.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(Editor))
+        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
             combo->setCurrentText(texto);
-        else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
+            // What the user types replaces the value, as in a text cell.
+            if (QLineEdit* linea = combo->lineEdit())
+                linea->selectAll();
+        } else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
             linea->setText(texto);
         else
             QStyledItemDelegate::setEditorData(Editor, i);
@@ -328,6 +331,9 @@ void TDBGrid::Refrescar()
     if (columnasNuevas)
         for (int i = 0; i < anchos.size(); ++i)
             setColumnWidth(i, anchos.at(i));
+    if (mostrada_ && !DisposicionUsuario && (columnasNuevas || (!ajustadaConFilas_ && !ventana.Filas.isEmpty())))
+        AjustarColumnas();
+    ColocarFijas();
     sincronizando_ = true;
     if (ventana.Actual >= 0) {
         const int columna = qMax(0, currentIndex().column());
@@ -374,6 +380,90 @@ void TDBGrid::resizeEvent(QResizeEvent* Evento)
 {
     QTableView::resizeEvent(Evento);
     Refrescar();
+}
+
+void TDBGrid::showEvent(QShowEvent* Evento)
+{
+    QTableView::showEvent(Evento);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    if (!DisposicionUsuario)
+        AjustarColumnas();
+    ColocarFijas();
+}
+
+void TDBGrid::AjustarColumnas()
+{
+    // A long text (a memo, a description) widens its column only so far;
+    // a title always fits.
+    constexpr int kAnchoMaximoContenido = 300;
+    const QFontMetrics medidasTitulo(horizontalHeader()->font());
+    const QFontMetrics medidasCelda(font());
+    const int filas = modelo_->rowCount({});
+    for (int c = 0; c < modelo_->columnCount({}); ++c) {
+        int ancho = medidasTitulo.horizontalAdvance(modelo_->Titulos.value(c)) + 16;
+        for (int f = 0; f < filas; ++f) {
+            const QString texto = modelo_->data(modelo_->index(f, c), Qt::DisplayRole).toString();
+            ancho = qMax(ancho, qMin(kAnchoMaximoContenido, medidasCelda.horizontalAdvance(texto) + 12));
+        }
+        if (ancho > columnWidth(c))
+            setColumnWidth(c, ancho);
+    }
+    if (filas > 0)
+        ajustadaConFilas_ = true;
+    ColocarFijas();
+}
+
+void TDBGrid::SetColumnasFijas(int Numero)
+{
+    numeroFijas_ = qMax(0, Numero);
+    if (numeroFijas_ > 0 && !fijas_) {
+        fijas_ = new QTableView(this);
+        fijas_->setObjectName(QStringLiteral("VistaColumnasFijas"));
+        fijas_->setModel(modelo_);
+        fijas_->setSelectionModel(selectionModel());
+        fijas_->setItemDelegate(itemDelegate());
+        fijas_->setSelectionBehavior(selectionBehavior());
+        fijas_->setSelectionMode(selectionMode());
+        fijas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        fijas_->setFocusPolicy(Qt::NoFocus);
+        fijas_->setFrameShape(QFrame::NoFrame);
+        fijas_->verticalHeader()->hide();
+        fijas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fijas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fijas_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->stackUnder(fijas_);
+        connect(fijas_, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+        connect(fijas_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        connect(fijas_, &QAbstractItemView::pressed, this, &QAbstractItemView::pressed);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ColocarFijas(); });
+        connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { ColocarFijas(); });
+    }
+    ColocarFijas();
+}
+
+void TDBGrid::ColocarFijas()
+{
+    if (!fijas_)
+        return;
+    const int columnas = modelo_->columnCount({});
+    fijas_->setVisible(numeroFijas_ > 0 && columnas > 0);
+    if (!fijas_->isVisibleTo(this))
+        return;
+    fijas_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    fijas_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    int ancho = 0;
+    for (int c = 0; c < columnas; ++c) {
+        const bool fija = c < numeroFijas_;
+        fijas_->setColumnHidden(c, !fija);
+        if (fija) {
+            fijas_->setColumnWidth(c, columnWidth(c));
+            ancho += columnWidth(c);
+        }
+    }
+    fijas_->setGeometry(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), frameWidth(),
+                        ancho, horizontalHeader()->height() + viewport()->height());
 }
 
 } // namespace fw::ui

@@ -66,21 +66,41 @@ public:
     // The field of a column of the view.
     fw::dataset::TField* CampoDeColumna(int Columna) const;
 
+    // The user's own layout is in force (the widths they saved): the grid
+    // leaves its column widths alone. Otherwise, once shown, the grid widens
+    // every column that would cut its title or the texts of its rows: when
+    // it is first shown, when its columns change and when its first rows
+    // arrive.
+    bool DisposicionUsuario = false;
+    void AjustarColumnas();
+    // The first Numero columns stay in view while the grid scrolls
+    // sideways (0: none). They are drawn by a view of their own laid over
+    // the grid's left edge; its clicks are the grid's.
+    int ColumnasFijas() const { return numeroFijas_; }
+    void SetColumnasFijas(int Numero);
+    QTableView* VistaColumnasFijas() const { return fijas_; }
+
 protected:
     void keyPressEvent(QKeyEvent* Evento) override;
     void resizeEvent(QResizeEvent* Evento) override;
+    void showEvent(QShowEvent* Evento) override;
 
 private:
     friend class TDBGridModel;
     friend class TDBGridDelegado;
     void Refrescar();
     void AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex& Anterior);
+    void ColocarFijas();
 
     QPointer<fw::dataset::TDataSource> dataSource_;
     QList<QMetaObject::Connection> conexiones_;
     QList<TColumn> columns_;
     TDBGridModel* modelo_;
     bool sincronizando_ = false;
+    bool mostrada_ = false;
+    bool ajustadaConFilas_ = false;
+    int numeroFijas_ = 0;
+    QTableView* fijas_ = nullptr;
 };
 
 } // namespace fw::ui

@@ -33,7 +33,10 @@ void TFieldDataLink::Reconectar()
     conexiones_.clear();
     if (auto* fuente = dataSource_.data()) {
         conexiones_ << connect(fuente, &fw::dataset::TDataSource::DataChange, this, [this](fw::dataset::TField* f) {
-            if (f && f != Field())
+            // A calculated or looked-up field follows the fields it is
+            // worked out from: any change of the row may change it.
+            const fw::dataset::TField* propio = Field();
+            if (f && f != propio && !(propio && propio->FieldKind() != fw::dataset::TFieldKind::Data))
                 return;
             Modified = false;
             if (OnDataChange)

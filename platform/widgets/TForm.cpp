@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaMethod>
@@ -365,6 +366,16 @@ void TForm::closeEvent(QCloseEvent* Evento)
 void TForm::showEvent(QShowEvent* Evento)
 {
     QWidget::showEvent(Evento);
+    // An MDI child is activated when its window becomes the area's active
+    // one: the user comes back to it from another program of the window.
+    if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()); Sub && Sub != fVentanaMdi) {
+        fVentanaMdi = Sub;
+        connect(Sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates Antes, Qt::WindowStates Ahora) {
+                    if (!(Antes & Qt::WindowActive) && (Ahora & Qt::WindowActive) && OnActivate)
+                        OnActivate(*this);
+                });
+    }
     if (OnShow && !Evento->spontaneous())
         OnShow(*this);
 }
@@ -372,8 +383,14 @@ void TForm::showEvent(QShowEvent* Evento)
 void TForm::changeEvent(QEvent* Evento)
 {
     QWidget::changeEvent(Evento);
-    if (Evento->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate)
-        OnActivate(*this);
+    if (Evento->type() != QEvent::ActivationChange || !isActiveWindow() || !OnActivate)
+        return;
+    // Of the MDI children, only the active one is activated with the
+    // main window.
+    if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (Sub->mdiArea() && Sub->mdiArea()->activeSubWindow() != Sub)
+            return;
+    OnActivate(*this);
 }
 
 } // namespace fw::ui

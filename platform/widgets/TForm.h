@@ -119,6 +119,7 @@ protected:
 private:
     QMenuBar* fMainMenu = nullptr;
     bool fCerrando = false;
+    QWidget* fVentanaMdi = nullptr;   // the MDI window whose activation is watched
 };
 
 } // namespace fw::ui

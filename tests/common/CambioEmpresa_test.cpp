@@ -208,7 +208,7 @@ TEST_F(CambioEmpresaTest, ChangeClosesTheCompanyWindowsAndReconnectsAndEveryFail
     EXPECT_EQ(inic.Database()->DatabaseName(), QStringLiteral("EMPRESA2"));
     EXPECT_EQ(MarcaEmpresa(), QStringLiteral("EMPRESA2"));
     EXPECT_EQ(menu.NombreEmpresaActiva(), QStringLiteral("Empresa Dos"));
-    EXPECT_TRUE(menu.windowTitle().startsWith(QStringLiteral("Talven ERP - E2: "))) << menu.windowTitle().toStdString();
+    EXPECT_TRUE(menu.windowTitle().startsWith(QStringLiteral("FORNWIX - E2: "))) << menu.windowTitle().toStdString();
     ASSERT_FALSE(fw::ui::TMessageService::Instance().Shown.isEmpty());
     const QString oferta = fw::ui::TMessageService::Instance().Shown.first().Texto;
     EXPECT_TRUE(oferta.contains(QStringLiteral("2 - Empresa Dos"))) << oferta.toStdString();

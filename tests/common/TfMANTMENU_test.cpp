@@ -204,12 +204,59 @@ TEST_F(MenuPrincipalTest, RegisteredFormOpensOnceAndIsActivatedAgain)
     EXPECT_EQ(Item("Ayudade")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(Item("AyudadeMenu")->shortcut().isEmpty());
     EXPECT_EQ(Item("AyudadeMenu")->text(), QStringLiteral("&Ayuda de Mantenimiento de Equipos"));
+    EXPECT_EQ(Item("AcercadeMenu")->text(), QStringLiteral("A&cerca de FORNWIX - Mantenimiento de Equipos"));
 
     menu->AreaMdi()->closeAllSubWindows();
     QCoreApplication::processEvents();
     menu->Ayuda1Click(nullptr);
     EXPECT_FALSE(Item("Ayudade")->isVisible());
     EXPECT_EQ(Item("AyudadeMenu")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// Programs opened from the menu land inside the visible area (a form larger
+// than it is shrunk to it) and, while the active window is maximized, open
+// maximized with the others keeping that state.
+TEST_F(MenuPrincipalTest, ProgramsOpenInsideTheVisibleArea)
+{
+    menu->RegistrarFormulario(QStringLiteral("TfCALIEQUI"), [] {
+        auto* w = new QWidget;
+        w->resize(1500, 1100);
+        return w;
+    });
+    menu->RegistrarFormulario(QStringLiteral("TfMANTOPER"), [] {
+        auto* w = new QWidget;
+        w->setGeometry(1100, 700, 400, 300);
+        return w;
+    });
+    menu->RegistrarFormulario(QStringLiteral("TfMANTPMAN"), [] {
+        auto* w = new QWidget;
+        w->resize(500, 300);
+        return w;
+    });
+    menu->resize(1000, 700);
+    menu->show();
+    QCoreApplication::processEvents();
+    const QRect visible(QPoint(0, 0), menu->AreaMdi()->viewport()->size());
+    Item("MaestrodeEquipos1")->trigger();
+    Item("MaestrodeOperaciones1")->trigger();
+    const QList<QMdiSubWindow*> hijas = menu->AreaMdi()->subWindowList();
+    ASSERT_EQ(hijas.size(), 2);
+    for (const QMdiSubWindow* sub : hijas) {
+        EXPECT_TRUE(visible.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
+        EXPECT_FALSE(sub->isMaximized());
+    }
+    EXPECT_EQ(hijas[1]->widget()->size(), QSize(400, 300));
+
+    hijas[0]->showMaximized();
+    menu->AreaMdi()->setActiveSubWindow(hijas[0]);
+    Item("PlandeMantenimientoPreventivo1")->trigger();
+    QMdiSubWindow* plan = menu->AreaMdi()->activeSubWindow();
+    ASSERT_TRUE(plan && plan->widget()->objectName() == QStringLiteral("fMANTPMAN"));
+    EXPECT_TRUE(plan->isMaximized());
+    EXPECT_EQ(plan->geometry(), visible);
+    menu->AreaMdi()->setActiveSubWindow(hijas[0]);
+    EXPECT_TRUE(hijas[0]->isMaximized());
+    EXPECT_EQ(hijas[0]->geometry(), visible);
 }
 
 TEST_F(MenuPrincipalTest, StatusBarShowsOnePanelPerPiece)
@@ -364,7 +411,7 @@ TEST_F(ArranqueMenuTest, FirstShowLogsInAndActivatesTheFirstCompany)
     EXPECT_FALSE(menu.ArranqueFallido()) << MensajesMostrados().join(u'\n').toStdString();
     EXPECT_EQ(menu.CodigoUsuarioActivo(), QStringLiteral("ADMIN"));
     EXPECT_EQ(menu.CodigoEmpresaActiva(), 1);
-    EXPECT_TRUE(menu.windowTitle().startsWith(QStringLiteral("Talven ERP - "))) << menu.windowTitle().toStdString();
+    EXPECT_TRUE(menu.windowTitle().startsWith(QStringLiteral("FORNWIX - "))) << menu.windowTitle().toStdString();
     EXPECT_TRUE(menu.windowTitle().endsWith(QStringLiteral(": Mantenimiento de Equipos")));
     EXPECT_TRUE(menu.ItemMenu(QStringLiteral("CambioEmpresa1"))->isEnabled());
     EXPECT_TRUE(ModuloDatos);

@@ -111,6 +111,57 @@ TEST_F(ModuloDatosProgramas, LaUltimaInstanciaYLasEtiquetas)
     EXPECT_EQ(Hijos().size(), 3);
 }
 
+// A new window opens wholly inside the visible area, shrunk to it when its
+// form is larger; while the active window is maximized it opens maximized,
+// and the one left keeps that state when it is active again.
+TEST_F(ModuloDatosProgramas, LaVentanaNuevaQuedaDentroDelArea)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ventana.resize(800, 600);
+    QCoreApplication::processEvents();
+    const QSize visible = area->viewport()->size();
+    const struct {
+        const char* Clase;
+        QSize Disenio;
+        QPoint Lugar;   // (-1, -1): the form sets none
+    } casos[] = {
+        {"TfGRANDE", QSize(1500, 1100), QPoint(-1, -1)},
+        {"TfABAJO", QSize(300, 200), QPoint(700, 550)},
+        {"TfSUELTO", QSize(300, 200), QPoint(-1, -1)},
+    };
+    for (const auto& c : casos) {
+        TModuloDatos::RegistrarClaseFormulario(c.Clase, [c] {
+            auto* w = new QWidget;
+            w->resize(c.Disenio);
+            if (c.Lugar.x() >= 0)
+                w->move(c.Lugar);
+            return w;
+        });
+        QWidget* form = nullptr;
+        modulo->LlamarPrograma(c.Clase, form, QString::fromLatin1(c.Clase).mid(1), "");
+        TModuloDatos::RegistrarClaseFormulario(c.Clase, nullptr);
+        ASSERT_NE(form, nullptr) << c.Clase;
+        const QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_TRUE(sub && sub->widget() == form) << c.Clase;
+        EXPECT_TRUE(QRect(QPoint(0, 0), visible).contains(sub->geometry())) << c.Clase;
+        EXPECT_FALSE(sub->isMaximized()) << c.Clase;
+        if (c.Disenio.width() < visible.width())
+            EXPECT_EQ(form->size(), c.Disenio) << c.Clase;
+    }
+    QMdiSubWindow* primera = area->subWindowList().first();
+    primera->showMaximized();
+    area->setActiveSubWindow(primera);
+    QWidget* nuevo = Llamar("");
+    ASSERT_NE(nuevo, nullptr);
+    QMdiSubWindow* nueva = area->activeSubWindow();
+    ASSERT_EQ(nueva->widget(), nuevo);
+    EXPECT_TRUE(nueva->isMaximized());
+    EXPECT_EQ(nueva->geometry(), QRect(QPoint(0, 0), visible));
+    area->setActiveSubWindow(primera);
+    EXPECT_TRUE(primera->isMaximized());
+    EXPECT_EQ(primera->geometry(), QRect(QPoint(0, 0), visible));
+}
+
 TEST_F(ModuloDatosProgramas, ClaseNoRegistradaYCerrarForm)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();

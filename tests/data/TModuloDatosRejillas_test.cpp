@@ -94,6 +94,11 @@ TEST_F(ConfiguracionRejilla, SeGuardaPorFormYRejillaYSeAplicaAlReabrir)
     modulo->AplicarConfiguracionGrid("fMANTARTI", otra.rejilla);
     EXPECT_EQ(Orden(*otra.rejilla), QStringList({"Precio:70", "Codigo:60", "Nombre:200"}));
     EXPECT_EQ(otra.rejilla->CampoDeColumna(0)->FieldName().toUpper(), "PRECIO");
+    // The saved widths are the user's: showing the grid keeps them.
+    EXPECT_TRUE(otra.rejilla->DisposicionUsuario);
+    otra.rejilla->setColumnWidth(0, 40);
+    otra.rejilla->show();
+    EXPECT_EQ(otra.rejilla->columnWidth(0), 40);
 
     // Forgotten: the next form gets its design columns.
     modulo->EliminarConfiguracionGrid("fMANTARTI", otra.rejilla);
@@ -101,6 +106,7 @@ TEST_F(ConfiguracionRejilla, SeGuardaPorFormYRejillaYSeAplicaAlReabrir)
     Formulario tercera(Empresa());
     modulo->AplicarConfiguracionGrid("fMANTARTI", tercera.rejilla);
     EXPECT_EQ(Orden(*tercera.rejilla), QStringList({"Codigo:60", "Nombre:150", "Precio:70"}));
+    EXPECT_FALSE(tercera.rejilla->DisposicionUsuario);
 }
 
 TEST_F(ConfiguracionRejilla, CampoDesaparecidoAnchoNoNumericoYColumnasDeDiseno)

@@ -404,6 +404,41 @@ TEST_F(TfMANTAVERTest, LookupsFillTheCodesAndTheNamesShowBesideThem)
     EXPECT_EQ(Campo(f, "CodigoEquipo"), "E2");
 }
 
+// The description of the equipment and the operators' names follow the codes
+// as they are typed, before the notice is saved.
+TEST_F(TfMANTAVERTest, TheNamesFollowTheTypedCodesBeforeSaving)
+{
+    Equipo("E1", F(2026, 1, 1));
+    Equipo("E2", F(2026, 1, 1));
+    Operario(7, QStringLiteral("Luis"));
+    Operario(8, QStringLiteral("Marta"));
+    Aviso(1, F(2026, 6, 1), "E1", "Pendiente");
+    auto* f = AbrirAvisos();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->EditDescripcionEquipo->text(), "Equipo E1");
+    const struct {
+        fw::ui::TDBEdit* Codigo;
+        const char* Tecleado;
+        fw::ui::TDBEdit* Nombre;
+        const char* Muestra;
+    } casos[] = {
+        {f->EditCodigoEquipo, "E2", f->EditDescripcionEquipo, "Equipo E2"},
+        {f->EditOperarioAviso, "8", f->EditNombreOperarioAviso, "Marta"},
+        {f->EditOperarioAsignado, "7", f->EditNombreOperarioAsignado, "Luis"},
+    };
+    for (const auto& c : casos) {
+        c.Codigo->setFocus();
+        c.Codigo->selectAll();
+        QTest::keyClicks(c.Codigo, QLatin1String(c.Tecleado));
+        f->EditDescripcion->setFocus();   // the user leaves the code
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.Nombre->text(), QLatin1String(c.Muestra)) << c.Tecleado;
+    }
+    EXPECT_EQ(f->Table1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo FROM AVERIA WHERE NumeroAveria = ?", {1}), "E1");   // not saved yet
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+}
+
 TEST_F(TfMANTAVERTest, ThePrintedNoticeOpensBehindTheListingsRight)
 {
     Equipo("E1", F(2026, 1, 1));

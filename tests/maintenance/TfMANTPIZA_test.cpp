@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -155,6 +156,37 @@ TEST_F(TfMANTPIZATest, OpensEmptyOnTodayAndAYearThenF9BuildsTheBoard)
     f->Correctivo->click();
     EXPECT_EQ(Mostrados(), QStringList{"¡Debe seleccionar al menos un tipo!"});
     EXPECT_EQ(Filas(f, {}).size(), 3);
+}
+
+// The equipment, its description and the type stay at the left edge while
+// the user scrolls to the later periods; a double click there is the board's.
+TEST_F(TfMANTPIZATest, EquipmentColumnsStayInViewWhileThePeriodsScroll)
+{
+    Escenario();
+    TfMANTPIZA* f = AbrirPizarra();
+    ASSERT_TRUE(f);
+    f->PulsarTecla(Qt::Key_F9);
+    QCoreApplication::processEvents();
+    QTableView* fijas = f->DBGrid1->VistaColumnasFijas();
+    ASSERT_NE(fijas, nullptr);
+    EXPECT_EQ(f->DBGrid1->ColumnasFijas(), 3);
+    EXPECT_TRUE(fijas->isVisible());
+    QStringList titulos;
+    for (int c = 0; c < fijas->model()->columnCount(); ++c)
+        if (!fijas->isColumnHidden(c))
+            titulos << fijas->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"Equipo", "Descripción Equipo", "Tipo"}));
+
+    f->DBGrid1->horizontalScrollBar()->setValue(f->DBGrid1->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LT(f->DBGrid1->columnViewportPosition(2), 0);   // scrolled away under the fixed view
+    const QModelIndex primera = fijas->indexAt(QPoint(3, 3));
+    EXPECT_EQ(primera.column(), 0);
+    EXPECT_EQ(fijas->model()->data(primera).toString(), "EQ-A");
+    const QModelIndex tipo = fijas->model()->index(primera.row(), 2);
+    EXPECT_EQ(fijas->model()->data(tipo).toString(), "Correctivo");
+    EXPECT_LE(fijas->visualRect(tipo).right(), fijas->width());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
 }
 
 TEST_F(TfMANTPIZATest, ACellClickTellsItsMarksInWords)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -419,6 +420,44 @@ TEST_F(PlanMantenimientoTest, UseAccumulatedAndLastRealisationAreShownAndTheOver
     form->Table2->Last();
     EXPECT_DOUBLE_EQ(static_cast<double>(form->Table2->FieldByName("PuntoUltimaRealizacion")->AsFloat()), 540);
     EXPECT_FALSE(form->OperacionActualVencida());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
+// Reports entered in another window while the plan stays open: coming back
+// to the plan (activating its window) or refreshing it shows the use, the
+// last realisation and the last date of use as they stand now.
+TEST_F(PlanMantenimientoTest, ComingBackToThePlanShowsTheReportsEnteredElsewhere)
+{
+    PlanDeDosOperaciones();
+    Uso(1, F(2026, 3, 1), QStringLiteral("PRENSA1"), QStringLiteral("Horas"), 300);
+    auto* form = Abrir();
+    ASSERT_TRUE(form);
+    QMdiSubWindow* ventanaPlan = area->activeSubWindow();
+    ASSERT_TRUE(ventanaPlan && ventanaPlan->widget() == form);
+    const auto operacion20 = [form] {
+        form->Table2->Last();
+        return std::pair{static_cast<double>(form->Table2->FieldByName("UsoAcumulado")->AsFloat()),
+                         static_cast<double>(form->Table2->FieldByName("PuntoUltimaRealizacion")->AsFloat())};
+    };
+    EXPECT_EQ(operacion20(), (std::pair{300.0, 0.0}));
+    EXPECT_EQ(form->EditUltimoUso->text(), "01/03/2026");
+
+    // Another program's window takes the front; reports are entered there.
+    QMdiSubWindow* otra = area->addSubWindow(new QWidget);
+    otra->show();
+    area->setActiveSubWindow(otra);
+    Uso(2, F(2026, 6, 1), QStringLiteral("PRENSA1"), QStringLiteral("Horas"), 250);
+    Parte(1, F(2026, 6, 2), QStringLiteral("Preventivo"), QStringLiteral("PRENSA1"), 20, 540, QStringLiteral("Horas"));
+    area->setActiveSubWindow(ventanaPlan);
+    EXPECT_EQ(operacion20(), (std::pair{550.0, 540.0}));
+    EXPECT_EQ(form->EditUltimoUso->text(), "01/06/2026");
+    EXPECT_EQ(Columna(form->Table3, "NumeroParte"), QStringList{"1"});
+
+    // The refresh button reads them again too.
+    Uso(3, F(2026, 6, 10), QStringLiteral("PRENSA1"), QStringLiteral("Horas"), 20);
+    form->pbRefrescar->click();
+    EXPECT_EQ(operacion20(), (std::pair{570.0, 540.0}));
+    EXPECT_EQ(form->EditUltimoUso->text(), "10/06/2026");
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 }
 
