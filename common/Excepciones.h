@@ -13,6 +13,7 @@
 //   TDbException TimedOut                "¡La consulta ha superado el tiempo máximo permitido y se ha cancelado! …"  Advertencia
 //   TDbException MissingTable            "¡La tabla no existe¡ Compruebe la Base de Datos por favor."  Error
 //   TDbException MissingDatabase         "¡La dirección (path) de la Base de Datos es incorrecta!"    Error
+//   TDbException CheckViolation          "¡El valor introducido supera el tamaño o el rango permitido del campo!"  Advertencia
 //   other engine errors, dataset errors,
 //   other run-time errors                their own text                            Advertencia
 //   std::bad_alloc                       "¡Se ha producido un error de límite interno! …"      Error

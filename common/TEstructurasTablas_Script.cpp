@@ -58,17 +58,23 @@ TColumnaEstructura ColumnaDeLineaEstructuras(const QString& Linea, const fw::db:
     const QString cero = QStringLiteral(" DEFAULT 0");
     QString tipoSQL;
     QString defecto;
+    // The kind whose size or range the column's check holds (none for the
+    // others).
+    TColumnKind limitado = TColumnKind::Unknown;
     // Type names compare exactly, as the structure files write them.
     if (tipo == QLatin1String("ftString") || tipo == QLatin1String("ftAnsiString")
         || tipo == QLatin1String("ftWideString")) {
         tipoSQL = Dialecto.ColumnType(TColumnKind::Text, longitud);
         defecto = vacio;
+        limitado = TColumnKind::Text;
     } else if (tipo == QLatin1String("ftSmallint") || tipo == QLatin1String("ftSmallInt")) {
         tipoSQL = Dialecto.ColumnType(TColumnKind::SmallInt);
         defecto = cero;
+        limitado = TColumnKind::SmallInt;
     } else if (tipo == QLatin1String("ftInteger")) {
         tipoSQL = Dialecto.ColumnType(TColumnKind::Integer);
         defecto = cero;
+        limitado = TColumnKind::Integer;
     } else if (tipo == QLatin1String("ftFloat") || tipo == QLatin1String("ftBCD")) {
         // Exchange rates and factors need more decimals than amounts.
         const bool fino = col.Nombre == QLatin1String("Cambio") || col.Nombre.contains(QLatin1String("Factor"));
@@ -91,7 +97,11 @@ TColumnaEstructura ColumnaDeLineaEstructuras(const QString& Linea, const fw::db:
         col.Error = QStringLiteral("Tipo de campo no admitido en el campo %1: \"%2\"").arg(col.Nombre, tipo);
         return col;
     }
-    col.Definicion = col.Nombre + u' ' + tipoSQL + defecto;
+    // The size and the range of the line hold in the database too, for any
+    // statement that writes the table, not only the program's datasets.
+    col.Definicion = col.Nombre + u' ' + tipoSQL + defecto
+                     + (limitado == TColumnKind::Unknown ? QString()
+                                                         : Dialecto.ColumnCheck(col.Nombre, limitado, longitud));
     return col;
 }
 

@@ -57,6 +57,8 @@ TTraduccionExcepcion DeErrorMotor(const fw::db::TDbError& Error)
         return Traduccion(kTablaNoExiste, kError, Error.Text);
     case TDbErrorClass::MissingDatabase:
         return Traduccion(kPathIncorrecto, kError, Error.Text);
+    case TDbErrorClass::CheckViolation:
+        return Traduccion(fw::db::TextoSistemaErrorMotor(Error), kAdvertencia, Error.Text);
     default:
         // Not recognised: the engine's own words, as a warning.
         return Traduccion(Error.Text, kAdvertencia, Error.Text);

@@ -163,7 +163,7 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
         IServiciosComunes* sc = ServiciosComunes();
         if (!sc || !sc->EsErrorTablaInexistente(e.Error)
             || !CreacionTablasSentenciaSQL(Query->SQLText(), Query->DatabaseName()))
-            motivo = e.Error.Text;
+            motivo = md::MotivoExcepcion(e);
         else
             ejecutar();   // with the table in place, an error here is the caller's
     } catch (const std::exception& e) {

@@ -98,8 +98,10 @@ QString SustituirComparacionesNULL(const QString& Sentencia, bool ForzarNULL)
 
 QString MotivoExcepcion(const std::exception& e)
 {
-    if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e))
-        return b->Error.Text;
+    if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e)) {
+        const QString sistema = fw::db::TextoSistemaErrorMotor(b->Error);
+        return sistema.isEmpty() ? b->Error.Text : sistema;
+    }
     if (const auto* d = dynamic_cast<const fw::dataset::TDataSetError*>(&e))
         return d->Texto();
     return QString::fromLocal8Bit(e.what());

@@ -240,7 +240,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
         // A table that cannot be created leaves the statement undone: that
         // is a failure, never an empty (successful) answer.
         if (!crear || !CreacionTablasSentenciaSQL(query->SQLText(), query->DatabaseName()))
-            return fallaEjecucion(e.Error.Text);
+            return fallaEjecucion(md::MotivoExcepcion(e));
         try {
             ejecutar();
         } catch (const std::exception& e2) {

@@ -3,6 +3,7 @@
 #include "maintenance/TMDMantenimiento.h"
 
 #include "data/TModuloDatos.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/format/Regional.h"
 
 #include <QVariant>
@@ -282,4 +283,21 @@ QDateTime TMDMantenimiento::UltimaFechaUso(const QString& CodigoEquipo)
         ultima = MasTardia(ultima, m);
     }
     return ultima;
+}
+
+void TMDMantenimiento::LimitarContadores(fw::dataset::TDataSet& Tabla)
+{
+    const auto limitar = [](fw::dataset::TDataSet& Ds) {
+        for (const char* nombre : {"Periodicidad", "IntervaloMantenimiento", "IntervaloCalibracion", "DiasAntelacion",
+                                   "NumeroPuntosCalibracion", "NumeroReiteraciones"})
+            if (fw::dataset::TField* campo = Ds.FindField(QLatin1String(nombre)))
+                campo->MinValue = 0;
+    };
+    limitar(Tabla);
+    // A table opened again has new fields: they take the bound as well.
+    Tabla.AfterOpen = [limitar, anterior = Tabla.AfterOpen](fw::dataset::TDataSet& Ds) {
+        if (anterior)
+            anterior(Ds);
+        limitar(Ds);
+    };
 }

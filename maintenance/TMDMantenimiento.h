@@ -34,6 +34,9 @@
 #include <functional>
 
 class TMDMantenimiento;
+namespace fw::dataset {
+class TDataSet;
+}
 
 // The program-wide instance while a company is active.
 extern TMDMantenimiento* MDMantenimiento;
@@ -194,6 +197,13 @@ public:
     // its values appended to Valores. Empty when no line restricts.
     static QString CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,
                                            QVariantList& Valores);
+
+    // The counts a plan reads from a table (periodicities, maintenance and
+    // calibration intervals, days of warning, calibration points and
+    // repetitions) take no negative value, whichever way it is written:
+    // the fields of Tabla that hold one get their lower bound 0, now and
+    // every time the table opens again.
+    static void LimitarContadores(fw::dataset::TDataSet& Tabla);
 
     // Statements that the module runs, counted from its creation (the
     // board's benchmark reports them).

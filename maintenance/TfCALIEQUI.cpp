@@ -44,6 +44,7 @@ void RegistrarMaestrosMantenimiento()
 namespace tfCALIEQUI {
 
 const QString kNoEsPosibleGrabar = QStringLiteral("¡No es posible grabar el registro!. Motivo: ");
+const QString kCodigoVacio = QStringLiteral("¡El Código de Equipo no puede estar vacío!");
 
 bool EditandoEquipo(const TDataSet* Tabla)
 {
@@ -156,6 +157,7 @@ void TfCALIEQUI::TrasCrear()
 {
     PageControl1->setCurrentWidget(TabGeneral);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
+    TMDMantenimiento::LimitarContadores(*Table1);
     mm::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarEquipo(); }); });
     // Cancelling drops the equipment and the group being typed alike.
     auto cancelar = [this] {
@@ -292,6 +294,14 @@ bool TfCALIEQUI::ValidarDatos(int)
 {
     if (!teq::EditandoEquipo(Table1) || ActiveControl() == pbCancelar)
         return true;
+    // An equipment is known by its code: whatever road saves it (the
+    // accept button with the code still in its edit, a move), a record
+    // without one is refused, with what was typed kept on screen.
+    if (const TField* codigo = CampoClave(); codigo && codigo->AsString().trimmed().isEmpty()) {
+        MensajeAviso(teq::kCodigoVacio);
+        DevolverFoco(EditCodigoEquipo);
+        return false;
+    }
     // The closed lists: a value that is not one of their items (read from
     // an old row or an import) is refused, whichever control was left last.
     for (fw::ui::TDBComboBox* lista : {EditTipoMantenimiento, EditTipoCalibracion}) {

@@ -13,6 +13,7 @@
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/MaestrosMantenimiento.h"
+#include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
@@ -150,6 +151,7 @@ void TfMANTOPER::TrasCrear()
 {
     // The tasks shown are those of the operation on screen.
     Proteger([this] { Table2->SetMasterSource(DataSource1); });
+    TMDMantenimiento::LimitarContadores(*Table1);
     PegarTareas1->setEnabled(false);
     PageControl1->setCurrentWidget(TabTareas);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });

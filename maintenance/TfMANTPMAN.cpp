@@ -14,6 +14,7 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "maintenance/PantallasMantenimiento.h"
+#include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
 
 #include <QAbstractItemView>
@@ -475,6 +476,7 @@ void TfMANTPMAN::FormCreate(QObject*)
         return;
     for (TZRBTable* tabla : {Table2, Table3, Table4, Table5})
         BloquearClaves(tabla, true);
+    TMDMantenimiento::LimitarContadores(*Table2);
     InstalarDibujoVencidas();
     // Coming back to the plan from another window (where reports may have
     // been entered) shows the equipment's uses and reports as they stand.

@@ -9,6 +9,8 @@
 // and leaves the dataset as it was.
 #include "platform/dataset/DataSet.h"
 
+#include "platform/dataset/LimitesCampo.h"
+
 namespace fw::dataset {
 
 void TDataSet::LimpiarEdicion()
@@ -222,6 +224,9 @@ void TDataSet::AsignarValorCampo(TField& Campo, const QVariant& Valor)
         Error(QStringLiteral("El conjunto de datos no está en modo de edición o inserción"));
     if (Campo.ReadOnly || Campo.FieldKind() != TFieldKind::Data)
         Error(QStringLiteral("El campo '") + Campo.FieldName() + QStringLiteral("' no se puede modificar"));
+    // A value beyond the field's size or range is refused before it goes
+    // in: the row keeps the value it had and stays in edit.
+    ComprobarLimitesCampo(Campo, Valor);
     const QVariant anterior = edicion_.at(i);
     edicion_[i] = Valor;
     if (Campo.OnValidate) {

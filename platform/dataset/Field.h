@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace fw::dataset {
 
@@ -91,6 +92,10 @@ public:
     int DisplayWidth = 0;   // characters; from the type at first
     Qt::Alignment Alignment = Qt::AlignLeft;
     int Tag = 0;
+    // Bounds of a numeric value, checked on every write as the text size
+    // and the integer ranges are (LimitesCampo.h); none by default.
+    std::optional<long double> MinValue;
+    std::optional<long double> MaxValue;
 
     // Lookup fields: the row of LookupDataSet whose LookupKeyFields equal
     // this dataset's KeyFields gives LookupResultField ("A;B" for several

@@ -98,7 +98,11 @@ bool LeerFechaHora(const QString& Texto, QDateTime& Resultado)
         fecha = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         textoHora = m.captured(4);
     } else if (const auto r = regional.match(texto); r.hasMatch()) {
-        fecha = QDate(fw::AnioCuatroCifras(r.captured(3).toInt()), r.captured(2).toInt(), r.captured(1).toInt());
+        // Only a year typed with two digits is placed near today; one
+        // written with four is that year ("0000" is none and is refused).
+        const int escrito = r.captured(3).toInt();
+        const int anio = r.captured(3).size() == 2 ? fw::AnioCuatroCifras(escrito) : escrito;
+        fecha = QDate(anio, r.captured(2).toInt(), r.captured(1).toInt());
         textoHora = r.captured(4);
     } else {
         QTime hora;

@@ -14,7 +14,9 @@ enum class TDbErrorClass {
     MissingTable,     // table or view does not exist (SQLSTATE 42P01)
     MissingDatabase,  // logical database (file or schema) does not exist
     Conflict,         // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
-    ConstraintOther,  // not null, check, foreign key
+    CheckViolation,   // a value beyond its column's size or range: a CHECK (SQLite 275, SQLSTATE 23514),
+                      // or the server's own type (22003, 22001)
+    ConstraintOther,  // not null, foreign key
     ConnectionFailed, // cannot reach the server or open the file
     TimedOut,         // cut at its time limit (SQLSTATE 57014, SQLITE_INTERRUPT)
     Other
@@ -26,6 +28,16 @@ struct TDbError {
     QString Text;     // the engine's message, for logs and the "Motivo: " of reports
     bool IsError() const { return Class != TDbErrorClass::None; }
 };
+
+// The system's words for an engine error whose class tells the user all
+// there is to tell; empty for the others, which their callers report with
+// the engine's text and their own context.
+inline QString TextoSistemaErrorMotor(const TDbError& e)
+{
+    if (e.Class == TDbErrorClass::CheckViolation)
+        return QStringLiteral("¡El valor introducido supera el tamaño o el rango permitido del campo!");
+    return QString();
+}
 
 class TDbException : public std::runtime_error {
 public:

@@ -65,6 +65,11 @@ public:
     virtual QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const = 0;
     // DDL type of a column the engine numbers itself on insert.
     virtual QString AutoIncrementType() const = 0;
+    // The CHECK clause (" CHECK (…)") that holds a column to the size of
+    // its text or the range of its integer kind where the engine's type
+    // alone does not (citext has no length, SQLite no integer ranges);
+    // empty where the type does.
+    virtual QString ColumnCheck(const QString& column, TColumnKind kind, int size = 0) const = 0;
 
     // Values as they are bound and as they are read back. Dates and times
     // are bound as ISO text on both engines (a null one as a null text);

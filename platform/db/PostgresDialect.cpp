@@ -117,6 +117,14 @@ QString TPostgresDialect::ColumnType(TColumnKind kind, int size, int scale) cons
     return QStringLiteral("citext");
 }
 
+// A smallint or an integer holds its own range; a citext holds any length.
+QString TPostgresDialect::ColumnCheck(const QString& column, TColumnKind kind, int size) const
+{
+    if (kind == TColumnKind::Text && size > 0)
+        return QStringLiteral(" CHECK (char_length(%1) <= %2)").arg(column).arg(size);
+    return QString();
+}
+
 QVariant TPostgresDialect::FromDb(const QVariant& value, TColumnKind kind) const
 {
     // A timestamp without time zone is a wall-clock time; the driver may
@@ -154,7 +162,13 @@ bool TPostgresDialect::TableExists(TDbConnection& c, const QString& logical, con
 QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& logical, const QString& table) const
 {
     QList<TColumnInfo> columns;
-    auto q = c.Select(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull "
+    // A citext column has no length of its own: the size of the structure
+    // file stands in the column's check "char_length(x) <= n".
+    auto q = c.Select(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                                     "(SELECT MIN(substring(pg_get_constraintdef(k.oid) "
+                                     "FROM 'char_length\\(.*\\)\\s*<=\\s*([0-9]+)')::integer) "
+                                     "FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid "
+                                     "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]) "
                                      "FROM pg_catalog.pg_attribute a "
                                      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -167,6 +181,8 @@ QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& lo
         col.TypeName = q->value(1).toString();
         col.NotNull = q->value(2).toBool();
         DescribeType(col);
+        if (col.Kind == TColumnKind::Text && col.Size == 0 && !q->value(3).isNull())
+            col.Size = q->value(3).toInt();
         columns << col;
     }
     return columns;
@@ -227,6 +243,11 @@ TDbError TPostgresDialect::Classify(const QSqlError& e) const
         return err;
     if (s == QLatin1String("23505"))
         err.Class = TDbErrorClass::KeyViolation;
+    // A check of a column's size or range, or the column's own type
+    // refusing a number beyond its range (22003) or a text beyond its
+    // length (22001): to the user, the same value that does not fit.
+    else if (s == QLatin1String("23514") || s == QLatin1String("22003") || s == QLatin1String("22001"))
+        err.Class = TDbErrorClass::CheckViolation;
     else if (s == QLatin1String("42P01"))
         err.Class = TDbErrorClass::MissingTable;
     else if (s == QLatin1String("3F000"))

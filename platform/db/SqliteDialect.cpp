@@ -108,6 +108,22 @@ QString TSqliteDialect::ColumnType(TColumnKind kind, int size, int scale) const
     return QStringLiteral("TEXT COLLATE NOCASE");
 }
 
+// VARCHAR(n) is only a name to SQLite and every integer column takes 64
+// bits: the size and the ranges of the structure files are checks.
+QString TSqliteDialect::ColumnCheck(const QString& column, TColumnKind kind, int size) const
+{
+    switch (kind) {
+    case TColumnKind::Text:
+        return size > 0 ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(column).arg(size) : QString();
+    case TColumnKind::SmallInt:
+        return QStringLiteral(" CHECK (%1 BETWEEN -32768 AND 32767)").arg(column);
+    case TColumnKind::Integer:
+        return QStringLiteral(" CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(column);
+    default:
+        return QString();
+    }
+}
+
 QVariant TSqliteDialect::ToDb(const QVariant& value) const
 {
     // Booleans are stored as 0 and 1; the rest binds as on every engine.
@@ -236,7 +252,12 @@ TDbError TSqliteDialect::Classify(const QSqlError& e) const
     // Extended result codes keep the primary code in the low byte.
     switch (code & 0xff) {
     case 19: // SQLITE_CONSTRAINT
-        err.Class = (code == 1555 || code == 2067) ? TDbErrorClass::KeyViolation : TDbErrorClass::ConstraintOther;
+        if (code == 1555 || code == 2067)
+            err.Class = TDbErrorClass::KeyViolation;
+        else if (code == 275) // SQLITE_CONSTRAINT_CHECK
+            err.Class = TDbErrorClass::CheckViolation;
+        else
+            err.Class = TDbErrorClass::ConstraintOther;
         break;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED

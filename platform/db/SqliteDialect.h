@@ -14,6 +14,7 @@ public:
     QString NowExpression() const override;
     QString ColumnType(TColumnKind kind, int size = 0, int scale = 0) const override;
     QString AutoIncrementType() const override;
+    QString ColumnCheck(const QString& column, TColumnKind kind, int size = 0) const override;
     QVariant ToDb(const QVariant& value) const override;
     QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
     QStringList Tables(TDbConnection& c, const QString& logical) const override;

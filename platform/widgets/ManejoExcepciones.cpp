@@ -15,8 +15,10 @@ QString TextoDeExcepcion(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const fw::dataset::TDataSetError*>(&e))
         return d->Texto();
-    if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e))
-        return b->Error.Text;
+    if (const auto* b = dynamic_cast<const fw::db::TDbException*>(&e)) {
+        const QString sistema = fw::db::TextoSistemaErrorMotor(b->Error);
+        return sistema.isEmpty() ? b->Error.Text : sistema;
+    }
     return QString::fromUtf8(e.what());
 }
 

@@ -190,8 +190,8 @@ TEST_F(EstructurasCreacionTest, CatalogLinesMarkTheRealKeyAndRoundTrip)
     const QString lineas = e.GetScriptCfgTablaFromDB(*general, QStringLiteral("DOCUM"));
     const QStringList l = LineasTexto(lineas);
     ASSERT_EQ(l.size(), 10) << lineas.toStdString();
-    const QString largo = fwtest::UsingPostgres() ? QStringLiteral("0") : QStringLiteral("10");
-    EXPECT_EQ(l[0].toLower(), QStringLiteral("docum/c/1/cliente/ftstring/") + largo + u'/');
+    // The length comes back on both engines: on PostgreSQL from the column's check.
+    EXPECT_EQ(l[0].toLower(), QStringLiteral("docum/c/1/cliente/ftstring/10/"));
     EXPECT_EQ(l[1].toLower(), QStringLiteral("docum/c/2/serie/ftinteger/0/*"));
     EXPECT_EQ(l[2].toLower(), QStringLiteral("docum/c/3/numero/ftinteger/0/*"));
     EXPECT_EQ(l[3].toLower(), QStringLiteral("docum/c/4/importe/ftfloat/0/"));

@@ -15,6 +15,10 @@ class EstructurasScriptTest : public ::testing::TestWithParam<TDbEngine> {
 protected:
     EstructurasScriptTest() : d(TDialect::Create(GetParam())) {}
     QString Columna(const QString& linea) const { return TEstructurasTablas::GetSQLColumnDefinition(linea, *d); }
+    QString Tope(const char* Nombre, TColumnKind Kind, int Size = 0) const
+    {
+        return d->ColumnCheck(QLatin1String(Nombre), Kind, Size);
+    }
     std::unique_ptr<TDialect> d;
 };
 
@@ -27,12 +31,12 @@ TEST_P(EstructurasScriptTest, ColumnDefinitionsFollowTheDialectTypes)
         QString esperado;
     };
     const Caso casos[] = {
-        {"T/C/1/Nombre/ftString/40/", "Nombre " + d->ColumnType(TColumnKind::Text, 40) + " DEFAULT ''"},
-        {"T/C/1/Nombre/ftWideString/15/", "Nombre " + d->ColumnType(TColumnKind::Text, 15) + " DEFAULT ''"},
-        {"T/C/1/Nombre/ftAnsiString/5/", "Nombre " + d->ColumnType(TColumnKind::Text, 5) + " DEFAULT ''"},
-        {"T/C/1/N/ftSmallint/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0"},
-        {"T/C/1/N/ftSmallInt/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0"},
-        {"T/C/1/N/ftInteger/0/*", "N " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0"},
+        {"T/C/1/Nombre/ftString/40/", "Nombre " + d->ColumnType(TColumnKind::Text, 40) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 40)},
+        {"T/C/1/Nombre/ftWideString/15/", "Nombre " + d->ColumnType(TColumnKind::Text, 15) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 15)},
+        {"T/C/1/Nombre/ftAnsiString/5/", "Nombre " + d->ColumnType(TColumnKind::Text, 5) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 5)},
+        {"T/C/1/N/ftSmallint/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
+        {"T/C/1/N/ftSmallInt/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
+        {"T/C/1/N/ftInteger/0/*", "N " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("N", TColumnKind::Integer)},
         {"T/C/1/Cambio/ftFloat/0/", "Cambio " + d->ColumnType(TColumnKind::Decimal, 28, 12) + " DEFAULT 0"},
         {"T/C/1/FactorConversion/ftBCD/0/", "FactorConversion " + d->ColumnType(TColumnKind::Decimal, 28, 12) + " DEFAULT 0"},
         {"T/C/1/CambioMedio/ftFloat/0/", "CambioMedio " + d->ColumnType(TColumnKind::Decimal, 28, 8) + " DEFAULT 0"},
@@ -42,8 +46,8 @@ TEST_P(EstructurasScriptTest, ColumnDefinitionsFollowTheDialectTypes)
         {"T/C/1/Foto/ftBlob/500/", "Foto " + d->ColumnType(TColumnKind::Blob)},
         {"T/C/1/Foto/ftGraphic/0/", "Foto " + d->ColumnType(TColumnKind::Blob)},
         {"T/C/1/Notas/ftMemo/0/", "Notas " + d->ColumnType(TColumnKind::Memo) + " DEFAULT ''"},
-        {"T/C/1/Año/ftInteger/0/", "A_o " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0"},
-        {"T/C/1/Cod-Postal/ftString/10/", "CodPostal " + d->ColumnType(TColumnKind::Text, 10) + " DEFAULT ''"},
+        {"T/C/1/Año/ftInteger/0/", "A_o " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("A_o", TColumnKind::Integer)},
+        {"T/C/1/Cod-Postal/ftString/10/", "CodPostal " + d->ColumnType(TColumnKind::Text, 10) + " DEFAULT ''" + Tope("CodPostal", TColumnKind::Text, 10)},
         // Unsupported types, other kinds of line and names that are no
         // identifiers give no column.
         {"T/C/1/Activo/ftBoolean/0/", QString()},
@@ -56,6 +60,35 @@ TEST_P(EstructurasScriptTest, ColumnDefinitionsFollowTheDialectTypes)
     for (const Caso& c : casos)
         EXPECT_EQ(Columna(QString::fromUtf8(c.linea)), c.esperado) << c.linea;
     EXPECT_TRUE(Columna(QStringLiteral("T/C/1/Id/ftAutoInc/0/*")).startsWith(QLatin1String("Id ")));
+}
+
+// The size of a text and the range of an integer hold in the database as
+// well, where the engine's type does not hold them by itself.
+TEST_P(EstructurasScriptTest, ColumnsCarryTheChecksOfTheirSizeOrRange)
+{
+    const bool pg = GetParam() == TDbEngine::PostgreSQL;
+    const struct {
+        const char* linea;
+        const char* sqlite;
+        const char* postgres;
+    } casos[] = {
+        {"T/C/1/CodigoEquipo/ftString/30/*", " CHECK (length(CodigoEquipo) <= 30)",
+         " CHECK (char_length(CodigoEquipo) <= 30)"},
+        {"T/C/1/Intervalo/ftSmallint/0/", " CHECK (Intervalo BETWEEN -32768 AND 32767)", ""},
+        {"T/C/1/Proveedor/ftInteger/0/", " CHECK (Proveedor BETWEEN -2147483648 AND 2147483647)", ""},
+        {"T/C/1/Libre/ftString/0/", "", ""},
+        {"T/C/1/Notas/ftMemo/0/", "", ""},
+        {"T/C/1/Precio/ftFloat/0/", "", ""},
+        {"T/C/1/Id/ftAutoInc/0/*", "", ""},
+    };
+    for (const auto& c : casos) {
+        const QString columna = Columna(QString::fromUtf8(c.linea));
+        const QString esperado = QString::fromUtf8(pg ? c.postgres : c.sqlite);
+        if (esperado.isEmpty())
+            EXPECT_FALSE(columna.contains(QLatin1String("CHECK"))) << columna.toStdString();
+        else
+            EXPECT_TRUE(columna.endsWith(esperado)) << columna.toStdString();
+    }
 }
 
 TEST_P(EstructurasScriptTest, TableStatementCarriesTheKeyConstraintAndIndexes)

@@ -185,6 +185,8 @@ TEST_F(GestionExcepcionesTest, ExceptionsAreClassifiedByTheirClass)
          "Error"},
         {motor(fw::db::TDbErrorClass::MissingDatabase), "¡La dirección (path) de la Base de Datos es incorrecta!",
          "Error"},
+        {motor(fw::db::TDbErrorClass::CheckViolation),
+         "¡El valor introducido supera el tamaño o el rango permitido del campo!", "Advertencia"},
         {motor(fw::db::TDbErrorClass::ConstraintOther), "Key violation PRIMARY KEY Table does not exist",
          "Advertencia"},
         {de(fw::dataset::TDataSetError("El campo Codigo debe tener un valor")),

@@ -113,6 +113,66 @@ TEST(Dialect, CatalogListsColumnsIndexesAndKeyInOrder)
     EXPECT_TRUE(d.Indexes(*c, emp, "NOPE").isEmpty());
 }
 
+TEST(Dialect, ColumnChecksHoldTheSizesAndRangesTheTypesDoNot)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    const QString emp = server.Unique("EMP");
+    auto c = server.OpenDatabase(emp);
+    const TDialect& d = c->Dialect();
+    const auto columna = [&d](const char* nombre, TColumnKind kind, int size = 0) {
+        return QLatin1String(nombre) + u' ' + d.ColumnType(kind, size) + d.ColumnCheck(QLatin1String(nombre), kind, size);
+    };
+    DialectTestExec(*c, QStringLiteral("CREATE TABLE EQUIPO (%1 NOT NULL, %2, %3, %4, %5, PRIMARY KEY (CODIGO))")
+                            .arg(columna("CODIGO", TColumnKind::Text, 30), columna("INTERVALO", TColumnKind::SmallInt),
+                                 columna("PROVEEDOR", TColumnKind::Integer), columna("NOTAS", TColumnKind::Memo),
+                                 columna("LIBRE", TColumnKind::Text)));
+    const bool pg = fwtest::UsingPostgres();
+    struct Caso {
+        const char* Que;
+        QVariantList Valores;
+        bool Admitido;
+    };
+    const Caso casos[] = {
+        {"30 characters", {QString(30, u'A'), 1, 1}, true},
+        {"31 characters", {QString(31, u'B'), 1, 1}, false},
+        {"small integer at its ends", {"C", -32768, 2147483647}, true},
+        {"small integer 99999", {"D", 99999, 1}, false},
+        {"small integer -32769", {"E", -32769, 1}, false},
+        {"integer 3000000000", {"F", 1, qlonglong(3000000000LL)}, false},
+        {"nulls", {"G", QVariant(), QVariant()}, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.Que);
+        const TDbResult r = c->Exec("INSERT INTO EQUIPO (CODIGO, INTERVALO, PROVEEDOR) VALUES (?, ?, ?)", k.Valores);
+        EXPECT_EQ(r.Ok(), k.Admitido) << r.Error.Text.toStdString();
+        if (k.Admitido)
+            continue;
+        EXPECT_EQ(r.Error.Class, TDbErrorClass::CheckViolation) << r.Error.Code.toStdString();
+        if (!pg)
+            EXPECT_EQ(r.Error.Code, "275");
+        EXPECT_EQ(TextoSistemaErrorMotor(r.Error),
+                  QStringLiteral("¡El valor introducido supera el tamaño o el rango permitido del campo!"));
+    }
+    EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM EQUIPO").toInt(), 3);
+    // A memo and a text without size take any length.
+    DialectTestExec(*c, "UPDATE EQUIPO SET NOTAS = ?, LIBRE = ?", {QString(5000, u'n'), QString(5000, u'l')});
+    // The size stands in the catalog on both engines, the check's or the type's.
+    const QList<TColumnInfo> cols = d.Columns(*c, emp, "EQUIPO");
+    ASSERT_EQ(cols.size(), 5);
+    EXPECT_EQ(cols[0].Kind, TColumnKind::Text);
+    EXPECT_EQ(cols[0].Size, 30);
+    EXPECT_EQ(cols[1].Kind, TColumnKind::SmallInt);
+    EXPECT_EQ(cols[4].Size, 0);
+    // A server type holds what needs no check.
+    if (pg) {
+        EXPECT_TRUE(d.ColumnCheck("N", TColumnKind::SmallInt).isEmpty());
+        EXPECT_TRUE(d.ColumnCheck("N", TColumnKind::Integer).isEmpty());
+    }
+    EXPECT_TRUE(d.ColumnCheck("N", TColumnKind::Memo).isEmpty());
+    EXPECT_TRUE(d.ColumnCheck("N", TColumnKind::Float).isEmpty());
+}
+
 TEST(Dialect, CatalogReachesAnotherLogicalDatabase)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
