@@ -4,6 +4,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "data/ServiciosComunes.h"
+#include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
@@ -78,13 +79,20 @@ QString CondicionesSuma(const QString& Campos, const QString& Valores, const QLi
                         QVariantList& Parametros, bool& Valida)
 {
     Valida = true;
-    const QStringList campos = Campos.split(QLatin1Char(';'));
-    const QStringList valores = Valores.split(QLatin1Char(';'));
+    QStringList campos;
+    for (const QString& c : Campos.split(QLatin1Char(';'))) {
+        if (c.trimmed().isEmpty())
+            break;
+        campos << c.trimmed();
+    }
+    // A value keeps a ";" of its own where the fields' kinds can tell.
+    QList<TColumnKind> tipos;
+    for (const QString& c : std::as_const(campos))
+        tipos << ClaseColumna(Columnas, c);
+    const QStringList valores = fw::separadoresClave::ValoresClave(Valores, tipos);
     QStringList condiciones;
     for (int i = 0; i < campos.size(); ++i) {
-        const QString campo = campos.at(i).trimmed();
-        if (campo.isEmpty())
-            break;
+        const QString campo = campos.at(i);
         const QString valor = valores.value(i);
         if (valor.isEmpty())
             continue;

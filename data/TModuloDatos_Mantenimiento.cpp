@@ -6,6 +6,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
@@ -31,12 +32,26 @@ QString TokenMantenimiento(int Indice, const QString& Texto)
     return t;
 }
 
+// The texts of a position (or of a list of values) for the named fields
+// of T: a value is never cut at a ";" of its own where the fields can tell
+// (SeparadoresClave.h).
+QStringList TextosPosicion(const TZRBTable& T, const QStringList& Campos, const QString& Posicion)
+{
+    QList<TColumnKind> tipos;
+    for (const QString& c : Campos) {
+        const TField* f = T.FindField(c.trimmed());
+        tipos << (f ? f->DataType() : TColumnKind::Unknown);
+    }
+    return fw::separadoresClave::ValoresClave(Posicion, tipos);
+}
+
 // The key values of a position for the table's primary index.
 QVariantList ValoresPosicion(TZRBTable& T, const QStringList& Claves, const QString& Posicion)
 {
+    const QStringList textos = TextosPosicion(T, Claves, Posicion);
     QVariantList r;
     for (int i = 0; i < Claves.size(); ++i)
-        r << TModuloDatos::ValorClaveDeTexto(TokenMantenimiento(i, Posicion), T.FieldByName(Claves.at(i)));
+        r << TModuloDatos::ValorClaveDeTexto(textos.at(i), T.FieldByName(Claves.at(i)));
     return r;
 }
 
@@ -98,12 +113,16 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
     }
     try {
         aux->Edit();
+        QStringList campos;
         for (int i = 0;; ++i) {
             const QString campo = TokenMantenimiento(i, Campos).trimmed();
             if (campo.isEmpty())
                 break;
-            md::AsignarTextoCampo(aux->FieldByName(campo), TokenMantenimiento(i, Valores));
+            campos << campo;
         }
+        const QStringList valores = TextosPosicion(*aux, campos, Valores);
+        for (int i = 0; i < campos.size(); ++i)
+            md::AsignarTextoCampo(aux->FieldByName(campos.at(i)), valores.at(i));
         aux->Post();
     } catch (const std::exception&) {
         try {
@@ -276,9 +295,10 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
     QString defecto = ValoresPorDefecto;
     try {
         const QStringList claves = aux->NombresCamposIndice();
+        const QStringList textosClave = TextosPosicion(*aux, claves, Clave);
         QStringList valoresClave;
         for (int i = 0; i < claves.size(); ++i) {
-            QString v = TokenMantenimiento(i, Clave);
+            QString v = textosClave.at(i);
             if (v.isEmpty())
                 break;
             const TField* campo = aux->FieldByName(claves.at(i));

@@ -307,19 +307,39 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
                                         partes.last());
     } catch (const std::exception&) {
     }
-    QStringList condiciones;
-    QVariantList valores;
+    // A value may hold "|": an item that does not begin with a field of
+    // the table and "=" goes on with the value before it.
+    auto esColumna = [&](const QString& Nombre) {
+        if (columnas.isEmpty())
+            return md::EsNombreCampoValido(Nombre);
+        for (const fw::db::TColumnInfo& c : std::as_const(columnas))
+            if (c.Name.compare(Nombre, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QStringList campos, textos;
     for (int i = 1; i < items.size() && !items.at(i).isEmpty(); ++i) {
-        const QString campo = items.at(i).section(QLatin1Char('='), 0, 0).trimmed();
-        const QString valor = items.at(i).section(QLatin1Char('='), 1);
+        const QString& item = items.at(i);
+        const QString campo = item.section(QLatin1Char('='), 0, 0).trimmed();
+        if (!campos.isEmpty() && !(item.contains(QLatin1Char('=')) && esColumna(campo))) {
+            textos.last() += QLatin1Char('|') + item;
+            continue;
+        }
         if (!md::EsNombreCampoValido(campo))
             return false;
+        campos << campo;
+        textos << item.section(QLatin1Char('='), 1);
+    }
+    QStringList condiciones;
+    QVariantList valores;
+    for (int i = 0; i < campos.size(); ++i) {
+        const QString& campo = campos.at(i);
         int tipo = static_cast<int>(TColumnKind::Text);
         for (const fw::db::TColumnInfo& c : std::as_const(columnas))
             if (c.Name.compare(campo, Qt::CaseInsensitive) == 0)
                 tipo = static_cast<int>(c.Kind);
         condiciones << campo + QStringLiteral(" = ?");
-        valores << ValorClaveDeTexto(valor, tipo, campo);
+        valores << ValorClaveDeTexto(textos.at(i), tipo, campo);
     }
     const QString where = condiciones.isEmpty() ? QString()
                                                 : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));

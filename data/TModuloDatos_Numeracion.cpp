@@ -6,6 +6,7 @@
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
 #include "data/ServiciosComunes.h"
+#include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
@@ -346,9 +347,8 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
         QStringList condiciones;
         for (qsizetype i = 0; i < respuestas.size() && i < entradas.size(); ++i) {
             const QString& linea = respuestas[i];
-            const int barra = linea.indexOf(QLatin1Char('|'));
-            const QString desde = barra < 0 ? linea : linea.left(barra);
-            const QString hasta = barra < 0 ? QString() : linea.mid(barra + 1);
+            QString desde, hasta;
+            fw::separadoresClave::PartirDesdeHasta(linea, desde, hasta);
             QString campo = entradas[i].section(QLatin1Char(','), 0, 0);
             if (cualificados)
                 campo = prefijo + QLatin1Char('.') + campo;

@@ -8,6 +8,7 @@
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/SeparadoresClave.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
@@ -50,15 +51,16 @@ void PartesTablaCatalogo(const QString& Nombre, const QString& Defecto, QString&
     Logica = partes.size() >= 2 ? partes.first() : Defecto;
 }
 
-QVariantList TokensClave(const QString& Texto, int Cuantos)
+// The values of a key text for the named fields of T, a value never cut
+// at a ";" of its own where the fields can tell (SeparadoresClave.h).
+QStringList TextosClaveTabla(const TZRBTable& T, const QStringList& Campos, const QString& Texto)
 {
-    QVariantList r;
-    for (int i = 0; i < Cuantos; ++i) {
-        QString t;
-        ExtraerToken(i, Texto, QStringLiteral(";"), t);
-        r << t;
+    QList<TColumnKind> tipos;
+    for (const QString& c : Campos) {
+        const TField* f = T.FindField(c);
+        tipos << (f ? f->DataType() : TColumnKind::Unknown);
     }
-    return r;
+    return fw::separadoresClave::ValoresClave(Texto, tipos);
 }
 
 // The key text of the rows of the current index: values followed by ";".
@@ -306,12 +308,13 @@ bool TModuloDatos::IrAPosicion(TZRBTable* Tabla, const QVariant& Marca)
     Tabla->CancelRange();
 
     const QStringList campos = Tabla->NombresCamposIndice();
+    const QStringList inicios = TextosClaveTabla(*Tabla, campos, marca.at(1).toString());
+    const QStringList fines = TextosClaveTabla(*Tabla, campos, marca.at(2).toString());
     QVariantList desde, hasta;
     for (int i = 0; i < campos.size(); ++i) {
         const TField* campo = Tabla->FieldByName(campos.at(i));
-        QString inicio, fin;
-        ExtraerToken(i, marca.at(1).toString(), QStringLiteral(";"), inicio);
-        ExtraerToken(i, marca.at(2).toString(), QStringLiteral(";"), fin);
+        const QString& inicio = inicios.at(i);
+        const QString& fin = fines.at(i);
         if (EsCampoHoraDelDia(campo) || campo->DataType() == TColumnKind::Time) {
             // Half a second either side: the stored time may carry a
             // fraction that its text does not show.
@@ -389,12 +392,10 @@ QString TModuloDatos::PosicionUltima(TZRBTable* Tabla)
             return QString();
         const QStringList campos = segunda->NombresCamposIndice();
         const int n = static_cast<int>(campos.size());
+        const QStringList textos = TextosClaveTabla(*segunda, campos, resultado);
         QVariantList valores;
-        for (int i = 0; i < n; ++i) {
-            QString t;
-            ExtraerToken(i, resultado, QStringLiteral(";"), t);
-            valores << ValorClaveDeTexto(t, segunda->FieldByName(campos.at(i)));
-        }
+        for (int i = 0; i < n; ++i)
+            valores << ValorClaveDeTexto(textos.at(i), segunda->FieldByName(campos.at(i)));
         // The rows that share the leading key values; when none does (a
         // new document), one value fewer, down to the whole table.
         for (int k = n; k >= 1; --k) {

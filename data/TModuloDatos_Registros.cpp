@@ -9,6 +9,7 @@
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
 #include "data/ResultadoConsulta.h"
+#include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 
 namespace md = fw::moduloDatos;
+namespace sc = fw::separadoresClave;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -75,6 +77,34 @@ QString NombreConexionTabla(const QString& NombreTabla)
     if (EsTablaTemporal(NombreTabla))
         return QStringLiteral("?") + AliasBaseDatosGeneral();
     return EsTablaBaseDatosGeneral(NombreTabla) ? QStringLiteral("DatabaseGeneral") : QStringLiteral("Database");
+}
+
+// The kinds of the named columns, in order.
+QList<TColumnKind> TiposDe(const QList<fw::db::TColumnInfo>& Columnas, const QStringList& Nombres)
+{
+    QList<TColumnKind> r;
+    for (const QString& n : Nombres)
+        r << ColumnaDe(Columnas, n).Kind;
+    return r;
+}
+
+// The values of a key position for the named columns: a value is never
+// cut at a ";" that it holds itself when its key can tell (see
+// SeparadoresClave.h).
+QStringList ValoresPosicion(const QList<fw::db::TColumnInfo>& Columnas, const QStringList& Nombres,
+                            const QString& Posicion)
+{
+    return sc::ValoresClave(Posicion, TiposDe(Columnas, Nombres));
+}
+
+QStringList ValoresPosicionTabla(const TZRBTable& Tabla, const QStringList& Nombres, const QString& Posicion)
+{
+    QList<TColumnKind> tipos;
+    for (const QString& n : Nombres) {
+        const TField* f = Tabla.FindField(n.trimmed());
+        tipos << (f ? f->DataType() : TColumnKind::Unknown);
+    }
+    return sc::ValoresClave(Posicion, tipos);
 }
 
 bool EsTexto(TColumnKind K)
@@ -157,8 +187,9 @@ bool TModuloDatos::ExisteRegistroSinTabla(const QString& NombreTabla, const QStr
         // A constant is read, not the first key field: a row whose first
         // key value is empty exists all the same.
         sql = QStringLiteral("SELECT 1 FROM ") + nombre + QStringLiteral(" WHERE 1=1");
+        const QStringList valoresClave = ValoresPosicion(columnas, claves, Posicion);
         for (int i = 0; i < claves.size(); ++i) {
-            const QString v = TokenPosicion(i, Posicion);
+            const QString& v = valoresClave.at(i);
             if (parcial && v.isEmpty())
                 continue;
             sql += QStringLiteral(" AND ") + Comparacion(ColumnaDe(columnas, claves.at(i)), v, parametros);
@@ -186,9 +217,10 @@ bool TModuloDatos::ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, c
         const QList<fw::db::TColumnInfo> columnas = ColumnasDe(*c, nombre);
         QStringList condiciones;
         QVariantList parametros;
+        const QStringList valoresClave = ValoresPosicion(columnas, campos, Posicion);
         for (int i = 0; i < campos.size(); ++i)
-            condiciones << QStringLiteral("(") + Comparacion(ColumnaDe(columnas, campos.at(i)),
-                                                             TokenPosicion(i, Posicion), parametros)
+            condiciones << QStringLiteral("(") + Comparacion(ColumnaDe(columnas, campos.at(i)), valoresClave.at(i),
+                                                             parametros)
                                + QStringLiteral(")");
         const QString sql = QStringLiteral("SELECT 1 FROM ") + nombre + QStringLiteral(" WHERE ")
                             + condiciones.join(QStringLiteral(" AND ")) + c->Dialect().LimitClause(1);
@@ -208,18 +240,23 @@ bool TModuloDatos::LocalizarRegistro(TZRBTable* Tabla, const QString& Posicion, 
         return false;
     try {
         if (!Campos.contains(QLatin1Char(';'))) {
+            // One field: the whole position is its value.
             const QString campo = Campos.trimmed();
-            return Tabla->Locate(campo, ValorClaveDeTexto(Posicion, Tabla->FieldByName(campo)));
+            return Tabla->Locate(campo, ValorClaveDeTexto(ValoresPosicionTabla(*Tabla, {campo}, Posicion).value(0),
+                                                          Tabla->FieldByName(campo)));
         }
         QStringList nombres;
         QVariantList valores;
-        const QStringList tokens = Campos.split(QLatin1Char(';'));
+        QStringList tokens = Campos.split(QLatin1Char(';'));
+        while (!tokens.isEmpty() && tokens.last().trimmed().isEmpty())
+            tokens.removeLast();
+        const QStringList textos = ValoresPosicionTabla(*Tabla, tokens, Posicion);
         for (int i = 0; i < tokens.size(); ++i) {
             const QString campo = tokens.at(i).trimmed();
             if (campo.isEmpty())
                 continue;
             nombres << campo;
-            valores << ValorClaveDeTexto(TokenPosicion(i, Posicion), Tabla->FieldByName(campo));
+            valores << ValorClaveDeTexto(textos.at(i), Tabla->FieldByName(campo));
         }
         return Tabla->Locate(nombres.join(QLatin1Char(';')), valores);
     } catch (const std::exception&) {
@@ -251,9 +288,7 @@ QVariant TModuloDatos::MirarRegistro(TZRBTable* Tabla, const QString& Posicion, 
         if (!aux)
             return QVariant();
         const QStringList claves = aux->NombresCamposIndice();
-        QStringList textos;
-        for (int i = 0; i < claves.size(); ++i)
-            textos << TokenPosicion(i, Posicion);
+        QStringList textos = ValoresPosicionTabla(*aux, claves, Posicion);
         // "Ant:" on the last key value asks for the row before it.
         const bool anterior = !textos.isEmpty() && textos.last().startsWith(QStringLiteral("Ant:"));
         if (anterior)
@@ -324,9 +359,10 @@ QVariant TModuloDatos::MirarRegistroSinTabla(const QString& NombreTabla, const Q
         const QList<fw::db::TColumnInfo> columnas = ColumnasDe(*c, nombre);
         QStringList condiciones;
         QVariantList parametros;
+        const QStringList valoresClave = ValoresPosicion(columnas, claves, Posicion);
         for (int i = 0; i < claves.size(); ++i) {
             const fw::db::TColumnInfo columna = ColumnaDe(columnas, claves.at(i));
-            const QString v = TokenPosicion(i, Posicion);
+            const QString& v = valoresClave.at(i);
             if (v.isEmpty()) {
                 // An empty key value matches the empty text and the missing value.
                 if (EsTexto(columna.Kind)) {
@@ -391,9 +427,10 @@ QVariant TModuloDatos::ConsultarRegistro(TZRBTable* Tabla, const QString& Campos
         const QList<fw::db::TColumnInfo> columnas = ColumnasDe(c, nombre);
         QString sql = QStringLiteral("SELECT ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nombre;
         QVariantList parametros;
+        const QStringList valoresClave = moduloDatosRegistros::ValoresPosicion(columnas, posicion, ValoresPosicion);
         for (int i = 0; i < posicion.size(); ++i)
             sql += (i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                   + Comparacion(ColumnaDe(columnas, posicion.at(i)), TokenPosicion(i, ValoresPosicion), parametros);
+                   + Comparacion(ColumnaDe(columnas, posicion.at(i)), valoresClave.at(i), parametros);
         if (!posicion.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + posicion.join(QStringLiteral(", "));
         sql += c.Dialect().LimitClause(1);

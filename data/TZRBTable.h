@@ -229,6 +229,7 @@ protected:
     int InternalRecordCount() const override;
     int InternalRecNo() const override;
     void InternalInsert(bool Anexando) override;
+    void InternalValidateEntry(const fw::dataset::TField& Campo, const QString& Texto) override;
     void InternalPost(const fw::dataset::TDatosPost& Datos) override;
     bool InternalDelete() override;
 

@@ -121,6 +121,10 @@ struct TZRBTableInterno {
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                            const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);
     static QVector<int> ColumnasIdentidad(const TZRBTable& T);
+    // The kinds of the primary key's fields, in key order, and whether a
+    // field is one of them (from the catalog read at opening).
+    static QList<fw::db::TColumnKind> TiposClavePrimaria(const TZRBTable& T);
+    static bool EsCampoClavePrimaria(const TZRBTable& T, const QString& Campo);
     static std::optional<fw::dataset::TFila> LeerFila(TZRBTable& T, const fw::dataset::TFila& Fila);
     // The hooks' work.
     static void AlNuevoRegistro(TZRBTable& T);

@@ -274,7 +274,7 @@ void TfMANTAVER::Table1CalcFields(QObject*)
     Table1->FieldByName(QStringLiteral("DescripcionEquipo"))
         ->SetAsString(equipo.isEmpty() ? QString()
                                        : tma::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
-                                             QStringLiteral("EQUIPO"), equipo, QStringLiteral("Descripcion"))));
+                                             QStringLiteral("EQUIPO"), equipo + u';', QStringLiteral("Descripcion"))));
     for (const auto& [codigo, nombre] : {std::pair{"OperarioAviso", "NombreOperarioAviso"},
                                          std::pair{"OperarioAsignado", "NombreOperarioAsignado"}}) {
         const int operario = Table1->FieldByName(QLatin1String(codigo))->AsInteger();
@@ -294,7 +294,7 @@ bool TfMANTAVER::ValidarAveria(QObject* Sender)
         return true;
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     if (!equipo.isEmpty() && ModuloDatos
-        && ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("EQUIPO"), equipo, QString()))
+        && ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("EQUIPO"), equipo + u';', QString()))
         return true;
     MensajeAviso(tma::kNoExisteEquipo);
     return false;

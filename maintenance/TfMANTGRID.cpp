@@ -444,7 +444,7 @@ bool TfMANTGRID::ValidarFechaParte(const TField* Campo)
 bool TfMANTGRID::ValidarEquipoParte(const TField* Campo, bool Completar)
 {
     const std::optional<QStringList> equipo =
-        LeerRegistro(QStringLiteral("EQUIPO"), Campo->AsString(), QStringLiteral("Descripcion"));
+        LeerRegistro(QStringLiteral("EQUIPO"), Campo->AsString() + u';', QStringLiteral("Descripcion"));
     if (!equipo) {
         MensajeAviso(QStringLiteral("¡No existe el equipo!"));
         return false;
@@ -532,7 +532,7 @@ void TfMANTGRID::MostrarEquipoParte()
         return;
     }
     if (const std::optional<QStringList> equipo =
-            LeerRegistro(QStringLiteral("EQUIPO"), codigo, QStringLiteral("Descripcion")))
+            LeerRegistro(QStringLiteral("EQUIPO"), codigo + u';', QStringLiteral("Descripcion")))
         EditDescripcionEquipo->setText(equipo->value(0));
 }
 

@@ -247,6 +247,10 @@ protected:
     virtual void InternalEdit() {}
     virtual void InternalInsert(bool Anexando) {}
     virtual void InternalCancel() {}
+    // A control is about to write what the user typed into a field
+    // (TField::SetText); throwing refuses it before anything is written,
+    // the field keeping its value. Nothing by default.
+    virtual void InternalValidateEntry(const TField& Campo, const QString& Texto) {}
     // Writes the row; afterwards the cursor stands on the written row. An
     // exception leaves the dataset editing.
     virtual void InternalPost(const TDatosPost& Datos);

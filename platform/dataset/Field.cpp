@@ -392,6 +392,8 @@ void TField::Clear()
 
 void TField::SetText(const QString& Texto)
 {
+    if (dataSet_)
+        dataSet_->InternalValidateEntry(*this, Texto);
     if (OnSetText)
         OnSetText(*this, Texto);
     else

@@ -75,7 +75,8 @@ public:
     void SetAsDateTime(const QDateTime& Valor);
     void SetAsBoolean(bool Valor);
     void Clear();
-    // What a control writes: OnSetText, or SetAsString.
+    // What a control writes: OnSetText, or SetAsString; the dataset may
+    // refuse the text first (TDataSet::InternalValidateEntry).
     void SetText(const QString& Texto);
 
     // The text of a value of a given kind, as AsString gives it.
