@@ -4,12 +4,14 @@
 #include "app/RegistroPrograma.h"
 #include "common/Arranque.h"
 #include "common/TAplicacion.h"
+#include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 
 int main(int argc, char** argv)
 {
     // The application's notify hands every exception a handler lets
     // through to the common services' exception handler.
+    fw::db::FijarZonaHorariaProceso();
     TAplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FORNWIX"));
     RegistrarModulosPrograma();

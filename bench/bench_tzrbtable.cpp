@@ -19,6 +19,7 @@
 #include "data/TZRBTable.h"
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ZonaHoraria.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -479,6 +480,7 @@ BENCHMARK(BM_Crudo_FindKeyCercaDelFinal)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    fw::db::FijarZonaHorariaProceso();
     QCoreApplication aplicacion(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,6 +2,8 @@
 // QtSql giving what QtSql gives, and the catalog kept on the server engine.
 #include "tests/fixtures/TestDb.h"
 
+#include "platform/db/ZonaHoraria.h"
+
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -130,6 +132,7 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
         {"SELECT Fecha, Hora FROM TIPOS WHERE Fecha >= ? ORDER BY Fecha", {QDateTime(QDate(2026, 1, 1), QTime(0, 0))}},
         {"SELECT Codigo FROM TIPOS WHERE Codigo = ?", {QStringLiteral("no hay")}},
     };
+    const QByteArray zonaAntes = qgetenv("TZ");
     for (const char* zona : {"UTC", "Europe/Madrid"}) {
         qputenv("TZ", zona);
         for (const auto& [sql, params] : sentencias) {
@@ -174,7 +177,32 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
             }
         }
     }
+    qputenv("TZ", zonaAntes);
+}
+
+// The zone is read once: TZ names the system's own file, and local dates
+// and the system's zone are what they were; a TZ given is kept.
+TEST(DbConnectionPreparadas, ZoneReadOnceIsTheSystemZone)
+{
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
     qunsetenv("TZ");
+    const QDateTime verano(QDate(2026, 6, 15), QTime(10, 0));
+    const QDateTime invierno(QDate(2026, 1, 15), QTime(10, 0));
+    const int desfaseVerano = verano.offsetFromUtc(), desfaseInvierno = invierno.offsetFromUtc();
+    const QByteArray zona = QTimeZone::systemTimeZoneId();
+    FijarZonaHorariaProceso();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(QDateTime(QDate(2026, 6, 15), QTime(10, 0)).offsetFromUtc(), desfaseVerano);
+    EXPECT_EQ(QDateTime(QDate(2026, 1, 15), QTime(10, 0)).offsetFromUtc(), desfaseInvierno);
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), zona);
+    qputenv("TZ", "Europe/Madrid");
+    FijarZonaHorariaProceso();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Madrid"));
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
 }
 
 // The stored date-time texts are read into the very date and time Qt's
