@@ -5,6 +5,7 @@
 #include "common/Arranque.h"
 #include "common/ConfiguracionAplicacion.h"
 #include "common/TAplicacion.h"
+#include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QByteArray>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     }
     // The application's notify hands every exception a handler lets
     // through to the common services' exception handler.
+    fw::db::FijarZonaHorariaProceso();
     TAplicacion app(argc, argv);
     QApplication::setApplicationName(NombreProducto);
     RegistrarModulosPrograma();

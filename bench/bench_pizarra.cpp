@@ -10,7 +10,12 @@
 //   - BM_GenerarPizarra: the whole apply of the board form (validation,
 //     titles, the reading, the writing of its 2,000 rows into the board
 //     table and the table read again for the grid).
-// Each reports the SQL statements of one build (counter "sentencias").
+// Each reports the SQL statements of one build (counter "sentencias": the
+// board's own path and the form's writing, which grows with the board: one
+// INSERT per 500 rows). BM_ConstruirPizarra also reports the memory the
+// board itself takes (counter "memoria_KiB": the heap in use with the board
+// built, less the heap in use before, measured once outside the timed runs),
+// not the process's, which is mostly the company made for the run.
 //
 //   bench_pizarra [--benchmark_...]      (FW_BENCH_EQUIPOS=n for another size)
 #include "common/TfGENEINIC.h"
@@ -20,6 +25,7 @@
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfMANTPIZA.h"
+#include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -28,6 +34,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -177,6 +185,15 @@ void BM_ConstruirPizarra(benchmark::State& State)
     State.counters["sentencias"] = sentencias;
     State.counters["filas"] = double(filas);
     State.counters["fechas"] = fechas;
+    // The heap the board holds once built, the first build's caches (kept
+    // statements, catalog) already in place.
+    const size_t antes = mallinfo2().uordblks;
+    {
+        const pizarra::TPizarra pizarra = pizarra::ConstruirPizarra(p);
+        const size_t despues = mallinfo2().uordblks;
+        State.counters["memoria_KiB"] = despues > antes ? double(despues - antes) / 1024.0 : 0.0;
+        benchmark::DoNotOptimize(pizarra.Filas.size());
+    }
 }
 
 void BM_GenerarPizarra(benchmark::State& State)
@@ -206,6 +223,7 @@ BENCHMARK(BM_GenerarPizarra)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    fw::db::FijarZonaHorariaProceso();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);

@@ -1,10 +1,15 @@
-// The keyed table on a SQLite table of 1,000,000 rows with a two-field key,
-// against the raw SQLite C API running the very statements the table sends
-// (read from its SentenciasEnviadas): what the keyed paging costs over the
-// engine itself.
+// The keyed table on a table of 1,000,000 rows with a two-field key, against
+// the engine's own client library running the very statements the table
+// sends (read from its SentenciasEnviadas), each prepared once and kept
+// prepared, as a program that knew its statements beforehand would run them:
+// what the keyed paging costs over the engine itself. SQLite by default; on
+// PostgreSQL with FW_BENCH_MOTOR=postgresql and the FW_PG_* variables of the
+// test cluster (the raw side is then libpq with PQexecPrepared).
 //
-// The database is made once per run in a private temporary folder (one
-// transaction, one prepared INSERT). Measured through the table: open on
+// The SQLite database is made once per run in a private temporary folder
+// (one transaction, one prepared INSERT); on PostgreSQL the rows go in one
+// INSERT ... SELECT from generate_series into a schema of its own, dropped
+// at the end. Measured through the table: open on
 // the primary index with First, Last, 1,000 Next across block borders (the
 // forms' block sizes 50/1000, and 50/100 for more borders), FindKey near the
 // end. The rows the table holds after Last and after the 1,000 Next are
@@ -12,7 +17,9 @@
 //
 //   bench_tzrbtable [--benchmark_...]      (FW_BENCH_FILAS=n for another size)
 #include "data/TZRBTable.h"
+#include "platform/db/PostgresDialect.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ZonaHoraria.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +29,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +49,8 @@ struct TEntornoBench {
     fw::db::TDbServerConfig Config;
     std::unique_ptr<fw::db::TDbConnection> Conexion;
     sqlite3* Crudo = nullptr;
+    PGconn* CrudoPg = nullptr;
+    bool Postgres = false;
     int Filas = 1000000;
     QString UltimaSerie;
 };
@@ -57,20 +68,23 @@ void ComprobarSqliteBench(int Rc, sqlite3* Db, const char* Donde)
         throw std::runtime_error(std::string(Donde) + ": " + sqlite3_errmsg(Db));
 }
 
-void CrearBaseBench(TEntornoBench& E)
+QString CrearTablaBench(const fw::db::TDialect& d)
+{
+    return QStringLiteral("CREATE TABLE MOVI (Serie ") + d.ColumnType(TColumnKind::Text, 4)
+           + QStringLiteral(" NOT NULL, Numero ") + d.ColumnType(TColumnKind::Integer)
+           + QStringLiteral(" NOT NULL, Texto ") + d.ColumnType(TColumnKind::Text, 40)
+           + QStringLiteral(", Importe ") + d.ColumnType(TColumnKind::Decimal, 12, 2)
+           + QStringLiteral(", CONSTRAINT MOVI_Clave1 PRIMARY KEY (Serie, Numero))");
+}
+
+void CrearBaseSqliteBench(TEntornoBench& E)
 {
     E.Config.Engine = fw::db::TDbEngine::SQLite;
     E.Config.DataFolder = E.Carpeta.path();
     E.Conexion = std::make_unique<fw::db::TDbConnection>(E.Config, QStringLiteral("BENCH"));
     if (!E.Conexion->CreateDatabase(QStringLiteral("BENCH")) || !E.Conexion->Open())
         throw std::runtime_error("no se pudo abrir la base del banco de pruebas");
-    const fw::db::TDialect& d = E.Conexion->Dialect();
-    const QString crear = QStringLiteral("CREATE TABLE MOVI (Serie ") + d.ColumnType(TColumnKind::Text, 4)
-                          + QStringLiteral(" NOT NULL, Numero ") + d.ColumnType(TColumnKind::Integer)
-                          + QStringLiteral(" NOT NULL, Texto ") + d.ColumnType(TColumnKind::Text, 40)
-                          + QStringLiteral(", Importe ") + d.ColumnType(TColumnKind::Decimal, 12, 2)
-                          + QStringLiteral(", CONSTRAINT MOVI_Clave1 PRIMARY KEY (Serie, Numero))");
-    if (!E.Conexion->Exec(crear).Ok())
+    if (!E.Conexion->Exec(CrearTablaBench(E.Conexion->Dialect())).Ok())
         throw std::runtime_error("no se pudo crear MOVI");
 
     // The bulk load goes straight to the engine: one transaction, one
@@ -95,11 +109,64 @@ void CrearBaseBench(TEntornoBench& E)
     sqlite3_finalize(st);
     ComprobarSqliteBench(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
-    E.UltimaSerie = SerieBench((E.Filas - 1) / kNumerosPorSerieBench);
 
     // The raw side reads the same file on a connection of its own.
     ComprobarSqliteBench(sqlite3_open_v2(archivo.constData(), &E.Crudo, SQLITE_OPEN_READONLY, nullptr), E.Crudo,
                          "open raw");
+}
+
+// The schema of this run on the test cluster, filled on the server itself.
+const QString kBaseBench = QStringLiteral("BENCH_%1");
+
+void CrearBasePostgresBench(TEntornoBench& E)
+{
+    E.Config.Engine = fw::db::TDbEngine::PostgreSQL;
+    E.Config.Host = qEnvironmentVariable("FW_PG_HOST");
+    E.Config.Port = qEnvironmentVariable("FW_PG_PORT", QStringLiteral("5432")).toInt();
+    E.Config.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE", QStringLiteral("fornwix_test"));
+    E.Config.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
+    const QString base = kBaseBench.arg(QCoreApplication::applicationPid());
+    E.Conexion = std::make_unique<fw::db::TDbConnection>(E.Config, base);
+    if (!E.Conexion->CreateDatabase(base) || !E.Conexion->Open())
+        throw std::runtime_error("no se pudo abrir la base del banco de pruebas: "
+                                 + E.Conexion->LastError().Text.toStdString());
+    const QString carga = QStringLiteral(
+        "INSERT INTO MOVI SELECT 'S' || lpad((i / %1)::text, 3, '0'), i % %1 + 1, 'Movimiento ' || (i + 1), "
+        "(i % 100000) / 100.0 FROM generate_series(0, %2) AS g(i)").arg(kNumerosPorSerieBench).arg(E.Filas - 1);
+    for (const QString& sql : {CrearTablaBench(E.Conexion->Dialect()), carga, QStringLiteral("ANALYZE MOVI")})
+        if (const fw::db::TDbResult r = E.Conexion->Exec(sql); !r.Ok())
+            throw std::runtime_error(r.Error.Text.toStdString());
+
+    // The raw side: a libpq connection of its own, on the same schema.
+    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                                    .arg(E.Config.Host).arg(E.Config.Port)
+                                    .arg(E.Config.ServerDatabase, E.Config.UserName).toUtf8();
+    E.CrudoPg = PQconnectdb(conninfo.constData());
+    if (PQstatus(E.CrudoPg) != CONNECTION_OK)
+        throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(E.CrudoPg));
+    const QByteArray ruta = "SET search_path TO " + fw::db::TPostgresDialect::SchemaName(base).toUtf8() + ", public";
+    PQclear(PQexec(E.CrudoPg, ruta.constData()));
+}
+
+void BorrarBasePostgresBench(TEntornoBench& E)
+{
+    if (E.CrudoPg)
+        PQfinish(E.CrudoPg);
+    E.CrudoPg = nullptr;
+    const QString base = E.Conexion->LogicalDatabase();
+    E.Conexion->Close();
+    fw::db::TDbConnection servidor(E.Config, QString());
+    if (servidor.Open())
+        servidor.DropDatabase(base);
+}
+
+void CrearBaseBench(TEntornoBench& E)
+{
+    if (E.Postgres)
+        CrearBasePostgresBench(E);
+    else
+        CrearBaseSqliteBench(E);
+    E.UltimaSerie = SerieBench((E.Filas - 1) / kNumerosPorSerieBench);
 }
 
 std::unique_ptr<TZRBTable> TablaBench(const QString& BloqueContiguo = QStringLiteral("1000"))
@@ -138,15 +205,30 @@ QList<TSentenciaBench> SentenciasDeBench(const QStringList& Trazas)
     return r;
 }
 
-// Runs the statements, reading every column of every row as the table
-// does; answers the rows read.
-int64_t EjecutarCrudoBench(const QList<TSentenciaBench>& Sentencias)
+// The statement text with libpq's numbered place holders ($1, $2...) for
+// the table's "?" (none of the replayed texts carries a literal).
+QByteArray NumerarMarcadoresBench(const QByteArray& Sql)
+{
+    QByteArray r;
+    int n = 0;
+    for (const char ch : Sql)
+        r += ch == '?' ? "$" + QByteArray::number(++n) : QByteArray(1, ch);
+    return r;
+}
+
+// Each text prepared once on the raw connection, and kept (the physical
+// limit of a client that knows its statements).
+std::map<QByteArray, sqlite3_stmt*> gPreparadasSqlite;
+std::map<QByteArray, QByteArray> gPreparadasPg;
+
+int64_t EjecutarCrudoSqliteBench(const QList<TSentenciaBench>& Sentencias)
 {
     sqlite3* db = gEntornoBench->Crudo;
     int64_t filas = 0;
     for (const TSentenciaBench& s : Sentencias) {
-        sqlite3_stmt* st = nullptr;
-        ComprobarSqliteBench(sqlite3_prepare_v2(db, s.Sql.constData(), -1, &st, nullptr), db, s.Sql.constData());
+        sqlite3_stmt*& st = gPreparadasSqlite[s.Sql];
+        if (!st)
+            ComprobarSqliteBench(sqlite3_prepare_v2(db, s.Sql.constData(), -1, &st, nullptr), db, s.Sql.constData());
         for (int i = 0; i < s.Valores.size(); ++i) {
             bool entero = false;
             const qlonglong n = s.Valores.at(i).toLongLong(&entero);
@@ -167,9 +249,53 @@ int64_t EjecutarCrudoBench(const QList<TSentenciaBench>& Sentencias)
             }
             ++filas;
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
     }
     return filas;
+}
+
+int64_t EjecutarCrudoPgBench(const QList<TSentenciaBench>& Sentencias)
+{
+    PGconn* pg = gEntornoBench->CrudoPg;
+    int64_t filas = 0;
+    for (const TSentenciaBench& s : Sentencias) {
+        QByteArray& nombre = gPreparadasPg[s.Sql];
+        if (nombre.isEmpty()) {
+            nombre = "bench_" + QByteArray::number(static_cast<qulonglong>(gPreparadasPg.size()));
+            PGresult* p = PQprepare(pg, nombre.constData(), NumerarMarcadoresBench(s.Sql).constData(),
+                                    static_cast<int>(s.Valores.size()), nullptr);
+            const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+            PQclear(p);
+            if (!ok)
+                throw std::runtime_error(std::string("PQprepare: ") + PQerrorMessage(pg));
+        }
+        QList<QByteArray> valores;
+        std::vector<const char*> punteros;
+        for (const QString& v : s.Valores)
+            valores << v.toUtf8();
+        for (const QByteArray& v : valores)
+            punteros.push_back(v.constData());
+        PGresult* r = PQexecPrepared(pg, nombre.constData(), static_cast<int>(punteros.size()), punteros.data(),
+                                     nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw std::runtime_error(std::string("PQexecPrepared: ") + PQerrorMessage(pg));
+        }
+        const int n = PQntuples(r), columnas = PQnfields(r);
+        for (int f = 0; f < n; ++f)
+            for (int c = 0; c < columnas; ++c)
+                benchmark::DoNotOptimize(PQgetvalue(r, f, c));
+        filas += n;
+        PQclear(r);
+    }
+    return filas;
+}
+
+// Runs the statements, reading every column of every row as the table
+// does; answers the rows read.
+int64_t EjecutarCrudoBench(const QList<TSentenciaBench>& Sentencias)
+{
+    return gEntornoBench->Postgres ? EjecutarCrudoPgBench(Sentencias) : EjecutarCrudoSqliteBench(Sentencias);
 }
 
 // ---- Scenarios: what each runs on the table, and its statements ----
@@ -354,6 +480,7 @@ BENCHMARK(BM_Crudo_FindKeyCercaDelFinal)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    fw::db::FijarZonaHorariaProceso();
     QCoreApplication aplicacion(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -365,20 +492,27 @@ int main(int argc, char** argv)
     const int filas = qEnvironmentVariableIntValue("FW_BENCH_FILAS", &ok);
     if (ok && filas > 0)
         entorno.Filas = filas;
+    entorno.Postgres = qEnvironmentVariable("FW_BENCH_MOTOR").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
     gEntornoBench = &entorno;
     try {
         QElapsedTimer reloj;
         reloj.start();
         CrearBaseBench(entorno);
-        std::printf("MOVI: %d rows, key (Serie, Numero), created in %lld ms\n", entorno.Filas,
-                    static_cast<long long>(reloj.elapsed()));
+        std::printf("MOVI on %s: %d rows, key (Serie, Numero), created in %lld ms\n",
+                    entorno.Postgres ? "PostgreSQL" : "SQLite", entorno.Filas, static_cast<long long>(reloj.elapsed()));
         CapturarSentenciasBench();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_tzrbtable: %s\n", e.what());
+        if (entorno.Postgres && entorno.Conexion)
+            BorrarBasePostgresBench(entorno);
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& [texto, st] : gPreparadasSqlite)
+        sqlite3_finalize(st);
+    if (entorno.Postgres)
+        BorrarBasePostgresBench(entorno);
     sqlite3_close(entorno.Crudo);
     entorno.Conexion.reset();
     gEntornoBench = nullptr;

@@ -1,7 +1,6 @@
 #include "data/ResultadoConsulta.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 using fw::db::TColumnKind;
 using fw::dataset::TFieldDef;
@@ -51,14 +50,57 @@ TColumnKind TipoPorValores(const QList<TFila>& filas, int columna)
     return tipo == TColumnKind::Unknown ? TColumnKind::Text : tipo;
 }
 
+// A value read by the engine as the column's kind gives it to the fields
+// (decimal columns as floating point). Texts and reals already read as
+// such are what the dialect would give back.
+QVariant ValorDeClaseConsulta(const fw::db::TDialect& Dialecto, const QVariant& V, TColumnKind Tipo)
+{
+    const bool texto = Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo;
+    const bool real = Tipo == TColumnKind::Decimal || Tipo == TColumnKind::Float;
+    if (texto && V.typeId() == QMetaType::QString && !static_cast<const QString*>(V.constData())->isNull())
+        return V;
+    if (real && V.typeId() == QMetaType::Double)
+        return V;
+    const QVariant v = Dialecto.FromDb(V, Tipo);
+    return real ? QVariant(v.toDouble()) : v;
+}
+
 } // namespace
 
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros)
 {
+    TResultadoConsulta r;
+    QList<bool> porValores;
+    int columnas = 0;
+    const fw::db::TDialect& dialecto = Conexion.Dialect();
+    // The engine tells the kinds it declares; the rest are told by the
+    // values once they are read. A form that runs the same statement again
+    // finds it still prepared on the connection.
+    auto alDescribir = [&](const QList<fw::db::TColumnInfo>& declaradas) {
+        columnas = int(declaradas.size());
+        porValores = QList<bool>(columnas, false);
+        for (int i = 0; i < columnas; ++i) {
+            const fw::db::TColumnInfo& c = declaradas[i];
+            porValores[i] = c.Kind == TColumnKind::Unknown;
+            r.Campos.append(TFieldDef{c.Name, c.Kind, c.Size});
+        }
+    };
+    auto alLeer = [&](const QVariant* valores) {
+        TFila fila(columnas);
+        for (int i = 0; i < columnas; ++i) {
+            const QVariant& v = valores[i];
+            if (v.isNull() || porValores[i]) {
+                if (!v.isNull())
+                    fila[i] = v;
+                continue;
+            }
+            fila[i] = ValorDeClaseConsulta(dialecto, v, r.Campos[i].DataType);
+        }
+        r.Filas.append(std::move(fila));
+    };
     fw::db::TDbError error;
-    std::unique_ptr<QSqlQuery> q = Conexion.Select(SentenciaSQL, Parametros, &error);
-    if (!q) {
+    if (!Conexion.ReadResult(SentenciaSQL, Parametros, alDescribir, alLeer, &error)) {
         if (!error.IsError())
             error = Conexion.LastError();
         if (!error.IsError())
@@ -66,44 +108,14 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         throw fw::db::TDbException(error);
     }
 
-    TResultadoConsulta r;
-    // The engine tells the kinds it declares; the rest are told by the
-    // values once they are read.
-    const QList<fw::db::TColumnInfo> declaradas = Conexion.Dialect().ResultColumns(*q);
-    const int columnas = int(declaradas.size());
-    QList<bool> porValores(columnas, false);
     for (int i = 0; i < columnas; ++i) {
-        const fw::db::TColumnInfo& c = declaradas[i];
-        porValores[i] = c.Kind == TColumnKind::Unknown;
-        r.Campos.append(TFieldDef{c.Name, c.Kind, c.Size});
-    }
-
-    while (q->next()) {
-        TFila fila(columnas);
-        for (int i = 0; i < columnas; ++i)
-            fila[i] = q->value(i);
-        r.Filas.append(std::move(fila));
-    }
-    if (q->lastError().isValid()) {
-        fw::db::TDbError e = Conexion.Dialect().Classify(q->lastError());
-        if (e.IsError())
-            throw fw::db::TDbException(e);
-    }
-
-    const fw::db::TDialect& dialecto = Conexion.Dialect();
-    for (int i = 0; i < columnas; ++i) {
-        if (porValores[i])
-            r.Campos[i].DataType = TipoPorValores(r.Filas, i);
+        if (!porValores[i])
+            continue;
+        r.Campos[i].DataType = TipoPorValores(r.Filas, i);
         const TColumnKind tipo = r.Campos[i].DataType;
         for (TFila& fila : r.Filas) {
             QVariant& v = fila[i];
-            if (v.isNull()) {
-                v = QVariant();
-                continue;
-            }
-            v = dialecto.FromDb(v, tipo);
-            if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float)
-                v = QVariant(v.toDouble());
+            v = v.isNull() ? QVariant() : ValorDeClaseConsulta(dialecto, v, tipo);
         }
     }
     return r;

@@ -73,6 +73,7 @@ TDbError TDbConnection::Fail(const QSqlError& e, const QString& sql)
     }
     qCDebug(lcFwDb).noquote() << connectionName_ << err.Code << err.Text << "--" << sql;
     lastError_ = err;
+    NoteShapeFailure(err);
     return err;
 }
 

@@ -21,6 +21,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace fw::db {
 
@@ -110,21 +112,30 @@ public:
     std::unique_ptr<QSqlQuery> Select(const QString& sql, const QVariantList& params = {},
                                       TDbError* error = nullptr);
     // Runs a SELECT and hands each row's first `columns` values to onRow,
-    // as the driver reads them (integers as qlonglong, reals as double,
-    // texts as QString, blobs as QByteArray, null as a null QString). On
-    // SQLite the statement is kept prepared on the engine itself, one per
-    // text, and read without the QtSql layer (no per-row conversions of the
-    // texts to UTF-16 and back through a result cache); on PostgreSQL it runs
-    // as Select runs it. False (and *error) when the statement fails.
+    // as the driver reads them (SQLite: integers as qlonglong, reals as
+    // double, texts as QString, blobs as QByteArray, null as a null QString;
+    // PostgreSQL: by the column's type, as QtSql's driver gives them). The
+    // statement is kept prepared for the connection's life, one per text
+    // (SQLite: on the engine; PostgreSQL: a named statement of the session,
+    // run in one round trip), and read without the QtSql layer. False (and
+    // *error) when the statement fails.
     bool ReadRows(const QString& sql, const QVariantList& params, int columns,
                   const std::function<void(const QVariant* values)>& onRow, TDbError* error = nullptr);
+    // The same, handing first the result's columns as Dialect().ResultColumns
+    // describes them for Select's query (onColumns is called once, before
+    // any row, even when there is none), then every value of each row.
+    bool ReadResult(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QList<TColumnInfo>& columns)>& onColumns,
+                    const std::function<void(const QVariant* values)>& onRow, TDbError* error = nullptr);
     // The catalog of a table of a logical database (Dialect().Columns and
     // Indexes). On SQLite it is kept per logical database and table and
     // answered again while the database's schema version (bumped by every
     // CREATE, ALTER or DROP, from any connection or process) has not
     // changed; a table dropped and made again is read again. A table without
     // columns (missing) is never kept. PostgreSQL has no such version: there
-    // the catalog is read every time.
+    // it is kept until this program changes a table (a CREATE, ALTER or DROP
+    // through Exec on any connection, and again when the transaction that
+    // held one ends) or a statement fails on a missing table or column.
     TTableCatalog TableCatalog(const QString& logical, const QString& table);
 
     // First column of the first row, or an invalid QVariant.
@@ -173,6 +184,32 @@ private:
     // attached one (SQLite), -1 when unknown.
     qint64 SchemaVersion(const QString& logical);
     void ForgetStatements();
+    // The statements run through ReadRows (see there); columns < 0: all.
+    bool ReadResult(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                    const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
+    bool ReadSqlite(const QString& sql, const QVariantList& params, int columns,
+                    const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                    const std::function<void(const QVariant*)>& onRow, TDbError* error);
+    pg_conn* PostgresHandle() const;
+    // No transaction open on the PostgreSQL session.
+    bool PostgresIdle() const;
+    bool ReadPostgres(const QString& sql, const QVariantList& params, int columns,
+                      const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                      const std::function<void(const QVariant*)>& onRow, TDbError* error);
+    pg_result* RunPostgresKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
+    bool ReadResultOfSelect(const QString& sql, const QVariantList& params,
+                            const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                            const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
+    TDbError FailPostgres(pg_conn* pg, const pg_result* r, const QString& sql);
+    // A statement that changes tables (first word CREATE, ALTER or DROP)
+    // makes every connection of the program read the catalog again; on
+    // PostgreSQL once more when the transaction that ran it ends.
+    void NoteShapeChange(const QString& sql);
+    void EndShapeChanges();
+    // A failure on a missing table or column, or on a result that no
+    // longer fits its table: the catalog kept no longer holds.
+    void NoteShapeFailure(const TDbError& error);
     // Drops what is kept of one logical database's catalog (detached or
     // attached anew).
     void ForgetCatalog(const QString& logical);
@@ -197,6 +234,15 @@ private:
         TTableCatalog Catalog;
     };
     std::map<QString, TCatalogEntry> catalog_;
+    // PostgreSQL: the statements kept prepared by ReadRows (per text and
+    // kinds of the values bound), by their names in the session.
+    struct TPgStatement {
+        QByteArray Name;
+        QList<unsigned int> ParamTypes;
+    };
+    std::map<QString, TPgStatement> pgStatements_;
+    int pgStatementSeq_ = 0;
+    bool shapeChangedInTransaction_ = false;
 };
 
 } // namespace fw::db

@@ -9,10 +9,14 @@
 // that statement, as it is on SQLite.
 #include "platform/db/DbConnection.h"
 
+#include "platform/db/SqliteDialect.h"
+
 #include <QSqlError>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace fw::db {
@@ -20,6 +24,21 @@ namespace fw::db {
 namespace {
 
 const QString kDbStatementSavepoint = QStringLiteral("fw_stmt");
+
+// PostgreSQL keeps no number that follows changes of tables: this program's
+// own changes are counted instead (by every connection of the process).
+std::atomic<qint64> dbShapeGeneration{0};
+
+bool DbChangesShape(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
+        const QLatin1String w(word);
+        if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))
+            return true;
+    }
+    return false;
+}
 
 QString DbTransactionSavepoint(int level)
 {
@@ -90,6 +109,7 @@ TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
     if (Engine() == TDbEngine::SQLite)
         result.LastInsertId = q.lastInsertId();
     q.finish();
+    NoteShapeChange(sql);
     lastError_ = {};
     GuardEnd(guarded, true);
     result.Error = lastError_;
@@ -179,19 +199,53 @@ QVariant DbRawColumn(sqlite3_stmt* stmt, int i)
 bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int columns,
                              const std::function<void(const QVariant* values)>& onRow, TDbError* error)
 {
-    std::vector<QVariant> values(static_cast<size_t>(std::max(columns, 0)));
-    sqlite3* handle = Engine() == TDbEngine::SQLite && IsOpen() ? SqliteHandle() : nullptr;
-    if (!handle) {
-        auto q = Select(sql, params, error);
-        if (!q)
-            return false;
-        while (q->next()) {
-            for (int i = 0; i < columns; ++i)
-                values[i] = q->value(i);
-            onRow(values.data());
-        }
-        return true;
+    return ReadResult(sql, params, {}, onRow, error, std::max(columns, 0));
+}
+
+bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
+                               const std::function<void(const QList<TColumnInfo>& columns)>& onColumns,
+                               const std::function<void(const QVariant* values)>& onRow, TDbError* error)
+{
+    return ReadResult(sql, params, onColumns, onRow, error, -1);
+}
+
+bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
+                               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                               const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns)
+{
+    if (IsOpen() && Engine() == TDbEngine::SQLite && SqliteHandle())
+        return ReadSqlite(sql, params, columns, onColumns, onRow, error);
+    if (IsOpen() && Engine() == TDbEngine::PostgreSQL && PostgresHandle())
+        return ReadPostgres(sql, params, columns, onColumns, onRow, error);
+    // Not open: Select says why.
+    return ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+}
+
+bool TDbConnection::ReadResultOfSelect(const QString& sql, const QVariantList& params,
+                                       const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                                       const std::function<void(const QVariant*)>& onRow, TDbError* error,
+                                       int columns)
+{
+    auto q = Select(sql, params, error);
+    if (!q)
+        return false;
+    if (onColumns)
+        onColumns(dialect_->ResultColumns(*q));
+    const int n = columns >= 0 ? columns : q->record().count();
+    std::vector<QVariant> values(static_cast<size_t>(n));
+    while (q->next()) {
+        for (int i = 0; i < n; ++i)
+            values[i] = q->value(i);
+        onRow(values.data());
     }
+    return true;
+}
+
+bool TDbConnection::ReadSqlite(const QString& sql, const QVariantList& params, int columns,
+                               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                               const std::function<void(const QVariant*)>& onRow, TDbError* error)
+{
+    sqlite3* handle = SqliteHandle();
     auto failed = [&](int rc) {
         const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
                           QSqlError::StatementError, QString::number(rc));
@@ -208,13 +262,22 @@ bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int
                 if (kept != stmt)
                     sqlite3_finalize(kept);
             rawStatements_.clear();
-            return ReadRows(sql, params, columns, onRow, error);
+            return ReadSqlite(sql, params, columns, onColumns, onRow, error);
         }
         const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
-        if (rc != SQLITE_OK) {
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+        if (rc != SQLITE_OK || !stmt || (tail && QByteArray(tail).trimmed().size() > 0)) {
             sqlite3_finalize(stmt);
             rawStatements_.erase(sql);
+            if (rc == SQLITE_OK) {
+                // One statement at a time, as QtSql runs them.
+                const TDbError err = FailWith(TDbErrorClass::Other,
+                                              QStringLiteral("Unable to execute multiple statements at a time"));
+                if (error)
+                    *error = err;
+                return false;
+            }
             return failed(rc);
         }
     }
@@ -228,9 +291,12 @@ bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int
             return failed(rc);
         }
     }
-    const int n = std::min(columns, sqlite3_column_count(st));
-    for (int i = n; i < columns; ++i)
-        values[i] = QVariant();
+    const int count = sqlite3_column_count(st);
+    const int wanted = columns >= 0 ? columns : count;
+    const int n = std::min(wanted, count);
+    std::vector<QVariant> values(static_cast<size_t>(wanted));
+    if (onColumns)
+        onColumns(TSqliteDialect::StatementColumns(st));
     int rc;
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -262,6 +328,36 @@ void TDbConnection::ForgetStatements()
         sqlite3_finalize(stmt);
     versionStatements_.clear();
     catalog_.clear();
+    // The session's statements end with the session.
+    pgStatements_.clear();
+    shapeChangedInTransaction_ = false;
+}
+
+void TDbConnection::EndShapeChanges()
+{
+    if (shapeChangedInTransaction_)
+        ++dbShapeGeneration;
+    shapeChangedInTransaction_ = false;
+}
+
+void TDbConnection::NoteShapeFailure(const TDbError& error)
+{
+    // Missing table, missing column, column already there, a kept
+    // statement whose result no longer fits.
+    static const QStringList shapeCodes{QStringLiteral("42P01"), QStringLiteral("42703"), QStringLiteral("42701"),
+                                        QStringLiteral("0A000")};
+    if (Engine() == TDbEngine::PostgreSQL && shapeCodes.contains(error.Code))
+        ++dbShapeGeneration;
+}
+
+void TDbConnection::NoteShapeChange(const QString& sql)
+{
+    if (Engine() != TDbEngine::PostgreSQL || !DbChangesShape(sql))
+        return;
+    ++dbShapeGeneration;
+    // Another connection may read the old shape until the change commits.
+    if (InTransaction())
+        shapeChangedInTransaction_ = true;
 }
 
 void TDbConnection::ForgetCatalog(const QString& logical)
@@ -306,10 +402,16 @@ qint64 TDbConnection::SchemaVersion(const QString& logical)
 TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString& table)
 {
     const QString key = logical.trimmed().toUpper() + QLatin1Char('.') + table.trimmed().toUpper();
-    const qint64 version = SchemaVersion(logical);
-    if (version >= 0) {
+    const bool postgres = Engine() == TDbEngine::PostgreSQL;
+    auto version = [&]() -> qint64 {
+        if (!postgres)
+            return SchemaVersion(logical);
+        return IsOpen() ? dbShapeGeneration.load() : -1;
+    };
+    const qint64 before = version();
+    if (before >= 0) {
         const auto found = catalog_.find(key);
-        if (found != catalog_.end() && found->second.Version == version)
+        if (found != catalog_.end() && found->second.Version == before)
             return found->second.Catalog;
     }
     TTableCatalog catalog;
@@ -319,10 +421,13 @@ TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString&
     // meanwhile, or a database attached by this very read, reads it again)
     // and outside a transaction: a version seen inside one may be rolled
     // back and then reached again by another change.
-    sqlite3* handle = SqliteHandle();
-    const bool committed = handle && sqlite3_get_autocommit(handle);
-    if (version >= 0 && committed && !catalog.Columns.isEmpty() && SchemaVersion(logical) == version)
-        catalog_[key] = TCatalogEntry{version, catalog};
+    bool committed = false;
+    if (sqlite3* handle = SqliteHandle())
+        committed = sqlite3_get_autocommit(handle);
+    else if (postgres)
+        committed = PostgresIdle();
+    if (before >= 0 && committed && !catalog.Columns.isEmpty() && version() == before)
+        catalog_[key] = TCatalogEntry{before, catalog};
     else
         catalog_.erase(key);
     return catalog;
@@ -360,7 +465,9 @@ bool TDbConnection::Commit()
         --depth_;
         return true;
     }
-    if (RunPlain(QStringLiteral("COMMIT"))) {
+    const bool committed = RunPlain(QStringLiteral("COMMIT"));
+    EndShapeChanges();
+    if (committed) {
         depth_ = 0;
         lastError_ = {};
         return true;
@@ -390,6 +497,7 @@ bool TDbConnection::Rollback()
         return ok;
     }
     const bool ok = RunPlain(QStringLiteral("ROLLBACK"));
+    EndShapeChanges();
     depth_ = 0;
     if (ok)
         lastError_ = {};

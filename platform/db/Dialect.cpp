@@ -137,8 +137,40 @@ QString TDialect::IsoTime(const QTime& value)
     return QLocale::c().toString(value, QStringLiteral("HH:mm:ss"));
 }
 
+namespace {
+
+int DialectDigits(const QChar* s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+} // namespace
+
 QDateTime TDialect::ParseIsoDateTime(const QString& text)
 {
+    // The stored form "YYYY-MM-DD HH:MM:SS" is read straight into its date
+    // and time (the same local date and time as Qt's ISO reading gives, at
+    // a fraction of its cost); any other form goes through Qt.
+    if (text.size() == 19) {
+        const QChar* c = text.constData();
+        if (c[4] == u'-' && c[7] == u'-' && (c[10] == u' ' || c[10] == u'T') && c[13] == u':' && c[16] == u':') {
+            const int y = DialectDigits(c, 4), mo = DialectDigits(c + 5, 2), d = DialectDigits(c + 8, 2);
+            const int h = DialectDigits(c + 11, 2), mi = DialectDigits(c + 14, 2), se = DialectDigits(c + 17, 2);
+            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0) {
+                const QDate date(y, mo, d);
+                const QTime time(h, mi, se);
+                if (date.isValid() && time.isValid())
+                    return QDateTime(date, time);
+            }
+        }
+    }
     QString s = text.trimmed();
     if (s.size() == 10) {
         const QDate d = QDate::fromString(s, Qt::ISODate);

@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 namespace fw::db {
 
@@ -215,11 +216,15 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
 
 QList<TColumnInfo> TPostgresDialect::ResultColumns(const QSqlQuery& query) const
 {
+    return ResultColumnsOfRecord(query.record(), query.lastQuery());
+}
+
+QList<TColumnInfo> TPostgresDialect::ResultColumnsOfRecord(const QSqlRecord& record, const QString& sql)
+{
     // The driver reports the type of every column, even a computed one;
     // its type identifiers tell apart what Qt's value types do not.
     QList<TColumnInfo> columns;
-    const QSqlRecord record = query.record();
-    const TDeletreosSentenciaPostgres deletreos = DeletreosSentenciaPostgres(query.lastQuery());
+    const TDeletreosSentenciaPostgres deletreos = DeletreosSentenciaPostgres(sql);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         TColumnInfo c = ResultColumnOfField(field);
@@ -233,6 +238,45 @@ QList<TColumnInfo> TPostgresDialect::ResultColumns(const QSqlQuery& query) const
         columns << c;
     }
     return columns;
+}
+
+QList<TColumnInfo> TPostgresDialect::ResultColumnsOf(const pg_result* result, const QString& sql)
+{
+    // The record QtSql's driver makes of the same result: the value type
+    // of each server type and the length of a text column.
+    constexpr int kVarHdrSz = 4;
+    constexpr Oid kPgOidBit = 1560, kPgOidVarbit = 1562;
+    QSqlRecord record;
+    for (int i = 0; i < PQnfields(result); ++i) {
+        const Oid type = PQftype(result, i);
+        QMetaType meta;
+        switch (type) {
+        case 16: meta = QMetaType::fromType<bool>(); break;
+        case 20: meta = QMetaType::fromType<qlonglong>(); break;
+        case 21: case 23: case 24: case 26: case 28: case 29: meta = QMetaType::fromType<int>(); break;
+        case 700: case 701: case 1700: meta = QMetaType::fromType<double>(); break;
+        case 702: case 703: case 1082: meta = QMetaType::fromType<QDate>(); break;
+        case 1083: case 1266: meta = QMetaType::fromType<QTime>(); break;
+        case 1114: case 1184: meta = QMetaType::fromType<QDateTime>(); break;
+        case 17: meta = QMetaType::fromType<QByteArray>(); break;
+        default: meta = QMetaType::fromType<QString>(); break;
+        }
+        int length = PQfsize(result, i);
+        const int modifier = PQfmod(result, i);
+        if (type == kPgOidNumeric) {
+            if (modifier != -1)
+                length = modifier >> 16;
+        } else if (type == kPgOidBit || type == kPgOidVarbit) {
+            length = modifier;
+        } else if (type != 1114 && type != 1184 && length == -1 && modifier >= kVarHdrSz) {
+            length = modifier - kVarHdrSz;
+        }
+        QSqlField field(QString::fromUtf8(PQfname(result, i)), meta);
+        field.setSqlType(static_cast<int>(type));
+        field.setLength(length);
+        record.append(field);
+    }
+    return ResultColumnsOfRecord(record, sql);
 }
 
 TDbError TPostgresDialect::Classify(const QSqlError& e) const

@@ -3,6 +3,9 @@
 // timestamp(0) dates, catalog from pg_catalog.
 #include "platform/db/Dialect.h"
 
+struct pg_result;
+class QSqlRecord;
+
 namespace fw::db {
 
 class TPostgresDialect final : public TDialect {
@@ -24,8 +27,15 @@ public:
     QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
 
+    // The columns of a result read with libpq as ResultColumns describes the
+    // same result read through QtSql (sql: the statement's text).
+    static QList<TColumnInfo> ResultColumnsOf(const pg_result* result, const QString& sql);
+
     // The schema that holds a logical database (unquoted, so lower case).
     static QString SchemaName(const QString& logical) { return logical.trimmed().toLower(); }
+
+private:
+    static QList<TColumnInfo> ResultColumnsOfRecord(const QSqlRecord& record, const QString& sql);
 };
 
 } // namespace fw::db

@@ -215,27 +215,50 @@ QList<TIndexInfo> TSqliteDialect::Indexes(TDbConnection& c, const QString& logic
     return indexes;
 }
 
+namespace {
+
+// Qt knows a column's type only by the values it has seen; the declared
+// type of a table column is in the statement. A computed column has none,
+// and its kind is told by its values.
+void SqliteDeclaredColumn(sqlite3_stmt* stmt, int i, TColumnInfo& c)
+{
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    const QString type = declared ? QString::fromUtf8(declared) : QString();
+    const TColumnKind kind = ColumnKindOfType(type);
+    if (kind == TColumnKind::Unknown) {
+        c.Kind = TColumnKind::Unknown;
+        return;
+    }
+    c.TypeName = type;
+    c.Kind = kind;
+    c.Size = kind == TColumnKind::Text ? SqliteDeclaredSize(type) : 0;
+}
+
+} // namespace
+
 QList<TColumnInfo> TSqliteDialect::ResultColumns(const QSqlQuery& query) const
 {
     QList<TColumnInfo> columns = TDialect::ResultColumns(query);
-    // Qt knows a column's type only by the values it has seen; the declared
-    // type of a table column is in the statement. A computed column has
-    // none, and its kind is told by its values.
     sqlite3_stmt* stmt = SqliteStatement(query);
     if (!stmt)
         return columns;
-    for (int i = 0; i < columns.size(); ++i) {
-        TColumnInfo& c = columns[i];
-        const char* declared = sqlite3_column_decltype(stmt, i);
-        const QString type = declared ? QString::fromUtf8(declared) : QString();
-        const TColumnKind kind = ColumnKindOfType(type);
-        if (kind == TColumnKind::Unknown) {
-            c.Kind = TColumnKind::Unknown;
-            continue;
-        }
-        c.TypeName = type;
-        c.Kind = kind;
-        c.Size = kind == TColumnKind::Text ? SqliteDeclaredSize(type) : 0;
+    for (int i = 0; i < columns.size(); ++i)
+        SqliteDeclaredColumn(stmt, i, columns[i]);
+    return columns;
+}
+
+QList<TColumnInfo> TSqliteDialect::StatementColumns(sqlite3_stmt* stmt)
+{
+    QList<TColumnInfo> columns;
+    const int n = sqlite3_column_count(stmt);
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        TColumnInfo c;
+        // The name as QtSql's driver gives it: without double quotes.
+        const char* name = sqlite3_column_name(stmt, i);
+        c.Name = QString::fromUtf8(name ? name : "").remove(QLatin1Char('"'));
+        SqliteDeclaredColumn(stmt, i, c);
+        columns << c;
     }
     return columns;
 }

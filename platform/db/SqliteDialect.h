@@ -3,6 +3,8 @@
 // pragma table functions of the attached schema.
 #include "platform/db/Dialect.h"
 
+struct sqlite3_stmt;
+
 namespace fw::db {
 
 class TSqliteDialect final : public TDialect {
@@ -24,6 +26,9 @@ public:
     QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
+
+    // The columns of a prepared statement as ResultColumns describes them.
+    static QList<TColumnInfo> StatementColumns(sqlite3_stmt* stmt);
 };
 
 } // namespace fw::db

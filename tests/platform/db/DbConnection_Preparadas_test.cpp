@@ -1,0 +1,278 @@
+// Statements kept prepared for the connection's life, results read without
+// QtSql giving what QtSql gives, and the catalog kept on the server engine.
+#include "tests/fixtures/TestDb.h"
+
+#include "platform/db/ZonaHoraria.h"
+
+#include <QSqlDriver>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+using namespace fw::db;
+
+namespace {
+
+void PreparadasExec(TDbConnection& c, const QString& sql, const QVariantList& params = {})
+{
+    const TDbResult r = c.Exec(sql, params);
+    ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString() << " -- " << sql.toStdString();
+}
+
+// How many statements of the connection's session hold this text, as the
+// engine itself lists them (SQLite: its prepared statements; PostgreSQL:
+// the session's named statements, with $n for each "?").
+int PreparadasDelTexto(TDbConnection& c, const QString& sql)
+{
+    int n = 0;
+    if (!fwtest::UsingPostgres()) {
+        sqlite3* db = *static_cast<sqlite3* const*>(c.Handle().driver()->handle().constData());
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            if (QString::fromUtf8(sqlite3_sql(st)) == sql)
+                ++n;
+        return n;
+    }
+    QString numerado;
+    int marca = 0;
+    for (const QChar ch : sql)
+        numerado += ch == u'?' ? QStringLiteral("$%1").arg(++marca) : QString(ch);
+    auto q = c.Select(QStringLiteral("SELECT statement FROM pg_prepared_statements"));
+    while (q && q->next())
+        if (q->value(0).toString() == numerado)
+            ++n;
+    return n;
+}
+
+QList<QVariantList> PreparadasLeer(TDbConnection& c, const QString& sql, const QVariantList& params,
+                                   QList<TColumnInfo>* columnas = nullptr)
+{
+    QList<QVariantList> filas;
+    TDbError err;
+    qsizetype n = 0;
+    const bool ok = c.ReadResult(
+        sql, params,
+        [&](const QList<TColumnInfo>& cols) {
+            n = cols.size();
+            if (columnas)
+                *columnas = cols;
+        },
+        [&](const QVariant* v) { filas << QVariantList(v, v + n); },
+        &err);
+    EXPECT_TRUE(ok) << err.Text.toStdString() << " -- " << sql.toStdString();
+    return filas;
+}
+
+} // namespace
+
+// A statement read again and again is prepared once and stays prepared:
+// on the server it is a named statement of the session, never deallocated
+// after each run (QtSql prepares, runs and deallocates every time).
+TEST(DbConnectionPreparadas, StatementsStayPreparedForTheConnection)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    PreparadasExec(*c, QStringLiteral("CREATE TABLE MOVI (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
+                           .arg(c->Dialect().ColumnType(TColumnKind::Integer), c->Dialect().ColumnType(TColumnKind::Text, 10)));
+    for (int i = 1; i <= 5; ++i)
+        PreparadasExec(*c, "INSERT INTO MOVI (ID, TXT) VALUES (?, ?)", {i, QStringLiteral("T%1").arg(i)});
+    const QString sql = QStringLiteral("SELECT ID, TXT FROM MOVI WHERE ID > ? ORDER BY ID LIMIT 2");
+    for (const int desde : {0, 2, 3}) {
+        QList<int> ids;
+        ASSERT_TRUE(c->ReadRows(sql, {desde}, 2, [&](const QVariant* v) { ids << v[0].toInt(); }));
+        EXPECT_EQ(ids, QList<int>({desde + 1, desde + 2}));
+        EXPECT_EQ(PreparadasDelTexto(*c, sql), 1) << "after reading from " << desde;
+    }
+    // Inside a transaction too; a failure there leaves the transaction
+    // usable, and the kept statement with it.
+    ASSERT_TRUE(c->BeginTransaction());
+    PreparadasExec(*c, "INSERT INTO MOVI (ID, TXT) VALUES (6, 'T6')");
+    TDbError err;
+    EXPECT_FALSE(c->ReadRows("SELECT NADA FROM MOVI WHERE ID > ?", {0}, 1, [](const QVariant*) {}, &err));
+    int leidas = 0;
+    ASSERT_TRUE(c->ReadRows(sql, {4}, 2, [&](const QVariant*) { ++leidas; }, &err)) << err.Text.toStdString();
+    EXPECT_EQ(leidas, 2);
+    ASSERT_TRUE(c->Commit()) << c->LastError().Text.toStdString();
+    EXPECT_EQ(PreparadasDelTexto(*c, sql), 1);
+    EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM MOVI").toInt(), 6);
+}
+
+// What ReadResult gives (columns and values) is what Select and the
+// dialect give for the same statement, for every kind the program stores,
+// computed columns and aliases included, whatever the time zone.
+TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const TDialect& d = c->Dialect();
+    QStringList definicion;
+    for (const auto& [nombre, tipo, tamano, escala] :
+         {std::tuple{"Codigo", TColumnKind::Text, 10, 0}, {"Notas", TColumnKind::Memo, 0, 0},
+          {"Numero", TColumnKind::Integer, 0, 0}, {"Corto", TColumnKind::SmallInt, 0, 0},
+          {"Grande", TColumnKind::BigInt, 0, 0}, {"Importe", TColumnKind::Decimal, 12, 2},
+          {"Real", TColumnKind::Float, 0, 0}, {"Fecha", TColumnKind::DateTime, 0, 0},
+          {"Hora", TColumnKind::Time, 0, 0}, {"Activo", TColumnKind::Boolean, 0, 0}, {"Datos", TColumnKind::Blob, 0, 0}})
+        definicion << QStringLiteral("%1 %2").arg(QLatin1String(nombre), d.ColumnType(tipo, tamano, escala));
+    PreparadasExec(*c, QStringLiteral("CREATE TABLE TIPOS (%1)").arg(definicion.join(", ")));
+    PreparadasExec(*c, "INSERT INTO TIPOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {QStringLiteral("ñandú ''x"), QStringLiteral("línea\nsegunda"), -7, 3, 5000000000LL, 12.5, 0.1,
+                    QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0)), QTime(10, 11, 12), true, QByteArray("\x00\x01", 2)});
+    PreparadasExec(*c, "INSERT INTO TIPOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {QStringLiteral(""), QVariant(), 0, QVariant(), 9LL, 0.0, -1.5,
+                    QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0)), QVariant(), false, QVariant()});
+    PreparadasExec(*c, "INSERT INTO TIPOS (Codigo) VALUES (NULL)");
+    const QList<std::pair<QString, QVariantList>> sentencias{
+        {"SELECT * FROM TIPOS ORDER BY Codigo", {}},
+        {"SELECT Codigo AS Clave, Numero + 1, Importe * 2 AS Doble, COUNT(*) AS Cuantos FROM TIPOS "
+         "WHERE Numero >= ? GROUP BY Codigo, Numero, Importe ORDER BY Codigo",
+         {-10}},
+        {"SELECT MAX(Fecha), MIN(Codigo), SUM(Real) FROM TIPOS WHERE Codigo <> ?", {QStringLiteral("zz")}},
+        {"SELECT Fecha, Hora FROM TIPOS WHERE Fecha >= ? ORDER BY Fecha", {QDateTime(QDate(2026, 1, 1), QTime(0, 0))}},
+        {"SELECT Codigo FROM TIPOS WHERE Codigo = ?", {QStringLiteral("no hay")}},
+    };
+    const QByteArray zonaAntes = qgetenv("TZ");
+    for (const char* zona : {"UTC", "Europe/Madrid"}) {
+        qputenv("TZ", zona);
+        for (const auto& [sql, params] : sentencias) {
+            auto q = c->Select(sql, params);
+            ASSERT_TRUE(q) << sql.toStdString();
+            const QList<TColumnInfo> esperadas = d.ResultColumns(*q);
+            QList<QVariantList> filasEsperadas;
+            while (q->next()) {
+                QVariantList fila;
+                for (int i = 0; i < esperadas.size(); ++i)
+                    fila << q->value(i);
+                filasEsperadas << fila;
+            }
+            QList<TColumnInfo> columnas;
+            for (int vez = 0; vez < 2; ++vez) {
+                const QList<QVariantList> filas = PreparadasLeer(*c, sql, params, &columnas);
+                ASSERT_EQ(columnas.size(), esperadas.size()) << sql.toStdString();
+                for (int i = 0; i < columnas.size(); ++i) {
+                    EXPECT_EQ(columnas[i].Name, esperadas[i].Name) << sql.toStdString();
+                    EXPECT_EQ(columnas[i].Kind, esperadas[i].Kind) << sql.toStdString() << " " << i;
+                    EXPECT_EQ(columnas[i].Size, esperadas[i].Size) << sql.toStdString() << " " << i;
+                }
+                ASSERT_EQ(filas.size(), filasEsperadas.size()) << sql.toStdString();
+                for (int f = 0; f < filas.size(); ++f)
+                    for (int i = 0; i < columnas.size(); ++i) {
+                        const QVariant& a = filas[f][i];
+                        const QVariant& b = filasEsperadas[f][i];
+                        const std::string donde = sql.toStdString() + " " + zona + " fila " + std::to_string(f)
+                                                  + " columna " + std::to_string(i);
+                        EXPECT_EQ(a.typeId(), b.typeId()) << donde;
+                        EXPECT_EQ(a.isNull(), b.isNull()) << donde;
+                        EXPECT_EQ(a, b) << donde;
+                        if (a.typeId() == QMetaType::QString)
+                            EXPECT_EQ(a.toString().isNull(), b.toString().isNull()) << donde;
+                        if (a.typeId() == QMetaType::QDateTime) {
+                            EXPECT_EQ(a.toDateTime().timeSpec(), b.toDateTime().timeSpec()) << donde;
+                            EXPECT_EQ(a.toDateTime().time(), b.toDateTime().time()) << donde;
+                        }
+                        // The kind's value the fields get is the same as well.
+                        EXPECT_EQ(d.FromDb(a, columnas[i].Kind), d.FromDb(b, esperadas[i].Kind)) << donde;
+                    }
+            }
+        }
+    }
+    qputenv("TZ", zonaAntes);
+}
+
+// The zone is read once: TZ names the system's own file, and local dates
+// and the system's zone are what they were; a TZ given is kept.
+TEST(DbConnectionPreparadas, ZoneReadOnceIsTheSystemZone)
+{
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    const QDateTime verano(QDate(2026, 6, 15), QTime(10, 0));
+    const QDateTime invierno(QDate(2026, 1, 15), QTime(10, 0));
+    const int desfaseVerano = verano.offsetFromUtc(), desfaseInvierno = invierno.offsetFromUtc();
+    const QByteArray zona = QTimeZone::systemTimeZoneId();
+    FijarZonaHorariaProceso();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(QDateTime(QDate(2026, 6, 15), QTime(10, 0)).offsetFromUtc(), desfaseVerano);
+    EXPECT_EQ(QDateTime(QDate(2026, 1, 15), QTime(10, 0)).offsetFromUtc(), desfaseInvierno);
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), zona);
+    qputenv("TZ", "Europe/Madrid");
+    FijarZonaHorariaProceso();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Madrid"));
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
+}
+
+// The stored date-time texts are read into the very date and time Qt's
+// ISO reading gives, including the forms it reads its own way.
+TEST(DbConnectionPreparadas, StoredDateTextsReadAsQtReadsThem)
+{
+    const auto dialecto = TDialect::Create(TDbEngine::SQLite);
+    for (const char* texto : {"2026-06-15 10:11:12", "2026-06-15T10:11:12", "1900-01-01 00:00:00",
+                              "2026-02-30 10:00:00", "2026-06-15 24:00:00", "2026-06-15 10:61:00",
+                              "2026-13-01 00:00:00", "2026-03-29 02:30:00", "2026-06-15 10:11:12.345",
+                              "2026-06-15", "20a6-06-15 10:11:12", "  2026-06-15 10:11:12 "}) {
+        QString iso = QString::fromLatin1(texto).trimmed();
+        if (iso.size() > 10 && iso.at(10) == u' ')
+            iso[10] = u'T';
+        QDateTime esperada = iso.size() == 10 ? QDateTime(QDate::fromString(iso, Qt::ISODate), QTime(0, 0))
+                                              : QDateTime::fromString(iso, Qt::ISODate);
+        const QVariant leida = dialecto->FromDb(QString::fromLatin1(texto), TColumnKind::DateTime);
+        EXPECT_EQ(leida.toDateTime().isValid(), esperada.isValid()) << texto;
+        EXPECT_EQ(leida.toDateTime(), esperada) << texto;
+        EXPECT_EQ(leida.toDateTime().timeSpec(), Qt::LocalTime) << texto;
+    }
+}
+
+// On the server the catalog is kept by the connection: another program's
+// change of the table is not looked for at every open, but a statement
+// that fails on the changed shape makes it read again; a kept statement
+// whose result no longer fits the table is prepared again.
+TEST(DbConnectionPreparadas, ServerCatalogKeptUntilTheShapeFails)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "SQLite follows every change through its schema version";
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const QString base = c->LogicalDatabase();
+    PreparadasExec(*c, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, VIEJA INTEGER)");
+    PreparadasExec(*c, "INSERT INTO ITEM VALUES (1, 2)");
+    auto nombres = [&] {
+        QStringList n;
+        for (const TColumnInfo& col : c->TableCatalog(base, "ITEM").Columns)
+            n << col.Name.toUpper();
+        return n;
+    };
+    ASSERT_EQ(nombres(), QStringList({"ID", "VIEJA"}));
+    int columnas = 0;
+    ASSERT_TRUE(c->ReadResult("SELECT * FROM ITEM WHERE ID = ?", {1},
+                              [&](const QList<TColumnInfo>& cols) { columnas = int(cols.size()); }, [](const QVariant*) {}));
+    EXPECT_EQ(columnas, 2);
+
+    // Another program (a session of its own, not this program's path).
+    const QByteArray conexion = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                                    .arg(server.Config().Host).arg(server.Config().Port)
+                                    .arg(server.Config().ServerDatabase, server.Config().UserName).toUtf8();
+    PGconn* otro = PQconnectdb(conexion.constData());
+    ASSERT_EQ(PQstatus(otro), CONNECTION_OK) << PQerrorMessage(otro);
+    const QByteArray cambio = "ALTER TABLE " + base.toLower().toUtf8() + ".item RENAME COLUMN vieja TO nueva";
+    PGresult* r = PQexec(otro, cambio.constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(otro);
+    PQclear(r);
+    PQfinish(otro);
+
+    EXPECT_EQ(nombres(), QStringList({"ID", "VIEJA"})) << "kept: not read again at every open";
+    // The kept statement runs again with the table's new shape.
+    QList<TColumnInfo> nuevas;
+    ASSERT_TRUE(c->ReadResult("SELECT * FROM ITEM WHERE ID = ?", {1},
+                              [&](const QList<TColumnInfo>& cols) { nuevas = cols; }, [](const QVariant*) {}));
+    ASSERT_EQ(nuevas.size(), 2);
+    EXPECT_EQ(nuevas[1].Name.toUpper(), "NUEVA");
+    // A statement written for the old shape fails, and the catalog follows.
+    TDbError err;
+    EXPECT_FALSE(c->ReadRows("SELECT VIEJA FROM ITEM", {}, 1, [](const QVariant*) {}, &err));
+    EXPECT_EQ(nombres(), QStringList({"ID", "NUEVA"}));
+}
