@@ -5,8 +5,8 @@
 #include "common/TEstructurasTablas.h"
 
 #include "common/helpers/Textos.h"
+#include "platform/db/Identificadores.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -119,8 +119,7 @@ QString TEstructurasTablas::AjustarNombreColumna(const QString& Nombre)
 
 bool TEstructurasTablas::EsIdentificadorValido(const QString& Nombre)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return re.match(Nombre).hasMatch();
+    return fw::db::EsIdentificadorSQL(Nombre);
 }
 
 QString TEstructurasTablas::GetSQLColumnDefinition(const QString& ScriptDATABASETXT, const fw::db::TDialect& Dialecto)

@@ -27,6 +27,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/db/Identificadores.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
@@ -35,7 +36,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -104,8 +104,7 @@ bool PrimerCampoVacio(const TDataSet& DataSet)
 // A field name goes into the condition as it is: only a plain identifier.
 bool EsIdentificadorFiltro(const QString& Nombre)
 {
-    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return identificador.match(Nombre).hasMatch();
+    return fw::db::EsIdentificadorSQL(Nombre);
 }
 
 [[noreturn]] void ValorNoValido(const TField& Campo, const QString& Valor)

@@ -5,6 +5,7 @@
 #include "data/TZRBQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Identificadores.h"
 #include "platform/format/Regional.h"
 
 #include <QRegularExpression>
@@ -109,14 +110,12 @@ QString MotivoExcepcion(const std::exception& e)
 
 bool EsNombreCampoValido(const QString& Nombre)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(Nombre).hasMatch();
+    return fw::db::EsIdentificadorSQL(Nombre);
 }
 
 bool EsNombreTablaValido(const QString& Nombre)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*){0,2}$"));
-    return re.match(Nombre).hasMatch();
+    return fw::db::EsIdentificadorSQL(Nombre, 3);
 }
 
 TFormatoResultado FormatoDeOpciones(const QString& Opciones)

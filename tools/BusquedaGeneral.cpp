@@ -7,6 +7,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Identificadores.h"
 #include "platform/dataset/Field.h"
 #include "tools/TfGENEBUSG.h"
 
@@ -129,19 +130,12 @@ const TCampoBusqueda* BuscarCampo(const QList<TCampoBusqueda>& Campos, const QSt
 
 bool EsIdentificadorSQL(const QString& Nombre)
 {
-    static const QRegularExpression identificador(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
-    return identificador.match(Nombre).hasMatch();
+    return fw::db::EsIdentificadorSQL(Nombre);
 }
 
 bool EsNombreTablaSQL(const QString& Nombre)
 {
-    const QStringList partes = Nombre.split(QLatin1Char('.'));
-    if (partes.size() > 2)
-        return false;
-    for (const QString& p : partes)
-        if (!EsIdentificadorSQL(p))
-            return false;
-    return true;
+    return fw::db::EsIdentificadorSQL(Nombre, 2);
 }
 
 QString NormalizarTextoBusqueda(const QString& Texto)

@@ -36,8 +36,8 @@ struct TCampoBusqueda {
 QList<TCampoBusqueda> LeerListaCampos(const QString& Lineas);
 const TCampoBusqueda* BuscarCampo(const QList<TCampoBusqueda>& Campos, const QString& Nombre);
 
-// A letter, digit or "_" run that starts with a letter or "_"; with the
-// second form, optionally qualified once ("BASE.TABLA").
+// A plain SQL identifier (fw::db::EsIdentificadorSQL); with the second
+// form, optionally qualified once ("BASE.TABLA").
 bool EsIdentificadorSQL(const QString& Nombre);
 bool EsNombreTablaSQL(const QString& Nombre);
 

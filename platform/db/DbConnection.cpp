@@ -11,6 +11,7 @@
 // after it in lower case; search_path is the own schema, then public (where
 // citext lives).
 #include "platform/db/DbConnection.h"
+#include "platform/db/Identificadores.h"
 
 #include "platform/db/PostgresDialect.h"
 
@@ -60,8 +61,7 @@ TDbConnection::~TDbConnection()
 
 bool TDbConnection::IsValidLogicalName(const QString& logical)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return re.match(logical.trimmed()).hasMatch();
+    return EsIdentificadorSQL(logical.trimmed());
 }
 
 TDbError TDbConnection::Fail(const QSqlError& e, const QString& sql)
