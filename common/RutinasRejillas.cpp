@@ -1,5 +1,6 @@
 #include "common/RutinasRejillas.h"
 
+#include "common/helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBGrid.h"
@@ -50,13 +51,7 @@ QStringList NombresColumnas(const fw::ui::TDBGrid* Grid)
 
 void ExtraerPiezaTexto(int Indice, const QString& Texto, const QString& Separador, QString& Resultado)
 {
-    Resultado.clear();
-    if (Indice < 0)
-        return;
-    const QString separador = Separador.isEmpty() ? QStringLiteral("|") : Separador;
-    const QStringList piezas = Texto.split(separador, Qt::KeepEmptyParts);
-    if (Indice < piezas.size())
-        Resultado = piezas.at(Indice);
+    ExtraerToken(Indice, Texto, Separador, Resultado);
 }
 
 fw::dataset::TField* CampoColumnaDBGrid(const fw::ui::TDBGrid* Grid, const QString& NombreCampo)

@@ -61,11 +61,9 @@ QString TextoConsulta(TZRBQuery& Consulta)
 
 QString ExtraerDato(int Indice, const QString& Texto, const QString& Separador)
 {
-    const QString separador = Separador.isEmpty() ? QStringLiteral("|") : Separador;
-    const QStringList piezas = Texto.split(separador, Qt::KeepEmptyParts);
-    if (Indice < 0 || Indice >= piezas.size())
-        return QString();
-    return piezas.at(Indice);
+    QString r;
+    ExtraerToken(Indice, Texto, Separador, r);
+    return r;
 }
 
 QString QuitarPrefijoEsquema(const QString& Nombre)
