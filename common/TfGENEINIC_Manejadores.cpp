@@ -19,6 +19,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -69,7 +70,7 @@ void NoDisponibleManejadores(const QString& Opcion)
 // the statement service and counts as none).
 bool SinFilasManejadores(const QString& Resultado)
 {
-    return Resultado.isEmpty() || Resultado.startsWith(QLatin1String("Error. "));
+    return Resultado.isEmpty() || EsFalloSentenciaSQL(Resultado);
 }
 
 // A value of the general parameters (PARAGENE) as text; empty when the

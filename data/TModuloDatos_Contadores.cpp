@@ -3,6 +3,7 @@
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
@@ -192,7 +193,7 @@ int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, 
     const QString respuesta =
         EjecutarSentenciaADO(conexion, nullptr, sql, QString(),
                              esTexto ? QStringLiteral("Silenciosa") : QString(), parametros);
-    if (respuesta.startsWith(QLatin1String("Error. ")))
+    if (EsFalloSentenciaSQL(respuesta))
         return Incremento;
     bool ok = false;
     const qlonglong maximo = respuesta.trimmed().toLongLong(&ok);

@@ -8,6 +8,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBDatabase.h"
@@ -380,7 +381,7 @@ void TModuloDatos::ParamGeneralesCalcFields(TDataSet& DataSet)
                                                    + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro DESC"),
                                                QStringLiteral("Database"),
                                                QStringLiteral("Silenciosa,No Crear Tabla"));
-        if (r.startsWith(QLatin1String("Error. ")))
+        if (EsFalloSentenciaSQL(r))
             return QString();
         QString seccion, valor;
         SeccionTexto(Seccion, r, seccion);

@@ -5,6 +5,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
@@ -285,7 +286,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
 
     // The field definitions: name, type and length of each field.
     const QString lista = NombreCamposTabla(tabla, QStringLiteral("CfgExtendida"));
-    if (lista.startsWith(QLatin1String("Error")))
+    if (EsFalloSentenciaSQL(lista))
         return QString();   // an error text is never taken for field names
     QStringList entradas = lista.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& linea : mdn::LineasTexto(InstruccionesCampos)) {
@@ -379,7 +380,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
 QString TModuloDatos::GetClausulaSELECTTabla(const QString& NombreTabla, const QString& Opciones)
 {
     const QString lista = NombreCamposTabla(NombreTabla, Opciones);
-    if (lista.startsWith(QLatin1String("Error")))
+    if (EsFalloSentenciaSQL(lista))
         return QString();
     QStringList campos;
     for (QString campo : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {

@@ -10,6 +10,7 @@
 
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/TZRBQuery.h"
 #include "platform/format/Regional.h"
@@ -175,7 +176,7 @@ QString TModuloDatos::PerfilUsuarioFormatos(const QString& CodUsuario)
     const QString perfil = EjecutarSentenciaSQLParametros(
         QStringLiteral("SELECT CodigoUsuarioPerfil FROM USUARIO WHERE Codigo = ?"), QStringLiteral("DatabaseGeneral"),
         QStringLiteral("Silenciosa"), {CodUsuario});
-    return perfil.isEmpty() || perfil.startsWith(QLatin1String("Error. ")) ? CodUsuario : perfil;
+    return perfil.isEmpty() || EsFalloSentenciaSQL(perfil) ? CodUsuario : perfil;
 }
 
 QString TModuloDatos::GetFormatosPersonalizados(const QString& CodUsuario, const QString& Aplicacion,

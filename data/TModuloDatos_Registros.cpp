@@ -8,6 +8,7 @@
 #include "common/helpers/Fechas.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ResultadoConsulta.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
@@ -199,7 +200,7 @@ bool TModuloDatos::ExisteRegistroSinTabla(const QString& NombreTabla, const QStr
         return false;
     }
     const QString r = EjecutarSentenciaSQLParametros(sql, NombreConexionTabla(nombre), QString(), parametros);
-    return !r.isEmpty() && !r.contains(QStringLiteral("Error."));
+    return !r.isEmpty() && !EsFalloSentenciaSQL(r);
 }
 
 bool TModuloDatos::ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, const QString& Posicion,
@@ -226,7 +227,7 @@ bool TModuloDatos::ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, c
                             + condiciones.join(QStringLiteral(" AND ")) + c->Dialect().LimitClause(1);
         const QString r = EjecutarSentenciaSQLParametros(sql, NombreConexionTabla(nombre), QString(), parametros);
         // A failure is no record.
-        return !r.isEmpty() && !r.startsWith(QStringLiteral("Error."));
+        return !r.isEmpty() && !EsFalloSentenciaSQL(r);
     } catch (const std::exception&) {
         return false;
     }

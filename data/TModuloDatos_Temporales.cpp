@@ -4,6 +4,7 @@
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
@@ -55,14 +56,14 @@ QString TModuloDatos::NombreTablaTemporal(QObject* Sender, int NInstancia)
             QStringLiteral("SELECT NombreTablaTemporal FROM NOMBTTEM   WHERE NombreTablaTemporalOrg = ?"), general,
             QString(), {largo});
         // A failure text is never a name: the look-up runs again.
-        if (hallado.startsWith(QLatin1String("Error. ")))
+        if (EsFalloSentenciaSQL(hallado))
             continue;
         if (!hallado.isEmpty())
             return hallado.section(QStringLiteral("\r\n"), 0, 0).left(20);
 
         const QString maximo = EjecutarSentenciaSQL(QStringLiteral("SELECT MAX(Contador) FROM NOMBTTEM"), general,
                                                     QString());
-        if (maximo.startsWith(QLatin1String("Error. ")))
+        if (EsFalloSentenciaSQL(maximo))
             continue;
         const int contador = maximo.toInt() + 1;
         const QString corto = QStringLiteral("TEMP") + QStringLiteral("%1").arg(contador, 6, 10, QLatin1Char('0'))

@@ -5,6 +5,7 @@
 
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -317,14 +318,14 @@ bool TfCALIEQUI::GuardarFoto(const QString& Archivo)
     QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
         QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
         QStringLiteral("Database"), QString(), {tabla, clave, eqd::kIdFoto});
-    if (!r.startsWith(QLatin1String("Error")) && !Archivo.isEmpty())
+    if (!EsFalloSentenciaSQL(r) && !Archivo.isEmpty())
         r = ModuloDatos->EjecutarSentenciaSQLParametros(
             QStringLiteral("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto, Objeto, Nombre) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             QStringLiteral("Database"), QString(),
             {tabla, clave, eqd::kIdFoto, QStringLiteral("Imagen"), datos, QFileInfo(Archivo).fileName()});
     CargarFoto();
-    return !r.startsWith(QLatin1String("Error"));
+    return !EsFalloSentenciaSQL(r);
 }
 
 void TfCALIEQUI::SoltarArchivos(const QStringList& Archivos)

@@ -5,6 +5,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
+#include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
@@ -128,7 +129,7 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     QString unidad = ModuloDatos->EjecutarSentenciaSQLParametros(
         QStringLiteral("SELECT MAX(UnidadPeriodicidad) FROM PMEQUIPO WHERE CodigoEquipo = ?"),
         QStringLiteral("Database"), QStringLiteral("Silenciosa"), {equipo});
-    if (unidad.startsWith(QLatin1String("Error")))
+    if (EsFalloSentenciaSQL(unidad))
         unidad.clear();
     unidad = unidad.trimmed();
 

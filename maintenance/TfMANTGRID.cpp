@@ -9,6 +9,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -646,7 +647,7 @@ std::optional<QString> TfMANTGRID::ValorSentencia(const QString& SentenciaSQL, c
         return std::nullopt;
     const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(SentenciaSQL, QStringLiteral("Database"),
                                                                  QStringLiteral("Silenciosa"), Valores);
-    if (r.startsWith(QLatin1String("Error.")))
+    if (EsFalloSentenciaSQL(r))
         return std::nullopt;
     return rjp::SinSaltoFinal(r);
 }

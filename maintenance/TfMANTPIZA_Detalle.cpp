@@ -7,6 +7,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
+#include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -31,7 +32,7 @@ QString ValorDetallePizarra(const QString& SentenciaSQL, const QVariantList& Val
     QString r = ModuloDatos ? ModuloDatos->EjecutarSentenciaSQLParametros(SentenciaSQL, QStringLiteral("Database"),
                                                                           QStringLiteral("Silenciosa"), Valores)
                             : QString();
-    if (r.startsWith(QLatin1String("Error"))) {
+    if (EsFalloSentenciaSQL(r)) {
         if (Fallo.isEmpty())
             Fallo = r.trimmed();
         return QString();

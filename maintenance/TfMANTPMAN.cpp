@@ -7,6 +7,7 @@
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -500,7 +501,7 @@ void TfMANTPMAN::FormCreate(QObject*)
                                                               + QLatin1String(tabla),
                                                           QString(), QString(), {})
                          .trimmed();
-            if (codigo.startsWith(QLatin1String("Error")))
+            if (EsFalloSentenciaSQL(codigo))
                 codigo.clear();
             if (!codigo.isEmpty())
                 break;

@@ -8,6 +8,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -46,7 +47,7 @@ QStringList LineasConsultaPlan(const QString& SentenciaSQL, const QVariantList& 
     if (!ModuloDatos)
         return {};
     const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(SentenciaSQL, QString(), QString(), Valores);
-    if (r.startsWith(QLatin1String("Error")))
+    if (EsFalloSentenciaSQL(r))
         return {};
     QStringList lineas = r.split(QStringLiteral("\r\n"));
     while (!lineas.isEmpty() && lineas.last().isEmpty())

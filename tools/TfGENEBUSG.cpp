@@ -9,6 +9,7 @@
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -424,7 +425,7 @@ QString TfGENEBUSG::EjecutarBusquedaGeneral(const QString& NombreTablaBuscada, c
     fCamposTabla.clear();
     const QString lista = ModuloDatos ? ModuloDatos->ListaCamposTabla(NombreTablaBuscada, QStringLiteral("CfgExtendida"))
                                       : QString();
-    if (!lista.startsWith(QLatin1String("Error.")))
+    if (!EsFalloSentenciaSQL(lista))
         for (const QString& linea : LineasTexto(lista)) {
             const QString nombre = linea.section(QLatin1Char(','), 0, 0).trimmed();
             if (nombre.isEmpty())
