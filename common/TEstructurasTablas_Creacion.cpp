@@ -9,6 +9,7 @@
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "platform/db/DbConnection.h"
 
 namespace {
@@ -157,13 +158,13 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
     QString error;
     const QStringList sentencias = GetSentenciasTabla(Lineas, Conexion.Dialect(), QStringLiteral("Tabla,Indices"), &error);
     if (!error.isEmpty()) {
-        MensajeAviso(QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ") + error);
+        MensajeAviso(TextoTablaNoCreada() + error);
         return false;
     }
     if (sentencias.isEmpty())
         return false;
     if (!Conexion.BeginTransaction()) {
-        MensajeAviso(QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ")
+        MensajeAviso(TextoTablaNoCreada()
                      + Conexion.LastError().Text);
         return false;
     }
@@ -180,7 +181,7 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
             continue;
         Conexion.Rollback();
         if (i == 0) {
-            MensajeAviso(QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ") + r.Error.Text);
+            MensajeAviso(TextoTablaNoCreada() + r.Error.Text);
             MensajeInformacion(sentencias[i]);
         } else {
             MensajeAviso(QStringLiteral("No es posible crear el índice en SQL. Mensaje: ") + r.Error.Text);
@@ -190,7 +191,7 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
     if (!Conexion.Commit()) {
         const QString motivo = Conexion.LastError().Text;
         Conexion.Rollback();
-        MensajeAviso(QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ") + motivo);
+        MensajeAviso(TextoTablaNoCreada() + motivo);
         return false;
     }
     return true;

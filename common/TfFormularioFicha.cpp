@@ -5,6 +5,7 @@
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TZRBDBGrid.h"
@@ -28,8 +29,6 @@ using fw::dataset::TDataSetState;
 
 namespace formularioFicha {
 
-const QString kPrimerRegistro = QStringLiteral("Está Vd. en el primer registro");
-const QString kUltimoRegistro = QStringLiteral("Está Vd. en el último registro");
 
 } // namespace formularioFicha
 
@@ -203,7 +202,7 @@ void TfFormularioFicha::pbAnteriorClick(QObject*)
         TZRBTable* tabla = TablaFicha();
         tabla->Prior();
         if (tabla->Bof())
-            MensajeInformacion(formularioFicha::kPrimerRegistro);
+            MensajeInformacion(TextoPrimerRegistro());
     });
 }
 
@@ -213,7 +212,7 @@ void TfFormularioFicha::pbSiguienteClick(QObject*)
         TZRBTable* tabla = TablaFicha();
         tabla->Next();
         if (tabla->Eof())
-            MensajeInformacion(formularioFicha::kUltimoRegistro);
+            MensajeInformacion(TextoUltimoRegistro());
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/AccesoDatos.h"
 #include "data/TZRBDatabase.h"
 
@@ -254,7 +255,7 @@ bool TfGENEINIC::CreacionTablaOK(const QString& NombreTabla, const QString& Nomb
     try {
         conexion = ConexionParaCreacion(NombreTabla, nombreDatabase, temporal, propia);
     } catch (const fw::db::TDbException& e) {
-        MensajeAviso(QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ") + e.Error.Text);
+        MensajeAviso(TextoTablaNoCreada() + e.Error.Text);
         return false;
     }
     TEstructurasTablas& estructuras = EstructurasTablas();

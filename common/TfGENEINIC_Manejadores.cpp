@@ -19,6 +19,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -26,9 +27,9 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Identificadores.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
-#include "platform/db/Identificadores.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
@@ -52,7 +53,6 @@ using fw::dataset::TField;
 namespace manejadores_estandar {
 
 const QString kNinguno = QStringLiteral("Ninguno");
-const QString kNoEliminable = QStringLiteral("¡ Este registro no puede eliminarse !");
 const QString kTituloRestricciones = QStringLiteral("RESTRICCIONES Y OPCIONES DEL LISTADO: ");
 
 // The last print of a document, newest first; an empty date or time counts
@@ -398,7 +398,7 @@ void TfGENEINIC::EliminarRegistroStandard(TDataSet& DataSet)
         return;
     if (rechazado)
         fw::dataset::Abort();
-    throw fw::dataset::TDataSetError(kNoEliminable);
+    throw fw::dataset::TDataSetError(TextoRegistroNoEliminable());
 }
 
 QString TfGENEINIC::GetControlImpresionEfectivo(const QString& NombreTabla)

@@ -5,6 +5,7 @@
 
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
@@ -24,7 +25,6 @@ namespace maestroEstandarEdicion {
 const QString kEsteRegistroYaExiste = QStringLiteral("¡ Este registro ya existe !");
 const QString kModificadoOtroUsuario = QStringLiteral("¡ El registro está siendo modificado por otro usuario !");
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
-const QString kNoModificarClave = QStringLiteral("¡ No se puede modificar la clave del registro !");
 
 } // namespace maestroEstandarEdicion
 
@@ -222,7 +222,7 @@ bool TfMaestroEstandar::EsColumnaClave(int Columna) const
 void TfMaestroEstandar::Table1BeforeEdit(QObject*)
 {
     if (DBGrid1 && EsColumnaClave(ColumnaSeleccionada())) {
-        MensajeAviso(mee::kNoModificarClave);
+        MensajeAviso(TextoNoModificarClave());
         fw::dataset::Abort();
     }
 }
@@ -445,7 +445,7 @@ void TfMaestroEstandar::DBGrid1KeyPress(QObject*, QChar& Key)
         return;
     const TDataSetState estado = Table1->State();
     if (estado == TDataSetState::dsEdit && EsColumnaClave(ColumnaSeleccionada())) {
-        MensajeAviso(mee::kNoModificarClave);
+        MensajeAviso(TextoNoModificarClave());
         Key = QChar();
         return;
     }

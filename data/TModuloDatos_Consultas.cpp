@@ -5,6 +5,7 @@
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
@@ -282,7 +283,7 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
     const QStringList lineas = LineasTexto(ListaParametros);
     const QString tabla = lineas.value(0).trimmed();
     if (!md::EsNombreTablaValido(tabla)) {
-        md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla no válido: ") + tabla, ListaParametros, silenciosa);
+        md::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, ListaParametros, silenciosa);
         return false;
     }
 

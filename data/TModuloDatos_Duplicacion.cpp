@@ -7,6 +7,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
@@ -304,7 +305,7 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
     const QStringList destino = Destino.split(kSaltoLinea);
     const QString tabla = destino.value(0).trimmed();
     if (!md::EsNombreTablaValido(tabla))
-        return md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla no válido: ") + tabla, Destino, false);
+        return md::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, Destino, false);
 
     // The destination's columns, with their kinds: every value is bound.
     QList<fw::db::TColumnInfo> columnas;
@@ -633,7 +634,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
         if (!destino) {
             // A line table held by another user is left out; the others
             // are still copied.
-            MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+            MensajeAviso(TextoRegistroBloqueado());
             continue;
         }
         QList<TLineaDuplicacion> leidas;
@@ -703,7 +704,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
     QString tabla;
     NombreTablaSentencia(TablaCabecera->SQLText(), tabla);
     if (!md::EsNombreTablaValido(tabla))
-        return error + QStringLiteral("Nombre de tabla no válido: ") + tabla;
+        return error + TextoNombreTablaNoValido() + tabla;
     const int k = NumeroCamposIndice(tabla, QString());
     QString resultado;
     const int propuesta = ValorPorDefecto.isEmpty() ? ContadorLinea(tabla, 1) : 0;
@@ -771,7 +772,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
             QString tablaLineas;
             NombreTablaSentencia(lineas->SQLText(), tablaLineas);
             if (!md::EsNombreTablaValido(tablaLineas))
-                return error + QStringLiteral("Nombre de tabla no válido: ") + tablaLineas;
+                return error + TextoNombreTablaNoValido() + tablaLineas;
             for (lineas->First(); !lineas->Eof(); lineas->Next()) {
                 const QString antigua = TextoClaveRegistro(lineas, QStringLiteral("|"), true);
                 QString nueva;

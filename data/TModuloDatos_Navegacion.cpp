@@ -8,6 +8,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
@@ -277,9 +278,9 @@ QString TModuloDatos::NavegarDataSet(TZRBQuery* Query, const QString& Accion, co
     EjecutarQuery(Query, QString());
     if (!silenciosa) {
         if (respuesta == QLatin1String("Primer_Registro"))
-            MensajeInformacion(QStringLiteral("Está Vd. en el primer registro"));
+            MensajeInformacion(TextoPrimerRegistro());
         else if (respuesta == QLatin1String("Ultimo_Registro"))
-            MensajeInformacion(QStringLiteral("Está Vd. en el último registro"));
+            MensajeInformacion(TextoUltimoRegistro());
     }
     return respuesta;
 }

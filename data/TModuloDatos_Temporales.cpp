@@ -4,6 +4,7 @@
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
@@ -93,7 +94,7 @@ void TModuloDatos::InicializarDatosTemporales(TZRBTable* Tabla)
         EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM ") + nombre + QStringLiteral("  WHERE IdSesion = ?"),
                                        QStringLiteral("Database"), QString(), {proceso});
     else
-        md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla no válido: ") + nombre, QString(), false);
+        md::InformarFallaEjecucion(TextoNombreTablaNoValido() + nombre, QString(), false);
     // The range goes on even when the delete failed: the run must not see
     // the rows of the others.
     try {

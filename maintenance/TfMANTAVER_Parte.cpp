@@ -5,6 +5,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
@@ -17,7 +18,6 @@ namespace tfMantAverParte {
 
 const QString kPreguntaGenerar = QStringLiteral("¿Está seguro de generar un Parte de Operación Correctiva?");
 const QString kPedirOperario = QStringLiteral("Introduzca el Código de Operario al que desea asignar el parte: ");
-const QString kNoExisteOperario = QStringLiteral("¡No existe el operario!");
 const QString kPedirFecha = QStringLiteral("Introduzca la Fecha del Parte: ");
 const QString kNombreFechaParte = QStringLiteral("Fecha Parte");
 const QString kPreguntaTerminada = QStringLiteral("¿Desea dar por Terminada la Avería?");
@@ -113,7 +113,7 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
         return;
     if (!esNumero
         || !ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("OPERARIO"), QString::number(codigoOperario), QString())) {
-        MensajeAviso(tmap::kNoExisteOperario);
+        MensajeAviso(TextoNoExisteOperario());
         return;
     }
 

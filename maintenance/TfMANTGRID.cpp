@@ -9,6 +9,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
@@ -42,7 +43,6 @@ using fw::dataset::TField;
 namespace rejillaPartes {
 
 const QString kPreguntaEliminar = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
-const QString kLineaNoEliminada = QStringLiteral("¡No ha sido posible eliminar la línea!");
 const QString kNoExisteEnConjunto = QStringLiteral("¡El registro no existe en el conjunto de datos actual!");
 const QString kFaltaOperacionPlan =
     QStringLiteral("¡Debe introducir una operacion del plan de mantenimiento del equipo!");
@@ -326,7 +326,7 @@ void TfMANTGRID::EliminarLineaParte()
     OlvidarMemorizados();
     Table1->Refresh();
     if (!eliminado)
-        MensajeAviso(rjp::kLineaNoEliminada);
+        MensajeAviso(TextoLineaNoEliminada());
 }
 
 // ------------------------------------------------------------ grid services
@@ -372,7 +372,7 @@ void TfMANTGRID::BuscarDatosRejilla(QObject*)
             try {
                 Table1->Edit();
             } catch (const std::exception&) {
-                MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+                MensajeAviso(TextoRegistroBloqueado());
                 return;
             }
         }
@@ -465,7 +465,7 @@ bool TfMANTGRID::ValidarRealizadorParte(bool Completar)
         LeerRegistro(interna ? QStringLiteral("OPERARIO") : QStringLiteral("PROVEEDR"),
                      TextoCampo(QStringLiteral("CodigoRealizador")), QStringLiteral("Nombre"));
     if (!realizador) {
-        MensajeAviso(interna ? QStringLiteral("¡No existe el operario!") : QStringLiteral("¡No existe el proveedor!"));
+        MensajeAviso(interna ? TextoNoExisteOperario() : TextoNoExisteProveedor());
         return false;
     }
     if (Completar && EditNombreRealizador)

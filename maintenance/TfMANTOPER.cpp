@@ -5,6 +5,7 @@
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -35,7 +36,6 @@ namespace tfMANTOPER {
 
 const QString kPreguntaEliminarOperacion =
     QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
-const QString kNoPuedeEliminarse = QStringLiteral("¡ Este registro no puede eliminarse !");
 const QString kErrorEliminandoTareas = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 const QString kImposibleModificar =
     QStringLiteral("¡ Imposible modificar el registro. Es posible que esté siendo modificado por otro usuario. !");
@@ -254,7 +254,7 @@ void TfMANTOPER::EliminarOperacion()
         } catch (const fw::dataset::EAbort&) {
             // A before-delete handler refused and said why.
         } catch (const std::exception&) {
-            MensajeAviso(opr::kNoPuedeEliminarse);
+            MensajeAviso(TextoRegistroNoEliminable());
         }
         Table2->Refresh();
     });
@@ -319,7 +319,7 @@ void TfMANTOPER::PageControl1Change(QObject*)
 {
     const int tareas = PageControl1->indexOf(TabTareas);
     if (PageControl1->currentIndex() != tareas && EditandoTareas()) {
-        MensajeAviso(QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!"));
+        MensajeAviso(TextoTerminarEdicionCarpeta());
         const QSignalBlocker bloqueo(PageControl1);
         PageControl1->setCurrentIndex(tareas);
     }

@@ -6,6 +6,7 @@
 
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -33,11 +34,7 @@ using fw::dataset::TField;
 namespace tfMANTOPERTareas {
 
 const QString kNoExterna = QStringLiteral("¡La operación no es externa!");
-const QString kNoExisteProveedor = QStringLiteral("¡No existe el proveedor!");
-const QString kBloqueado = QStringLiteral("¡El registro está bloqueado por otro usuario!");
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
-const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
-const QString kNoModificarClave = QStringLiteral("¡ No se puede modificar la clave del registro !");
 
 } // namespace tfMANTOPERTareas
 
@@ -240,7 +237,7 @@ bool TfMANTOPER::ComprobarProveedorTarea()
                                    QStringLiteral("SELECT Codigo FROM PROVEEDR WHERE Codigo = ?"), {codigo})
                                    .isNull();
     if (!existe) {
-        MensajeAviso(tar::kNoExisteProveedor);
+        MensajeAviso(TextoNoExisteProveedor());
         return false;
     }
     return true;
@@ -323,7 +320,7 @@ void TfMANTOPER::Table2BeforeEdit(QObject*)
     // The number is the task's key: it is given when the task is made and
     // never typed over.
     if (DBGrid->hasFocus() && ColumnaTareaActual() == ColNumeroTarea) {
-        MensajeAviso(tar::kNoModificarClave);
+        MensajeAviso(TextoNoModificarClave());
         fw::dataset::Abort();
     }
 }
@@ -396,7 +393,7 @@ void TfMANTOPER::EliminarTarea()
             Table2->Delete();
     } catch (const fw::dataset::EAbort&) {
     } catch (const std::exception&) {
-        MensajeAviso(tar::kNoEliminadaLinea);
+        MensajeAviso(TextoLineaNoEliminada());
     }
 }
 
@@ -411,7 +408,7 @@ void TfMANTOPER::DBGridDblClick(QObject*)
             } catch (const fw::dataset::EAbort&) {
                 return;
             } catch (const std::exception&) {
-                MensajeAviso(tar::kBloqueado);
+                MensajeAviso(TextoRegistroBloqueado());
                 return;
             }
         }

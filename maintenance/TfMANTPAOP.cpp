@@ -4,6 +4,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
@@ -173,7 +174,7 @@ bool TfMANTPAOP::ValidarCodigoOperacion(bool Completar)
         LeerRegistro(QStringLiteral("PMCODOP"), codigo,
                      QStringLiteral("Descripcion;DescripcionAmpliada;UnidadPeriodicidad;Periodicidad"));
     if (!operacion) {
-        MensajeAviso(QStringLiteral("¡No existe la operacion!"));
+        MensajeAviso(TextoNoExisteOperacion());
         return false;
     }
     if (!Completar)

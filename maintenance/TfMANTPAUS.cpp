@@ -3,6 +3,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
@@ -81,7 +82,7 @@ bool TfMANTPAUS::ValidarParte(TField* Campo, bool Completar)
         // 0 (or nothing): nobody reports.
         const int operario = Campo->AsInteger();
         if (operario != 0 && !ExisteRegistroParte(QStringLiteral("OPERARIO"), QString::number(operario))) {
-            MensajeAviso(QStringLiteral("¡No existe el operario!"));
+            MensajeAviso(TextoNoExisteOperario());
             return false;
         }
         return true;

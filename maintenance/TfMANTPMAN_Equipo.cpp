@@ -8,6 +8,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
@@ -36,9 +37,6 @@ const QString kEquipoNoExiste = QStringLiteral("El Equipo no existe!");
 const QString kDebeIntroducirEquipo = QStringLiteral("Debe introducción un equipo para ver su plan de mantenimiento.");
 const QString kSinRestriccion = QStringLiteral("No ha realizado ninguna restricción de valores. ¿Desea continuar y "
                                                "presentar todos los datos disponibles?");
-const QString kTerminarEdicion = QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!");
-const QString kPrimerEquipo = QStringLiteral("Está Vd. en el primer registro");
-const QString kUltimoEquipo = QStringLiteral("Está Vd. en el último registro");
 
 // The rows of a one-column statement on the company database, values
 // bound; none when it fails (the statement service has told the user).
@@ -282,7 +280,7 @@ void TfMANTPMAN::MoverEquipo(bool Adelante)
         }
     }
     if (alFinal) {
-        MensajeInformacion(Adelante ? pme::kUltimoEquipo : pme::kPrimerEquipo);
+        MensajeInformacion(Adelante ? TextoUltimoRegistro() : TextoPrimerRegistro());
         return;
     }
     const QString nuevo = campo->AsString();
@@ -380,7 +378,7 @@ void TfMANTPMAN::PageControl1Change(QObject*)
     else if (Editando(Table3))
         volver = TabSheetRealizado;
     if (volver && PageControl1->currentWidget() != volver) {
-        MensajeAviso(pme::kTerminarEdicion);
+        MensajeAviso(TextoTerminarEdicionCarpeta());
         fCambiandoPestana = true;
         PageControl1->setCurrentWidget(volver);
         fCambiandoPestana = false;

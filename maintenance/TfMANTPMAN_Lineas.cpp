@@ -7,6 +7,7 @@
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
@@ -31,9 +32,7 @@ using fw::dataset::TField;
 
 namespace planMantenimientoLineas {
 
-const QString kNoExisteOperacion = QStringLiteral("¡No existe la operacion!");
 const QString kNoExisteArticulo = QStringLiteral("¡No existe el artículo!");
-const QString kBloqueadoPlan = QStringLiteral("¡El registro está bloqueado por otro usuario!");
 // The operation's catalogue data that a plan row copies.
 const QString kCamposOperacion = QStringLiteral(
     "Descripcion;DescripcionAmpliada;Periodicidad;UnidadPeriodicidad;OperacionSeguridad;OperacionReforma");
@@ -249,7 +248,7 @@ bool TfMANTPMAN::ValidarOperacion()
                                                          pml::kCamposOperacion)
                     : QVariant();
     if (datos.isNull()) {
-        MensajeAviso(pml::kNoExisteOperacion);
+        MensajeAviso(TextoNoExisteOperacion());
         return false;
     }
     const QVariantList valores = datos.toList();
@@ -583,7 +582,7 @@ void TfMANTPMAN::BuscarEnRejilla(TZRBDBGrid* Rejilla)
             editado = false;
         }
         if (!editado || !Editando(tabla)) {
-            MensajeAviso(pml::kBloqueadoPlan);
+            MensajeAviso(TextoRegistroBloqueado());
             return;
         }
     }
