@@ -496,12 +496,280 @@ int TfGENEINIC::CodigoTeclaVirtual(int Key, Qt::KeyboardModifiers Shift)
 
 // ---- The key map ----
 
+namespace fw::tecladoStd {
+
+// A key as the map sees it, and what the rows act on.
+struct TTeclaMapa {
+    TfGENEINIC& Inic;
+    QObject* Sender;
+    // The form may close while a row acts on it: the rows that need it
+    // look again first.
+    QPointer<QObject> Form;
+    fw::ui::TForm* TForm;
+    int& Key;
+    int Vk;
+    Qt::KeyboardModifiers Mods;
+    QWidget* Activo;
+    fw::ui::TDBGrid* Rejilla;
+    TDataSet* DsRejilla;
+    TField* CampoRejilla;
+    fw::ui::TDBEdit* DbEdit;
+
+    // The dataset of the record services: the grid's, the data-aware
+    // edit's, or the form's main data source's.
+    TDataSet* DataSetRegistro() const
+    {
+        if (Rejilla)
+            return DsRejilla;
+        if (DbEdit)
+            return DataSetEdit(DbEdit);
+        return DataSetDataSource1(Sender);
+    }
+    // The rows that follow see the new key.
+    void CambiarTecla(int Nueva)
+    {
+        Key = Nueva;
+        Vk = TfGENEINIC::CodigoTeclaVirtual(Key, Mods);
+    }
+};
+
+// One row of the map: a virtual-key code and its modifier set (compared
+// whole, unless any set will do), whether the form must still be open, a
+// further condition (none: always) and what the key does. Every row whose
+// key, modifiers and condition hold acts, in the order of the table.
+struct TReglaTeclado {
+    int Tecla;
+    Qt::KeyboardModifiers Modificadores;
+    bool CualquierModificador;
+    bool ConFormulario;
+    bool (*Condicion)(const TTeclaMapa&);
+    void (*Accion)(TTeclaMapa&);
+};
+
+constexpr Qt::KeyboardModifiers kNinguno = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+void AgregarConDuplicacionTeclado(TTeclaMapa& T)
+{
+    try {
+        QObject* o = fw::ui::BuscarHijo(T.Sender, QStringLiteral("Agregar"));
+        QAction* agregar = qobject_cast<QAction*>(o);
+        if (!agregar)
+            if (auto* m = qobject_cast<QMenu*>(o))
+                agregar = m->menuAction();
+        if (agregar) {
+            agregar->setCheckable(true);
+            agregar->setChecked(!agregar->isChecked());
+            agregar->setText(agregar->isChecked() ? QStringLiteral("&Agregar con Duplicación")
+                                                  : QStringLiteral("&Agregar"));
+        }
+    } catch (...) {
+    }
+}
+
+void FuenteTeclado(TTeclaMapa& T)
+{
+    QWidget* destino = T.Rejilla ? T.Rejilla : T.Activo;
+    bool aceptada = false;
+    const QFont fuente = QFontDialog::getFont(&aceptada, destino->font(), destino);
+    if (!aceptada)
+        return;
+    destino->setFont(fuente);
+    if (T.Rejilla) {
+        QHeaderView* titulos = T.Rejilla->horizontalHeader();
+        titulos->setFont(fuente);
+        QPalette paleta = titulos->palette();
+        paleta.setColor(QPalette::ButtonText, GetBetterColor(QColor(0, 0, 128)));
+        titulos->setPalette(paleta);
+    }
+}
+
+void ResponsabilidadTeclado(TTeclaMapa& T)
+{
+    TDataSet* ds = T.DsRejilla;
+    if (!ds) {
+        ds = DataSetDataSource1(T.Sender);
+        if (ds && ds->State() != TDataSetState::dsBrowse)
+            ds = nullptr;
+    }
+    if (ds && T.Inic.VisorResponsabilidadDocumental)
+        T.Inic.VisorResponsabilidadDocumental(*ds);
+    else if (ds)
+        OpcionNoDisponibleTeclado(QStringLiteral("Responsabilidad Documental"));
+}
+
+void ColumnasPorDefectoTeclado(TTeclaMapa& T)
+{
+    QList<fw::ui::TColumn> columnas = T.Rejilla->Columns();
+    for (fw::ui::TColumn& c : columnas) {
+        c.Title.clear();
+        c.Width = -1;
+        c.Alignment = {};
+    }
+    T.Rejilla->SetColumns(columnas);
+}
+
+void BusquedaEspecialTeclado(TTeclaMapa& T)
+{
+    try {
+        const QString nombre = QStringLiteral("pbBuscar_BusquedaEspecial");
+        if (TfGENEINIC::ExisteMetodo(T.Sender, nombre + QStringLiteral("Click")))
+            TfGENEINIC::EjecutarMetodo(T.Sender, nombre + QStringLiteral("Click"));
+        else if (auto* b = qobject_cast<QAbstractButton*>(fw::ui::BuscarHijo(T.Sender, nombre)))
+            b->click();
+    } catch (...) {
+    }
+}
+
+void MultiSeleccionTeclado(TTeclaMapa& T)
+{
+    if (auto* zrb = qobject_cast<TZRBDBGrid*>(T.Rejilla))
+        zrb->SetMultiSeleccion(!zrb->MultiSeleccion());
+    else
+        T.Rejilla->setSelectionMode(T.Rejilla->selectionMode() == QAbstractItemView::ExtendedSelection
+                                        ? QAbstractItemView::SingleSelection
+                                        : QAbstractItemView::ExtendedSelection);
+}
+
+void EnfocarAceptarTeclado(TTeclaMapa& T)
+{
+    auto* boton = qobject_cast<QWidget*>(fw::ui::BuscarHijo(T.Sender, QStringLiteral("pbAceptar")));
+    if (!boton)
+        boton = qobject_cast<QWidget*>(fw::ui::BuscarHijo(T.Sender, QStringLiteral("pbGrabar")));
+    if (boton)
+        boton->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MenuF10Teclado(TTeclaMapa& T)
+{
+    for (QAction* a : T.TForm->MainMenu()->actions())
+        if (TfGENEINIC::EjecutarShortCutMenu(a, QKeySequence(Qt::Key_F10)))
+            break;
+}
+
+void RegistroRelacionadoTeclado(TTeclaMapa& T)
+{
+    TField* campo = T.Rejilla ? T.CampoRejilla : T.DbEdit->Field();
+    auto* formW = qobject_cast<QWidget*>(T.Sender);
+    // Opened from a form of its own, the form that asked is no longer needed.
+    if (AbrirRegistroRelacionadoTeclado(T.Inic, campo) && T.Form && formW && !EsHijoMdiTeclado(formW))
+        CerrarFormTeclado(formW);
+}
+
+void EjecutarTeclado(TTeclaMapa& T, const QString& Metodo)
+{
+    TfGENEINIC::EjecutarMetodo(T.Sender, Metodo);
+}
+
+// The map, in the order its rows are tried.
+const TReglaTeclado ReglasTeclado[] = {
+    // Enter moves on, except in memos.
+    {kVkEnter, kNinguno, false, false,
+     [](const TTeclaMapa& T) { return T.Inic.EnterComoTabulador && !EsMemoTeclado(T.Activo); },
+     [](TTeclaMapa& T) { T.CambiarTecla(Qt::Key_Tab); }},
+    // Adding duplicates the current record, or stops doing so.
+    {kVkF5, kCtrl, false, false, nullptr, AgregarConDuplicacionTeclado},
+    // The selected field takes its value in the document's last row.
+    {kVkF5, kShift, false, false,
+     [](const TTeclaMapa& T) { return T.Rejilla && EditandoTeclado(T.DsRejilla) && ModuloDatos; },
+     [](TTeclaMapa& T) {
+         if (auto* t = qobject_cast<TZRBTable*>(T.DsRejilla); t && T.CampoRejilla)
+             ModuloDatos->DuplicarValorCampo(t, T.CampoRejilla, ModuloDatos->PosicionUltima(t));
+     }},
+    // The record buffer: copy and paste.
+    {'C', kCtrlAlt, false, false, [](const TTeclaMapa& T) { return T.Rejilla && T.DsRejilla && ModuloDatos; },
+     [](TTeclaMapa& T) { ModuloDatos->CopiarRegistroAlBuffer(T.DsRejilla); }},
+    {'V', kCtrlAlt, false, false,
+     [](const TTeclaMapa& T) { return T.Rejilla && EditandoTeclado(T.DsRejilla) && ModuloDatos; },
+     [](TTeclaMapa& T) { ModuloDatos->PegarRegistroDelBuffer(T.DsRejilla, QStringLiteral("SinIndices")); }},
+    // The font of a grid, a string grid or a memo.
+    {'L', kCtrl, false, false,
+     [](const TTeclaMapa& T) {
+         return (T.Rejilla || qobject_cast<QTableWidget*>(T.Activo) || EsMemoTeclado(T.Activo))
+                && !fw::ui::TMessageService::SinUsuario();
+     },
+     FuenteTeclado},
+    // The record's fields.
+    {'Z', kCtrl, false, false, [](const TTeclaMapa& T) { return T.DataSetRegistro() != nullptr; },
+     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Visualizar Campos del Registro")); }},
+    // The user-defined fields.
+    {kVkSuma, kCtrl, false, false, nullptr, [](TTeclaMapa& T) { T.Inic.CamposUsuarioClick(T.Sender); }},
+    // The document responsibility.
+    {'R', kCtrl, false, false, nullptr, ResponsabilidadTeclado},
+    // The grid's columns fitted, or given back their defaults.
+    {'G', kCtrl, false, false, [](const TTeclaMapa& T) { return T.Rejilla && ModuloDatos; },
+     [](TTeclaMapa& T) { ModuloDatos->RedimensionarDBGrid(T.Rejilla); }},
+    {'H', kCtrl, false, false, [](const TTeclaMapa& T) { return T.Rejilla != nullptr; }, ColumnasPorDefectoTeclado},
+    // The value help.
+    {kVkF2, kNinguno, false, false, nullptr, [](TTeclaMapa& T) { AyudaValorTeclado(T.Inic, T.Sender, T.Activo); }},
+    // The form's special search.
+    {'B', kCtrl, false, false, nullptr, BusquedaEspecialTeclado},
+    // The field behind the control back to its initial value.
+    {'I', kCtrl, false, true, nullptr, [](TTeclaMapa& T) { TModuloDatos::InicializaCampoControl(T.Activo); }},
+    // Several rows of the grid may be selected, or one.
+    {'S', kCtrl, false, true, [](const TTeclaMapa& T) { return T.Rejilla != nullptr; }, MultiSeleccionTeclado},
+    // The text snippet of the code typed.
+    {'T', kCtrl, false, true, nullptr, [](TTeclaMapa& T) { InsertarTextoTeclado(T.Inic, T.Activo); }},
+    // In administrator mode, the control under the mouse is to be hidden.
+    {kVkF8, kNinguno, false, true,
+     [](const TTeclaMapa&) { return ConfiguracionAplicacion().ModoAdministradorActivado; },
+     [](TTeclaMapa& T) { ListaControlesTeclado(T.Inic, T.Sender); }},
+    // The focus on the accept (or save) button.
+    {kVkF3, kNinguno, false, true, nullptr, EnfocarAceptarTeclado},
+    // The form's own business, by name.
+    {kVkF5, kNinguno, false, true, nullptr, [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("AgregarClick")); }},
+    {kVkF6, kNinguno, false, true, nullptr,
+     [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("Eliminar1Click")); }},
+    {kVkF7, kNinguno, false, true, nullptr,
+     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Dictado por Voz")); }},
+    {kVkF10, kNinguno, false, true, [](const TTeclaMapa& T) { return T.TForm && T.TForm->HasMainMenu(); },
+     MenuF10Teclado},
+    {kVkF11, kNinguno, false, true, nullptr, [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("Buscar1Click")); }},
+    {kVkF12, kNinguno, false, true, nullptr,
+     [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("FiltrarRegistros1Click")); }},
+    {kVkEsc, kNinguno, false, true, nullptr,
+     [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("pbCancelarClick")); }},
+    // A grid's edit button, by name.
+    {kVkEnter, kCtrl, false, true, [](const TTeclaMapa& T) { return T.Rejilla != nullptr; },
+     [](TTeclaMapa& T) {
+         TfGENEINIC::EjecutarMetodoPublicado(T.Sender, T.Rejilla->objectName() + QStringLiteral("EditButtonClick"),
+                                             T.Rejilla);
+     }},
+    // The internal messaging.
+    {'M', kCtrl, false, true, nullptr, [](TTeclaMapa& T) { T.Inic.AccesoMensajeriaInterna(QString()); }},
+    // Esc, with any modifiers, stops a running listing.
+    {kVkEsc, kNinguno, true, true, nullptr,
+     [](TTeclaMapa& T) {
+         T.Inic.ListadoCancelado = true;
+         fw::ui::TMessageService::Instance().ListadoCancelado = true;
+     }},
+    // On the print-template field: its template.
+    {'P', kCtrl, false, true,
+     [](const TTeclaMapa& T) { return T.Activo && T.Activo->objectName() == QLatin1String("EditFormatoImpreso"); },
+     [](TTeclaMapa& T) { AbrirImpresoTeclado(T.Activo); }},
+    // The record's access history.
+    {'A', kCtrl, false, true, [](const TTeclaMapa& T) { return T.DataSetRegistro() != nullptr; },
+     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Historial de Accesos al Registro")); }},
+    // The electronic documents of the record.
+    {'D', kCtrl, false, true, nullptr,
+     [](TTeclaMapa& T) {
+         if (QObject* doc = fw::ui::BuscarHijo(T.Sender, QStringLiteral("DocumentacionElectronica1")))
+             TfGENEINIC::EjecutarMetodoPublicado(T.Sender, QStringLiteral("DocumentacionElectronica1Click"), doc);
+     }},
+    // The form of the related record.
+    {'Q', kCtrl, false, true, [](const TTeclaMapa& T) { return T.Rejilla || T.DbEdit; }, RegistroRelacionadoTeclado},
+};
+
+} // namespace fw::tecladoStd
+
 void TfGENEINIC::FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift, const QString&,
                                      const QString&)
 {
     using namespace fw::tecladoStd;
     const Qt::KeyboardModifiers mods = ModificadoresMapa(Shift);
-    int vk = CodigoTeclaVirtual(Key, Shift);
+    const int vk = CodigoTeclaVirtual(Key, Shift);
 
     // The key buffer: what is typed without modifiers, a bar for the rest.
     if (BufferFormKeyDown.size() > kLimiteBufferTeclado)
@@ -512,200 +780,29 @@ void TfGENEINIC::FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModi
         BufferFormKeyDown += QLatin1Char('|');
     ReemplazarRepetido(QStringLiteral("||"), QStringLiteral("|"), BufferFormKeyDown, BufferFormKeyDown);
 
-    const QPointer<QObject> form = Sender;
-    auto* formW = qobject_cast<QWidget*>(Sender);
-    auto* tform = qobject_cast<fw::ui::TForm*>(Sender);
-    const bool ninguno = mods == Qt::NoModifier;
-    const bool ctrl = mods == Qt::ControlModifier;
-    const bool ctrlAlt = mods == (Qt::ControlModifier | Qt::AltModifier);
     try {
         UltimaTeclaPulsada = vk;
         QWidget* activo = ControlActivoTeclado(Sender);
         fw::ui::TDBGrid* rejilla = RejillaDeControl(activo);
-        TDataSet* dsRejilla = DataSetRejilla(rejilla);
-        TField* campoRejilla = CampoSeleccionadoRejilla(rejilla);
-        auto* dbEdit = qobject_cast<fw::ui::TDBEdit*>(activo);
-        // The dataset of the record services: the grid's, the data-aware
-        // edit's, or the form's main data source's.
-        auto dataSetRegistro = [&]() -> TDataSet* {
-            if (rejilla)
-                return dsRejilla;
-            if (dbEdit)
-                return DataSetEdit(dbEdit);
-            return DataSetDataSource1(Sender);
-        };
-        auto cambiarKey = [&](int Nueva) {
-            Key = Nueva;
-            vk = CodigoTeclaVirtual(Key, Shift);
-        };
-
-        // 1. Enter moves on, except in memos.
-        if (vk == kVkEnter && ninguno && EnterComoTabulador && !EsMemoTeclado(activo))
-            cambiarKey(Qt::Key_Tab);
-        // 2. Ctrl+F5: adding duplicates the current record, or stops doing so.
-        if (vk == kVkF5 && ctrl) {
-            try {
-                QObject* o = fw::ui::BuscarHijo(Sender, QStringLiteral("Agregar"));
-                QAction* agregar = qobject_cast<QAction*>(o);
-                if (!agregar)
-                    if (auto* m = qobject_cast<QMenu*>(o))
-                        agregar = m->menuAction();
-                if (agregar) {
-                    agregar->setCheckable(true);
-                    agregar->setChecked(!agregar->isChecked());
-                    agregar->setText(agregar->isChecked() ? QStringLiteral("&Agregar con Duplicación")
-                                                          : QStringLiteral("&Agregar"));
-                }
-            } catch (...) {
-            }
-        }
-        // 3. Shift+F5: the selected field takes its value in the document's last row.
-        if (vk == kVkF5 && mods == Qt::ShiftModifier && rejilla && EditandoTeclado(dsRejilla) && ModuloDatos) {
-            if (auto* t = qobject_cast<TZRBTable*>(dsRejilla); t && campoRejilla)
-                ModuloDatos->DuplicarValorCampo(t, campoRejilla, ModuloDatos->PosicionUltima(t));
-        }
-        // 4, 5. Ctrl+Alt+C and Ctrl+Alt+V: the record buffer.
-        if (vk == 'C' && ctrlAlt && rejilla && dsRejilla && ModuloDatos)
-            ModuloDatos->CopiarRegistroAlBuffer(dsRejilla);
-        if (vk == 'V' && ctrlAlt && rejilla && EditandoTeclado(dsRejilla) && ModuloDatos)
-            ModuloDatos->PegarRegistroDelBuffer(dsRejilla, QStringLiteral("SinIndices"));
-        // 6. Ctrl+L: the font of a grid, a string grid or a memo.
-        if (vk == 'L' && ctrl && (rejilla || qobject_cast<QTableWidget*>(activo) || EsMemoTeclado(activo))
-            && !fw::ui::TMessageService::SinUsuario()) {
-            QWidget* destino = rejilla ? rejilla : activo;
-            bool aceptada = false;
-            const QFont fuente = QFontDialog::getFont(&aceptada, destino->font(), destino);
-            if (aceptada) {
-                destino->setFont(fuente);
-                if (rejilla) {
-                    QHeaderView* titulos = rejilla->horizontalHeader();
-                    titulos->setFont(fuente);
-                    QPalette paleta = titulos->palette();
-                    paleta.setColor(QPalette::ButtonText, GetBetterColor(QColor(0, 0, 128)));
-                    titulos->setPalette(paleta);
-                }
-            }
-        }
-        // 7. Ctrl+Z: the record's fields.
-        if (vk == 'Z' && ctrl && dataSetRegistro())
-            OpcionNoDisponibleTeclado(QStringLiteral("Visualizar Campos del Registro"));
-        // 8. Ctrl+numpad plus: the user-defined fields.
-        if (vk == kVkSuma && ctrl)
-            CamposUsuarioClick(Sender);
-        // 9. Ctrl+R: the document responsibility.
-        if (vk == 'R' && ctrl) {
-            TDataSet* ds = dsRejilla;
-            if (!ds) {
-                ds = DataSetDataSource1(Sender);
-                if (ds && ds->State() != TDataSetState::dsBrowse)
-                    ds = nullptr;
-            }
-            if (ds && VisorResponsabilidadDocumental)
-                VisorResponsabilidadDocumental(*ds);
-            else if (ds)
-                OpcionNoDisponibleTeclado(QStringLiteral("Responsabilidad Documental"));
-        }
-        // 10, 11. Ctrl+G fits the grid's columns, Ctrl+H gives them back their defaults.
-        if (vk == 'G' && ctrl && rejilla && ModuloDatos)
-            ModuloDatos->RedimensionarDBGrid(rejilla);
-        if (vk == 'H' && ctrl && rejilla) {
-            QList<fw::ui::TColumn> columnas = rejilla->Columns();
-            for (fw::ui::TColumn& c : columnas) {
-                c.Title.clear();
-                c.Width = -1;
-                c.Alignment = {};
-            }
-            rejilla->SetColumns(columnas);
-        }
-        // 12. F2: the value help.
-        if (vk == kVkF2 && ninguno)
-            AyudaValorTeclado(*this, Sender, activo);
-        // 13. Ctrl+B: the form's special search.
-        if (vk == 'B' && ctrl) {
-            try {
-                const QString nombre = QStringLiteral("pbBuscar_BusquedaEspecial");
-                if (ExisteMetodo(Sender, nombre + QStringLiteral("Click")))
-                    EjecutarMetodo(Sender, nombre + QStringLiteral("Click"));
-                else if (auto* b = qobject_cast<QAbstractButton*>(fw::ui::BuscarHijo(Sender, nombre)))
-                    b->click();
-            } catch (...) {
-            }
-        }
-        if (!form)
-            return;
-        // 14. Ctrl+I: the field behind the control back to its initial value.
-        if (vk == 'I' && ctrl)
-            TModuloDatos::InicializaCampoControl(activo);
-        // 15. Ctrl+S: several rows of the grid may be selected, or one.
-        if (vk == 'S' && ctrl && rejilla) {
-            if (auto* zrb = qobject_cast<TZRBDBGrid*>(rejilla))
-                zrb->SetMultiSeleccion(!zrb->MultiSeleccion());
-            else
-                rejilla->setSelectionMode(rejilla->selectionMode() == QAbstractItemView::ExtendedSelection
-                                              ? QAbstractItemView::SingleSelection
-                                              : QAbstractItemView::ExtendedSelection);
-        }
-        // 16. Ctrl+T: the text snippet of the code typed.
-        if (vk == 'T' && ctrl)
-            InsertarTextoTeclado(*this, activo);
-        // 17. F8 in administrator mode: the control under the mouse is to be hidden.
-        if (vk == kVkF8 && ninguno && ConfiguracionAplicacion().ModoAdministradorActivado)
-            ListaControlesTeclado(*this, Sender);
-        // 18. F3: the focus on the accept (or save) button.
-        if (vk == kVkF3 && ninguno) {
-            auto* boton = qobject_cast<QWidget*>(fw::ui::BuscarHijo(Sender, QStringLiteral("pbAceptar")));
-            if (!boton)
-                boton = qobject_cast<QWidget*>(fw::ui::BuscarHijo(Sender, QStringLiteral("pbGrabar")));
-            if (boton)
-                boton->setFocus(Qt::ShortcutFocusReason);
-        }
-        // 19 to 25. The form's own business, by name.
-        if (vk == kVkF5 && ninguno)
-            EjecutarMetodo(Sender, QStringLiteral("AgregarClick"));
-        if (form && vk == kVkF6 && ninguno)
-            EjecutarMetodo(Sender, QStringLiteral("Eliminar1Click"));
-        if (form && vk == kVkF7 && ninguno)
-            OpcionNoDisponibleTeclado(QStringLiteral("Dictado por Voz"));
-        if (form && vk == kVkF10 && ninguno && tform && tform->HasMainMenu())
-            for (QAction* a : tform->MainMenu()->actions())
-                if (EjecutarShortCutMenu(a, QKeySequence(Qt::Key_F10)))
-                    break;
-        if (form && vk == kVkF11 && ninguno)
-            EjecutarMetodo(Sender, QStringLiteral("Buscar1Click"));
-        if (form && vk == kVkF12 && ninguno)
-            EjecutarMetodo(Sender, QStringLiteral("FiltrarRegistros1Click"));
-        if (form && vk == kVkEsc && ninguno)
-            EjecutarMetodo(Sender, QStringLiteral("pbCancelarClick"));
-        if (!form)
-            return;
-        // 26. Ctrl+Enter on a grid: its edit button, by name.
-        if (vk == kVkEnter && ctrl && rejilla)
-            EjecutarMetodoPublicado(Sender, rejilla->objectName() + QStringLiteral("EditButtonClick"), rejilla);
-        // 27. Ctrl+M: the internal messaging.
-        if (form && vk == 'M' && ctrl)
-            AccesoMensajeriaInterna(QString());
-        // 28. Esc with any modifiers stops a running listing.
-        if (vk == kVkEsc) {
-            ListadoCancelado = true;
-            fw::ui::TMessageService::Instance().ListadoCancelado = true;
-        }
-        if (!form)
-            return;
-        // 29. Ctrl+P on the print-template field: its template.
-        if (vk == 'P' && ctrl && activo && activo->objectName() == QLatin1String("EditFormatoImpreso"))
-            AbrirImpresoTeclado(activo);
-        // 30. Ctrl+A: the record's access history.
-        if (vk == 'A' && ctrl && dataSetRegistro())
-            OpcionNoDisponibleTeclado(QStringLiteral("Historial de Accesos al Registro"));
-        // 31. Ctrl+D: the electronic documents of the record.
-        if (vk == 'D' && ctrl)
-            if (QObject* doc = fw::ui::BuscarHijo(Sender, QStringLiteral("DocumentacionElectronica1")))
-                EjecutarMetodoPublicado(Sender, QStringLiteral("DocumentacionElectronica1Click"), doc);
-        // 32. Ctrl+Q: the form of the related record.
-        if (form && vk == 'Q' && ctrl && (rejilla || dbEdit)) {
-            TField* campo = rejilla ? campoRejilla : dbEdit->Field();
-            if (AbrirRegistroRelacionadoTeclado(*this, campo) && form && formW && !tstd::EsHijoMdiTeclado(formW))
-                tstd::CerrarFormTeclado(formW);
+        TTeclaMapa tecla{*this,
+                         Sender,
+                         Sender,
+                         qobject_cast<fw::ui::TForm*>(Sender),
+                         Key,
+                         vk,
+                         mods,
+                         activo,
+                         rejilla,
+                         DataSetRejilla(rejilla),
+                         CampoSeleccionadoRejilla(rejilla),
+                         qobject_cast<fw::ui::TDBEdit*>(activo)};
+        for (const TReglaTeclado& regla : ReglasTeclado) {
+            if (regla.ConFormulario && !tecla.Form)
+                return;
+            if (tecla.Vk != regla.Tecla || (!regla.CualquierModificador && tecla.Mods != regla.Modificadores))
+                continue;
+            if (!regla.Condicion || regla.Condicion(tecla))
+                regla.Accion(tecla);
         }
     } catch (...) {
         // A key never ends in an error box: what it could not do, it does
