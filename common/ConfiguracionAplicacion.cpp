@@ -274,7 +274,7 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
     const QString claveEntorno = qEnvironmentVariable("FORNWIX_CLAVE_TEXTOS");
     c.ClaveTextos = EsClaveTextosValidaCfgApl(claveEntorno) ? claveEntorno : ClaveTextosPorDefecto;
 
-    // 1. Host and folders.
+    // Host and folders.
     c.NombreEquipo = QSysInfo::machineHostName();
     if (c.NombreEquipo.isEmpty())
         c.NombreEquipo = QStringLiteral("Unknown");
@@ -284,7 +284,7 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
     c.DirectorioAplicacion = ConBarraCfgApl(programa.DirectorioEjecutable());
     c.DirectorioTrabajo = ConBarraCfgApl(programa.DirectorioTrabajo());
 
-    // 2. Platform. The custom visual mode has no platform that excludes it
+    // Platform. The custom visual mode has no platform that excludes it
     // here; the rule is kept for the name a system might report.
     QString version;
     VersionWindows(version);
@@ -293,7 +293,7 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
             c.PlataformaWindows = linea.mid(int(qstrlen("Plataforma=")));
     c.ModalidadCoat = c.PlataformaWindows != QLatin1String("Windows XP");
 
-    // 3, 4. The screen's logical DPI stands for the registry's applied DPI.
+    // The screen's logical DPI stands for the registry's applied DPI.
     const int dpi = ResolucionHorizontalPantalla();
     c.DPIAplicado = dpi > 0 ? dpi : c.DPIBase;
     c.ListaMagnificaciones = ListaMagnificacionesParaDPI(c.DPIAplicado, c.DPIBase);
@@ -303,7 +303,7 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
         "4KUHD 2560x1440");
     c.ListaModalidadesInterfaz = QStringLiteral("Auto,Tabulada,Lateral,Clasica");
 
-    // 5, 6. Command line and INI file: "I=" names a file of the working
+    // Command line and INI file: "I=" names a file of the working
     // folder, never a path, so that the command line cannot point the
     // program at a configuration elsewhere.
     LeerLineaComandosCfgApl(c, Argumentos);
@@ -316,7 +316,7 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
             + c.ArchivoINIInicio;
     }
 
-    // 7. The keys. A missing file reads as all defaults; an unreadable one
+    // The keys. A missing file reads as all defaults; an unreadable one
     // leaves the initial values and says so.
     fw::TArchivoINI ini;
     bool leido = true;
@@ -347,12 +347,12 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
                                                                               : c.DirectorioTemporalWindows);
     c.DirectorioTemporalWindows = programa.DirectorioTemporal();
 
-    // 12. The custom visual mode; its style files are not used on this
+    // The custom visual mode; its style files are not used on this
     // platform.
     if (c.AnularModalidadCoat == QLatin1String("SI"))
         c.ModalidadCoat = false;
 
-    // 13. The help file, copied into the temporary folder when the program
+    // The help file, copied into the temporary folder when the program
     // ships one.
     const QString ayudaPrograma = c.DirectorioAplicacion + QStringLiteral("RAVAVU.CHM");
     c.ArchivoAyuda = c.DirectorioTemporalWindows + QStringLiteral("RAVAVU.CHM");

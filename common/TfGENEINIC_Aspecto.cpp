@@ -395,7 +395,7 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
     const bool esForm = EsFormulario(W) || qobject_cast<QMainWindow*>(W);
     const TEstiloFormulario estilo = esForm ? EstiloFormularioAspecto(W) : TEstiloFormulario::HijoMDI;
 
-    // 1. The main window.
+    // The main window.
     if (estilo == TEstiloFormulario::PrincipalMDI && esForm) {
         if (cfg.AspectoAplicacion == QLatin1String("Basic"))
             if (auto* imagen = qobject_cast<QWidget*>(fw::ui::BuscarHijo(W, QStringLiteral("Image1"))))
@@ -409,13 +409,13 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
         }
     }
 
-    // 2. Grids: "PrettyGrid" themes draw them without cell lines.
+    // Grids: "PrettyGrid" themes draw them without cell lines.
     const bool gridLimpio = TemaActivo().ThemeFeatures.contains(QLatin1String("PrettyGrid"));
     for (QObject* c : componentes)
         if (auto* grid = qobject_cast<QTableView*>(c); grid && gridLimpio)
             grid->setShowGrid(false);
 
-    // 3. Fonts of the old design face take the program's font.
+    // Fonts of the old design face take the program's font.
     for (QObject* c : componentes) {
         auto* w = qobject_cast<QWidget*>(c);
         if (!w)
@@ -434,7 +434,7 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
             w->setFont(fuente);
     }
 
-    // 4. Font colours a form fixed for itself take the theme's version.
+    // Font colours a form fixed for itself take the theme's version.
     if (cfg.ModalidadCoat)
         for (QObject* c : componentes) {
             auto* w = qobject_cast<QWidget*>(c);
@@ -454,7 +454,7 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
                 w->setPalette(p);
         }
 
-    // 5, 6. The form's colour, shown by the controls that have no colour of
+    // The form's colour, shown by the controls that have no colour of
     // their own; with a custom style its palette colours the form instead.
     QColor colorForm = ColorFormularioHijoAspecto();
     if (esForm)
@@ -488,7 +488,7 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
         }
     }
 
-    // 7. Read-only fields of the custom visual mode.
+    // Read-only fields of the custom visual mode.
     if (cfg.ModalidadCoat)
         for (QObject* c : componentes) {
             auto* w = qobject_cast<QWidget*>(c);
@@ -518,7 +518,8 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
             }
         }
 
-    // 8, 9.
+    // The custom visual mode: the theme's icons, and lookup combos a little
+    // narrower.
     if (cfg.ModalidadCoat) {
         AsignarIconosTema(W);
         for (QObject* c : componentes)

@@ -228,6 +228,274 @@ bool TfGENEINIC::TienePropiedad(const QObject* Componente, const QString& Nombre
 
 // ------------------------------------------------------------ form set-up
 
+namespace {
+
+bool AspectoSistemaFormularios(const TConfiguracionAplicacion& Cfg)
+{
+    return Cfg.AspectoAplicacion == QLatin1String("Windows") || Cfg.AspectoAplicacion == QLatin1String("Basic");
+}
+
+// Scaling; a form whose Tag is set keeps its design size.
+void EscalarFormulario(TfGENEINIC& Inic, QWidget* W)
+{
+    if (TagFormularios(W) == 0)
+        Inic.EscalaFormulario(W, DPIMagnificado(), true);
+}
+
+// A fixed-border form gets a frame of the sizeable kind that cannot be
+// resized: its size is pinned as both minimum and maximum.
+void FijarBordeSimple(QWidget* W, bool EsForm, const TConfiguracionAplicacion& Cfg)
+{
+    if (!EsForm || W->property("BorderStyle").toString() != QLatin1String("bsSingle"))
+        return;
+    if (Cfg.PlataformaWindows != QLatin1String("Windows XP")) {
+        if (Cfg.AnularModalidadCoat != QLatin1String("SI") && !AspectoSistemaFormularios(Cfg))
+            if (auto* nav = qobject_cast<QWidget*>(fw::ui::BuscarHijo(W, QStringLiteral("PanelNavegador"))))
+                nav->move(nav->x() - 2, nav->y());
+        const int alto = W->height() + (TieneMenuPrincipalFormularios(W) ? 0 : 6);
+        W->resize(W->width() + 6, alto);
+    }
+    W->setProperty("BorderStyle", QStringLiteral("bsSizeable"));
+    W->setFixedSize(W->size());
+}
+
+// The AI entry of the main window's menu, after its SQL queries.
+void AgregarConsultarIA(TfGENEINIC& Inic, QWidget* W)
+{
+    auto* principal = qobject_cast<QMainWindow*>(W);
+    if (!principal || (VentanaPrincipalAspecto() && VentanaPrincipalAspecto() != principal))
+        return;
+    QObject* consultas = fw::ui::BuscarHijo(principal, QStringLiteral("ConsultasSQL1"));
+    auto* itemConsultas = qobject_cast<QAction*>(consultas);
+    if (!itemConsultas && qobject_cast<QMenu*>(consultas))
+        itemConsultas = static_cast<QMenu*>(consultas)->menuAction();
+    if (!itemConsultas || !fw::ui::BuscarHijo(principal, QStringLiteral("MainMenu1"))
+        || fw::ui::BuscarHijo(principal, QStringLiteral("ConsultarIA")))
+        return;
+    QWidget* contenedor = ContenedorDeItem(itemConsultas);
+    if (!contenedor)
+        contenedor = principal->menuBar();
+    auto* item = new QAction(QStringLiteral("Consultar a la IA"), contenedor);
+    item->setObjectName(QStringLiteral("ConsultarIA"));
+    item->setEnabled(true);
+    const QList<QAction*> hermanos = contenedor->actions();
+    const int i = hermanos.indexOf(itemConsultas);
+    contenedor->insertAction(i >= 0 && i + 1 < hermanos.size() ? hermanos.at(i + 1) : nullptr, item);
+    QPointer<TfGENEINIC> servicios = &Inic;
+    QObject::connect(item, &QAction::triggered, &Inic, [servicios, item] {
+        if (servicios)
+            servicios->ConsultarIAClick(item);
+    });
+}
+
+// The navigator panel loses its outer bevel.
+void QuitarBiselNavegador(QWidget* W, QWidget* PanelControl)
+{
+    if (PanelControl)
+        if (auto* nav = qobject_cast<QFrame*>(fw::ui::BuscarHijo(W, QStringLiteral("PanelNavegador"))))
+            nav->setFrameShape(QFrame::NoFrame);
+}
+
+// The tables of the form take their real names.
+void NombresRealesTablas(QWidget* W)
+{
+    if (!ModuloDatos)
+        return;
+    const fw::ui::TCursorEspera cursor;
+    for (QObject* c : TfGENEINIC::ComponentesFormulario(W))
+        if (auto* tabla = qobject_cast<TZRBTable*>(c); tabla && !tabla->TableName().isEmpty())
+            tabla->SetTableName(ModuloDatos->NombreTablaReal(tabla->TableName()));
+}
+
+// Display masks by field name.
+void MascarasPorNombre(TfGENEINIC& Inic, QWidget* W)
+{
+    const fw::ui::TCursorEspera cursor;
+    Inic.ReasignaPlantillaComponentes(W);
+}
+
+// In administrator mode, every control's hint names it.
+void PistasAdministrador(TfGENEINIC& Inic, QWidget* W, const TConfiguracionAplicacion& Cfg)
+{
+    if (!Cfg.ModoAdministradorActivado)
+        return;
+    static QPointer<QObject> filtroPistas;
+    if (!filtroPistas && qApp) {
+        filtroPistas = new TFiltroPistasGENEINIC(Inic);
+        qApp->installEventFilter(filtroPistas);
+    }
+    Inic.ReasignaHint(W);
+}
+
+// The user's rights on the program whose title is the form's caption; false
+// when the user has none and the form has been closed. Rights belong to a
+// user: before anybody logs in there are none to read.
+bool AplicarDerechosUsuario(TfGENEINIC& Inic, QWidget* W, fw::ui::TForm* Form, bool EsForm)
+{
+    if (!EsForm || !ModuloDatosPresenteFormularios() || TModuloDatos::CodigoUsuarioActual().isEmpty())
+        return true;
+    const QString acceso = ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), W->windowTitle(),
+                                                           QStringLiteral("Silenciosa"));
+    if (acceso == QLatin1String("Solo Lectura")) {
+        Inic.ReasignaSoloLectura(W);
+    } else if (acceso == QLatin1String("Ninguno")) {
+        if (Form)
+            Form->Cerrar();
+        else
+            W->close();
+        return false;
+    }
+    return true;
+}
+
+// The standard dataset handlers, where the table has none of its own.
+void ManejadoresEstandarTablas(const QPointer<TfGENEINIC>& Servicios, QWidget* W)
+{
+    for (QObject* c : TfGENEINIC::ComponentesFormulario(W)) {
+        auto* tabla = qobject_cast<TZRBTable*>(c);
+        if (!tabla || tabla->TableName().isEmpty())
+            continue;
+        if (!tabla->AfterPost)
+            tabla->AfterPost = [Servicios](fw::dataset::TDataSet& D) {
+                if (Servicios)
+                    Servicios->DataSetAfterPostStandard(D);
+            };
+        if (!tabla->BeforeDelete)
+            tabla->BeforeDelete = [Servicios](fw::dataset::TDataSet& D) {
+                if (Servicios)
+                    Servicios->DataSetBeforeDeleteStandard(D);
+            };
+    }
+}
+
+// The standard form events, where the form has none of its own.
+void EventosEstandarFormulario(const QPointer<TfGENEINIC>& Servicios, fw::ui::TForm* Form)
+{
+    if (!Form)
+        return;
+    if (!Form->OnCloseQuery)
+        Form->OnCloseQuery = [Servicios](fw::ui::TForm& F, bool& CanClose) {
+            if (Servicios)
+                Servicios->FormCloseQueryStandard(&F, CanClose);
+        };
+    if (!Form->OnKeyDown)
+        Form->OnKeyDown = [Servicios](fw::ui::TForm& F, int& Key, Qt::KeyboardModifiers Shift) {
+            if (Servicios)
+                Servicios->FormKeyDownStandard(&F, Key, Shift);
+        };
+    if (!Form->OnKeyPress)
+        Form->OnKeyPress = [Servicios](fw::ui::TForm& F, QChar& Key) {
+            if (Servicios)
+                Servicios->FormKeyPressStandard(&F, Key);
+        };
+}
+
+// The decimal key of the user's configuration.
+void TeclaDecimalUsuario(TfGENEINIC& Inic)
+{
+    if (ModuloDatosPresenteFormularios())
+        Inic.DesactivarPuntoPorComaDecimal =
+            ModuloDatos->LeerConfiguracionUsuario(TModuloDatos::CodigoUsuarioActual(),
+                                                  QStringLiteral("DesactivarPuntoPorComaDecimal"),
+                                                  QStringLiteral("NO"))
+            == QLatin1String("SI");
+}
+
+// The print-preview switch of listing forms.
+void InterruptorVistaPrevia(QWidget* W, const TConfiguracionAplicacion& Cfg)
+{
+    if (auto* previa = qobject_cast<QCheckBox*>(fw::ui::BuscarHijo(W, QStringLiteral("VisualizacionPrevia"))))
+        previa->setChecked(Cfg.VisualizacionPreviaActivada);
+}
+
+// Attached documents follow the main table, unless the form handles its
+// table's events itself (a published handler or an event of its own).
+void DocumentosSiguenTabla(const QPointer<TfGENEINIC>& Servicios, QWidget* W, fw::ui::TForm* Form)
+{
+    if (!Form || !fw::ui::BuscarHijo(W, QStringLiteral("DocumentacionElectronica1")))
+        return;
+    auto* tabla1 = qobject_cast<TZRBTable*>(fw::ui::BuscarHijo(W, QStringLiteral("Table1")));
+    if (!tabla1)
+        return;
+    if (!fw::ui::ExisteMetodo(W, QStringLiteral("Table1AfterScroll")) && !tabla1->AfterScroll)
+        tabla1->AfterScroll = [Servicios](fw::dataset::TDataSet& D) {
+            if (Servicios)
+                Servicios->TablaAfterScroll(D);
+        };
+    if (!fw::ui::ExisteMetodo(W, QStringLiteral("Table1BeforeDelete")) && !tabla1->BeforeDelete)
+        tabla1->BeforeDelete = [Servicios](fw::dataset::TDataSet& D) {
+            if (Servicios)
+                Servicios->DataSetBeforeDeleteStandard(D);
+        };
+}
+
+// The resize of every form fires its published FormResize.
+void FiltroRedimensionado(TfGENEINIC& Inic, QWidget* W, bool EsForm)
+{
+    if (!EsForm || W->property(kFiltroFormulario).toBool())
+        return;
+    W->installEventFilter(new TFiltroEventoGENEINIC(Inic, W, QEvent::Resize, &TfGENEINIC::OnFormResize));
+    W->setProperty(kFiltroFormulario, true);
+}
+
+// The standard double click of the plain edits.
+void DobleClicEdits(TfGENEINIC& Inic, QWidget* W)
+{
+    for (QObject* c : TfGENEINIC::ComponentesFormulario(W))
+        if (auto* edit = qobject_cast<QLineEdit*>(c);
+            edit && edit->metaObject() == &QLineEdit::staticMetaObject && !edit->property(kDobleClic).toBool()) {
+            edit->installEventFilter(
+                new TFiltroEventoGENEINIC(Inic, edit, QEvent::MouseButtonDblClick, &TfGENEINIC::OnDblClick));
+            edit->setProperty(kDobleClic, true);
+        }
+}
+
+// Owner-drawn menus and labels sized to their text in the custom visual mode.
+void DibujoModalidadCoat(TfGENEINIC& Inic, QWidget* W, const TConfiguracionAplicacion& Cfg, const QString& Opciones)
+{
+    if (!Cfg.ModalidadCoat)
+        return;
+    const bool magnificado = DPIMagnificado() != Cfg.DPIBase;
+    for (QObject* c : TfGENEINIC::ComponentesFormulario(W)) {
+        if (magnificado && !Opciones.contains(QLatin1String("ExcluirTLabelAutosize")))
+            if (auto* etiqueta = qobject_cast<QLabel*>(c); etiqueta && !etiqueta->parentWidget()->layout())
+                etiqueta->adjustSize();
+        // A popup menu of the form (one that no bar or menu holds).
+        if (auto* menu = qobject_cast<QMenu*>(c); menu && magnificado && !ContenedorDeItem(menu->menuAction()))
+            Inic.AsignarDrawItem(menu->menuAction());
+        if (auto* barra = qobject_cast<QMenuBar*>(c))
+            for (QAction* entrada : barra->actions())
+                Inic.AsignarDrawItem(entrada);
+    }
+}
+
+// Item height of every combo box.
+void AlturaCombos(QWidget* W)
+{
+    for (QObject* c : TfGENEINIC::ComponentesFormulario(W))
+        if (qobject_cast<QComboBox*>(c))
+            c->setProperty("ItemHeight", TfGENEINIC::ScaleValue(16));
+}
+
+// The side-menu interface mode places every form once, at its first
+// activation (the tab modes are the main window's own).
+void PosicionLateral(TfGENEINIC& Inic, const QPointer<TfGENEINIC>& Servicios, QWidget* W, fw::ui::TForm* Form,
+                     const TConfiguracionAplicacion& Cfg)
+{
+    if (!Form || Cfg.ModalidadInterfazOperativa != QLatin1String("Lateral") || W == VentanaPrincipalAspecto())
+        return;
+    Inic.FormulariosPosicionados.removeAll(W->objectName());
+    // The form's own activation still runs after the placing.
+    Form->OnActivate = [Servicios, propia = Form->OnActivate](fw::ui::TForm& F) {
+        if (Servicios)
+            Servicios->OnFormActivateLateral(&F);
+        if (propia)
+            propia(F);
+    };
+}
+
+} // namespace
+
 void TfGENEINIC::ConfigurarForm(QObject* Sender, const QString& Opciones)
 {
     ConfigurarFormulario(Sender, Opciones);
@@ -241,226 +509,37 @@ bool TfGENEINIC::ConfigurarFormulario(QObject* Sender, const QString& Opciones)
     const TConfiguracionAplicacion& cfg = ConfiguracionAplicacion();
     const bool esForm = EsFormulario(W);
     auto* form = qobject_cast<fw::ui::TForm*>(W);
-    const bool aspectoSistema = cfg.AspectoAplicacion == QLatin1String("Windows")
-                                || cfg.AspectoAplicacion == QLatin1String("Basic");
+    const QPointer<TfGENEINIC> servicios = this;
 
-    // 1. Scaling; a form whose Tag is set keeps its design size.
-    if (TagFormularios(W) == 0)
-        EscalaFormulario(W, DPIMagnificado(), true);
-
-    // 2. A fixed-border form gets a frame of the sizeable kind that cannot
-    // be resized: its size is pinned as both minimum and maximum.
-    if (esForm && W->property("BorderStyle").toString() == QLatin1String("bsSingle")) {
-        if (cfg.PlataformaWindows != QLatin1String("Windows XP")) {
-            if (cfg.AnularModalidadCoat != QLatin1String("SI") && !aspectoSistema)
-                if (auto* nav = qobject_cast<QWidget*>(fw::ui::BuscarHijo(W, QStringLiteral("PanelNavegador"))))
-                    nav->move(nav->x() - 2, nav->y());
-            const int alto = W->height() + (TieneMenuPrincipalFormularios(W) ? 0 : 6);
-            W->resize(W->width() + 6, alto);
-        }
-        W->setProperty("BorderStyle", QStringLiteral("bsSizeable"));
-        W->setFixedSize(W->size());
-    }
-
-    // 3. The AI entry of the main window's menu.
-    if (auto* principal = qobject_cast<QMainWindow*>(W);
-        principal && (!VentanaPrincipalAspecto() || VentanaPrincipalAspecto() == principal)) {
-        QObject* consultas = fw::ui::BuscarHijo(principal, QStringLiteral("ConsultasSQL1"));
-        auto* itemConsultas = qobject_cast<QAction*>(consultas);
-        if (!itemConsultas && qobject_cast<QMenu*>(consultas))
-            itemConsultas = static_cast<QMenu*>(consultas)->menuAction();
-        if (itemConsultas && fw::ui::BuscarHijo(principal, QStringLiteral("MainMenu1"))
-            && !fw::ui::BuscarHijo(principal, QStringLiteral("ConsultarIA"))) {
-            QWidget* contenedor = ContenedorDeItem(itemConsultas);
-            if (!contenedor)
-                contenedor = principal->menuBar();
-            auto* item = new QAction(QStringLiteral("Consultar a la IA"), contenedor);
-            item->setObjectName(QStringLiteral("ConsultarIA"));
-            item->setEnabled(true);
-            const QList<QAction*> hermanos = contenedor->actions();
-            const int i = hermanos.indexOf(itemConsultas);
-            contenedor->insertAction(i >= 0 && i + 1 < hermanos.size() ? hermanos.at(i + 1) : nullptr, item);
-            QPointer<TfGENEINIC> servicios = this;
-            connect(item, &QAction::triggered, this, [servicios, item] {
-                if (servicios)
-                    servicios->ConsultarIAClick(item);
-            });
-        }
-    }
-
-    // 4. The context-menu button: a popup that copies the record menu.
+    EscalarFormulario(*this, W);
+    FijarBordeSimple(W, esForm, cfg);
+    AgregarConsultarIA(*this, W);
+    // The context-menu button: a popup that copies the record menu.
     QWidget* panelControl = qobject_cast<QWidget*>(fw::ui::BuscarHijo(W, QStringLiteral("PanelControl")));
     if (esForm)
         CrearMenuContextual(W, panelControl);
-
-    // 5. The navigator panel loses its outer bevel.
-    if (panelControl)
-        if (auto* nav = qobject_cast<QFrame*>(fw::ui::BuscarHijo(W, QStringLiteral("PanelNavegador"))))
-            nav->setFrameShape(QFrame::NoFrame);
-
-    // 6. Real table names.
-    if (ModuloDatos) {
-        const fw::ui::TCursorEspera cursor;
-        for (QObject* c : ComponentesFormulario(W))
-            if (auto* tabla = qobject_cast<TZRBTable*>(c); tabla && !tabla->TableName().isEmpty())
-                tabla->SetTableName(ModuloDatos->NombreTablaReal(tabla->TableName()));
-    }
-
-    // 7. Display masks by field name.
-    {
-        const fw::ui::TCursorEspera cursor;
-        ReasignaPlantillaComponentes(W);
-    }
-
-    // 8. Administrator hints.
-    if (cfg.ModoAdministradorActivado) {
-        static QPointer<QObject> filtroPistas;
-        if (!filtroPistas && qApp) {
-            filtroPistas = new TFiltroPistasGENEINIC(*this);
-            qApp->installEventFilter(filtroPistas);
-        }
-        ReasignaHint(W);
-    }
-
-    // 9. The user's rights on the program whose title is the form's caption.
-    // Rights belong to a user: before anybody logs in there are none to read.
-    if (esForm && ModuloDatosPresenteFormularios() && !TModuloDatos::CodigoUsuarioActual().isEmpty()) {
-        const QString acceso = ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(),
-                                                               W->windowTitle(), QStringLiteral("Silenciosa"));
-        if (acceso == QLatin1String("Solo Lectura")) {
-            ReasignaSoloLectura(W);
-        } else if (acceso == QLatin1String("Ninguno")) {
-            if (form)
-                form->Cerrar();
-            else
-                W->close();
-            return false;
-        }
-    }
-
-    // 10. The standard dataset handlers, where the table has none of its own.
-    QPointer<TfGENEINIC> servicios = this;
-    for (QObject* c : ComponentesFormulario(W)) {
-        auto* tabla = qobject_cast<TZRBTable*>(c);
-        if (!tabla || tabla->TableName().isEmpty())
-            continue;
-        if (!tabla->AfterPost)
-            tabla->AfterPost = [servicios](fw::dataset::TDataSet& D) {
-                if (servicios)
-                    servicios->DataSetAfterPostStandard(D);
-            };
-        if (!tabla->BeforeDelete)
-            tabla->BeforeDelete = [servicios](fw::dataset::TDataSet& D) {
-                if (servicios)
-                    servicios->DataSetBeforeDeleteStandard(D);
-            };
-    }
-
-    // 11. The standard form events, where the form has none of its own.
-    if (form) {
-        if (!form->OnCloseQuery)
-            form->OnCloseQuery = [servicios](fw::ui::TForm& F, bool& CanClose) {
-                if (servicios)
-                    servicios->FormCloseQueryStandard(&F, CanClose);
-            };
-        if (!form->OnKeyDown)
-            form->OnKeyDown = [servicios](fw::ui::TForm& F, int& Key, Qt::KeyboardModifiers Shift) {
-                if (servicios)
-                    servicios->FormKeyDownStandard(&F, Key, Shift);
-            };
-        if (!form->OnKeyPress)
-            form->OnKeyPress = [servicios](fw::ui::TForm& F, QChar& Key) {
-                if (servicios)
-                    servicios->FormKeyPressStandard(&F, Key);
-            };
-    }
-
-    // 12 (with the masks of step 7: the fields named "Cambio" are aligned
-    // left whenever their dataset opens). 13. Hidden fields.
+    QuitarBiselNavegador(W, panelControl);
+    NombresRealesTablas(W);
+    MascarasPorNombre(*this, W);
+    PistasAdministrador(*this, W, cfg);
+    if (!AplicarDerechosUsuario(*this, W, form, esForm))
+        return false;
+    ManejadoresEstandarTablas(servicios, W);
+    EventosEstandarFormulario(servicios, form);
+    // The fields named "Cambio" are aligned left by the display masks
+    // whenever their dataset opens; the fields the user may not see hide.
     OcultarCamposNoVisiblesUsuario(W);
-
-    // 14. The decimal key of the user's configuration.
-    if (ModuloDatosPresenteFormularios())
-        DesactivarPuntoPorComaDecimal =
-            ModuloDatos->LeerConfiguracionUsuario(TModuloDatos::CodigoUsuarioActual(),
-                                                  QStringLiteral("DesactivarPuntoPorComaDecimal"),
-                                                  QStringLiteral("NO"))
-            == QLatin1String("SI");
-
-    // 15. The print-preview switch of listing forms.
-    if (auto* previa = qobject_cast<QCheckBox*>(fw::ui::BuscarHijo(W, QStringLiteral("VisualizacionPrevia"))))
-        previa->setChecked(cfg.VisualizacionPreviaActivada);
-
-    // 16. Attached documents follow the main table, unless the form handles
-    // its table's events itself (a published handler or an event of its own).
-    if (form && fw::ui::BuscarHijo(W, QStringLiteral("DocumentacionElectronica1")))
-        if (auto* tabla1 = qobject_cast<TZRBTable*>(fw::ui::BuscarHijo(W, QStringLiteral("Table1")))) {
-            if (!fw::ui::ExisteMetodo(W, QStringLiteral("Table1AfterScroll")) && !tabla1->AfterScroll)
-                tabla1->AfterScroll = [servicios](fw::dataset::TDataSet& D) {
-                    if (servicios)
-                        servicios->TablaAfterScroll(D);
-                };
-            if (!fw::ui::ExisteMetodo(W, QStringLiteral("Table1BeforeDelete")) && !tabla1->BeforeDelete)
-                tabla1->BeforeDelete = [servicios](fw::dataset::TDataSet& D) {
-                    if (servicios)
-                        servicios->DataSetBeforeDeleteStandard(D);
-                };
-        }
-
-    // 17. Lists shown translated, when the run has a language.
+    TeclaDecimalUsuario(*this);
+    InterruptorVistaPrevia(W, cfg);
+    DocumentosSiguenTabla(servicios, W, form);
+    // Lists shown translated, when the run has a language.
     if (!IdiomaEjecucion().isEmpty())
         AsignarListasTraducidas(W);
-
-    // 18. The resize of every form fires its published FormResize.
-    if (esForm && !W->property(kFiltroFormulario).toBool()) {
-        W->installEventFilter(new TFiltroEventoGENEINIC(*this, W, QEvent::Resize, &TfGENEINIC::OnFormResize));
-        W->setProperty(kFiltroFormulario, true);
-    }
-
-    // 19. The standard double click of the plain edits.
-    for (QObject* c : ComponentesFormulario(W))
-        if (auto* edit = qobject_cast<QLineEdit*>(c);
-            edit && edit->metaObject() == &QLineEdit::staticMetaObject && !edit->property(kDobleClic).toBool()) {
-            edit->installEventFilter(
-                new TFiltroEventoGENEINIC(*this, edit, QEvent::MouseButtonDblClick, &TfGENEINIC::OnDblClick));
-            edit->setProperty(kDobleClic, true);
-        }
-
-    // 23-25. Owner-drawn menus and labels of the custom visual mode.
-    if (cfg.ModalidadCoat) {
-        const bool magnificado = DPIMagnificado() != cfg.DPIBase;
-        for (QObject* c : ComponentesFormulario(W)) {
-            if (magnificado && !Opciones.contains(QLatin1String("ExcluirTLabelAutosize")))
-                if (auto* etiqueta = qobject_cast<QLabel*>(c); etiqueta && !etiqueta->parentWidget()->layout())
-                    etiqueta->adjustSize();
-            // A popup menu of the form (one that no bar or menu holds).
-            if (auto* menu = qobject_cast<QMenu*>(c); menu && magnificado && !ContenedorDeItem(menu->menuAction()))
-                AsignarDrawItem(menu->menuAction());
-            if (auto* barra = qobject_cast<QMenuBar*>(c))
-                for (QAction* entrada : barra->actions())
-                    AsignarDrawItem(entrada);
-        }
-    }
-
-    // 26. Item height of every combo box.
-    for (QObject* c : ComponentesFormulario(W))
-        if (qobject_cast<QComboBox*>(c))
-            c->setProperty("ItemHeight", ScaleValue(16));
-
-    // 27. The side-menu interface mode places every form once, at its first
-    // activation (the tab modes are the main window's own).
-    if (form && cfg.ModalidadInterfazOperativa == QLatin1String("Lateral") && W != VentanaPrincipalAspecto()) {
-        FormulariosPosicionados.removeAll(W->objectName());
-        // The form's own activation still runs after the placing.
-        form->OnActivate = [servicios, propia = form->OnActivate](fw::ui::TForm& F) {
-            if (servicios)
-                servicios->OnFormActivateLateral(&F);
-            if (propia)
-                propia(F);
-        };
-    }
-
-    // 28, 29.
+    FiltroRedimensionado(*this, W, esForm);
+    DobleClicEdits(*this, W);
+    DibujoModalidadCoat(*this, W, cfg, Opciones);
+    AlturaCombos(W);
+    PosicionLateral(*this, servicios, W, form, cfg);
     ConfigurarFormFinal(W);
     ConfigurarAspecto(W);
     return true;

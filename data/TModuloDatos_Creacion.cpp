@@ -239,7 +239,7 @@ bool TModuloDatos::DefinirAdministrador()
 
 void TModuloDatos::ModuloDatosCreate(QObject* /*Sender*/)
 {
-    // 1. Buffers and the standard mask.
+    // Buffers and the standard mask.
     BufferDatabaseTXT.clear();
     SetPlantillaNumerica(0, kPlantillaEstandar);
     BufferActivado = false;
@@ -251,17 +251,17 @@ void TModuloDatos::ModuloDatosCreate(QObject* /*Sender*/)
     TZRBDatabase* general = sc ? sc->DatabaseGeneral() : nullptr;
     TZRBDatabase* empresa = sc ? sc->Database() : nullptr;
 
-    // 3. The tables named at this moment, on the general connection.
+    // The tables named at this moment, on the general connection.
     for (TZRBTable* t : {Usuario, IncAplicacion, Empresa}) {
         t->SetConnection(general);
         AbrirEIniciarTablaOK(t);
     }
-    // 4. An empty USUARIO gets its administrator.
+    // An empty USUARIO gets its administrator.
     if (Usuario->Active() && EsTablaVacia(Usuario) && !DefinirAdministrador()) {
         CreacionRechazada = true;
         return;
     }
-    // 5. Incidents open the table for each one.
+    // Incidents open the table for each one.
     IncAplicacion->Close();
 
     // 6–9. With a company active.
@@ -310,7 +310,7 @@ void TModuloDatos::ModuloDatosCreate(QObject* /*Sender*/)
         LeerMonedaBase();
     }
 
-    // 10.
+    // No grid waits for its changes to be kept.
     HayQueEsperarALaListaRejillasCambiadas = true;
     ListaRejillasCambiadas.clear();
     HayQueEsperarALaListaRejillasCambiadas = false;
@@ -355,7 +355,7 @@ void TModuloDatos::ParamGeneralesAfterPost(TDataSet& /*DataSet*/)
 
 void TModuloDatos::ParamGeneralesCalcFields(TDataSet& DataSet)
 {
-    // 1. The tax authority: the one being tried in demonstration mode, else
+    // The tax authority: the one being tried in demonstration mode, else
     // the company's, kept scrambled (name and value) in its settings.
     QString organismo;
     const QString modoDemo =

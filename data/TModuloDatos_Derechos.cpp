@@ -318,7 +318,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
     const TInicioSesion inicio = InicioSesion();
     const bool conInicio = !inicio.Usuario.isEmpty() && !inicio.Clave.isEmpty();
 
-    // 1. The code.
+    // The code.
     QString codigo;
     if (windows) {
         codigo = UsuarioSistemaDerechos();
@@ -340,7 +340,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
         }
     };
 
-    // 2. A Windows user the table does not know yet joins as a normal user.
+    // A Windows user the table does not know yet joins as a normal user.
     if (windows && Usuario->Active() && !buscar()) {
         try {
             Usuario->Append();
@@ -367,7 +367,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
     const fw::dataset::TField* campoClave = Usuario->FindField(QStringLiteral("ClaveAcceso"));
     const QString guardada = campoClave ? campoClave->AsString() : QString();
 
-    // 5. The hidden fields.
+    // The hidden fields.
     QString lista;
     ReemplazarRepetido(QStringLiteral(",,"), QStringLiteral(","),
                        QStringLiteral("ClaveAcceso,")
@@ -375,7 +375,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
                        lista);
     ListaCamposNoVisibles = lista;
 
-    // 6. Revoked after three wrong passwords in a row.
+    // Revoked after three wrong passwords in a row.
     bool esNumero = false;
     int contador = LeerConfiguracionUsuario(codigo, QStringLiteral("ContadorAccesos"), QStringLiteral("0"))
                        .toInt(&esNumero);
@@ -386,7 +386,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
         return false;
     }
 
-    // 7. The password (none asked under Windows authentication).
+    // The password (none asked under Windows authentication).
     if (!guardada.isEmpty() && !windows) {
         QString clave;
         if (conInicio) {
@@ -413,7 +413,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
         }
     }
 
-    // 8.
+    // The user of the session.
     SetCodigoUsuarioActual(codigo);
     return true;
 }

@@ -193,7 +193,7 @@ void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QS
     const bool tag2 = !tag1 && Opciones.contains(QLatin1String("Tag2"));
     const bool conTag = Opciones.contains(QLatin1String("Tag"));
 
-    // 1. The open instance, from the last child to the first.
+    // The open instance, from the last child to the first.
     QMdiSubWindow* encontrada = nullptr;
     if (area) {
         const QList<QMdiSubWindow*> hijas = area->subWindowList(QMdiArea::CreationOrder);
@@ -208,13 +208,13 @@ void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QS
 
     QString accion;
     if (Opciones.contains(QLatin1String("Create"))) {
-        // 2. A new instance; the one found gives way to it.
+        // A new instance; the one found gives way to it.
         Form = CrearInstanciaPrograma(Clase, NombreForm, area);
         accion = QStringLiteral("Create");
         if (encontrada && Form)
             encontrada->close();
     } else if (encontrada) {
-        // 3. The open one comes to the front.
+        // The open one comes to the front.
         Form = encontrada->widget();
         if (encontrada->isMinimized() || encontrada->isMaximized()) {
             encontrada->showNormal();
@@ -226,20 +226,20 @@ void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QS
         }
         area->setActiveSubWindow(encontrada);
     } else {
-        // 4.
+        // None open: a new instance.
         Form = CrearInstanciaPrograma(Clase, NombreForm, area);
         accion = QStringLiteral("Create");
     }
     if (!Form)
         return;
 
-    // 5. The instance opened carries the tag asked for.
+    // The instance opened carries the tag asked for.
     if (tag1)
         Form->setProperty("Tag", 1);
     else if (tag2)
         Form->setProperty("Tag", 2);
 
-    // 6.
+    // The access is recorded.
     RegistrarAccesoAPrograma(Form, accion);
 }
 

@@ -105,7 +105,7 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
     const QVariantList rango{P.DesdeEquipo.isNull() ? QStringLiteral("") : P.DesdeEquipo,
                              P.HastaEquipo.isNull() ? QStringLiteral("") : P.HastaEquipo};
 
-    // 1. The equipment of the range (and of the groups chosen): the rows.
+    // The equipment of the range (and of the groups chosen): the rows.
     QVariantList valores = rango;
     const QString grupos = TMDMantenimiento::CondicionGruposAnalisis(P.GruposAnalisisSeleccionados,
                                                                      QStringLiteral("E.CodigoEquipo"), valores);
@@ -132,7 +132,7 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
         }
     }
 
-    // 2. What marks them, read for the whole range before any is placed: a
+    // What marks them, read for the whole range before any is placed: a
     // failed read leaves the board unmarked.
     QList<QVariantList> averias;
     if (P.Correctivo)
@@ -166,7 +166,7 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
     if (!pizarra.Correcta)
         return pizarra;
 
-    // 3. The marks, in the order of the rules of each row.
+    // The marks, in the order of the rules of each row.
     TIndiceFilasPizarra indice(pizarra);
     auto marcar = [&](const QString& Codigo, const QString& Tipo, const QVariant& Fecha, const QString& Letra,
                       const QVariant& Numero) {

@@ -125,7 +125,7 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
     const QDateTime hoy = Hoy();
     const int decimales = DecimalesPuntos();
 
-    // 1. The plan operations of the range.
+    // The plan operations of the range.
     QVariantList valores;
     const QString rango = RangoPlan(QStringLiteral("CodigoEquipo"), DesdeEquipo, HastaEquipo, valores);
     const QList<QVariantList> plan =
@@ -136,7 +136,7 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
     if (plan.isEmpty())
         return situacion;
 
-    // 2. The equipment: date of entry and process.
+    // The equipment: date of entry and process.
     QHash<QString, TEquipoPlan> equipos;
     for (const QVariantList& f :
          Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango, valores)) {
@@ -145,7 +145,7 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         e.CodigoProceso = f.value(2).toString().trimmed();
     }
 
-    // 3. Usage reports per equipment and unit: first and last date, and the
+    // Usage reports per equipment and unit: first and last date, and the
     // use up to today (every report number).
     QHash<QString, double> usoUnidad;
     {
@@ -165,7 +165,7 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         }
     }
 
-    // 4. Production and work-order reports of the processes of the range.
+    // Production and work-order reports of the processes of the range.
     QHash<QString, TProcesoPlan> produccion, fabricacion;
     struct TFuenteProceso {
         const char* Tabla;
@@ -196,7 +196,7 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         }
     }
 
-    // 5. The latest preventive report of each operation.
+    // The latest preventive report of each operation.
     QHash<QString, TRealizacionPlan> realizaciones;
     {
         QVariantList v{kPreventivo};

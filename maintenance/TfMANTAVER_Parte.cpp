@@ -95,13 +95,13 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     const QString descripcion = Table1->FieldByName(QStringLiteral("Descripcion"))->AsString();
 
-    // 1.
+    // The user confirms.
     QString respuesta;
     MensajeConfirmacion(tmap::kPreguntaGenerar, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
 
-    // 2. The operator, proposed from the notice; nothing or 0 ends quietly.
+    // The operator, proposed from the notice; nothing or 0 ends quietly.
     QString operario = Table1->FieldByName(QStringLiteral("OperarioAsignado"))->DisplayText();
     MensajePedirDato(tmap::kPedirOperario, operario);
     operario = operario.trimmed();
@@ -117,14 +117,14 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
         return;
     }
 
-    // 3. The date of the report, proposed as today.
+    // The date of the report, proposed as today.
     QString textoFecha = fw::FechaRegional(TMDMantenimiento::Hoy().date());
     MensajePedirDato(tmap::kPedirFecha, textoFecha);
     if (textoFecha.trimmed().isEmpty() || !ValidarFecha(textoFecha, tmap::kNombreFechaParte))
         return;
     const QDate fechaParte = TextoAFechaHoraDef(textoFecha).date();
 
-    // 4. The unit of the equipment's plan (the greatest in text order);
+    // The unit of the equipment's plan (the greatest in text order);
     // none when it has no plan or it cannot be read.
     QString unidad = ModuloDatos->EjecutarSentenciaSQLParametros(
         QStringLiteral("SELECT MAX(UnidadPeriodicidad) FROM PMEQUIPO WHERE CodigoEquipo = ?"),
@@ -133,7 +133,7 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
         unidad.clear();
     unidad = unidad.trimmed();
 
-    // 5, 6. The point of realisation, proposed from this notice's last
+    // The point of realisation, proposed from this notice's last
     // repair (its corrective reports: a plan operation of the same number
     // has nothing to do with it).
     QString punto;
@@ -144,7 +144,7 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     if (punto.trimmed().isEmpty())
         punto = QStringLiteral("0");
 
-    // 7 to 9. The report, without its number, which the insert gives.
+    // The report, without its number, which the insert gives.
     const QString resto = tmap::LineaParte(QStringLiteral("Fecha"), fechaParte.toString(QStringLiteral("yyyy-MM-dd")))
                           + tmap::LineaParte(QStringLiteral("NumeroOperacion"), QString::number(numeroAveria))
                           + tmap::LineaParte(QStringLiteral("CodigoEquipo"), equipo)
@@ -159,7 +159,7 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     if (!InsertarParteCorrectivo(resto, numeroParte))
         return;   // the statement service has said why
 
-    // 10.
+    // Whether the work is finished.
     MensajeConfirmacion(tmap::kPreguntaTerminada, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI") || !MDMantenimiento)
         return;
