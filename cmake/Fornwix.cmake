@@ -10,20 +10,38 @@ function(fw_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES]): one test executable per
-# folder. Every test runs on SQLite; with POSTGRES it runs a second time
-# against the throw-away cluster that scripts/test starts.
+# fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES] [SHARDS n]): one test
+# executable per folder. Every test runs on SQLite; with POSTGRES it runs a
+# second time against the throw-away cluster that scripts/test starts. With
+# SHARDS the executable is registered n times per engine, each entry running
+# every n-th test (GoogleTest's own sharding), so that ctest -j spreads a long
+# suite over the cores; every test still gets a database of its own.
 function(fw_tests name)
-  cmake_parse_arguments(A "POSTGRES" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "POSTGRES" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fw_pch fw_testsupport ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
-  add_test(NAME ${name}_sqlite COMMAND ${name})
-  set_tests_properties(${name}_sqlite PROPERTIES
-    ENVIRONMENT "FW_TEST_ENGINE=sqlite;QT_QPA_PLATFORM=offscreen" LABELS "sqlite" TIMEOUT 900)
+  set(engines sqlite)
   if(A_POSTGRES)
-    add_test(NAME ${name}_postgresql COMMAND ${name})
-    set_tests_properties(${name}_postgresql PROPERTIES
-      ENVIRONMENT "FW_TEST_ENGINE=postgresql;QT_QPA_PLATFORM=offscreen" LABELS "postgresql" TIMEOUT 900)
+    list(APPEND engines postgresql)
   endif()
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  foreach(engine IN LISTS engines)
+    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen")
+    if(A_SHARDS EQUAL 1)
+      add_test(NAME ${name}_${engine} COMMAND ${name})
+      set_tests_properties(${name}_${engine} PROPERTIES ENVIRONMENT "${env}" LABELS "${engine}" TIMEOUT 900)
+    else()
+      math(EXPR last "${A_SHARDS} - 1")
+      foreach(i RANGE ${last})
+        math(EXPR n "${i} + 1")
+        set(test ${name}_${engine}_${n}of${A_SHARDS})
+        add_test(NAME ${test} COMMAND ${name})
+        set_tests_properties(${test} PROPERTIES
+          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" LABELS "${engine}" TIMEOUT 900)
+      endforeach()
+    endif()
+  endforeach()
 endfunction()

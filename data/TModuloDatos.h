@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "data/ResultadoConsulta.h"
 
 class TZRBQuery;
 class TZRBTable;
@@ -25,7 +24,8 @@ class QDateTime;
 class QWidget;
 namespace fw::db { class TDbConnection; }
 namespace fw::dataset { class TField; class TDataSet; }
-namespace fw::dataset { struct TBookmark; }
+namespace fw::dataset { struct TBookmark; struct TFieldDef; }
+struct TResultadoConsulta;
 namespace fw::ui { class TDBGrid; }
 
 class TModuloDatos : public QObject {

@@ -15,13 +15,13 @@
 #include "platform/db/DbConnection.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <openssl/evp.h>
 
 namespace moduloDatosDerechos {
 
@@ -221,6 +221,21 @@ bool IgualesTiempoConstante(const QByteArray& A, const QByteArray& B)
     return diferencia == 0;
 }
 
+// PBKDF2 with HMAC-SHA-256 through OpenSSL: the very bytes QPasswordDigestor
+// gives, in a fifth of its time (the log-in waits for one at every start).
+// An empty result when the derivation cannot be made matches no stored hash.
+QByteArray DerivarClavePbkdf2(const QByteArray& Clave, const QByteArray& Sal, int Iteraciones, qsizetype Longitud)
+{
+    QByteArray clave(Longitud, '\0');
+    if (PKCS5_PBKDF2_HMAC(Clave.constData(), static_cast<int>(Clave.size()),
+                          reinterpret_cast<const unsigned char*>(Sal.constData()), static_cast<int>(Sal.size()),
+                          Iteraciones, EVP_sha256(), static_cast<int>(clave.size()),
+                          reinterpret_cast<unsigned char*>(clave.data()))
+        != 1)
+        return QByteArray();
+    return clave;
+}
+
 // Every connection opened from the log-in on announces the program and its
 // user to the server ("TalvenERP_<executable>|<user>", the name the common
 // services give their connections), which is how the connected users are
@@ -248,8 +263,7 @@ QString TModuloDatos::HashClaveAcceso(const QString& Clave)
 {
     QByteArray sal(16, '\0');
     QRandomGenerator::system()->generate(sal.begin(), sal.end());
-    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Clave.toUtf8(), sal,
-                                                               IteracionesClaveAcceso, 32);
+    const QByteArray hash = DerivarClavePbkdf2(Clave.toUtf8(), sal, IteracionesClaveAcceso, 32);
     return kPrefijoHash + u'$' + QString::number(IteracionesClaveAcceso) + u'$' + QString::fromLatin1(sal.toBase64())
            + u'$' + QString::fromLatin1(hash.toBase64());
 }
@@ -272,8 +286,7 @@ bool TModuloDatos::ClaveAccesoCorrecta(const QString& Clave, const QString& Guar
     // A damaged value matches nothing (and cannot make us loop for ages).
     if (!ok || iteraciones < 1 || iteraciones > 10000000 || sal.isEmpty() || esperado.isEmpty())
         return false;
-    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Clave.toUtf8(), sal,
-                                                               iteraciones, static_cast<quint64>(esperado.size()));
+    const QByteArray hash = DerivarClavePbkdf2(Clave.toUtf8(), sal, iteraciones, esperado.size());
     return IgualesTiempoConstante(hash, esperado);
 }
 

@@ -6,6 +6,7 @@
 #include "data/TModuloDatos.h"
 
 #include "common/helpers/Fechas.h"
+#include "common/helpers/Mensajes.h"
 #include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
 #include "platform/dataset/ValoresCampo.h"

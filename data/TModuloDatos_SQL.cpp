@@ -6,6 +6,7 @@
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
 #include "data/AccesoDatos.h"
+#include "data/ResultadoConsulta.h"
 #include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"

@@ -58,6 +58,10 @@ TEST_F(NumeracionConcurrente, OchoProcesosNumeranALaVezSinPerdidasNiHuecos)
     const QString senal = senales.filePath(QStringLiteral("adelante"));
 
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The children run the one test they are named, whatever shard of the
+    // suite this process runs.
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     entorno.insert(QString::fromLatin1(kVarSenal), senal);
     entorno.insert(QString::fromLatin1(kVarRegistros), QString::number(kRegistrosPorProceso));
     if (fwtest::UsingPostgres())

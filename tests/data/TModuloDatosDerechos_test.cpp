@@ -5,6 +5,8 @@
 
 #include "common/helpers/Sistema.h"
 
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -37,6 +39,33 @@ TEST(ClaveAcceso, HashSalado)
     EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("x", "pbkdf2-sha256$abc$$"));   // damaged: matches nothing
     EXPECT_TRUE(TModuloDatos::ClaveAccesoCorrecta("clara", "clara"));
     EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("", ""));
+}
+
+// Hashes kept by earlier versions, made with QPasswordDigestor, still
+// open the door; new ones are the bytes QPasswordDigestor gives for their salt.
+TEST(ClaveAcceso, HashesGuardadosYNuevosComoQPasswordDigestor)
+{
+    const struct {
+        const char* clave;
+        const char* guardada;
+    } guardadas[] = {
+        {"Prueba2026", "pbkdf2-sha256$120000$jx4tPEtaaXiHlqW0w9Lh8A==$WCzZRLvuleZbop0s7W3WvYbkz6SdHfG94HI5nBXHYaQ="},
+        {"contraseña ñ€", "pbkdf2-sha256$1000$jx4tPEtaaXiHlqW0w9Lh8A==$pKUqaCyMyUC0eJGkvLycqoou/EN/d1uahQM67Ghj1/w="},
+    };
+    for (const auto& g : guardadas) {
+        SCOPED_TRACE(g.guardada);
+        EXPECT_TRUE(TModuloDatos::ClaveAccesoCorrecta(QString::fromUtf8(g.clave), QString::fromLatin1(g.guardada)));
+        EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta(QStringLiteral("prueba2026"), QString::fromLatin1(g.guardada)));
+    }
+
+    const QString nueva = TModuloDatos::HashClaveAcceso(QStringLiteral("contraseña ñ€"));
+    const QStringList partes = nueva.split(u'$');
+    ASSERT_EQ(partes.size(), 4);
+    const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
+    EXPECT_EQ(sal.size(), 16);
+    const QByteArray qt = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QStringLiteral("contraseña ñ€").toUtf8(),
+                                                             sal, TModuloDatos::IteracionesClaveAcceso, 32);
+    EXPECT_EQ(partes[3], QString::fromLatin1(qt.toBase64()));
 }
 
 TEST_F(ModuloDatosDerechos, EntradaPorCodigoYClave)

@@ -1,6 +1,7 @@
 // The statement service of the central data module on the engine of the
 // run: the shapes of the result text, what is opened and what executed,
 // missing tables, failures shown or silent, procedures and the buffer.
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
 #include "tests/data/ServiciosComunesPrueba.h"
 

@@ -2,6 +2,8 @@
 // one operation do, in a fixed number of statements.
 #include "tests/maintenance/MantenimientoFixture.h"
 
+#include "platform/format/Regional.h"
+
 using namespace mantenimiento;
 
 namespace {
