@@ -1,6 +1,8 @@
 #pragma once
-// What the program's entry registers before the start: the forms of every
-// module with the launcher, the common dialogs, the search services and
-// the data modules created once a company is active. The creation of the
-// data modules is registered once however often it is called.
+// What the program's entry registers before the start: each module through
+// its own registration routine (the common services, the tools, quality,
+// maintenance), which registers its forms with the launcher, its services
+// and the creation of its data module, created once a company is active.
+// A new module adds its one call here. Calling it again registers nothing
+// more.
 void RegistrarModulosPrograma();

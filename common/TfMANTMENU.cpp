@@ -10,6 +10,7 @@
 #include "common/helpers/Textos.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
@@ -67,12 +68,6 @@ protected:
 private:
     QPointer<TfGENEINIC> fServicios;
 };
-
-TfMANTMENU::TAvisoCalibracion& AvisoCalibracionMenu()
-{
-    static TfMANTMENU::TAvisoCalibracion aviso;
-    return aviso;
-}
 
 // The first line of the companies text as a code; 0 when it is not a number.
 int PrimeraEmpresa(const QString& Empresas)
@@ -479,21 +474,8 @@ bool TfMANTMENU::CrearModulosDatos()
     }
     if (fCodigoEmpresaActiva == 0)
         return true;
-    for (const TCreacionModuloDatos& Crear : ModulosDatosRegistrados())
-        Crear(qApp);
+    TModuloDatosModulo::CrearModulosRegistrados(qApp);
     return true;
-}
-
-std::vector<TfMANTMENU::TCreacionModuloDatos>& TfMANTMENU::ModulosDatosRegistrados()
-{
-    static std::vector<TCreacionModuloDatos> Modulos;
-    return Modulos;
-}
-
-void TfMANTMENU::RegistrarModuloDatos(TCreacionModuloDatos Crear)
-{
-    if (Crear)
-        ModulosDatosRegistrados().push_back(std::move(Crear));
 }
 
 void TfMANTMENU::FormShow(QObject* Sender)
@@ -564,15 +546,9 @@ void TfMANTMENU::FormShow(QObject* Sender)
     AvisoEquiposACalibrar();
 }
 
-void TfMANTMENU::SetAvisoCalibracion(TAvisoCalibracion Aviso)
-{
-    AvisoCalibracionMenu() = std::move(Aviso);
-}
-
 void TfMANTMENU::AvisoEquiposACalibrar()
 {
-    if (AvisoCalibracionMenu())
-        AvisoCalibracionMenu()();
+    TModuloDatosModulo::AvisosInicioModulos();
 }
 
 bool TfMANTMENU::AbrirTablaEmpresas()

@@ -94,19 +94,6 @@ public:
     // 0, "&Ayuda" 9, the others 1, so that a child's menus of group 2 to 8
     // stand between them.
     static int GrupoMenu(const QAction* Menu);
-    // The data modules of the program's modules (maintenance, …), created
-    // in registration order once a company is active and released with the
-    // central one at every company change. Each module registers its
-    // creation at start-up.
-    using TCreacionModuloDatos = std::function<void(QObject* Owner)>;
-    static void RegistrarModuloDatos(TCreacionModuloDatos Crear);
-    static std::vector<TCreacionModuloDatos>& ModulosDatosRegistrados();
-    // The calibration notice (AvisoEquiposACalibrar), the last step of
-    // every show: the quality module installs it at start-up and it asks
-    // the quality parameters itself whether the notice is wanted. Unset
-    // (a program without the quality module): no notice.
-    using TAvisoCalibracion = std::function<void()>;
-    static void SetAvisoCalibracion(TAvisoCalibracion Aviso);
     QString TituloForm() const { return fTituloForm; }
     QString CodigoUsuarioActivo() const { return fCodigoUsuarioActivo; }
     int CodigoEmpresaActiva() const { return fCodigoEmpresaActiva; }
@@ -165,6 +152,9 @@ private:
     void ColocarIrAPaginaWeb();
     void RefrescarFormActivo();
     void ActualizarPestanas();
+    // The central data module, then (once a company is active) the data
+    // modules the program's modules registered, in registration order
+    // (TModuloDatosModulo::RegistrarCreacion).
     bool CrearModulosDatos();
     bool AccesoProgramaUsuario(const QString& TituloPrograma);
     QWidget* AbrirFormulario(const QString& ClaseForm, const QString& NombreForm);
@@ -183,6 +173,9 @@ private:
     void SeleccionarEmpresa();
     void MainFormActivateStandard();
     void AvisoNuevoTema();
+    // The last step of every show: the start notice of every module data
+    // module alive (the quality one lists the equipment due for
+    // calibration when its parameters ask for it).
     void AvisoEquiposACalibrar();
     void TerminarArranque(const QString& Aviso);
     QString EmpresasDeUsuario();

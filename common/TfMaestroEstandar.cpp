@@ -5,10 +5,7 @@
 // masters build on it (TfGENEMTEX, TfCCOMOPER, TfGENEGANA).
 #include "common/TfMaestroEstandar.h"
 
-#include "common/TfCCOMOPER.h"
-#include "common/TfGENEGANA.h"
 #include "common/TfGENEINIC.h"
-#include "common/TfGENEMTEX.h"
 #include "data/ServiciosBusqueda.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -29,13 +26,6 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
-
-void RegistrarMaestrosComunes()
-{
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEMTEX"), [] { return new TfGENEMTEX(); });
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMOPER"), [] { return new TfCCOMOPER(); });
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEGANA"), [] { return new TfGENEGANA(); });
-}
 
 // ------------------------------------------------------------ components
 

@@ -39,10 +39,6 @@ class TZRBTable;
 namespace fw::dataset { class TDataSource; }
 namespace fw::ui { class TDBEdit; }
 
-// Registers the masters of the common services (texts, operators, analysis
-// groups) with the program launcher (TModuloDatos::RegistrarClaseFormulario).
-void RegistrarMaestrosComunes();
-
 class TfMaestroEstandar : public TfFormularioFicha {
     Q_OBJECT
 public:

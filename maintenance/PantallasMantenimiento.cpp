@@ -71,26 +71,6 @@ void QuitarFiltros(fw::dataset::TDataSet* DataSet)
     }
 }
 
-bool EventoRangoEquipos(QObject* Objeto, QEvent* Evento, QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo,
-                        const std::function<void(QObject*)>& Buscar, const std::function<void(QObject*)>& Salir)
-{
-    if (Objeto != DesdeEquipo && Objeto != HastaEquipo)
-        return false;
-    if (Evento->type() == QEvent::MouseButtonDblClick) {
-        Buscar(Objeto);
-        return true;
-    }
-    if (Evento->type() == QEvent::FocusOut && Objeto == DesdeEquipo)
-        Salir(Objeto);
-    return false;
-}
-
-void CopiarDesdeEquipo(const QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo)
-{
-    if (!DesdeEquipo->text().isEmpty())
-        HastaEquipo->setText(DesdeEquipo->text());
-}
-
 void AvisoRangoGruposAnalisis()
 {
     MensajeAviso(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Desde-Hasta Grupo de Análisis")));

@@ -2,8 +2,9 @@
 // What the maintenance screens that select equipment and show rows in a
 // read-only grid share (the board, the notice query, the equipment
 // master's grids): a grid column as the design gives it, the filter items
-// of the grid's menu, the equipment range of the selection, the analysis-
-// group range that is not offered yet, and the notice opened by number.
+// of the grid's menu, the analysis-group range that is not offered yet,
+// and the notice opened by number. (The equipment range of a selection is
+// the query screens' own: TfFormularioConsulta.)
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -36,13 +37,6 @@ bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid);
 // The rows' filter taken off; a dataset that refuses keeps its own.
 void QuitarFiltros(fw::dataset::TDataSet* DataSet);
 
-// The equipment range of a selection, watched by the form's event filter: a
-// double click on either edit runs Buscar with that edit (and is taken:
-// true), the from-edit losing the focus runs Salir.
-bool EventoRangoEquipos(QObject* Objeto, QEvent* Evento, QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo,
-                        const std::function<void(QObject*)>& Buscar, const std::function<void(QObject*)>& Salir);
-// A from-code typed is the to-code as well, for the range of one equipment.
-void CopiarDesdeEquipo(const QLineEdit* DesdeEquipo, QLineEdit* HastaEquipo);
 // Tells the user that the analysis-group range dialog, which belongs to
 // the central data module, is not offered yet.
 void AvisoRangoGruposAnalisis();

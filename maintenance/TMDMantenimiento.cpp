@@ -12,13 +12,7 @@ using namespace mantenimiento;
 
 TMDMantenimiento* MDMantenimiento = nullptr;
 
-namespace mdMantenimientoUso {
-
-TMDMantenimiento::TReloj& RelojMantenimiento()
-{
-    static TMDMantenimiento::TReloj reloj;
-    return reloj;
-}
+namespace tmdMantenimiento {
 
 // A value read from a result as a number: empty or unreadable gives 0.
 double NumeroDeValor(const QVariant& Valor)
@@ -67,30 +61,15 @@ QDateTime PrimeraFechaValidaProceso()
     return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
 }
 
-} // namespace mdMantenimientoUso
+} // namespace tmdMantenimiento
 
-using namespace mdMantenimientoUso;
+TMDMantenimiento::TMDMantenimiento(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDMantenimiento"), Owner) { }
 
-TMDMantenimiento::TMDMantenimiento(QObject* Owner) : QObject(Owner)
-{
-    setObjectName(QStringLiteral("MDMantenimiento"));
-    // The temporary-table names tell data modules from other objects by it.
-    setProperty("ModuloDeDatos", true);
-}
-
-TMDMantenimiento::~TMDMantenimiento()
-{
-    if (MDMantenimiento == this)
-        MDMantenimiento = nullptr;
-}
+TMDMantenimiento::~TMDMantenimiento() = default;
 
 TMDMantenimiento* TMDMantenimiento::CrearMDMantenimiento(QObject* Owner)
 {
-    delete MDMantenimiento;
-    auto* modulo = new TMDMantenimiento(Owner);
-    MDMantenimiento = modulo;
-    modulo->ModuloDatosCreate(modulo);
-    return modulo;
+    return CrearInstancia(MDMantenimiento, Owner);
 }
 
 void TMDMantenimiento::ModuloDatosCreate(QObject* /*Sender*/)
@@ -99,17 +78,6 @@ void TMDMantenimiento::ModuloDatosCreate(QObject* /*Sender*/)
     // its own: the set-up the common services give to forms (sizes, masks,
     // rights, handlers, translation) finds nothing to act on in it.
     fSentencias = 0;
-}
-
-QDateTime TMDMantenimiento::Hoy()
-{
-    const TReloj& reloj = RelojMantenimiento();
-    return QDateTime(reloj ? reloj() : QDate::currentDate(), QTime(0, 0));
-}
-
-void TMDMantenimiento::SetReloj(TReloj Reloj)
-{
-    RelojMantenimiento() = std::move(Reloj);
 }
 
 int TMDMantenimiento::DecimalesPuntos()
@@ -167,12 +135,12 @@ QVariant TMDMantenimiento::Valor(const QString& SentenciaSQL, const QVariantList
 
 double TMDMantenimiento::Numero(const QString& SentenciaSQL, const QVariantList& Valores)
 {
-    return NumeroDeValor(Valor(SentenciaSQL, Valores));
+    return tmdMantenimiento::NumeroDeValor(Valor(SentenciaSQL, Valores));
 }
 
 QDateTime TMDMantenimiento::Fecha(const QString& SentenciaSQL, const QVariantList& Valores)
 {
-    return FechaDeValor(Valor(SentenciaSQL, Valores));
+    return tmdMantenimiento::FechaDeValor(Valor(SentenciaSQL, Valores));
 }
 
 QString TMDMantenimiento::CodigoProcesoEquipo(const QString& CodigoEquipo)
@@ -244,7 +212,7 @@ QDateTime TMDMantenimiento::PrimeraFechaUso(const QString& CodigoEquipo)
         return QDateTime();
     const QList<QVariantList> filas =
         Filas(QStringLiteral("SELECT FechaAlta, CodigoProceso FROM EQUIPO WHERE CodigoEquipo = ?"), {CodigoEquipo});
-    QDateTime primera = filas.isEmpty() ? QDateTime() : FechaDeValor(filas.first().value(0));
+    QDateTime primera = filas.isEmpty() ? QDateTime() : tmdMantenimiento::FechaDeValor(filas.first().value(0));
     const QString proceso = filas.isEmpty() ? QString() : filas.first().value(1).toString().trimmed();
     if (fw::EsFechaVacia(primera))
         primera = Fecha(QStringLiteral("SELECT MIN(Fecha) AS Primera FROM PMUSOEQ WHERE CodigoEquipo = ?"),
@@ -256,8 +224,8 @@ QDateTime TMDMantenimiento::PrimeraFechaUso(const QString& CodigoEquipo)
     for (const char* tabla : {"PARTE", "PARTEF"}) {
         const QDateTime m = Fecha(QStringLiteral("SELECT MIN(Fecha) AS Primera FROM ") + QLatin1String(tabla)
                                       + QStringLiteral(" WHERE CodigoProceso = ? AND Fecha > ?"),
-                                  {proceso, PrimeraFechaValidaProceso()});
-        primera = MasTemprana(primera, m);
+                                  {proceso, tmdMantenimiento::PrimeraFechaValidaProceso()});
+        primera = tmdMantenimiento::MasTemprana(primera, m);
     }
     return primera;
 }
@@ -271,7 +239,7 @@ QDateTime TMDMantenimiento::UltimaFechaUso(const QString& CodigoEquipo)
     const QList<QVariantList> filas =
         Filas(QStringLiteral("SELECT FechaAlta, CodigoProceso FROM EQUIPO WHERE CodigoEquipo = ?"), {CodigoEquipo});
     if (fw::EsFechaVacia(ultima) && !filas.isEmpty())
-        ultima = FechaDeValor(filas.first().value(0));
+        ultima = tmdMantenimiento::FechaDeValor(filas.first().value(0));
     const QString proceso = filas.isEmpty() ? QString() : filas.first().value(1).toString().trimmed();
     if (proceso.isEmpty())
         return ultima;
@@ -280,7 +248,7 @@ QDateTime TMDMantenimiento::UltimaFechaUso(const QString& CodigoEquipo)
         const QDateTime m = Fecha(QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM ") + QLatin1String(tabla)
                                       + QStringLiteral(" WHERE CodigoProceso = ? AND Fecha <= ?"),
                                   {proceso, Hoy()});
-        ultima = MasTardia(ultima, m);
+        ultima = tmdMantenimiento::MasTardia(ultima, m);
     }
     return ultima;
 }

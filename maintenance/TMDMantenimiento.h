@@ -24,11 +24,11 @@
 //   TMDMantenimiento.cpp                creation, statements, use and dates of use
 //   TMDMantenimiento_Realizaciones.cpp  last realisation, next due date, overdue list, notices
 //   TMDMantenimiento_Plan.cpp           the state of many plans read in a few statements
+#include "data/TModuloDatosModulo.h"
 #include "maintenance/CalculoMantenimiento.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -75,7 +75,7 @@ struct TSituacionOperacionPlan {
     bool Vencida() const;
 };
 
-class TMDMantenimiento : public QObject {
+class TMDMantenimiento : public TModuloDatosModulo {
     Q_OBJECT
 public:
     explicit TMDMantenimiento(QObject* Owner = nullptr);
@@ -87,8 +87,8 @@ public:
     // (which clears MDMantenimiento) when the company changes or the
     // program ends. The central data module must exist.
     static TMDMantenimiento* CrearMDMantenimiento(QObject* Owner = nullptr);
-    // The creation: the common services set it up as they set up forms.
-    void ModuloDatosCreate(QObject* Sender);
+    // The creation: the count of statements starts again.
+    void ModuloDatosCreate(QObject* Sender) override;
 
     // ---- Use and dates of use (TMDMantenimiento.cpp) ----
 
@@ -172,11 +172,9 @@ public:
 
     // ---- Services around the module ----
 
-    // Today, at midnight: the system clock's date, or the date the clock
-    // hook gives (tests fix it; an empty hook goes back to the system's).
-    static QDateTime Hoy();
-    using TReloj = std::function<QDate()>;
-    static void SetReloj(TReloj Reloj);
+    // Today (Hoy) and its clock hook (SetReloj) are those of every module
+    // data module (TModuloDatosModulo).
+
     // The common list window (MantenimientoLista of the common services):
     // it receives the list definition (Name=Value lines) and the rows
     // (fields separated by "|", one row per line) and answers the rows as

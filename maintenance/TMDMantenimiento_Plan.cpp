@@ -15,7 +15,7 @@
 
 using namespace mantenimiento;
 
-namespace mdMantenimientoPlan {
+namespace tmdMantenimientoPlan {
 
 // Keys compare as the database compares texts: without regard to case.
 QString ClavePlan(const QString& Texto)
@@ -97,9 +97,7 @@ struct TRealizacionPlan {
     double Punto = 0;
 };
 
-} // namespace mdMantenimientoPlan
-
-using namespace mdMantenimientoPlan;
+} // namespace tmdMantenimientoPlan
 
 QDateTime TSituacionOperacionPlan::InicioPorDefecto() const
 {
@@ -127,7 +125,8 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
 
     // The plan operations of the range.
     QVariantList valores;
-    const QString rango = RangoPlan(QStringLiteral("CodigoEquipo"), DesdeEquipo, HastaEquipo, valores);
+    const QString rango =
+        tmdMantenimientoPlan::RangoPlan(QStringLiteral("CodigoEquipo"), DesdeEquipo, HastaEquipo, valores);
     const QList<QVariantList> plan =
         Filas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, "
                              "UnidadPeriodicidad FROM PMEQUIPO WHERE 1 = 1")
@@ -137,11 +136,11 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         return situacion;
 
     // The equipment: date of entry and process.
-    QHash<QString, TEquipoPlan> equipos;
+    QHash<QString, tmdMantenimientoPlan::TEquipoPlan> equipos;
     for (const QVariantList& f :
          Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango, valores)) {
-        TEquipoPlan& e = equipos[ClavePlan(f.value(0).toString())];
-        e.FechaAlta = FechaPlan(f.value(1));
+        tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(f.value(0).toString())];
+        e.FechaAlta = tmdMantenimientoPlan::FechaPlan(f.value(1));
         e.CodigoProceso = f.value(2).toString().trimmed();
     }
 
@@ -158,20 +157,21 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
                        + rango + QStringLiteral(" GROUP BY CodigoEquipo, UnidadMedida"),
                    v)) {
             const QString equipo = f.value(0).toString();
-            TEquipoPlan& e = equipos[ClavePlan(equipo)];
-            e.PrimerUso = AntesPlan(e.PrimerUso, FechaPlan(f.value(2)));
-            e.UltimoUso = DespuesPlan(e.UltimoUso, FechaPlan(f.value(3)));
-            usoUnidad[ClavePlan(equipo, f.value(1).toString())] += NumeroPlan(f.value(4));
+            tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(equipo)];
+            e.PrimerUso = tmdMantenimientoPlan::AntesPlan(e.PrimerUso, tmdMantenimientoPlan::FechaPlan(f.value(2)));
+            e.UltimoUso = tmdMantenimientoPlan::DespuesPlan(e.UltimoUso, tmdMantenimientoPlan::FechaPlan(f.value(3)));
+            usoUnidad[tmdMantenimientoPlan::ClavePlan(equipo, f.value(1).toString())] +=
+                tmdMantenimientoPlan::NumeroPlan(f.value(4));
         }
     }
 
     // Production and work-order reports of the processes of the range.
-    QHash<QString, TProcesoPlan> produccion, fabricacion;
+    QHash<QString, tmdMantenimientoPlan::TProcesoPlan> produccion, fabricacion;
     struct TFuenteProceso {
         const char* Tabla;
         const char* Horas;
         const char* Piezas;
-        QHash<QString, TProcesoPlan>* Destino;
+        QHash<QString, tmdMantenimientoPlan::TProcesoPlan>* Destino;
     };
     const TFuenteProceso fuentes[] = {
         {"PARTE", "TiempoEjecucion", "CantidadTerminada + CantidadDefectuosas + CantidadRecuperable", &produccion},
@@ -188,16 +188,17 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
                            "GROUP BY CodigoProceso")
                 .arg(QLatin1String(fuente.Tabla), QLatin1String(fuente.Horas), QLatin1String(fuente.Piezas), rango);
         for (const QVariantList& f : Filas(sql, v)) {
-            TProcesoPlan& p = (*fuente.Destino)[ClavePlan(f.value(0).toString())];
-            p.Primera = FechaPlan(f.value(1));
-            p.Ultima = FechaPlan(f.value(2));
-            p.Horas = NumeroPlan(f.value(3));
-            p.Piezas = NumeroPlan(f.value(4));
+            tmdMantenimientoPlan::TProcesoPlan& p =
+                (*fuente.Destino)[tmdMantenimientoPlan::ClavePlan(f.value(0).toString())];
+            p.Primera = tmdMantenimientoPlan::FechaPlan(f.value(1));
+            p.Ultima = tmdMantenimientoPlan::FechaPlan(f.value(2));
+            p.Horas = tmdMantenimientoPlan::NumeroPlan(f.value(3));
+            p.Piezas = tmdMantenimientoPlan::NumeroPlan(f.value(4));
         }
     }
 
     // The latest preventive report of each operation.
-    QHash<QString, TRealizacionPlan> realizaciones;
+    QHash<QString, tmdMantenimientoPlan::TRealizacionPlan> realizaciones;
     {
         QVariantList v{kPreventivo};
         v << valores;
@@ -208,26 +209,26 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
                                   "AS Orden FROM PMPARTEO WHERE TipoMantenimiento = ?")
                        + rango + QStringLiteral(") U WHERE Orden = 1"),
                    v)) {
-            TRealizacionPlan& r =
-                realizaciones[ClavePlan(f.value(0).toString(), QString::number(f.value(1).toLongLong()))];
-            r.Fecha = FechaPlan(f.value(2));
-            r.Punto = NumeroPlan(f.value(3));
+            tmdMantenimientoPlan::TRealizacionPlan& r = realizaciones[tmdMantenimientoPlan::ClavePlan(
+                f.value(0).toString(), QString::number(f.value(1).toLongLong()))];
+            r.Fecha = tmdMantenimientoPlan::FechaPlan(f.value(2));
+            r.Punto = tmdMantenimientoPlan::NumeroPlan(f.value(3));
         }
     }
 
     // The first and last dates of use of each equipment, by the rules of
     // PrimeraFechaUso and UltimaFechaUso.
-    for (TEquipoPlan& e : equipos) {
+    for (tmdMantenimientoPlan::TEquipoPlan& e : equipos) {
         e.PrimeraFechaUso = fw::EsFechaVacia(e.FechaAlta) ? e.PrimerUso : e.FechaAlta;
         e.UltimaFechaUso = fw::EsFechaVacia(e.UltimoUso) ? e.FechaAlta : e.UltimoUso;
         if (e.CodigoProceso.isEmpty())
             continue;
-        const QString proceso = ClavePlan(e.CodigoProceso);
-        for (const QHash<QString, TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
-            const TProcesoPlan p = fuente->value(proceso);
+        const QString proceso = tmdMantenimientoPlan::ClavePlan(e.CodigoProceso);
+        for (const QHash<QString, tmdMantenimientoPlan::TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
+            const tmdMantenimientoPlan::TProcesoPlan p = fuente->value(proceso);
             if (!fw::EsFechaVacia(e.PrimeraFechaUso))
-                e.PrimeraFechaUso = AntesPlan(e.PrimeraFechaUso, p.Primera);
-            e.UltimaFechaUso = DespuesPlan(e.UltimaFechaUso, p.Ultima);
+                e.PrimeraFechaUso = tmdMantenimientoPlan::AntesPlan(e.PrimeraFechaUso, p.Primera);
+            e.UltimaFechaUso = tmdMantenimientoPlan::DespuesPlan(e.UltimaFechaUso, p.Ultima);
         }
     }
 
@@ -238,26 +239,27 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         s.NumeroOperacion = f.value(1).toInt();
         s.CodigoOperacion = f.value(2).toString();
         s.Descripcion = f.value(3).toString();
-        const TEquipoPlan e = equipos.value(ClavePlan(s.CodigoEquipo));
-        const TRealizacionPlan r =
-            realizaciones.value(ClavePlan(s.CodigoEquipo, QString::number(s.NumeroOperacion)));
+        const tmdMantenimientoPlan::TEquipoPlan e = equipos.value(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo));
+        const tmdMantenimientoPlan::TRealizacionPlan r =
+            realizaciones.value(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo, QString::number(s.NumeroOperacion)));
         s.FechaUltimaRealizacion = fw::EsFechaVacia(r.Fecha) ? e.PrimeraFechaUso : r.Fecha;
 
         TDatosPrevision& d = s.Prevision;
         d.Unidad = f.value(5).toString();
-        d.Periodicidad = NumeroPlan(f.value(4));
+        d.Periodicidad = tmdMantenimientoPlan::NumeroPlan(f.value(4));
         d.PrimeraFechaUso = e.PrimeraFechaUso;
         d.UltimaFechaUso = e.UltimaFechaUso;
         d.Hoy = hoy;
         d.Inicio = s.InicioPorDefecto();
 
         // The use up to today, as AcumuladoUsoEquipo counts it.
-        double uso = usoUnidad.value(ClavePlan(s.CodigoEquipo, d.Unidad));
+        double uso = usoUnidad.value(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo, d.Unidad));
         if (uso == 0 && EsUnidadCalendario(d.Unidad))
             uso = PuntoCalendario(d.Unidad, hoy, e.PrimeraFechaUso, decimales);
         if ((d.Unidad == kHoras || d.Unidad == kPiezas) && !e.CodigoProceso.isEmpty()) {
-            for (const QHash<QString, TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
-                const TProcesoPlan p = fuente->value(ClavePlan(e.CodigoProceso));
+            for (const QHash<QString, tmdMantenimientoPlan::TProcesoPlan>* fuente : {&produccion, &fabricacion}) {
+                const tmdMantenimientoPlan::TProcesoPlan p =
+                    fuente->value(tmdMantenimientoPlan::ClavePlan(e.CodigoProceso));
                 uso += d.Unidad == kHoras ? p.Horas : p.Piezas;
             }
         }

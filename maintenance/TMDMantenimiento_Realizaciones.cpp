@@ -10,7 +10,7 @@
 
 using namespace mantenimiento;
 
-namespace mdMantenimientoRealizaciones {
+namespace tmdMantenimientoRealizaciones {
 
 const QString kAvisoDetalleVencido = QStringLiteral("¡Error al intentar ver detalle de mantenimiento!");
 const QString kCRLF = QStringLiteral("\r\n");
@@ -35,9 +35,7 @@ QString CampoLista(const QString& Texto)
     return t;
 }
 
-} // namespace mdMantenimientoRealizaciones
-
-using namespace mdMantenimientoRealizaciones;
+} // namespace tmdMantenimientoRealizaciones
 
 QDateTime TMDMantenimiento::FechaUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion,
                                                    const QString& TipoMantenimiento)
@@ -61,7 +59,7 @@ double TMDMantenimiento::PuntoUltimaRealizacion(const QString& CodigoEquipo, int
                                PrimeraFechaUso(CodigoEquipo), DecimalesPuntos());
     return Numero(QStringLiteral("SELECT PuntoRealizacion FROM PMPARTEO "
                                  "WHERE CodigoEquipo = ? AND NumeroOperacion = ? AND TipoMantenimiento = ?")
-                      + kOrdenUltimoParte,
+                      + tmdMantenimientoRealizaciones::kOrdenUltimoParte,
                   {CodigoEquipo, NumeroOperacion, TipoMantenimiento});
 }
 
@@ -80,7 +78,7 @@ int TMDMantenimiento::ProveedorUltimaRealizacion(const QString& CodigoEquipo, in
     const QVariant v = Valor(QStringLiteral("SELECT CodigoRealizador FROM PMPARTEO "
                                             "WHERE CodigoEquipo = ? AND NumeroOperacion = ? "
                                             "AND TipoMantenimiento = ? AND TipoOperacion = ?")
-                                 + kOrdenUltimoParte,
+                                 + tmdMantenimientoRealizaciones::kOrdenUltimoParte,
                              {CodigoEquipo, NumeroOperacion, kPreventivo, kExterna});
     bool ok = false;
     const int codigo = v.toInt(&ok);
@@ -129,7 +127,7 @@ QList<TMantenimientoVencido> TMDMantenimiento::MantenimientosVencidos(const QStr
                              "FROM PMEQUIPO WHERE CodigoEquipo = ? ORDER BY CodigoEquipo, NumeroOperacion"),
               {CodigoEquipo}, &correcta, true);
     if (!correcta) {
-        MensajeAviso(kAvisoDetalleVencido);
+        MensajeAviso(tmdMantenimientoRealizaciones::kAvisoDetalleVencido);
         return vencidos;
     }
     const QDateTime hoy = Hoy();
@@ -150,30 +148,36 @@ QList<TMantenimientoVencido> TMDMantenimiento::MantenimientosVencidos(const QStr
 
 QString TMDMantenimiento::DefinicionListaVencidos(const QString& CodigoEquipo)
 {
-    return QStringLiteral("Titulo=Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo + kCRLF
-           + QStringLiteral("Formato=0,0,600,0;") + kCRLF + QStringLiteral("NumeroCampos=7") + kCRLF
+    return QStringLiteral("Titulo=Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo
+           + tmdMantenimientoRealizaciones::kCRLF + QStringLiteral("Formato=0,0,600,0;")
+           + tmdMantenimientoRealizaciones::kCRLF + QStringLiteral("NumeroCampos=7")
+           + tmdMantenimientoRealizaciones::kCRLF
            + QStringLiteral("DefinicionCampos=NumeroOperacion,ftInteger,0;CodigoOperacion,ftString,8;"
                             "Descripcion,ftString,40;Periodicidad,ftFloat,0;UnidadPeriodicidad,ftString,10;"
                             "UsoAcumulado,ftFloat,0;PuntoUltimaRealizacion,ftFloat,0")
-           + kCRLF + QStringLiteral("Opciones=NoRedimensionarGrid") + kCRLF + QStringLiteral("Modo=Consulta") + kCRLF;
+           + tmdMantenimientoRealizaciones::kCRLF + QStringLiteral("Opciones=NoRedimensionarGrid")
+           + tmdMantenimientoRealizaciones::kCRLF + QStringLiteral("Modo=Consulta")
+           + tmdMantenimientoRealizaciones::kCRLF;
 }
 
 QString TMDMantenimiento::DatosListaVencidos(const QList<TMantenimientoVencido>& Vencidos)
 {
     QStringList lineas;
     for (const TMantenimientoVencido& v : Vencidos) {
-        lineas << (QStringList{QString::number(v.NumeroOperacion), CampoLista(v.CodigoOperacion),
-                               CampoLista(v.Descripcion), fw::NumeroGeneralRegional(v.Periodicidad),
-                               CampoLista(v.UnidadPeriodicidad), fw::NumeroGeneralRegional(v.UsoAcumulado),
-                               fw::NumeroGeneralRegional(v.PuntoUltimaRealizacion)})
+        lineas << (QStringList{
+                       QString::number(v.NumeroOperacion), tmdMantenimientoRealizaciones::CampoLista(v.CodigoOperacion),
+                       tmdMantenimientoRealizaciones::CampoLista(v.Descripcion),
+                       fw::NumeroGeneralRegional(v.Periodicidad),
+                       tmdMantenimientoRealizaciones::CampoLista(v.UnidadPeriodicidad),
+                       fw::NumeroGeneralRegional(v.UsoAcumulado), fw::NumeroGeneralRegional(v.PuntoUltimaRealizacion)})
                       .join(QLatin1Char('|'));
     }
-    return lineas.join(kCRLF);
+    return lineas.join(tmdMantenimientoRealizaciones::kCRLF);
 }
 
 void TMDMantenimiento::SetMantenimientoLista(TMantenimientoLista Lista)
 {
-    ListaMantenimiento() = std::move(Lista);
+    tmdMantenimientoRealizaciones::ListaMantenimiento() = std::move(Lista);
 }
 
 void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquipo)
@@ -187,12 +191,12 @@ void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquip
         return;
     const QString parametros = DefinicionListaVencidos(CodigoEquipo);
     const QString datos = DatosListaVencidos(vencidos);
-    if (const TMantenimientoLista& lista = ListaMantenimiento()) {
+    if (const TMantenimientoLista& lista = tmdMantenimientoRealizaciones::ListaMantenimiento()) {
         lista(parametros, datos);
         return;
     }
-    MensajeInformacion(QStringLiteral("Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo + kCRLF
-                       + datos);
+    MensajeInformacion(QStringLiteral("Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo
+                       + tmdMantenimientoRealizaciones::kCRLF + datos);
 }
 
 bool TMDMantenimiento::AsignaEstadoAveria(int NumeroAveria)

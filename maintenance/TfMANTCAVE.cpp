@@ -152,8 +152,6 @@ private:
 
 } // namespace tfMantCave
 
-namespace tmc = tfMantCave;
-
 bool TfMANTCAVE::TextoCeldaAveria(const QString& NombreCampo, const QString& Texto, QString& Resultado, bool& Gris)
 {
     Resultado.clear();
@@ -184,23 +182,13 @@ bool TfMANTCAVE::TextoCeldaAveria(const QString& NombreCampo, const QString& Tex
 
 // ------------------------------------------------------------ components
 
-TfMANTCAVE::TfMANTCAVE(QWidget* Parent) : TForm(Parent)
+TfMANTCAVE::TfMANTCAVE(QWidget* Parent)
+    : TfFormularioConsulta(QStringLiteral("fMANTCAVE"), TituloConsultaAverias(), QString(), Parent)
 {
-    setObjectName(QStringLiteral("fMANTCAVE"));
-    SetCaption(TituloConsultaAverias());
     CrearComponentes();
     CrearMenu();
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
-    OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
     resize(980, 600);
-    FormCreate();
+    FormCreate(this);
 }
 
 TfMANTCAVE::~TfMANTCAVE() = default;
@@ -213,7 +201,7 @@ void TfMANTCAVE::CrearComponentes()
     Averia->OnFilterRecord = [this](TDataSet& DataSet, bool& Accept) { AveriaFilterRecord(DataSet, Accept); };
     ClientDataSet1 = new fw::dataset::TMemDataSet(this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
-    for (const auto& c : tmc::kColumnasConsultaAverias)
+    for (const auto& c : tfMantCave::kColumnasConsultaAverias)
         ClientDataSet1->AddFieldDef(QLatin1String(c.Campo), c.Tipo, c.Tamano);
     DataSource1 = new TZRBDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -249,8 +237,7 @@ void TfMANTCAVE::CrearComponentes()
     EditHastaEquipo = linea("EditHastaEquipo", 200);
     EditDesdeNumeroAveria = linea("EditDesdeNumeroAveria", 100);
     EditHastaNumeroAveria = linea("EditHastaNumeroAveria", 100);
-    for (QLineEdit* e : {EditDesdeEquipo, EditHastaEquipo})
-        e->installEventFilter(this);
+    EnlazarRangoClaves(EditDesdeEquipo, EditHastaEquipo, QStringLiteral("EQUIPO"));
 
     PorFechaAveria = new QRadioButton(QStringLiteral("Por Fecha AverÍa"), this);
     PorFechaAveria->setObjectName(QStringLiteral("PorFechaAveria"));
@@ -355,39 +342,17 @@ void TfMANTCAVE::CrearMenu()
                     QStringLiteral("RestaurarConfiguracinOriginalRejilla1Click"));
 }
 
-bool TfMANTCAVE::Proteger(const std::function<void()>& Accion)
-{
-    return EjecutarConGestionExcepciones(this, Accion);
-}
-
-bool TfMANTCAVE::eventFilter(QObject* Objeto, QEvent* Evento)
-{
-    if (pantallasMantenimiento::EventoRangoEquipos(
-            Objeto, Evento, EditDesdeEquipo, EditHastaEquipo, [this](QObject* Edit) { BuscarDatosDBEdit(Edit); },
-            [this](QObject* Edit) { EditDesdeEquipoExit(Edit); }))
-        return true;
-    return TForm::eventFilter(Objeto, Evento);
-}
-
 // ------------------------------------------------------------ creation
 
-void TfMANTCAVE::FormCreate(QObject*)
+void TfMANTCAVE::IniciarSeleccion()
 {
-    if (fCreado)
-        return;
-    fCreado = true;
-    Proteger([this] {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->AbrirTablasForm(this);
-        SetFormDimensionStd(this);
-    });
     ClientDataSet1->Close();
     Averia->Close();
     const int anio = TMDMantenimiento::Hoy().date().year();
     EditDesdeFecha->setText(QStringLiteral("01/01/") + QString::number(anio));
     EditHastaFecha->setText(QStringLiteral("31/12/") + QString::number(anio));
     EditDesdeEquipo->clear();
-    EditHastaEquipo->setText(tmc::kHastaEquipo);
+    EditHastaEquipo->setText(tfMantCave::kHastaEquipo);
     EditDesdeNumeroAveria->setText(QStringLiteral("0"));
     EditHastaNumeroAveria->setText(QStringLiteral("999999999"));
     DBGrid1DrawColumnCell(DBGrid1);
@@ -397,11 +362,6 @@ void TfMANTCAVE::FormCreate(QObject*)
     });
     GruposAnalisisSeleccionados.clear();
     SetActiveControl(EditDesdeEquipo);
-}
-
-void TfMANTCAVE::FormActivate(QObject*)
-{
-    update();
 }
 
 void TfMANTCAVE::FormClose()
@@ -429,7 +389,7 @@ bool TfMANTCAVE::ValidarSeleccion()
                         && ValidarEntero(EditDesdeNumeroAveria->text(), QStringLiteral("Desde Nº Avería"))
                         && ValidarEntero(EditHastaNumeroAveria->text(), QStringLiteral("Hasta Nº Avería"));
     if (!Pendientes->isChecked() && !Terminados->isChecked()) {
-        MensajeAviso(tmc::kSinSituacion);
+        MensajeAviso(tfMantCave::kSinSituacion);
         return false;
     }
     return rangos;
@@ -437,8 +397,8 @@ bool TfMANTCAVE::ValidarSeleccion()
 
 QString TfMANTCAVE::SentenciaConsulta(QVariantList& Valores)
 {
-    Valores = {tmc::EnteroRangoAverias(EditDesdeNumeroAveria->text()),
-               tmc::EnteroRangoAverias(EditHastaNumeroAveria->text()),
+    Valores = {tfMantCave::EnteroRangoAverias(EditDesdeNumeroAveria->text()),
+               tfMantCave::EnteroRangoAverias(EditHastaNumeroAveria->text()),
                EditDesdeEquipo->text(),
                EditHastaEquipo->text(),
                TextoAFechaHoraDef(EditDesdeFecha->text()),
@@ -505,7 +465,7 @@ void TfMANTCAVE::ConsultarAverias()
         return;
     if (Averia->RecordCount() > kMaximoFilasSinPregunta) {
         QString respuesta;
-        MensajeConfirmacion(tmc::kDemasiadosRegistros, QStringLiteral("NO"), respuesta);
+        MensajeConfirmacion(tfMantCave::kDemasiadosRegistros, QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
     }
@@ -513,10 +473,10 @@ void TfMANTCAVE::ConsultarAverias()
     QList<TFila> filas;
     Averia->RecorrerFilas([&] {
         TFila fila;
-        fila.reserve(static_cast<int>(std::size(tmc::kColumnasConsultaAverias)));
+        fila.reserve(static_cast<int>(std::size(tfMantCave::kColumnasConsultaAverias)));
         int i = 0;
-        for (const auto& c : tmc::kColumnasConsultaAverias)
-            fila << tmc::ValorColumnaConsultaAverias(Averia->Fields().at(i++), c.Tipo);
+        for (const auto& c : tfMantCave::kColumnasConsultaAverias)
+            fila << tfMantCave::ValorColumnaConsultaAverias(Averia->Fields().at(i++), c.Tipo);
         filas << fila;
         return true;
     });
@@ -564,11 +524,6 @@ void TfMANTCAVE::TerminadosClick(QObject*)
 void TfMANTCAVE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const Qt::KeyboardModifiers modificadores = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_F9 && modificadores == Qt::NoModifier) {
-        Key = 0;
-        pbAplicarClick(pbAplicar);
-        return;
-    }
     // In the grid these keys filter by the cell's value before the common
     // key map could take them.
     QWidget* activo = ActiveControl();
@@ -583,27 +538,14 @@ void TfMANTCAVE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             return;
         }
     }
-    TForm::FormKeyDown(Key, Shift);
+    TfFormularioConsulta::FormKeyDown(Key, Shift);
 }
 
 // ------------------------------------------------------------ equipment range
 
 void TfMANTCAVE::EditDesdeEquipoExit(QObject*)
 {
-    pantallasMantenimiento::CopiarDesdeEquipo(EditDesdeEquipo, EditHastaEquipo);
-}
-
-void TfMANTCAVE::BuscarDatosDBEdit(QObject* Sender)
-{
-    auto* edit = qobject_cast<QLineEdit*>(Sender);
-    if (edit != EditHastaEquipo)
-        edit = EditDesdeEquipo;
-    Proteger([edit] {
-        const std::optional<QStringList> clave =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("EQUIPO"), 0, QString(), QString());
-        if (clave && !clave->isEmpty() && !clave->first().isEmpty())
-            edit->setText(clave->first());
-    });
+    CopiarDesdeRango();
 }
 
 void TfMANTCAVE::pbRangoGruposAnalisisClick(QObject*)
@@ -615,8 +557,8 @@ void TfMANTCAVE::pbRangoGruposAnalisisClick(QObject*)
 
 void TfMANTCAVE::DBGrid1DrawColumnCell(QObject*)
 {
-    if (!dynamic_cast<tmc::TDelegadoCeldasAverias*>(DBGrid1->itemDelegate()))
-        DBGrid1->setItemDelegate(new tmc::TDelegadoCeldasAverias(DBGrid1, DBGrid1->itemDelegate()));
+    if (!dynamic_cast<tfMantCave::TDelegadoCeldasAverias*>(DBGrid1->itemDelegate()))
+        DBGrid1->setItemDelegate(new tfMantCave::TDelegadoCeldasAverias(DBGrid1, DBGrid1->itemDelegate()));
 }
 
 void TfMANTCAVE::FiltrarRegistros1Click(QObject*)

@@ -13,11 +13,13 @@
 // statement, never written into it; the names of the equipment and the
 // operators come in the same statement. The rows are copied into an
 // in-memory dataset that the grid shows, and the query is closed again.
-#include "platform/widgets/TForm.h"
+//
+// A query screen (TfFormularioConsulta): the creation, F9, the common keys,
+// the equipment range's search and its from-edit's leaving come from there.
+#include "common/TfFormularioConsulta.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -31,7 +33,7 @@ class TZRBQuery;
 namespace fw::dataset { class TDataSet; class TMemDataSet; }
 namespace fw::ui { class TDBEdit; }
 
-class TfMANTCAVE : public fw::ui::TForm {
+class TfMANTCAVE : public TfFormularioConsulta {
     Q_OBJECT
 public:
     explicit TfMANTCAVE(QWidget* Parent = nullptr);
@@ -89,9 +91,7 @@ public:
     static bool TextoCeldaAveria(const QString& NombreCampo, const QString& Texto, QString& Resultado, bool& Gris);
 
     // ---- Published handlers ----
-    Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);
-    Q_INVOKABLE void FormActivate(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbAplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAplicarClick(QObject* Sender = nullptr) override;
     Q_INVOKABLE void PorFechaAveriaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PorEquipoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PorNumeroAveriaClick(QObject* Sender = nullptr);
@@ -102,7 +102,6 @@ public:
     Q_INVOKABLE void pbAccederA_AvisoAveriaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRangoGruposAnalisisClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditDesdeEquipoExit(QObject* Sender = nullptr);
     Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
@@ -114,14 +113,15 @@ public:
     // other state never passes.
     void AveriaFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept);
 
-    // F9 applies; Ctrl+I, Ctrl+D and Ctrl+H in the grid filter by the
-    // value of its cell; every other key goes to the common key map.
+    // Ctrl+I, Ctrl+D and Ctrl+H in the grid filter by the value of its
+    // cell; every other key goes to the query screen's (F9 applies).
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // The query and the rows go, the grid's layout is kept.
     void FormClose() override;
 
 protected:
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    // The starting selection: this year, every equipment and number.
+    void IniciarSeleccion() override;
 
 private:
     void CrearComponentes();
@@ -131,9 +131,7 @@ private:
     // The statement of the selection, with its values in Valores.
     QString SentenciaConsulta(QVariantList& Valores);
     void AbrirAvisoAveria();
-    bool Proteger(const std::function<void()>& Accion);
 
     QString fSentencia;
     QVariantList fValores;
-    bool fCreado = false;
 };

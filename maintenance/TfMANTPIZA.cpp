@@ -91,8 +91,6 @@ constexpr int kFilasPorInsercion = 500;
 
 } // namespace tfMantPiza
 
-namespace tmp = tfMantPiza;
-
 void RegistrarPizarraMantenimiento()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPIZA"), [] { return new TfMANTPIZA(); });
@@ -106,10 +104,9 @@ TPreseleccionListadoPizarra& PreseleccionListadoPizarra()
 
 // ------------------------------------------------------------ components
 
-TfMANTPIZA::TfMANTPIZA(QWidget* Parent) : TForm(Parent)
+TfMANTPIZA::TfMANTPIZA(QWidget* Parent)
+    : TfFormularioConsulta(QStringLiteral("fMANTPIZA"), TituloPizarra(), QStringLiteral("Fit"), Parent)
 {
-    setObjectName(QStringLiteral("fMANTPIZA"));
-    SetCaption(TituloPizarra());
     CrearComponentes();
     CrearMenu();
     FormCreate(this);
@@ -125,7 +122,7 @@ TfMANTPIZA::~TfMANTPIZA()
             TablaPizarra->DeleteTable();
     } catch (...) {
     }
-    tmp::InstanciasTablaPizarra().remove(fInstanciaTabla);
+    tfMantPiza::InstanciasTablaPizarra().remove(fInstanciaTabla);
 }
 
 void TfMANTPIZA::CrearComponentes()
@@ -167,8 +164,7 @@ void TfMANTPIZA::CrearComponentes()
     EditDesdeEquipo = edit("EditDesdeEquipo", 30);
     EditHastaEquipo = edit("EditHastaEquipo", 30);
     EditHastaEquipo->setText(QStringLiteral("zzzzzzzzzz"));
-    for (QLineEdit* e : {EditDesdeEquipo, EditHastaEquipo})
-        e->installEventFilter(this);
+    EnlazarRangoClaves(EditDesdeEquipo, EditHastaEquipo, QStringLiteral("EQUIPO"));
 
     PorSemanas = new QRadioButton(QStringLiteral("Por Semanas"), this);
     PorSemanas->setObjectName(QStringLiteral("PorSemanas"));
@@ -285,34 +281,15 @@ void TfMANTPIZA::CrearMenu()
                                                   FiltrarRegistrosporValorHasta, CancelarFiltros1);
 }
 
-bool TfMANTPIZA::Proteger(const std::function<void()>& Accion)
-{
-    return EjecutarConGestionExcepciones(this, Accion);
-}
-
-bool TfMANTPIZA::eventFilter(QObject* Objeto, QEvent* Evento)
-{
-    if (pantallasMantenimiento::EventoRangoEquipos(
-            Objeto, Evento, EditDesdeEquipo, EditHastaEquipo, [this](QObject* Edit) { BuscarDatosDBEdit(Edit); },
-            [this](QObject* Edit) { EditDesdeEquipoExit(Edit); }))
-        return true;
-    return TForm::eventFilter(Objeto, Evento);
-}
-
 // ------------------------------------------------------------ creation
 
-void TfMANTPIZA::FormCreate(QObject*)
+void TfMANTPIZA::AbrirTablasConsulta()
 {
-    if (fCreado)
-        return;
-    fCreado = true;
-    OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
-    Proteger([this] {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->AbrirTablasForm(this);
-        SetFormDimensionStd(this, QStringLiteral("Fit"));
-        CrearTablaPizarra();
-    });
+    CrearTablaPizarra();
+}
+
+void TfMANTPIZA::IniciarSeleccion()
+{
     const QDate hoy = TMDMantenimiento::Hoy().date();
     EditDesdeFecha->setText(fw::FechaRegional(hoy));
     EditHastaFecha->setText(fw::FechaRegional(hoy.addDays(365)));
@@ -321,19 +298,14 @@ void TfMANTPIZA::FormCreate(QObject*)
     SetActiveControl(EditDesdeFecha);
 }
 
-void TfMANTPIZA::FormActivate(QObject*)
-{
-    update();
-}
-
 void TfMANTPIZA::CrearTablaPizarra()
 {
     TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (!servicios)
         return;
     if (fInstanciaTabla == 0)
-        fInstanciaTabla = tmp::ReservarInstanciaPizarra();
-    servicios->CreacionTablaOK(TablaPizarra, tmp::DefinicionTablaPizarra(fInstanciaTabla));
+        fInstanciaTabla = tfMantPiza::ReservarInstanciaPizarra();
+    servicios->CreacionTablaOK(TablaPizarra, tfMantPiza::DefinicionTablaPizarra(fInstanciaTabla));
 }
 
 // ------------------------------------------------------------ periods
@@ -470,13 +442,13 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
     // The rows go in a few multi-row inserts, in one transaction; when one
     // fails the board is left empty, as a board that could not be filled.
     const QString insertar = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
-                             + tmp::ColumnasTablaPizarra() + QStringLiteral(") VALUES ");
+                             + tfMantPiza::ColumnasTablaPizarra() + QStringLiteral(") VALUES ");
 
     bool correcta = conexion.BeginTransaction();
     ++fSentencias;
     correcta = correcta && conexion.Exec(borrar).Ok();
-    for (qsizetype inicio = 0; correcta && inicio < Pizarra.Filas.size(); inicio += tmp::kFilasPorInsercion) {
-        const qsizetype fin = std::min<qsizetype>(inicio + tmp::kFilasPorInsercion, Pizarra.Filas.size());
+    for (qsizetype inicio = 0; correcta && inicio < Pizarra.Filas.size(); inicio += tfMantPiza::kFilasPorInsercion) {
+        const qsizetype fin = std::min<qsizetype>(inicio + tfMantPiza::kFilasPorInsercion, Pizarra.Filas.size());
         QStringList grupos;
         QVariantList valores;
         valores.reserve((fin - inicio) * 3);
@@ -513,16 +485,6 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
 }
 
 // ------------------------------------------------------------ handlers
-
-void TfMANTPIZA::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    if (Key == Qt::Key_F9 && Shift == Qt::NoModifier) {
-        Key = 0;
-        pbAplicarClick(this);
-        return;
-    }
-    TForm::FormKeyDown(Key, Shift);
-}
 
 void TfMANTPIZA::pbAplicarClick(QObject*)
 {
@@ -572,20 +534,7 @@ void TfMANTPIZA::pbSiguiente_PeriodoClick(QObject*)
 
 void TfMANTPIZA::EditDesdeEquipoExit(QObject*)
 {
-    pantallasMantenimiento::CopiarDesdeEquipo(EditDesdeEquipo, EditHastaEquipo);
-}
-
-void TfMANTPIZA::BuscarDatosDBEdit(QObject* Sender)
-{
-    auto* edit = qobject_cast<QLineEdit*>(Sender);
-    if (!edit)
-        edit = EditDesdeEquipo;
-    Proteger([edit] {
-        const std::optional<QStringList> clave =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("EQUIPO"), 0, QString(), QString());
-        if (clave && !clave->isEmpty())
-            edit->setText(clave->first());
-    });
+    CopiarDesdeRango();
 }
 
 void TfMANTPIZA::pbRangoGruposAnalisisClick(QObject*)

@@ -18,13 +18,15 @@
 // Split by concern:
 //   TfMANTPIZA.cpp          components, creation, building the board, keys, filters
 //   TfMANTPIZA_Detalle.cpp  the cell detail and the forms the board opens
+//
+// A query screen (TfFormularioConsulta): the creation, F9, the common keys,
+// the equipment range's search and its from-edit's leaving come from there.
+#include "common/TfFormularioConsulta.h"
 #include "maintenance/PizarraPeriodos.h"
-#include "platform/widgets/TForm.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -54,7 +56,7 @@ struct TPreseleccionListadoPizarra {
 };
 TPreseleccionListadoPizarra& PreseleccionListadoPizarra();
 
-class TfMANTPIZA : public fw::ui::TForm {
+class TfMANTPIZA : public TfFormularioConsulta {
     Q_OBJECT
 public:
     explicit TfMANTPIZA(QWidget* Parent = nullptr);
@@ -119,9 +121,7 @@ public:
     // ---- Published handlers ----
     // Without a default argument: the common services call a handler by
     // name and must find the one that takes the Sender.
-    Q_INVOKABLE void FormCreate(QObject* Sender);
-    Q_INVOKABLE void FormActivate(QObject* Sender);
-    Q_INVOKABLE void pbAplicarClick(QObject* Sender);
+    Q_INVOKABLE void pbAplicarClick(QObject* Sender) override;
     Q_INVOKABLE void PorDiasClick(QObject* Sender);
     Q_INVOKABLE void PorSemanasClick(QObject* Sender);
     Q_INVOKABLE void PreventivoClick(QObject* Sender);
@@ -136,18 +136,16 @@ public:
     Q_INVOKABLE void pbAccederA4_AvisoAveriaClick(QObject* Sender);
     Q_INVOKABLE void pbImprimir_PizarraMantenimientoClick(QObject* Sender);
     Q_INVOKABLE void pbRangoGruposAnalisisClick(QObject* Sender);
-    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender);
     Q_INVOKABLE void EditDesdeEquipoExit(QObject* Sender);
     Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender);
     Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender);
     Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender);
 
-    // F9 applies; every other key goes to the common key map (whose key
-    // press also turns Enter into Tab, as the user's setting asks).
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-
 protected:
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    // The board table of this board, made with the form.
+    void AbrirTablasConsulta() override;
+    // The starting window: a year from today, its period titles.
+    void IniciarSeleccion() override;
 
 private:
     void CrearComponentes();
@@ -170,10 +168,8 @@ private:
     QWidget* AbrirPrograma(const QString& Clase, const QString& NombreForm, const QString& Titulo,
                            const QString& Opciones = QString());
     void FiltrarPorEquipo(QWidget* Form);
-    bool Proteger(const std::function<void()>& Accion);
 
     QList<pizarra::TColumnaPeriodo> fColumnas;
     int fInstanciaTabla = 0;
     int fSentencias = 0;
-    bool fCreado = false;
 };

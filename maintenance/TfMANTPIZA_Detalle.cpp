@@ -49,8 +49,6 @@ QString NumeroDetallePizarra(double Valor)
 
 } // namespace tfMantPizaDetalle
 
-namespace tmpd = tfMantPizaDetalle;
-
 QString TfMANTPIZA::EquipoFila() const
 {
     if (!TablaPizarra->Active() || TablaPizarra->IsEmpty())
@@ -110,30 +108,34 @@ void TfMANTPIZA::DetalleCelda()
             }
             const QString desde = QStringLiteral("    FROM PMEQUIPO   WHERE CodigoEquipo = ?  AND NumeroOperacion = ?");
             const QVariantList clave{codigo, n};
-            const QString operacion = tmpd::ValorDetallePizarra(QStringLiteral("SELECT CodigoOperacion") + desde, clave, fallo);
-            const QString descripcion = tmpd::ValorDetallePizarra(QStringLiteral("SELECT Descripcion") + desde, clave, fallo);
-            const QString unidad = tmpd::ValorDetallePizarra(QStringLiteral("SELECT UnidadPeriodicidad") + desde, clave, fallo);
-            const QString periodicidad = tmpd::ValorDetallePizarra(QStringLiteral("SELECT Periodicidad") + desde, clave, fallo);
+            const QString operacion =
+                tfMantPizaDetalle::ValorDetallePizarra(QStringLiteral("SELECT CodigoOperacion") + desde, clave, fallo);
+            const QString descripcion =
+                tfMantPizaDetalle::ValorDetallePizarra(QStringLiteral("SELECT Descripcion") + desde, clave, fallo);
+            const QString unidad = tfMantPizaDetalle::ValorDetallePizarra(
+                QStringLiteral("SELECT UnidadPeriodicidad") + desde, clave, fallo);
+            const QString periodicidad =
+                tfMantPizaDetalle::ValorDetallePizarra(QStringLiteral("SELECT Periodicidad") + desde, clave, fallo);
             if (fallo.isEmpty()) {
                 const int operacionPlan = int(n);
-                linea = QStringLiteral("Tarea Preventiva ") + QString::number(k + 1) + QStringLiteral(": ") + numero
-                        + u'-' + operacion + u'-' + descripcion + QStringLiteral(" Cada: ")
-                        + periodicidad + u' ' + unidad
-                        + QStringLiteral(". ") + QStringLiteral(" Última vez: ")
-                        + fw::FechaRegional(md->FechaUltimaRealizacion(codigo, operacionPlan).date())
-                        + QStringLiteral(" con: ")
-                        + tmpd::NumeroDetallePizarra(md->PuntoUltimaRealizacion(codigo, operacionPlan, unidad)) + u' '
-                        + unidad + QStringLiteral(" y lleva: ")
-                        + tmpd::NumeroDetallePizarra(
-                              md->AcumuladoUsoEquipo(codigo, unidad, TMDMantenimiento::Hoy(), 999999999))
-                        + u' ' + unidad + QStringLiteral(" de uso acumulado");
+                linea =
+                    QStringLiteral("Tarea Preventiva ") + QString::number(k + 1) + QStringLiteral(": ") + numero + u'-'
+                    + operacion + u'-' + descripcion + QStringLiteral(" Cada: ") + periodicidad + u' ' + unidad
+                    + QStringLiteral(". ") + QStringLiteral(" Última vez: ")
+                    + fw::FechaRegional(md->FechaUltimaRealizacion(codigo, operacionPlan).date())
+                    + QStringLiteral(" con: ")
+                    + tfMantPizaDetalle::NumeroDetallePizarra(md->PuntoUltimaRealizacion(codigo, operacionPlan, unidad))
+                    + u' ' + unidad + QStringLiteral(" y lleva: ")
+                    + tfMantPizaDetalle::NumeroDetallePizarra(
+                        md->AcumuladoUsoEquipo(codigo, unidad, TMDMantenimiento::Hoy(), 999999999))
+                    + u' ' + unidad + QStringLiteral(" de uso acumulado");
             }
         } else if (letra == pizarra::kMarcaParte) {
-            const QString descripcion = tmpd::ValorDetallePizarra(
+            const QString descripcion = tfMantPizaDetalle::ValorDetallePizarra(
                 QStringLiteral("SELECT DescripcionOperacion FROM PMPARTEO WHERE NumeroParte = ?"), {n}, fallo);
             linea = QStringLiteral("Parte Trabajo.....: ") + numero + u'-' + descripcion;
         } else if (tipo == mantenimiento::kCorrectivo && letra == pizarra::kMarcaAveria) {
-            const QString descripcion = tmpd::ValorDetallePizarra(
+            const QString descripcion = tfMantPizaDetalle::ValorDetallePizarra(
                 QStringLiteral("SELECT Descripcion FROM AVERIA WHERE NumeroAveria = ?"), {n}, fallo);
             linea = QStringLiteral("Avería. ..........: ") + numero + u'-' + descripcion;
             LaAveria = numero;

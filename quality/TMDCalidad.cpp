@@ -2,7 +2,6 @@
 // equipment and the start-up notice of the equipment due for calibration.
 #include "quality/TMDCalidad.h"
 
-#include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
 #include "data/TModuloDatos.h"
@@ -18,17 +17,11 @@
 
 TMDCalidad* MDCalidad = nullptr;
 
-namespace mdCalidad {
+namespace tmdCalidad {
 
 const QString kCRLFCalidad = QStringLiteral("\r\n");
 const QString kSI = QStringLiteral("SI");
 const QString kNO = QStringLiteral("NO");
-
-TMDCalidad::TReloj& RelojCalidad()
-{
-    static TMDCalidad::TReloj reloj;
-    return reloj;
-}
 
 // Runs a SELECT on the company database with Valores bound in order; the
 // rows, each with its values in column order. Empty when the statement
@@ -62,35 +55,21 @@ bool EsSI(const QString& Valor)
     return Valor.trimmed().compare(kSI, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace mdCalidad
+} // namespace tmdCalidad
 
-using namespace mdCalidad;
-
-TMDCalidad::TMDCalidad(QObject* Owner) : QObject(Owner)
+TMDCalidad::TMDCalidad(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDCalidad"), Owner)
 {
-    setObjectName(QStringLiteral("MDCalidad"));
-    // The common services free data modules by it at a company change, and
-    // the temporary-table names tell data modules from other objects by it.
-    setProperty("ModuloDeDatos", true);
     Parametros = new TZRBTable(this);
     Parametros->setObjectName(QStringLiteral("Parametros"));
     Parametros->SetDatabaseName(QStringLiteral("ZRBPDX"));
     Parametros->SetTableName(QStringLiteral("PARACALI"));
 }
 
-TMDCalidad::~TMDCalidad()
-{
-    if (MDCalidad == this)
-        MDCalidad = nullptr;
-}
+TMDCalidad::~TMDCalidad() = default;
 
 TMDCalidad* TMDCalidad::CrearMDCalidad(QObject* Owner)
 {
-    delete MDCalidad;
-    auto* modulo = new TMDCalidad(Owner);
-    MDCalidad = modulo;
-    modulo->ModuloDatosCreate(modulo);
-    return modulo;
+    return CrearInstancia(MDCalidad, Owner);
 }
 
 void TMDCalidad::ModuloDatosCreate(QObject* /*Sender*/)
@@ -130,7 +109,7 @@ void TMDCalidad::AsignarParametrosPorDefecto(fw::dataset::TDataSet& Tabla)
     Tabla.FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
     for (const char* campo : {"GenerarInfInspPedidoC", "GenerarInfInspRecepcion", "GenerarInfInspOF",
                               "GenerarInformesNC", "NotificarEquiposACalibrar"})
-        Tabla.FieldByName(QLatin1String(campo))->SetAsString(kNO);
+        Tabla.FieldByName(QLatin1String(campo))->SetAsString(tmdCalidad::kNO);
     Tabla.FieldByName(QStringLiteral("ModoBusquedaCertificados"))->SetAsString(QStringLiteral("Trazabilidad N.Lote"));
     const struct {
         const char* Campo;
@@ -153,26 +132,25 @@ QString TMDCalidad::Parametro(const QString& Campo) const
 
 bool TMDCalidad::NotificarEquiposACalibrar() const
 {
-    return EsSI(Parametro(QStringLiteral("NotificarEquiposACalibrar")));
+    return tmdCalidad::EsSI(Parametro(QStringLiteral("NotificarEquiposACalibrar")));
 }
 
 // ---- Calibration ----
 
 QDateTime TMDCalidad::FechaUltimaCalibracion(const QString& CodigoEquipo)
 {
-    const QList<QVariantList> filas = FilasCalidad(
+    const QList<QVariantList> filas = tmdCalidad::FilasCalidad(
         this, QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM CALIBRAC WHERE CodigoEquipo = ?"), {CodigoEquipo});
-    return filas.isEmpty() ? QDateTime() : FechaCalidad(filas.first().value(0));
+    return filas.isEmpty() ? QDateTime() : tmdCalidad::FechaCalidad(filas.first().value(0));
 }
 
 void TMDCalidad::AjustaFechaProximaCalibracion(const QString& CodigoEquipo)
 {
-    const QList<QVariantList> equipo = FilasCalidad(
-        this,
-        QStringLiteral("SELECT FechaProxCalBloqueada, IntervaloCalibracion FROM EQUIPO WHERE CodigoEquipo = ?"),
+    const QList<QVariantList> equipo = tmdCalidad::FilasCalidad(
+        this, QStringLiteral("SELECT FechaProxCalBloqueada, IntervaloCalibracion FROM EQUIPO WHERE CodigoEquipo = ?"),
         {CodigoEquipo});
     // A date fixed by hand is never moved.
-    if (equipo.isEmpty() || EsSI(equipo.first().value(0).toString()))
+    if (equipo.isEmpty() || tmdCalidad::EsSI(equipo.first().value(0).toString()))
         return;
 
     QDateTime proxima;
@@ -180,7 +158,7 @@ void TMDCalidad::AjustaFechaProximaCalibracion(const QString& CodigoEquipo)
     if (!fw::EsFechaVacia(ultima)) {
         // QDate::addMonths lowers a day past the end of a shorter month to
         // its last day.
-        proxima = QDateTime(ultima.date().addMonths(EnteroCalidad(equipo.first().value(1))), QTime(0, 0));
+        proxima = QDateTime(ultima.date().addMonths(tmdCalidad::EnteroCalidad(equipo.first().value(1))), QTime(0, 0));
     } else {
         // Without a calibration there is nothing to count from: the user
         // says when the equipment is due.
@@ -216,24 +194,24 @@ QString TMDCalidad::GetEquiposSinCalibrar(const QDateTime& DesdeFecha)
     // statement takes every date up to the widest warning, and each
     // equipment's own warning decides below.
     const QList<QVariantList> maximo =
-        FilasCalidad(this, QStringLiteral("SELECT MAX(DiasAntelacion) AS Antelacion") + enServicio, {});
-    const int antelacionMaxima = maximo.isEmpty() ? 0 : qMax(0, EnteroCalidad(maximo.first().value(0)));
-    const QList<QVariantList> filas = FilasCalidad(
+        tmdCalidad::FilasCalidad(this, QStringLiteral("SELECT MAX(DiasAntelacion) AS Antelacion") + enServicio, {});
+    const int antelacionMaxima = maximo.isEmpty() ? 0 : qMax(0, tmdCalidad::EnteroCalidad(maximo.first().value(0)));
+    const QList<QVariantList> filas = tmdCalidad::FilasCalidad(
         this,
         QStringLiteral("SELECT FechaProximaCalibracion, CodigoEquipo, Descripcion, DiasAntelacion") + enServicio
             + QStringLiteral(" AND FechaProximaCalibracion <= ? ORDER BY FechaProximaCalibracion, CodigoEquipo"),
         {DesdeFecha.addDays(antelacionMaxima)});
     QStringList lineas;
     for (const QVariantList& fila : filas) {
-        const QDateTime proxima = FechaCalidad(fila.value(0));
-        if (fw::EsFechaVacia(proxima) || proxima.addDays(-EnteroCalidad(fila.value(3))) > DesdeFecha)
+        const QDateTime proxima = tmdCalidad::FechaCalidad(fila.value(0));
+        if (fw::EsFechaVacia(proxima) || proxima.addDays(-tmdCalidad::EnteroCalidad(fila.value(3))) > DesdeFecha)
             continue;
         // A line per equipment: a description never breaks it.
         QString descripcion = fila.value(2).toString();
-        descripcion.replace(kCRLFCalidad, QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        descripcion.replace(tmdCalidad::kCRLFCalidad, QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         lineas << fw::FechaHoraRegional(proxima) + u'|' + fila.value(1).toString() + u'|' + descripcion;
     }
-    return lineas.join(kCRLFCalidad);
+    return lineas.join(tmdCalidad::kCRLFCalidad);
 }
 
 // ---- The calibration notice of the start ----
@@ -241,17 +219,18 @@ QString TMDCalidad::GetEquiposSinCalibrar(const QDateTime& DesdeFecha)
 QString TMDCalidad::TextoAvisoEquiposACalibrar(const QString& Equipos)
 {
     QString detalle;
-    for (const QString& linea : Equipos.split(kCRLFCalidad)) {
+    for (const QString& linea : Equipos.split(tmdCalidad::kCRLFCalidad)) {
         if (linea.isEmpty())
             continue;
         // The description is the rest of the line, whatever it holds.
         detalle += QStringLiteral("Fecha ") + linea.section(u'|', 0, 0) + QStringLiteral(": ")
-                   + linea.section(u'|', 1, 1) + QStringLiteral(" - ") + linea.section(u'|', 2) + kCRLFCalidad;
+                   + linea.section(u'|', 1, 1) + QStringLiteral(" - ") + linea.section(u'|', 2)
+                   + tmdCalidad::kCRLFCalidad;
     }
     if (detalle.isEmpty())
         return QString();
-    return QStringLiteral("Los siguientes equipos están pendientes de calibrar: ") + kCRLFCalidad + kCRLFCalidad
-           + detalle;
+    return QStringLiteral("Los siguientes equipos están pendientes de calibrar: ") + tmdCalidad::kCRLFCalidad
+           + tmdCalidad::kCRLFCalidad + detalle;
 }
 
 QString TMDCalidad::TituloAvisoEquiposACalibrar()
@@ -273,28 +252,8 @@ bool TMDCalidad::AvisoEquiposACalibrar()
     return true;
 }
 
-QDateTime TMDCalidad::Hoy()
+void TMDCalidad::AvisoInicio()
 {
-    const TReloj& reloj = RelojCalidad();
-    return QDateTime(reloj ? reloj() : QDate::currentDate(), QTime(0, 0));
-}
-
-void TMDCalidad::SetReloj(TReloj Reloj)
-{
-    RelojCalidad() = std::move(Reloj);
-}
-
-// ---- Registration ----
-
-void RegistrarCalidad()
-{
-    static bool registrada = false;
-    if (registrada)
-        return;
-    registrada = true;
-    TfMANTMENU::RegistrarModuloDatos([](QObject* Owner) { TMDCalidad::CrearMDCalidad(Owner); });
-    TfMANTMENU::SetAvisoCalibracion([] {
-        if (MDCalidad && MDCalidad->NotificarEquiposACalibrar())
-            MDCalidad->AvisoEquiposACalibrar();
-    });
+    if (NotificarEquiposACalibrar())
+        AvisoEquiposACalibrar();
 }

@@ -10,11 +10,11 @@
 // module, values always bound (dates never travel as text). A statement
 // that fails is reported by the central data module and counts as an empty
 // answer: no routine reports an error of its own.
+#include "data/TModuloDatosModulo.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
 #include <QString>
-#include <functional>
 
 class TZRBTable;
 class TMDCalidad;
@@ -23,7 +23,7 @@ namespace fw::dataset { class TDataSet; }
 // The program-wide instance while a company is active.
 extern TMDCalidad* MDCalidad;
 
-class TMDCalidad : public QObject {
+class TMDCalidad : public TModuloDatosModulo {
     Q_OBJECT
 public:
     explicit TMDCalidad(QObject* Owner = nullptr);
@@ -38,7 +38,7 @@ public:
     // The creation: opens Parametros on the company connection (creating
     // the table when missing) and positions it on the row IdRegistro 1,
     // which is written with the defaults when the company has none yet.
-    void ModuloDatosCreate(QObject* Sender);
+    void ModuloDatosCreate(QObject* Sender) override;
 
     // ---- Parameters ----
 
@@ -94,17 +94,10 @@ public:
     // viewer (an information message when the program has none); nothing
     // when no equipment is due. True when something was shown.
     bool AvisoEquiposACalibrar();
+    // The start notice: the equipment due for calibration, when the
+    // quality parameters ask for it (NotificarEquiposACalibrar).
+    void AvisoInicio() override;
 
-    // Today, at midnight: the system clock's date, or the date the clock
-    // hook gives (tests fix it; an empty hook goes back to the system's).
-    static QDateTime Hoy();
-    using TReloj = std::function<QDate()>;
-    static void SetReloj(TReloj Reloj);
+    // Today (Hoy) and its clock hook (SetReloj) are those of every module
+    // data module (TModuloDatosModulo).
 };
-
-// Registers the quality module with the main window: the creation of the
-// data module among the module data modules (call it before the modules
-// created after it, maintenance among them) and the calibration notice of
-// the start, shown when the quality parameters ask for it. Once per run;
-// later calls do nothing.
-void RegistrarCalidad();

@@ -24,7 +24,7 @@ void TServiciosHerramientas::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
     TfGENEFILT::Instancia()->FiltrarRegistros(Tabla);
 }
 
-void RegistrarServiciosHerramientas()
+void RegistrarModuloHerramientas()
 {
     SetServiciosBusqueda(new TServiciosHerramientas());
     TModuloDatos::SetBuscarEnTablaConFiltroYDato([](const QString& Tabla, const QString& Dato) {

@@ -18,6 +18,8 @@ public:
     void FiltrarRegistros(fw::dataset::TDataSet* Tabla) override;
 };
 
-// Registers TServiciosHerramientas (SetServiciosBusqueda) and the central
-// data module's search hook.
-void RegistrarServiciosHerramientas();
+// What the tools give the program at start-up, in one call from the
+// program's entry: TServiciosHerramientas (SetServiciosBusqueda) and the
+// central data module's search hook. Calling it again leaves the same
+// services installed once.
+void RegistrarModuloHerramientas();

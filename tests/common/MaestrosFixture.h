@@ -4,6 +4,7 @@
 // open with the central data module (Base is EmpresaTest or a fixture over
 // it). Messages are collected as the user sees them and questions take the
 // answers the test gives ahead.
+#include "common/RegistroComun.h"
 #include "common/TfMaestroEstandar.h"
 #include "data/TZRBTable.h"
 #include "data/ServiciosBusqueda.h"

@@ -7,7 +7,6 @@
 #include "app/RegistroPrograma.h"
 #include "common/TfGENEINIC.h"
 #include "common/TfMANTMENU.h"
-#include "common/TfMaestroEstandar.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTAVER.h"
@@ -48,8 +47,7 @@ protected:
         // The data modules of the modules, as the window makes them once
         // the company is active (the maintenance one replaces the
         // fixture's).
-        for (const auto& Crear : TfMANTMENU::ModulosDatosRegistrados())
-            Crear(inic.get());
+        TModuloDatosModulo::CrearModulosRegistrados(inic.get());
         md = MDMantenimiento;
         ASSERT_TRUE(md);
         ASSERT_TRUE(MDCalidad);
@@ -77,6 +75,7 @@ protected:
         TModuloDatos::SetVisorAgregarDatos({});
         TModuloDatos::SetBuscarEnTablaConFiltroYDato({});
         TModuloDatos::SetTrasAplicarConfiguracionGrid({});
+        TModuloDatosModulo::OlvidarCreaciones();
         delete MDCalidad;
         MantenimientoTest::TearDown();
     }
@@ -150,6 +149,28 @@ protected:
 
     std::unique_ptr<TfMANTMENU> menu;
 };
+
+// The program's registration run a second time registers nothing more:
+// each form class once, each module's data module once, created once each
+// (quality's before maintenance's) when the window makes them.
+TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModuleOnce)
+{
+    RegistrarModulosPrograma();
+    for (const char* clase : kClasesRegistradas)
+        EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
+    EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
+              (QStringList{QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+
+    TModuloDatosModulo::CrearModulosRegistrados(inic.get());
+    QStringList vivos;
+    for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
+        vivos << m->objectName();
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+    EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
+    md = MDMantenimiento;
+    ASSERT_TRUE(md);
+    EXPECT_TRUE(md->property("ModuloDeDatos").toBool());
+}
 
 TEST_F(ProgramasMenuTest, EveryRegisteredProgramOpensAndClosesCleanly)
 {

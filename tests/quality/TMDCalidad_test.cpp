@@ -6,6 +6,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
+#include "quality/RegistroCalidad.h"
 #include "quality/TMDCalidad.h"
 #include "tests/common/GENEINICFixture.h"
 
@@ -237,9 +238,9 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     Equipo(QStringLiteral("P3"), F(2026, 9, 1));
     const QString aviso = QStringLiteral("Los siguientes equipos están pendientes de calibrar: \r\n\r\n"
                                          "Fecha 01/06/2026: P1 - Equipo P1\r\nFecha 20/06/2026: P2 - Equipo P2\r\n");
-    RegistrarCalidad();
-    RegistrarCalidad();   // once per run
-    EXPECT_EQ(TfMANTMENU::ModulosDatosRegistrados().size(), 1u);
+    RegistrarModuloCalidad();
+    RegistrarModuloCalidad();   // once per run
+    EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(), QStringList{QStringLiteral("MDCalidad")});
 
     QStringList vistos;
     TModuloDatos::SetMostrarDetalle([&](const QString& Titulo, const QString& Texto, const QString&) { vistos << Titulo << Texto; });
@@ -265,7 +266,7 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     Responder({});
     EXPECT_FALSE(md->AvisoEquiposACalibrar());
     EXPECT_EQ(Mostrados(), QStringList());
-    TfMANTMENU::SetAvisoCalibracion(nullptr);
+    TModuloDatosModulo::OlvidarCreaciones();
 }
 
 } // namespace

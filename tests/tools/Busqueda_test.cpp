@@ -312,7 +312,7 @@ TEST_F(BusquedaGeneral, TablaAbiertaSeSituaEnLaFilaElegida)
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 
     // The row picked in the grid, through the services the screens call.
-    RegistrarServiciosHerramientas();
+    RegistrarModuloHerramientas();
     TfGENEBUSG::SetResponder([](TfGENEBUSG& d) {
         Teclear(d, "valvula");
         d.ClientDataSet1->Last();
@@ -334,7 +334,7 @@ TEST_F(BusquedaGeneral, TablaAbiertaSeSituaEnLaFilaElegida)
 TEST_F(BusquedaGeneral, FiltroDelProgramaDatoInicialYMultiseleccion)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    RegistrarServiciosHerramientas();
+    RegistrarModuloHerramientas();
     // A restrictive condition searches as the dialog opens.
     QStringList vistos;
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {

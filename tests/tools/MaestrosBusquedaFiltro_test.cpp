@@ -51,7 +51,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("LUIS")));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA")));
         TfGENEINIC::RegistrarDialogosComunes();
-        RegistrarServiciosHerramientas();
+        RegistrarModuloHerramientas();
     }
     void TearDown() override
     {

@@ -1,0 +1,10 @@
+// The quality module's registration at start-up.
+#include "quality/RegistroCalidad.h"
+
+#include "quality/TMDCalidad.h"
+
+void RegistrarModuloCalidad()
+{
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCalidad"),
+                                          [](QObject* Owner) { TMDCalidad::CrearMDCalidad(Owner); });
+}

@@ -1,0 +1,8 @@
+#pragma once
+// What the quality module gives the program at start-up, in one call from
+// the program's entry: the creation of its data module (MDCalidad) among
+// the module data modules, which also brings the calibration notice the
+// main window shows once shown (TMDCalidad::AvisoInicio). Register it
+// before the modules whose data modules use it (maintenance). Calling it
+// again registers nothing more.
+void RegistrarModuloCalidad();
