@@ -1,4 +1,4 @@
-// Creation of the common-services object, what the data layer asks of it,
+// Creation of the common-services object, the data context it hands down,
 // and the message service under its names.
 #include "common/TfGENEINIC.h"
 
@@ -18,13 +18,13 @@ TfGENEINIC::TfGENEINIC(QObject* Owner) : QObject(Owner ? Owner : QCoreApplicatio
     fDatabaseGeneral->setObjectName(QStringLiteral("DatabaseGeneral"));
     fDatabaseAlt = new TZRBDatabase(this);
     fDatabaseAlt->setObjectName(QStringLiteral("DatabaseAlt"));
-    SetServiciosComunes(this);
+    fContexto.SetConexiones(this, fDatabase, fDatabaseGeneral, fDatabaseAlt);
+    InstalarContextoDatos(&fContexto);
 }
 
 TfGENEINIC::~TfGENEINIC()
 {
-    if (ServiciosComunes() == this)
-        SetServiciosComunes(nullptr);
+    RetirarContextoDatos(&fContexto);
     // The connections close before the services they belong to are gone.
     delete fDatabaseAlt;
     delete fDatabase;
@@ -33,21 +33,8 @@ TfGENEINIC::~TfGENEINIC()
 
 TfGENEINIC* TfGENEINIC::Instancia()
 {
-    return dynamic_cast<TfGENEINIC*>(ServiciosComunes());
-}
-
-TEstructurasTablas& TfGENEINIC::EstructurasTablas()
-{
-    // The general connection is opened again at every configuration, so the
-    // structure routines get the one open now.
-    fEstructuras.SetConexionGeneral(fDatabaseGeneral && fDatabaseGeneral->Connected() ? fDatabaseGeneral->Conexion()
-                                                                                      : nullptr);
-    return fEstructuras;
-}
-
-bool TfGENEINIC::EsErrorTablaInexistente(const fw::db::TDbError& Error) const
-{
-    return Error.Class == fw::db::TDbErrorClass::MissingTable;
+    TContextoDatos* contexto = ContextoDatos();
+    return contexto ? qobject_cast<TfGENEINIC*>(contexto->Propietario()) : nullptr;
 }
 
 // ------------------------------------------------------------- messages

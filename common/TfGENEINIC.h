@@ -1,9 +1,11 @@
 #pragma once
 // The hidden common-services object "fGENEINIC": the one instance, a child
 // of the application object, that owns the program's database connections
-// and the services every screen stands on. The data layer reaches it by
-// its object name (the queries find their connection components among its
-// children) and through IServiciosComunes, with which it registers itself.
+// and the services every screen stands on. It hands down to the data layer
+// what that layer works with (the connections, the company and user codes,
+// the transaction marks) through the data context it owns, fills and
+// installs at its creation (data/ContextoDatos.h); the data layer never
+// calls up to it.
 //
 // Its services are split by concern into files that share its name:
 //   TfGENEINIC.cpp                 creation, the data layer's interface, messages
@@ -14,8 +16,8 @@
 // active company's database; the company model before a company is
 // activated), "DatabaseGeneral" (the general database) and "DatabaseAlt"
 // (another company's database, opened on demand).
-#include "common/TEstructurasTablas.h"
-#include "data/ServiciosComunes.h"
+#include "data/TEstructurasTablas.h"
+#include "data/ContextoDatos.h"
 #include "platform/db/DbConnection.h"
 
 #include <QDateTime>
@@ -43,11 +45,11 @@ struct TConfiguracionConexion {
     QString FormatoFechaSQL = QStringLiteral("mm/dd/yyyy");
 };
 
-class TfGENEINIC : public QObject, public IServiciosComunes {
+class TfGENEINIC : public QObject {
     Q_OBJECT
 public:
     // Owner defaults to the application object, where the data layer
-    // looks for it.
+    // looks for the owner of the connections.
     explicit TfGENEINIC(QObject* Owner = nullptr);
     ~TfGENEINIC() override;
 
@@ -68,27 +70,36 @@ public:
     // Points "DatabaseAlt" at company CodEmpresa's database, or, for −1, at
     // the database NombreBaseDatos names. Nothing is done when it is open on
     // that database already. Throws fw::db::TDbException.
-    void ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos = QString());
+    void ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos = QString())
+    {
+        fContexto.ActivarBaseDatosAltEmpresa(CodEmpresa, NombreBaseDatos);
+    }
     // The model's alias followed by the code; the alias alone for 0.
-    QString DatabaseNameEmpresa(int CodEmpresa) const;
+    QString DatabaseNameEmpresa(int CodEmpresa) const { return TContextoDatos::DatabaseNameEmpresa(CodEmpresa); }
     // The database of "DatabaseGeneral" for a general table, else that of
     // "Database".
     QString DatabaseNameTabla(const QString& NombreTabla) const;
     // "TalvenERP_" (or Prefijo and "_") and the executable's file name: the
     // name every connection announces, followed by "|" and the user.
-    static QString GetFullAPPLICATIONNAME(const QString& Prefijo = QString());
+    static QString GetFullAPPLICATIONNAME(const QString& Prefijo = QString())
+    {
+        return TContextoDatos::GetFullAPPLICATIONNAME(Prefijo);
+    }
 
     // The user logged in (empty before the log-in); connections announce it.
-    void SetCodigoUsuarioActual(const QString& Codigo) { fCodigoUsuarioActual = Codigo; }
+    void SetCodigoUsuarioActual(const QString& Codigo) { fContexto.SetCodigoUsuarioActual(Codigo); }
 
     // The structure files and table creation, reading user fields through
     // the general connection.
-    TEstructurasTablas& EstructurasTablas();
+    TEstructurasTablas& EstructurasTablas() { return fContexto.EstructurasTablas(); }
+
+    // What this object hands down to the data layer (installed at creation).
+    TContextoDatos& Contexto() { return fContexto; }
 
     // ---- Start-up services (TfGENEINIC_Inicio.cpp) ----
 
-    // The one instance, as the data layer knows it (registered through
-    // IServiciosComunes); nullptr before it is made or after it is gone.
+    // The one instance: the owner of the installed data context; nullptr
+    // before it is made or after it is gone.
     static TfGENEINIC* Instancia();
 
     // What start-up prepares once the connections are open: the run's
@@ -136,14 +147,17 @@ public:
     // temporary table is named after the table's owner and instance in the
     // general database, made afresh and opened. A database name "?" + name
     // is reached without moving "DatabaseAlt". True when created.
-    bool CreacionTablaOK(class TZRBTable* Tabla, const QString& ArchivoCfg = QString(), int CodEmpresa = -1);
+    bool CreacionTablaOK(class TZRBTable* Tabla, const QString& ArchivoCfg = QString(), int CodEmpresa = -1)
+    {
+        return fContexto.CreacionTablaOK(Tabla, ArchivoCfg, CodEmpresa);
+    }
     // Opens a keyed table on the common connections: a general table on
     // "DatabaseGeneral", "?" + name on "DatabaseAlt" moved to that database,
     // any other on "Database"; a table the engine reports missing is created
     // and opened. True when open (at once for an open table). A missing
     // table that cannot be created is recorded as an incident, silently;
     // any other failure is recorded and shown as an error.
-    bool AperturaTablaOK(class TZRBTable* Tabla);
+    bool AperturaTablaOK(class TZRBTable* Tabla) { return fContexto.AperturaTablaOK(Tabla); }
     // Opens, in child order, every keyed table of the form that has a table
     // name, as AperturaTablaOK does.
     void AbrirTablasForm(QObject* Form);
@@ -179,9 +193,9 @@ public:
     // back (never committed: its work may be half done), and the answer
     // is false.
     bool CheckHayTransaccionActivaNOK();
-    bool TransaccionConErrores() const { return fTransaccionConErrores; }
-    void SetTransaccionConErrores(bool Valor) { fTransaccionConErrores = Valor && fTransaccionIniciada; }
-    void SetTransaccionIniciada(bool Valor) { fTransaccionIniciada = Valor; }
+    bool TransaccionConErrores() const { return fContexto.TransaccionConErrores(); }
+    void SetTransaccionConErrores(bool Valor) { fContexto.SetTransaccionConErrores(Valor); }
+    void SetTransaccionIniciada(bool Valor) { fContexto.SetTransaccionIniciada(Valor); }
 
     // ---- Exceptions (TfGENEINIC_Excepciones.cpp) ----
 
@@ -563,27 +577,26 @@ public:
     void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
                          const QString& Valor);
 
-    // ---- IServiciosComunes ----
+    // ---- What the data context holds, under this object's names ----
 
-    QObject* Propietario() override { return this; }
-    TZRBDatabase* Database() override { return fDatabase; }
-    TZRBDatabase* DatabaseGeneral() override { return fDatabaseGeneral; }
-    TZRBDatabase* DatabaseAlt() override { return fDatabaseAlt; }
-    int CodigoEmpresaActual() const override { return fCodigoEmpresaActual; }
-    QString CodigoUsuarioActual() const override { return fCodigoUsuarioActual; }
+    QObject* Propietario() { return this; }
+    TZRBDatabase* Database() { return fDatabase; }
+    TZRBDatabase* DatabaseGeneral() { return fDatabaseGeneral; }
+    TZRBDatabase* DatabaseAlt() { return fDatabaseAlt; }
+    int CodigoEmpresaActual() const { return fContexto.CodigoEmpresaActual(); }
+    QString CodigoUsuarioActual() const { return fContexto.CodigoUsuarioActual(); }
+    qint64 NumeroProcesoServidor() const { return fContexto.NumeroProcesoServidor(); }
     // By the error's class, whatever the engine's wording.
-    bool EsErrorTablaInexistente(const fw::db::TDbError& Error) const override;
-    // Creates the table on the database that NombreDatabase names: "?" and
-    // a name, or any other database name, that database; "DatabaseGeneral"
-    // or a general table the general database; "DatabaseAlt" the other
-    // company's; otherwise ("", "Database", "ZRBPDX") the company database.
-    // A temporary-table definition in ArchivoCfg ("Tabla Temporal") creates
-    // a temporary table in the general database.
+    bool EsErrorTablaInexistente(const fw::db::TDbError& Error) const { return ::EsErrorTablaInexistente(Error); }
+    // The data layer's creation of a missing table (TContextoDatos).
     bool CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase, const QString& ArchivoCfg,
-                         int CodEmpresa) override;
-    bool TransaccionIniciada() const override { return fTransaccionIniciada; }
+                         int CodEmpresa)
+    {
+        return fContexto.CreacionTablaOK(NombreTabla, NombreDatabase, ArchivoCfg, CodEmpresa);
+    }
+    bool TransaccionIniciada() const { return fContexto.TransaccionIniciada(); }
     // Only while a transaction is open; it is rolled back at its end.
-    void MarcarTransaccionConErrores() override;
+    void MarcarTransaccionConErrores() { fContexto.MarcarTransaccionConErrores(); }
 
     // ---- Dialogs (TfGENEINIC_Dialogos.cpp) ----
 
@@ -628,13 +641,8 @@ public:
     static void RegistrarDialogosComunes();
 
 private:
-    void EscribirParametros(TZRBDatabase& Conexion, const QString& NombreBaseDatos) const;
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);
     void ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta);
-    TZRBDatabase* ConexionDeNombre(const QString& NombreBaseDatos) const;
-    fw::db::TDbConnection& ConexionAbierta(TZRBDatabase& Conexion);
-    fw::db::TDbConnection* ConexionParaCreacion(const QString& NombreTabla, const QString& NombreDatabase,
-                                                bool Temporal, std::unique_ptr<fw::db::TDbConnection>& Propia);
     TZRBDatabase& ConexionDeTransaccion(TZRBDatabase* TransDatabase);
     void CerrarTransaccion();
     bool EsTransaccionPropia(const TZRBDatabase& Conexion) const;
@@ -642,14 +650,11 @@ private:
     TZRBDatabase* fDatabase = nullptr;
     TZRBDatabase* fDatabaseGeneral = nullptr;
     TZRBDatabase* fDatabaseAlt = nullptr;
-    QString fFormatoFechaSQL = QStringLiteral("mm/dd/yyyy");
-    int fCodigoEmpresaActual = 0;
-    QString fCodigoUsuarioActual;
-    bool fTransaccionIniciada = false;
-    bool fTransaccionConErrores = false;
     // The connection (component and engine connection) on which
     // IniciarTransaccion opened the transaction that is open now.
     QPointer<QObject> fDatabaseTransaccion;
     const void* fConexionTransaccion = nullptr;
-    TEstructurasTablas fEstructuras;
+    // Holds the company and user codes, the SQL date format, the
+    // transaction marks and the structure-file service.
+    TContextoDatos fContexto;
 };

@@ -1,6 +1,8 @@
-// The connections of the common-services object: start, company
-// activation, the other company's connection, and the choice of the
-// connection on which a missing table is created.
+// The connections of the common-services object: start and company
+// activation. What is a data operation on them (the parameter set, the
+// other company's connection, the creation of a missing table) is the data
+// context's (data/ContextoDatos_Tablas.cpp); this object fills the context
+// as the connections, the company and the user change.
 //
 // A logical database is created only when the engine says that it does not
 // exist; any other failure to connect is passed to the caller untouched, so
@@ -30,64 +32,11 @@ fw::db::TDbException ErrorConexionesGENEINIC(const QString& Texto)
     return fw::db::TDbException(error);
 }
 
-// The table name and the logical database it is qualified with, for
-// "LOGICA.TABLA"; an owner ("dbo.") qualifies nothing.
-QString BaseDatosDeNombreTablaGENEINIC(const QString& NombreTabla)
-{
-    const QString nombre = NombreTabla.trimmed();
-    if (nombre.count(u'.') != 1)
-        return QString();
-    const QString prefijo = nombre.section(u'.', 0, 0);
-    if (prefijo.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
-        || !fw::db::TDbConnection::IsValidLogicalName(prefijo))
-        return QString();
-    return prefijo;
-}
-
 } // namespace
-
-// ------------------------------------------------------------------ names
-
-QString TfGENEINIC::DatabaseNameEmpresa(int CodEmpresa) const
-{
-    QString nombre;
-    NombreBaseDatos(CodEmpresa, nombre);
-    return nombre;
-}
 
 QString TfGENEINIC::DatabaseNameTabla(const QString& NombreTabla) const
 {
     return EsTablaBaseDatosGeneral(NombreTabla) ? fDatabaseGeneral->DatabaseName() : fDatabase->DatabaseName();
-}
-
-QString TfGENEINIC::GetFullAPPLICATIONNAME(const QString& Prefijo)
-{
-    const QString prefijo = Prefijo.isEmpty() ? QStringLiteral("TalvenERP") : Prefijo;
-    return prefijo + u'_' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-// --------------------------------------------------------- parameter set
-
-// The parameter set of a connection, in the order the program has always
-// written it. The server is the PostgreSQL host or the SQLite data folder;
-// the password stays out of the list (and so out of every connection
-// string): the connection takes it from the server configuration.
-void TfGENEINIC::EscribirParametros(TZRBDatabase& Conexion, const QString& NombreBaseDatos) const
-{
-    const fw::db::TDbServerConfig& servidor = TZRBDatabase::ConfiguracionServidor();
-    const bool postgres = servidor.Engine == fw::db::TDbEngine::PostgreSQL;
-    const QString usuario = postgres ? servidor.UserName : QString();
-    Conexion.FormatoFechaSQL = fFormatoFechaSQL;
-    Conexion.SetParams({
-        QStringLiteral("SERVER NAME=") + (postgres ? servidor.Host : servidor.DataFolder),
-        QStringLiteral("DATABASE NAME=") + NombreBaseDatos,
-        QStringLiteral("USER NAME=") + usuario,
-        QStringLiteral("HOST NAME=") + usuario,
-        QStringLiteral("APPLICATION NAME=") + GetFullAPPLICATIONNAME() + u'|' + fCodigoUsuarioActual,
-        QStringLiteral("PASSWORD="),
-        QStringLiteral("DRIVER NAME=") + (postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE")),
-        QStringLiteral("AUTENTICACION WINDOWS=NO"),
-    });
 }
 
 void TfGENEINIC::AbrirCreandoSiFalta(TZRBDatabase& Conexion)
@@ -109,7 +58,7 @@ void TfGENEINIC::AbrirCreandoSiFalta(TZRBDatabase& Conexion)
 void TfGENEINIC::ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta)
 {
     Conexion.Close();
-    EscribirParametros(Conexion, NombreBaseDatos);
+    fContexto.EscribirParametros(Conexion, NombreBaseDatos);
     if (CrearSiFalta)
         AbrirCreandoSiFalta(Conexion);
     else
@@ -131,7 +80,7 @@ void TfGENEINIC::ConectarBasesDatos(const TConfiguracionConexion& Configuracion)
     // The server gives names back in lower case; the structure files know
     // how they are written, before any catalog or query is read.
     TEstructurasTablas::RegistrarNombresArchivosEstandar();
-    fFormatoFechaSQL = Configuracion.FormatoFechaSQL;
+    fContexto.SetFormatoFechaSQL(Configuracion.FormatoFechaSQL);
 
     // Every connection reaches the general tables as GENERAL.TABLA.
     fw::db::TDbServerConfig servidor = Configuracion.Servidor;
@@ -144,7 +93,7 @@ void TfGENEINIC::ConectarBasesDatos(const TConfiguracionConexion& Configuracion)
 
     // The general database first: the model's connection attaches it.
     ApuntarConexion(*fDatabaseGeneral, AliasBaseDatosGeneral(), true);
-    fCodigoEmpresaActual = 0;
+    fContexto.SetCodigoEmpresaActual(0);
     ApuntarConexion(*fDatabase, DatabaseNameEmpresa(0), true);
 }
 
@@ -172,94 +121,6 @@ void TfGENEINIC::ActivarBaseDatosEmpresa(int CodEmpresa)
         }
         throw;
     }
-    fCodigoEmpresaActual = CodEmpresa;
-}
-
-void TfGENEINIC::ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos)
-{
-    const QString pedida = NombreBaseDatos.isEmpty() ? DatabaseNameEmpresa(CodEmpresa) : NombreBaseDatos;
-    fDatabaseAlt->FormatoFechaSQL = fFormatoFechaSQL;
-    if (fDatabaseAlt->Connected() && fDatabaseAlt->DatabaseName().compare(pedida, Qt::CaseInsensitive) == 0)
-        return;
-    const QString base = CodEmpresa == -1 ? pedida : DatabaseNameEmpresa(CodEmpresa);
-    const QString alias = CodEmpresa == -1 ? AliasBaseDatosModelo() : base;
-    fDatabaseAlt->Close();
-    EscribirParametros(*fDatabaseAlt, base);
-    fDatabaseAlt->SetAliasName(alias);
-    fDatabaseAlt->SetTransIsolation(TZRBDatabase::tiReadCommitted);
-    fDatabaseAlt->Open();
-}
-
-// ---------------------------------------------------------- table creation
-
-TZRBDatabase* TfGENEINIC::ConexionDeNombre(const QString& NombreBaseDatos) const
-{
-    for (TZRBDatabase* c : {fDatabase, fDatabaseGeneral, fDatabaseAlt})
-        if (c && c->Connected() && c->DatabaseName().compare(NombreBaseDatos, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
-}
-
-fw::db::TDbConnection& TfGENEINIC::ConexionAbierta(TZRBDatabase& Conexion)
-{
-    if (!Conexion.Connected())
-        Conexion.Open();
-    return *Conexion.Conexion();
-}
-
-// A database named by the caller is reached through the component already
-// open on it, or through a connection of the creation's own: re-pointing
-// "DatabaseAlt" here would pull it away from whoever is using it.
-fw::db::TDbConnection* TfGENEINIC::ConexionParaCreacion(const QString& NombreTabla, const QString& NombreDatabase,
-                                                        bool Temporal,
-                                                        std::unique_ptr<fw::db::TDbConnection>& Propia)
-{
-    if (Temporal)
-        return &ConexionAbierta(*fDatabaseGeneral);
-
-    const QString nombre = NombreDatabase.trimmed();
-    QString base;
-    if (nombre.startsWith(u'?'))
-        base = nombre.mid(1).trimmed();
-    else if (!EsTablaBaseDatosGeneral(NombreTabla))
-        base = BaseDatosDeNombreTablaGENEINIC(NombreTabla);
-
-    if (base.isEmpty()) {
-        if (nombre.compare(QLatin1String("DatabaseGeneral"), Qt::CaseInsensitive) == 0
-            || EsTablaBaseDatosGeneral(NombreTabla))
-            return &ConexionAbierta(*fDatabaseGeneral);
-        if (nombre.compare(QLatin1String("DatabaseAlt"), Qt::CaseInsensitive) == 0)
-            return &ConexionAbierta(*fDatabaseAlt);
-        if (nombre.isEmpty() || nombre.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0
-            || nombre.compare(QLatin1String("ZRBPDX"), Qt::CaseInsensitive) == 0)
-            return &ConexionAbierta(*fDatabase);
-        base = nombre;
-    }
-    if (TZRBDatabase* abierta = ConexionDeNombre(base))
-        return abierta->Conexion();
-    Propia = AbrirConexionLogica(base, QString());
-    return Propia.get();
-}
-
-bool TfGENEINIC::CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase,
-                                 const QString& ArchivoCfg, int CodEmpresa)
-{
-    // "?" alone stands for a company's database: the one named, or the
-    // current company's.
-    QString nombreDatabase = NombreDatabase;
-    if (nombreDatabase.trimmed() == QLatin1String("?"))
-        nombreDatabase = u'?' + DatabaseNameEmpresa(CodEmpresa > 0 ? CodEmpresa : fCodigoEmpresaActual);
-    const bool temporal = ArchivoCfg.contains(QLatin1String("Tabla Temporal"));
-    std::unique_ptr<fw::db::TDbConnection> propia;
-    fw::db::TDbConnection* conexion = nullptr;
-    try {
-        conexion = ConexionParaCreacion(NombreTabla, nombreDatabase, temporal, propia);
-    } catch (const fw::db::TDbException& e) {
-        MensajeAviso(TextoTablaNoCreada() + e.Error.Text);
-        return false;
-    }
-    TEstructurasTablas& estructuras = EstructurasTablas();
-    if (temporal)
-        return estructuras.CreacionTablaTemporalOK(*conexion, NombreTabla, ArchivoCfg);
-    return estructuras.CreacionTablaSQLOk(*conexion, NombreTabla, ArchivoCfg);
+    // The data layer sees the new company from here on.
+    fContexto.SetCodigoEmpresaActual(CodEmpresa);
 }

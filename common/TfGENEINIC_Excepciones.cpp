@@ -5,7 +5,6 @@
 #include "common/TfGENEINIC.h"
 
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/DataSet.h"

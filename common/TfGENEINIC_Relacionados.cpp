@@ -9,7 +9,7 @@
 // whole third column). A destination is "Clase[:CampoClave]", or "NIL".
 #include "common/TfGENEINIC.h"
 
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "common/TfGENEINIC_TecladoInterno.h"
 #include "common/helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"

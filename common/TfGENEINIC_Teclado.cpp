@@ -11,7 +11,7 @@
 
 #include "common/Aspecto.h"
 #include "common/ConfiguracionAplicacion.h"
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "common/TfGENEINIC_TecladoInterno.h"
 #include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"

@@ -1,7 +1,7 @@
 // The transaction protocol of the program. One transaction at a time, on
-// whichever connection it was started, described by two process-wide
-// flags: TransaccionIniciada while it is open, TransaccionConErrores once a
-// step inside it failed. The statement services mark a failure; the end of
+// whichever connection it was started, described by two flags of the data
+// context: TransaccionIniciada while it is open, TransaccionConErrores once
+// a step inside it failed. The statement services mark a failure; the end of
 // the transaction then rolls back instead of committing, so the steps that
 // did run are never kept without the one that failed.
 //
@@ -42,8 +42,8 @@ TZRBDatabase& TfGENEINIC::ConexionDeTransaccion(TZRBDatabase* TransDatabase)
 
 void TfGENEINIC::CerrarTransaccion()
 {
-    fTransaccionIniciada = false;
-    fTransaccionConErrores = false;
+    fContexto.SetTransaccionIniciada(false);
+    fContexto.SetTransaccionConErrores(false);
     fDatabaseTransaccion = nullptr;
     fConexionTransaccion = nullptr;
 }
@@ -54,12 +54,6 @@ void TfGENEINIC::CerrarTransaccion()
 bool TfGENEINIC::EsTransaccionPropia(const TZRBDatabase& Conexion) const
 {
     return fDatabaseTransaccion.data() == &Conexion && fConexionTransaccion == Conexion.Conexion();
-}
-
-void TfGENEINIC::MarcarTransaccionConErrores()
-{
-    if (fTransaccionIniciada)
-        fTransaccionConErrores = true;
 }
 
 bool TfGENEINIC::IniciarTransaccion(TZRBDatabase* TransDatabase)
@@ -77,13 +71,13 @@ bool TfGENEINIC::IniciarTransaccion(TZRBDatabase* TransDatabase)
             iniciada = false;
         }
     }
-    fTransaccionIniciada = iniciada;
+    fContexto.SetTransaccionIniciada(iniciada);
     return iniciada;
 }
 
 bool TfGENEINIC::FinalizarTransaccion(TZRBDatabase* TransDatabase)
 {
-    if (fTransaccionConErrores) {
+    if (TransaccionConErrores()) {
         MensajeAviso(kNoCompletada);
         FinalizarTransaccionSinCambiosSinConfirmar(TransDatabase);
         return false;
@@ -148,7 +142,7 @@ bool TfGENEINIC::FinalizarTransaccionSinCambios(TZRBDatabase* TransDatabase)
 
 bool TfGENEINIC::IntentarIniciarTransaccionOK(TZRBDatabase* TransDatabase)
 {
-    if (fTransaccionConErrores || fTransaccionIniciada) {
+    if (TransaccionConErrores() || TransaccionIniciada()) {
         MensajeAviso(kOtraActiva);
         return false;
     }
@@ -157,7 +151,7 @@ bool TfGENEINIC::IntentarIniciarTransaccionOK(TZRBDatabase* TransDatabase)
 
 bool TfGENEINIC::IntentarFinalizarTransaccionOK(TZRBDatabase* TransDatabase)
 {
-    if (fTransaccionConErrores) {
+    if (TransaccionConErrores()) {
         MensajeAviso(kNoCompletada);
         FinalizarTransaccionSinCambiosSinConfirmar(TransDatabase);
         return false;
@@ -167,15 +161,15 @@ bool TfGENEINIC::IntentarFinalizarTransaccionOK(TZRBDatabase* TransDatabase)
 
 bool TfGENEINIC::CheckHayTransaccionActivaNOK()
 {
-    if (!fTransaccionIniciada)
+    if (!TransaccionIniciada())
         return true;
     MensajeAviso(kProcesoAnterior);
-    if (fTransaccionConErrores)
+    if (TransaccionConErrores())
         MensajeAviso(kNoCompletadaCierre);
     // The process that left it open ended without saying that its work was
     // complete: what it did is undone, never kept half-made.
     auto* abierta = qobject_cast<TZRBDatabase*>(fDatabaseTransaccion.data());
     FinalizarTransaccionSinCambiosSinConfirmar(abierta ? abierta : fDatabase);
-    fTransaccionIniciada = false;
+    fContexto.SetTransaccionIniciada(false);
     return false;
 }

@@ -272,35 +272,6 @@ std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& Cade
     return AbrirConexionLogica(logica, clave);
 }
 
-namespace accesoDatosServicios {
-
-const QString kNombreServiciosComunes = QStringLiteral("fGENEINIC");
-
-// The first direct child named "fGENEINIC".
-QObject* ServiciosComunesHijoDe(QObject* Raiz)
-{
-    for (QObject* hijo : Raiz->children())
-        if (hijo->objectName() == kNombreServiciosComunes)
-            return hijo;
-    return nullptr;
-}
-
-} // namespace accesoDatosServicios
-
-QObject* ServiciosComunesDeDataset(const QObject* Dataset)
-{
-    QObject* dueno = Dataset->parent();
-    if (!dueno || !dueno->parent())
-        return nullptr;
-    QObject* raiz = dueno->parent();
-    while (raiz->parent())
-        raiz = raiz->parent();
-    QObject* servicios = accesoDatosServicios::ServiciosComunesHijoDe(raiz);
-    if (!servicios && raiz->isWidgetType() && QCoreApplication::instance())
-        servicios = accesoDatosServicios::ServiciosComunesHijoDe(QCoreApplication::instance());
-    return servicios;
-}
-
 QString CadenaOtraBaseDatos(const QString& S, const QString& Nombre)
 {
     const int catalogo = S.indexOf(QStringLiteral("Initial Catalog"));

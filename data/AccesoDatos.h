@@ -84,15 +84,6 @@ std::unique_ptr<fw::db::TDbConnection> AbrirConexionLogica(const QString& Logica
 // fw::db::TDbException when it cannot be opened.
 std::unique_ptr<fw::db::TDbConnection> AbrirConexionDeCadena(const QString& CadenaConexion);
 
-// The common-services object ("fGENEINIC") whose connection components a
-// query or keyed table binds to by DatabaseName: a direct child of the top
-// of the dataset's owner chain (the application object). A form's chain
-// ends at its top-level window, which Qt cannot make a child of the
-// application object, so there the application object is looked at too.
-// nullptr when the dataset has no owner with an owner of its own, or when
-// no such object is found.
-QObject* ServiciosComunesDeDataset(const QObject* Dataset);
-
 // The connection string of another database on the server of S: the items
 // before the catalog, the new catalog (Nombre without its "?"), and the
 // server with what follows it.

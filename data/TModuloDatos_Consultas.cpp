@@ -6,7 +6,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
 #include "common/helpers/TextosComunes.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -161,8 +161,8 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
     try {
         ejecutar();
     } catch (const fw::db::TDbException& e) {
-        IServiciosComunes* sc = ServiciosComunes();
-        if (!sc || !sc->EsErrorTablaInexistente(e.Error)
+        TContextoDatos* sc = ContextoDatos();
+        if (!sc || !EsErrorTablaInexistente(e.Error)
             || !CreacionTablasSentenciaSQL(Query->SQLText(), Query->DatabaseName()))
             motivo = md::MotivoExcepcion(e);
         else
@@ -215,7 +215,7 @@ QList<QVariantList> TModuloDatos::FilasSentencia(const QString& SentenciaSQL, co
 // database, which the query then reads.
 bool TModuloDatos::PasarATemporal(TZRBQuery* Query)
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     const QString nombre = NombreTablaTemporal(this, 0);
     if (!sc || nombre.isEmpty())
         return false;

@@ -4,7 +4,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
@@ -38,7 +38,7 @@ QStringList ClavePrimariaTabla(TZRBTable& Tabla)
 // The company connection of the common services (nullptr when none).
 TDbConnection* ConexionEmpresa()
 {
-    IServiciosComunes* s = ServiciosComunes();
+    TContextoDatos* s = ContextoDatos();
     return s && s->Database() ? s->Database()->Conexion() : nullptr;
 }
 

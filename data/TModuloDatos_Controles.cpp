@@ -5,7 +5,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "platform/dataset/DataSet.h"
@@ -112,7 +112,7 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
     for (const QString& c : campos)
         nombresValidos = nombresValidos && md::EsNombreCampoValido(c);
 
-    IServiciosComunes* servicios = ServiciosComunes();
+    TContextoDatos* servicios = ContextoDatos();
     fw::db::TDbConnection* c = servicios && servicios->Database() ? servicios->Database()->Conexion() : nullptr;
     if (!nombresValidos) {
         md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"), NombreTabla + QLatin1Char(' ')

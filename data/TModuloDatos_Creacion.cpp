@@ -9,7 +9,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -247,7 +247,7 @@ void TModuloDatos::ModuloDatosCreate(QObject* /*Sender*/)
     EsEliminacionMultiple = false;
     CreacionRechazada = false;
 
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     TZRBDatabase* general = sc ? sc->DatabaseGeneral() : nullptr;
     TZRBDatabase* empresa = sc ? sc->Database() : nullptr;
 

@@ -9,7 +9,7 @@
 #include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
@@ -95,7 +95,7 @@ QString ConSaltosDerechos(QString Texto)
 
 fw::db::TDbConnection* ConexionGeneralDerechos()
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     TZRBDatabase* general = sc ? sc->DatabaseGeneral() : nullptr;
     if (!general)
         return nullptr;
@@ -195,8 +195,8 @@ bool AbrirTablaUsuarios(TModuloDatos& Modulo)
     TZRBTable* t = Modulo.Usuario;
     if (t->Active())
         return true;
-    if (!t->Connection() && ServiciosComunes())
-        t->SetConnection(ServiciosComunes()->DatabaseGeneral());
+    if (!t->Connection() && ContextoDatos())
+        t->SetConnection(ContextoDatos()->DatabaseGeneral());
     return Modulo.AbrirEIniciarTablaOK(t);
 }
 
@@ -243,7 +243,7 @@ QByteArray DerivarClavePbkdf2(const QByteArray& Clave, const QByteArray& Sal, in
 void AnunciarUsuarioConexionesDerechos(const QString& Codigo)
 {
     QString programa;
-    if (IServiciosComunes* sc = ServiciosComunes())
+    if (TContextoDatos* sc = ContextoDatos())
         if (TZRBDatabase* db = sc->Database())
             programa = db->ParamValue(QStringLiteral("APPLICATION NAME")).section(u'|', 0, 0);
     if (programa.isEmpty())
@@ -301,7 +301,7 @@ QString TModuloDatos::CodigoUsuarioActual()
 {
     if (!CodigoUsuarioSesion().isEmpty())
         return CodigoUsuarioSesion();
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     return sc ? sc->CodigoUsuarioActual() : QString();
 }
 
@@ -565,7 +565,7 @@ bool TModuloDatos::EsConsultaSQLAutorizada(const QString& Descripcion, const QSt
     QString perfil;
     if (!PerfilUsuarioDerechos(CodUsuario, perfil))
         return false;
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     fw::db::TDbConnection* c = nullptr;
     try {
         if (sc && sc->Database()) {

@@ -11,7 +11,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -134,7 +134,7 @@ QString UnirTokensTraduccion(const QStringList& Tokens)
 
 bool ConexionGeneralActiva()
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     return sc && sc->DatabaseGeneral() && sc->DatabaseGeneral()->Connected();
 }
 

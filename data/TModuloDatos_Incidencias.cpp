@@ -8,7 +8,7 @@
 #include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
@@ -92,7 +92,7 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
         == QLatin1String("Ninguno"))
         return;
 
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     fw::db::TDbConnection* conexion = nullptr;
     try {
         if (sc && sc->DatabaseGeneral()) {

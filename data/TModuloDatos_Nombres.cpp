@@ -5,7 +5,6 @@
 
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"

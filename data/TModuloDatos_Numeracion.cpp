@@ -6,7 +6,6 @@
 #include "common/helpers/RangosSQL.h"
 #include "common/helpers/Textos.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable_Interno.h"

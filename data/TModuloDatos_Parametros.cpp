@@ -11,7 +11,7 @@
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBQuery.h"
 #include "platform/format/Regional.h"
 
@@ -224,11 +224,11 @@ QString TModuloDatos::GetFormatosPersonalizados(const QString& CodUsuario, const
     return resultado;
 }
 
-// A query of the services: owned by the common-services object, whose
-// connections it binds to by name.
+// A query of the services: owned by the owner of the data context's
+// connection components, which it binds to by name.
 std::unique_ptr<TZRBQuery> TModuloDatos::NuevaConsultaServicios()
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     return std::make_unique<TZRBQuery>(sc && sc->Propietario() ? sc->Propietario() : this);
 }
 

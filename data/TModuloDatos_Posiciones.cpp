@@ -9,7 +9,6 @@
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/SeparadoresClave.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"

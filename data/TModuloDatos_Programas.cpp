@@ -11,7 +11,7 @@
 #include "common/helpers/Sistema.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
@@ -134,7 +134,7 @@ QString ArgumentoProgramas(QString Argumento)
 // when it cannot be reached.
 QList<fw::db::TConnectedApplication> SesionesProgramas()
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     TZRBDatabase* db = sc ? sc->Database() : nullptr;
     if (!db)
         return {};
@@ -320,7 +320,7 @@ void TModuloDatos::LimpiarHistorialRegistroAccesos()
 
 bool TModuloDatos::CambiarBaseDatosForm(QObject* Componente, int CodEmpresa)
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     if (!Componente || !sc)
         return false;
     const int empresa = CodEmpresa == 0 ? sc->CodigoEmpresaActual() : CodEmpresa;
@@ -408,7 +408,7 @@ void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& 
         MensajeAviso(QStringLiteral("¡No ha sido posible crear el archivo de parámetros del cuadro de mando!"));
         return;
     }
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     const fw::db::TDbServerConfig& servidor = TZRBDatabase::ConfiguracionServidor();
     const bool postgres = servidor.Engine == fw::db::TDbEngine::PostgreSQL;
     QStringList lineas{

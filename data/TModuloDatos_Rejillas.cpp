@@ -7,7 +7,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/NombresTipos.h"
 #include "common/helpers/Rejillas.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/DataSet.h"
@@ -219,7 +219,7 @@ void AplicarColumnas(TDBGrid& Grid, const QList<TColumnaGuardada>& Guardadas, bo
 // (created when missing); nullptr when it cannot be opened.
 std::unique_ptr<TZRBTable> AbrirFiltro(TModuloDatos& Modulo)
 {
-    IServiciosComunes* servicios = ServiciosComunes();
+    TContextoDatos* servicios = ContextoDatos();
     if (!servicios || !servicios->Database())
         return nullptr;
     auto t = std::make_unique<TZRBTable>(&Modulo);

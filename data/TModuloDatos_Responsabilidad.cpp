@@ -4,7 +4,7 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -175,7 +175,7 @@ bool TModuloDatos::AsignaResponsabilidadDocumental(const QString& NombreTablaOri
         // company (or a test's) opens it on the company connection now.
         if (!t->Active()) {
             if (t->TableName().isEmpty()) {
-                if (IServiciosComunes* sc = ServiciosComunes())
+                if (TContextoDatos* sc = ContextoDatos())
                     t->SetConnection(sc->Database());
                 t->SetTableName(NombreTablaReal(QStringLiteral("RESPDOC")));
             }

@@ -7,7 +7,7 @@
 #include "common/helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ResultadoConsulta.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -111,7 +111,7 @@ QString fw::moduloDatos::InformarFallaEjecucion(const QString& Motivo, const QSt
 // rolls back instead of committing half of the work.
 void fw::moduloDatos::MarcarTransaccionFallida(TDbConnection* Conexion)
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     if (sc && (sc->TransaccionIniciada() || (Conexion && Conexion->InTransaction())))
         sc->MarcarTransaccionConErrores();
 }
@@ -120,7 +120,7 @@ QString TModuloDatos::DatabaseNameConsulta(const QString& NombreDatabase) const
 {
     if (NombreDatabase.startsWith(QLatin1Char('?')))
         return NombreDatabase.mid(1);
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     if (!sc)
         return NombreDatabase;
     auto nombreDe = [](TZRBDatabase* d) { return d ? d->DatabaseName() : QString(); };
@@ -139,7 +139,7 @@ TDbConnection* TModuloDatos::ConexionDeNombre(const QString& NombreDatabase, std
     const QString logica = DatabaseNameConsulta(NombreDatabase);
     if (logica.isEmpty())
         throw ErrorSinConexion(QStringLiteral("No hay base de datos para la conexión ") + NombreDatabase);
-    if (IServiciosComunes* sc = ServiciosComunes()) {
+    if (TContextoDatos* sc = ContextoDatos()) {
         for (TZRBDatabase* d : {sc->Database(), sc->DatabaseGeneral(), sc->DatabaseAlt()}) {
             if (d && d->DatabaseName().compare(logica, Qt::CaseInsensitive) == 0) {
                 if (!d->Connected())
@@ -175,7 +175,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
     if (md::OpcionDada(Opciones, QStringLiteral("Query")))
         w = QStringLiteral("Query");
 
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     if (!sc || !sc->Propietario())
         return InformarFallaEjecucion(QStringLiteral("No existe el objeto de servicios comunes"), SentenciaSQL,
                                       silenciosa);
@@ -237,7 +237,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
         ejecutar();
     } catch (const fw::db::TDbException& e) {
         const bool crear = !md::OpcionDada(Opciones, QStringLiteral("No Crear Tabla")) && !exec
-                           && sc->EsErrorTablaInexistente(e.Error);
+                           && EsErrorTablaInexistente(e.Error);
         // A table that cannot be created leaves the statement undone: that
         // is a failure, never an empty (successful) answer.
         if (!crear || !CreacionTablasSentenciaSQL(query->SQLText(), query->DatabaseName()))
@@ -388,7 +388,7 @@ bool TModuloDatos::ExisteTabla(const QString& NombreTabla)
 
 bool TModuloDatos::CreacionTablasSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDataBase)
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     QString separador;
     CaracterNoUsado(SentenciaSQL, separador);
     if (!sc || separador.isEmpty())

@@ -6,7 +6,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
 
@@ -39,8 +39,8 @@ using namespace moduloDatosTemporales;
 
 QString TModuloDatos::NombreTablaTemporalOrg(QObject* Sender, int NInstancia)
 {
-    IServiciosComunes* sc = ServiciosComunes();
-    const QString mac = sc ? sc->GetMACAddress(QStringLiteral("SinSeparadores")) : QString();
+    TContextoDatos* sc = ContextoDatos();
+    const QString mac = sc ? GetMACAddress(QStringLiteral("SinSeparadores")) : QString();
     const qint64 proceso = sc ? sc->NumeroProcesoServidor() : 0;
     const QString usuario = sc ? sc->CodigoUsuarioActual() : QString();
     return QStringLiteral("TEMP_") + mac + QLatin1Char('_') + NombrePropietario(Sender) + QLatin1Char('_')
@@ -84,7 +84,7 @@ QString TModuloDatos::NombreTablaTemporal(QObject* Sender, int NInstancia)
 // process number: the run starts from none of its own and sees no others.
 void TModuloDatos::InicializarDatosTemporales(TZRBTable* Tabla)
 {
-    IServiciosComunes* sc = ServiciosComunes();
+    TContextoDatos* sc = ContextoDatos();
     if (!Tabla || !sc)
         return;
     const qint64 proceso = sc->NumeroProcesoServidor();

@@ -2,6 +2,7 @@
 
 #include "common/helpers/Textos.h"
 #include "data/AccesoDatos.h"
+#include "data/ContextoDatos.h"
 #include "data/ResultadoConsulta.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
@@ -84,23 +85,19 @@ void TZRBQuery::SetDatabaseName(const QString& Valor)
     }
 }
 
-// The connection components live on the common-services object, a direct
-// child of the top of the owner chain (the application object). A query
-// whose chain does not reach that far, or that finds no component, stays as
-// it was.
+// The connection components are the data context's, whose owner is a
+// direct child of the top of the owner chain (the application object). A
+// query whose chain does not reach that far, or that finds no component,
+// stays as it was.
 void TZRBQuery::Vincular(const QString& V)
 {
-    QObject* servicios = ServiciosComunesDeDataset(this);
-    if (!servicios)
+    if (!PropietarioConexionesDeDataset(this))
         return;
 
     TZRBDatabase* recordada = nullptr;
     TZRBDatabase* tomada = nullptr;
     const bool propia = V.startsWith(QLatin1Char('?'));
-    for (QObject* hijo : servicios->children()) {
-        auto* database = qobject_cast<TZRBDatabase*>(hijo);
-        if (!database)
-            continue;
+    for (TZRBDatabase* database : ConexionesContextoDatos()) {
         if (propia) {
             recordada = database;
             break;

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL query of the program's forms, data modules and services. It names
-// its connection in DatabaseName: a connection component of the
-// common-services object ("fGENEINIC") found by that name, or, for another
+// its connection in DatabaseName: a connection component of the data
+// context (ContextoDatos.h) found by that name, or, for another
 // database on the same server, a connection string of its own. Forms name
 // the company database "ZRBPDX".
 //

@@ -2,7 +2,7 @@
 // reading the next or previous block by key at the edges of the window.
 #include "data/TZRBTable_Interno.h"
 
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 
 using fw::dataset::TFila;
@@ -38,16 +38,17 @@ void TZRBTable::InternalOpen()
     TZRBTableInterno::LeerCatalogo(*this);
     if (d->Columnas.isEmpty()) {
         // A table that does not exist yet is made from its structure, as the
-        // program creates its tables on first use.
-        IServiciosComunes* servicios = ServiciosComunes();
+        // program creates its tables on first use: the data context creates
+        // it from the structure files.
+        TContextoDatos* contexto = ContextoDatos();
         fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
         QString logica, tabla;
         TZRBTableInterno::PartesNombre(*this, c, logica, tabla);
-        if (servicios) {
+        if (contexto) {
             const QString base = NombreSQLTieneBase() ? logica
                                  : fDatabase            ? fDatabase->DatabaseName()
                                                         : (fDatabaseName.isEmpty() ? logica : fDatabaseName);
-            if (servicios->CreacionTablaOK(tabla, base, QString(), servicios->CodigoEmpresaActual()))
+            if (contexto->CreacionTablaOK(tabla, base, QString(), contexto->CodigoEmpresaActual()))
                 TZRBTableInterno::LeerCatalogo(*this);
         }
         if (d->Columnas.isEmpty()) {

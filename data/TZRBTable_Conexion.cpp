@@ -1,10 +1,11 @@
 // The keyed table's connection: binding by DatabaseName to a connection of
-// the common-services object, Refresh, and the field settings kept across
+// the data context, Refresh, and the field settings kept across
 // the table's re-opens.
 #include "data/TZRBTable_Interno.h"
 
 #include "common/helpers/Textos.h"
 #include "data/AccesoDatos.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
 
@@ -29,20 +30,16 @@ void TZRBTable::SetDatabaseName(const QString& Valor)
 {
     fDatabaseName = Valor;
     try {
-        // The connection components live on the common-services object, a
-        // direct child of the top of the owner chain (the application). A
+        // The connection components are the data context's, whose owner is
+        // a direct child of the top of the owner chain (the application). A
         // table made by code without such a chain stays as it was.
-        QObject* servicios = ServiciosComunesDeDataset(this);
-        if (!servicios)
+        if (!PropietarioConexionesDeDataset(this))
             return;
 
         TZRBDatabase* ultima = nullptr;
         TZRBDatabase* tomada = nullptr;
         const bool propia = Valor.startsWith(QLatin1Char('?'));
-        for (QObject* hijo : servicios->children()) {
-            auto* database = qobject_cast<TZRBDatabase*>(hijo);
-            if (!database)
-                continue;
+        for (TZRBDatabase* database : ConexionesContextoDatos()) {
             ultima = database;
             if (propia)
                 break;

@@ -8,7 +8,6 @@
 #include "data/TZRBTable_Interno.h"
 
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosComunes.h"
 
 #include <cmath>
 #include <limits>

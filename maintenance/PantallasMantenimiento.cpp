@@ -3,7 +3,6 @@
 
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TfMANTAVER.h"

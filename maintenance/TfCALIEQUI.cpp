@@ -7,7 +7,6 @@
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

@@ -7,7 +7,6 @@
 #include "common/helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"

@@ -12,7 +12,6 @@
 #include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/ServiciosBusqueda.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

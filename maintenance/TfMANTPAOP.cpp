@@ -5,7 +5,6 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
 #include "common/helpers/TextosComunes.h"
-#include "data/ServiciosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

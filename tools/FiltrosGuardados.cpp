@@ -1,6 +1,6 @@
 #include "tools/FiltrosGuardados.h"
 
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
@@ -77,7 +77,7 @@ namespace fgd = filtrosGuardados;
 
 bool TFiltrosGuardados::AbrirTabla(TZRBTable* Filtro)
 {
-    IServiciosComunes* servicios = ServiciosComunes();
+    TContextoDatos* servicios = ContextoDatos();
     if (!Filtro || !servicios)
         return false;
     try {

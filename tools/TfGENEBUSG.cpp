@@ -4,13 +4,13 @@
 #include "tools/TfGENEBUSG.h"
 
 #include "common/Aspecto.h"
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "common/TfGENEINIC.h"
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDatabase.h"
@@ -729,7 +729,7 @@ bool TfGENEBUSG::EjecutarConsulta()
     NombreIndice.clear();
 
     bool abierta = false;
-    IServiciosComunes* servicios = ServiciosComunes();
+    TContextoDatos* servicios = ContextoDatos();
     TZRBDatabase* conexion = !servicios ? nullptr : fTablaGeneral ? servicios->DatabaseGeneral() : servicios->Database();
     const fw::db::TDialect* dialecto = nullptr;
     try {

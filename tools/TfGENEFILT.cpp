@@ -6,7 +6,6 @@
 #include "common/helpers/NombresTipos.h"
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

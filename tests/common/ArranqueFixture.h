@@ -3,7 +3,7 @@
 // current folder is moved there for the test and every process-wide
 // setting that the start fills is put back afterwards.
 #include "common/ConfiguracionAplicacion.h"
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "common/helpers/BasesDatos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDatabase.h"

@@ -9,8 +9,10 @@
 #include "common/Arranque.h"
 #include "common/SeleccionEmpresa.h"
 #include "common/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QCloseEvent>
@@ -219,6 +221,36 @@ TEST_F(CambioEmpresaTest, ChangeClosesTheCompanyWindowsAndReconnectsAndEveryFail
     menu.CambioEmpresa1Click(nullptr);
     EXPECT_EQ(menu.CodigoEmpresaActiva(), 1);
     EXPECT_EQ(MarcaEmpresa(), QStringLiteral("EMPRESA1"));
+}
+
+TEST_F(CambioEmpresaTest, TheChangeHandsTheNewCompanyDownToTheDataLayer)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    TfGENEINIC& inic = *a.ServiciosComunes;
+    // The log-in and the start have filled the data context the data layer reads.
+    TContextoDatos* contexto = ContextoDatos();
+    ASSERT_EQ(contexto, &inic.Contexto());
+    EXPECT_EQ(contexto->CodigoUsuarioActual(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(contexto->CodigoEmpresaActual(), 1);
+
+    fw::ui::TMessageService::Instance().Reset();
+    fw::ui::TMessageService::Instance().PresetAnswers({"2"});
+    a.VentanaPrincipal->CambioEmpresa1Click(nullptr);
+    ASSERT_EQ(inic.CodigoEmpresaActual(), 2);
+    EXPECT_EQ(contexto->CodigoEmpresaActual(), 2);
+    EXPECT_EQ(contexto->Database()->DatabaseName(), QStringLiteral("EMPRESA2"));
+
+    // A keyed table that names "the current company" ("?" alone) is put by
+    // the data layer on the new company's database, created there when
+    // missing, with no call to the common services.
+    TZRBTable tabla;
+    tabla.setObjectName(QStringLiteral("TFiltro"));
+    tabla.SetTableName(QStringLiteral("FILTRO"));
+    tabla.SetDatabaseName(QStringLiteral("?"));
+    ASSERT_TRUE(contexto->AperturaTablaOK(&tabla)) << MensajesMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(tabla.Connection(), contexto->DatabaseAlt());
+    EXPECT_EQ(contexto->DatabaseAlt()->DatabaseName(), QStringLiteral("EMPRESA2"));
 }
 
 TEST(SeleccionEmpresaTest, TheFilterGivesOnlyItsNumbers)

@@ -1,6 +1,6 @@
 // Composing the structure text from the main, special and complementary
 // files, and the readers that cut tables, fields and user fields out of it.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"

@@ -1,6 +1,6 @@
 // Creating databases and tables from the structure files, on the engine of
 // the run, and reading structure lines back from the catalog.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Textos.h"
 #include "platform/db/DbConnection.h"

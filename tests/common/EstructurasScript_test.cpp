@@ -1,5 +1,5 @@
 // Structure lines into DDL, on the dialects of both engines.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // (the server folds unquoted names to lower case).
 #include "tests/common/GENEINICFixture.h"
 
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

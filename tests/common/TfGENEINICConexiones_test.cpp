@@ -26,7 +26,7 @@ TEST_F(GENEINICTest, FirstConnectionCreatesTheGeneralAndModelDatabasesAndLaterOn
 {
     EXPECT_EQ(inic->objectName(), QStringLiteral("fGENEINIC"));
     EXPECT_EQ(inic->parent(), QCoreApplication::instance());
-    EXPECT_EQ(ServiciosComunes(), inic.get());
+    EXPECT_EQ(ContextoDatos(), &inic->Contexto());
     EXPECT_EQ(NombresHijos(*inic), (QStringList{"Database", "DatabaseGeneral", "DatabaseAlt"}));
     ASSERT_FALSE(ExisteBase("GENERAL"));
     ASSERT_FALSE(ExisteBase("EMPRESA"));
@@ -52,7 +52,7 @@ TEST_F(GENEINICTest, FirstConnectionCreatesTheGeneralAndModelDatabasesAndLaterOn
     ASSERT_TRUE(inic->CreacionTablaOK("USUARIO", "", "", 0));
 
     inic.reset();
-    EXPECT_EQ(ServiciosComunes(), nullptr);
+    EXPECT_EQ(ContextoDatos(), nullptr);
     inic = std::make_unique<TfGENEINIC>();
     inic->ConectarBasesDatos(configuracion);
     EXPECT_TRUE(Existe("GENERAL", "USUARIO"));

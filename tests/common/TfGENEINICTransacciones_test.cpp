@@ -72,7 +72,7 @@ TEST_F(GENEINICTransaccionesTest, AFailedStepRollsTheWholeTransactionBack)
     ASSERT_TRUE(Insertar("A"));
     // The statement service marks the transaction when a step fails.
     if (!Insertar("A"))
-        ServiciosComunes()->MarcarTransaccionConErrores();
+        ContextoDatos()->MarcarTransaccionConErrores();
     ASSERT_TRUE(inic->TransaccionConErrores());
     // The transaction is still usable after the failure, on both engines.
     ASSERT_TRUE(Insertar("C"));

@@ -6,18 +6,14 @@
 #include "common/helpers/Numeros.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-// The common services with a company code the test chooses.
-class TServiciosEmpresaPrueba : public TServiciosPrueba {
-public:
-    using TServiciosPrueba::TServiciosPrueba;
-    int CodigoEmpresaActual() const override { return Empresa; }
-    int Empresa = 1;
-};
+// The data context with a company code the test chooses
+// (SetCodigoEmpresaActual).
+using TServiciosEmpresaPrueba = TServiciosPrueba;
 
 class ModuloDatosAccesoPrueba : public ModuloDatosPrueba {
 protected:
@@ -35,7 +31,7 @@ protected:
         Abrir(propios->DatabaseGeneral(), QStringLiteral("GENERAL"));
         propios->DatabaseAlt()->SetParams({QStringLiteral("DATABASE NAME=EMPRESA01")});
         serviciosEmpresa = propios.get();
-        SetServiciosComunes(propios.get());
+        InstalarContextoDatos(propios.get());
         servicios = std::move(propios);
 
         using fw::db::TColumnKind;

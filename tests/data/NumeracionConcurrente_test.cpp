@@ -4,7 +4,7 @@
 // executable starts copies of itself in the child mode below.
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,7 +140,7 @@ TEST(NumeracionConcurrenteHijo, TomaSusNumeros)
         db->Open();
     }
     ASSERT_NE(servicios->Database()->Conexion(), nullptr);
-    SetServiciosComunes(servicios.get());
+    InstalarContextoDatos(servicios.get());
     auto modulo = std::make_unique<TModuloDatos>();
 
     // What is tried here is the numbering, not the disk: each commit need
@@ -179,6 +179,6 @@ TEST(NumeracionConcurrenteHijo, TomaSusNumeros)
 
     tabla.Close();
     modulo.reset();
-    SetServiciosComunes(nullptr);
+    InstalarContextoDatos(nullptr);
     servicios.reset();
 }

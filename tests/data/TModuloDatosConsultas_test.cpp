@@ -2,7 +2,7 @@
 // both engines, whatever quotes, dates, decimals or empty values it holds.
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 
@@ -106,12 +106,12 @@ TEST_F(ModuloDatosConsultas, EjecutarQueryFallaOCreaLaTabla)
     std::unique_ptr<TZRBQuery> f(Consulta("SELECT Nada FROM MOV"));
     EXPECT_FALSE(modulo->EjecutarQuery(f.get(), "Open,Silencio"));
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
-    servicios->EnTransaccion = true;
+    servicios->SetTransaccionIniciada(true);
     EXPECT_FALSE(modulo->EjecutarQuery(f.get(), ""));
     ASSERT_EQ(Mensajes().Shown.size(), 2);
     EXPECT_TRUE(Mensajes().Shown[0].Texto.startsWith("¡No es posible ejecutar la sentencia SQL. Motivo: "));
     EXPECT_EQ(Mensajes().Shown[1].Texto, "Hay un error en la siguiente Sentencia SQL: \r\nSELECT Nada FROM MOV");
-    EXPECT_TRUE(servicios->TransaccionConErrores);
+    EXPECT_TRUE(servicios->TransaccionConErrores());
 
     std::unique_ptr<TZRBQuery> n(Consulta("SELECT Codigo FROM NUEVA"));
     EXPECT_TRUE(modulo->EjecutarQuery(n.get(), "Open"));

@@ -6,7 +6,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include "common/helpers/Textos.h"
 

@@ -173,14 +173,14 @@ TEST_F(ModuloDatosCreacion, EmpresaInexistenteYSinEmpresa)
     FW_REQUIRE_ENGINE_OR_SKIP();
     Usuario("PEPE", "");
     Parametros("", "");
-    serviciosEmpresa->Empresa = 7;
+    serviciosEmpresa->SetCodigoEmpresaActual(7);
     Mensajes().PresetAnswers({});
     ASSERT_NE(CrearModulo(), nullptr);
     EXPECT_TRUE(Mostrado("¡No ha sido posible posicionar el objeto de la tabla EMPRESA!"));
     EXPECT_TRUE(creado->ParamGenerales->Active());
 
     // With no company (the log-in's module) the company tables stay closed.
-    serviciosEmpresa->Empresa = 0;
+    serviciosEmpresa->SetCodigoEmpresaActual(0);
     Mensajes().ClearShown();
     ASSERT_NE(CrearModulo(), nullptr);
     EXPECT_TRUE(ModuloDatosActivo);

@@ -3,7 +3,7 @@
 // and the message box translating through the central data module.
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 

@@ -2,7 +2,7 @@
 // notification as the INI file says, and the user's activity log.
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QFile>
 #include <QLineEdit>

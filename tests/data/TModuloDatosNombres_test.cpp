@@ -1,7 +1,7 @@
 // Table names, column lists from the catalog, object kinds and the names
 // of temporary tables reserved in NOMBTTEM.
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QWidget>
 
@@ -96,7 +96,7 @@ TEST_F(ModuloDatosNombres, NombreTablaTemporalSeReservaUnaVez)
     QObject cualquiera;
     cualquiera.setObjectName("Boton");
     EXPECT_EQ(modulo->NombreTablaTemporal(&cualquiera, 0), "TEMP000003_Unknown");
-    EXPECT_EQ(modulo->NombreTablaTemporalOrg(&formulario, 1), "TEMP_0A1B2C3D4E5F_fMANTPAOP_1_52_ADMIN");
+    EXPECT_EQ(modulo->NombreTablaTemporalOrg(&formulario, 1), "TEMP_" + GetMACAddress("SinSeparadores") + "_fMANTPAOP_1_52_ADMIN");
     formulario.setObjectName("fLISTADOSDEPRODUCCION");
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 0), "TEMP000004_fLISTADOS");
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Contador, NombreTablaTemporal FROM NOMBTTEM WHERE Contador = 4",
@@ -105,7 +105,7 @@ TEST_F(ModuloDatosNombres, NombreTablaTemporalSeReservaUnaVez)
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT COUNT(*) FROM NOMBTTEM", "DatabaseGeneral", ""), "4");
 
     // A counter taken by another run is passed over silently.
-    servicios->Proceso = 53;
+    servicios->SetNumeroProcesoServidor(53);
     ASSERT_TRUE(servicios->Database()->Conexion()->Exec(
         "INSERT INTO GENERAL.NOMBTTEM VALUES (5, 'otra', 'TEMP000005_x')").Ok());
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 0), "TEMP000006_fLISTADOS");

@@ -1,7 +1,7 @@
 // The warning paragraphs of notes, the look of edit boxes, the ruler of
 // days, weeks and months, and the attendance code of an operator.
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // of a table run against it.
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include "common/helpers/Textos.h"
 
@@ -102,13 +102,13 @@ TEST_F(NumeracionSegura, DosConexionesConElMismoNumero)
     // The second saves inside its own transaction, which stays usable after
     // the refused insert.
     ASSERT_TRUE(otra->BeginTransaction());
-    servicios->EnTransaccion = true;
+    servicios->SetTransaccionIniciada(true);
     modulo->GrabarRegistroSeguro(b.get(), b->FieldByName("NumeroPedido"));
     EXPECT_EQ(b->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(b->FieldByName("NumeroPedido")->AsInteger(), 2);
     EXPECT_TRUE(otra->Exec("UPDATE PEDI SET Importe = 3 WHERE NumeroPedido = 2").Ok());
     ASSERT_TRUE(otra->Commit());
-    EXPECT_FALSE(servicios->TransaccionConErrores);
+    EXPECT_FALSE(servicios->TransaccionConErrores());
     EXPECT_EQ(Guardados(), QStringList({"1=DE A", "2=DE B"}));
     EXPECT_EQ(Mostrados("I"), QStringList({"El " + Palabras(*b) + " ha sido reasignado con el número 2"}));
 }
@@ -120,10 +120,10 @@ TEST_F(NumeracionSegura, UnDuplicadoQueNingunNumeroCuraSeDetiene)
     auto t = Tabla(Empresa());
     t->Traza = true;
     Nuevo(*t, 50, "REPETIDA");
-    servicios->EnTransaccion = true;
+    servicios->SetTransaccionIniciada(true);
     modulo->GrabarRegistroSeguro(t.get(), t->FieldByName("NumeroPedido"));
     EXPECT_EQ(t->State(), TDataSetState::dsInsert);
-    EXPECT_TRUE(servicios->TransaccionConErrores);
+    EXPECT_TRUE(servicios->TransaccionConErrores());
     EXPECT_EQ(Guardados(), QStringList({"1=REPETIDA"}));
     EXPECT_TRUE(Mostrados("I").isEmpty());
     EXPECT_EQ(Mostrados("A"), QStringList({"No ha sido posible grabar el registro: tras 100 intentos, del número 50 "
@@ -141,7 +141,7 @@ TEST_F(NumeracionSegura, OtroErrorNoRenumeraNiAvisa)
     Ejecutar("INSERT INTO PEDI VALUES (1, 'X', 'R1', 1)");
     // A value the table refuses, and a form that refuses the post.
     for (const bool rechazaFormulario : {false, true}) {
-        servicios->TransaccionConErrores = false;
+        servicios->SetTransaccionConErrores(false);
         auto t = Tabla(Empresa());
         t->Traza = true;
         Nuevo(*t, 1, "NUEVA");
@@ -149,10 +149,10 @@ TEST_F(NumeracionSegura, OtroErrorNoRenumeraNiAvisa)
             t->BeforePost = [](fw::dataset::TDataSet&) { throw std::runtime_error("rechazado por el formulario"); };
         else
             t->FieldByName("Importe")->SetValue(-1);
-        servicios->EnTransaccion = true;
+        servicios->SetTransaccionIniciada(true);
         modulo->GrabarRegistroSeguro(t.get(), t->FieldByName("NumeroPedido"));
         EXPECT_EQ(t->State(), TDataSetState::dsInsert);
-        EXPECT_TRUE(servicios->TransaccionConErrores);
+        EXPECT_TRUE(servicios->TransaccionConErrores());
         EXPECT_TRUE(Mensajes().Shown.isEmpty());
         EXPECT_EQ(Guardados(), QStringList({"1=R1"}));
         int inserciones = 0;

@@ -2,7 +2,7 @@
 // a user may use and the standard texts of TEXTO.
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 

@@ -6,7 +6,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/format/Regional.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Moving a form's queries and tables to another company, the users and
 // runs connected to the server on either engine, and the start of the
 // dashboard program with a parameter file that holds no password.
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include "common/helpers/Sistema.h"
 #include "data/ConfiguracionPrograma.h"
@@ -14,39 +14,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
-
-namespace {
-
-// Common services whose other-company connection and table opening do
-// what the real ones do: "DatabaseAlt" goes to EMPRESA0<n>, a "?" table
-// opens on it.
-class TServiciosCambioEmpresa : public TServiciosPrueba {
-public:
-    using TServiciosPrueba::TServiciosPrueba;
-    void ActivarBaseDatosAltEmpresa(int CodEmpresa, const QString& NombreBaseDatos) override
-    {
-        const QString base = CodEmpresa == -1 ? NombreBaseDatos : QStringLiteral("EMPRESA0%1").arg(CodEmpresa);
-        DatabaseAlt()->Close();
-        DatabaseAlt()->SetParams({QStringLiteral("DATABASE NAME=") + base});
-        DatabaseAlt()->Open();
-        Activadas << CodEmpresa;
-    }
-    bool AperturaTablaOK(TZRBTable* Tabla) override
-    {
-        if (!Tabla->DatabaseName().startsWith(u'?'))
-            return false;
-        try {
-            Tabla->SetConnection(DatabaseAlt());
-            Tabla->Open();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-    QList<int> Activadas;
-};
-
-} // namespace
 
 class ModuloDatosProgramasServidor : public ModuloDatosPrueba {
 protected:
@@ -62,20 +29,22 @@ protected:
 TEST_F(ModuloDatosProgramasServidor, CambiarBaseDatosFormLlevaConsultasYTablasALaOtraEmpresa)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    auto otra = servidor.OpenDatabase(QStringLiteral("EMPRESA02"));
+    // The databases of companies 2 and 1 by the program's naming.
+    auto otra = servidor.OpenDatabase(QStringLiteral("EMPRESA2"));
     ASSERT_TRUE(otra->Exec("CREATE TABLE ARTICULO (Codigo " + Tipo(fw::db::TColumnKind::Integer) + ", Nombre "
                            + Tipo(fw::db::TColumnKind::Text, 40) + ")")
                     .Ok());
     ASSERT_TRUE(otra->Exec("INSERT INTO ARTICULO (Codigo, Nombre) VALUES (7, 'Bomba')").Ok());
 
-    TServiciosCambioEmpresa cambio(nullptr);
+    // The data layer's own moves of "DatabaseAlt" and opening of a "?" table.
+    TServiciosPrueba cambio(nullptr);
     cambio.CrearDeVerdad = false;   // a missing table stays missing
     cambio.RespuestaCreacion = false;
     Abrir(cambio.Database(), QStringLiteral("EMPRESA01"));
     Abrir(cambio.DatabaseGeneral(), QStringLiteral("GENERAL"));
-    SetServiciosComunes(&cambio);
+    InstalarContextoDatos(&cambio);
     const std::unique_ptr<void, std::function<void(void*)>> devolver(&cambio, [this](void*) {
-        SetServiciosComunes(servicios.get());
+        InstalarContextoDatos(servicios.get());
     });
 
     QObject form;
@@ -89,13 +58,15 @@ TEST_F(ModuloDatosProgramasServidor, CambiarBaseDatosFormLlevaConsultasYTablasAL
 
     Mensajes().ClearShown();
     EXPECT_TRUE(modulo->CambiarBaseDatosForm(&form, 2));
-    EXPECT_EQ(cambio.Activadas, (QList<int>{2, 2}));
-    EXPECT_EQ(query->DatabaseName(), "?EMPRESA02");
+    EXPECT_EQ(cambio.DatabaseAlt()->DatabaseName(), "EMPRESA2");
+    EXPECT_EQ(query->DatabaseName(), "?EMPRESA2");
     EXPECT_FALSE(query->Active());
     query->SetSQLText("SELECT Nombre FROM ARTICULO");
     query->Open();
     EXPECT_EQ(query->FieldByName("Nombre")->AsString(), "Bomba");
-    EXPECT_EQ(tabla->DatabaseName(), "?EMPRESA02");
+    // Opened on "DatabaseAlt", the table takes its database's name.
+    EXPECT_EQ(tabla->DatabaseName(), "EMPRESA2");
+    EXPECT_EQ(tabla->Connection(), cambio.DatabaseAlt());
     ASSERT_TRUE(tabla->Active());
     EXPECT_EQ(tabla->FieldByName("Codigo")->AsInteger(), 7);
     EXPECT_TRUE(sinNombre->DatabaseName().isEmpty());
@@ -103,13 +74,14 @@ TEST_F(ModuloDatosProgramasServidor, CambiarBaseDatosFormLlevaConsultasYTablasAL
 
     // Company 0 is the current company (1); a table missing there fails
     // with the error box.
-    Ejecutar("CREATE TABLE ARTICULO (Codigo " + Tipo(fw::db::TColumnKind::Integer) + ")");
+    auto propia = servidor.OpenDatabase(QStringLiteral("EMPRESA1"));
+    ASSERT_TRUE(propia->Exec("CREATE TABLE ARTICULO (Codigo " + Tipo(fw::db::TColumnKind::Integer) + ")").Ok());
     auto* falta = new TZRBTable(&form);
     falta->setObjectName("TFalta");
     falta->SetTableName("NOEXISTE");
     query->Close();
     EXPECT_FALSE(modulo->CambiarBaseDatosForm(&form, 0));
-    EXPECT_EQ(cambio.Activadas.mid(2), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(cambio.DatabaseAlt()->DatabaseName(), "EMPRESA1");
     ASSERT_FALSE(Mensajes().Shown.isEmpty());
     EXPECT_EQ(Mensajes().Shown.last().Tipo, "E");
     EXPECT_EQ(Mensajes().Shown.last().Texto, "¡No ha sido posible abrir la tabla TFalta");

@@ -4,7 +4,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/TDBGrid.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include "common/helpers/NombresTipos.h"
 

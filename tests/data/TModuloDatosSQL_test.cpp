@@ -3,7 +3,7 @@
 // missing tables, failures shown or silent, procedures and the buffer.
 #include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 
@@ -156,7 +156,7 @@ TEST_F(ModuloDatosSQL, FallaConAvisoOSilenciosa)
     EXPECT_EQ(Mensajes().Shown[0].Tipo, "A");
     EXPECT_EQ(Mensajes().Shown[0].Texto, r);
     EXPECT_EQ(Mensajes().Shown[1].Texto, "Hay un error en la siguiente Sentencia SQL: \r\n" + sql);
-    EXPECT_FALSE(servicios->TransaccionConErrores);
+    EXPECT_FALSE(servicios->TransaccionConErrores());
 
     Mensajes().ClearShown();
     EXPECT_EQ(modulo->EjecutarSentenciaSQL(sql, "", "Silenciosa"), r);
@@ -164,12 +164,12 @@ TEST_F(ModuloDatosSQL, FallaConAvisoOSilenciosa)
 
     // The process's silent grade collects the warning; the plain box still shows.
     Mensajes().SetGradoSilencioProceso("Silenciosa");
-    servicios->EnTransaccion = true;
+    servicios->SetTransaccionIniciada(true);
     modulo->EjecutarSentenciaSQL(sql, "", "");
     EXPECT_TRUE(Mensajes().MensajeProceso.contains(r));
     ASSERT_EQ(Mensajes().Shown.size(), 1);
     EXPECT_EQ(Mensajes().Shown[0].Tipo, "I");
-    EXPECT_TRUE(servicios->TransaccionConErrores);
+    EXPECT_TRUE(servicios->TransaccionConErrores());
 }
 
 TEST_F(ModuloDatosSQL, EXECEjecutaUnaSolaVez)

@@ -3,7 +3,7 @@
 // runs share side by side (rows marked with IdSesion).
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 
@@ -85,7 +85,7 @@ TEST_F(ModuloDatosTablas, InicializarDatosTemporalesBorraLasFilasDeLaEjecucionYM
              + ", CONSTRAINT TRABAJO_Clave1 PRIMARY KEY (IdSesion, Linea))");
     for (const auto& [sesion, linea] : {std::pair{51, 1}, std::pair{51, 2}, std::pair{52, 1}, std::pair{53, 1}})
         Ejecutar("INSERT INTO TRABAJO (IdSesion, Linea, Texto) VALUES (?, ?, 'x')", {sesion, linea});
-    servicios->Proceso = 52;
+    servicios->SetNumeroProcesoServidor(52);
     auto t = Abrir("TRABAJO");
     ASSERT_EQ(t->RecordCount(), 4);
 

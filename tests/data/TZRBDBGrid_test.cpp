@@ -7,7 +7,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QAction>
 #include <QFile>

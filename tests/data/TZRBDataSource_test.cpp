@@ -5,7 +5,7 @@
 // state-change one kept quiet while a range is applied).
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QRegularExpression>
 #include <QWidget>

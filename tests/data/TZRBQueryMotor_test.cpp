@@ -3,6 +3,7 @@
 // the connection their name leads to, and the rows that come back typed.
 #include "data/AccesoDatos.h"
 #include "data/TZRBDatabase.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
@@ -42,15 +43,19 @@ protected:
 
         servicios = std::make_unique<QObject>(qApp);
         servicios->setObjectName("fGENEINIC");
+        contexto = std::make_unique<TContextoDatos>();
         database = NuevaConexion("Database", empresaLogica);
         general = NuevaConexion("DatabaseGeneral", generalLogica);
         database->Open();
         general->Open();
+        contexto->SetConexiones(servicios.get(), database, general, nullptr);
+        InstalarContextoDatos(contexto.get());
         formulario = std::make_unique<QObject>(qApp);
     }
     void TearDown() override
     {
         formulario.reset();
+        contexto.reset();
         servicios.reset();
         TZRBDatabase::SetConfiguracionServidor(fw::db::TDbServerConfig{});
         fw::ui::TMessageService::Instance().Reset();
@@ -92,6 +97,7 @@ protected:
     fwtest::TestServer servidor;
     QString empresaLogica, generalLogica;
     std::unique_ptr<QObject> servicios;
+    std::unique_ptr<TContextoDatos> contexto;
     std::unique_ptr<QObject> formulario;
     TZRBDatabase* database = nullptr;
     TZRBDatabase* general = nullptr;

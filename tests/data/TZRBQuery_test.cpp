@@ -1,6 +1,7 @@
 // Binding a query by DatabaseName to the connections of the common-services
 // object, or to a connection string of its own.
 #include "data/TZRBDatabase.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
 
@@ -26,14 +27,18 @@ protected:
         fw::ui::TMessageService::Instance().PresetAnswers({});
         servicios = std::make_unique<QObject>(qApp);
         servicios->setObjectName("fGENEINIC");
+        contexto = std::make_unique<TContextoDatos>();
         database = NuevaConexion("Database", "EMPRESA01");
         general = NuevaConexion("DatabaseGeneral", "GENERAL");
         alternativa = NuevaConexion("DatabaseAlt", "EMPRESA02");
+        contexto->SetConexiones(servicios.get(), database, general, alternativa);
+        InstalarContextoDatos(contexto.get());
         formulario = std::make_unique<QObject>(qApp);
     }
     void TearDown() override
     {
         formulario.reset();
+        contexto.reset();
         servicios.reset();
         fw::ui::TMessageService::Instance().Reset();
     }
@@ -54,6 +59,7 @@ protected:
     }
 
     std::unique_ptr<QObject> servicios;
+    std::unique_ptr<TContextoDatos> contexto;
     std::unique_ptr<QObject> formulario;
     TZRBDatabase* database = nullptr;
     TZRBDatabase* general = nullptr;
@@ -123,8 +129,12 @@ TEST_F(TZRBQueryVinculo, SinCadenaDeDuenosQuedaSinVincular)
     hijaDeRaiz->SetDatabaseName("ZRBPDX");
     EXPECT_EQ(hijaDeRaiz->Connection(), nullptr);
 
-    // The common-services object must be a direct child of the root.
-    servicios->setObjectName("OtroNombre");
+    // The owner of the data context's connections must be a direct child of
+    // the root; and nothing is bound while no context is installed.
+    servicios->setParent(nullptr);
+    EXPECT_EQ(NuevaConsulta("ZRBPDX")->Connection(), nullptr);
+    servicios->setParent(qApp);
+    InstalarContextoDatos(nullptr);
     EXPECT_EQ(NuevaConsulta("ZRBPDX")->Connection(), nullptr);
     EXPECT_TRUE(fw::ui::TMessageService::Instance().Shown.isEmpty());
 }

@@ -4,7 +4,7 @@
 // connections, the connection binding and a table created at open.
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <algorithm>
 #include <functional>
@@ -350,13 +350,13 @@ TEST_F(TablaClave, EdicionConSusEventosEnOrden)
 
     // A duplicate key is refused and the insert stays open; the table
     // leaves the program's transaction to its caller.
-    servicios->EnTransaccion = true;
+    servicios->SetTransaccionIniciada(true);
     t->Insert();
     t->FieldByName("Codigo")->SetAsString("A02");
     EXPECT_THROW(t->Post(), fw::db::TDbException);
     EXPECT_EQ(t->State(), TDataSetState::dsInsert);
-    EXPECT_FALSE(servicios->TransaccionConErrores);
-    servicios->EnTransaccion = false;
+    EXPECT_FALSE(servicios->TransaccionConErrores());
+    servicios->SetTransaccionIniciada(false);
     t->Cancel();
 
     ev.clear();

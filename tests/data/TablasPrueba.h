@@ -3,7 +3,7 @@
 // company's tables at hand: a table opened on the company connection, and
 // the rows of a query as the tests compare them.
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 #include <QStringList>
 #include <memory>

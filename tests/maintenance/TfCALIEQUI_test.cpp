@@ -8,7 +8,6 @@
 #include "tests/maintenance/MaestrosMantenimientoFixture.h"
 
 #include "common/TfGENEINIC.h"
-#include "data/ServiciosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TfCALIEQUI.h"

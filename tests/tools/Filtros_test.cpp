@@ -501,10 +501,10 @@ TEST_F(FiltrosTest, TheFormsFilterCommandReachesTheDialogOfTheRun)
 
 TEST_F(FiltrosTest, WithoutFILTROTheDialogIsNotShown)
 {
-    SetServiciosComunes(nullptr);
+    InstalarContextoDatos(nullptr);
     bool mostrado = false;
     Filtrar([&](TfGENEFILT&) { mostrado = true; });
-    SetServiciosComunes(inic.get());
+    InstalarContextoDatos(&inic->Contexto());
     EXPECT_FALSE(mostrado);
     EXPECT_FALSE(pieza->Filtered());
 }

@@ -4,7 +4,7 @@
 // A table is created in one transaction: CREATE TABLE and every CREATE
 // INDEX, committed together. Both engines roll DDL back, so a failed index
 // leaves no half-made table behind to be taken for a finished one.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"

@@ -1,7 +1,7 @@
 // Readers of the structure files: composing the text in force from the
 // main, special and complementary files, and cutting a table's definition,
 // fields and user fields out of it.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 
 #include "common/helpers/BasesDatos.h"
 #include "common/helpers/Mensajes.h"

@@ -2,7 +2,7 @@
 // the connection, so the same lines create the same table on SQLite and on
 // PostgreSQL; a line that cannot become a column is an error with a name,
 // never a statement that the engine would refuse with a riddle.
-#include "common/TEstructurasTablas.h"
+#include "data/TEstructurasTablas.h"
 
 #include "common/helpers/Textos.h"
 #include "platform/db/Identificadores.h"

@@ -8,8 +8,8 @@
 // definition out of it (adding the user fields of CAMPOUSR), turns the
 // definition into portable DDL through the connection's dialect, creates
 // logical databases and tables, and writes the structure lines of an
-// existing table back from the catalog. The common-services object owns
-// one of these; the line syntax is written down in schema/README.md.
+// existing table back from the catalog. The data context (ContextoDatos.h)
+// owns the one in force; the line syntax is written down in schema/README.md.
 //
 // Conventions: every text is a list of lines, CR LF after each one. Names
 // in SQL are unquoted identifiers; anything that is not a plain identifier

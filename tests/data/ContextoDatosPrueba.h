@@ -1,10 +1,11 @@
 #pragma once
-// A stand-in for the common-services object "fGENEINIC" for the tests of
-// the central data module: it owns the three connection components on the
-// test server, tells a missing table by its error class, and creates the
-// tables it is asked for with a fixed structure, noting every request.
+// The data context as the tests of the central data module fill it: it owns
+// the three connection components on the test server, hands down company 1,
+// user "ADMIN" and server session 52, and creates the tables it is asked for
+// with a fixed structure instead of the structure files, noting every
+// request. The fixture installs it as the program installs its own.
 #include "common/helpers/BasesDatos.h"
-#include "data/ServiciosComunes.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
@@ -21,7 +22,7 @@ struct TPeticionCreacion {
     int Empresa = 0;
 };
 
-class TServiciosPrueba : public QObject, public IServiciosComunes {
+class TServiciosPrueba : public QObject, public TContextoDatos {
 public:
     explicit TServiciosPrueba(QObject* Owner) : QObject(Owner)
     {
@@ -29,6 +30,10 @@ public:
         fDatabase = Nueva(QStringLiteral("Database"));
         fGeneral = Nueva(QStringLiteral("DatabaseGeneral"));
         fAlt = Nueva(QStringLiteral("DatabaseAlt"));
+        SetConexiones(this, fDatabase, fGeneral, fAlt);
+        SetCodigoEmpresaActual(1);
+        SetCodigoUsuarioActual(QStringLiteral("ADMIN"));
+        SetNumeroProcesoServidor(52);
     }
     TZRBDatabase* Nueva(const QString& Nombre)
     {
@@ -37,18 +42,7 @@ public:
         return db;
     }
 
-    QObject* Propietario() override { return this; }
-    TZRBDatabase* Database() override { return fDatabase; }
-    TZRBDatabase* DatabaseGeneral() override { return fGeneral; }
-    TZRBDatabase* DatabaseAlt() override { return fAlt; }
-    int CodigoEmpresaActual() const override { return 1; }
-    QString CodigoUsuarioActual() const override { return QStringLiteral("ADMIN"); }
-    qint64 NumeroProcesoServidor() const override { return Proceso; }
-    QString GetMACAddress(const QString&) const override { return QStringLiteral("0A1B2C3D4E5F"); }
-    bool EsErrorTablaInexistente(const fw::db::TDbError& Error) const override
-    {
-        return Error.Class == fw::db::TDbErrorClass::MissingTable;
-    }
+    using TContextoDatos::CreacionTablaOK;
     bool CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase, const QString& ArchivoCfg,
                          int CodEmpresa) override
     {
@@ -82,16 +76,11 @@ public:
         }
         return c->Exec("CREATE TABLE " + logica + "." + NombreTabla + " (" + columnas + ")").Ok();
     }
-    bool TransaccionIniciada() const override { return EnTransaccion; }
-    void MarcarTransaccionConErrores() override { TransaccionConErrores = true; }
 
     QList<TPeticionCreacion> Peticiones;
     QMap<QString, QString> Estructuras;   // column definitions by table name in upper case
     bool CrearDeVerdad = true;
     bool RespuestaCreacion = true;
-    bool EnTransaccion = false;
-    bool TransaccionConErrores = false;
-    qint64 Proceso = 52;
 
 private:
     TZRBDatabase* fDatabase;
@@ -121,14 +110,14 @@ protected:
         Abrir(servicios->Database(), QStringLiteral("EMPRESA01"));
         Abrir(servicios->DatabaseGeneral(), QStringLiteral("GENERAL"));
         servicios->DatabaseAlt()->SetParams({QStringLiteral("DATABASE NAME=EMPRESA01")});
-        SetServiciosComunes(servicios.get());
+        InstalarContextoDatos(servicios.get());
         modulo = std::make_unique<TModuloDatos>();
         preparado = true;
     }
     void TearDown() override
     {
         modulo.reset();
-        SetServiciosComunes(nullptr);
+        InstalarContextoDatos(nullptr);
         servicios.reset();
         TZRBDatabase::SetConfiguracionServidor(fw::db::TDbServerConfig{});
         fw::ui::TMessageService::Instance().Reset();
