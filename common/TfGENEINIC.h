@@ -8,8 +8,8 @@
 // calls up to it.
 //
 // Its services are split by concern into files that share its name:
-//   TfGENEINIC.cpp                 creation, the data layer's interface, messages
-//   TfGENEINIC_Conexiones.cpp      connections, company activation, table creation
+//   TfGENEINIC.cpp                 creation, the data context it installs, messages
+//   TfGENEINIC_Conexiones.cpp      connections, company activation
 //   TfGENEINIC_Transacciones.cpp   the transaction protocol
 //
 // It owns, in this child order, the connection components "Database" (the
