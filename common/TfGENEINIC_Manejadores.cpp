@@ -580,8 +580,12 @@ void TfGENEINIC::FormCloseQueryStandard(QObject* Sender, bool& CanClose)
             try {
                 // A row whose first field is empty was never begun: it would
                 // not post, and it is no one's work to keep.
+                // A new numbered row is saved as its save button saves it:
+                // a number taken meanwhile moves on to the next free one.
                 if (respuesta == QLatin1String("SI") || PrimerCampoVacio(*ds))
                     ds->Cancel();
+                else if (ModuloDatos)
+                    ModuloDatos->GrabarRegistroPendiente(ds);
                 else
                     ds->Post();
             } catch (const std::exception&) {

@@ -151,8 +151,9 @@ protected:
     // The field whose number the master proposes for a new row (the
     // greatest plus one): a new row that still holds the proposed number is
     // saved through the safe numbering, so that a number another user took
-    // meanwhile moves to the next free one. A number the user typed is
-    // saved as typed (a duplicate is refused).
+    // meanwhile moves to the next free one, however the row is left: the
+    // save button, moving off it in the grid, or closing the form. A number
+    // the user typed is saved as typed (a duplicate is refused).
     QString CampoNumeracion;
 
     // Grid variant: whether a grid column shows a field of Table1's index
@@ -165,6 +166,11 @@ protected:
     void SeleccionarColumna(int Columna) { SeleccionarColumna(DBGrid1, Columna); }
     // Focus to the grid, with column 0 chosen first where the master asks.
     void EnfocarRejilla();
+    // The row still being edited is finished before the table leaves it, as
+    // a move of the dataset would finish it, but a new numbered row through
+    // the safe numbering: a row the user touched is saved, one left
+    // untouched is dropped.
+    void TerminarFilaPendiente();
 
 private:
     void CrearComponentes();
@@ -194,5 +200,4 @@ private:
     bool fValidandoClave = false;
     bool fValidandoColumna = false;
     bool fContinuacionPendiente = false;
-    QString fNumeroPropuesto;   // CampoNumeracion as the new row proposed it
 };

@@ -39,6 +39,7 @@ void TfMaestroEstandar::AgregarClick(QObject*)
     Agregar->setChecked(Agregar->text() == TituloAgregarConDuplicacion());
     Proteger([this] {
         PosicionRegistroDuplicacion = ModuloDatos ? ModuloDatos->PosicionActual(Table1) : QString();
+        TerminarFilaPendiente();
         if (DBGrid1)
             AgregarFilaRejilla();
         else
@@ -66,8 +67,7 @@ void TfMaestroEstandar::Table1NewRecord(QObject*)
     if (Agregar->text() == TituloAgregarConDuplicacion() && ModuloDatos)
         ModuloDatos->AgregarConDuplicacion(Table1, PosicionRegistroDuplicacion);
     CompletarNuevoRegistro();
-    const TField* numero = CampoNumeracion.isEmpty() ? nullptr : Table1->FindField(CampoNumeracion);
-    fNumeroPropuesto = numero ? numero->AsString() : QString();
+    TModuloDatos::AnotarNumeroPropuesto(Table1, CampoNumeracion);
 }
 
 // ------------------------------------------------------------ key checks
@@ -288,13 +288,21 @@ void TfMaestroEstandar::ProgramarContinuacionEntrada()
 
 void TfMaestroEstandar::GrabarTabla1()
 {
-    if (Table1->State() == TDataSetState::dsInsert && !CampoNumeracion.isEmpty() && ModuloDatos)
-        if (TField* campo = Table1->FindField(CampoNumeracion);
-            campo && !fNumeroPropuesto.isEmpty() && campo->AsString() == fNumeroPropuesto) {
-            ModuloDatos->GrabarRegistroSeguroForm(Table1, campo);
-            return;
-        }
-    Table1->Post();
+    if (ModuloDatos)
+        ModuloDatos->GrabarRegistroPendiente(Table1);
+    else
+        Table1->Post();
+}
+
+void TfMaestroEstandar::TerminarFilaPendiente()
+{
+    if (!EditandoTabla())
+        return;
+    Table1->UpdateRecord();
+    if (Table1->Modified())
+        GrabarTabla1();
+    else
+        Table1->Cancel();
 }
 
 void TfMaestroEstandar::GrabarDatos()

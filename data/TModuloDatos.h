@@ -178,6 +178,17 @@ public:
     // and a duplicate no number cures, reach the form as the post's own
     // exception (the record still unposted), for the form to tell.
     void GrabarRegistroSeguroForm(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo);
+    // A numbered table notes, once a new row has its defaults, the number
+    // that Campo proposes (the greatest plus one); an empty Campo notes
+    // none. The note is kept on the table for GrabarRegistroPendiente.
+    static void AnotarNumeroPropuesto(fw::dataset::TDataSet* Tabla, const QString& Campo);
+    // Posts the row Tabla is editing, whichever way the user leaves it (the
+    // save button, moving off a grid's new row, closing the form): a new
+    // row that still holds the number it was proposed goes through the
+    // safe numbering as a form's save does (GrabarRegistroSeguroForm); any
+    // other row, and a number the user typed, with a plain post. Nothing
+    // to do outside an edit.
+    void GrabarRegistroPendiente(fw::dataset::TDataSet* Tabla);
     static constexpr int IntentosNumeracion = 100;
     // The WHERE clause of a from-to selection over the fields of
     // NombreTabla ("TABLA" or "TABLA AS Alias"): "WHERE …", the empty text

@@ -28,6 +28,11 @@ using fw::dataset::TField;
 
 namespace moduloDatosNumeracion {
 
+// Where a table keeps the note of its new row's proposed number: the field
+// and the number as the row proposed it.
+const char* const kCampoNumeracion = "fwCampoNumeracion";
+const char* const kNumeroPropuesto = "fwNumeroPropuesto";
+
 TModuloDatos::TSeleccionDesdeHasta& DialogoSeleccion()
 {
     static TModuloDatos::TSeleccionDesdeHasta dialogo;
@@ -185,6 +190,37 @@ void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
 void TModuloDatos::GrabarRegistroSeguroForm(TDataSet* Tabla, TField* Campo)
 {
     GrabarRegistroNumerado(Tabla, Campo, true);
+}
+
+void TModuloDatos::AnotarNumeroPropuesto(TDataSet* Tabla, const QString& Campo)
+{
+    if (!Tabla)
+        return;
+    const TField* campo = Campo.isEmpty() ? nullptr : Tabla->FindField(Campo);
+    Tabla->setProperty(mdn::kCampoNumeracion, campo ? campo->FieldName() : QString());
+    Tabla->setProperty(mdn::kNumeroPropuesto, campo ? campo->AsString() : QString());
+}
+
+void TModuloDatos::GrabarRegistroPendiente(TDataSet* Tabla)
+{
+    if (!Tabla || !Tabla->Active())
+        return;
+    const fw::dataset::TDataSetState estado = Tabla->State();
+    if (estado != fw::dataset::TDataSetState::dsInsert && estado != fw::dataset::TDataSetState::dsEdit)
+        return;
+    if (estado == fw::dataset::TDataSetState::dsInsert) {
+        // The text still in a control belongs to the row before its number
+        // is compared.
+        Tabla->UpdateRecord();
+        const QString propuesto = Tabla->property(mdn::kNumeroPropuesto).toString();
+        const QString nombre = Tabla->property(mdn::kCampoNumeracion).toString();
+        TField* campo = nombre.isEmpty() ? nullptr : Tabla->FindField(nombre);
+        if (campo && !propuesto.isEmpty() && campo->AsString() == propuesto) {
+            GrabarRegistroSeguroForm(Tabla, campo);
+            return;
+        }
+    }
+    Tabla->Post();
 }
 
 void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool Propagar)

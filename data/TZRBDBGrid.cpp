@@ -4,6 +4,7 @@
 #include "data/TZRBDBGrid.h"
 
 #include "data/AccesoDatos.h"
+#include "data/TModuloDatos.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAction>
@@ -311,11 +312,13 @@ bool TZRBDBGrid::Mensaje_KeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
     case Qt::Key_Down:
         // The table's moves drop a new row; the arrow leaves a row the user
-        // typed only once it is written, and stays on one left untouched at
-        // the end.
+        // typed only once it is written (a numbered one as its form's save
+        // writes it), and stays on one left untouched at the end.
         if (tabla->State() == TDataSetState::dsInsert) {
             tabla->UpdateRecord();
-            if (tabla->Modified())
+            if (tabla->Modified() && ModuloDatos)
+                ModuloDatos->GrabarRegistroPendiente(tabla);
+            else if (tabla->Modified())
                 tabla->Post();
             else if (tabla->Eof())
                 return true;

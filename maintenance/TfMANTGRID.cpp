@@ -185,7 +185,7 @@ void TfMANTGRID::FiltrarPorEquipo(const QString& CodigoEquipo)
 {
     Proteger([&] {
         if (rjp::EditandoParte(Table1))
-            Table1->CheckBrowseMode();
+            TerminarFilaPendiente();
         QString literal;
         Entrecomillar(CodigoEquipo, literal);
         ClausulaWhere = QStringLiteral("CodigoEquipo = ") + literal;
