@@ -55,6 +55,25 @@ void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, Q
     }
 }
 
+bool AtajoFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (!Form || !Menu || !Grid)
+        return false;
+    QWidget* activo = Form->ActiveControl();
+    if (activo != Grid && !Grid->isAncestorOf(activo))
+        return false;
+    const QKeySequence atajo(QKeyCombination(Shift & ~Qt::KeypadModifier, Qt::Key(Key)));
+    for (const char* nombre : {"FiltrarRegistrosporValorIgualA", "FiltrarRegistrosporValorDesde",
+                               "FiltrarRegistrosporValorHasta"})
+        for (QAction* item : Menu->actions())
+            if (item->objectName() == QLatin1String(nombre) && item->shortcut() == atajo && item->isEnabled()) {
+                Key = 0;
+                item->trigger();
+                return true;
+            }
+    return false;
+}
+
 bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid)
 {
     auto* servicios = TfGENEINIC::Instancia();

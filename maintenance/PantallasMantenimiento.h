@@ -6,6 +6,7 @@
 // and the notice opened by number. (The equipment range of a selection is
 // the query screens' own: TfFormularioConsulta.)
 #include <QString>
+#include <Qt>
 #include <QVariant>
 #include <functional>
 
@@ -31,6 +32,11 @@ fw::ui::TColumn ColumnaRejilla(const char* Campo, const QString& Titulo, int Anc
 void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, QAction*& FiltrarRegistros1,
                            QAction*& FiltrarRegistrosporValorIgualA, QAction*& FiltrarRegistrosporValorDesde,
                            QAction*& FiltrarRegistrosporValorHasta, QAction*& CancelarFiltros1);
+// The keys those filter items show, pressed with the focus in the grid, run
+// the item as its menu entry does: a menu never shows a key that does
+// something else (the common key map gives Ctrl+I, Ctrl+D and Ctrl+H other
+// work). True, and Key taken, when the key was an item's.
+bool AtajoFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, int& Key, Qt::KeyboardModifiers Shift);
 // The value filter of the grid's current cell, through the common services;
 // true when it changed the rows' filter (the rows must be read again).
 bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid);

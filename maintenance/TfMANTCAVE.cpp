@@ -522,21 +522,10 @@ void TfMANTCAVE::TerminadosClick(QObject*)
 
 void TfMANTCAVE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers modificadores = Shift & ~Qt::KeypadModifier;
-    // In the grid these keys filter by the cell's value before the common
-    // key map could take them.
-    QWidget* activo = ActiveControl();
-    if (modificadores == Qt::ControlModifier && (activo == DBGrid1 || DBGrid1->isAncestorOf(activo))) {
-        QAction* item = Key == Qt::Key_I   ? FiltrarRegistrosporValorIgualA
-                        : Key == Qt::Key_D ? FiltrarRegistrosporValorDesde
-                        : Key == Qt::Key_H ? FiltrarRegistrosporValorHasta
-                                           : nullptr;
-        if (item) {
-            Key = 0;
-            FiltrarRegistrosporValorClick(item);
-            return;
-        }
-    }
+    // In the grid the filter items' keys filter before the common key map
+    // could take them.
+    if (pantallasMantenimiento::AtajoFiltrosRejilla(this, Consulta1, DBGrid1, Key, Shift))
+        return;
     TfFormularioConsulta::FormKeyDown(Key, Shift);
 }
 

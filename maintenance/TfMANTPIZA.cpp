@@ -485,6 +485,15 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
 
 // ------------------------------------------------------------ handlers
 
+// The filter items' keys, in the grid, filter before the frame's keys (F9,
+// the common key map) could take them.
+void TfMANTPIZA::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (pantallasMantenimiento::AtajoFiltrosRejilla(this, Pizarra1, DBGrid1, Key, Shift))
+        return;
+    TfFormularioConsulta::FormKeyDown(Key, Shift);
+}
+
 void TfMANTPIZA::pbAplicarClick(QObject*)
 {
     Proteger([this] { GenerarPizarra(); });

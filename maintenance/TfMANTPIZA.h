@@ -141,6 +141,11 @@ public:
     Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender);
     Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender);
 
+    // Ctrl+I, Ctrl+D and Ctrl+H in the grid filter by the value of its
+    // cell, as the menu shows; every other key goes to the query screen's
+    // (F9 applies).
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+
 protected:
     // The board table of this board, made with the form.
     void AbrirTablasConsulta() override;

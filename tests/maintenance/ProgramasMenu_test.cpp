@@ -16,13 +16,21 @@
 #include "quality/TMDCalidad.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/MantenimientoFixture.h"
+#include "platform/widgets/TDBGrid.h"
 #include "tools/ServiciosHerramientas.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -295,6 +303,157 @@ TEST_F(ProgramasMenuTest, AGridsLayoutAppliedHidesWhatTheUserMayNotSee)
     EXPECT_TRUE(desde->isHidden());
     EXPECT_FALSE(hasta->isHidden());
     EXPECT_EQ(Anomalias(), QStringList());
+}
+
+// The record menus of every program (the menus of the form's own bar that
+// merge into the record group of the main window), as "name|caption|key",
+// the key as the menu shows it.
+QStringList MenusRegistro(QWidget* Form)
+{
+    QStringList r;
+    auto* barra = Form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    if (!barra)
+        return r;
+    for (QAction* menu : barra->actions()) {
+        if (!menu->menu() || menu->property("GroupIndex").toInt() != 3)
+            continue;
+        r << QStringLiteral("[") + menu->text() + u']';
+        for (QAction* a : menu->menu()->actions())
+            r << (a->isSeparator() ? QStringLiteral("-")
+                                   : a->objectName() + u'|' + a->text() + u'|'
+                                         + a->shortcut().toString(QKeySequence::NativeText));
+    }
+    return r;
+}
+
+// Every program's record menu is one of three, built by one routine each,
+// item for item: the masters' "&Ficha", the same with "Preseleccionar
+// Datos..." (F10) where the form preselects (the plan, the work reports),
+// and the query screens' filters; the keys are the items' own shortcuts,
+// never written into a caption.
+TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKind)
+{
+    const QStringList ficha = {
+        "[&Ficha]",
+        "|Campos de Usuario|Ctrl++",
+        "-",
+        "IralPaneldeControl1|&Ir al Panel de Control|F3",
+        "-",
+        "Agregar|&Agregar|F5",
+        "Eliminar1|&Eliminar|F6",
+        "EliminacionMultiple1|Eliminación &Múltiple...|",
+        "-",
+        "Buscar|&Buscar Registro...|F11",
+        "FiltrarRegistros1|&Filtrar Registros...|F12",
+        "CopiarRegistrosaOtrasEmpresas1|Copiar &Registros a Otras Empresas...|",
+        "-",
+        "CancelarEdicion1|&Cancelar Edición|Esc",
+        "ListadoProgramable1|Listado &Programable...|",
+        "-",
+        "DocumentacionElectronica1|&Documentación Electrónica...|",
+        "-",
+        "Cerrar1|C&errar|",
+    };
+    QStringList preseleccion = ficha;
+    preseleccion.insert(preseleccion.indexOf("Buscar|&Buscar Registro...|F11"),
+                        "PreseleccionarDatos1|Preseleccionar Datos...|F10");
+    const QStringList filtros = {
+        "FiltrarRegistros1|&Filtrar Registros...|F12",
+        "FiltrarRegistrosporValorIgualA|Filtrar Registros por Valor &Igual a...|Ctrl+I",
+        "FiltrarRegistrosporValorDesde|Filtrar Registros por Valor &Desde...|Ctrl+D",
+        "FiltrarRegistrosporValorHasta|Filtrar Registros por Valor &Hasta...|Ctrl+H",
+        "-",
+        "CancelarFiltros1|&Cancelar Filtros|",
+    };
+    const QStringList pizarra = QStringList{"[&Pizarra]"} + filtros;
+    const QStringList consulta = QStringList{"[&Consulta]"} + filtros
+                                 + QStringList{"-", "RestaurarConfiguracinOriginalRejilla1|&Restaurar Configuración "
+                                                    "Original Rejilla|"};
+    const struct {
+        const char* Form;
+        const QStringList& Menu;
+    } casos[] = {
+        {"fGENEMTEX", ficha},        {"fCCOMOPER", ficha},        {"fGENEGANA", ficha},
+        {"fCALIEQUI", ficha},        {"fMANTOPER", ficha},        {"fCALIMECA", ficha},
+        {"fMANTAVER", ficha},        {"fMANTPMAN", preseleccion}, {"fMANTPAOP", preseleccion},
+        {"fMANTPATA", preseleccion}, {"fMANTPAUS", preseleccion}, {"fMANTCAVE", consulta},
+        {"fMANTPIZA", pizarra},
+    };
+    const QList<QAction*> items = ProgramasRegistrados();
+    ASSERT_EQ(items.size(), int(std::size(casos)));
+    for (QAction* item : items) {
+        const QString nombre = item->property("NombreForm").toString();
+        SCOPED_TRACE(nombre.toStdString());
+        const auto* caso = std::find_if(std::begin(casos), std::end(casos),
+                                        [&](const auto& c) { return nombre == QLatin1String(c.Form); });
+        ASSERT_NE(caso, std::end(casos));
+        Responder(QStringList(10, QStringLiteral("NO")));
+        item->trigger();
+        Procesar();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        QPointer<QWidget> form = area->subWindowList().first()->widget();
+        ASSERT_TRUE(form);
+        const QStringList menu = MenusRegistro(form);
+        EXPECT_EQ(menu, caso->Menu) << Lista(menu);
+        for (const QString& linea : menu)
+            EXPECT_FALSE(linea.contains(u'\t')) << linea.toStdString();
+        auto* f = qobject_cast<fw::ui::TForm*>(form.data());
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->Cerrar());
+        Procesar();
+        EXPECT_FALSE(form);
+    }
+}
+
+// The keys the query screens' filter items show filter the grid in both,
+// as the items do, instead of doing the key map's other work.
+TEST_F(ProgramasMenuTest, TheFilterKeysTheQueryScreensShowFilterTheirGrid)
+{
+    const struct {
+        const char* Form;
+        int Tecla;
+        const char* Pregunta;
+    } casos[] = {
+        {"fMANTCAVE", Qt::Key_I, "Introduzca el valor del campo "},
+        {"fMANTCAVE", Qt::Key_D, "Introduzca el valor Desde "},
+        {"fMANTCAVE", Qt::Key_H, "Introduzca el valor Hasta "},
+        {"fMANTPIZA", Qt::Key_I, "Introduzca el valor del campo "},
+        {"fMANTPIZA", Qt::Key_D, "Introduzca el valor Desde "},
+        {"fMANTPIZA", Qt::Key_H, "Introduzca el valor Hasta "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.Form) + " Ctrl+" + char(caso.Tecla));
+        QAction* item = nullptr;
+        for (QAction* a : ProgramasRegistrados())
+            if (a->property("NombreForm").toString() == QLatin1String(caso.Form))
+                item = a;
+        ASSERT_TRUE(item);
+        item->trigger();
+        Procesar();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        auto* f = qobject_cast<fw::ui::TForm*>(area->subWindowList().first()->widget());
+        ASSERT_TRUE(f);
+        auto* aplicar = f->findChild<QAbstractButton*>(QStringLiteral("pbAplicar"));
+        auto* rejilla = f->findChild<fw::ui::TDBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_TRUE(aplicar && rejilla);
+        aplicar->click();
+        Procesar();
+        ASSERT_GT(rejilla->model()->rowCount(), 0);
+        rejilla->setCurrentIndex(rejilla->model()->index(0, 0));
+        f->SetActiveControl(rejilla);
+        const int columnas = rejilla->horizontalHeader()->count();
+        Limpiar();
+        Responder({QString()});   // the value asked for is left empty: no filter
+        f->PulsarTecla(caso.Tecla, Qt::ControlModifier);
+        Procesar();
+        const QStringList mostrados = Mostrados();
+        ASSERT_EQ(mostrados.size(), 1) << Lista(mostrados);
+        EXPECT_TRUE(mostrados.first().contains(QLatin1String(caso.Pregunta))) << Lista(mostrados);
+        EXPECT_EQ(rejilla->horizontalHeader()->count(), columnas);
+        EXPECT_TRUE(f->Cerrar());
+        Procesar();
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+    }
 }
 
 } // namespace
