@@ -1,0 +1,450 @@
+// Statements kept prepared on the PostgreSQL server and their results read
+// with libpq, on the session that QtSql opened.
+//
+// QtSql runs a statement with values as PREPARE, EXECUTE and DEALLOCATE:
+// three round trips, and the statement planned anew every time. The keyed
+// table and the queries of the forms send the same few texts over and over
+// (only the values change), so each text is prepared once as a named
+// statement of the session (its parameters typed by the server from their
+// place in the text, as PREPARE types them) and run with one round trip.
+// Values travel as text, as QtSql writes them into EXECUTE; the results are
+// read into the very values QtSql's driver gives, without its result cache.
+//
+// Inside an open transaction each statement runs under a savepoint of its
+// own, so that its failure leaves the transaction usable. For a kept
+// statement the savepoint, the statement and the savepoint's release go in
+// one pipeline (libpq's pipeline mode) and cost one round trip, as the
+// statement alone costs outside a transaction.
+#include "platform/db/PostgresSession.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/PostgresDialect.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QtNumeric>
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace fw::db {
+
+namespace {
+
+// Type identifiers of the server (pg_type.oid), as QtSql's driver tells them.
+enum : Oid {
+    kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgRegproc = 24, kPgOid = 26,
+    kPgXid = 28, kPgCid = 29, kPgFloat4 = 700, kPgFloat8 = 701, kPgAbstime = 702, kPgReltime = 703,
+    kPgDate = 1082, kPgTime = 1083, kPgTimestamp = 1114, kPgTimestamptz = 1184, kPgTimetz = 1266,
+    kPgNumeric = 1700
+};
+
+// The value type QtSql gives a column of a server type.
+QMetaType PgValueType(Oid type)
+{
+    switch (type) {
+    case kPgBool: return QMetaType::fromType<bool>();
+    case kPgInt8: return QMetaType::fromType<qlonglong>();
+    case kPgInt2: case kPgInt4: case kPgOid: case kPgRegproc: case kPgXid: case kPgCid:
+        return QMetaType::fromType<int>();
+    case kPgNumeric: case kPgFloat4: case kPgFloat8: return QMetaType::fromType<double>();
+    case kPgAbstime: case kPgReltime: case kPgDate: return QMetaType::fromType<QDate>();
+    case kPgTime: case kPgTimetz: return QMetaType::fromType<QTime>();
+    case kPgTimestamp: case kPgTimestamptz: return QMetaType::fromType<QDateTime>();
+    case kPgBytea: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+int PgDigits(const char* s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD HH:MM:SS" (the ISO DateStyle the session sets, timestamp(0))
+// read straight into a local date and time; anything else (fractions,
+// infinity, years before Christ, an offset) goes through QtSql's own reading.
+QDateTime PgTimestamp(const char* s, int length)
+{
+    if (length == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+        const int y = PgDigits(s, 4), mo = PgDigits(s + 5, 2), d = PgDigits(s + 8, 2);
+        const int h = PgDigits(s + 11, 2), mi = PgDigits(s + 14, 2), se = PgDigits(s + 17, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0)
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, se));
+    }
+    return QDateTime::fromString(QString::fromLatin1(s, length), Qt::ISODate);
+}
+
+// One value as QtSql's driver reads it from the text it is sent in.
+QVariant PgValue(const PGresult* r, int row, int column, Oid type)
+{
+    if (PQgetisnull(r, row, column))
+        return QVariant(PgValueType(type));
+    const char* val = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (type) {
+    case kPgBool: return QVariant(val[0] == 't');
+    case kPgInt8:
+        if (val[0] == '-')
+            return QByteArray::fromRawData(val, length).toLongLong();
+        return QByteArray::fromRawData(val, length).toULongLong();
+    case kPgInt2: case kPgInt4: case kPgOid: case kPgRegproc: case kPgXid: case kPgCid:
+        return QVariant(atoi(val));
+    case kPgNumeric: case kPgFloat4: case kPgFloat8: {
+        bool ok = false;
+        double value = QByteArray::fromRawData(val, length).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                value = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                value = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                value = -qInf();
+            else
+                return QVariant();
+        }
+        return QVariant(value);
+    }
+    case kPgAbstime: case kPgReltime: case kPgDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case kPgTime: case kPgTimetz:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case kPgTimestamp: case kPgTimestamptz:
+        return QVariant(PgTimestamp(val, length));
+    case kPgBytea: {
+        size_t size = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &size);
+        QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+        PQfreemem(data);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(val, length));
+    }
+}
+
+// A value that QtSql binds as NULL.
+bool PgNullParam(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+// A value as text for a parameter of the given server type, as QtSql would
+// have written it into EXECUTE (where the server casts it to that type).
+QByteArray PgParamText(const QVariant& v, Oid type)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort: case QMetaType::UChar:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (qIsNaN(d))
+            return QByteArrayLiteral("NaN");
+        if (qIsInf(d))
+            return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+        // A literal with decimals assigned to a whole-number parameter is
+        // rounded, not refused.
+        if (type == kPgInt2 || type == kPgInt4 || type == kPgInt8)
+            return QByteArray::number(static_cast<qlonglong>(std::llround(d)));
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return "\\x" + bytes.toHex();
+    }
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// The text with the server's numbered place holders for "?" (none inside
+// literals, quoted names or comments). False when it has named ones
+// (":name", not a "::" cast) or not as many as values: QtSql runs those.
+bool PgNumberedText(const QString& sql, int values, QByteArray& text)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    text.clear();
+    text.reserve(utf8.size() + 8);
+    int n = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char ch = utf8.at(i);
+        if (ch == '\'' || ch == '"') {
+            const qsizetype end = utf8.indexOf(ch, i + 1);
+            if (end < 0)
+                return false;
+            text += utf8.mid(i, end - i + 1);
+            i = end;
+        } else if (ch == '-' && i + 1 < utf8.size() && utf8.at(i + 1) == '-') {
+            const qsizetype end = utf8.indexOf('\n', i);
+            text += utf8.mid(i, end < 0 ? -1 : end - i);
+            i = end < 0 ? utf8.size() : end - 1;
+        } else if (ch == '/' && i + 1 < utf8.size() && utf8.at(i + 1) == '*') {
+            const qsizetype end = utf8.indexOf("*/", i + 2);
+            if (end < 0)
+                return false;
+            text += utf8.mid(i, end - i + 2);
+            i = end + 1;
+        } else if (ch == '?') {
+            text += '$' + QByteArray::number(++n);
+        } else if (ch == ':' && i + 1 < utf8.size() && utf8.at(i + 1) == ':') {
+            text += "::";
+            ++i;
+        } else if (ch == ':' && i + 1 < utf8.size() && (std::isalpha(static_cast<unsigned char>(utf8.at(i + 1))) || utf8.at(i + 1) == '_')) {
+            return false;
+        } else if (ch == '$') {
+            return false;
+        } else {
+            text += ch;
+        }
+    }
+    return n == values;
+}
+
+QString PgSqlState(const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QString::fromLatin1(state) : QString();
+}
+
+} // namespace
+
+
+namespace {
+
+const char* const kPgStatementSavepoint = "SAVEPOINT fw_stmt";
+const char* const kPgStatementRelease = "RELEASE SAVEPOINT fw_stmt";
+
+// The values of a kept statement as the texts libpq sends (null: SQL NULL).
+struct TPgParamTexts {
+    std::vector<QByteArray> Texts;
+    std::vector<const char*> Values;
+
+    TPgParamTexts(const QVariantList& params, const QList<unsigned int>& types, const TDialect& dialect)
+        : Texts(static_cast<size_t>(params.size())), Values(static_cast<size_t>(params.size()), nullptr)
+    {
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant value = dialect.ToDb(params.at(i));
+            if (PgNullParam(value))
+                continue;
+            Texts[i] = PgParamText(value, types.value(i, 0));
+            Values[i] = Texts[i].constData();
+        }
+    }
+    int Count() const { return static_cast<int>(Values.size()); }
+};
+
+// The result of one statement of a pipeline, and the end of its results.
+PGresult* PgPipelineResult(PGconn* pg)
+{
+    PGresult* r = PQgetResult(pg);
+    // A result ends with a null; a lost connection may give a few more.
+    for (int extra = 0; r && extra < 8; ++extra) {
+        PGresult* more = PQgetResult(pg);
+        if (!more)
+            break;
+        PQclear(more);
+    }
+    return r;
+}
+
+} // namespace
+
+TDbError TPostgresSession::FailWith(pg_conn* pg, const pg_result* r, const QString& sql)
+{
+    const char* message = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    const QString code = PgSqlState(r);
+    const bool lost = PQstatus(pg) != CONNECTION_OK;
+    const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(message).trimmed(),
+                      lost && code.isEmpty() ? QSqlError::ConnectionError : QSqlError::StatementError, code);
+    return c_.Fail(e, sql);
+}
+
+// Runs a kept statement, preparing it first when it is not yet (text: the
+// statement with numbered place holders, given when it is not kept yet).
+pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByteArray& text,
+                                     const QVariantList& params)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        if (statements_.size() >= 64) {
+            // Past the limit the kept ones go, rather than keep every text.
+            for (const auto& [old, kept] : statements_) {
+                c_.CountRoundTrip();
+                PQclear(PQexec(pg, ("DEALLOCATE " + kept.Name).constData()));
+            }
+            statements_.clear();
+        }
+        TPgStatement kept;
+        kept.Name = "fw_read_" + QByteArray::number(++statementSeq_);
+        c_.CountRoundTrip();
+        PGresult* prepared = PQprepare(pg, kept.Name.constData(), text.constData(), static_cast<int>(params.size()),
+                                       nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            return prepared;
+        PQclear(prepared);
+        // The types the server gave the parameters, for the few values
+        // that must be written for their type (see PgParamText).
+        c_.CountRoundTrip();
+        PGresult* description = PQdescribePrepared(pg, kept.Name.constData());
+        if (PQresultStatus(description) == PGRES_COMMAND_OK)
+            for (int i = 0; i < PQnparams(description); ++i)
+                kept.ParamTypes << PQparamtype(description, i);
+        PQclear(description);
+        found = statements_.emplace(sql, kept).first;
+    }
+    const TPgStatement& kept = found->second;
+    const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
+    c_.CountRoundTrip();
+    return PQexecPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0);
+}
+
+pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const QString& sql, const QVariantList& params,
+                                            bool* savepointSet)
+{
+    *savepointSet = false;
+    const TPgStatement& kept = statements_.at(sql);
+    if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || PQisBusy(pg) || PQenterPipelineMode(pg) != 1)
+        return nullptr;
+    const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
+    c_.CountRoundTrip();
+    const bool sent = PQsendQueryParams(pg, kPgStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQsendQueryPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0)
+            == 1
+        && PQsendQueryParams(pg, kPgStatementRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQpipelineSync(pg) == 1;
+    PGresult* savepoint = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* statement = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* release = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* sync = sent ? PQgetResult(pg) : nullptr;
+    const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    const bool left = PQexitPipelineMode(pg) == 1;
+    auto failure = [&](PGresult* r) {
+        for (PGresult* other : {savepoint, statement, release})
+            if (other != r)
+                PQclear(other);
+        return r ? r : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    };
+    if (!sent || !synced || !left || PQresultStatus(savepoint) != PGRES_COMMAND_OK)
+        return failure(PQresultStatus(savepoint) == PGRES_FATAL_ERROR ? savepoint : nullptr);
+    // From here the savepoint stands until it is released.
+    const ExecStatusType status = PQresultStatus(statement);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        *savepointSet = true;
+        return failure(statement);
+    }
+    if (PQresultStatus(release) != PGRES_COMMAND_OK) {
+        *savepointSet = true;
+        return failure(release);
+    }
+    PQclear(savepoint);
+    PQclear(release);
+    return statement;
+}
+
+bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int columns,
+                            const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                            const std::function<void(const QVariant*)>& onRow, TDbError* error)
+{
+    pg_conn* pg = Handle();
+    QByteArray text;
+    const bool kept = statements_.count(sql) > 0;
+    if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text)))
+        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    // savepointSet: the statement's own savepoint stands, to be released
+    // (or rolled back to) when the statement is done.
+    bool savepointSet = false;
+    PGresult* r = kept && c_.depth_ > 0 ? RunKeptGuarded(pg, sql, params, &savepointSet) : nullptr;
+    if (!r) {
+        if (!c_.GuardBegin(savepointSet)) {
+            if (error)
+                *error = c_.lastError_;
+            return false;
+        }
+        r = RunKept(pg, sql, text, params);
+    }
+    if (PQresultStatus(r) == PGRES_FATAL_ERROR && PgSqlState(r) == QLatin1String("0A000") && statements_.count(sql)) {
+        // Another program changed the table under the kept statement and
+        // its result no longer fits ("cached plan must not change result
+        // type"): prepared again once, after the failure has been undone.
+        bool retry = PQtransactionStatus(pg) == PQTRANS_IDLE;
+        if (savepointSet) {
+            c_.CountRoundTrip();
+            PGresult* undo = PQexec(pg, "ROLLBACK TO SAVEPOINT fw_stmt");
+            retry = PQresultStatus(undo) == PGRES_COMMAND_OK;
+            PQclear(undo);
+        }
+        if (retry) {
+            TDbError changed;
+            changed.Code = PgSqlState(r);
+            NoteShapeFailure(changed);
+            PQclear(r);
+            const auto found = statements_.find(sql);
+            c_.CountRoundTrip();
+            PQclear(PQexec(pg, ("DEALLOCATE " + found->second.Name).constData()));
+            statements_.erase(found);
+            PgNumberedText(sql, static_cast<int>(params.size()), text);
+            r = RunKept(pg, sql, text, params);
+        }
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const TDbError err = FailWith(pg, r, sql);
+        PQclear(r);
+        if (PQstatus(pg) != CONNECTION_OK)
+            statements_.clear();
+        c_.GuardEnd(savepointSet, false);
+        if (error)
+            *error = err;
+        return false;
+    }
+    const int count = PQnfields(r);
+    const int wanted = columns >= 0 ? columns : count;
+    const int n = std::min(wanted, count);
+    std::vector<Oid> types(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        types[i] = PQftype(r, i);
+    std::vector<QVariant> values(static_cast<size_t>(wanted));
+    try {
+        if (onColumns)
+            onColumns(TPostgresDialect::ResultColumnsOf(r, sql));
+        const int rows = PQntuples(r);
+        for (int row = 0; row < rows; ++row) {
+            for (int i = 0; i < n; ++i)
+                values[i] = PgValue(r, row, i, types[i]);
+            onRow(values.data());
+        }
+    } catch (...) {
+        PQclear(r);
+        c_.GuardEnd(savepointSet, true);
+        throw;
+    }
+    PQclear(r);
+    NoteShapeChange(sql);
+    c_.lastError_ = {};
+    c_.GuardEnd(savepointSet, true);
+    if (error)
+        *error = c_.lastError_;
+    return !c_.lastError_.IsError();
+}
+
+} // namespace fw::db
