@@ -467,6 +467,38 @@ void BM_Crudo_FindKeyCercaDelFinal(benchmark::State& State)
         benchmark::DoNotOptimize(EjecutarCrudoBench(s));
 }
 
+// The same moves inside an open transaction of the table's connection,
+// where each statement runs under a savepoint of its own.
+void BM_Tabla_UltimoEnTransaccion(benchmark::State& State)
+{
+    auto t = TablaBench();
+    t->Open();
+    gEntornoBench->Conexion->BeginTransaction();
+    for (auto _ : State) {
+        State.PauseTiming();
+        t->First();
+        State.ResumeTiming();
+        t->Last();
+        benchmark::DoNotOptimize(t->FieldByName(QStringLiteral("Numero"))->AsInteger());
+    }
+    gEntornoBench->Conexion->Rollback();
+}
+
+void BM_Tabla_FindKeyEnTransaccion(benchmark::State& State)
+{
+    auto t = TablaBench();
+    t->Open();
+    const QVariantList clave = ClaveCercaDelFinalBench();
+    gEntornoBench->Conexion->BeginTransaction();
+    for (auto _ : State) {
+        State.PauseTiming();
+        t->First();
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(t->FindKey(clave));
+    }
+    gEntornoBench->Conexion->Rollback();
+}
+
 } // namespace
 
 BENCHMARK(BM_Tabla_AbrirPrimero)->Unit(benchmark::kMicrosecond);
@@ -477,6 +509,8 @@ BENCHMARK(BM_Tabla_1000Next)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Crudo_1000Next)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tabla_FindKeyCercaDelFinal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Crudo_FindKeyCercaDelFinal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tabla_UltimoEnTransaccion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tabla_FindKeyEnTransaccion)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -30,17 +30,7 @@ void AbrirConexionServidor(TZRBDatabase& Conexion)
 
 bool EsErrorClaveRechazada(const fw::db::TDbError& Error)
 {
-    if (Error.Code == QLatin1String("28P01"))   // invalid_password
-        return true;
-    if (Error.Class != fw::db::TDbErrorClass::ConnectionFailed)
-        return false;
-    // The server's wording (English and Spanish messages) and libpq's own
-    // when no password was given at all.
-    for (const char* texto : {"password authentication failed", "no password supplied",
-                              "autentificación password falló", "autenticación password falló"})
-        if (Error.Text.contains(QString::fromUtf8(texto), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return Error.Code == QLatin1String("28P01");   // invalid_password
 }
 
 void AbrirConexionPidiendoClave(TZRBDatabase& Conexion)

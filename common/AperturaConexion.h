@@ -19,9 +19,8 @@ void SetAperturaConexion(TAperturaConexion Apertura);
 // Opens through the hook in force.
 void AbrirConexionServidor(TZRBDatabase& Conexion);
 
-// Whether the error is the server refusing the log-in's password (by the
-// SQLSTATE when the engine gives one; libpq reports a refusal at connection
-// time by its message only).
+// Whether the error is the server refusing the log-in's password: SQLSTATE
+// 28P01, which the connection gives for a refused log-in too.
 bool EsErrorClaveRechazada(const fw::db::TDbError& Error);
 
 // How many times the password is asked for before the refusal stands.

@@ -124,7 +124,7 @@ void TContextoDatos::EscribirParametros(TZRBDatabase& Conexion, const QString& N
     const QString usuario = postgres ? servidor.UserName : QString();
     Conexion.FormatoFechaSQL = fFormatoFechaSQL;
     Conexion.SetParams({
-        QStringLiteral("SERVER NAME=") + (postgres ? servidor.Host : servidor.DataFolder),
+        QStringLiteral("SERVER NAME=") + servidor.Servidor(),
         QStringLiteral("DATABASE NAME=") + NombreBaseDatos,
         QStringLiteral("USER NAME=") + usuario,
         QStringLiteral("HOST NAME=") + usuario,

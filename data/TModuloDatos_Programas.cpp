@@ -415,7 +415,7 @@ void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& 
         QStringLiteral("__CodigoUsuario=") + CodigoUsuarioActual(),
         QStringLiteral("__CodigoEmpresa=") + QString::number(sc ? sc->CodigoEmpresaActual() : 0),
         QStringLiteral("__TipoBaseDatos=") + (postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")),
-        QStringLiteral("__Servidor=") + (postgres ? servidor.Host : servidor.DataFolder),
+        QStringLiteral("__Servidor=") + servidor.Servidor(),
     };
     if (postgres)
         lineas << QStringLiteral("__Puerto=") + QString::number(servidor.Port)

@@ -7,6 +7,7 @@
 // NAME.TABLE (ATTACH on SQLite, schemas on PostgreSQL), so the same SQL text
 // runs on both engines.
 #include "platform/db/DbError.h"
+#include "platform/db/DbSession.h"
 #include "platform/db/Dialect.h"
 
 #include <QSqlDatabase>
@@ -18,11 +19,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-struct sqlite3;
-struct sqlite3_stmt;
-struct pg_conn;
-struct pg_result;
 
 namespace fw::db {
 
@@ -38,6 +34,9 @@ struct TDbServerConfig {
     int BusyTimeoutMs = 10000;     // SQLite: wait for a lock this long
     QString ApplicationName;       // the name the session announces to the server (PostgreSQL:
                                    // application_name, seen by every session in pg_stat_activity)
+
+    // Where the databases are: the PostgreSQL host or the SQLite data folder.
+    QString Servidor() const;
 };
 
 // What the catalog says of one table: its columns in order and its indexes,
@@ -163,50 +162,34 @@ public:
     // The server's clock.
     QDateTime ServerNow();
 
+    // How many times this connection has waited on the engine's answer to
+    // what it sent, on the server a round trip over the network each: a
+    // statement run through QtSql counts once (QtSql itself takes three for
+    // one with values: PREPARE, EXECUTE, DEALLOCATE), and so does each libpq
+    // call that waits (a kept statement run, a pipeline of them).
+    qint64 RoundTrips() const { return roundTrips_; }
+
 private:
+    friend class TSqliteSession;
+    friend class TPostgresSession;
+
     TDbError Fail(const QSqlError& e, const QString& sql);
     TDbError FailWith(TDbErrorClass cls, const QString& text);
     bool RunPlain(const QString& sql);
     bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& params);
     bool RequireOpen();
+    // A statement inside an open transaction under a savepoint of its own
+    // where the engine needs one (guarded: whether it was set).
     bool GuardBegin(bool& guarded);
     void GuardEnd(bool guarded, bool ok);
-    QString SqliteFile(const QString& logical) const;
-    sqlite3* SqliteHandle() const;
-    bool OpenSqlite();
-    bool OpenPostgres();
-    void ConfigurePostgres(QSqlDatabase& db) const;
-    bool AttachSqlite(const QString& name);
-    bool OnServer(const std::function<bool(TDbConnection&)>& work);
-    bool RunLimitedSqlite(int milliseconds, const std::function<bool()>& statement);
-    bool RunLimitedPostgres(int milliseconds, const std::function<bool()>& statement);
-    // The schema version of a logical database that is the own or an
-    // attached one (SQLite), -1 when unknown.
-    qint64 SchemaVersion(const QString& logical);
-    void ForgetStatements();
+    void CountRoundTrip() { ++roundTrips_; }
     // The statements run through ReadRows (see there); columns < 0: all.
     bool ReadResult(const QString& sql, const QVariantList& params,
                     const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                     const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
-    bool ReadSqlite(const QString& sql, const QVariantList& params, int columns,
-                    const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                    const std::function<void(const QVariant*)>& onRow, TDbError* error);
-    pg_conn* PostgresHandle() const;
-    // No transaction open on the PostgreSQL session.
-    bool PostgresIdle() const;
-    bool ReadPostgres(const QString& sql, const QVariantList& params, int columns,
-                      const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                      const std::function<void(const QVariant*)>& onRow, TDbError* error);
-    pg_result* RunPostgresKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
     bool ReadResultOfSelect(const QString& sql, const QVariantList& params,
                             const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                             const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
-    TDbError FailPostgres(pg_conn* pg, const pg_result* r, const QString& sql);
-    // A statement that changes tables (first word CREATE, ALTER or DROP)
-    // makes every connection of the program read the catalog again; on
-    // PostgreSQL once more when the transaction that ran it ends.
-    void NoteShapeChange(const QString& sql);
-    void EndShapeChanges();
     // A failure on a missing table or column, or on a result that no
     // longer fits its table: the catalog kept no longer holds.
     void NoteShapeFailure(const TDbError& error);
@@ -218,31 +201,21 @@ private:
     QString logical_;
     QString connectionName_;
     QSqlDatabase db_;
-    QByteArray mainName_;          // SQLite keeps a pointer to this while open
     std::unique_ptr<TDialect> dialect_;
+    // The engine's side of the connection, made by the dialect.
+    std::unique_ptr<TDbSession> session_;
     TDbError lastError_;
     QStringList attached_;
     int depth_ = 0;
     int savepointSeq_ = 0;
-    // SQLite: the statements kept prepared by ReadRows (per text), "PRAGMA
-    // <schema>.schema_version" per logical database, and the catalog kept
-    // per "LOGICAL.TABLE" with the schema version it was read at.
-    std::map<QString, sqlite3_stmt*> versionStatements_;
-    std::map<QString, sqlite3_stmt*> rawStatements_;
+    qint64 roundTrips_ = 0;
+    // The catalog kept per "LOGICAL.TABLE" with the version it was read at
+    // (TDbSession::CatalogVersion).
     struct TCatalogEntry {
         qint64 Version = -1;
         TTableCatalog Catalog;
     };
     std::map<QString, TCatalogEntry> catalog_;
-    // PostgreSQL: the statements kept prepared by ReadRows (per text and
-    // kinds of the values bound), by their names in the session.
-    struct TPgStatement {
-        QByteArray Name;
-        QList<unsigned int> ParamTypes;
-    };
-    std::map<QString, TPgStatement> pgStatements_;
-    int pgStatementSeq_ = 0;
-    bool shapeChangedInTransaction_ = false;
 };
 
 } // namespace fw::db

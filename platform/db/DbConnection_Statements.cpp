@@ -1,22 +1,16 @@
 // Statements and transactions of a TDbConnection.
 //
 // Transactions are written as SQL text (never QSqlDatabase::transaction(),
-// which would not know about our levels): the outer level is BEGIN (SQLite:
-// BEGIN IMMEDIATE, so the write lock is taken at once and a conflict shows
-// at the start, not at the first write), inner levels are savepoints.
-// PostgreSQL aborts a whole transaction on the first failed statement;
-// running each statement under its own savepoint keeps a failure local to
-// that statement, as it is on SQLite.
+// which would not know about our levels): the outer level is the session's
+// BEGIN, inner levels are savepoints. An engine that aborts a whole
+// transaction on the first failed statement runs each statement under its
+// own savepoint, which keeps a failure local to that statement.
 #include "platform/db/DbConnection.h"
-
-#include "platform/db/SqliteDialect.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 namespace fw::db {
@@ -24,21 +18,6 @@ namespace fw::db {
 namespace {
 
 const QString kDbStatementSavepoint = QStringLiteral("fw_stmt");
-
-// PostgreSQL keeps no number that follows changes of tables: this program's
-// own changes are counted instead (by every connection of the process).
-std::atomic<qint64> dbShapeGeneration{0};
-
-bool DbChangesShape(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
-        const QLatin1String w(word);
-        if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))
-            return true;
-    }
-    return false;
-}
 
 QString DbTransactionSavepoint(int level)
 {
@@ -51,6 +30,7 @@ bool TDbConnection::RunPlain(const QString& sql)
 {
     if (!RequireOpen())
         return false;
+    CountRoundTrip();
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
         Fail(q.lastError(), sql);
@@ -61,6 +41,7 @@ bool TDbConnection::RunPlain(const QString& sql)
 
 bool TDbConnection::RunBound(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
+    CountRoundTrip();
     if (params.isEmpty())
         return q.exec(sql);
     if (!q.prepare(sql))
@@ -72,7 +53,7 @@ bool TDbConnection::RunBound(QSqlQuery& q, const QString& sql, const QVariantLis
 
 bool TDbConnection::GuardBegin(bool& guarded)
 {
-    guarded = Engine() == TDbEngine::PostgreSQL && depth_ > 0;
+    guarded = session_->GuardsStatements() && depth_ > 0;
     return !guarded || RunPlain(QStringLiteral("SAVEPOINT ") + kDbStatementSavepoint);
 }
 
@@ -106,10 +87,10 @@ TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
         return result;
     }
     result.RowsAffected = q.numRowsAffected();
-    if (Engine() == TDbEngine::SQLite)
+    if (session_->GivesLastInsertId())
         result.LastInsertId = q.lastInsertId();
     q.finish();
-    NoteShapeChange(sql);
+    session_->NoteShapeChange(sql);
     lastError_ = {};
     GuardEnd(guarded, true);
     result.Error = lastError_;
@@ -125,10 +106,7 @@ std::unique_ptr<QSqlQuery> TDbConnection::Select(const QString& sql, const QVari
         return nullptr;
     }
     auto q = std::make_unique<QSqlQuery>(db_);
-    // On PostgreSQL a forward-only query streams its rows and holds the
-    // connection until it is read to the end; another statement meanwhile
-    // would throw its rows away. There the result is fetched whole.
-    q->setForwardOnly(Engine() == TDbEngine::SQLite);
+    q->setForwardOnly(session_->StreamsRows());
     if (!RunBound(*q, sql, params)) {
         const TDbError err = Fail(q->lastError(), sql);
         GuardEnd(guarded, false);
@@ -144,57 +122,6 @@ std::unique_ptr<QSqlQuery> TDbConnection::Select(const QString& sql, const QVari
         return nullptr;
     return q;
 }
-
-namespace {
-
-// A value bound as QtSql's SQLite driver binds it.
-int DbBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(stmt, index);
-    switch (value.typeId()) {
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
-    }
-    }
-}
-
-// A column read as QtSql's SQLite driver reads it.
-QVariant DbRawColumn(sqlite3_stmt* stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default: {
-        // An empty text is an empty QString, never a null one (a null one
-        // reads as SQL NULL further on).
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const int bytes = sqlite3_column_bytes(stmt, i);
-        return QVariant(bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String("")));
-    }
-    }
-}
-
-} // namespace
 
 bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int columns,
                              const std::function<void(const QVariant* values)>& onRow, TDbError* error)
@@ -213,10 +140,8 @@ bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
                                const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                                const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns)
 {
-    if (IsOpen() && Engine() == TDbEngine::SQLite && SqliteHandle())
-        return ReadSqlite(sql, params, columns, onColumns, onRow, error);
-    if (IsOpen() && Engine() == TDbEngine::PostgreSQL && PostgresHandle())
-        return ReadPostgres(sql, params, columns, onColumns, onRow, error);
+    if (IsOpen())
+        return session_->Read(sql, params, columns, onColumns, onRow, error);
     // Not open: Select says why.
     return ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
 }
@@ -241,173 +166,24 @@ bool TDbConnection::ReadResultOfSelect(const QString& sql, const QVariantList& p
     return true;
 }
 
-bool TDbConnection::ReadSqlite(const QString& sql, const QVariantList& params, int columns,
-                               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                               const std::function<void(const QVariant*)>& onRow, TDbError* error)
-{
-    sqlite3* handle = SqliteHandle();
-    auto failed = [&](int rc) {
-        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
-                          QSqlError::StatementError, QString::number(rc));
-        const TDbError err = Fail(e, sql);
-        if (error)
-            *error = err;
-        return false;
-    };
-    sqlite3_stmt*& stmt = rawStatements_[sql];
-    if (!stmt) {
-        if (rawStatements_.size() > 64) {
-            // Past the limit the kept ones go, rather than keep every text.
-            for (auto& [text, kept] : rawStatements_)
-                if (kept != stmt)
-                    sqlite3_finalize(kept);
-            rawStatements_.clear();
-            return ReadSqlite(sql, params, columns, onColumns, onRow, error);
-        }
-        const QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
-        if (rc != SQLITE_OK || !stmt || (tail && QByteArray(tail).trimmed().size() > 0)) {
-            sqlite3_finalize(stmt);
-            rawStatements_.erase(sql);
-            if (rc == SQLITE_OK) {
-                // One statement at a time, as QtSql runs them.
-                const TDbError err = FailWith(TDbErrorClass::Other,
-                                              QStringLiteral("Unable to execute multiple statements at a time"));
-                if (error)
-                    *error = err;
-                return false;
-            }
-            return failed(rc);
-        }
-    }
-    sqlite3_stmt* const st = stmt;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    for (int i = 0; i < params.size(); ++i) {
-        const int rc = DbBindRawValue(st, i + 1, dialect_->ToDb(params.at(i)));
-        if (rc != SQLITE_OK) {
-            sqlite3_reset(st);
-            return failed(rc);
-        }
-    }
-    const int count = sqlite3_column_count(st);
-    const int wanted = columns >= 0 ? columns : count;
-    const int n = std::min(wanted, count);
-    std::vector<QVariant> values(static_cast<size_t>(wanted));
-    if (onColumns)
-        onColumns(TSqliteDialect::StatementColumns(st));
-    int rc;
-    try {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                values[i] = DbRawColumn(st, i);
-            onRow(values.data());
-        }
-    } catch (...) {
-        sqlite3_reset(st);
-        throw;
-    }
-    // Reset at once: a statement left running would keep a read open on
-    // the file and stop other connections from writing.
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        return failed(rc);
-    lastError_ = {};
-    if (error)
-        *error = lastError_;
-    return true;
-}
-
-void TDbConnection::ForgetStatements()
-{
-    for (auto& [text, stmt] : rawStatements_)
-        sqlite3_finalize(stmt);
-    rawStatements_.clear();
-    for (auto& [name, stmt] : versionStatements_)
-        sqlite3_finalize(stmt);
-    versionStatements_.clear();
-    catalog_.clear();
-    // The session's statements end with the session.
-    pgStatements_.clear();
-    shapeChangedInTransaction_ = false;
-}
-
-void TDbConnection::EndShapeChanges()
-{
-    if (shapeChangedInTransaction_)
-        ++dbShapeGeneration;
-    shapeChangedInTransaction_ = false;
-}
-
 void TDbConnection::NoteShapeFailure(const TDbError& error)
 {
-    // Missing table, missing column, column already there, a kept
-    // statement whose result no longer fits.
-    static const QStringList shapeCodes{QStringLiteral("42P01"), QStringLiteral("42703"), QStringLiteral("42701"),
-                                        QStringLiteral("0A000")};
-    if (Engine() == TDbEngine::PostgreSQL && shapeCodes.contains(error.Code))
-        ++dbShapeGeneration;
-}
-
-void TDbConnection::NoteShapeChange(const QString& sql)
-{
-    if (Engine() != TDbEngine::PostgreSQL || !DbChangesShape(sql))
-        return;
-    ++dbShapeGeneration;
-    // Another connection may read the old shape until the change commits.
-    if (InTransaction())
-        shapeChangedInTransaction_ = true;
+    session_->NoteShapeFailure(error);
 }
 
 void TDbConnection::ForgetCatalog(const QString& logical)
 {
     const QString name = logical.trimmed().toUpper();
-    if (const auto found = versionStatements_.find(name); found != versionStatements_.end()) {
-        sqlite3_finalize(found->second);
-        versionStatements_.erase(found);
-    }
+    session_->ForgetCatalog(name);
     const QString prefix = name + QLatin1Char('.');
     for (auto it = catalog_.begin(); it != catalog_.end();)
         it = it->first.startsWith(prefix) ? catalog_.erase(it) : std::next(it);
 }
 
-qint64 TDbConnection::SchemaVersion(const QString& logical)
-{
-    if (Engine() != TDbEngine::SQLite || !IsOpen())
-        return -1;
-    const QString name = logical.trimmed().toUpper();
-    if (name != logical_ && !attached_.contains(name))
-        return -1;
-    sqlite3* handle = SqliteHandle();
-    if (!handle)
-        return -1;
-    sqlite3_stmt*& stmt = versionStatements_[name];
-    if (!stmt) {
-        // The name is a checked identifier (own or attached database).
-        const QByteArray pragma = "PRAGMA \"" + name.toUtf8() + "\".schema_version";
-        if (sqlite3_prepare_v2(handle, pragma.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            versionStatements_.erase(name);
-            return -1;
-        }
-    }
-    qint64 version = -1;
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_reset(stmt);
-    return version;
-}
-
 TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString& table)
 {
     const QString key = logical.trimmed().toUpper() + QLatin1Char('.') + table.trimmed().toUpper();
-    const bool postgres = Engine() == TDbEngine::PostgreSQL;
-    auto version = [&]() -> qint64 {
-        if (!postgres)
-            return SchemaVersion(logical);
-        return IsOpen() ? dbShapeGeneration.load() : -1;
-    };
+    auto version = [&]() -> qint64 { return session_->CatalogVersion(logical); };
     const qint64 before = version();
     if (before >= 0) {
         const auto found = catalog_.find(key);
@@ -421,11 +197,7 @@ TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString&
     // meanwhile, or a database attached by this very read, reads it again)
     // and outside a transaction: a version seen inside one may be rolled
     // back and then reached again by another change.
-    bool committed = false;
-    if (sqlite3* handle = SqliteHandle())
-        committed = sqlite3_get_autocommit(handle);
-    else if (postgres)
-        committed = PostgresIdle();
+    const bool committed = session_->Idle();
     if (before >= 0 && committed && !catalog.Columns.isEmpty() && version() == before)
         catalog_[key] = TCatalogEntry{before, catalog};
     else
@@ -444,7 +216,7 @@ QVariant TDbConnection::Scalar(const QString& sql, const QVariantList& params, T
 bool TDbConnection::BeginTransaction()
 {
     const QString sql = depth_ == 0
-        ? (Engine() == TDbEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))
+        ? session_->BeginStatement()
         : QStringLiteral("SAVEPOINT ") + DbTransactionSavepoint(depth_);
     if (!RunPlain(sql))
         return false;
@@ -466,20 +238,16 @@ bool TDbConnection::Commit()
         return true;
     }
     const bool committed = RunPlain(QStringLiteral("COMMIT"));
-    EndShapeChanges();
+    session_->EndShapeChanges();
     if (committed) {
         depth_ = 0;
         lastError_ = {};
         return true;
     }
-    // PostgreSQL ends the transaction on a failed COMMIT; SQLite keeps it
-    // open when the commit only met a lock, so that it can be retried or
-    // rolled back.
-    if (Engine() == TDbEngine::PostgreSQL) {
+    // A failed COMMIT may end the transaction or keep it open (a lock met:
+    // to be retried or rolled back), as the engine does.
+    if (session_->CommitFailureEnded())
         depth_ = 0;
-    } else if (sqlite3* handle = SqliteHandle(); handle && sqlite3_get_autocommit(handle)) {
-        depth_ = 0;
-    }
     return false;
 }
 
@@ -497,7 +265,7 @@ bool TDbConnection::Rollback()
         return ok;
     }
     const bool ok = RunPlain(QStringLiteral("ROLLBACK"));
-    EndShapeChanges();
+    session_->EndShapeChanges();
     depth_ = 0;
     if (ok)
         lastError_ = {};
@@ -508,6 +276,19 @@ QDateTime TDbConnection::ServerNow()
 {
     const QVariant now = Scalar(QStringLiteral("SELECT ") + dialect_->NowExpression());
     return dialect_->FromDb(now, TColumnKind::DateTime).toDateTime();
+}
+
+bool TDbConnection::RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement)
+{
+    // A condition the user wrote runs inside the program's own statements,
+    // and a careless one can hold the engine for minutes. The engine stops
+    // such a statement itself, so that it fails with its own code and the
+    // program carries on.
+    if (milliseconds <= 0)
+        return statement();
+    if (!RequireOpen())
+        return false;
+    return session_->RunWithTimeLimit(milliseconds, statement);
 }
 
 } // namespace fw::db

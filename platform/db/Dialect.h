@@ -17,6 +17,8 @@ class QSqlQuery;
 namespace fw::db {
 
 class TDbConnection;
+class TDbSession;
+struct TDbServerConfig;
 
 // Kinds of column the structure files speak of.
 enum class TColumnKind { Text, Memo, Integer, SmallInt, BigInt, Decimal, Float, DateTime, Time, Boolean, Blob, Unknown };
@@ -102,6 +104,12 @@ public:
 
     // Classifies an engine error by its code.
     virtual TDbError Classify(const QSqlError& e) const = 0;
+
+    // The engine's side of connection c: its life cycle and every step that
+    // differs between engines (see TDbSession).
+    virtual std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const = 0;
+    // Where the databases of a configuration are (TDbServerConfig::Servidor).
+    virtual QString Servidor(const TDbServerConfig& config) const = 0;
 
     static std::unique_ptr<TDialect> Create(TDbEngine engine);
 

@@ -1,4 +1,5 @@
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/PostgresSession.h"
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/NombresCanonicos.h"
@@ -321,6 +322,16 @@ QList<TConnectedApplication> TPostgresDialect::ConnectedApplications(TDbConnecti
     while (q && q->next())
         sesiones.append({q->value(0).toString(), q->value(1).toString()});
     return sesiones;
+}
+
+std::unique_ptr<TDbSession> TPostgresDialect::NewSession(TDbConnection& c) const
+{
+    return std::make_unique<TPostgresSession>(c);
+}
+
+QString TPostgresDialect::Servidor(const TDbServerConfig& config) const
+{
+    return config.Host;
 }
 
 } // namespace fw::db

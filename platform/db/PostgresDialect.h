@@ -26,6 +26,8 @@ public:
     QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
+    std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const override;
+    QString Servidor(const TDbServerConfig& config) const override;
 
     // The columns of a result read with libpq as ResultColumns describes the
     // same result read through QtSql (sql: the statement's text).

@@ -1,4 +1,5 @@
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteSession.h"
 
 #include "platform/db/DbConnection.h"
 
@@ -316,6 +317,16 @@ QList<TConnectedApplication> TSqliteDialect::ConnectedApplications(TDbConnection
     if (c.IsOpen() && !c.Config().ApplicationName.isEmpty())
         sesiones.append({c.Config().ApplicationName, QSysInfo::machineHostName()});
     return sesiones;
+}
+
+std::unique_ptr<TDbSession> TSqliteDialect::NewSession(TDbConnection& c) const
+{
+    return std::make_unique<TSqliteSession>(c);
+}
+
+QString TSqliteDialect::Servidor(const TDbServerConfig& config) const
+{
+    return config.DataFolder;
 }
 
 } // namespace fw::db

@@ -26,6 +26,8 @@ public:
     QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
+    std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const override;
+    QString Servidor(const TDbServerConfig& config) const override;
 
     // The columns of a prepared statement as ResultColumns describes them.
     static QList<TColumnInfo> StatementColumns(sqlite3_stmt* stmt);

@@ -56,30 +56,6 @@ TMessageService& TMessageService::Instance()
     return servicio;
 }
 
-// Leftover English phrases of the database engine, turned into Spanish in
-// this order, each row working on what the previous rows left.
-QString TMessageService::TraducirTextoMotor(const QString& Texto)
-{
-    QString t = Texto;
-    t.replace(QStringLiteral("Index is out of date"), QStringLiteral("El índice no está actualizado."));
-    t.replace(QStringLiteral("At beginning of table"), QStringLiteral("Al principio de la tabla."));
-    if (t.contains(QLatin1String("Field")) && t.contains(QLatin1String("not found"))) {
-        t.replace(QStringLiteral("Field"), QStringLiteral("El campo"));
-        t.replace(QStringLiteral("not found"), QStringLiteral("no está definido."));
-    }
-    if (t.contains(QLatin1String("Field")) && t.contains(QLatin1String("is not of the expected type"))) {
-        t.replace(QStringLiteral("Field"), QStringLiteral("El campo"));
-        t.replace(QStringLiteral("is not of the expected type"), QStringLiteral("no es del tipo adecuado."));
-    }
-    if (t.contains(QLatin1String(
-            "An error occurred while attempting to initialize the Borland Database Engine")))
-        t = QStringLiteral("Se ha producido un error al inicializar el .");
-    if (t.contains(QLatin1String("Some internal limit")))
-        t = QStringLiteral("¡Se ha producido un error de límite interno!. Cierre alguna aplicación e "
-                           "inténtelo de nuevo.");
-    return t;
-}
-
 TfGENEMENS& TMessageService::CajaMensajes()
 {
     if (!box_) {
@@ -102,9 +78,9 @@ void TMessageService::liberarAlSalir()
 void TMessageService::Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta,
                               const QString& ValorDefecto)
 {
-    const QString texto = Texto.contains(QLatin1String("TRADUCIR:"))
-                              ? TraducirTextoMotor(Texto.mid(10))
-                              : Texto;
+    // The "TRADUCIR: " mark of an engine's text is taken off; the text
+    // itself is shown as the engine wrote it.
+    const QString texto = Texto.contains(QLatin1String("TRADUCIR:")) ? Texto.mid(10) : Texto;
 
     if (ListaMensajesActiva && msgEsRecogible(Tipo)) {
         ListaMensajes += texto + QStringLiteral("\r\n");

@@ -32,9 +32,6 @@ public:
     // Shows or collects one message (kinds "I", "A", "C", "P", "E").
     void Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta,
                  const QString& ValorDefecto);
-    // The phrase table applied to texts marked "TRADUCIR: ". Only the table:
-    // Mensaje takes the marker off before calling it.
-    static QString TraducirTextoMotor(const QString& Texto);
     // A question through the silent mode: with GradoSilencioProceso
     // "Silenciosa" the answer is the default without asking, otherwise
     // Mensaje("C", …). Used by the progress window's Esc and by the

@@ -44,6 +44,7 @@ protected:
             if (TZRBDatabase::ConfiguracionServidor().Password != QLatin1String("buena")) {
                 fw::db::TDbError e;
                 e.Class = fw::db::TDbErrorClass::ConnectionFailed;
+                e.Code = QStringLiteral("28P01");
                 e.Text = kRechazoClave;
                 throw fw::db::TDbException(e);
             }
@@ -151,14 +152,16 @@ TEST(AperturaConexionTest, RefusedPasswordIsToldApartFromOtherFailures)
         QString texto;
         bool rechazo;
     };
+    // The code alone tells: never the wording, in whatever language.
     const QList<Caso> casos = {
-        {TDbErrorClass::ConnectionFailed, {}, kRechazoClave, true},
-        {TDbErrorClass::ConnectionFailed, {}, "fe_sendauth: no password supplied", true},
-        {TDbErrorClass::ConnectionFailed, {}, "FATAL:  la autentificación password falló para el usuario «x»", true},
+        {TDbErrorClass::ConnectionFailed, "28P01", "mensaje sin importancia", true},
         {TDbErrorClass::Other, "28P01", "", true},
+        {TDbErrorClass::ConnectionFailed, {}, kRechazoClave, false},
+        {TDbErrorClass::ConnectionFailed, "28000", kRechazoClave, false},
+        {TDbErrorClass::ConnectionFailed, {}, "fe_sendauth: no password supplied", false},
+        {TDbErrorClass::ConnectionFailed, {}, "FATAL:  la autentificación password falló para el usuario «x»", false},
         {TDbErrorClass::ConnectionFailed, {}, "could not connect to server: Connection refused", false},
         {TDbErrorClass::MissingDatabase, {}, "No existe la base de datos GENERAL", false},
-        // The wording alone, outside a connection failure, is a statement's.
         {TDbErrorClass::Other, "42601", "password authentication failed", false},
     };
     for (const Caso& c : casos) {

@@ -1,4 +1,4 @@
-// The message routine: the phrase table, the message list, the silent
+// The message routine: the engine's marked texts, the message list, the silent
 // grade, answers, a box already open and the end after an error.
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TfGENEMENS.h"
@@ -9,46 +9,23 @@
 
 namespace fw::ui::pruebas {
 
-struct TCasoTraduccion {
-    const char* entrada;
-    const char* mostrado;
-};
-
-class TraduccionMotorTest : public ServicioMensajesTest,
-                            public ::testing::WithParamInterface<TCasoTraduccion> {};
-
-TEST_P(TraduccionMotorTest, WarningShowsTheTextThroughThePhraseTable)
+TEST_F(ServicioMensajesTest, WarningShowsAnEngineTextWithoutItsMarkAndUnchanged)
 {
     svc.PresetAnswers({});
-    QString r = QStringLiteral("sin tocar");
-    svc.Mensaje(QStringLiteral("A"), QString::fromUtf8(GetParam().entrada), r, QStringLiteral("NO"));
-    ASSERT_EQ(svc.Shown.size(), 1);
-    EXPECT_EQ(svc.Shown[0].Tipo, QStringLiteral("A"));
-    EXPECT_EQ(svc.Shown[0].Texto, QString::fromUtf8(GetParam().mostrado));
-    EXPECT_EQ(r, QStringLiteral("sin tocar"));  // a warning leaves the answer alone
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("TRADUCIR: Field 'CODIGOEMPRESA' not found"), QStringLiteral("Field 'CODIGOEMPRESA' not found")},
+        {QStringLiteral("Field 'X' not found"), QStringLiteral("Field 'X' not found")},
+    };
+    for (const auto& [entrada, mostrado] : casos) {
+        svc.Shown.clear();
+        QString r = QStringLiteral("sin tocar");
+        svc.Mensaje(QStringLiteral("A"), entrada, r, QStringLiteral("NO"));
+        ASSERT_EQ(svc.Shown.size(), 1);
+        EXPECT_EQ(svc.Shown[0].Tipo, QStringLiteral("A"));
+        EXPECT_EQ(svc.Shown[0].Texto, mostrado);
+        EXPECT_EQ(r, QStringLiteral("sin tocar"));  // a warning leaves the answer alone
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Frases, TraduccionMotorTest,
-    ::testing::Values(
-        TCasoTraduccion{"TRADUCIR: Field 'CODIGOEMPRESA' not found",
-                        "El campo 'CODIGOEMPRESA' no está definido."},
-        TCasoTraduccion{"TRADUCIR: Field 'FECHA' is not of the expected type",
-                        "El campo 'FECHA' no es del tipo adecuado."},
-        TCasoTraduccion{"TRADUCIR: Some internal limit (see error code 3)",
-                        "¡Se ha producido un error de límite interno!. Cierre alguna aplicación e "
-                        "inténtelo de nuevo."},
-        TCasoTraduccion{"TRADUCIR: Index is out of date. Index is out of date",
-                        "El índice no está actualizado.. El índice no está actualizado."},
-        TCasoTraduccion{"TRADUCIR: At beginning of table", "Al principio de la tabla."},
-        TCasoTraduccion{"TRADUCIR: An error occurred while attempting to initialize the Borland "
-                        "Database Engine (error $2501)",
-                        "Se ha producido un error al inicializar el ."},
-        // Case matters: a lower-case "field" is not the engine's phrase.
-        TCasoTraduccion{"TRADUCIR: field 'x' not found", "field 'x' not found"},
-        // Without the marker nothing is touched.
-        TCasoTraduccion{"Index is out of date", "Index is out of date"},
-        TCasoTraduccion{"Field 'X' not found", "Field 'X' not found"}));
 
 TEST_F(ServicioMensajesTest, MessageListCollectsInformationWarningsAndErrorsButAsksQuestions)
 {
@@ -60,7 +37,7 @@ TEST_F(ServicioMensajesTest, MessageListCollectsInformationWarningsAndErrorsButA
     svc.Mensaje(QStringLiteral("A"), QStringLiteral("TRADUCIR: Field 'A' not found"), r, QStringLiteral("NO"));
     svc.Mensaje(QStringLiteral("E"), QStringLiteral("tres"), r, QStringLiteral("NO"));
     EXPECT_EQ(svc.ListaMensajes,
-              QStringLiteral("uno\r\nEl campo 'A' no está definido.\r\ntres\r\n"));
+              QStringLiteral("uno\r\nField 'A' not found\r\ntres\r\n"));
     EXPECT_TRUE(svc.Shown.isEmpty());
     EXPECT_FALSE(svc.TerminacionSolicitada);
     EXPECT_EQ(r, QStringLiteral("x"));

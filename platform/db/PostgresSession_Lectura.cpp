@@ -9,8 +9,15 @@
 // place in the text, as PREPARE types them) and run with one round trip.
 // Values travel as text, as QtSql writes them into EXECUTE; the results are
 // read into the very values QtSql's driver gives, without its result cache.
-#include "platform/db/DbConnection.h"
+//
+// Inside an open transaction each statement runs under a savepoint of its
+// own, so that its failure leaves the transaction usable. For a kept
+// statement the savepoint, the statement and the savepoint's release go in
+// one pipeline (libpq's pipeline mode) and cost one round trip, as the
+// statement alone costs outside a transaction.
+#include "platform/db/PostgresSession.h"
 
+#include "platform/db/DbConnection.h"
 #include "platform/db/PostgresDialect.h"
 
 #include <QSqlDriver>
@@ -220,47 +227,75 @@ QString PgSqlState(const PGresult* r)
 
 } // namespace
 
-pg_conn* TDbConnection::PostgresHandle() const
+
+namespace {
+
+const char* const kPgStatementSavepoint = "SAVEPOINT fw_stmt";
+const char* const kPgStatementRelease = "RELEASE SAVEPOINT fw_stmt";
+
+// The values of a kept statement as the texts libpq sends (null: SQL NULL).
+struct TPgParamTexts {
+    std::vector<QByteArray> Texts;
+    std::vector<const char*> Values;
+
+    TPgParamTexts(const QVariantList& params, const QList<unsigned int>& types, const TDialect& dialect)
+        : Texts(static_cast<size_t>(params.size())), Values(static_cast<size_t>(params.size()), nullptr)
+    {
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant value = dialect.ToDb(params.at(i));
+            if (PgNullParam(value))
+                continue;
+            Texts[i] = PgParamText(value, types.value(i, 0));
+            Values[i] = Texts[i].constData();
+        }
+    }
+    int Count() const { return static_cast<int>(Values.size()); }
+};
+
+// The result of one statement of a pipeline, and the end of its results.
+PGresult* PgPipelineResult(PGconn* pg)
 {
-    if (!db_.isValid() || !db_.driver())
-        return nullptr;
-    const QVariant v = db_.driver()->handle();
-    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
-        return *static_cast<PGconn* const*>(v.constData());
-    return nullptr;
+    PGresult* r = PQgetResult(pg);
+    // A result ends with a null; a lost connection may give a few more.
+    for (int extra = 0; r && extra < 8; ++extra) {
+        PGresult* more = PQgetResult(pg);
+        if (!more)
+            break;
+        PQclear(more);
+    }
+    return r;
 }
 
-bool TDbConnection::PostgresIdle() const
-{
-    pg_conn* pg = PostgresHandle();
-    return pg && PQtransactionStatus(pg) == PQTRANS_IDLE;
-}
+} // namespace
 
-TDbError TDbConnection::FailPostgres(pg_conn* pg, const pg_result* r, const QString& sql)
+TDbError TPostgresSession::FailWith(pg_conn* pg, const pg_result* r, const QString& sql)
 {
     const char* message = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
     const QString code = PgSqlState(r);
     const bool lost = PQstatus(pg) != CONNECTION_OK;
     const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(message).trimmed(),
                       lost && code.isEmpty() ? QSqlError::ConnectionError : QSqlError::StatementError, code);
-    return Fail(e, sql);
+    return c_.Fail(e, sql);
 }
 
 // Runs a kept statement, preparing it first when it is not yet (text: the
 // statement with numbered place holders, given when it is not kept yet).
-pg_result* TDbConnection::RunPostgresKept(pg_conn* pg, const QString& sql, const QByteArray& text,
-                                          const QVariantList& params)
+pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByteArray& text,
+                                     const QVariantList& params)
 {
-    auto found = pgStatements_.find(sql);
-    if (found == pgStatements_.end()) {
-        if (pgStatements_.size() >= 64) {
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        if (statements_.size() >= 64) {
             // Past the limit the kept ones go, rather than keep every text.
-            for (const auto& [old, kept] : pgStatements_)
+            for (const auto& [old, kept] : statements_) {
+                c_.CountRoundTrip();
                 PQclear(PQexec(pg, ("DEALLOCATE " + kept.Name).constData()));
-            pgStatements_.clear();
+            }
+            statements_.clear();
         }
         TPgStatement kept;
-        kept.Name = "fw_read_" + QByteArray::number(++pgStatementSeq_);
+        kept.Name = "fw_read_" + QByteArray::number(++statementSeq_);
+        c_.CountRoundTrip();
         PGresult* prepared = PQprepare(pg, kept.Name.constData(), text.constData(), static_cast<int>(params.size()),
                                        nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
@@ -268,49 +303,92 @@ pg_result* TDbConnection::RunPostgresKept(pg_conn* pg, const QString& sql, const
         PQclear(prepared);
         // The types the server gave the parameters, for the few values
         // that must be written for their type (see PgParamText).
+        c_.CountRoundTrip();
         PGresult* description = PQdescribePrepared(pg, kept.Name.constData());
         if (PQresultStatus(description) == PGRES_COMMAND_OK)
             for (int i = 0; i < PQnparams(description); ++i)
                 kept.ParamTypes << PQparamtype(description, i);
         PQclear(description);
-        found = pgStatements_.emplace(sql, kept).first;
+        found = statements_.emplace(sql, kept).first;
     }
     const TPgStatement& kept = found->second;
-    std::vector<QByteArray> texts(static_cast<size_t>(params.size()));
-    std::vector<const char*> values(static_cast<size_t>(params.size()), nullptr);
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant value = dialect_->ToDb(params.at(i));
-        if (PgNullParam(value))
-            continue;
-        texts[i] = PgParamText(value, kept.ParamTypes.value(i, 0));
-        values[i] = texts[i].constData();
-    }
-    return PQexecPrepared(pg, kept.Name.constData(), static_cast<int>(params.size()), values.data(), nullptr,
-                          nullptr, 0);
+    const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
+    c_.CountRoundTrip();
+    return PQexecPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0);
 }
 
-bool TDbConnection::ReadPostgres(const QString& sql, const QVariantList& params, int columns,
-                                 const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                                 const std::function<void(const QVariant*)>& onRow, TDbError* error)
+pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const QString& sql, const QVariantList& params,
+                                            bool* savepointSet)
 {
-    pg_conn* pg = PostgresHandle();
-    QByteArray text;
-    if (!pgStatements_.count(sql) && !PgNumberedText(sql, static_cast<int>(params.size()), text))
-        return ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
-    bool guarded = false;
-    if (!GuardBegin(guarded)) {
-        if (error)
-            *error = lastError_;
-        return false;
+    *savepointSet = false;
+    const TPgStatement& kept = statements_.at(sql);
+    if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || PQisBusy(pg) || PQenterPipelineMode(pg) != 1)
+        return nullptr;
+    const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
+    c_.CountRoundTrip();
+    const bool sent = PQsendQueryParams(pg, kPgStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQsendQueryPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0)
+            == 1
+        && PQsendQueryParams(pg, kPgStatementRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQpipelineSync(pg) == 1;
+    PGresult* savepoint = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* statement = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* release = sent ? PgPipelineResult(pg) : nullptr;
+    PGresult* sync = sent ? PQgetResult(pg) : nullptr;
+    const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    const bool left = PQexitPipelineMode(pg) == 1;
+    auto failure = [&](PGresult* r) {
+        for (PGresult* other : {savepoint, statement, release})
+            if (other != r)
+                PQclear(other);
+        return r ? r : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    };
+    if (!sent || !synced || !left || PQresultStatus(savepoint) != PGRES_COMMAND_OK)
+        return failure(PQresultStatus(savepoint) == PGRES_FATAL_ERROR ? savepoint : nullptr);
+    // From here the savepoint stands until it is released.
+    const ExecStatusType status = PQresultStatus(statement);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        *savepointSet = true;
+        return failure(statement);
     }
-    PGresult* r = RunPostgresKept(pg, sql, text, params);
-    if (PQresultStatus(r) == PGRES_FATAL_ERROR && PgSqlState(r) == QLatin1String("0A000")
-        && pgStatements_.count(sql)) {
+    if (PQresultStatus(release) != PGRES_COMMAND_OK) {
+        *savepointSet = true;
+        return failure(release);
+    }
+    PQclear(savepoint);
+    PQclear(release);
+    return statement;
+}
+
+bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int columns,
+                            const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                            const std::function<void(const QVariant*)>& onRow, TDbError* error)
+{
+    pg_conn* pg = Handle();
+    QByteArray text;
+    const bool kept = statements_.count(sql) > 0;
+    if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text)))
+        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    // savepointSet: the statement's own savepoint stands, to be released
+    // (or rolled back to) when the statement is done.
+    bool savepointSet = false;
+    PGresult* r = kept && c_.depth_ > 0 ? RunKeptGuarded(pg, sql, params, &savepointSet) : nullptr;
+    if (!r) {
+        if (!c_.GuardBegin(savepointSet)) {
+            if (error)
+                *error = c_.lastError_;
+            return false;
+        }
+        r = RunKept(pg, sql, text, params);
+    }
+    if (PQresultStatus(r) == PGRES_FATAL_ERROR && PgSqlState(r) == QLatin1String("0A000") && statements_.count(sql)) {
         // Another program changed the table under the kept statement and
         // its result no longer fits ("cached plan must not change result
         // type"): prepared again once, after the failure has been undone.
         bool retry = PQtransactionStatus(pg) == PQTRANS_IDLE;
-        if (guarded) {
+        if (savepointSet) {
+            c_.CountRoundTrip();
             PGresult* undo = PQexec(pg, "ROLLBACK TO SAVEPOINT fw_stmt");
             retry = PQresultStatus(undo) == PGRES_COMMAND_OK;
             PQclear(undo);
@@ -320,20 +398,21 @@ bool TDbConnection::ReadPostgres(const QString& sql, const QVariantList& params,
             changed.Code = PgSqlState(r);
             NoteShapeFailure(changed);
             PQclear(r);
-            const auto found = pgStatements_.find(sql);
+            const auto found = statements_.find(sql);
+            c_.CountRoundTrip();
             PQclear(PQexec(pg, ("DEALLOCATE " + found->second.Name).constData()));
-            pgStatements_.erase(found);
+            statements_.erase(found);
             PgNumberedText(sql, static_cast<int>(params.size()), text);
-            r = RunPostgresKept(pg, sql, text, params);
+            r = RunKept(pg, sql, text, params);
         }
     }
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const TDbError err = FailPostgres(pg, r, sql);
+        const TDbError err = FailWith(pg, r, sql);
         PQclear(r);
         if (PQstatus(pg) != CONNECTION_OK)
-            pgStatements_.clear();
-        GuardEnd(guarded, false);
+            statements_.clear();
+        c_.GuardEnd(savepointSet, false);
         if (error)
             *error = err;
         return false;
@@ -356,16 +435,16 @@ bool TDbConnection::ReadPostgres(const QString& sql, const QVariantList& params,
         }
     } catch (...) {
         PQclear(r);
-        GuardEnd(guarded, true);
+        c_.GuardEnd(savepointSet, true);
         throw;
     }
     PQclear(r);
     NoteShapeChange(sql);
-    lastError_ = {};
-    GuardEnd(guarded, true);
+    c_.lastError_ = {};
+    c_.GuardEnd(savepointSet, true);
     if (error)
-        *error = lastError_;
-    return !lastError_.IsError();
+        *error = c_.lastError_;
+    return !c_.lastError_.IsError();
 }
 
 } // namespace fw::db

@@ -1,0 +1,79 @@
+#pragma once
+// The engine's side of one connection: how its session opens, where its
+// logical databases live, how a statement is guarded and read, when the
+// catalog kept no longer holds, how a statement is cut at a time limit.
+// TDbConnection does what both engines share and asks its session for the
+// rest; the dialect makes the session of its engine (NewSession), so that
+// no other code asks which engine it runs on.
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace fw::db {
+
+class TDbConnection;
+
+class TDbSession {
+public:
+    explicit TDbSession(TDbConnection& connection) : c_(connection) {}
+    virtual ~TDbSession() = default;
+    TDbSession(const TDbSession&) = delete;
+    TDbSession& operator=(const TDbSession&) = delete;
+
+    // Opens the engine's session on the connection's logical database (the
+    // checks of the name and of the database's existence included); the
+    // connection's LastError says why not.
+    virtual bool Open() = 0;
+    // Drops what is kept on the session (statements, versions), before its
+    // handle closes.
+    virtual void Forget() = 0;
+
+    // Logical databases (see TDbConnection): the name is a checked one.
+    virtual bool DatabaseExists(const QString& logical) = 0;
+    virtual bool CreateDatabase(const QString& logical) = 0;
+    virtual bool DropDatabase(const QString& name) = 0;
+    virtual QStringList Databases() = 0;
+    // Makes an existing logical database reachable by name.
+    virtual bool Attach(const QString& name) = 0;
+
+    // The statement that opens the outer transaction level.
+    virtual QString BeginStatement() const = 0;
+    // Whether a statement inside an open transaction runs under a savepoint
+    // of its own, so that its failure leaves the transaction usable.
+    virtual bool GuardsStatements() const = 0;
+    // Whether Select's query may stream its rows (forward-only).
+    virtual bool StreamsRows() const = 0;
+    // Whether Exec gives the rowid of an insert.
+    virtual bool GivesLastInsertId() const = 0;
+    // No transaction open on the engine's session.
+    virtual bool Idle() const = 0;
+    // A failed COMMIT has ended the transaction.
+    virtual bool CommitFailureEnded() const = 0;
+
+    // ReadResult on an open connection (see TDbConnection::ReadRows).
+    virtual bool Read(const QString& sql, const QVariantList& params, int columns,
+                      const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                      const std::function<void(const QVariant*)>& onRow, TDbError* error) = 0;
+    // The version under which the catalog of a logical database is kept,
+    // -1 when it is not to be kept.
+    virtual qint64 CatalogVersion(const QString& logical) = 0;
+    // What the engine keeps of a logical database's catalog goes.
+    virtual void ForgetCatalog(const QString& /*name*/) {}
+    // A statement ran (a CREATE, ALTER or DROP changes the catalog), failed
+    // (on a missing table or column), or the outer transaction ended.
+    virtual void NoteShapeChange(const QString& /*sql*/) {}
+    virtual void NoteShapeFailure(const TDbError& /*error*/) {}
+    virtual void EndShapeChanges() {}
+
+    // TDbConnection::RunWithTimeLimit on an open connection, milliseconds > 0.
+    virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;
+
+protected:
+    TDbConnection& c_;
+};
+
+} // namespace fw::db

@@ -1,0 +1,327 @@
+// The server engine's side of a connection: its life cycle, its logical
+// databases, the catalog kept, statements cut at a time limit.
+//
+// ServerDatabase holds one schema per logical database, named after it in
+// lower case; search_path is the own schema, then public (where citext
+// lives).
+#include "platform/db/PostgresSession.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/PostgresDialect.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTimeZone>
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <atomic>
+#include <vector>
+
+namespace fw::db {
+
+namespace {
+
+// PostgreSQL keeps no number that follows changes of tables: this program's
+// own changes are counted instead (by every connection of the process).
+std::atomic<qint64> pgShapeGeneration{0};
+
+bool PgChangesShape(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
+        const QLatin1String w(word);
+        if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+pg_conn* TPostgresSession::Handle() const
+{
+    if (!c_.db_.isValid() || !c_.db_.driver())
+        return nullptr;
+    const QVariant v = c_.db_.driver()->handle();
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn* const*>(v.constData());
+    return nullptr;
+}
+
+void TPostgresSession::Configure(QSqlDatabase& db) const
+{
+    const TDbServerConfig& config = c_.config_;
+    db.setHostName(config.Host);
+    db.setPort(config.Port);
+    db.setDatabaseName(config.ServerDatabase);
+    db.setUserName(config.UserName);
+    db.setPassword(config.Password);
+    // The driver turns ";" into the separator of its options and passes the
+    // rest to libpq as a conninfo text, so the value goes quoted, with the
+    // quoting libpq reads.
+    if (!config.ApplicationName.isEmpty()) {
+        QString nombre = config.ApplicationName;
+        nombre.replace(u';', u',');
+        nombre.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        nombre.replace(QLatin1String("'"), QLatin1String("\\'"));
+        db.setConnectOptions(QStringLiteral("application_name='") + nombre + u'\'');
+    }
+}
+
+QString TPostgresSession::RefusalCode(const TDbServerConfig& config)
+{
+    const QByteArray host = config.Host.toUtf8(), port = QByteArray::number(config.Port),
+                     database = config.ServerDatabase.toUtf8(), user = config.UserName.toUtf8(),
+                     password = config.Password.toUtf8();
+    std::vector<const char*> keys{"dbname", "connect_timeout"}, values{database.constData(), "10"};
+    auto add = [&](const char* key, const QByteArray& value) {
+        if (!value.isEmpty()) {
+            keys.push_back(key);
+            values.push_back(value.constData());
+        }
+    };
+    add("host", host);
+    add("port", port);
+    add("user", user);
+    add("password", password);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* pg = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!pg)
+        return QString();
+    // The server's error comes written as its severity and SQLSTATE only.
+    PQsetErrorVerbosity(pg, PQERRORS_SQLSTATE);
+    QDeadlineTimer deadline(15000);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(pg) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED
+           && !deadline.hasExpired()) {
+        pollfd wait{PQsocket(pg), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (wait.fd < 0 || poll(&wait, 1, static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000))) < 0)
+            break;
+        state = PQconnectPoll(pg);
+    }
+    QString code;
+    if (PQstatus(pg) == CONNECTION_BAD) {
+        if (PQconnectionNeedsPassword(pg)) {
+            code = QStringLiteral("28P01");
+        } else {
+            // "…: FATAL:  28P01": the last word is the code the server sent.
+            static const QRegularExpression sqlState(QStringLiteral("(?:FATAL|ERROR|PANIC):\\s+([0-9A-Z]{5})\\s*$"));
+            const QRegularExpressionMatch m = sqlState.match(QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+            if (m.hasMatch())
+                code = m.captured(1);
+        }
+    }
+    PQfinish(pg);
+    return code;
+}
+
+bool TPostgresSession::Open()
+{
+    const QString& logical = c_.logical_;
+    if (!logical.isEmpty() && !TDbConnection::IsValidLogicalName(logical)) {
+        c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
+        return false;
+    }
+    c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c_.connectionName_);
+    Configure(c_.db_);
+    if (!c_.db_.open()) {
+        c_.Fail(c_.db_.lastError(), QString());
+        c_.lastError_.Class = TDbErrorClass::ConnectionFailed;
+        // The driver gives no SQLSTATE for a refused log-in.
+        if (c_.lastError_.Code.isEmpty())
+            c_.lastError_.Code = RefusalCode(c_.config_);
+        return false;
+    }
+    // Notices ("already exists, skipping") are no news to anybody here.
+    if (!c_.RunPlain(QStringLiteral("SET client_min_messages TO warning"))
+        || !c_.RunPlain(QStringLiteral("SET DateStyle TO ISO, YMD")))
+        return false;
+    // The server's clock is read in the time zone of this computer, as
+    // every other date of the program is; a zone the server does not know
+    // leaves the server's own.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty())
+        c_.RunPlain(QStringLiteral("SET TIME ZONE ") + TDialect::QuoteText(QString::fromUtf8(zone)));
+    if (logical.isEmpty())
+        return true;
+    if (!DatabaseExists(logical)) {
+        if (!c_.lastError_.IsError())
+            c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("No existe la base de datos %1").arg(logical));
+        return false;
+    }
+    return c_.RunPlain(QStringLiteral("SET search_path TO %1, public").arg(TPostgresDialect::SchemaName(logical)));
+}
+
+void TPostgresSession::Forget()
+{
+    // The session's statements end with the session.
+    statements_.clear();
+    shapeChangedInTransaction_ = false;
+}
+
+bool TPostgresSession::OnServer(const std::function<bool(TDbConnection&)>& work)
+{
+    if (c_.IsOpen())
+        return work(c_);
+    TDbConnection server(c_.config_, QString());
+    if (!server.Open()) {
+        c_.lastError_ = server.LastError();
+        return false;
+    }
+    const bool ok = work(server);
+    c_.lastError_ = server.LastError();
+    return ok;
+}
+
+bool TPostgresSession::DatabaseExists(const QString& logical)
+{
+    bool exists = false;
+    OnServer([&](TDbConnection& c) {
+        TDbError err;
+        exists = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname = ?"),
+                          {TPostgresDialect::SchemaName(logical)}, &err)
+                     .toInt()
+            > 0;
+        return !err.IsError();
+    });
+    return exists;
+}
+
+bool TPostgresSession::CreateDatabase(const QString& logical)
+{
+    return OnServer([&](TDbConnection& c) {
+        // citext normally comes with the server database; where it does
+        // not, try to add it, and let a refusal (no rights) pass.
+        c.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
+        return c.Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(TPostgresDialect::SchemaName(logical))).Ok();
+    });
+}
+
+bool TPostgresSession::DropDatabase(const QString& name)
+{
+    const bool ok = OnServer([&](TDbConnection& c) {
+        return c.Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(TPostgresDialect::SchemaName(name))).Ok();
+    });
+    if (ok)
+        c_.attached_.removeAll(name);
+    return ok;
+}
+
+QStringList TPostgresSession::Databases()
+{
+    QStringList names;
+    OnServer([&](TDbConnection& c) {
+        auto q = c.Select(QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace "
+                                         "WHERE nspname NOT LIKE 'pg!_%' ESCAPE '!' "
+                                         "AND nspname NOT IN ('information_schema', 'public')"));
+        while (q && q->next())
+            names << q->value(0).toString().toUpper();
+        return q != nullptr;
+    });
+    return names;
+}
+
+bool TPostgresSession::Attach(const QString&)
+{
+    // Every schema of the server database is reachable by name.
+    return true;
+}
+
+QString TPostgresSession::BeginStatement() const
+{
+    return QStringLiteral("BEGIN");
+}
+
+bool TPostgresSession::Idle() const
+{
+    pg_conn* pg = Handle();
+    return pg && PQtransactionStatus(pg) == PQTRANS_IDLE;
+}
+
+qint64 TPostgresSession::CatalogVersion(const QString&)
+{
+    return c_.IsOpen() ? pgShapeGeneration.load() : -1;
+}
+
+void TPostgresSession::EndShapeChanges()
+{
+    if (shapeChangedInTransaction_)
+        ++pgShapeGeneration;
+    shapeChangedInTransaction_ = false;
+}
+
+void TPostgresSession::NoteShapeFailure(const TDbError& error)
+{
+    // Missing table, missing column, column already there, a kept
+    // statement whose result no longer fits.
+    static const QStringList shapeCodes{QStringLiteral("42P01"), QStringLiteral("42703"), QStringLiteral("42701"),
+                                        QStringLiteral("0A000")};
+    if (shapeCodes.contains(error.Code))
+        ++pgShapeGeneration;
+}
+
+void TPostgresSession::NoteShapeChange(const QString& sql)
+{
+    if (!PgChangesShape(sql))
+        return;
+    ++pgShapeGeneration;
+    // Another connection may read the old shape until the change commits.
+    if (c_.InTransaction())
+        shapeChangedInTransaction_ = true;
+}
+
+bool TPostgresSession::RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement)
+{
+    // statement_timeout (SQLSTATE 57014), set LOCAL so that it never
+    // outlives the statement's transaction level. Inside an open
+    // transaction the level of the limit is a savepoint, whose release
+    // would leave a LOCAL setting in force until the outer commit: the
+    // setting found is noted and put back before it closes.
+    const bool nested = c_.depth_ > 0;
+    const int entryDepth = c_.depth_;
+    if (!c_.BeginTransaction())
+        return false;
+    // Closes the level: committed when asked and possible, otherwise rolled
+    // back (the setting goes with it) keeping the error that stopped it.
+    auto closeLevel = [this, entryDepth](bool commit) {
+        if (commit && c_.Commit())
+            return true;
+        const TDbError keep = c_.lastError_;
+        if (c_.depth_ > entryDepth)
+            c_.Rollback();
+        c_.lastError_ = keep;
+        return false;
+    };
+    QVariant previous;
+    if (nested) {
+        TDbError error;
+        previous = c_.Scalar(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, &error);
+        if (error.IsError())
+            return closeLevel(false);
+    }
+    // A whole number written by the program, never outside text.
+    if (!c_.RunPlain(QStringLiteral("SET LOCAL statement_timeout = %1").arg(milliseconds)))
+        return closeLevel(false);
+    bool ok = false;
+    try {
+        ok = statement();
+    } catch (...) {
+        closeLevel(false);
+        throw;
+    }
+    if (!ok) {
+        const TDbError statementError = c_.lastError_;
+        closeLevel(false);
+        c_.lastError_ = statementError;
+        return false;
+    }
+    if (nested && !c_.Exec(QStringLiteral("SELECT set_config('statement_timeout', ?, true)"), {previous}).Ok())
+        return closeLevel(false);
+    return closeLevel(true);
+}
+
+} // namespace fw::db

@@ -1,0 +1,73 @@
+#pragma once
+// The server engine's side of a connection: one schema per logical
+// database, statements kept prepared as named statements of the session and
+// read with libpq, each statement of an open transaction under a savepoint
+// of its own.
+#include "platform/db/DbSession.h"
+
+#include <QByteArray>
+#include <map>
+
+struct pg_conn;
+struct pg_result;
+
+namespace fw::db {
+
+class TPostgresSession final : public TDbSession {
+public:
+    using TDbSession::TDbSession;
+
+    bool Open() override;
+    void Forget() override;
+    bool DatabaseExists(const QString& logical) override;
+    bool CreateDatabase(const QString& logical) override;
+    bool DropDatabase(const QString& name) override;
+    QStringList Databases() override;
+    bool Attach(const QString& name) override;
+    QString BeginStatement() const override;
+    bool GuardsStatements() const override { return true; }
+    // A forward-only query streams its rows and holds the connection until
+    // it is read to the end; another statement meanwhile would throw its
+    // rows away. Here the result is fetched whole.
+    bool StreamsRows() const override { return false; }
+    bool GivesLastInsertId() const override { return false; }
+    bool Idle() const override;
+    bool CommitFailureEnded() const override { return true; }
+    bool Read(const QString& sql, const QVariantList& params, int columns,
+              const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+              const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
+    qint64 CatalogVersion(const QString& logical) override;
+    void NoteShapeChange(const QString& sql) override;
+    void NoteShapeFailure(const TDbError& error) override;
+    void EndShapeChanges() override;
+    bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+
+    // The SQLSTATE with which the server refused a session of this
+    // configuration: asked again with libpq, which gives the code of a
+    // refused log-in in no other way. "28P01" too when the server asked for
+    // a password and there was none to give.
+    static QString RefusalCode(const struct TDbServerConfig& config);
+
+private:
+    pg_conn* Handle() const;
+    void Configure(QSqlDatabase& db) const;
+    bool OnServer(const std::function<bool(TDbConnection&)>& work);
+    pg_result* RunKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
+    // A kept statement inside an open transaction, with its savepoint and
+    // the savepoint's release sent at once (one round trip). A failure
+    // leaves the savepoint in place (*savepointSet), to be rolled back to.
+    pg_result* RunKeptGuarded(pg_conn* pg, const QString& sql, const QVariantList& params, bool* savepointSet);
+    TDbError FailWith(pg_conn* pg, const pg_result* r, const QString& sql);
+
+    // The statements kept prepared by Read (per text and kinds of the
+    // values bound), by their names in the session.
+    struct TPgStatement {
+        QByteArray Name;
+        QList<unsigned int> ParamTypes;
+    };
+    std::map<QString, TPgStatement> statements_;
+    int statementSeq_ = 0;
+    bool shapeChangedInTransaction_ = false;
+};
+
+} // namespace fw::db

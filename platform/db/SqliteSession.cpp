@@ -1,0 +1,393 @@
+// The embedded engine's side of a connection.
+//
+// <DataFolder>/<LOGICAL>.db, the logical name in upper case (names are
+// case-insensitive, files on Linux are not, so one spelling is chosen). The
+// connection's own file is the main schema, renamed to its logical name so
+// that OWN.TABLE resolves like OTHER.TABLE; the others are ATTACHed under
+// their logical names. Rollback journal (not WAL), so that a transaction
+// across attached files commits atomically.
+#include "platform/db/SqliteSession.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/SqliteDialect.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace fw::db {
+
+namespace {
+
+// A value bound as QtSql's SQLite driver binds it.
+int SqliteBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A column read as QtSql's SQLite driver reads it.
+QVariant SqliteRawColumn(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        // An empty text is an empty QString, never a null one (a null one
+        // reads as SQL NULL further on).
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        return QVariant(bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String("")));
+    }
+    }
+}
+
+// Steps of the SQLite machine between two looks at the clock: microseconds
+// of work, so the statement stops right after its time is up.
+constexpr int kSqliteStepsPerClockCheck = 500;
+
+int SqliteTimeLimitReached(void* deadline)
+{
+    return static_cast<const QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// The handler goes with the call, however it ends.
+struct TSqliteProgressHandlerGuard {
+    sqlite3* Handle;
+    ~TSqliteProgressHandlerGuard() { sqlite3_progress_handler(Handle, 0, nullptr, nullptr); }
+};
+
+} // namespace
+
+TSqliteSession::~TSqliteSession()
+{
+    Forget();
+}
+
+sqlite3* TSqliteSession::Handle() const
+{
+    if (!c_.db_.isValid() || !c_.db_.driver())
+        return nullptr;
+    const QVariant v = c_.db_.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+QString TSqliteSession::File(const QString& logical) const
+{
+    return QDir(c_.config_.DataFolder).filePath(logical.trimmed().toUpper() + QStringLiteral(".db"));
+}
+
+bool TSqliteSession::Open()
+{
+    const QString& logical = c_.logical_;
+    if (!TDbConnection::IsValidLogicalName(logical)) {
+        c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
+        return false;
+    }
+    const QString file = File(logical);
+    if (!QFileInfo::exists(file)) {
+        c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("No existe la base de datos %1").arg(logical));
+        return false;
+    }
+    c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c_.connectionName_);
+    c_.db_.setDatabaseName(file);
+    c_.db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, c_.config_.BusyTimeoutMs)));
+    if (!c_.db_.open()) {
+        c_.Fail(c_.db_.lastError(), QString());
+        return false;
+    }
+    sqlite3* handle = Handle();
+    if (!handle) {
+        c_.FailWith(TDbErrorClass::ConnectionFailed, QStringLiteral("El controlador SQLite no da acceso a la conexión"));
+        return false;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    // The library keeps the pointer, so the name lives in this object for as
+    // long as the handle is open. "main" still names the schema as well.
+    mainName_ = logical.toUtf8();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_MAINDBNAME, mainName_.constData());
+    // A file that is not a database only shows on its first read.
+    return c_.RunPlain(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
+}
+
+void TSqliteSession::Forget()
+{
+    for (auto& [text, stmt] : rawStatements_)
+        sqlite3_finalize(stmt);
+    rawStatements_.clear();
+    for (auto& [name, stmt] : versionStatements_)
+        sqlite3_finalize(stmt);
+    versionStatements_.clear();
+}
+
+bool TSqliteSession::DatabaseExists(const QString& logical)
+{
+    return QFileInfo(File(logical)).isFile();
+}
+
+bool TSqliteSession::CreateDatabase(const QString& logical)
+{
+    const QString file = File(logical);
+    if (QFileInfo(file).isFile())
+        return true;
+    if (!QDir().mkpath(c_.config_.DataFolder)) {
+        c_.FailWith(TDbErrorClass::ConnectionFailed, QStringLiteral("No se puede crear la carpeta de datos"));
+        return false;
+    }
+    const QString name = c_.connectionName_ + QStringLiteral("_new");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            c_.Fail(db.lastError(), QString());
+        } else {
+            // Writing the schema once leaves a file with a proper header.
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))
+                && q.exec(QStringLiteral("CREATE TABLE fw_new_database (x INTEGER)"))
+                && q.exec(QStringLiteral("DROP TABLE fw_new_database"));
+            if (!ok)
+                c_.Fail(q.lastError(), q.lastQuery());
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool TSqliteSession::DropDatabase(const QString& name)
+{
+    if (c_.attached_.contains(name)) {
+        // A database of the same name made later is another file: nothing
+        // kept of this one may answer for it.
+        c_.ForgetCatalog(name);
+        if (!c_.RunPlain(QStringLiteral("DETACH DATABASE %1").arg(name)))
+            return false;
+        c_.attached_.removeAll(name);
+    }
+    const QString file = File(name);
+    QFile::remove(file + QStringLiteral("-journal"));
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        c_.FailWith(TDbErrorClass::Other, QStringLiteral("No se puede eliminar la base de datos %1").arg(name));
+        return false;
+    }
+    return true;
+}
+
+QStringList TSqliteSession::Databases()
+{
+    QStringList names;
+    const QStringList files = QDir(c_.config_.DataFolder).entryList({QStringLiteral("*.db")}, QDir::Files);
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).completeBaseName().toUpper();
+        if (TDbConnection::IsValidLogicalName(name) && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+bool TSqliteSession::Attach(const QString& name)
+{
+    if (c_.InTransaction()) {
+        c_.FailWith(TDbErrorClass::Other,
+                    QStringLiteral("No se puede abrir la base de datos %1 dentro de una transacción").arg(name));
+        return false;
+    }
+    // The name was checked to be an identifier; the file goes as a value.
+    QSqlQuery q(c_.db_);
+    if (!c_.RunBound(q, QStringLiteral("ATTACH DATABASE ? AS %1").arg(name), {File(name)})) {
+        c_.Fail(q.lastError(), q.lastQuery());
+        return false;
+    }
+    return c_.RunPlain(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(name));
+}
+
+QString TSqliteSession::BeginStatement() const
+{
+    // The write lock at once: a conflict shows at the start, not at the
+    // first write.
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+bool TSqliteSession::Idle() const
+{
+    sqlite3* handle = Handle();
+    return handle && sqlite3_get_autocommit(handle);
+}
+
+bool TSqliteSession::CommitFailureEnded() const
+{
+    // SQLite keeps the transaction open when the commit only met a lock, so
+    // that it can be retried or rolled back.
+    return Idle();
+}
+
+bool TSqliteSession::Read(const QString& sql, const QVariantList& params, int columns,
+                          const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                          const std::function<void(const QVariant*)>& onRow, TDbError* error)
+{
+    sqlite3* handle = Handle();
+    if (!handle)
+        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    auto failed = [&](int rc) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
+                          QSqlError::StatementError, QString::number(rc));
+        const TDbError err = c_.Fail(e, sql);
+        if (error)
+            *error = err;
+        return false;
+    };
+    sqlite3_stmt*& stmt = rawStatements_[sql];
+    if (!stmt) {
+        if (rawStatements_.size() > 64) {
+            // Past the limit the kept ones go, rather than keep every text.
+            for (auto& [text, kept] : rawStatements_)
+                if (kept != stmt)
+                    sqlite3_finalize(kept);
+            rawStatements_.clear();
+            return Read(sql, params, columns, onColumns, onRow, error);
+        }
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+        if (rc != SQLITE_OK || !stmt || (tail && QByteArray(tail).trimmed().size() > 0)) {
+            sqlite3_finalize(stmt);
+            rawStatements_.erase(sql);
+            if (rc == SQLITE_OK) {
+                // One statement at a time, as QtSql runs them.
+                const TDbError err = c_.FailWith(TDbErrorClass::Other,
+                                                 QStringLiteral("Unable to execute multiple statements at a time"));
+                if (error)
+                    *error = err;
+                return false;
+            }
+            return failed(rc);
+        }
+    }
+    sqlite3_stmt* const st = stmt;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = SqliteBindRawValue(st, i + 1, c_.dialect_->ToDb(params.at(i)));
+        if (rc != SQLITE_OK) {
+            sqlite3_reset(st);
+            return failed(rc);
+        }
+    }
+    const int count = sqlite3_column_count(st);
+    const int wanted = columns >= 0 ? columns : count;
+    const int n = std::min(wanted, count);
+    std::vector<QVariant> values(static_cast<size_t>(wanted));
+    if (onColumns)
+        onColumns(TSqliteDialect::StatementColumns(st));
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                values[i] = SqliteRawColumn(st, i);
+            onRow(values.data());
+        }
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+    // Reset at once: a statement left running would keep a read open on
+    // the file and stop other connections from writing.
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return failed(rc);
+    c_.lastError_ = {};
+    if (error)
+        *error = c_.lastError_;
+    return true;
+}
+
+void TSqliteSession::ForgetCatalog(const QString& name)
+{
+    if (const auto found = versionStatements_.find(name); found != versionStatements_.end()) {
+        sqlite3_finalize(found->second);
+        versionStatements_.erase(found);
+    }
+}
+
+qint64 TSqliteSession::CatalogVersion(const QString& logical)
+{
+    // The schema version of the own or an attached logical database, bumped
+    // by every CREATE, ALTER or DROP from any connection or process.
+    if (!c_.IsOpen())
+        return -1;
+    const QString name = logical.trimmed().toUpper();
+    if (name != c_.logical_ && !c_.attached_.contains(name))
+        return -1;
+    sqlite3* handle = Handle();
+    if (!handle)
+        return -1;
+    sqlite3_stmt*& stmt = versionStatements_[name];
+    if (!stmt) {
+        // The name is a checked identifier (own or attached database).
+        const QByteArray pragma = "PRAGMA \"" + name.toUtf8() + "\".schema_version";
+        if (sqlite3_prepare_v2(handle, pragma.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            versionStatements_.erase(name);
+            return -1;
+        }
+    }
+    qint64 version = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return version;
+}
+
+bool TSqliteSession::RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement)
+{
+    // A progress handler, which the engine calls every few hundred steps of
+    // its machine and which asks it to stop once the time is up
+    // (SQLITE_INTERRUPT).
+    sqlite3* handle = Handle();
+    if (!handle) {
+        c_.FailWith(TDbErrorClass::ConnectionFailed, QStringLiteral("El controlador SQLite no da acceso a la conexión"));
+        return false;
+    }
+    QDeadlineTimer deadline(milliseconds);
+    sqlite3_progress_handler(handle, kSqliteStepsPerClockCheck, &SqliteTimeLimitReached, &deadline);
+    const TSqliteProgressHandlerGuard guard{handle};
+    return statement();
+}
+
+} // namespace fw::db

@@ -1,0 +1,50 @@
+#pragma once
+// The embedded engine's side of a connection: one file per logical
+// database in the data folder, the others ATTACHed, statements kept
+// prepared on the engine, the catalog kept per schema version.
+#include "platform/db/DbSession.h"
+
+#include <map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw::db {
+
+class TSqliteSession final : public TDbSession {
+public:
+    using TDbSession::TDbSession;
+    ~TSqliteSession() override;
+
+    bool Open() override;
+    void Forget() override;
+    bool DatabaseExists(const QString& logical) override;
+    bool CreateDatabase(const QString& logical) override;
+    bool DropDatabase(const QString& name) override;
+    QStringList Databases() override;
+    bool Attach(const QString& name) override;
+    QString BeginStatement() const override;
+    bool GuardsStatements() const override { return false; }
+    bool StreamsRows() const override { return true; }
+    bool GivesLastInsertId() const override { return true; }
+    bool Idle() const override;
+    bool CommitFailureEnded() const override;
+    bool Read(const QString& sql, const QVariantList& params, int columns,
+              const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+              const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
+    qint64 CatalogVersion(const QString& logical) override;
+    void ForgetCatalog(const QString& name) override;
+    bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+
+private:
+    sqlite3* Handle() const;
+    QString File(const QString& logical) const;
+
+    QByteArray mainName_;          // SQLite keeps a pointer to this while open
+    // The statements kept prepared by Read (per text) and "PRAGMA
+    // <schema>.schema_version" per logical database.
+    std::map<QString, sqlite3_stmt*> versionStatements_;
+    std::map<QString, sqlite3_stmt*> rawStatements_;
+};
+
+} // namespace fw::db
