@@ -9,7 +9,7 @@
 // The common services look the components up by name (PanelControl,
 // PanelNavegador, Ficha1, Agregar, DocumentacionElectronica1…) and call the
 // handlers by their published names: those names are a contract.
-#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetState.h"
 #include "platform/widgets/TForm.h"
 
 #include <QString>
@@ -24,6 +24,10 @@ class QVBoxLayout;
 class TZRBDBGrid;
 class TZRBTable;
 class TfGENEINIC;
+namespace fw::dataset {
+class TDataSet;
+class TField;
+}
 
 // The system's messages of row editing, shared by the forms built on the
 // frame.

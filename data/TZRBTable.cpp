@@ -136,8 +136,9 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     if (ModoCompleto(T)) {
         if (!d.Completo || d.Recargar)
             CargarPrimero(T);
+        const QVariantList clave = ClaveDeClase(T, Clave);
         for (int i = 0; i < d.Filas.size(); ++i) {
-            if (MismaClave(T, d.Filas.at(i), Clave, static_cast<int>(Clave.size()))) {
+            if (MismaClaveDeClase(T, d.Filas.at(i), clave, static_cast<int>(Clave.size()))) {
                 d.Pos = i;
                 return true;
             }
@@ -220,8 +221,9 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
 
 int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave)
 {
+    const QVariantList clave = ClaveDeClase(T, Clave);
     for (int i = 0; i < T.d->Filas.size(); ++i)
-        if (MismaClave(T, T.d->Filas.at(i), Clave, static_cast<int>(Clave.size())))
+        if (MismaClaveDeClase(T, T.d->Filas.at(i), clave, static_cast<int>(Clave.size())))
             return i;
     return -1;
 }

@@ -16,6 +16,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
@@ -286,6 +287,7 @@ TSentenciaTabla TZRBTableInterno::Seleccion(const TZRBTable& T, const QString& W
     s.Sql += QStringLiteral(" ORDER BY ") + Ordenacion(T, Ascendente);
     if (Limite > 0)
         s.Sql += Conexion(T).Dialect().LimitClause(Limite);
+    s.Limite = std::max(Limite, 0);
     return s;
 }
 
@@ -299,6 +301,25 @@ void TZRBTableInterno::Traza(TZRBTable& T, const TSentenciaTabla& S)
     T.SentenciasEnviadas << S.Sql + (valores.isEmpty() ? QString() : QStringLiteral(" [") + valores.join(QStringLiteral(", ")) + QLatin1Char(']'));
 }
 
+namespace tzrbtabla_indices {
+
+// How a value read from the engine becomes the field's value, decided once
+// per statement from the column's kind (not once per value).
+enum class TLecturaColumna : unsigned char { Texto, Real, Entero, EnteroLargo, Otro };
+
+TLecturaColumna LecturaDeColumna(TColumnKind Tipo)
+{
+    switch (Tipo) {
+    case TColumnKind::Text: case TColumnKind::Memo: return TLecturaColumna::Texto;
+    case TColumnKind::Decimal: case TColumnKind::Float: return TLecturaColumna::Real;
+    case TColumnKind::Integer: case TColumnKind::SmallInt: return TLecturaColumna::Entero;
+    case TColumnKind::BigInt: return TLecturaColumna::EnteroLargo;
+    default: return TLecturaColumna::Otro;
+    }
+}
+
+} // namespace tzrbtabla_indices
+
 QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
 {
     Traza(T, S);
@@ -310,33 +331,64 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
     const QList<fw::db::TColumnInfo>& columnas = T.d->Columnas;
     const int n = static_cast<int>(columnas.size());
     const fw::db::TDialect& dialecto = c.Dialect();
+    if (S.Limite > 0)
+        filas.reserve(S.Limite);
+    QVarLengthArray<TLecturaColumna, 32> lecturas;
+    for (const fw::db::TColumnInfo& columna : columnas)
+        lecturas.append(LecturaDeColumna(columna.Kind));
     // The same few texts come back on every move (only the key values
     // change): the connection keeps them prepared and hands the values over
     // without a result object in between. A condition the user wrote runs
     // under its time limit.
     const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&] {
         return c.ReadRows(S.Sql, S.Valores, n, [&](const QVariant* valores) {
-        TFila fila(n);
+        TFila fila;
+        fila.reserve(n);
         for (int i = 0; i < n; ++i) {
             const QVariant& v = valores[i];
-            if (v.isNull())
-                continue;
-            const TColumnKind tipo = columnas.at(i).Kind;
-            // A text or a real already read as such is what the dialect
-            // would give back: it is kept without going through it.
-            const bool texto = tipo == TColumnKind::Text || tipo == TColumnKind::Memo;
-            const bool real = tipo == TColumnKind::Decimal || tipo == TColumnKind::Float;
-            if (texto && v.typeId() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
-                fila[i] = v;
+            if (v.isNull()) {
+                fila.emplaceBack();
                 continue;
             }
-            if (real && v.typeId() == QMetaType::Double) {
-                fila[i] = v;
+            // Texts, reals and integers already read as such are what the
+            // dialect would give back: they are kept (integers as the
+            // dialect narrows them) without going through it.
+            const int leido = v.typeId();
+            switch (lecturas[i]) {
+            case TLecturaColumna::Texto:
+                if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
+                    fila.emplaceBack(v);
+                    continue;
+                }
+                break;
+            case TLecturaColumna::Real:
+                if (leido == QMetaType::Double) {
+                    fila.emplaceBack(v);
+                    continue;
+                }
+                fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
                 continue;
+            case TLecturaColumna::Entero:
+                if (leido == QMetaType::Int) {
+                    fila.emplaceBack(v);
+                    continue;
+                }
+                if (leido == QMetaType::LongLong) {
+                    // Narrowed as QVariant::toInt narrows it.
+                    fila.emplaceBack(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
+                    continue;
+                }
+                break;
+            case TLecturaColumna::EnteroLargo:
+                if (leido == QMetaType::LongLong) {
+                    fila.emplaceBack(v);
+                    continue;
+                }
+                break;
+            case TLecturaColumna::Otro:
+                break;
             }
-            fila[i] = dialecto.FromDb(v, tipo);
-            if (real)
-                fila[i] = QVariant(fila[i].toDouble());
+            fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind));
         }
         filas.append(std::move(fila));
     }, &error); });
@@ -396,15 +448,31 @@ QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const TFila& Fila
     return clave;
 }
 
+QVariantList TZRBTableInterno::ClaveDeClase(const TZRBTable& T, const QVariantList& Clave)
+{
+    QVariantList r;
+    const int n = std::min<int>(Clave.size(), T.d->ColumnaPaginacion.size());
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r << ValorDeClase(Clave.at(i), T.d->Columnas.at(T.d->ColumnaPaginacion.at(i)).Kind);
+    return r;
+}
+
 // The first N key values of the row equal the given ones: texts trimmed and
 // without regard to case (as the server's collation compares them), the
 // rest by value.
 bool TZRBTableInterno::MismaClave(const TZRBTable& T, const TFila& Fila, const QVariantList& Clave, int N)
 {
+    return MismaClaveDeClase(T, Fila, ClaveDeClase(T, Clave), N);
+}
+
+bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const TFila& Fila, const QVariantList& Clave, int N)
+{
     for (int i = 0; i < N && i < T.d->ColumnaPaginacion.size(); ++i) {
         const int columna = T.d->ColumnaPaginacion.at(i);
-        const QVariant a = Fila.value(columna);
-        const QVariant b = ValorDeClase(Clave.value(i), T.d->Columnas.at(columna).Kind);
+        static const QVariant kNulo;
+        const QVariant& a = columna >= 0 && columna < Fila.size() ? Fila.at(columna) : kNulo;
+        const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
         if (a.isNull() || b.isNull()) {
             if (a.isNull() != b.isNull())
                 return false;
@@ -412,8 +480,15 @@ bool TZRBTableInterno::MismaClave(const TZRBTable& T, const TFila& Fila, const Q
         }
         const TColumnKind tipo = T.d->Columnas.at(columna).Kind;
         if (tipo == TColumnKind::Text || tipo == TColumnKind::Memo) {
-            if (a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) != 0)
+            // Compared in place when both are texts already (the usual case).
+            if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+                const QStringView x = QStringView(*static_cast<const QString*>(a.constData())).trimmed();
+                const QStringView y = QStringView(*static_cast<const QString*>(b.constData())).trimmed();
+                if (x.compare(y, Qt::CaseInsensitive) != 0)
+                    return false;
+            } else if (a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) != 0) {
                 return false;
+            }
         } else if (tipo == TColumnKind::DateTime || tipo == TColumnKind::Time) {
             if (a.toDateTime() != b.toDateTime() && a.toString() != b.toString())
                 return false;

@@ -17,6 +17,7 @@
 struct TSentenciaTabla {
     QString Sql;
     QVariantList Valores;
+    int Limite = 0;   // the rows it reads at most (0: not limited)
 };
 
 struct TZRBTable::TPrivado {
@@ -109,6 +110,10 @@ struct TZRBTableInterno {
     // Key values of a row, in paging order.
     static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TFila& Fila);
     static bool MismaClave(const TZRBTable& T, const fw::dataset::TFila& Fila, const QVariantList& Clave, int N);
+    // The key values in the kinds of their paging columns (ValorDeClase),
+    // made once for a search over many rows, and MismaClave with them.
+    static QVariantList ClaveDeClase(const TZRBTable& T, const QVariantList& Clave);
+    static bool MismaClaveDeClase(const TZRBTable& T, const fw::dataset::TFila& Fila, const QVariantList& Clave, int N);
 
     // Loads: the first block, the last block, the block at or after a key.
     static void CargarPrimero(TZRBTable& T);

@@ -145,7 +145,10 @@ void TDataSet::CargarFilaActual()
 
 void TDataSet::CalcularCampos(TFila& Fila)
 {
-    Fila.resize(campos_.size());
+    // A row of data fields only is left as it is: it still shares its values
+    // with the row the derived dataset holds (resizing would copy it).
+    if (Fila.size() != campos_.size())
+        Fila.resize(campos_.size());
     if (camposDatos_ == campos_.size())
         return;
     TEstadoTemporal temporal(*this, TDataSetState::dsCalcFields, &Fila);

@@ -21,6 +21,7 @@
 // then a modified row is posted and an unmodified one cancelled. A failed
 // post stops the move.
 #include "platform/dataset/Abort.h"
+#include "platform/dataset/DataSetState.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Dialect.h"
 
@@ -34,8 +35,6 @@
 #include <stdexcept>
 
 namespace fw::dataset {
-
-enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter };
 
 // A position that GotoBookmark returns to. The memory rows use Fila, a row
 // number that stays with its row across inserts and deletes (rows read

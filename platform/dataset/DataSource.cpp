@@ -1,8 +1,15 @@
 #include "platform/dataset/DataSource.h"
 
+#include "platform/dataset/DataSet.h"
+
 namespace fw::dataset {
 
 TDataSource::TDataSource(QObject* Owner) : QObject(Owner) {}
+
+TDataSet* TDataSource::DataSet() const
+{
+    return dataSet_.data();
+}
 
 void TDataSource::SetDataSet(TDataSet* Valor)
 {

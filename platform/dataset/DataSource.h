@@ -7,7 +7,8 @@
 //                      rows are shown (nullptr)
 //   StateChange        opened, closed, editing began or ended
 //   UpdateData         a post is coming: controls write their pending text
-#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetState.h"
+#include "platform/dataset/Field.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -16,12 +17,15 @@
 
 namespace fw::dataset {
 
+// Only pointed to here: users that work the dataset include DataSet.h.
+class TDataSet;
+
 class TDataSource : public QObject {
     Q_OBJECT
 public:
     explicit TDataSource(QObject* Owner = nullptr);
 
-    TDataSet* DataSet() const { return dataSet_.data(); }
+    TDataSet* DataSet() const;
     void SetDataSet(TDataSet* Valor);
     // A control's first key starts the edit (Edit) while the dataset browses.
     bool AutoEdit = true;

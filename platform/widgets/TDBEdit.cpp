@@ -1,5 +1,6 @@
 #include "platform/widgets/TDBEdit.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "platform/widgets/TDBGrid.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBEdit.h"
 

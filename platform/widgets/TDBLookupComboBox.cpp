@@ -1,5 +1,6 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 namespace fw::ui {

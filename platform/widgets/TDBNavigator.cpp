@@ -1,5 +1,6 @@
 #include "platform/widgets/TDBNavigator.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 

@@ -1,0 +1,121 @@
+// The values the keyed table hands over for each kind of column, as read
+// from the engine of the run: every row read by a statement of the table
+// (first block, next block, key search) gives the same kinds, nulls read
+// as null, texts kept as stored (spaces and case), integers narrowed as
+// the dialect narrows them.
+#include "data/TZRBTable.h"
+#include "tests/data/ServiciosComunesPrueba.h"
+
+using fw::db::TColumnKind;
+
+namespace {
+
+class TablaLectura : public ModuloDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        ModuloDatosPrueba::SetUp();
+        if (!preparado)
+            return;
+        Ejecutar("CREATE TABLE LECT (Codigo " + Tipo(TColumnKind::Integer) + " NOT NULL, Texto "
+                 + Tipo(TColumnKind::Text, 20) + ", Corto " + Tipo(TColumnKind::SmallInt) + ", Largo "
+                 + Tipo(TColumnKind::BigInt) + ", Importe " + Tipo(TColumnKind::Decimal, 12, 2) + ", Flota "
+                 + Tipo(TColumnKind::Float) + ", Fecha " + Tipo(TColumnKind::DateTime)
+                 + ", CONSTRAINT LECT_Clave1 PRIMARY KEY (Codigo))");
+        Ejecutar("INSERT INTO LECT VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {1, QStringLiteral(" Ab c "), 7, Q_INT64_C(5000000000), 12.5, 0.25,
+                  QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))});
+        Ejecutar("INSERT INTO LECT (Codigo) VALUES (?)", {2});
+        Ejecutar("INSERT INTO LECT VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {3, QString(), -3, Q_INT64_C(-1), 0, 1, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))});
+    }
+};
+
+struct TValorEsperado {
+    int Codigo;
+    const char* Campo;
+    QMetaType::Type Tipo;   // UnknownType: null
+    QVariant Valor;
+};
+
+TEST_F(TablaLectura, CadaClaseDeColumnaDaSuTipoDeValorEnTodosLosBloques)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    const TValorEsperado casos[] = {
+        {1, "Codigo", QMetaType::Int, 1},
+        {1, "Texto", QMetaType::QString, QStringLiteral(" Ab c ")},
+        {1, "Corto", QMetaType::Int, 7},
+        {1, "Largo", QMetaType::LongLong, Q_INT64_C(5000000000)},
+        {1, "Importe", QMetaType::Double, 12.5},
+        {1, "Flota", QMetaType::Double, 0.25},
+        {1, "Fecha", QMetaType::QDateTime, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))},
+        {2, "Texto", QMetaType::UnknownType, {}},
+        {2, "Corto", QMetaType::UnknownType, {}},
+        {2, "Largo", QMetaType::UnknownType, {}},
+        {2, "Importe", QMetaType::UnknownType, {}},
+        {2, "Fecha", QMetaType::UnknownType, {}},
+        {3, "Corto", QMetaType::Int, -3},
+        {3, "Largo", QMetaType::LongLong, Q_INT64_C(-1)},
+        {3, "Importe", QMetaType::Double, 0.0},
+        {3, "Flota", QMetaType::Double, 1.0},
+    };
+    // Blocks of one row: the first row comes from the first block, the
+    // others from the blocks after it; then the same rows by key.
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->NumRegistrosBloqueInicial = "1";
+    t->NumRegistrosBloqueContiguo = "1";
+    t->Open();
+    const auto Comprobar = [&](const TValorEsperado& c, const char* Como) {
+        const QVariant v = t->FieldByName(c.Campo)->Value();
+        SCOPED_TRACE(std::string(Como) + " " + std::to_string(c.Codigo) + " " + c.Campo);
+        if (c.Tipo == QMetaType::UnknownType) {
+            EXPECT_TRUE(t->FieldByName(c.Campo)->IsNull());
+            return;
+        }
+        EXPECT_EQ(v.typeId(), c.Tipo);
+        EXPECT_EQ(v, c.Valor);
+    };
+    for (const TValorEsperado& c : casos) {
+        t->First();
+        while (!t->Eof() && t->FieldByName("Codigo")->AsInteger() != c.Codigo)
+            t->Next();
+        ASSERT_FALSE(t->Eof());
+        Comprobar(c, "Next");
+    }
+    for (const TValorEsperado& c : casos) {
+        t->First();
+        ASSERT_TRUE(t->FindKey({c.Codigo}));
+        Comprobar(c, "FindKey");
+    }
+}
+
+TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("CREATE TABLE LECK (Serie " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Numero "
+             + Tipo(TColumnKind::Integer) + " NOT NULL, CONSTRAINT LECK_Clave1 PRIMARY KEY (Serie, Numero))");
+    for (const QString& s : {QStringLiteral("AB"), QStringLiteral("CD")})
+        for (int n = 1; n <= 3; ++n)
+            Ejecutar("INSERT INTO LECK VALUES (?, ?)", {s, n});
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECK");
+    t->Open();
+    // Among the rows held (no statement; there the text is trimmed too) and,
+    // after moving away, by a statement (the server's collation compares).
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        ASSERT_TRUE(t->FindKey({vuelta == 0 ? QStringLiteral("cd ") : QStringLiteral("cd"), 2}));
+        EXPECT_EQ(t->FieldByName("Serie")->AsString(), "CD");
+        EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), 2);
+        EXPECT_FALSE(t->FindKey({QStringLiteral("cd"), 9}));
+        EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), 2);
+        t->NumRegistrosBloqueInicial = "1";
+        t->First();
+    }
+}
+
+} // namespace
