@@ -33,6 +33,7 @@
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -223,6 +224,7 @@ void AplicarCondicionFiltro(TDataSet& DataSet, const QString& Condicion)
                 if (!filtrada)
                     tabla->SetFiltered(false);
             } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("user filter put back after a failure passed on");
             }
             throw;
         }
@@ -437,6 +439,7 @@ void TfGENEINIC::TablaAfterScroll(TDataSet& DataSet)
                               fw::ui::BuscarHijo(propietario, QStringLiteral("DocumentacionElectronica1")));
     } catch (const std::exception&) {
         // Following the record is a courtesy: moving must not fail for it.
+        fw::dataset::FalloTolerado("following the record with its electronic documents");
     }
 }
 

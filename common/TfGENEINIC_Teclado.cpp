@@ -28,6 +28,7 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -366,6 +367,7 @@ void AbrirImpresoTeclado(QWidget* Activo)
         if (combo && tabla)
             tabla->FindKey({combo->KeyValue()});
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: template form on its first row");
     }
 }
 
@@ -566,6 +568,7 @@ void AgregarConDuplicacionTeclado(TTeclaMapa& T)
                                                   : QStringLiteral("&Agregar"));
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: add-with-duplication caption");
     }
 }
 
@@ -620,6 +623,7 @@ void BusquedaEspecialTeclado(TTeclaMapa& T)
         else if (auto* b = qobject_cast<QAbstractButton*>(fw::ui::BuscarHijo(T.Sender, nombre)))
             b->click();
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: special search");
     }
 }
 
@@ -807,6 +811,7 @@ void TfGENEINIC::FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModi
     } catch (...) {
         // A key never ends in an error box: what it could not do, it does
         // not do.
+        fw::dataset::FalloTolerado("a key never ends in an error box");
     }
 }
 

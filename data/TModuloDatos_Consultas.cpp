@@ -13,6 +13,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -318,7 +319,8 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
             const QStringList partes = tabla.split(QLatin1Char('.'));
             const QString logica = partes.size() >= 2 ? partes.first() : c->LogicalDatabase();
             columnas = c->Dialect().Columns(*c, logica, partes.last());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
         return columnas;
     };

@@ -12,6 +12,7 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QPair>
@@ -347,10 +348,7 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
         }
     } catch (const std::exception&) {
         ok = false;
-        try {
-            aux->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(aux.get());
     }
     if (ok)
         ok = conexion->Commit();

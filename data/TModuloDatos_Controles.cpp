@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -89,7 +90,8 @@ bool TModuloDatos::ValidacionPickList(QObject* Sender, TField* Campo)
             return mdk::ValidarEnRejilla(*rejilla, Campo);
         if (auto* combo = qobject_cast<fw::ui::TDBComboBox*>(Sender))
             return mdk::ValidarEnCombo(*combo, Campo);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return true;
 }
@@ -185,7 +187,8 @@ void TModuloDatos::InicializaCampoControl(QObject* Ctrl)
             return;
         }
         InicializaValorCampo(campo);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -205,7 +208,8 @@ void TModuloDatos::InicializaDBLookUpComboBox(QObject* Combo)
             campo->SetValue(0);
         else
             campo->SetValue(QString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -245,7 +249,8 @@ void TModuloDatos::InicializaValorCampo(TField* Campo)
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 

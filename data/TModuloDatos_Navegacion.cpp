@@ -14,6 +14,8 @@
 #include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
@@ -182,12 +184,14 @@ bool TModuloDatos::EliminacionMultipleRegistros(TZRBQuery* Tabla)
                     EliminarRegistroYAsociados(aux.get());
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     MensajeProgreso(QStringLiteral("OFF"), titulo, QString(), QString());
     try {
         Tabla->Refresh();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("refresh after a deletion already reported");
     }
     return false;
 }
@@ -306,7 +310,8 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
         const QStringList partes = tabla.split(QLatin1Char('.'));
         columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
                                         partes.last());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     // A value may hold "|": an item that does not begin with a field of
     // the table and "=" goes on with the value before it.
@@ -381,6 +386,7 @@ void TModuloDatos::RefrescarTabla(TDataSet* Tabla, const QString& Modo)
         Tabla->Close();
         Tabla->Open();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a refresh in this mode swallows its errors");
     }
 }
 
@@ -394,6 +400,7 @@ void TModuloDatos::VaciarTabla(TZRBTable* Tabla)
         Tabla->EmptyTable();
         return;
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("the table is emptied row by row instead");
     }
     bool fallo = false;
     try {

@@ -8,6 +8,7 @@
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QRegularExpression>
 
@@ -283,6 +284,7 @@ bool TModuloDatos::CambiarIndiceTabla(TZRBTable* Tabla, const QString& Indice)
                 Tabla->SetIndexFieldNames(actualCampos);
         } catch (const std::exception&) {
             // The table stays as the failure left it.
+            fw::dataset::FalloTolerado("index put back after a failure passed on");
         }
         return false;
     }

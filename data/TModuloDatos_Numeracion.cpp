@@ -11,6 +11,7 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QPair>
@@ -66,6 +67,7 @@ void PegarRegistro(TDataSet& Tabla, const TRegistroCopiado& Copia)
             else
                 campo->SetValue(valor);
         } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a field that refuses the value keeps its own");
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/format/Regional.h"
 #include "common/helpers/Mensajes.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -407,7 +408,8 @@ QString TModuloDatos::PosicionUltima(TZRBTable* Tabla)
                 break;
         }
         resultado = PosicionActual(segunda.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return resultado;
 }

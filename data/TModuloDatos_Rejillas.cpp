@@ -15,6 +15,8 @@
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -228,7 +230,8 @@ std::unique_ptr<TZRBTable> AbrirFiltro(TModuloDatos& Modulo)
         t->SetTableName(Modulo.NombreTablaReal(QStringLiteral("FILTRO")));
         if (Modulo.AbrirEIniciarTablaOK(t.get()))
             return t;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return nullptr;
 }
@@ -354,10 +357,7 @@ void TModuloDatos::GuardarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
         filtro->Post();
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("No ha sido posible guardar la configuración de la Rejilla"));
-        try {
-            filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(filtro.get());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
+#include "platform/dataset/FallosTolerados.h"
 
 using fw::dataset::TFila;
 
@@ -17,6 +18,7 @@ TZRBTable::~TZRBTable()
     try {
         Close();
     } catch (...) {
+        fw::dataset::FalloTolerado("closing in a destructor");
     }
 }
 

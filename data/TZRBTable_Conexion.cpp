@@ -8,6 +8,7 @@
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
 
 namespace tzrbtabla_conexion {
 
@@ -127,10 +128,12 @@ void TZRBTable::Refresh()
             try {
                 detalle->SetBookMark(marca);
             } catch (...) {
+                fw::dataset::FalloTolerado("a detail table back on its row");
             }
         }
     } catch (...) {
         // A refresh that fails leaves the table as the failure left it.
+        fw::dataset::FalloTolerado("a failed refresh leaves the table as it was");
     }
 }
 

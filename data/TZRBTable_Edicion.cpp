@@ -8,6 +8,8 @@
 #include "data/TZRBTable_Interno.h"
 
 #include "common/helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <cmath>
 #include <limits>
@@ -318,11 +320,13 @@ void TZRBTableInterno::AlNuevoRegistro(TZRBTable& T)
                 T.FieldByName(T.d->CamposOrden.at(i))->SetValue(maestro->FieldByName(nombres.at(i).trimmed())->Value());
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("a detail's link fields filled as far as they go");
     }
     try {
         if (T.d->OldOnNewRecord)
             T.d->OldOnNewRecord(T);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -332,6 +336,7 @@ void TZRBTableInterno::TrasBorrar(TZRBTable& T)
     try {
         if (T.d->OldAfterDelete)
             T.d->OldAfterDelete(T);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }

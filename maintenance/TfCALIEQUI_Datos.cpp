@@ -16,6 +16,7 @@
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFile>
@@ -179,6 +180,7 @@ void TfCALIEQUI::FormDestroy(QObject*)
                 TemporalUso->DeleteTable();
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("dropping the form's work table");
     }
     if (fInstanciaUso > 0)
         eqd::InstanciasUsoEquipo().remove(fInstanciaUso);

@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -345,6 +346,7 @@ void TfMANTAVER::BuscarDatosDBEdit(QObject* Sender)
             Table1->Edit();
         } catch (const std::exception&) {
             // The notice cannot be edited now: the lookup has nowhere to go.
+            fw::dataset::FalloTolerado("notice not editable now: the lookup has nowhere to go");
         }
         if (!EstadoEdicion(Table1->State()))
             return;

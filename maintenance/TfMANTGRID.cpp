@@ -22,6 +22,7 @@
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPATA.h"
 #include "maintenance/TfMANTPAUS.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -391,6 +392,7 @@ void TfMANTGRID::BuscarEnCampo(TField* Campo, const QString& Tabla, const QStrin
         Campo->SetAsString(fila->at(Indice));
     } catch (const std::exception&) {
         // a value the field cannot hold leaves it as it was
+        fw::dataset::FalloTolerado("a value the field cannot hold leaves it as it was");
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -251,7 +252,7 @@ void TfMANTOPER::EliminarOperacion()
             else
                 Table1->Delete();
         } catch (const fw::dataset::EAbort&) {
-            // A before-delete handler refused and said why.
+            fw::dataset::FalloTolerado("a before-delete handler refused and said why");
         } catch (const std::exception&) {
             MensajeAviso(TextoRegistroNoEliminable());
         }

@@ -16,6 +16,7 @@
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -391,6 +392,7 @@ void TfMANTOPER::EliminarTarea()
         else
             Table2->Delete();
     } catch (const fw::dataset::EAbort&) {
+        fw::dataset::FalloTolerado("a before-delete handler refused and said why");
     } catch (const std::exception&) {
         MensajeAviso(TextoLineaNoEliminada());
     }
@@ -466,10 +468,7 @@ void TfMANTOPER::PegarTareas1Click(QObject*)
             } catch (const std::exception&) {
                 MensajeAviso(QStringLiteral("¡Se ha producido un error al grabar la tarea ") + numero
                              + QStringLiteral("!"));
-                try {
-                    Table2->Cancel();
-                } catch (const std::exception&) {
-                }
+                fw::dataset::CancelarTrasFallo(Table2);
             }
         }
         fPegando = false;

@@ -11,6 +11,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,7 +217,8 @@ void TfMANTPAOP::CalcularImporte()
     if (TField* importe = CampoParte(QStringLiteral("Importe")); importe && tiempo) {
         try {
             importe->SetAsFloat(tiempo->AsFloat() * precio);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
     }
 }

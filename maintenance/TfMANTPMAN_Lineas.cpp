@@ -16,6 +16,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/db/DbError.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -257,6 +258,7 @@ bool TfMANTPMAN::ValidarOperacion()
             Table2->FieldByName(campos.at(i))->SetAsString(valores.at(i).toString());
         } catch (const std::exception&) {
             // Each copy stands on its own: one that fails leaves the others.
+            fw::dataset::FalloTolerado("each copied field stands on its own");
         }
     }
     fCodigosCopiados.insert(Table2, codigo);
@@ -279,6 +281,7 @@ bool TfMANTPMAN::ValidarArticulo(TZRBTable* Tabla)
     try {
         Tabla->FieldByName(QStringLiteral("Descripcion"))->SetAsString(datos.toList().value(0).toString());
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a description the field cannot hold");
     }
     fCodigosCopiados.insert(Tabla, codigo);
     return true;

@@ -14,6 +14,8 @@
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/FiltrosGuardados.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -424,6 +426,7 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
     } catch (const std::exception&) {
         // The table could not be read even without the filter: the form
         // reports it on its next move.
+        fw::dataset::FalloTolerado("the table unreadable even unfiltered: reported on its next move");
     }
 }
 
@@ -513,10 +516,7 @@ void TfGENEFILT::GuardarClick(QObject*)
         TFiltrosGuardados::Guardar(Filtro, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
     }
 }
 
@@ -534,17 +534,15 @@ void TfGENEFILT::GuardarComoClick(QObject*)
         TFiltrosGuardados::GuardarComo(Filtro, NombreTabla, nombre, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible grabar el registro!"));
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
         return;
     }
     try {
         RellenarDescripciones(nombre);
         if (TFiltrosGuardados::Situar(Filtro, NombreTabla, nombre))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -556,10 +554,7 @@ void TfGENEFILT::EliminarClick(QObject*)
             TFiltrosGuardados::Eliminar(Filtro);
     } catch (const std::exception&) {
         // Nothing is reported: the list below shows what is stored.
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
     }
     try {
         QString primera;
@@ -569,7 +564,8 @@ void TfGENEFILT::EliminarClick(QObject*)
         SetTextoFiltro(QString());
         if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -578,7 +574,8 @@ void TfGENEFILT::EditDescripcionFiltroClick(QObject*)
     try {
         if (TFiltrosGuardados::Situar(Filtro, NombreTabla, EditDescripcionFiltro->currentText()))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -587,6 +584,7 @@ void TfGENEFILT::FormClose()
     try {
         Filtro->Close();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("closing the filters table as the form closes");
     }
 }
 
