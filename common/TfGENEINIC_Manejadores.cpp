@@ -51,7 +51,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace manejadores_estandar {
+namespace geneinicManejadores {
 
 const QString kNinguno = QStringLiteral("Ninguno");
 const QString kTituloRestricciones = QStringLiteral("RESTRICCIONES Y OPCIONES DEL LISTADO: ");
@@ -283,9 +283,9 @@ QObject* PublicadorDe(QObject* Sender, const QString& Manejador)
     return nullptr;
 }
 
-} // namespace manejadores_estandar
+} // namespace geneinicManejadores
 
-using namespace manejadores_estandar;
+using namespace geneinicManejadores;
 
 // ------------------------------------------------------------ save and delete
 

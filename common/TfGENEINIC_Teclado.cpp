@@ -412,8 +412,6 @@ QString ElegirTablaBusquedaTeclado(TfGENEINIC& Inic, QLineEdit* Edit, const QStr
 
 } // namespace fw::tecladoStd
 
-namespace tstd = fw::tecladoStd;
-
 // ---- Calling by name ----
 
 bool TfGENEINIC::EjecutarMetodoPublicado(QObject* Objeto, const QString& Nombre, QObject* Sender)

@@ -18,7 +18,6 @@
 
 #include <QRegularExpression>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TDataSet;
@@ -123,13 +122,13 @@ void TModuloDatos::AgregarConDuplicacion(TZRBTable* Tabla, const QString& Posici
                 continue;
             fw::dataset::MejorEsfuerzo("a field that refuses the value keeps its own", [&] {
                 if (EsCampoHoraDelDia(origen))
-                    md::AsignarTextoCampo(destino, TextoCampoClave(origen));
+                    fw::moduloDatos::AsignarTextoCampo(destino, TextoCampoClave(origen));
                 else
                     destino->SetAsString(origen->AsString());
             });
         }
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -140,7 +139,7 @@ void TModuloDatos::AgregarConDuplicacion(TZRBQuery* Tabla, const QString& Posici
     try {
         QString tabla;
         NombreTablaSentencia(Tabla->SQLText(), tabla);
-        if (!md::EsNombreTablaValido(tabla))
+        if (!fw::moduloDatos::EsNombreTablaValido(tabla))
             return;
         const QStringList claves = NombreCamposIndice(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         const QStringList columnas = NombreCamposTabla(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -173,7 +172,7 @@ void TModuloDatos::AgregarConDuplicacion(TZRBQuery* Tabla, const QString& Posici
                                        [&] { destino->SetAsString(origen->AsString()); });
         }
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -192,7 +191,7 @@ void TModuloDatos::DuplicarValorCampo(TZRBTable* Tabla, TField* Campo, const QSt
             return;
         Campo->SetValue(aux->FieldByName(Campo->FieldName())->Value());
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -220,8 +219,8 @@ QString TModuloDatos::CopiarRegistroAlBuffer(TDataSet* DataSet)
 
 QString TModuloDatos::CopiarRegistroAlBufferConNombres(TDataSet* DataSet, const QString& Opciones)
 {
-    const bool ini = md::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
-    const bool soloTabla = md::OpcionDada(Opciones, QStringLiteral("SoloCamposTabla"));
+    const bool ini = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
+    const bool soloTabla = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SoloCamposTabla"));
     const QString separador = ini ? QStringLiteral("\r\n") : QStringLiteral("|");
     QString& buffer = BufferRegistro();
     buffer.clear();
@@ -254,7 +253,7 @@ void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opci
         }
     }
     QStringList indice;
-    if (md::OpcionDada(Opciones, QStringLiteral("SinIndices")))
+    if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinIndices")))
         if (auto* t = qobject_cast<TZRBTable*>(DataSet))
             indice = t->NombresCamposIndice();
     const QStringList valores = BufferRegistro().split(QLatin1Char('|'));
@@ -263,7 +262,7 @@ void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opci
         if (ContieneNombre(indice, campos.at(i)->FieldName()))
             continue;
         fw::dataset::MejorEsfuerzo("a field that refuses the value keeps its own",
-                                   [&] { md::AsignarTextoCampo(campos.at(i), valores.value(i)); });
+                                   [&] { fw::moduloDatos::AsignarTextoCampo(campos.at(i), valores.value(i)); });
     }
 }
 
@@ -272,7 +271,7 @@ void TModuloDatos::CopiaCamposCoincidentes(TDataSet* TablaOrigen, TDataSet* Tabl
 {
     if (!TablaOrigen || !TablaDestino)
         return;
-    const bool sinBlancos = md::OpcionDada(Opciones, QStringLiteral("NoCopiarBlancos"));
+    const bool sinBlancos = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("NoCopiarBlancos"));
     QStringList nombres;
     if (Campos.isEmpty()) {
         nombres = TablaOrigen->FieldNames();
@@ -305,8 +304,8 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
     const QStringList origen = Origen.split(kSaltoLinea);
     const QStringList destino = Destino.split(kSaltoLinea);
     const QString tabla = destino.value(0).trimmed();
-    if (!md::EsNombreTablaValido(tabla))
-        return md::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, Destino, false);
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
+        return fw::moduloDatos::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, Destino, false);
 
     // The destination's columns, with their kinds: every value is bound.
     QList<fw::db::TColumnInfo> columnas;
@@ -317,7 +316,7 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
         columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
                                         partes.last());
     } catch (const std::exception& e) {
-        return md::InformarFallaEjecucion(md::MotivoExcepcion(e), Destino, false);
+        return fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), Destino, false);
     }
     auto nombreDe = [](const QString& Linea) { return Linea.section(QLatin1Char('='), 0, 0).trimmed(); };
     QStringList nombres, marcas;
@@ -364,7 +363,7 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
         c = &ConexionDeTablaZRB(*TablaDestino);
         destino = TablaAuxiliar(*c, TablaDestino->TableName());
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
     if (!destino || !c->BeginTransaction()) {
         MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
@@ -392,7 +391,7 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
     } catch (const std::exception& e) {
         ok = false;
         CancelarTrasFallo(destino.get());
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
     if (!(ok && c->Commit()))
         c->Rollback();
@@ -481,7 +480,7 @@ void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, TZRBTa
         if (!campo)
             continue;
         if (p < NuevaClave.size()) {
-            md::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
+            fw::moduloDatos::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
             continue;
         }
         fw::dataset::MejorEsfuerzo("a field that refuses the value is left out",
@@ -581,7 +580,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
         conexion = &ConexionDuplicacion(*Cabecera, propias.emplace_back());
         segunda = TablaAuxiliar(*conexion, TablaCabecera);
     } catch (const std::exception& e) {
-        return error + md::MotivoExcepcion(e);
+        return error + fw::moduloDatos::MotivoExcepcion(e);
     }
     if (!segunda)
         return error + QStringLiteral("No se ha podido abrir la tabla ") + TablaCabecera;
@@ -602,7 +601,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
         segunda->Post();
     } catch (const std::exception& e) {
         CancelarTrasFallo(segunda.get());
-        return error + md::MotivoExcepcion(e);
+        return error + fw::moduloDatos::MotivoExcepcion(e);
     }
     if (responsabilidad)
         AsignaResponsabilidadDocumental(TablaCabecera, claveAntigua, TablaCabecera, claveNueva);
@@ -632,7 +631,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
                 leidas.append({ValoresFilaDuplicacion(*lineas), TextoClaveRegistro(lineas, QStringLiteral("|"), true)});
         } catch (const std::exception& e) {
             lineas->EnableControls();
-            return error + md::MotivoExcepcion(e);
+            return error + fw::moduloDatos::MotivoExcepcion(e);
         }
         lineas->EnableControls();
         for (const TLineaDuplicacion& linea : std::as_const(leidas)) {
@@ -644,7 +643,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
                 destino->Post();
             } catch (const std::exception& e) {
                 CancelarTrasFallo(destino.get());
-                return LineaNoCopiadaDuplicacion(linea.Clave, tablaLineas, md::MotivoExcepcion(e));
+                return LineaNoCopiadaDuplicacion(linea.Clave, tablaLineas, fw::moduloDatos::MotivoExcepcion(e));
             }
             if (responsabilidad)
                 AsignaResponsabilidadDocumental(tablaLineas, linea.Clave, tablaLineas, claveLinea);
@@ -698,7 +697,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
                               valoresNuevos.size() == 1 ? valoresNuevos.first() : QVariant(valoresNuevos));
     } catch (const std::exception& e) {
         // The copy is made; only the header table's move failed.
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
     for (TZRBTable* t : TablasLineas)
         if (t && t->Active())
@@ -730,7 +729,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
         return SinRegistroDuplicacion();
     QString tabla;
     NombreTablaSentencia(TablaCabecera->SQLText(), tabla);
-    if (!md::EsNombreTablaValido(tabla))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
         return error + TextoNombreTablaNoValido() + tabla;
     // Every line table is named before anything is asked or written.
     QList<QPair<TDataSet*, QString>> lineas;
@@ -739,7 +738,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
             continue;
         QString tablaLineas;
         NombreTablaSentencia(q->SQLText(), tablaLineas);
-        if (!md::EsNombreTablaValido(tablaLineas))
+        if (!fw::moduloDatos::EsNombreTablaValido(tablaLineas))
             return error + TextoNombreTablaNoValido() + tablaLineas;
         lineas.append({q, tablaLineas});
     }

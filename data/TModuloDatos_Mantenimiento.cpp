@@ -16,7 +16,6 @@
 
 #include <functional>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -95,7 +94,7 @@ const TAsociado kAsociados[] = {
 // nothing.
 void AvisarTablaNoAbierta(const QString& NombreTabla, const std::exception& e)
 {
-    MensajeError(TextoTablaNoAbierta() + NombreTabla + QStringLiteral("!. Motivo: ") + md::MotivoExcepcion(e));
+    MensajeError(TextoTablaNoAbierta() + NombreTabla + QStringLiteral("!. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e));
 }
 
 // The auxiliary table of a service on the caller's table name and
@@ -136,7 +135,7 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
         if (!aux->FindKey(ValoresPosicion(*aux, claves, Posicion)))
             return true;   // no such row: nothing to change
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
     }
     try {
@@ -150,7 +149,7 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
         }
         const QStringList valores = TextosPosicion(*aux, campos, Valores);
         for (int i = 0; i < campos.size(); ++i)
-            md::AsignarTextoCampo(aux->FieldByName(campos.at(i)), valores.at(i));
+            fw::moduloDatos::AsignarTextoCampo(aux->FieldByName(campos.at(i)), valores.at(i));
         aux->Post();
     } catch (const std::exception&) {
         // The caller is told by the answer; this service shows nothing.
@@ -191,7 +190,7 @@ bool TModuloDatos::EliminarRegistro(TZRBTable* Tabla, const QString& Posicion)
         if (!aux->FindKey(ValoresPosicion(*aux, aux->NombresCamposIndice(), Posicion)))
             return true;   // no such row: nothing to delete
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
     }
     try {
@@ -365,7 +364,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
             filas.append({campo, TokenMantenimiento(i, defecto), false});
         }
     } catch (const std::exception& e) {
-        MensajeAviso(md::MotivoExcepcion(e));
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
     }
     if (filas.isEmpty())
@@ -386,7 +385,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
             campo.remove(QStringLiteral("(*)"));
             campo = campo.trimmed();
             try {
-                md::AsignarTextoCampo(aux->FieldByName(campo), fila.Valor);
+                fw::moduloDatos::AsignarTextoCampo(aux->FieldByName(campo), fila.Valor);
             } catch (const std::exception&) {
                 MensajeAviso(QStringLiteral("¡El valor ") + campo + QStringLiteral(" = ") + fila.Valor
                              + QStringLiteral(" es incorrecto!"));
@@ -431,7 +430,7 @@ QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QStr
     try {
         c = ConexionDeNombre(QStringLiteral("Database"), propia);
     } catch (const std::exception& e) {
-        return md::InformarFallaEjecucion(md::MotivoExcepcion(e), SentenciaSQL, true);
+        return fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), SentenciaSQL, true);
     }
     qint64 n = ValorInicial;
     for (int intento = 1;; ++intento, ++n) {
@@ -444,8 +443,8 @@ QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QStr
         if (r.Ok())
             return QString::number(n);
         if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= limite) {
-            md::MarcarTransaccionFallida(c);
-            return md::InformarFallaEjecucion(r.Error.Text, sql, true);
+            fw::moduloDatos::MarcarTransaccionFallida(c);
+            return fw::moduloDatos::InformarFallaEjecucion(r.Error.Text, sql, true);
         }
     }
 }

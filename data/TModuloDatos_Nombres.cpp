@@ -12,7 +12,6 @@
 
 #include <QRegularExpression>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 
@@ -107,8 +106,8 @@ QString TModuloDatos::NombreCamposTabla(const QString& NombreTabla, const QStrin
         nombreDatabase = QStringLiteral("?") + NombreTabla.section(QLatin1Char('.'), 0, 0);
         tabla = NombreTablaOriginal(NombreTabla);
     }
-    const bool extendida = md::OpcionDada(Opciones, QStringLiteral("CfgExtendida"));
-    const bool sinMemos = md::OpcionDada(Opciones, QStringLiteral("SinMemos"));
+    const bool extendida = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("CfgExtendida"));
+    const bool sinMemos = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinMemos"));
 
     QList<fw::db::TColumnInfo> columnas;
     std::unique_ptr<TDbConnection> propia;
@@ -116,7 +115,7 @@ QString TModuloDatos::NombreCamposTabla(const QString& NombreTabla, const QStrin
         TDbConnection* c = ConexionDeNombre(nombreDatabase, propia);
         columnas = c->Dialect().Columns(*c, c->LogicalDatabase(), tabla);
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + md::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
     }
     QStringList items;
     for (const fw::db::TColumnInfo& c : columnas) {
@@ -155,7 +154,7 @@ QString TModuloDatos::GetCommonFields(const QString& NombreTabla1, const QString
                     break;
                 }
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + md::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
     }
     for (const QString& excluido : CamposAExcluir.split(QLatin1Char(','), Qt::SkipEmptyParts))
         for (int i = 0; i < comunes.size(); ++i)

@@ -22,7 +22,6 @@
 #include <QStringConverter>
 #include <QTextStream>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -210,7 +209,7 @@ QStringList TModuloDatos::CamposIndiceEn(TDbConnection& Conexion, const QString&
     PartesTablaCatalogo(NombreTabla, Conexion.LogicalDatabase(), logica, tabla);
     if (EsTablaTemporal(NombreTabla))
         logica = AliasBaseDatosGeneral();
-    if (!TDbConnection::IsValidLogicalName(logica) || !md::EsNombreCampoValido(tabla))
+    if (!TDbConnection::IsValidLogicalName(logica) || !fw::moduloDatos::EsNombreCampoValido(tabla))
         return {};
     const QString indice = NombreIndice.contains(QLatin1Char('_')) ? NombreIndice
                                                                     : IndexNameReal(tabla, NombreIndice);

@@ -10,7 +10,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/dataset/FallosTolerados.h"
 
-namespace tzrbtabla_conexion {
+namespace zrbTableConexion {
 
 const QString kDatabaseEmpresaTabla = QStringLiteral("Database");
 const QString kAliasEmpresaTabla = QStringLiteral("ZRBPDX");
@@ -23,9 +23,9 @@ fw::db::TDbException SinConexion(const QString& Tabla)
     return fw::db::TDbException(error);
 }
 
-} // namespace tzrbtabla_conexion
+} // namespace zrbTableConexion
 
-using namespace tzrbtabla_conexion;
+using namespace zrbTableConexion;
 
 void TZRBTable::SetDatabaseName(const QString& Valor)
 {

@@ -17,7 +17,7 @@
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
 
-namespace tzrbtabla_edicion {
+namespace zrbTableEdicion {
 
 const QString kModificadoPorOtro = QStringLiteral(
     "¡El registro ha sido modificado por otro usuario! Debe cancelar la edición, salir e intentarlo de nuevo.");
@@ -68,9 +68,9 @@ bool MismoValorEdicion(const QVariant& A, const QVariant& B, TColumnKind Tipo)
     fw::dataset::Abort();
 }
 
-} // namespace tzrbtabla_edicion
+} // namespace zrbTableEdicion
 
-using namespace tzrbtabla_edicion;
+using namespace zrbTableEdicion;
 
 bool TZRBTable::CanModify() const
 {
@@ -95,7 +95,7 @@ void TZRBTable::InternalInsert(bool)
     TZRBTableInterno::InstalarGanchos(*this);
 }
 
-namespace tzrbtabla_edicion {
+namespace zrbTableEdicion {
 
 // "c1 = ? AND c2 = ?" over the columns Cols with the values of Fila (a null
 // value: "c IS NULL").
@@ -125,7 +125,7 @@ void Ejecutar(TZRBTable& T, fw::db::TDbConnection& C, const TSentenciaTabla& S, 
         *Filas = r.RowsAffected;
 }
 
-} // namespace tzrbtabla_edicion
+} // namespace zrbTableEdicion
 
 QVector<int> TZRBTableInterno::ColumnasIdentidad(const TZRBTable& T)
 {

@@ -20,7 +20,7 @@
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
 
-namespace tzrbtabla_indices {
+namespace zrbTableIndices {
 
 const QString kDbo = QStringLiteral("dbo.");
 
@@ -41,9 +41,9 @@ int IndiceDe(const QStringList& Lista, const QString& Nombre)
     return -1;
 }
 
-} // namespace tzrbtabla_indices
+} // namespace zrbTableIndices
 
-using namespace tzrbtabla_indices;
+using namespace zrbTableIndices;
 
 QString TZRBTableInterno::NombreSQL(const TZRBTable& T)
 {

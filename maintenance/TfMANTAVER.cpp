@@ -62,8 +62,6 @@ QString PrimerValorAveria(const QVariant& Registro)
 
 } // namespace tfMantAver
 
-namespace tma = tfMantAver;
-
 void RegistrarAveriasMantenimiento()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTAVER"), [] { return new TfMANTAVER(); });
@@ -232,7 +230,7 @@ void TfMANTAVER::CrearControles()
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
-    auto* filtro = new tma::TFiltroEditsAveria(
+    auto* filtro = new tfMantAver::TFiltroEditsAveria(
         this, [this](QObject* Objeto, QEvent* Evento) { return FiltrarEventoEdit(Objeto, Evento); });
     for (QWidget* e : {static_cast<QWidget*>(EditCodigoEquipo), static_cast<QWidget*>(EditOperarioAviso),
                        static_cast<QWidget*>(EditOperarioAsignado)})
@@ -274,14 +272,14 @@ void TfMANTAVER::Table1CalcFields(QObject*)
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     Table1->FieldByName(QStringLiteral("DescripcionEquipo"))
         ->SetAsString(equipo.isEmpty() ? QString()
-                                       : tma::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
+                                       : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
                                              QStringLiteral("EQUIPO"), equipo + u';', QStringLiteral("Descripcion"))));
     for (const auto& [codigo, nombre] : {std::pair{"OperarioAviso", "NombreOperarioAviso"},
                                          std::pair{"OperarioAsignado", "NombreOperarioAsignado"}}) {
         const int operario = Table1->FieldByName(QLatin1String(codigo))->AsInteger();
         Table1->FieldByName(QLatin1String(nombre))
             ->SetAsString(operario == 0 ? QString()
-                                        : tma::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
+                                        : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
                                               QStringLiteral("OPERARIO"), QString::number(operario),
                                               QStringLiteral("Nombre"))));
     }
@@ -297,7 +295,7 @@ bool TfMANTAVER::ValidarAveria(QObject* Sender)
     if (!equipo.isEmpty() && ModuloDatos
         && ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("EQUIPO"), equipo + u';', QString()))
         return true;
-    MensajeAviso(tma::kNoExisteEquipo);
+    MensajeAviso(tfMantAver::kNoExisteEquipo);
     return false;
 }
 

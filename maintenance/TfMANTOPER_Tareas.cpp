@@ -31,14 +31,12 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace tfMANTOPERTareas {
+namespace tfMantOperTareas {
 
 const QString kNoExterna = QStringLiteral("¡La operación no es externa!");
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
 
-} // namespace tfMANTOPERTareas
-
-namespace tar = tfMANTOPERTareas;
+} // namespace tfMantOperTareas
 
 // ------------------------------------------------------------ components
 
@@ -228,7 +226,7 @@ bool TfMANTOPER::ComprobarProveedorTarea()
     if (codigo == 0)
         return true;
     if (Table2->FieldByName(QStringLiteral("Tipo"))->AsString() != mantenimiento::kExterna) {
-        MensajeAviso(tar::kNoExterna);
+        MensajeAviso(tfMantOperTareas::kNoExterna);
         return false;
     }
     const bool existe = Proveedor->Active()
@@ -383,7 +381,7 @@ void TfMANTOPER::EliminarTarea()
     if (EditandoTareas() || TModuloDatos::EsTablaVacia(Table2))
         return;
     QString respuesta;
-    MensajeConfirmacion(tar::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(tfMantOperTareas::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
     try {

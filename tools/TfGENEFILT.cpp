@@ -34,7 +34,7 @@
 #include <QTime>
 #include <exception>
 
-namespace tfgenefilt {
+namespace genefilt {
 
 TfGENEFILT::TResponder& Responder()
 {
@@ -113,9 +113,7 @@ QStringList LineasMemo(const QString& Texto)
     return t.isEmpty() ? QStringList() : t.split(u'\n');
 }
 
-} // namespace tfgenefilt
-
-namespace tgf = tfgenefilt;
+} // namespace genefilt
 
 TfGENEFILT::TfGENEFILT(QWidget* Parent) : fw::ui::TForm(Parent)
 {
@@ -132,11 +130,11 @@ TfGENEFILT::~TfGENEFILT() = default;
 
 TfGENEFILT* TfGENEFILT::Instancia()
 {
-    QPointer<TfGENEFILT>& instancia = tgf::InstanciaUnica();
+    QPointer<TfGENEFILT>& instancia = genefilt::InstanciaUnica();
     if (!instancia) {
         static bool registrada = false;
         if (!registrada) {
-            qAddPostRoutine(&tgf::LiberarAlSalir);
+            qAddPostRoutine(&genefilt::LiberarAlSalir);
             registrada = true;
         }
         instancia = new TfGENEFILT();
@@ -146,12 +144,12 @@ TfGENEFILT* TfGENEFILT::Instancia()
 
 void TfGENEFILT::LiberarInstancia()
 {
-    tgf::LiberarAlSalir();
+    genefilt::LiberarAlSalir();
 }
 
 void TfGENEFILT::SetResponder(TResponder Responder)
 {
-    tgf::Responder() = std::move(Responder);
+    genefilt::Responder() = std::move(Responder);
 }
 
 void TfGENEFILT::CrearComponentes()
@@ -244,7 +242,7 @@ void TfGENEFILT::CrearComponentes()
 
 QString TfGENEFILT::TextoFiltro() const
 {
-    return tgf::LineasMemo(MemoFiltros->toPlainText()).join(QStringLiteral("\r\n"));
+    return genefilt::LineasMemo(MemoFiltros->toPlainText()).join(QStringLiteral("\r\n"));
 }
 
 void TfGENEFILT::SetTextoFiltro(const QString& Texto)
@@ -303,7 +301,7 @@ void TfGENEFILT::RellenarCampos(fw::dataset::TDataSet* Tabla)
     ListaTiposCampo.clear();
     fCamposTabla.clear();
     const QSet<QString> memos =
-        qobject_cast<TZRBTable*>(Tabla) ? tgf::CamposMemoEstructura(NombreTabla) : QSet<QString>();
+        qobject_cast<TZRBTable*>(Tabla) ? genefilt::CamposMemoEstructura(NombreTabla) : QSet<QString>();
     QStringList nombres;
     for (const fw::dataset::TField* campo : Tabla->Fields()) {
         if (campo->Calculated())
@@ -348,7 +346,7 @@ void TfGENEFILT::CargarFiltroActual()
 int TfGENEFILT::MostrarModal()
 {
     FormShow(this);
-    if (const TResponder& responder = tgf::Responder()) {
+    if (const TResponder& responder = genefilt::Responder()) {
         responder(*this);
     } else if (!fw::ui::TMessageService::SinUsuario()) {
         if (auto* principal = fw::ui::TMessageService::Instance().VentanaPrincipal
@@ -414,10 +412,10 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
                 // text may be right, only too costly.
                 MensajeAviso(e.Error.Class == fw::db::TDbErrorClass::TimedOut
                                  ? TraducirExcepcion(std::current_exception()).Texto
-                                 : tgf::kAvisoListaIncorrecta);
+                                 : genefilt::kAvisoListaIncorrecta);
                 Tabla->SetFiltered(false);
             } catch (const std::exception&) {
-                MensajeAviso(tgf::kAvisoListaIncorrecta);
+                MensajeAviso(genefilt::kAvisoListaIncorrecta);
                 Tabla->SetFiltered(false);
             }
         }
@@ -465,10 +463,10 @@ void TfGENEFILT::pb_AgregarClick(QObject*)
             valor[coma] = u'.';
         Valor->setText(valor);
     } else if (tipo == QLatin1String("ftDateTime")) {
-        valor = tgf::FechaFiltro(nombreCampo, valor);
+        valor = genefilt::FechaFiltro(nombreCampo, valor);
         Valor->setText(valor);
     }
-    QStringList lineas = tgf::LineasMemo(MemoFiltros->toPlainText());
+    QStringList lineas = genefilt::LineasMemo(MemoFiltros->toPlainText());
     if (!lineas.isEmpty())
         lineas.last() += QStringLiteral(" AND");
     QString literal;
