@@ -6,6 +6,7 @@
 #include "common/helpers/Sistema.h"
 #include "data/ConfiguracionPrograma.h"
 #include "platform/format/ArchivoINI.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,6 +215,7 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
         } catch (const fw::EArchivoINI&) {
             // A read-only file only means the first-run keys are written
             // again at the next start.
+            fw::dataset::FalloTolerado("read-only INI file: first-run keys written again next start");
         }
         c.AnularModalidadCoat = QStringLiteral("NO");
         c.AspectoAplicacion = QStringLiteral("Donostia");

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace rutinas_rejillas {
+namespace rutinasRejillas {
 
 fw::dataset::TDataSet* DataSetRejilla(const fw::ui::TDBGrid* Grid)
 {
@@ -47,7 +47,7 @@ QStringList NombresColumnas(const fw::ui::TDBGrid* Grid)
     return r;
 }
 
-} // namespace rutinas_rejillas
+} // namespace rutinasRejillas
 
 void ExtraerPiezaTexto(int Indice, const QString& Texto, const QString& Separador, QString& Resultado)
 {
@@ -56,10 +56,10 @@ void ExtraerPiezaTexto(int Indice, const QString& Texto, const QString& Separado
 
 fw::dataset::TField* CampoColumnaDBGrid(const fw::ui::TDBGrid* Grid, const QString& NombreCampo)
 {
-    fw::dataset::TDataSet* ds = rutinas_rejillas::DataSetRejilla(Grid);
+    fw::dataset::TDataSet* ds = rutinasRejillas::DataSetRejilla(Grid);
     if (!ds)
         return nullptr;
-    for (const QString& nombre : rutinas_rejillas::NombresColumnas(Grid)) {
+    for (const QString& nombre : rutinasRejillas::NombresColumnas(Grid)) {
         if (nombre.isEmpty() || nombre.compare(NombreCampo, Qt::CaseInsensitive) != 0)
             continue;
         if (fw::dataset::TField* campo = ds->FindField(nombre))
@@ -71,10 +71,10 @@ fw::dataset::TField* CampoColumnaDBGrid(const fw::ui::TDBGrid* Grid, const QStri
 void ListaCamposDBGrid(const fw::ui::TDBGrid* Grid, QString& Resultado)
 {
     Resultado.clear();
-    fw::dataset::TDataSet* ds = rutinas_rejillas::DataSetRejilla(Grid);
+    fw::dataset::TDataSet* ds = rutinasRejillas::DataSetRejilla(Grid);
     if (!ds)
         return;
-    const QStringList nombres = rutinas_rejillas::NombresColumnas(Grid);
+    const QStringList nombres = rutinasRejillas::NombresColumnas(Grid);
     for (int i = 0; i < nombres.size(); ++i) {
         const fw::dataset::TField* campo = nombres.at(i).isEmpty() ? nullptr : ds->FindField(nombres.at(i));
         if (!campo)

@@ -4,6 +4,7 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QHash>
 #include <exception>
@@ -43,6 +44,7 @@ QVariant ElegirEmpresa(const QString& Filtro, TZRBDatabase* General)
                                q.FieldByName(QStringLiteral("Nombre"))->AsString());
         } catch (const std::exception&) {
             // Without the names the codes alone are offered.
+            fw::dataset::FalloTolerado("company names unavailable: the codes alone are offered");
         }
     }
     QString texto = QStringLiteral("Empresas disponibles:\n");

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace fgenebopc {
+namespace genebopc {
 
 // Only A to Z go to lower case: the search is told to leave every other
 // letter as typed.
@@ -27,9 +27,9 @@ QString MinusculasAZ(const QString& Texto)
     return r;
 }
 
-} // namespace fgenebopc
+} // namespace genebopc
 
-using namespace fgenebopc;
+using namespace genebopc;
 
 TfGENEBOPC::TfGENEBOPC(TfGENEINIC* Servicios, QWidget* Parent)
     : TDialogoModal(Servicios, QStringLiteral("fGENEBOPC"), QStringLiteral("Búsqueda y selección"), Parent)

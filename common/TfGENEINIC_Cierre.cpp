@@ -10,6 +10,7 @@
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -111,6 +112,7 @@ bool TfGENEINIC::CierraFormsAplicacion()
         try {
             delete it->data();
         } catch (...) {
+            fw::dataset::FalloTolerado("a data module failing while it is freed at the close");
         }
     }
     return true;

@@ -18,6 +18,7 @@
 #include "common/helpers/TextosComunes.h"
 #include "data/AccesoDatos.h"
 #include "data/TZRBDatabase.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -117,6 +118,7 @@ void TfGENEINIC::ActivarBaseDatosEmpresa(int CodEmpresa)
                 fDatabase->Open();
             } catch (const fw::db::TDbException&) {
                 // The original error is the one the caller needs to see.
+                fw::dataset::FalloTolerado("reopening the previous company after a failure passed on");
             }
         }
         throw;

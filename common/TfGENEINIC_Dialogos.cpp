@@ -34,7 +34,7 @@
 #include <initializer_list>
 #include <memory>
 
-namespace fgeneinicDialogos {
+namespace geneinicDialogos {
 
 using TFilaVisor = TModuloDatos::TFilaVisorCampos;
 
@@ -390,9 +390,9 @@ bool MostrarVisorAgregarDatos(TfGENEINIC* Servicios, const QString& Titulo, cons
     return true;
 }
 
-} // namespace fgeneinicDialogos
+} // namespace geneinicDialogos
 
-using namespace fgeneinicDialogos;
+using namespace geneinicDialogos;
 
 void TfGENEINIC::MostrarModal(QWidget& Form, const std::function<void()>& Responder)
 {

@@ -29,6 +29,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TDBText.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -683,6 +684,7 @@ void TfGENEINIC::RefrescarTablasForm(QObject* Sender, const QString& Modo)
                     ds->Next();
                     ds->Prior();
                 } catch (const std::exception&) {
+                    fw::dataset::FalloTolerado("re-reading the current row");
                 }
                 if (ds->BookmarkValid(marca))
                     ds->GotoBookmark(marca);
@@ -690,6 +692,7 @@ void TfGENEINIC::RefrescarTablasForm(QObject* Sender, const QString& Modo)
         } catch (const std::exception&) {
             // the re-reading of a dataset that is not a keyed table never
             // stops the others
+            fw::dataset::FalloTolerado("re-reading a dataset that is not a keyed table");
         }
     }
 }

@@ -33,6 +33,7 @@
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -50,7 +51,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace manejadores_estandar {
+namespace geneinicManejadores {
 
 const QString kNinguno = QStringLiteral("Ninguno");
 const QString kTituloRestricciones = QStringLiteral("RESTRICCIONES Y OPCIONES DEL LISTADO: ");
@@ -223,6 +224,7 @@ void AplicarCondicionFiltro(TDataSet& DataSet, const QString& Condicion)
                 if (!filtrada)
                     tabla->SetFiltered(false);
             } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("user filter put back after a failure passed on");
             }
             throw;
         }
@@ -281,9 +283,9 @@ QObject* PublicadorDe(QObject* Sender, const QString& Manejador)
     return nullptr;
 }
 
-} // namespace manejadores_estandar
+} // namespace geneinicManejadores
 
-using namespace manejadores_estandar;
+using namespace geneinicManejadores;
 
 // ------------------------------------------------------------ save and delete
 
@@ -437,6 +439,7 @@ void TfGENEINIC::TablaAfterScroll(TDataSet& DataSet)
                               fw::ui::BuscarHijo(propietario, QStringLiteral("DocumentacionElectronica1")));
     } catch (const std::exception&) {
         // Following the record is a courtesy: moving must not fail for it.
+        fw::dataset::FalloTolerado("following the record with its electronic documents");
     }
 }
 

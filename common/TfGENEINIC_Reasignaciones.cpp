@@ -26,6 +26,7 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TDBText.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -165,6 +166,7 @@ void TfGENEINIC::ReasignaVisible(QObject* Componente)
             }
         } catch (const std::exception&) {
             // one control that cannot be hidden does not keep the others
+            fw::dataset::FalloTolerado("a control that cannot be hidden");
         }
     }
 }

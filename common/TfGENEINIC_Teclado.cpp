@@ -28,6 +28,7 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -366,6 +367,7 @@ void AbrirImpresoTeclado(QWidget* Activo)
         if (combo && tabla)
             tabla->FindKey({combo->KeyValue()});
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: template form on its first row");
     }
 }
 
@@ -409,8 +411,6 @@ QString ElegirTablaBusquedaTeclado(TfGENEINIC& Inic, QLineEdit* Edit, const QStr
 }
 
 } // namespace fw::tecladoStd
-
-namespace tstd = fw::tecladoStd;
 
 // ---- Calling by name ----
 
@@ -566,6 +566,7 @@ void AgregarConDuplicacionTeclado(TTeclaMapa& T)
                                                   : QStringLiteral("&Agregar"));
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: add-with-duplication caption");
     }
 }
 
@@ -620,6 +621,7 @@ void BusquedaEspecialTeclado(TTeclaMapa& T)
         else if (auto* b = qobject_cast<QAbstractButton*>(fw::ui::BuscarHijo(T.Sender, nombre)))
             b->click();
     } catch (...) {
+        fw::dataset::FalloTolerado("a key never ends in an error box: special search");
     }
 }
 
@@ -807,6 +809,7 @@ void TfGENEINIC::FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModi
     } catch (...) {
         // A key never ends in an error box: what it could not do, it does
         // not do.
+        fw::dataset::FalloTolerado("a key never ends in an error box");
     }
 }
 

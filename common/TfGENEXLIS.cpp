@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace fgenexlis {
+namespace genexlis {
 
 // Where Texto goes in a sorted list: after the items that do not sort
 // after it, so equal items keep their order of arrival.
@@ -106,9 +106,9 @@ QWidget* PanelListaIntercambio(QWidget* Padre, const QString& Letra, QLabel*& Ti
     return panel;
 }
 
-} // namespace fgenexlis
+} // namespace genexlis
 
-using namespace fgenexlis;
+using namespace genexlis;
 
 TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent)
     : TDialogoModal(Servicios, QStringLiteral("fGENEXLIS"), QStringLiteral("Intercambiador de Listas"), Parent)

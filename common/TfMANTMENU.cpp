@@ -16,6 +16,8 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
 #include "platform/widgets/VentanaMdi.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAction>
 #include <QApplication>
@@ -624,7 +626,8 @@ void TfMANTMENU::ActivarEmpresa()
                 abreviatura = q.FieldByName(QStringLiteral("Abreviatura"))->AsString();
                 logotipo = q.FieldByName(QStringLiteral("Logotipo"))->AsString();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
     }
     // The company whose database "Database" is on: the one that stays in
@@ -806,6 +809,7 @@ void TfMANTMENU::AvisoNuevoTema()
         TModuloDatos::GrabarValorArchivoINI(c.ArchivoINI, seccion, QStringLiteral("AspectoAplicacion"), c.AspectoAplicacion);
     } catch (const std::exception&) {
         // A file that cannot be written shows the notice again next time.
+        fw::dataset::FalloTolerado("notice INI key not written: the notice shows again next time");
     }
 }
 

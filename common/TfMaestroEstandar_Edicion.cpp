@@ -28,8 +28,6 @@ const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer
 
 } // namespace maestroEstandarEdicion
 
-namespace mee = maestroEstandarEdicion;
-
 // ------------------------------------------------------------ adding
 
 void TfMaestroEstandar::AgregarClick(QObject*)
@@ -318,14 +316,14 @@ void TfMaestroEstandar::GrabarDatos()
     } catch (const fw::db::TDbException&) {
         if (!DBGrid1)
             throw;   // the application's handler says why; the row stays
-        AvisoConMotivo(insertando ? mee::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
+        AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
         fw::dataset::Abort();
     } catch (const std::exception&) {
         // The entry stays on screen, with the reason, to be put right.
         if (DBGrid1)
-            AvisoConMotivo(insertando ? mee::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
+            AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
         else
-            AvisoConMotivo(insertando ? mee::kEsteRegistroYaExiste : mee::kModificadoOtroUsuario);
+            AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : maestroEstandarEdicion::kModificadoOtroUsuario);
         fw::dataset::Abort();
     }
     if (!insertando)
@@ -409,7 +407,7 @@ void TfMaestroEstandar::EliminarLinea()
     if (EditandoTabla() || TModuloDatos::EsTablaVacia(Table1))
         return;
     QString respuesta;
-    MensajeConfirmacion(mee::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(maestroEstandarEdicion::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
     if (!EliminarRegistroActual())

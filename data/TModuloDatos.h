@@ -851,6 +851,12 @@ private:
     // one is refused).
     QStringList ValoresClaveDuplicacion(fw::dataset::TDataSet* Cabecera, int NumeroClaves,
                                         const QString& ValorPorDefecto, int Propuesta, QString& Resultado);
+    // The one body of both forms, once the new key values are known.
+    QString DuplicarDocumento(fw::dataset::TDataSet* Cabecera, const QString& TablaCabecera,
+                              const QList<QPair<fw::dataset::TDataSet*, QString>>& Lineas,
+                              const QStringList& NuevaClave, QStringList& CamposClave, QVariantList& ValoresClave);
+    fw::db::TDbConnection& ConexionDuplicacion(fw::dataset::TDataSet& DataSet,
+                                               std::unique_ptr<fw::db::TDbConnection>& Propia);
 public:
 
     // ---- Previous values and document responsibility (TModuloDatos_Responsabilidad.cpp) ----

@@ -13,12 +13,12 @@
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 
@@ -141,9 +141,9 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
         Query->SetDatabaseName(nombre);
 
     QString modo = Modo;
-    if (!md::OpcionDada(modo, QStringLiteral("Open")) && !md::OpcionDada(modo, QStringLiteral("ExecSQL")))
+    if (!fw::moduloDatos::OpcionDada(modo, QStringLiteral("Open")) && !fw::moduloDatos::OpcionDada(modo, QStringLiteral("ExecSQL")))
         modo += EmpiezaConsulta(Query->SQLText()) ? QStringLiteral(",Open") : QStringLiteral(",ExecSQL");
-    const bool abrir = md::OpcionDada(modo, QStringLiteral("Open"));
+    const bool abrir = fw::moduloDatos::OpcionDada(modo, QStringLiteral("Open"));
     if (abrir) {
         QString texto = Query->SQLText();
         for (const char* comparacion : {"=NULL", "= NULL", "='NULL'", "= 'NULL'"})
@@ -164,22 +164,22 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
         TContextoDatos* sc = ContextoDatos();
         if (!sc || !EsErrorTablaInexistente(e.Error)
             || !CreacionTablasSentenciaSQL(Query->SQLText(), Query->DatabaseName()))
-            motivo = md::MotivoExcepcion(e);
+            motivo = fw::moduloDatos::MotivoExcepcion(e);
         else
             ejecutar();   // with the table in place, an error here is the caller's
     } catch (const std::exception& e) {
-        motivo = md::MotivoExcepcion(e);
+        motivo = fw::moduloDatos::MotivoExcepcion(e);
     }
     if (!motivo.isNull()) {
-        if (!md::OpcionDada(modo, QStringLiteral("Silencio"))) {
+        if (!fw::moduloDatos::OpcionDada(modo, QStringLiteral("Silencio"))) {
             MensajeAviso(kAvisoEjecutarQuery + motivo);
             fw::ui::TMessageService::Instance().ShowMessage(kCajaEjecutarQuery + Query->SQLText());
         }
         TZRBDatabase* db = Query->Connection();
-        md::MarcarTransaccionFallida(db ? db->Conexion() : nullptr);
+        fw::moduloDatos::MarcarTransaccionFallida(db ? db->Conexion() : nullptr);
         return false;
     }
-    if (abrir && md::OpcionDada(modo, QStringLiteral("Temporal")))
+    if (abrir && fw::moduloDatos::OpcionDada(modo, QStringLiteral("Temporal")))
         return PasarATemporal(Query);
     return true;
 }
@@ -279,11 +279,11 @@ QString TModuloDatos::DefinicionTablaTemporal(const QList<fw::dataset::TFieldDef
 
 bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& NombreDatabase, const QString& Opciones)
 {
-    const bool silenciosa = md::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
+    const bool silenciosa = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
     const QStringList lineas = LineasTexto(ListaParametros);
     const QString tabla = lineas.value(0).trimmed();
-    if (!md::EsNombreTablaValido(tabla)) {
-        md::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, ListaParametros, silenciosa);
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla)) {
+        fw::moduloDatos::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, ListaParametros, silenciosa);
         return false;
     }
 
@@ -295,14 +295,14 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
         QString valor = igual < 0 ? QString() : lineas[i].mid(igual + 1);
         if (nombre.isEmpty() || valor.isEmpty())
             continue;
-        if (!md::EsNombreCampoValido(nombre)) {
-            md::InformarFallaEjecucion(QStringLiteral("Nombre de campo no válido: ") + nombre, ListaParametros,
+        if (!fw::moduloDatos::EsNombreCampoValido(nombre)) {
+            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de campo no válido: ") + nombre, ListaParametros,
                                        silenciosa);
             return false;
         }
-        if (md::OpcionDada(Opciones, QStringLiteral("SustituirCRLF")))
+        if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SustituirCRLF")))
             valor.replace(QStringLiteral("·"), QStringLiteral("\r\n"));
-        if (md::OpcionDada(Opciones, QStringLiteral("SustituirSubCRLF")))
+        if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SustituirSubCRLF")))
             valor.replace(QLatin1Char(';'), QStringLiteral("·"));
         nombres << nombre;
         valores << valor;
@@ -318,12 +318,13 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
             const QStringList partes = tabla.split(QLatin1Char('.'));
             const QString logica = partes.size() >= 2 ? partes.first() : c->LogicalDatabase();
             columnas = c->Dialect().Columns(*c, logica, partes.last());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
         return columnas;
     };
     QList<fw::db::TColumnInfo> columnas = leerColumnas();
-    if (columnas.isEmpty() && !md::OpcionDada(Opciones, QStringLiteral("No Crear Tabla"))
+    if (columnas.isEmpty() && !fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("No Crear Tabla"))
         && CreacionTablasSentenciaSQL(QStringLiteral("INSERT INTO ") + tabla + QLatin1Char(' '),
                                       DatabaseNameConsulta(NombreDatabase)))
         columnas = leerColumnas();
@@ -337,7 +338,7 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
                 tipo = c.Kind;
         QVariant valor;
         if (!ValorInsercion(valores[i], tipo, valor)) {
-            md::InformarFallaEjecucion(QStringLiteral("El valor ") + valores[i] + QStringLiteral(" del campo ")
+            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("El valor ") + valores[i] + QStringLiteral(" del campo ")
                                            + nombres[i] + QStringLiteral(" no es válido"),
                                        ListaParametros, silenciosa);
             return false;
@@ -350,7 +351,7 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
                               + nombres.join(QStringLiteral(", ")) + QStringLiteral(")  VALUES (")
                               + marcas.join(QStringLiteral(", ")) + QStringLiteral(") ");
     const QString resultado =
-        md::OpcionDada(Opciones, QStringLiteral("ADOConnection"))
+        fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ADOConnection"))
             ? EjecutarSentenciaADO(nullptr, nullptr, sentencia, NombreDatabase, Opciones, parametros)
             : EjecutarSentenciaSQLParametros(sentencia, NombreDatabase, Opciones, parametros);
     return resultado.isEmpty();

@@ -12,6 +12,7 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +21,6 @@
 #include <exception>
 #include <memory>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 
@@ -97,7 +97,7 @@ QString CondicionesSuma(const QString& Campos, const QString& Valores, const QLi
         const QString valor = valores.value(i);
         if (valor.isEmpty())
             continue;
-        if (!md::EsNombreCampoValido(campo)) {
+        if (!fw::moduloDatos::EsNombreCampoValido(campo)) {
             Valida = false;
             return QString();
         }
@@ -112,7 +112,7 @@ QString CondicionesSuma(const QString& Campos, const QString& Valores, const QLi
 long double SumaEn(TDbConnection& C, const QString& NombreSQL, const QString& Logica, const QString& Tabla,
                    const QString& Campos, const QString& Valores, const QString& Columna)
 {
-    if (!md::EsNombreTablaValido(NombreSQL) || !md::EsNombreCampoValido(Columna))
+    if (!fw::moduloDatos::EsNombreTablaValido(NombreSQL) || !fw::moduloDatos::EsNombreCampoValido(Columna))
         return 0;
     const QList<fw::db::TColumnInfo> columnas = C.Dialect().Columns(C, Logica, Tabla);
     QVariantList parametros;
@@ -124,7 +124,7 @@ long double SumaEn(TDbConnection& C, const QString& NombreSQL, const QString& Lo
     fw::db::TDbError error;
     const QVariant suma = C.Scalar(sql, parametros, &error);
     if (error.Class != fw::db::TDbErrorClass::None) {
-        md::InformarFallaEjecucion(error.Text, sql, false);
+        fw::moduloDatos::InformarFallaEjecucion(error.Text, sql, false);
         return 0;
     }
     bool ok = false;
@@ -145,8 +145,6 @@ bool AbrirTablaInsercion(TModuloDatos& Modulo, TZRBTable& Tabla, int Intentos)
 
 } // namespace moduloDatosContadores
 
-namespace mdc = moduloDatosContadores;
-
 int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, int ValorMax)
 {
     if (!Tabla)
@@ -157,13 +155,13 @@ int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, 
     TDbConnection* conexion = nullptr;
     try {
         conexion = &TZRBTableInterno::Conexion(*Tabla);
-        const QStringList clave = mdc::ClavePrimariaTabla(*Tabla);
+        const QStringList clave = moduloDatosContadores::ClavePrimariaTabla(*Tabla);
         if (clave.isEmpty())
             return Incremento;
         const QString linea = clave.last();
         fw::dataset::TField* campoLinea = Tabla->FindField(linea);
         esTexto = campoLinea && (campoLinea->DataType() == TColumnKind::Text);
-        const QString numero = esTexto ? mdc::NumeroDeTexto(linea) : linea;
+        const QString numero = esTexto ? moduloDatosContadores::NumeroDeTexto(linea) : linea;
 
         QStringList condiciones;
         if (ValorMin != -1) {
@@ -202,11 +200,11 @@ int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, 
 
 int TModuloDatos::ContadorLinea(const QString& NombreTabla, int Incremento)
 {
-    TDbConnection* c = mdc::ConexionEmpresa();
-    if (!c || !md::EsNombreTablaValido(NombreTabla))
+    TDbConnection* c = moduloDatosContadores::ConexionEmpresa();
+    if (!c || !fw::moduloDatos::EsNombreTablaValido(NombreTabla))
         return Incremento;
     QString logica, tabla;
-    mdc::PartesNombreTabla(*c, NombreTabla, logica, tabla);
+    moduloDatosContadores::PartesNombreTabla(*c, NombreTabla, logica, tabla);
     const QStringList clave = c->Dialect().PrimaryKey(*c, logica, tabla);
     if (clave.isEmpty())
         return Incremento;
@@ -228,7 +226,7 @@ long double TModuloDatos::SumaColumnaTabla(TZRBTable* Tabla, const QString& Camp
         QString logica, tabla;
         TZRBTableInterno::PartesNombre(*Tabla, c, logica, tabla);
         const QString campos = Campos.isEmpty() ? Tabla->NombresCamposIndice().join(QLatin1Char(';')) : Campos;
-        return mdc::SumaEn(c, TZRBTableInterno::NombreSQL(*Tabla), logica, tabla, campos, Valores, Columna);
+        return moduloDatosContadores::SumaEn(c, TZRBTableInterno::NombreSQL(*Tabla), logica, tabla, campos, Valores, Columna);
     } catch (const std::exception&) {
         return 0;
     }
@@ -237,13 +235,13 @@ long double TModuloDatos::SumaColumnaTabla(TZRBTable* Tabla, const QString& Camp
 long double TModuloDatos::SumaColumnaTablaSinTabla(const QString& NombreTabla, const QString& Campos,
                                                    const QString& Valores, const QString& Columna)
 {
-    TDbConnection* c = mdc::ConexionEmpresa();
+    TDbConnection* c = moduloDatosContadores::ConexionEmpresa();
     if (!c)
         return 0;
     try {
         QString logica, tabla;
-        mdc::PartesNombreTabla(*c, NombreTabla, logica, tabla);
-        return mdc::SumaEn(*c, NombreTabla, logica, tabla, Campos, Valores, Columna);
+        moduloDatosContadores::PartesNombreTabla(*c, NombreTabla, logica, tabla);
+        return moduloDatosContadores::SumaEn(*c, NombreTabla, logica, tabla, Campos, Valores, Columna);
     } catch (const std::exception&) {
         return 0;
     }
@@ -257,7 +255,7 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
     QStringList clave;
     try {
         conexion = &TZRBTableInterno::Conexion(*Tabla);
-        clave = mdc::ClavePrimariaTabla(*Tabla);
+        clave = moduloDatosContadores::ClavePrimariaTabla(*Tabla);
     } catch (const std::exception&) {
         return false;
     }
@@ -269,7 +267,7 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
     auto aux = std::make_unique<TZRBTable>(this);
     aux->SetConexionDirecta(conexion);
     aux->SetTableName(Tabla->TableName());
-    if (!mdc::AbrirTablaInsercion(*this, *aux, IntentosAperturaInsercionLinea)) {
+    if (!moduloDatosContadores::AbrirTablaInsercion(*this, *aux, IntentosAperturaInsercionLinea)) {
         MensajeAviso(QStringLiteral("¡ Se ha producido un error insertando la línea !"));
         return false;
     }
@@ -347,16 +345,13 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
         }
     } catch (const std::exception&) {
         ok = false;
-        try {
-            aux->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(aux.get());
     }
     if (ok)
         ok = conexion->Commit();
     if (!ok) {
         conexion->Rollback();
-        md::MarcarTransaccionFallida(conexion);
+        fw::moduloDatos::MarcarTransaccionFallida(conexion);
         MensajeAviso(QStringLiteral("¡ Se ha producido un error insertando la línea !"));
     }
     aux->Close();

@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -24,7 +25,6 @@
 #include <QStringList>
 #include <exception>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
@@ -78,18 +78,17 @@ QString TextoElemento(const QVariant& Valor, TColumnKind Clase, bool EsHora)
 
 } // namespace moduloDatosControles
 
-namespace mdk = moduloDatosControles;
-
 bool TModuloDatos::ValidacionPickList(QObject* Sender, TField* Campo)
 {
     if (!Sender || !Campo)
         return true;
     try {
         if (auto* rejilla = qobject_cast<fw::ui::TDBGrid*>(Sender))
-            return mdk::ValidarEnRejilla(*rejilla, Campo);
+            return moduloDatosControles::ValidarEnRejilla(*rejilla, Campo);
         if (auto* combo = qobject_cast<fw::ui::TDBComboBox*>(Sender))
-            return mdk::ValidarEnCombo(*combo, Campo);
-    } catch (const std::exception&) {
+            return moduloDatosControles::ValidarEnCombo(*combo, Campo);
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return true;
 }
@@ -108,14 +107,14 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
     QStringList campos;
     for (const QString& c : Campos.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         campos << c.trimmed();
-    bool nombresValidos = md::EsNombreTablaValido(NombreTabla) && !campos.isEmpty();
+    bool nombresValidos = fw::moduloDatos::EsNombreTablaValido(NombreTabla) && !campos.isEmpty();
     for (const QString& c : campos)
-        nombresValidos = nombresValidos && md::EsNombreCampoValido(c);
+        nombresValidos = nombresValidos && fw::moduloDatos::EsNombreCampoValido(c);
 
     TContextoDatos* servicios = ContextoDatos();
     fw::db::TDbConnection* c = servicios && servicios->Database() ? servicios->Database()->Conexion() : nullptr;
     if (!nombresValidos) {
-        md::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"), NombreTabla + QLatin1Char(' ')
+        fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"), NombreTabla + QLatin1Char(' ')
                                    + Campos, false);
     } else if (c) {
         const QString listaCampos = campos.join(QStringLiteral(", "));
@@ -136,11 +135,11 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
                                 && campos.first().contains(QLatin1String("HORA"), Qt::CaseInsensitive);
             auto q = c->Select(sql);
             if (!q)
-                md::InformarFallaEjecucion(c->LastError().Text, sql, false);
+                fw::moduloDatos::InformarFallaEjecucion(c->LastError().Text, sql, false);
             while (q && q->next())
-                lista += mdk::TextoElemento(c->Dialect().FromDb(q->value(0), clase), clase, esHora) + separador;
+                lista += moduloDatosControles::TextoElemento(c->Dialect().FromDb(q->value(0), clase), clase, esHora) + separador;
         } catch (const std::exception& e) {
-            md::InformarFallaEjecucion(md::MotivoExcepcion(e), sql, false);
+            fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), sql, false);
         }
     }
 
@@ -185,7 +184,8 @@ void TModuloDatos::InicializaCampoControl(QObject* Ctrl)
             return;
         }
         InicializaValorCampo(campo);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -205,7 +205,8 @@ void TModuloDatos::InicializaDBLookUpComboBox(QObject* Combo)
             campo->SetValue(0);
         else
             campo->SetValue(QString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -245,7 +246,8 @@ void TModuloDatos::InicializaValorCampo(TField* Campo)
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -228,10 +230,7 @@ bool TModuloDatos::DefinirAdministrador()
         Usuario->Post();
         SetCodigoUsuarioActual(CodigoAdministrador());
     } catch (const std::exception&) {
-        try {
-            Usuario->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Usuario);
         MensajeAviso(kAvisoAdministrador);
     }
     return true;
@@ -271,6 +270,7 @@ void TModuloDatos::ModuloDatosCreate(QObject* /*Sender*/)
         try {
             posicionada = Empresa->Active() && Empresa->FindKey({codigoEmpresa});
         } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("company not found: warned of just below");
         }
         if (!posicionada)
             MensajeAviso(kAvisoEmpresa);
@@ -414,7 +414,8 @@ bool TModuloDatos::AbrirEIniciarTablaOK(TZRBTable* Tabla)
     if (Tabla->Filtered()) {
         try {
             Tabla->SetFiltered(false);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
     }
     bool abierta = false;

@@ -13,6 +13,8 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -206,7 +208,8 @@ QString CategoriaUsuario(TModuloDatos& Modulo, const QString& Codigo)
     try {
         if (AbrirTablaUsuarios(Modulo) && Modulo.Usuario->FindKey({Codigo}))
             return Modulo.Usuario->FieldByName(QStringLiteral("Categoria"))->AsString();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return QString();
 }
@@ -362,10 +365,7 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
             Usuario->FieldByName(QStringLiteral("Categoria"))->SetAsString(QStringLiteral("Normal"));
             Usuario->Post();
         } catch (const std::exception&) {
-            try {
-                Usuario->Cancel();
-            } catch (const std::exception&) {
-            }
+            fw::dataset::CancelarTrasFallo(Usuario);
             MensajeAviso(kAvisoAltaUsuario);
         }
     }
@@ -632,7 +632,8 @@ void TModuloDatos::GrabarConfiguracionUsuario(const QString& CodUsuario, const Q
         // The table reads the stored row again.
         Usuario->Close();
         AbrirEIniciarTablaOK(Usuario);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 

@@ -11,14 +11,17 @@
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
+
+#include <list>
 
 #include <QRegularExpression>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TDataSet;
+using fw::dataset::CancelarTrasFallo;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
@@ -117,16 +120,15 @@ void TModuloDatos::AgregarConDuplicacion(TZRBTable* Tabla, const QString& Posici
             TField* destino = Tabla->FindField(origen->FieldName());
             if (!destino)
                 continue;
-            try {
+            fw::dataset::MejorEsfuerzo("a field that refuses the value keeps its own", [&] {
                 if (EsCampoHoraDelDia(origen))
-                    md::AsignarTextoCampo(destino, TextoCampoClave(origen));
+                    fw::moduloDatos::AsignarTextoCampo(destino, TextoCampoClave(origen));
                 else
                     destino->SetAsString(origen->AsString());
-            } catch (const std::exception&) {
-                // a field that refuses the value keeps its own
-            }
+            });
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -137,7 +139,7 @@ void TModuloDatos::AgregarConDuplicacion(TZRBQuery* Tabla, const QString& Posici
     try {
         QString tabla;
         NombreTablaSentencia(Tabla->SQLText(), tabla);
-        if (!md::EsNombreTablaValido(tabla))
+        if (!fw::moduloDatos::EsNombreTablaValido(tabla))
             return;
         const QStringList claves = NombreCamposIndice(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         const QStringList columnas = NombreCamposTabla(tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -166,12 +168,11 @@ void TModuloDatos::AgregarConDuplicacion(TZRBQuery* Tabla, const QString& Posici
             const TField* origen = lectura->FindField(columnas.at(i));
             if (!destino || !origen)
                 continue;
-            try {
-                destino->SetAsString(origen->AsString());
-            } catch (const std::exception&) {
-            }
+            fw::dataset::MejorEsfuerzo("a field that refuses the value keeps its own",
+                                       [&] { destino->SetAsString(origen->AsString()); });
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -189,7 +190,8 @@ void TModuloDatos::DuplicarValorCampo(TZRBTable* Tabla, TField* Campo, const QSt
         if (!aux->FindKey(ValoresPosicionDuplicacion(*aux, claves, PosicionRegistroDuplicacion)))
             return;
         Campo->SetValue(aux->FieldByName(Campo->FieldName())->Value());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -217,8 +219,8 @@ QString TModuloDatos::CopiarRegistroAlBuffer(TDataSet* DataSet)
 
 QString TModuloDatos::CopiarRegistroAlBufferConNombres(TDataSet* DataSet, const QString& Opciones)
 {
-    const bool ini = md::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
-    const bool soloTabla = md::OpcionDada(Opciones, QStringLiteral("SoloCamposTabla"));
+    const bool ini = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
+    const bool soloTabla = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SoloCamposTabla"));
     const QString separador = ini ? QStringLiteral("\r\n") : QStringLiteral("|");
     QString& buffer = BufferRegistro();
     buffer.clear();
@@ -251,7 +253,7 @@ void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opci
         }
     }
     QStringList indice;
-    if (md::OpcionDada(Opciones, QStringLiteral("SinIndices")))
+    if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinIndices")))
         if (auto* t = qobject_cast<TZRBTable*>(DataSet))
             indice = t->NombresCamposIndice();
     const QStringList valores = BufferRegistro().split(QLatin1Char('|'));
@@ -259,11 +261,8 @@ void TModuloDatos::PegarRegistroDelBuffer(TDataSet* DataSet, const QString& Opci
     for (int i = 0; i < campos.size(); ++i) {
         if (ContieneNombre(indice, campos.at(i)->FieldName()))
             continue;
-        try {
-            md::AsignarTextoCampo(campos.at(i), valores.value(i));
-        } catch (const std::exception&) {
-            // a field that refuses the value keeps its own
-        }
+        fw::dataset::MejorEsfuerzo("a field that refuses the value keeps its own",
+                                   [&] { fw::moduloDatos::AsignarTextoCampo(campos.at(i), valores.value(i)); });
     }
 }
 
@@ -272,7 +271,7 @@ void TModuloDatos::CopiaCamposCoincidentes(TDataSet* TablaOrigen, TDataSet* Tabl
 {
     if (!TablaOrigen || !TablaDestino)
         return;
-    const bool sinBlancos = md::OpcionDada(Opciones, QStringLiteral("NoCopiarBlancos"));
+    const bool sinBlancos = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("NoCopiarBlancos"));
     QStringList nombres;
     if (Campos.isEmpty()) {
         nombres = TablaOrigen->FieldNames();
@@ -284,13 +283,14 @@ void TModuloDatos::CopiaCamposCoincidentes(TDataSet* TablaOrigen, TDataSet* Tabl
         }
     }
     for (const QString& nombre : std::as_const(nombres)) {
-        try {
+        // A name missing on either side, or a value the destination
+        // refuses, leaves that field as it is.
+        fw::dataset::MejorEsfuerzo("a field missing or refusing the value is not copied", [&] {
             const QString valor = TablaOrigen->FieldByName(nombre)->AsString();
             if (sinBlancos && valor.isEmpty())
-                continue;
+                return;
             TablaDestino->FieldByName(nombre)->SetAsString(valor);
-        } catch (const std::exception&) {
-        }
+        });
     }
 }
 
@@ -304,8 +304,8 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
     const QStringList origen = Origen.split(kSaltoLinea);
     const QStringList destino = Destino.split(kSaltoLinea);
     const QString tabla = destino.value(0).trimmed();
-    if (!md::EsNombreTablaValido(tabla))
-        return md::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, Destino, false);
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
+        return fw::moduloDatos::InformarFallaEjecucion(TextoNombreTablaNoValido() + tabla, Destino, false);
 
     // The destination's columns, with their kinds: every value is bound.
     QList<fw::db::TColumnInfo> columnas;
@@ -315,7 +315,8 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
         const QStringList partes = tabla.split(QLatin1Char('.'));
         columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
                                         partes.last());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        return fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), Destino, false);
     }
     auto nombreDe = [](const QString& Linea) { return Linea.section(QLatin1Char('='), 0, 0).trimmed(); };
     QStringList nombres, marcas;
@@ -361,7 +362,8 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
     try {
         c = &ConexionDeTablaZRB(*TablaDestino);
         destino = TablaAuxiliar(*c, TablaDestino->TableName());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
     if (!destino || !c->BeginTransaction()) {
         MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
@@ -388,16 +390,12 @@ void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDesti
         }
     } catch (const std::exception& e) {
         ok = false;
-        if (EnEdicionDuplicacion(destino.get()))
-            destino->Cancel();
-        MensajeAviso(md::MotivoExcepcion(e));
+        CancelarTrasFallo(destino.get());
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
     if (!(ok && c->Commit()))
         c->Rollback();
-    try {
-        TablaOrigen->GotoBookmark(marca);
-    } catch (const std::exception&) {
-    }
+    fw::dataset::MejorEsfuerzo("the source table back on its row", [&] { TablaOrigen->GotoBookmark(marca); });
     TablaOrigen->EnableControls();
     if (TablaDestino->Active())
         TablaDestino->Refresh();
@@ -474,24 +472,20 @@ struct TLineaDuplicacion {
 
 // One row into the second table: the first k fields take the new key
 // values, the others the source's values.
-void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, const QList<TField*>& CamposOrigen,
-                           TZRBTable& Destino, const QStringList& NuevaClave)
+void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, TZRBTable& Destino,
+                           const QStringList& NuevaClave)
 {
     for (int p = 0; p < Origen.size(); ++p) {
         TField* campo = Destino.FindField(Origen.at(p).first);
         if (!campo)
             continue;
         if (p < NuevaClave.size()) {
-            md::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
+            fw::moduloDatos::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
             continue;
         }
-        try {
-            campo->SetValue(Origen.at(p).second);
-        } catch (const std::exception&) {
-            // a field that refuses the value is left out
-        }
+        fw::dataset::MejorEsfuerzo("a field that refuses the value is left out",
+                                   [&] { campo->SetValue(Origen.at(p).second); });
     }
-    Q_UNUSED(CamposOrigen);
 }
 
 QList<QPair<QString, QVariant>> ValoresFilaDuplicacion(const TDataSet& DataSet)
@@ -551,6 +545,113 @@ QStringList TModuloDatos::ValoresClaveDuplicacion(TDataSet* Cabecera, int Numero
     return valores;
 }
 
+// The connection a duplication writes a dataset's rows on: a keyed
+// table's own, the company connection for a query.
+TDbConnection& TModuloDatos::ConexionDuplicacion(TDataSet& DataSet, std::unique_ptr<TDbConnection>& Propia)
+{
+    if (auto* t = qobject_cast<TZRBTable*>(&DataSet))
+        return ConexionDeTablaZRB(*t);
+    TDbConnection* c = ConexionDeNombre(QStringLiteral("Database"), Propia);
+    if (!c)
+        throw fw::dataset::TDataSetError(QStringLiteral("Database"));
+    return *c;
+}
+
+// Both forms come here once the new key values are known. The header and
+// then every row of each line dataset are written through a keyed table
+// on the dataset's connection, under one transaction per connection: a
+// header or line that cannot be written undoes the whole document. A line
+// table that cannot be opened at all is skipped with a warning, the others
+// are still copied. Responsibility keys keep their final "|", the
+// header's as the lines'. CamposClave and ValoresClave answer the new
+// header's key.
+QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& TablaCabecera,
+                                        const QList<QPair<TDataSet*, QString>>& Lineas, const QStringList& NuevaClave,
+                                        QStringList& CamposClave, QVariantList& ValoresClave)
+{
+    const QString& error = kErrorDuplicacion;
+    fw::ui::TCursorEspera cursor;
+    const bool responsabilidad = ResponsabilidadDocumentalActivada();
+    std::list<std::unique_ptr<TDbConnection>> propias;   // outlive the transactions
+    TTransaccionesDuplicacion transacciones;
+    TDbConnection* conexion = nullptr;
+    std::unique_ptr<TZRBTable> segunda;
+    try {
+        conexion = &ConexionDuplicacion(*Cabecera, propias.emplace_back());
+        segunda = TablaAuxiliar(*conexion, TablaCabecera);
+    } catch (const std::exception& e) {
+        return error + fw::moduloDatos::MotivoExcepcion(e);
+    }
+    if (!segunda)
+        return error + QStringLiteral("No se ha podido abrir la tabla ") + TablaCabecera;
+    if (!transacciones.Iniciar(*conexion))
+        return error + conexion->LastError().Text;
+
+    // The header.
+    const QString claveAntigua = TextoClaveRegistro(Cabecera, QStringLiteral("|"), true);
+    QString claveNueva;
+    CamposClave = segunda->NombresCamposIndice();
+    ValoresClave.clear();
+    try {
+        segunda->Append();
+        CopiarFilaDuplicacion(ValoresFilaDuplicacion(*Cabecera), *segunda, NuevaClave);
+        claveNueva = TextoClaveRegistro(segunda.get(), QStringLiteral("|"), true);
+        for (const QString& c : std::as_const(CamposClave))
+            ValoresClave << segunda->FieldByName(c)->Value();
+        segunda->Post();
+    } catch (const std::exception& e) {
+        CancelarTrasFallo(segunda.get());
+        return error + fw::moduloDatos::MotivoExcepcion(e);
+    }
+    if (responsabilidad)
+        AsignaResponsabilidadDocumental(TablaCabecera, claveAntigua, TablaCabecera, claveNueva);
+
+    for (const auto& [lineas, tablaLineas] : Lineas) {
+        std::unique_ptr<TZRBTable> destino;
+        try {
+            TDbConnection& c = ConexionDuplicacion(*lineas, propias.emplace_back());
+            destino = TablaAuxiliar(c, tablaLineas);
+            if (destino && !transacciones.Iniciar(c))
+                return error + c.LastError().Text;
+        } catch (const std::exception&) {
+            destino.reset();   // warned of below as a table that cannot be opened
+        }
+        if (!destino) {
+            // A line table held by another user is left out; the others
+            // are still copied.
+            MensajeAviso(TextoRegistroBloqueado());
+            continue;
+        }
+        // Every line is read before any copy is written, so that the new
+        // lines never enter the walk (a line table without range sees them).
+        QList<TLineaDuplicacion> leidas;
+        lineas->DisableControls();
+        try {
+            for (lineas->First(); !lineas->Eof(); lineas->Next())
+                leidas.append({ValoresFilaDuplicacion(*lineas), TextoClaveRegistro(lineas, QStringLiteral("|"), true)});
+        } catch (const std::exception& e) {
+            lineas->EnableControls();
+            return error + fw::moduloDatos::MotivoExcepcion(e);
+        }
+        lineas->EnableControls();
+        for (const TLineaDuplicacion& linea : std::as_const(leidas)) {
+            QString claveLinea;
+            try {
+                destino->Append();
+                CopiarFilaDuplicacion(linea.Valores, *destino, NuevaClave);
+                claveLinea = TextoClaveRegistro(destino.get(), QStringLiteral("|"), true);
+                destino->Post();
+            } catch (const std::exception& e) {
+                CancelarTrasFallo(destino.get());
+                return LineaNoCopiadaDuplicacion(linea.Clave, tablaLineas, fw::moduloDatos::MotivoExcepcion(e));
+            }
+            if (responsabilidad)
+                AsignaResponsabilidadDocumental(tablaLineas, linea.Clave, tablaLineas, claveLinea);
+        }
+    }
+    return transacciones.Terminar(*conexion);
+}
+
 QString TModuloDatos::DuplicarCabecerasLineas(TZRBTable* TablaCabecera, TZRBTable* TablaLineas)
 {
     return DuplicarCabecerasLineasX(TablaCabecera, QList<TZRBTable*>{TablaLineas}, QString());
@@ -570,7 +671,6 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
 QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const QList<TZRBTable*>& TablasLineas,
                                                const QString& ValorPorDefecto)
 {
-    const QString& error = kErrorDuplicacion;
     if (!TablaCabecera || !TablaCabecera->Active() || EsTablaVacia(TablaCabecera))
         return SinRegistroDuplicacion();
     const int k = NumeroCamposIndice(TablaCabecera, QString());
@@ -579,91 +679,15 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
     const QStringList nuevaClave = ValoresClaveDuplicacion(TablaCabecera, k, ValorPorDefecto, propuesta, resultado);
     if (!resultado.isEmpty())
         return resultado;
-
-    fw::ui::TCursorEspera cursor;
-    const bool responsabilidad = ResponsabilidadDocumentalActivada();
-    TTransaccionesDuplicacion transacciones;
-    TDbConnection* conexion = nullptr;
-    std::unique_ptr<TZRBTable> segunda;
-    try {
-        conexion = &ConexionDeTablaZRB(*TablaCabecera);
-        segunda = TablaAuxiliar(*conexion, TablaCabecera->TableName());
-    } catch (const std::exception& e) {
-        return error + md::MotivoExcepcion(e);
-    }
-    if (!segunda)
-        return error + QStringLiteral("No se ha podido abrir la tabla ") + TablaCabecera->TableName();
-    if (!transacciones.Iniciar(*conexion))
-        return error + conexion->LastError().Text;
-
-    // The header.
-    const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), false);
-    QString claveNueva;
+    QList<QPair<TDataSet*, QString>> lineas;
+    for (TZRBTable* t : TablasLineas)
+        if (t)
+            lineas.append({t, t->TableName()});
+    QStringList camposClave;
     QVariantList valoresNuevos;
-    const QStringList camposClave = segunda->NombresCamposIndice();
-    try {
-        segunda->Append();
-        CopiarFilaDuplicacion(ValoresFilaDuplicacion(*TablaCabecera), TablaCabecera->Fields(), *segunda, nuevaClave);
-        claveNueva = TextoClaveRegistro(segunda.get(), QStringLiteral("|"), false);
-        for (const QString& c : camposClave)
-            valoresNuevos << segunda->FieldByName(c)->Value();
-        segunda->Post();
-    } catch (const std::exception& e) {
-        if (EnEdicionDuplicacion(segunda.get()))
-            segunda->Cancel();
-        return error + md::MotivoExcepcion(e);
-    }
-    if (responsabilidad)
-        AsignaResponsabilidadDocumental(TablaCabecera->TableName(), claveAntigua, TablaCabecera->TableName(),
-                                        claveNueva);
-
-    // The lines of each line table. A line that cannot be written undoes
-    // the whole document: a copy with lines missing is never left behind.
-    // A line table that cannot be opened at all is skipped with a warning.
-    for (TZRBTable* lineas : TablasLineas) {
-        if (!lineas)
-            continue;
-        std::unique_ptr<TZRBTable> destino;
-        try {
-            TDbConnection& c = ConexionDeTablaZRB(*lineas);
-            destino = TablaAuxiliar(c, lineas->TableName());
-            if (destino && !transacciones.Iniciar(c))
-                return error + c.LastError().Text;
-        } catch (const std::exception&) {
-        }
-        if (!destino) {
-            // A line table held by another user is left out; the others
-            // are still copied.
-            MensajeAviso(TextoRegistroBloqueado());
-            continue;
-        }
-        QList<TLineaDuplicacion> leidas;
-        lineas->DisableControls();
-        try {
-            for (lineas->First(); !lineas->Eof(); lineas->Next())
-                leidas.append({ValoresFilaDuplicacion(*lineas), TextoClaveRegistro(lineas, QStringLiteral("|"), true)});
-        } catch (const std::exception& e) {
-            lineas->EnableControls();
-            return error + md::MotivoExcepcion(e);
-        }
-        lineas->EnableControls();
-        for (const TLineaDuplicacion& linea : std::as_const(leidas)) {
-            QString claveLinea;
-            try {
-                destino->Append();
-                CopiarFilaDuplicacion(linea.Valores, lineas->Fields(), *destino, nuevaClave);
-                claveLinea = TextoClaveRegistro(destino.get(), QStringLiteral("|"), true);
-                destino->Post();
-            } catch (const std::exception& e) {
-                if (EnEdicionDuplicacion(destino.get()))
-                    destino->Cancel();
-                return LineaNoCopiadaDuplicacion(linea.Clave, lineas->TableName(), md::MotivoExcepcion(e));
-            }
-            if (responsabilidad)
-                AsignaResponsabilidadDocumental(lineas->TableName(), linea.Clave, lineas->TableName(), claveLinea);
-        }
-    }
-    if (const QString fallo = transacciones.Terminar(*conexion); !fallo.isEmpty())
+    if (const QString fallo = DuplicarDocumento(TablaCabecera, TablaCabecera->TableName(), lineas, nuevaClave,
+                                                camposClave, valoresNuevos);
+        !fallo.isEmpty())
         return fallo;
 
     // The header table moves to the new document.
@@ -671,11 +695,13 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
         TablaCabecera->Refresh();
         TablaCabecera->Locate(camposClave.join(QLatin1Char(';')),
                               valoresNuevos.size() == 1 ? valoresNuevos.first() : QVariant(valoresNuevos));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The copy is made; only the header table's move failed.
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
     }
-    for (TZRBTable* lineas : TablasLineas)
-        if (lineas && lineas->Active())
-            lineas->Refresh();
+    for (TZRBTable* t : TablasLineas)
+        if (t && t->Active())
+            t->Refresh();
     return QString();
 }
 
@@ -703,88 +729,26 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
         return SinRegistroDuplicacion();
     QString tabla;
     NombreTablaSentencia(TablaCabecera->SQLText(), tabla);
-    if (!md::EsNombreTablaValido(tabla))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
         return error + TextoNombreTablaNoValido() + tabla;
+    // Every line table is named before anything is asked or written.
+    QList<QPair<TDataSet*, QString>> lineas;
+    for (TZRBQuery* q : TablasLineas) {
+        if (!q || !q->Active())
+            continue;
+        QString tablaLineas;
+        NombreTablaSentencia(q->SQLText(), tablaLineas);
+        if (!fw::moduloDatos::EsNombreTablaValido(tablaLineas))
+            return error + TextoNombreTablaNoValido() + tablaLineas;
+        lineas.append({q, tablaLineas});
+    }
     const int k = NumeroCamposIndice(tabla, QString());
     QString resultado;
     const int propuesta = ValorPorDefecto.isEmpty() ? ContadorLinea(tabla, 1) : 0;
     const QStringList nuevaClave = ValoresClaveDuplicacion(TablaCabecera, k, ValorPorDefecto, propuesta, resultado);
     if (!resultado.isEmpty())
         return resultado;
-
-    fw::ui::TCursorEspera cursor;
-    const bool responsabilidad = ResponsabilidadDocumentalActivada();
-    std::unique_ptr<TDbConnection> propia;
-    TDbConnection* conexion = nullptr;
-    try {
-        conexion = ConexionDeNombre(QStringLiteral("Database"), propia);
-    } catch (const std::exception& e) {
-        return error + md::MotivoExcepcion(e);
-    }
-    TTransaccionesDuplicacion transacciones;
-    if (!transacciones.Iniciar(*conexion))
-        return error + conexion->LastError().Text;
-
-    // One row by statement, every value bound; then its key text, read
-    // back through a keyed table as every responsibility key is made.
-    // Every key of this form keeps its final "|", the header's too; a
-    // line's key names its line number as well.
-    auto insertar = [&](TZRBQuery& Origen, const QString& Tabla, bool EsLinea, QString& Clave) {
-        QStringList columnas, marcas;
-        QVariantList valores, valoresClave;
-        const QList<TField*>& campos = Origen.Fields();
-        for (int p = 0; p < campos.size(); ++p) {
-            if (campos.at(p)->Calculated())
-                continue;
-            columnas << campos.at(p)->FieldName();
-            marcas << QStringLiteral("?");
-            const QVariant v = p < nuevaClave.size() ? ValorClaveDeTexto(nuevaClave.at(p), campos.at(p))
-                                                     : campos.at(p)->Value();
-            valores << v;
-            if (p < k + (EsLinea ? 1 : 0))
-                valoresClave << v;
-        }
-        const QString r = EjecutarSentenciaSQLParametros(
-            QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-                + QStringLiteral(")   VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(") "),
-            QStringLiteral("Database"), QString(), valores);
-        if (!r.isEmpty())
-            return r;
-        if (responsabilidad) {
-            const std::unique_ptr<TZRBTable> leida = TablaAuxiliar(*conexion, Tabla);
-            if (leida && leida->FindKey(valoresClave))
-                Clave = TextoClaveRegistro(leida.get(), QStringLiteral("|"), true);
-        }
-        return QString();
-    };
-
-    try {
-        const QString claveAntigua = TextoClaveRegistro(TablaCabecera, QStringLiteral("|"), true);
-        QString claveNueva;
-        const QString r = insertar(*TablaCabecera, tabla, false, claveNueva);
-        if (!r.isEmpty())
-            return error + r;
-        if (responsabilidad)
-            AsignaResponsabilidadDocumental(tabla, claveAntigua, tabla, claveNueva);
-        for (TZRBQuery* lineas : TablasLineas) {
-            if (!lineas || !lineas->Active())
-                continue;
-            QString tablaLineas;
-            NombreTablaSentencia(lineas->SQLText(), tablaLineas);
-            if (!md::EsNombreTablaValido(tablaLineas))
-                return error + TextoNombreTablaNoValido() + tablaLineas;
-            for (lineas->First(); !lineas->Eof(); lineas->Next()) {
-                const QString antigua = TextoClaveRegistro(lineas, QStringLiteral("|"), true);
-                QString nueva;
-                const QString rl = insertar(*lineas, tablaLineas, true, nueva);
-                if (!rl.isEmpty())
-                    return LineaNoCopiadaDuplicacion(antigua, tablaLineas, rl);
-                if (responsabilidad)
-                    AsignaResponsabilidadDocumental(tablaLineas, antigua, tablaLineas, nueva);
-            }
-        }
-    } catch (const std::exception& e) {
-        return error + md::MotivoExcepcion(e);
-    }
-    return transacciones.Terminar(*conexion);
+    QStringList camposClave;
+    QVariantList valoresNuevos;
+    return DuplicarDocumento(TablaCabecera, tabla, lineas, nuevaClave, camposClave, valoresNuevos);
 }

@@ -20,8 +20,6 @@
 #include <QHash>
 #include <QList>
 
-namespace md = fw::moduloDatos;
-
 namespace moduloDatosIdiomas {
 
 // The translations read so far, program-wide (they outlive the central data
@@ -165,7 +163,7 @@ QString TModuloDatos::BuscarTraduccion(const QString& Texto, const QString& Idio
         return QString();
     TCacheTraducciones& cache = Cache();
     if (cache.Contiene(Idioma, Texto)) {
-        if (!md::OpcionDada(Opciones, QStringLiteral("BuscarEnBD")))
+        if (!fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("BuscarEnBD")))
             return cache.Valor(Idioma, Texto);
     } else if (cache.EsTraduccion(Idioma, Texto)) {
         return Texto;

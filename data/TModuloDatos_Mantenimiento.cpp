@@ -6,13 +6,16 @@
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
+#include "common/helpers/TextosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 
-namespace md = fw::moduloDatos;
+#include <functional>
+
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -86,6 +89,32 @@ const TAsociado kAsociados[] = {
      "El registro de datos extra asociado a la tabla "},
 };
 
+// A table these services could not open is an error the user is shown;
+// a row that is not there is a normal answer of each service and shows
+// nothing.
+void AvisarTablaNoAbierta(const QString& NombreTabla, const std::exception& e)
+{
+    MensajeError(TextoTablaNoAbierta() + NombreTabla + QStringLiteral("!. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e));
+}
+
+// The auxiliary table of a service on the caller's table name and
+// connection (primary index, no filter, no range); nullptr, with the
+// failure shown, when it could not be opened.
+std::unique_ptr<TZRBTable> AbrirTablaMantenimiento(const std::function<TDbConnection&()>& Conexion,
+                                                   const QString& NombreTabla)
+{
+    auto t = std::make_unique<TZRBTable>();
+    try {
+        t->SetConexionDirecta(&Conexion());
+        t->SetTableName(NombreTabla);
+        t->Open();
+    } catch (const std::exception& e) {
+        AvisarTablaNoAbierta(NombreTabla, e);
+        return nullptr;
+    }
+    return t;
+}
+
 } // namespace moduloDatosMantenimiento
 
 using namespace moduloDatosMantenimiento;
@@ -97,19 +126,17 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
 {
     if (!Tabla || Posicion.isEmpty() || Campos.isEmpty())
         return true;
-    std::unique_ptr<TZRBTable> aux;
-    try {
-        aux = TablaAuxiliar(ConexionDeTablaZRB(*Tabla), Tabla->TableName());
-    } catch (const std::exception&) {
-    }
+    const std::unique_ptr<TZRBTable> aux =
+        AbrirTablaMantenimiento([Tabla]() -> TDbConnection& { return ConexionDeTablaZRB(*Tabla); }, Tabla->TableName());
     if (!aux)
         return false;
     try {
         const QStringList claves = aux->NombresCamposIndice();
         if (!aux->FindKey(ValoresPosicion(*aux, claves, Posicion)))
-            return true;
-    } catch (const std::exception&) {
-        return true;
+            return true;   // no such row: nothing to change
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
+        return false;
     }
     try {
         aux->Edit();
@@ -122,16 +149,16 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
         }
         const QStringList valores = TextosPosicion(*aux, campos, Valores);
         for (int i = 0; i < campos.size(); ++i)
-            md::AsignarTextoCampo(aux->FieldByName(campos.at(i)), valores.at(i));
+            fw::moduloDatos::AsignarTextoCampo(aux->FieldByName(campos.at(i)), valores.at(i));
         aux->Post();
     } catch (const std::exception&) {
-        try {
-            aux->Cancel();
-        } catch (const std::exception&) {
-        }
+        // The caller is told by the answer; this service shows nothing.
+        fw::dataset::CancelarTrasFallo(aux.get());
         return false;
     }
-    Tabla->Refresh();
+    // A carrier that was never opened has nothing to show again.
+    if (Tabla->Active())
+        Tabla->Refresh();
     return true;
 }
 
@@ -143,7 +170,8 @@ bool TModuloDatos::EditarRegistroSinTabla(const QString& NombreTabla, const QStr
     TZRBTable portadora;   // carries the table and its connection; not opened
     try {
         portadora.SetConexionDirecta(ConexionRegistros(nombre, propia));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        AvisarTablaNoAbierta(nombre, e);
         return false;
     }
     portadora.SetTableName(nombre);
@@ -154,19 +182,21 @@ bool TModuloDatos::EliminarRegistro(TZRBTable* Tabla, const QString& Posicion)
 {
     if (!Tabla || Posicion.isEmpty())
         return true;
-    std::unique_ptr<TZRBTable> aux;
-    try {
-        aux = TablaAuxiliar(ConexionDeTablaZRB(*Tabla), Tabla->TableName());
-    } catch (const std::exception&) {
-    }
+    const std::unique_ptr<TZRBTable> aux =
+        AbrirTablaMantenimiento([Tabla]() -> TDbConnection& { return ConexionDeTablaZRB(*Tabla); }, Tabla->TableName());
     if (!aux)
         return false;
     try {
         if (!aux->FindKey(ValoresPosicion(*aux, aux->NombresCamposIndice(), Posicion)))
-            return true;
+            return true;   // no such row: nothing to delete
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
+        return false;
+    }
+    try {
         aux->Delete();
     } catch (const std::exception&) {
-        return false;
+        return false;   // the caller is told by the answer
     }
     return true;
 }
@@ -178,7 +208,8 @@ bool TModuloDatos::EliminarRegistroSinTabla(const QString& NombreTabla, const QS
     TZRBTable portadora;
     try {
         portadora.SetConexionDirecta(ConexionRegistros(nombre, propia));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        AvisarTablaNoAbierta(nombre, e);
         return false;
     }
     portadora.SetTableName(nombre);
@@ -279,14 +310,15 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
     const bool editar = Modo == QLatin1String("Editar");
     const QString nombre = NombreTablaReal(NombreTabla);
     std::unique_ptr<TDbConnection> propia;
-    std::unique_ptr<TZRBTable> aux;
-    try {
-        aux = TablaAuxiliar(*ConexionDeNombre(NombreBaseDatos.isEmpty() ? QStringLiteral("Database")
-                                                                        : NombreBaseDatos,
-                                              propia),
-                            nombre);
-    } catch (const std::exception&) {
-    }
+    const std::unique_ptr<TZRBTable> aux = AbrirTablaMantenimiento(
+        [&]() -> TDbConnection& {
+            TDbConnection* c =
+                ConexionDeNombre(NombreBaseDatos.isEmpty() ? QStringLiteral("Database") : NombreBaseDatos, propia);
+            if (!c)
+                throw fw::dataset::TDataSetError(NombreBaseDatos);
+            return *c;
+        },
+        nombre);
     if (!aux)
         return false;
 
@@ -311,7 +343,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
         if (editar) {
             if (valoresClave.isEmpty() || valoresClave.size() < claves.size()
                 || !aux->Locate(claves.join(QLatin1Char(';')), ValoresPosicion(*aux, claves, Clave)))
-                return false;
+                return false;   // no such row: nothing to edit
             if (defecto.isEmpty()) {
                 // Every requested item keeps its place, found or not.
                 for (int i = 0;; ++i) {
@@ -331,7 +363,8 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
             QString campo = item.contains(QLatin1Char('>')) ? item.section(QLatin1Char('>'), 1, 1) : item;
             filas.append({campo, TokenMantenimiento(i, defecto), false});
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
     }
     if (filas.isEmpty())
@@ -352,7 +385,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
             campo.remove(QStringLiteral("(*)"));
             campo = campo.trimmed();
             try {
-                md::AsignarTextoCampo(aux->FieldByName(campo), fila.Valor);
+                fw::moduloDatos::AsignarTextoCampo(aux->FieldByName(campo), fila.Valor);
             } catch (const std::exception&) {
                 MensajeAviso(QStringLiteral("¡El valor ") + campo + QStringLiteral(" = ") + fila.Valor
                              + QStringLiteral(" es incorrecto!"));
@@ -362,10 +395,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
         return true;
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡No ha sido posible grabar el registro!"));
-        try {
-            aux->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(aux.get());
         return false;
     }
 }
@@ -400,7 +430,7 @@ QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QStr
     try {
         c = ConexionDeNombre(QStringLiteral("Database"), propia);
     } catch (const std::exception& e) {
-        return md::InformarFallaEjecucion(md::MotivoExcepcion(e), SentenciaSQL, true);
+        return fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), SentenciaSQL, true);
     }
     qint64 n = ValorInicial;
     for (int intento = 1;; ++intento, ++n) {
@@ -413,8 +443,8 @@ QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QStr
         if (r.Ok())
             return QString::number(n);
         if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= limite) {
-            md::MarcarTransaccionFallida(c);
-            return md::InformarFallaEjecucion(r.Error.Text, sql, true);
+            fw::moduloDatos::MarcarTransaccionFallida(c);
+            return fw::moduloDatos::InformarFallaEjecucion(r.Error.Text, sql, true);
         }
     }
 }

@@ -14,8 +14,9 @@
 #include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TDataSet;
@@ -123,7 +124,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
                 try {
                     Tabla->Delete();
                 } catch (const std::exception& e) {
-                    anotarFallo(antes, md::MotivoExcepcion(e));
+                    anotarFallo(antes, fw::moduloDatos::MotivoExcepcion(e));
                     Tabla->Next();
                 }
             }
@@ -151,7 +152,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TZRBQuery* Tabla)
         return false;
     QString tabla;
     NombreTablaSentencia(Tabla->SQLText(), tabla);
-    if (!md::EsNombreTablaValido(tabla))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
         return false;
     QString valores;
     const QString clausula = GetClausulaWHERETabla(tabla, valores, QString(), QString());
@@ -182,12 +183,14 @@ bool TModuloDatos::EliminacionMultipleRegistros(TZRBQuery* Tabla)
                     EliminarRegistroYAsociados(aux.get());
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     MensajeProgreso(QStringLiteral("OFF"), titulo, QString(), QString());
     try {
         Tabla->Refresh();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("refresh after a deletion already reported");
     }
     return false;
 }
@@ -196,7 +199,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TZRBQuery* Tabla)
 
 QString TModuloDatos::NavegarDataSet(TZRBQuery* Query, const QString& Accion, const QString& Opciones)
 {
-    const bool silenciosa = md::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
+    const bool silenciosa = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
     const QString noEncontrado = QStringLiteral("Registro_No_Encontrado");
     if (!Query || Query->FieldCount() == 0)
         return noEncontrado;
@@ -204,7 +207,7 @@ QString TModuloDatos::NavegarDataSet(TZRBQuery* Query, const QString& Accion, co
     NombreTablaSentencia(Query->SQLText(), tabla);
     const TField* campo = Query->Fields().first();
     const QString k = campo->FieldName();
-    if (!md::EsNombreTablaValido(tabla) || !md::EsNombreCampoValido(k))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla) || !fw::moduloDatos::EsNombreCampoValido(k))
         return noEncontrado;
     const bool requestLive = Query->RequestLive();
 
@@ -290,11 +293,11 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
     if (!Query)
         return false;
     Query->Close();
-    if (md::OpcionDada(Opciones, QStringLiteral("RequestLive")))
+    if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("RequestLive")))
         Query->SetRequestLive(true);
     const QStringList items = Parametros.split(QLatin1Char('|'));
     const QString tabla = items.value(0).trimmed();
-    if (!md::EsNombreTablaValido(tabla))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla))
         return false;
 
     // Values are bound with their columns' kinds.
@@ -306,13 +309,14 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
         const QStringList partes = tabla.split(QLatin1Char('.'));
         columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
                                         partes.last());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     // A value may hold "|": an item that does not begin with a field of
     // the table and "=" goes on with the value before it.
     auto esColumna = [&](const QString& Nombre) {
         if (columnas.isEmpty())
-            return md::EsNombreCampoValido(Nombre);
+            return fw::moduloDatos::EsNombreCampoValido(Nombre);
         for (const fw::db::TColumnInfo& c : std::as_const(columnas))
             if (c.Name.compare(Nombre, Qt::CaseInsensitive) == 0)
                 return true;
@@ -326,7 +330,7 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
             textos.last() += QLatin1Char('|') + item;
             continue;
         }
-        if (!md::EsNombreCampoValido(campo))
+        if (!fw::moduloDatos::EsNombreCampoValido(campo))
             return false;
         campos << campo;
         textos << item.section(QLatin1Char('='), 1);
@@ -344,7 +348,7 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
     }
     const QString where = condiciones.isEmpty() ? QString()
                                                 : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
-    if (md::OpcionDada(Opciones, QStringLiteral("SinMemos")))
+    if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinMemos")))
         Query->SetSQLText(QStringLiteral("SELECT ") + GetClausulaSELECTTabla(tabla, QStringLiteral("SinMemos"))
                           + QStringLiteral("  FROM ") + tabla + QLatin1Char(' ') + where);
     else
@@ -381,6 +385,7 @@ void TModuloDatos::RefrescarTabla(TDataSet* Tabla, const QString& Modo)
         Tabla->Close();
         Tabla->Open();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a refresh in this mode swallows its errors");
     }
 }
 
@@ -394,6 +399,7 @@ void TModuloDatos::VaciarTabla(TZRBTable* Tabla)
         Tabla->EmptyTable();
         return;
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("the table is emptied row by row instead");
     }
     bool fallo = false;
     try {

@@ -8,10 +8,10 @@
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QRegularExpression>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 
@@ -106,8 +106,8 @@ QString TModuloDatos::NombreCamposTabla(const QString& NombreTabla, const QStrin
         nombreDatabase = QStringLiteral("?") + NombreTabla.section(QLatin1Char('.'), 0, 0);
         tabla = NombreTablaOriginal(NombreTabla);
     }
-    const bool extendida = md::OpcionDada(Opciones, QStringLiteral("CfgExtendida"));
-    const bool sinMemos = md::OpcionDada(Opciones, QStringLiteral("SinMemos"));
+    const bool extendida = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("CfgExtendida"));
+    const bool sinMemos = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinMemos"));
 
     QList<fw::db::TColumnInfo> columnas;
     std::unique_ptr<TDbConnection> propia;
@@ -115,7 +115,7 @@ QString TModuloDatos::NombreCamposTabla(const QString& NombreTabla, const QStrin
         TDbConnection* c = ConexionDeNombre(nombreDatabase, propia);
         columnas = c->Dialect().Columns(*c, c->LogicalDatabase(), tabla);
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + md::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
     }
     QStringList items;
     for (const fw::db::TColumnInfo& c : columnas) {
@@ -154,7 +154,7 @@ QString TModuloDatos::GetCommonFields(const QString& NombreTabla1, const QString
                     break;
                 }
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + md::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
     }
     for (const QString& excluido : CamposAExcluir.split(QLatin1Char(','), Qt::SkipEmptyParts))
         for (int i = 0; i < comunes.size(); ++i)
@@ -283,6 +283,7 @@ bool TModuloDatos::CambiarIndiceTabla(TZRBTable* Tabla, const QString& Indice)
                 Tabla->SetIndexFieldNames(actualCampos);
         } catch (const std::exception&) {
             // The table stays as the failure left it.
+            fw::dataset::FalloTolerado("index put back after a failure passed on");
         }
         return false;
     }

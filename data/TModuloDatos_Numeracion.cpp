@@ -11,6 +11,7 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QPair>
@@ -22,7 +23,6 @@
 #include <exception>
 #include <memory>
 
-namespace md = fw::moduloDatos;
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
 
@@ -71,6 +71,7 @@ void PegarRegistro(TDataSet& Tabla, const TRegistroCopiado& Copia)
             else
                 campo->SetValue(valor);
         } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a field that refuses the value keeps its own");
         }
     }
 }
@@ -94,7 +95,7 @@ bool EsViolacionClave(const std::exception_ptr& Error)
 // failure of the caller's work once the next number is saved.)
 void MarcarTransaccion()
 {
-    md::MarcarTransaccionFallida(nullptr);
+    fw::moduloDatos::MarcarTransaccionFallida(nullptr);
 }
 
 // The greatest number of the field now stored among the rows that share the
@@ -178,8 +179,6 @@ QString CondicionCampo(const QString& Campo, const QString& Tipo, const QString&
 
 } // namespace moduloDatosNumeracion
 
-namespace mdn = moduloDatosNumeracion;
-
 // ---- Safe numbering ----
 
 void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
@@ -230,13 +229,13 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
     const QString nombreCampo = Campo->FieldName();
     const int primero = Campo->AsInteger();
     int n = primero;
-    const mdn::TRegistroCopiado copia = mdn::CopiarRegistro(*Tabla);
+    const moduloDatosNumeracion::TRegistroCopiado copia = moduloDatosNumeracion::CopiarRegistro(*Tabla);
     bool renumerado = false;
 
     for (int intento = 1;; ++intento) {
         std::exception_ptr error;
         try {
-            mdn::PegarRegistro(*Tabla, copia);
+            moduloDatosNumeracion::PegarRegistro(*Tabla, copia);
             Tabla->FieldByName(nombreCampo)->SetValue(n);
             Tabla->Post();
         } catch (...) {
@@ -244,13 +243,13 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
         }
         if (!error)
             break;
-        if (!mdn::EsViolacionClave(error)) {
+        if (!moduloDatosNumeracion::EsViolacionClave(error)) {
             // Not a number taken by another user: a form tells it as any
             // failed post; otherwise the caller's transaction must not
             // commit half of the work, and the record stays unposted.
             if (Propagar)
                 std::rethrow_exception(error);
-            mdn::MarcarTransaccion();
+            moduloDatosNumeracion::MarcarTransaccion();
             return;
         }
         if (intento >= IntentosNumeracion) {
@@ -260,7 +259,7 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
                 std::rethrow_exception(error);
             QString palabras;
             SepararPalabras(nombreCampo, palabras);
-            mdn::MarcarTransaccion();
+            moduloDatosNumeracion::MarcarTransaccion();
             MensajeAviso(QStringLiteral("No ha sido posible grabar el registro: tras ")
                          + QString::number(IntentosNumeracion) + QStringLiteral(" intentos, del número ")
                          + QString::number(primero) + QStringLiteral(" al ") + QString::number(n)
@@ -274,14 +273,14 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
         } catch (...) {
             if (Propagar)
                 throw;
-            mdn::MarcarTransaccion();
+            moduloDatosNumeracion::MarcarTransaccion();
             return;
         }
         // The number after the greatest one stored now; never below the
         // next of the one refused, so that a duplicate of another key still
         // moves on and ends at the bound.
         qlonglong maximo = 0;
-        n = mdn::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1 ? static_cast<int>(maximo + 1)
+        n = moduloDatosNumeracion::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1 ? static_cast<int>(maximo + 1)
                                                                                       : n + 1;
         renumerado = true;
     }
@@ -298,15 +297,15 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
 
 void TModuloDatos::SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo)
 {
-    mdn::DialogoSeleccion() = std::move(Dialogo);
+    moduloDatosNumeracion::DialogoSeleccion() = std::move(Dialogo);
 }
 
 QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString& ValoresDesdeHasta,
                                             const QString& InstruccionesCampos, const QString& Opciones)
 {
-    const bool formatoINI = md::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
-    const bool sinInterfaz = md::OpcionDada(Opciones, QStringLiteral("SinInterfaz"));
-    const bool cualificados = md::OpcionDada(Opciones, QStringLiteral("CamposCualificados"));
+    const bool formatoINI = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("FormatoINI"));
+    const bool sinInterfaz = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinInterfaz"));
+    const bool cualificados = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("CamposCualificados"));
 
     QString tabla = NombreTabla.trimmed();
     QString alias;
@@ -316,7 +315,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
         tabla = tabla.left(as).trimmed();
     }
     // Table and alias are written into the clause: they must be names.
-    if (!md::EsNombreTablaValido(tabla) || (!alias.isEmpty() && !md::EsNombreCampoValido(alias)))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla) || (!alias.isEmpty() && !fw::moduloDatos::EsNombreCampoValido(alias)))
         return QString();
 
     // The field definitions: name, type and length of each field.
@@ -324,7 +323,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
     if (EsFalloSentenciaSQL(lista))
         return QString();   // an error text is never taken for field names
     QStringList entradas = lista.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& linea : mdn::LineasTexto(InstruccionesCampos)) {
+    for (const QString& linea : moduloDatosNumeracion::LineasTexto(InstruccionesCampos)) {
         const int igual = linea.indexOf(QLatin1Char('='));
         if (igual <= 0)
             continue;
@@ -338,7 +337,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
     // The bounds as one "desde|hasta" line per field, in field order.
     QStringList lineas;
     if (formatoINI) {
-        const QStringList dadas = mdn::LineasTexto(ValoresDesdeHasta);
+        const QStringList dadas = moduloDatosNumeracion::LineasTexto(ValoresDesdeHasta);
         for (const QString& entrada : entradas) {
             const QString nombre = entrada.section(QLatin1Char(','), 0, 0);
             QString valor;
@@ -355,14 +354,14 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
         for (qsizetype i = 0; i < entradas.size(); ++i)
             lineas << QString();
     } else {
-        lineas = mdn::LineasTexto(ValoresDesdeHasta);
+        lineas = moduloDatosNumeracion::LineasTexto(ValoresDesdeHasta);
     }
 
     QString respuesta;
     if (sinInterfaz) {
         respuesta = lineas.join(QStringLiteral("\r\n"));
-    } else if (mdn::DialogoSeleccion()) {
-        respuesta = mdn::DialogoSeleccion()(QStringLiteral("Titulo=Preselección de Datos (") + tabla
+    } else if (moduloDatosNumeracion::DialogoSeleccion()) {
+        respuesta = moduloDatosNumeracion::DialogoSeleccion()(QStringLiteral("Titulo=Preselección de Datos (") + tabla
                                                 + QStringLiteral(")\r\nDefinicionCampos=") + definicion
                                                 + QStringLiteral("\r\n"),
                                             lineas.join(QStringLiteral("\r\n")));
@@ -371,7 +370,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
     }
 
     QString resultado;
-    QStringList respuestas = mdn::LineasTexto(respuesta);
+    QStringList respuestas = moduloDatosNumeracion::LineasTexto(respuesta);
     if (respuesta.startsWith(QLatin1String("Cancelar"))) {
         respuestas.removeFirst();
         resultado = QStringLiteral("Cancelar");
@@ -389,7 +388,7 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
             if (cualificados)
                 campo = prefijo + QLatin1Char('.') + campo;
             const QString condicion =
-                mdn::CondicionCampo(campo, entradas[i].section(QLatin1Char(','), 1, 1), desde, hasta);
+                moduloDatosNumeracion::CondicionCampo(campo, entradas[i].section(QLatin1Char(','), 1, 1), desde, hasta);
             if (!condicion.isEmpty())
                 condiciones << condicion;
         }

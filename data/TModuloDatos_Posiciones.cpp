@@ -15,13 +15,13 @@
 #include "data/TZRBTable_Interno.h"
 #include "platform/format/Regional.h"
 #include "common/helpers/Mensajes.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
 
-namespace md = fw::moduloDatos;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -209,7 +209,7 @@ QStringList TModuloDatos::CamposIndiceEn(TDbConnection& Conexion, const QString&
     PartesTablaCatalogo(NombreTabla, Conexion.LogicalDatabase(), logica, tabla);
     if (EsTablaTemporal(NombreTabla))
         logica = AliasBaseDatosGeneral();
-    if (!TDbConnection::IsValidLogicalName(logica) || !md::EsNombreCampoValido(tabla))
+    if (!TDbConnection::IsValidLogicalName(logica) || !fw::moduloDatos::EsNombreCampoValido(tabla))
         return {};
     const QString indice = NombreIndice.contains(QLatin1Char('_')) ? NombreIndice
                                                                     : IndexNameReal(tabla, NombreIndice);
@@ -407,7 +407,8 @@ QString TModuloDatos::PosicionUltima(TZRBTable* Tabla)
                 break;
         }
         resultado = PosicionActual(segunda.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return resultado;
 }

@@ -19,8 +19,6 @@
 
 #include <QDate>
 
-namespace md = fw::moduloDatos;
-namespace sc = fw::separadoresClave;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
 using fw::dataset::TField;
@@ -49,7 +47,7 @@ QStringList NombresHastaVacio(const QString& Lista)
 bool NombresValidos(const QStringList& Nombres)
 {
     for (const QString& n : Nombres)
-        if (!md::EsNombreCampoValido(n))
+        if (!fw::moduloDatos::EsNombreCampoValido(n))
             return false;
     return !Nombres.isEmpty();
 }
@@ -95,7 +93,7 @@ QList<TColumnKind> TiposDe(const QList<fw::db::TColumnInfo>& Columnas, const QSt
 QStringList ValoresPosicion(const QList<fw::db::TColumnInfo>& Columnas, const QStringList& Nombres,
                             const QString& Posicion)
 {
-    return sc::ValoresClave(Posicion, TiposDe(Columnas, Nombres));
+    return fw::separadoresClave::ValoresClave(Posicion, TiposDe(Columnas, Nombres));
 }
 
 QStringList ValoresPosicionTabla(const TZRBTable& Tabla, const QStringList& Nombres, const QString& Posicion)
@@ -105,7 +103,7 @@ QStringList ValoresPosicionTabla(const TZRBTable& Tabla, const QStringList& Nomb
         const TField* f = Tabla.FindField(n.trimmed());
         tipos << (f ? f->DataType() : TColumnKind::Unknown);
     }
-    return sc::ValoresClave(Posicion, tipos);
+    return fw::separadoresClave::ValoresClave(Posicion, tipos);
 }
 
 bool EsTexto(TColumnKind K)
@@ -173,9 +171,9 @@ bool TModuloDatos::ExisteRegistroSinTabla(const QString& NombreTabla, const QStr
     if (NombreTabla.isEmpty())
         return false;
     const QString nombre = NombreTablaReal(NombreTabla);
-    if (!md::EsNombreTablaValido(nombre))
+    if (!fw::moduloDatos::EsNombreTablaValido(nombre))
         return false;
-    const bool parcial = md::OpcionDada(Opciones, QStringLiteral("ClaveParcial"));
+    const bool parcial = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ClaveParcial"));
     std::unique_ptr<TDbConnection> propia;
     QString sql;
     QVariantList parametros;
@@ -207,7 +205,7 @@ bool TModuloDatos::ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, c
                                                    const QString& Indice)
 {
     const QString nombre = NombreTablaReal(NombreTabla);
-    if (nombre.isEmpty() || !md::EsNombreTablaValido(nombre))
+    if (nombre.isEmpty() || !fw::moduloDatos::EsNombreTablaValido(nombre))
         return false;
     try {
         std::unique_ptr<TDbConnection> propia;
@@ -343,7 +341,7 @@ QVariant TModuloDatos::MirarRegistroSinTabla(const QString& NombreTabla, const Q
                                              const QString& Campos)
 {
     const QString nombre = NombreTablaReal(NombreTabla);
-    if (!md::EsNombreTablaValido(nombre))
+    if (!fw::moduloDatos::EsNombreTablaValido(nombre))
         return QVariant();
     QStringList campos;
     if (!Campos.isEmpty()) {
@@ -421,7 +419,7 @@ QVariant TModuloDatos::ConsultarRegistro(TZRBTable* Tabla, const QString& Campos
         for (QString& c : campos)
             c = c.trimmed();
         const QStringList posicion = NombresHastaVacio(CamposPosicion);
-        if (!md::EsNombreTablaValido(nombre) || !NombresValidos(campos)
+        if (!fw::moduloDatos::EsNombreTablaValido(nombre) || !NombresValidos(campos)
             || (!posicion.isEmpty() && !NombresValidos(posicion)))
             return QVariant();
         TDbConnection& c = ConexionDeTablaZRB(*Tabla);

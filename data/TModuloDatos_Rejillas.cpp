@@ -15,6 +15,8 @@
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TForm.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -228,7 +230,8 @@ std::unique_ptr<TZRBTable> AbrirFiltro(TModuloDatos& Modulo)
         t->SetTableName(Modulo.NombreTablaReal(QStringLiteral("FILTRO")));
         if (Modulo.AbrirEIniciarTablaOK(t.get()))
             return t;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
     return nullptr;
 }
@@ -259,11 +262,9 @@ private:
 
 } // namespace moduloDatosRejillas
 
-namespace mdr = moduloDatosRejillas;
-
 void TModuloDatos::SetTrasAplicarConfiguracionGrid(TTrasAplicarConfiguracionGrid Accion)
 {
-    mdr::TrasAplicar() = std::move(Accion);
+    moduloDatosRejillas::TrasAplicar() = std::move(Accion);
 }
 
 void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* ElGrid)
@@ -271,7 +272,7 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
     if (!ElGrid)
         return;
     try {
-        std::unique_ptr<TZRBTable> filtro = mdr::AbrirFiltro(*this);
+        std::unique_ptr<TZRBTable> filtro = moduloDatosRejillas::AbrirFiltro(*this);
         if (!filtro)
             throw fw::dataset::EAbort();
         ElGrid->horizontalHeader()->setSectionsMovable(true);
@@ -286,20 +287,20 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
                     });
             ElGrid->setProperty(enganche, true);
         }
-        if (filtro->FindKey({mdr::ClaveRejilla(NombreForm, *ElGrid), QString(QLatin1String(""))})) {
+        if (filtro->FindKey({moduloDatosRejillas::ClaveRejilla(NombreForm, *ElGrid), QString(QLatin1String(""))})) {
             const QStringList lineas = filtro->FieldByName(QStringLiteral("Filtro"))->AsString().split(
                 QRegularExpression(QStringLiteral("\r?\n")));
             for (const QString& linea : lineas)
                 if (linea.section(QLatin1Char('='), 0, 0) == QLatin1String("Campos"))
-                    mdr::AplicarColumnas(*ElGrid, mdr::LeerColumnas(linea, QStringLiteral(",")), true);
+                    moduloDatosRejillas::AplicarColumnas(*ElGrid, moduloDatosRejillas::LeerColumnas(linea, QStringLiteral(",")), true);
         }
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible restablecer la configuración de la rejilla!"));
     }
     // The grid's owner is its form, whatever page or panel holds the grid.
     QObject* propietario = fw::ui::TForm::FormularioDe(ElGrid);
-    if (mdr::TrasAplicar())
-        mdr::TrasAplicar()(propietario ? propietario : ElGrid->parent());
+    if (moduloDatosRejillas::TrasAplicar())
+        moduloDatosRejillas::TrasAplicar()(propietario ? propietario : ElGrid->parent());
 }
 
 void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)
@@ -309,14 +310,14 @@ void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)
         return;
     const QString clave = (rejilla->parent() ? rejilla->parent()->objectName() : QString()) + QLatin1Char('.')
                           + rejilla->objectName();
-    mdr::TListaOcupada ocupada(HayQueEsperarALaListaRejillasCambiadas);
+    moduloDatosRejillas::TListaOcupada ocupada(HayQueEsperarALaListaRejillasCambiadas);
     if (!ListaRejillasCambiadas.contains(clave))
         ListaRejillasCambiadas << clave;
 }
 
 bool TModuloDatos::QuitarRejillaCambiada(const QString& Clave)
 {
-    mdr::TListaOcupada ocupada(HayQueEsperarALaListaRejillasCambiadas);
+    moduloDatosRejillas::TListaOcupada ocupada(HayQueEsperarALaListaRejillasCambiadas);
     return ListaRejillasCambiadas.removeAll(Clave) > 0;
 }
 
@@ -324,7 +325,7 @@ void TModuloDatos::GuardarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
 {
     if (!ElGrid)
         return;
-    const QString clave = mdr::ClaveRejilla(NombreForm, *ElGrid);
+    const QString clave = moduloDatosRejillas::ClaveRejilla(NombreForm, *ElGrid);
     if (!QuitarRejillaCambiada(clave))
         return;
     QString respuesta;
@@ -332,16 +333,16 @@ void TModuloDatos::GuardarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
                         QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
-    std::unique_ptr<TZRBTable> filtro = mdr::AbrirFiltro(*this);
+    std::unique_ptr<TZRBTable> filtro = moduloDatosRejillas::AbrirFiltro(*this);
     if (!filtro)
         fw::dataset::Abort();
 
-    const fw::dataset::TDataSet* ds = mdr::DataSetRejilla(*ElGrid);
+    const fw::dataset::TDataSet* ds = moduloDatosRejillas::DataSetRejilla(*ElGrid);
     QString campos = QStringLiteral("Campos=");
-    for (const TColumn& c : mdr::ColumnasActuales(*ElGrid))
+    for (const TColumn& c : moduloDatosRejillas::ColumnasActuales(*ElGrid))
         campos += c.FieldName + QLatin1Char(',') + QString::number(c.Width < 0 ? 50 : c.Width) + QLatin1Char(',')
-                  + mdr::TituloColumna(c, ds) + QLatin1Char('|');
-    const QString texto = mdr::LineaFuente(*ElGrid, false) + QStringLiteral("\r\n") + campos;
+                  + moduloDatosRejillas::TituloColumna(c, ds) + QLatin1Char('|');
+    const QString texto = moduloDatosRejillas::LineaFuente(*ElGrid, false) + QStringLiteral("\r\n") + campos;
     try {
         if (filtro->FindKey({clave, QString(QLatin1String(""))})) {
             filtro->Edit();
@@ -354,10 +355,7 @@ void TModuloDatos::GuardarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
         filtro->Post();
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("No ha sido posible guardar la configuración de la Rejilla"));
-        try {
-            filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(filtro.get());
     }
 }
 
@@ -367,11 +365,11 @@ void TModuloDatos::EliminarConfiguracionGrid(const QString& NombreForm, TDBGrid*
         return;
     MensajeInformacion(
         QStringLiteral("La Configuración de la Rejilla estará disponible la próxima vez que ejecute la consulta"));
-    std::unique_ptr<TZRBTable> filtro = mdr::AbrirFiltro(*this);
+    std::unique_ptr<TZRBTable> filtro = moduloDatosRejillas::AbrirFiltro(*this);
     if (!filtro)
         fw::dataset::Abort();
     try {
-        if (filtro->FindKey({mdr::ClaveRejilla(NombreForm, *ElGrid), QString(QLatin1String(""))}))
+        if (filtro->FindKey({moduloDatosRejillas::ClaveRejilla(NombreForm, *ElGrid), QString(QLatin1String(""))}))
             filtro->Delete();
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("No ha sido posible restaurar la configuración de la Rejilla"));
@@ -382,17 +380,17 @@ QString TModuloDatos::GetConfiguracionGrid(TDBGrid* ElGrid)
 {
     if (!ElGrid)
         return QString();
-    const fw::dataset::TDataSet* ds = mdr::DataSetRejilla(*ElGrid);
+    const fw::dataset::TDataSet* ds = moduloDatosRejillas::DataSetRejilla(*ElGrid);
     QString campos = QStringLiteral("Campos=");
-    for (const TColumn& c : mdr::ColumnasActuales(*ElGrid)) {
+    for (const TColumn& c : moduloDatosRejillas::ColumnasActuales(*ElGrid)) {
         const fw::dataset::TField* campo = ds ? ds->FindField(c.FieldName) : nullptr;
-        const QString formato = campo && mdr::EsNumerico(campo) ? campo->DisplayFormat : QString();
-        campos += c.FieldName + mdr::Separador + QString::number(c.Width < 0 ? 50 : c.Width) + mdr::Separador
-                  + mdr::TituloColumna(c, ds) + mdr::Separador + formato + mdr::Separador
-                  + (c.Visible ? QStringLiteral("Visible") : QStringLiteral("NoVisible")) + mdr::Separador
+        const QString formato = campo && moduloDatosRejillas::EsNumerico(campo) ? campo->DisplayFormat : QString();
+        campos += c.FieldName + moduloDatosRejillas::Separador + QString::number(c.Width < 0 ? 50 : c.Width) + moduloDatosRejillas::Separador
+                  + moduloDatosRejillas::TituloColumna(c, ds) + moduloDatosRejillas::Separador + formato + moduloDatosRejillas::Separador
+                  + (c.Visible ? QStringLiteral("Visible") : QStringLiteral("NoVisible")) + moduloDatosRejillas::Separador
                   + QLatin1Char('|');
     }
-    return mdr::LineaFuente(*ElGrid, true) + QStringLiteral("\r\n") + campos;
+    return moduloDatosRejillas::LineaFuente(*ElGrid, true) + QStringLiteral("\r\n") + campos;
 }
 
 void TModuloDatos::SetConfiguracionGrid(TDBGrid* ElGrid, const QString& ConfiguracionGrid)
@@ -401,15 +399,15 @@ void TModuloDatos::SetConfiguracionGrid(TDBGrid* ElGrid, const QString& Configur
         return;
     for (const QString& linea : ConfiguracionGrid.split(QRegularExpression(QStringLiteral("\r?\n"))))
         if (linea.section(QLatin1Char('='), 0, 0) == QLatin1String("Campos"))
-            mdr::AplicarColumnas(*ElGrid, mdr::LeerColumnas(linea, mdr::Separador), false);
+            moduloDatosRejillas::AplicarColumnas(*ElGrid, moduloDatosRejillas::LeerColumnas(linea, moduloDatosRejillas::Separador), false);
 }
 
 void TModuloDatos::RedimensionarDBGrid(TDBGrid* DBGrid, const QString& Opciones)
 {
     if (!DBGrid)
         return;
-    fw::dataset::TDataSet* ds = mdr::DataSetRejilla(*DBGrid);
-    QList<TColumn> columnas = mdr::ColumnasActuales(*DBGrid);
+    fw::dataset::TDataSet* ds = moduloDatosRejillas::DataSetRejilla(*DBGrid);
+    QList<TColumn> columnas = moduloDatosRejillas::ColumnasActuales(*DBGrid);
     if (columnas.isEmpty() || !ds)
         return;
     // The client width already leaves the row header and the scroll bar out.
@@ -465,7 +463,7 @@ void TModuloDatos::AgregarColumnasDBGrid(const QString& ParametrosColumnas, TDBG
 {
     if (!DBGrid)
         return;
-    QList<TColumn> columnas = mdr::ColumnasActuales(*DBGrid);
+    QList<TColumn> columnas = moduloDatosRejillas::ColumnasActuales(*DBGrid);
     for (const QString& linea : ParametrosColumnas.split(QRegularExpression(QStringLiteral("\r?\n")),
                                                          Qt::SkipEmptyParts)) {
         const QStringList p = linea.split(QLatin1Char(','));

@@ -9,6 +9,7 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -216,12 +217,7 @@ bool TModuloDatos::AsignaResponsabilidadDocumental(const QString& NombreTablaOri
         t->Post();
         return true;
     } catch (const std::exception&) {
-        if (t && (t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert)) {
-            try {
-                t->Cancel();
-            } catch (const std::exception&) {
-            }
-        }
+        fw::dataset::CancelarTrasFallo(t);
         MensajeAviso(QStringLiteral("¡Error grabando el registro de responsabilidad!"));
         return false;
     }

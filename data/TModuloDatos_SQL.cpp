@@ -15,7 +15,6 @@
 
 #include <QRegularExpression>
 
-namespace md = fw::moduloDatos;
 using fw::db::TDbConnection;
 
 namespace moduloDatosSQL {
@@ -93,8 +92,8 @@ QString NombreTablaAlInicio(const QString& Pieza)
 } // namespace moduloDatosSQL
 
 using namespace moduloDatosSQL;
-using md::InformarFallaEjecucion;
-using md::MarcarTransaccionFallida;
+using fw::moduloDatos::InformarFallaEjecucion;
+using fw::moduloDatos::MarcarTransaccionFallida;
 
 QString fw::moduloDatos::InformarFallaEjecucion(const QString& Motivo, const QString& TextoSQL, bool Silenciosa)
 {
@@ -170,9 +169,9 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
 {
     if (SentenciaSQL.isEmpty())
         return QString();
-    const bool silenciosa = md::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
-    QString w = md::PrimeraPalabra(SentenciaSQL);
-    if (md::OpcionDada(Opciones, QStringLiteral("Query")))
+    const bool silenciosa = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
+    QString w = fw::moduloDatos::PrimeraPalabra(SentenciaSQL);
+    if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("Query")))
         w = QStringLiteral("Query");
 
     TContextoDatos* sc = ContextoDatos();
@@ -184,7 +183,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
     query->SetDatabaseName(DatabaseNameConsulta(NombreDatabase));
 
     QString texto = SentenciaSQL;
-    const bool xml = md::OpcionDada(Opciones, QStringLiteral("XML"));
+    const bool xml = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("XML"));
     if (xml)
         texto.replace(QLatin1Char('"'), QStringLiteral("_DOBLESCOMILLAS_"));
     AjustarComparacionesVacias(texto, texto);
@@ -193,7 +192,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
     const bool abrir = w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("Query");
     const bool exec = w == QLatin1String("EXEC");
     if (abrir)
-        texto = md::SustituirComparacionesNULL(texto, md::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
+        texto = fw::moduloDatos::SustituirComparacionesNULL(texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
     query->SetSQLText(texto);
     query->Params = Parametros;
 
@@ -207,7 +206,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
             QString nombre;
             QStringList argumentos;
             PartirEXEC(texto, nombre, argumentos);
-            if (const TProcedimientoSQL* p = md::BuscarProcedimientoSQL(nombre)) {
+            if (const TProcedimientoSQL* p = fw::moduloDatos::BuscarProcedimientoSQL(nombre)) {
                 filasProcedimiento = (*p)(*ConexionDeConsulta(*query, propia), argumentos);
                 deProcedimiento = true;
                 return;
@@ -236,33 +235,33 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
     try {
         ejecutar();
     } catch (const fw::db::TDbException& e) {
-        const bool crear = !md::OpcionDada(Opciones, QStringLiteral("No Crear Tabla")) && !exec
+        const bool crear = !fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("No Crear Tabla")) && !exec
                            && EsErrorTablaInexistente(e.Error);
         // A table that cannot be created leaves the statement undone: that
         // is a failure, never an empty (successful) answer.
         if (!crear || !CreacionTablasSentenciaSQL(query->SQLText(), query->DatabaseName()))
-            return fallaEjecucion(md::MotivoExcepcion(e));
+            return fallaEjecucion(fw::moduloDatos::MotivoExcepcion(e));
         try {
             ejecutar();
         } catch (const std::exception& e2) {
-            return fallaLectura(md::MotivoExcepcion(e2));
+            return fallaLectura(fw::moduloDatos::MotivoExcepcion(e2));
         }
     } catch (const std::exception& e) {
-        return fallaEjecucion(md::MotivoExcepcion(e));
+        return fallaEjecucion(fw::moduloDatos::MotivoExcepcion(e));
     }
 
     if (!abrir && !exec)
         return QString();
     try {
-        const md::TFormatoResultado formato = md::FormatoDeOpciones(Opciones);
+        const fw::moduloDatos::TFormatoResultado formato = fw::moduloDatos::FormatoDeOpciones(Opciones);
         if (deProcedimiento)
-            return md::TextoResultado(filasProcedimiento.Campos, filasProcedimiento.Filas, formato, texto);
+            return fw::moduloDatos::TextoResultado(filasProcedimiento.Campos, filasProcedimiento.Filas, formato, texto);
         QList<fw::dataset::TFieldDef> campos;
         QList<fw::dataset::TFila> filas;
-        md::LeerFilas(*query, campos, filas);
-        return md::TextoResultado(campos, filas, formato, texto);
+        fw::moduloDatos::LeerFilas(*query, campos, filas);
+        return fw::moduloDatos::TextoResultado(campos, filas, formato, texto);
     } catch (const std::exception& e) {
-        return fallaLectura(md::MotivoExcepcion(e));
+        return fallaLectura(fw::moduloDatos::MotivoExcepcion(e));
     }
 }
 
@@ -294,13 +293,13 @@ QString TModuloDatos::EjecutarSentenciaADO(TDbConnection* Conexion, TZRBDatabase
 {
     if (SentenciaSQL.isEmpty())
         return QString();
-    const bool silenciosa = md::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
-    const QString w = md::PrimeraPalabra(SentenciaSQL);
+    const bool silenciosa = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("Silenciosa"));
+    const QString w = fw::moduloDatos::PrimeraPalabra(SentenciaSQL);
     const bool abrir = w == QLatin1String("SELECT");
     QString texto;
     AjustarComparacionesVacias(SentenciaSQL, texto);
     if (abrir)
-        texto = md::SustituirComparacionesNULL(texto, md::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
+        texto = fw::moduloDatos::SustituirComparacionesNULL(texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
 
     std::unique_ptr<TZRBQuery> query(new TZRBQuery(this));
     query->SetSQLText(texto);
@@ -322,24 +321,24 @@ QString TModuloDatos::EjecutarSentenciaADO(TDbConnection* Conexion, TZRBDatabase
             query->ExecSQL();
     } catch (const std::exception& e) {
         MarcarTransaccionFallida(usada ? usada : (Database ? Database->Conexion() : nullptr));
-        return InformarFallaEjecucion(md::MotivoExcepcion(e), query->SQLText(), silenciosa);
+        return InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), query->SQLText(), silenciosa);
     }
     if (!abrir)
         return QString();
     try {
         QList<fw::dataset::TFieldDef> campos;
         QList<fw::dataset::TFila> filas;
-        md::LeerFilas(*query, campos, filas);
-        return md::TextoResultado(campos, filas, md::FormatoDeOpcionesADO(Opciones), texto);
+        fw::moduloDatos::LeerFilas(*query, campos, filas);
+        return fw::moduloDatos::TextoResultado(campos, filas, fw::moduloDatos::FormatoDeOpcionesADO(Opciones), texto);
     } catch (const std::exception& e) {
-        return InformarFallaLectura(kFallaLecturaADO, md::MotivoExcepcion(e), SentenciaSQL, silenciosa);
+        return InformarFallaLectura(kFallaLecturaADO, fw::moduloDatos::MotivoExcepcion(e), SentenciaSQL, silenciosa);
     }
 }
 
 QString TModuloDatos::EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QStringList& Buffer,
                                                  const QString& NombreDatabase, const QString& Opciones)
 {
-    if (!BufferActivado && !md::OpcionDada(Opciones, QStringLiteral("BufferActivado")))
+    if (!BufferActivado && !fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("BufferActivado")))
         return EjecutarSentenciaSQL(SentenciaSQL, NombreDatabase, Opciones);
     if (Buffer.size() > kMaximoBuffer)
         Buffer.removeFirst();

@@ -13,8 +13,6 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-namespace md = fw::moduloDatos;
-
 namespace moduloDatosTemporales {
 
 // Rounds of look-up and reservation before giving up: each failed round is
@@ -90,16 +88,16 @@ void TModuloDatos::InicializarDatosTemporales(TZRBTable* Tabla)
     const qint64 proceso = sc->NumeroProcesoServidor();
     Tabla->Refresh();
     const QString nombre = NombreTablaReal(Tabla->TableName());
-    if (md::EsNombreTablaValido(nombre))
+    if (fw::moduloDatos::EsNombreTablaValido(nombre))
         EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM ") + nombre + QStringLiteral("  WHERE IdSesion = ?"),
                                        QStringLiteral("Database"), QString(), {proceso});
     else
-        md::InformarFallaEjecucion(TextoNombreTablaNoValido() + nombre, QString(), false);
+        fw::moduloDatos::InformarFallaEjecucion(TextoNombreTablaNoValido() + nombre, QString(), false);
     // The range goes on even when the delete failed: the run must not see
     // the rows of the others.
     try {
         Tabla->SetRange({proceso}, {proceso});
     } catch (const std::exception& e) {
-        md::InformarFallaEjecucion(md::MotivoExcepcion(e), QString(), false);
+        fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), QString(), false);
     }
 }

@@ -21,12 +21,12 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 
-namespace rejilla_zrb {
+namespace zrbDbGrid {
 
 constexpr int kAlturaMinimaFilaRejilla = 9;
 constexpr char kPropiedadComponenteMenu[] = "PopupComponent";
 
-} // namespace rejilla_zrb
+} // namespace zrbDbGrid
 
 TZRBDBGrid::TDialogoGuardar TZRBDBGrid::DialogoGuardarArchivo;
 TZRBDBGrid::TProcedimientoIA TZRBDBGrid::ProcedimientoIA;
@@ -46,8 +46,8 @@ TZRBDBGrid::~TZRBDBGrid()
 {
     if (auto* fuente = qobject_cast<TZRBDataSource*>(DataSource()); fuente && fuente->MyGrid() == this)
         fuente->SetMyGrid(nullptr);
-    if (fPopupMenu && fPopupMenu->property(rejilla_zrb::kPropiedadComponenteMenu).value<QObject*>() == this)
-        fPopupMenu->setProperty(rejilla_zrb::kPropiedadComponenteMenu, QVariant());
+    if (fPopupMenu && fPopupMenu->property(zrbDbGrid::kPropiedadComponenteMenu).value<QObject*>() == this)
+        fPopupMenu->setProperty(zrbDbGrid::kPropiedadComponenteMenu, QVariant());
 }
 
 TDataSet* TZRBDBGrid::Datos() const
@@ -152,7 +152,7 @@ int TZRBDBGrid::NumeroColumnasExportables() const
 
 void TZRBDBGrid::SetCustomRowHeight(int Valor)
 {
-    if (Valor == fCustomRowHeight || Valor < rejilla_zrb::kAlturaMinimaFilaRejilla)
+    if (Valor == fCustomRowHeight || Valor < zrbDbGrid::kAlturaMinimaFilaRejilla)
         return;
     fCustomRowHeight = Valor;
     ApplyRowHeight();
@@ -171,7 +171,7 @@ void TZRBDBGrid::ApplyRowHeight()
     const int alto = fUseCustomRowHeight ? fCustomRowHeight
                                          : QFontMetrics(font()).boundingRect(QStringLiteral("Wg")).height() + 4;
     QHeaderView* cabecera = verticalHeader();
-    cabecera->setMinimumSectionSize(qMin(alto, rejilla_zrb::kAlturaMinimaFilaRejilla));
+    cabecera->setMinimumSectionSize(qMin(alto, zrbDbGrid::kAlturaMinimaFilaRejilla));
     cabecera->setDefaultSectionSize(alto);
     // Another height shows another number of rows: the plain grid asks for
     // its rows again as on a resize.
@@ -229,7 +229,7 @@ void TZRBDBGrid::PrepararMenu()
 
     if (propio && fPopupMenu->actions().size() > 2)
         fPopupMenu->insertSeparator(fPopupMenu->actions().value(2));
-    fPopupMenu->setProperty(rejilla_zrb::kPropiedadComponenteMenu, QVariant::fromValue<QObject*>(this));
+    fPopupMenu->setProperty(zrbDbGrid::kPropiedadComponenteMenu, QVariant::fromValue<QObject*>(this));
 }
 
 void TZRBDBGrid::contextMenuEvent(QContextMenuEvent* Evento)
@@ -239,7 +239,7 @@ void TZRBDBGrid::contextMenuEvent(QContextMenuEvent* Evento)
         return;
     }
     // The menu may serve several grids: it tells its items which one.
-    fPopupMenu->setProperty(rejilla_zrb::kPropiedadComponenteMenu, QVariant::fromValue<QObject*>(this));
+    fPopupMenu->setProperty(zrbDbGrid::kPropiedadComponenteMenu, QVariant::fromValue<QObject*>(this));
     fPopupMenu->popup(Evento->globalPos());
     Evento->accept();
 }
@@ -258,7 +258,7 @@ TZRBDBGrid* TZRBDBGridPopupHandler::RejillaDeItem(QObject* Sender)
         return nullptr;
     for (QObject* asociado : item->associatedObjects()) {
         if (auto* menu = qobject_cast<QMenu*>(asociado)) {
-            QObject* componente = menu->property(rejilla_zrb::kPropiedadComponenteMenu).value<QObject*>();
+            QObject* componente = menu->property(zrbDbGrid::kPropiedadComponenteMenu).value<QObject*>();
             if (auto* rejilla = qobject_cast<TZRBDBGrid*>(componente))
                 return rejilla;
         }

@@ -24,7 +24,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TField;
 using fw::db::TColumnKind;
 
-namespace rejilla_zrb_exportar {
+namespace zrbDbGridExportar {
 
 // A column to export, taken before the table is read again.
 struct TColumnaExportar {
@@ -217,11 +217,11 @@ bool DialogoGuardarPorDefectoExportar(QWidget* Padre, const QString& Titulo, con
     return true;
 }
 
-} // namespace rejilla_zrb_exportar
+} // namespace zrbDbGridExportar
 
 bool TZRBDBGrid::ExportarAExcel(const QString& NombreFichero, const QString& Opciones)
 {
-    using namespace rejilla_zrb_exportar;
+    using namespace zrbDbGridExportar;
     const QString opciones = Opciones.toUpper();
     const bool sinDialogo = opciones.contains(QLatin1String("SINDIALOGO"));
     bool csv = opciones.contains(QLatin1String("FORMATOCSV"));

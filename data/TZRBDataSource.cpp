@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -74,7 +75,8 @@ struct TGanchoCambioEstadoDataSource {
             return;
         try {
             Origen->FOldStateChangeEvent(Sender);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
     }
 };

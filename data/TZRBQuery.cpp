@@ -6,6 +6,7 @@
 #include "data/ResultadoConsulta.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
 
 namespace {
 
@@ -162,5 +163,6 @@ void TZRBQuery::Refresh()
         TDataSet::Refresh();
     } catch (...) {
         // A failed refresh leaves the rows that were there.
+        fw::dataset::FalloTolerado("a failed refresh leaves the rows that were there");
     }
 }

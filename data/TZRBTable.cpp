@@ -4,6 +4,7 @@
 
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
+#include "platform/dataset/FallosTolerados.h"
 
 using fw::dataset::TFila;
 
@@ -17,6 +18,7 @@ TZRBTable::~TZRBTable()
     try {
         Close();
     } catch (...) {
+        fw::dataset::FalloTolerado("closing in a destructor");
     }
 }
 
@@ -161,7 +163,7 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     return true;
 }
 
-namespace tzrbtabla_navegacion {
+namespace zrbTable {
 
 int CapacidadVentana(const TZRBTable& T)
 {
@@ -169,7 +171,7 @@ int CapacidadVentana(const TZRBTable& T)
                         TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueContiguo));
 }
 
-} // namespace tzrbtabla_navegacion
+} // namespace zrbTable
 
 bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
 {
@@ -185,7 +187,7 @@ bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
     if (filas.isEmpty())
         return false;
     d.Filas.append(filas);
-    const int sobran = static_cast<int>(d.Filas.size()) - tzrbtabla_navegacion::CapacidadVentana(T);
+    const int sobran = static_cast<int>(d.Filas.size()) - zrbTable::CapacidadVentana(T);
     if (sobran > 0) {
         d.Filas.erase(d.Filas.begin(), d.Filas.begin() + sobran);
         d.Pos -= sobran;
@@ -211,7 +213,7 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
     const int anadidas = static_cast<int>(filas.size());
     d.Filas = filas + d.Filas;
     d.Pos += anadidas;
-    const int sobran = static_cast<int>(d.Filas.size()) - tzrbtabla_navegacion::CapacidadVentana(T);
+    const int sobran = static_cast<int>(d.Filas.size()) - zrbTable::CapacidadVentana(T);
     if (sobran > 0) {
         d.Filas.erase(d.Filas.end() - sobran, d.Filas.end());
         d.Fin = false;

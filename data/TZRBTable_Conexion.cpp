@@ -8,8 +8,9 @@
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/dataset/FallosTolerados.h"
 
-namespace tzrbtabla_conexion {
+namespace zrbTableConexion {
 
 const QString kDatabaseEmpresaTabla = QStringLiteral("Database");
 const QString kAliasEmpresaTabla = QStringLiteral("ZRBPDX");
@@ -22,9 +23,9 @@ fw::db::TDbException SinConexion(const QString& Tabla)
     return fw::db::TDbException(error);
 }
 
-} // namespace tzrbtabla_conexion
+} // namespace zrbTableConexion
 
-using namespace tzrbtabla_conexion;
+using namespace zrbTableConexion;
 
 void TZRBTable::SetDatabaseName(const QString& Valor)
 {
@@ -127,10 +128,12 @@ void TZRBTable::Refresh()
             try {
                 detalle->SetBookMark(marca);
             } catch (...) {
+                fw::dataset::FalloTolerado("a detail table back on its row");
             }
         }
     } catch (...) {
         // A refresh that fails leaves the table as the failure left it.
+        fw::dataset::FalloTolerado("a failed refresh leaves the table as it was");
     }
 }
 

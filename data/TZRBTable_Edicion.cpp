@@ -8,6 +8,8 @@
 #include "data/TZRBTable_Interno.h"
 
 #include "common/helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <cmath>
 #include <limits>
@@ -15,7 +17,7 @@
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
 
-namespace tzrbtabla_edicion {
+namespace zrbTableEdicion {
 
 const QString kModificadoPorOtro = QStringLiteral(
     "¡El registro ha sido modificado por otro usuario! Debe cancelar la edición, salir e intentarlo de nuevo.");
@@ -66,9 +68,9 @@ bool MismoValorEdicion(const QVariant& A, const QVariant& B, TColumnKind Tipo)
     fw::dataset::Abort();
 }
 
-} // namespace tzrbtabla_edicion
+} // namespace zrbTableEdicion
 
-using namespace tzrbtabla_edicion;
+using namespace zrbTableEdicion;
 
 bool TZRBTable::CanModify() const
 {
@@ -93,7 +95,7 @@ void TZRBTable::InternalInsert(bool)
     TZRBTableInterno::InstalarGanchos(*this);
 }
 
-namespace tzrbtabla_edicion {
+namespace zrbTableEdicion {
 
 // "c1 = ? AND c2 = ?" over the columns Cols with the values of Fila (a null
 // value: "c IS NULL").
@@ -123,7 +125,7 @@ void Ejecutar(TZRBTable& T, fw::db::TDbConnection& C, const TSentenciaTabla& S, 
         *Filas = r.RowsAffected;
 }
 
-} // namespace tzrbtabla_edicion
+} // namespace zrbTableEdicion
 
 QVector<int> TZRBTableInterno::ColumnasIdentidad(const TZRBTable& T)
 {
@@ -318,11 +320,13 @@ void TZRBTableInterno::AlNuevoRegistro(TZRBTable& T)
                 T.FieldByName(T.d->CamposOrden.at(i))->SetValue(maestro->FieldByName(nombres.at(i).trimmed())->Value());
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("a detail's link fields filled as far as they go");
     }
     try {
         if (T.d->OldOnNewRecord)
             T.d->OldOnNewRecord(T);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -332,6 +336,7 @@ void TZRBTableInterno::TrasBorrar(TZRBTable& T)
     try {
         if (T.d->OldAfterDelete)
             T.d->OldAfterDelete(T);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }

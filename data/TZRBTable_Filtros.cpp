@@ -66,7 +66,7 @@ void TZRBTable::SetFiltroUsuario(const QString& Valor)
         TZRBTableInterno::ReabrirSiAbierta(*this);
 }
 
-namespace tzrbtabla_limite {
+namespace zrbTableFiltros {
 
 // Long enough for any honest condition on a large table; a statement the
 // user's text keeps running past it is a runaway.
@@ -76,16 +76,16 @@ int& TiempoLimiteFiltroUsuarioMs()
     return milisegundos;
 }
 
-} // namespace tzrbtabla_limite
+} // namespace zrbTableFiltros
 
 int TZRBTable::TiempoLimiteFiltroUsuario()
 {
-    return tzrbtabla_limite::TiempoLimiteFiltroUsuarioMs();
+    return zrbTableFiltros::TiempoLimiteFiltroUsuarioMs();
 }
 
 void TZRBTable::SetTiempoLimiteFiltroUsuario(int Milisegundos)
 {
-    tzrbtabla_limite::TiempoLimiteFiltroUsuarioMs() = qMax(0, Milisegundos);
+    zrbTableFiltros::TiempoLimiteFiltroUsuarioMs() = qMax(0, Milisegundos);
 }
 
 int TZRBTableInterno::TiempoLimite(const TZRBTable& T)
@@ -151,7 +151,7 @@ void TZRBTableInterno::Filtrar(TZRBTable& T, bool& Accept)
         Accept = T.CumpleFiltroCalculado();
 }
 
-namespace tzrbtabla_filtros {
+namespace zrbTableFiltros {
 
 template <typename V>
 bool CompararFiltro(const V& Campo, const QString& Op, const V& Valor, bool& Resultado)
@@ -173,13 +173,13 @@ bool CompararFiltro(const V& Campo, const QString& Op, const V& Valor, bool& Res
     return true;
 }
 
-} // namespace tzrbtabla_filtros
+} // namespace zrbTableFiltros
 
 // Terms "Field op value" joined by " AND " (all must hold) or else by
 // " OR " (one must). The field is on the left, the value word on the right.
 bool TZRBTable::CumpleFiltroCalculado()
 {
-    using tzrbtabla_filtros::CompararFiltro;
+    using zrbTableFiltros::CompararFiltro;
     const bool todos = fFiltroCalculado.contains(QStringLiteral(" AND "));
     const QStringList terminos = fFiltroCalculado.split(todos ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
     bool accept = true;

@@ -21,7 +21,7 @@
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
 
-namespace tzrbtabla_indices {
+namespace zrbTableIndices {
 
 const QString kDbo = QStringLiteral("dbo.");
 
@@ -42,9 +42,9 @@ int IndiceDe(const QStringList& Lista, const QString& Nombre)
     return -1;
 }
 
-} // namespace tzrbtabla_indices
+} // namespace zrbTableIndices
 
-using namespace tzrbtabla_indices;
+using namespace zrbTableIndices;
 
 QString TZRBTableInterno::NombreSQL(const TZRBTable& T)
 {

@@ -8,7 +8,7 @@
 using fw::db::TColumnKind;
 using fw::dataset::TFila;
 
-namespace tzrbtabla_rangos {
+namespace zrbTableRangos {
 
 struct TTrozo {
     QString Sql;
@@ -77,9 +77,9 @@ QString TextoClave(const QVariant& V, TColumnKind Tipo)
     }
 }
 
-} // namespace tzrbtabla_rangos
+} // namespace zrbTableRangos
 
-using namespace tzrbtabla_rangos;
+using namespace zrbTableRangos;
 
 // ---- Ranges ----
 
@@ -270,7 +270,7 @@ void TZRBTable::FindNearest(const QVariantList& KeyValues)
 
 // ---- Locate and Lookup ----
 
-namespace tzrbtabla_rangos {
+namespace zrbTableRangos {
 
 bool CoincideValor(const fw::dataset::TField& Campo, const QVariant& Valor, const QVariant& Buscado,
                    fw::dataset::TLocateOptions Opciones)
@@ -297,7 +297,7 @@ QString EscaparLike(QString Texto)
     return Texto;
 }
 
-} // namespace tzrbtabla_rangos
+} // namespace zrbTableRangos
 
 TSentenciaTabla TZRBTableInterno::CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                                   const QVariantList& Valores, fw::dataset::TLocateOptions Opciones)

@@ -7,6 +7,7 @@
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TfMANTAVER.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TForm.h"
 
 #include <QAction>
@@ -85,7 +86,8 @@ void QuitarFiltros(fw::dataset::TDataSet* DataSet)
     try {
         DataSet->SetFilter(QString());
         DataSet->SetFiltered(false);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 

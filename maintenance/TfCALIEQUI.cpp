@@ -31,7 +31,6 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
-namespace mm = maestrosMantenimiento;
 
 void RegistrarMaestrosMantenimiento()
 {
@@ -40,7 +39,7 @@ void RegistrarMaestrosMantenimiento()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALIMECA"), [] { return new TfCALIMECA(); });
 }
 
-namespace tfCALIEQUI {
+namespace tfCaliEqui {
 
 const QString kNoEsPosibleGrabar = QStringLiteral("¡No es posible grabar el registro!. Motivo: ");
 const QString kCodigoVacio = QStringLiteral("¡El Código de Equipo no puede estar vacío!");
@@ -51,9 +50,7 @@ bool EditandoEquipo(const TDataSet* Tabla)
 }
 
 
-} // namespace tfCALIEQUI
-
-namespace teq = tfCALIEQUI;
+} // namespace tfCaliEqui
 
 // ------------------------------------------------------------ components
 
@@ -128,20 +125,20 @@ void TfCALIEQUI::EnlazarEventosEquipo()
         // first.
         if (TModuloDatos::EsTablaVacia(Table1) && Table1->State() != TDataSetState::dsInsert)
             fw::dataset::Abort();
-        if (teq::EditandoEquipo(Table1) && !GrabarEquipo())
+        if (tfCaliEqui::EditandoEquipo(Table1) && !GrabarEquipo())
             fw::dataset::Abort();
     };
     // A group being typed puts the form in its editing state, as the
     // equipment does: it is saved or cancelled with the same buttons.
     connect(DSGATablas, &fw::dataset::TDataSource::StateChange, this, [this] {
-        ActivarControlesEdicion(teq::EditandoEquipo(Table1) || teq::EditandoEquipo(GATablas));
+        ActivarControlesEdicion(tfCaliEqui::EditandoEquipo(Table1) || tfCaliEqui::EditandoEquipo(GATablas));
     });
     connect(DBGridGA, &QAbstractItemView::doubleClicked, this, [this] { DBGridGADblClick(DBGridGA); });
     connect(GridCalibracion, &QAbstractItemView::doubleClicked, this,
             [this] { GridCalibracionDblClick(GridCalibracion); });
     for (QWidget* control : std::initializer_list<QWidget*>{EditCodigoProveedor, EditCodigoGama, EditCodigoProceso,
                                                             EditCodigoMetodoCalibracion})
-        mm::AlDobleClic(control, [this, control] { Proteger([this, control] { BuscarDatosEquipo(control); }); });
+        maestrosMantenimiento::AlDobleClic(control, [this, control] { Proteger([this, control] { BuscarDatosEquipo(control); }); });
     for (TZRBDBGrid* rejilla : {DBGridGA, GridUso, GridCalibracion})
         rejilla->Loaded();
     for (TZRBDataSource* fuente : {DSGATablas, DSTemporalUso, DSCalibracion})
@@ -157,7 +154,7 @@ void TfCALIEQUI::TrasCrear()
     PageControl1->setCurrentWidget(TabGeneral);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
     TMDMantenimiento::LimitarContadores(*Table1);
-    mm::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarEquipo(); }); });
+    maestrosMantenimiento::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarEquipo(); }); });
     // Cancelling drops the equipment and the group being typed alike.
     auto cancelar = [this] {
         Proteger([this] {
@@ -165,8 +162,8 @@ void TfCALIEQUI::TrasCrear()
             Table1->Cancel();
         });
     };
-    mm::RedirigirBoton(pbCancelar, this, cancelar);
-    mm::RedirigirItem(CancelarEdicion1, this, cancelar);
+    maestrosMantenimiento::RedirigirBoton(pbCancelar, this, cancelar);
+    maestrosMantenimiento::RedirigirItem(CancelarEdicion1, this, cancelar);
     Proteger([this] {
         // The history in the order of the equipment, whatever the table's
         // primary order.
@@ -204,7 +201,7 @@ void TfCALIEQUI::Table1CalcFields(QObject*)
     auto descripcion = [](const QString& Tabla, const QString& Codigo) {
         if (Codigo.trimmed().isEmpty())
             return QVariant();
-        const QVariant v = mm::ValorConsulta(QStringLiteral("SELECT Descripcion FROM ") + Tabla
+        const QVariant v = maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT Descripcion FROM ") + Tabla
                                                  + QStringLiteral(" WHERE Codigo = ?"),
                                              {Codigo});
         return v.isNull() ? QVariant() : QVariant(v.toString());
@@ -220,7 +217,7 @@ void TfCALIEQUI::Table1CalcFields(QObject*)
     const QString codigo = texto("CodigoEquipo");
     QVariant grupo;
     if (!codigo.isEmpty())
-        grupo = mm::ValorConsulta(QStringLiteral("SELECT GrupoAnalisis FROM GRANTAB WHERE NombreTabla = ? AND "
+        grupo = maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT GrupoAnalisis FROM GRANTAB WHERE NombreTabla = ? AND "
                                                  "ClaveTabla = ? ORDER BY GrupoAnalisis"),
                                   {ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName())
                                                : QStringLiteral("EQUIPO"),
@@ -244,7 +241,7 @@ QString TfCALIEQUI::TextoProveedor(int CodigoProveedor)
 {
     if (CodigoProveedor == 0)
         return QString();
-    const QList<QVariantList> filas = mm::FilasConsulta(
+    const QList<QVariantList> filas = maestrosMantenimiento::FilasConsulta(
         QStringLiteral("SELECT Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Telefono, PersonaContacto "
                        "FROM PROVEEDR WHERE Codigo = ?"),
         {CodigoProveedor});
@@ -275,7 +272,7 @@ void TfCALIEQUI::MostrarCajas(TField* Campo)
             const QVariant procedimiento =
                 metodo.trimmed().isEmpty()
                     ? QVariant()
-                    : mm::ValorConsulta(QStringLiteral("SELECT Procedimiento FROM METOCALI WHERE Codigo = ?"),
+                    : maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT Procedimiento FROM METOCALI WHERE Codigo = ?"),
                                         {metodo});
             MemoProcedimiento->setPlainText(procedimiento.toString());
         }
@@ -291,13 +288,13 @@ void TfCALIEQUI::MostrarCajas(TField* Campo)
 
 bool TfCALIEQUI::ValidarDatos(int)
 {
-    if (!teq::EditandoEquipo(Table1) || ActiveControl() == pbCancelar)
+    if (!tfCaliEqui::EditandoEquipo(Table1) || ActiveControl() == pbCancelar)
         return true;
     // An equipment is known by its code: whatever road saves it (the
     // accept button with the code still in its edit, a move), a record
     // without one is refused, with what was typed kept on screen.
     if (const TField* codigo = CampoClave(); codigo && codigo->AsString().trimmed().isEmpty()) {
-        MensajeAviso(teq::kCodigoVacio);
+        MensajeAviso(tfCaliEqui::kCodigoVacio);
         DevolverFoco(EditCodigoEquipo);
         return false;
     }
@@ -315,7 +312,7 @@ bool TfCALIEQUI::ValidarDatos(int)
 
 bool TfCALIEQUI::GrabarTablaEquipo(TZRBTable* Tabla)
 {
-    if (!teq::EditandoEquipo(Tabla))
+    if (!tfCaliEqui::EditandoEquipo(Tabla))
         return true;
     try {
         Tabla->Post();
@@ -323,7 +320,7 @@ bool TfCALIEQUI::GrabarTablaEquipo(TZRBTable* Tabla)
         return false;   // the check that refused it has told the user
     } catch (const std::exception&) {
         // The entry stays on screen, with the reason, to be put right.
-        MensajeAviso(teq::kNoEsPosibleGrabar + TraducirExcepcion(std::current_exception()).Texto);
+        MensajeAviso(tfCaliEqui::kNoEsPosibleGrabar + TraducirExcepcion(std::current_exception()).Texto);
         return false;
     }
     return true;
@@ -341,7 +338,7 @@ bool TfCALIEQUI::GrabarEquipo()
 
 void TfCALIEQUI::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key == Qt::Key_Escape && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier && teq::EditandoEquipo(GATablas)) {
+    if (Key == Qt::Key_Escape && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier && tfCaliEqui::EditandoEquipo(GATablas)) {
         Key = 0;
         Proteger([this] {
             GATablas->Cancel();

@@ -19,9 +19,8 @@
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
-namespace mm = maestrosMantenimiento;
 
-namespace tfCALIEQUIAccesos {
+namespace tfCaliEquiAccesos {
 
 // The keyed table or query of another form by its component name.
 TDataSet* DataSetDe(QWidget* Form, const char* Nombre)
@@ -42,9 +41,7 @@ void EscribirEnControl(QObject* Control, const QString& Texto)
     }
 }
 
-} // namespace tfCALIEQUIAccesos
-
-namespace acc = tfCALIEQUIAccesos;
+} // namespace tfCaliEquiAccesos
 
 // ------------------------------------------------------------ other programs
 
@@ -52,14 +49,14 @@ void TfCALIEQUI::pbAccederA_PlanMantenimientoClick(QObject*)
 {
     Proteger([this] {
         const QString codigo = CodigoEquipoActual();
-        QWidget* form = mm::AbrirProgramaAutorizado(TituloPlan(), QStringLiteral("TfMANTPMAN"),
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloPlan(), QStringLiteral("TfMANTPMAN"),
                                                     QStringLiteral("fMANTPMAN"));
         if (!form)
             return;
         // The plan is asked for the equipment as its user would ask: the
         // code typed in, the field left, the preselection applied.
         QObject* edit = fw::ui::BuscarHijo(form, QStringLiteral("EditCodigoEquipo"));
-        acc::EscribirEnControl(edit, codigo);
+        tfCaliEquiAccesos::EscribirEnControl(edit, codigo);
         fw::ui::InvocarMetodo(form, QStringLiteral("EditCodigoEquipoExit"), edit);
         fw::ui::InvocarMetodo(form, QStringLiteral("pbPreseleccionDatosClick"),
                               fw::ui::BuscarHijo(form, QStringLiteral("pbPreseleccionDatos")));
@@ -71,15 +68,15 @@ void TfCALIEQUI::AbrirFiltradoPorEquipo(const QString& Titulo, const QString& Cl
 {
     Proteger([&] {
         const QString codigo = CodigoEquipoActual();
-        QWidget* form = mm::AbrirProgramaAutorizado(Titulo, Clase, NombreForm);
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(Titulo, Clase, NombreForm);
         if (!form)
             return;
         // The opened form shows and makes only this equipment's rows: its
         // filter carries the code as a quoted literal, never as SQL.
-        if (TDataSet* tabla = acc::DataSetDe(form, "Table1")) {
+        if (TDataSet* tabla = tfCaliEquiAccesos::DataSetDe(form, "Table1")) {
             tabla->CheckBrowseMode();
             tabla->SetFiltered(false);
-            tabla->SetFilter(mm::FiltroCodigoEquipo(codigo));
+            tabla->SetFilter(maestrosMantenimiento::FiltroCodigoEquipo(codigo));
             tabla->SetFiltered(true);
         }
         // New rows there start with this equipment (the form cleared its
@@ -110,7 +107,7 @@ void TfCALIEQUI::AbrirListadoEquipo(const QString& Titulo, const QString& Clase,
 {
     Proteger([&] {
         const QString codigo = CodigoEquipoActual();
-        QWidget* form = mm::AbrirProgramaAutorizado(Titulo, Clase, NombreForm, QStringLiteral("Create"));
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(Titulo, Clase, NombreForm, QStringLiteral("Create"));
         if (!form)
             return;
         form->setProperty("DesdeEquipoInicial", codigo);
@@ -135,9 +132,9 @@ void TfCALIEQUI::IntroducirunNuevoRegistrodeCalibracin1Click(QObject*)
         const QString codigo = CodigoEquipoActual();
         if (codigo.isEmpty())
             return;
-        QWidget* form = mm::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
                                                     QStringLiteral("fCALICALB"));
-        TDataSet* tabla = acc::DataSetDe(form, "Table1");
+        TDataSet* tabla = tfCaliEquiAccesos::DataSetDe(form, "Table1");
         if (!tabla)
             return;
         // A new record there, as its add would start it, for this equipment.
@@ -154,9 +151,9 @@ void TfCALIEQUI::AccederalRegistrodeCalibracinAsociado1Click(QObject*)
         if (!Calibracion->Active() || TModuloDatos::EsTablaVacia(Calibracion))
             return;
         const QVariant numero = Calibracion->FieldByName(QStringLiteral("NumeroRegistro"))->Value();
-        QWidget* form = mm::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
                                                     QStringLiteral("fCALICALB"));
-        if (auto* tabla = qobject_cast<TZRBTable*>(acc::DataSetDe(form, "Table1"))) {
+        if (auto* tabla = qobject_cast<TZRBTable*>(tfCaliEquiAccesos::DataSetDe(form, "Table1"))) {
             tabla->CheckBrowseMode();
             tabla->FindKey({numero});
         }

@@ -16,6 +16,7 @@
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFile>
@@ -34,9 +35,8 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
-namespace mm = maestrosMantenimiento;
 
-namespace tfCALIEQUIDatos {
+namespace tfCaliEquiDatos {
 
 // The instances of the usage table in use: each open master has its own
 // temporary table, whatever name the launcher gives the form later.
@@ -68,9 +68,7 @@ bool EditandoTablaEquipo(const TDataSet* Tabla)
     return Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert;
 }
 
-} // namespace tfCALIEQUIDatos
-
-namespace eqd = tfCALIEQUIDatos;
+} // namespace tfCaliEquiDatos
 
 TfCALIEQUI::TDialogoImagen TfCALIEQUI::DialogoAbrirImagen;
 
@@ -84,7 +82,7 @@ void TfCALIEQUI::TrasCambioRegistro()
     // The calibration history and the analysis groups of this equipment.
     if (Calibracion->Active())
         Calibracion->SetRange({codigo}, {codigo});
-    if (GATablas->Active() && !eqd::EditandoTablaEquipo(GATablas)) {
+    if (GATablas->Active() && !tfCaliEquiDatos::EditandoTablaEquipo(GATablas)) {
         const QString tabla = ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName())
                                           : QStringLiteral("EQUIPO");
         GATablas->SetRange({tabla, codigo}, {tabla, codigo});
@@ -100,9 +98,9 @@ void TfCALIEQUI::CrearTablaUsoTemporal()
     TfGENEINIC* servicios = TfGENEINIC::Instancia();
     if (!servicios || !ModuloDatos)
         return;
-    fInstanciaUso = eqd::ReservarInstanciaUsoEquipo();
+    fInstanciaUso = tfCaliEquiDatos::ReservarInstanciaUsoEquipo();
     fCreandoUso = true;
-    Proteger([&] { servicios->CreacionTablaOK(TemporalUso, eqd::DefinicionTablaUso(fInstanciaUso)); });
+    Proteger([&] { servicios->CreacionTablaOK(TemporalUso, tfCaliEquiDatos::DefinicionTablaUso(fInstanciaUso)); });
     fCreandoUso = false;
 }
 
@@ -179,9 +177,10 @@ void TfCALIEQUI::FormDestroy(QObject*)
                 TemporalUso->DeleteTable();
         }
     } catch (...) {
+        fw::dataset::FalloTolerado("dropping the form's work table");
     }
     if (fInstanciaUso > 0)
-        eqd::InstanciasUsoEquipo().remove(fInstanciaUso);
+        tfCaliEquiDatos::InstanciasUsoEquipo().remove(fInstanciaUso);
     fInstanciaUso = 0;
 }
 
@@ -192,7 +191,7 @@ void TfCALIEQUI::GATablasCalcFields(QObject*)
     const QString grupo = GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
     QVariantList fila;
     if (!grupo.isEmpty()) {
-        const QList<QVariantList> filas = mm::FilasConsulta(
+        const QList<QVariantList> filas = maestrosMantenimiento::FilasConsulta(
             QStringLiteral("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ? ORDER BY CategoriaGrupo"),
             {grupo});
         if (!filas.isEmpty())
@@ -235,7 +234,7 @@ void TfCALIEQUI::DBGridGADblClick(QObject*)
             else
                 GATablas->Edit();
         }
-        if (!eqd::EditandoTablaEquipo(GATablas))
+        if (!tfCaliEquiDatos::EditandoTablaEquipo(GATablas))
             return;
         // The categories the user may use for equipment are offered; the
         // group's code is the last of the key chosen.
@@ -263,12 +262,12 @@ void TfCALIEQUI::SeleccionMultipleDeGAClick(QObject*)
 
 void TfCALIEQUI::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    MensajeInformacion(mm::TextoNoDisponible(QStringLiteral("Copiar GAs a otros Equipos")));
+    MensajeInformacion(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Copiar GAs a otros Equipos")));
 }
 
 void TfCALIEQUI::EliminarGAsEnRegistrosClick(QObject*)
 {
-    MensajeInformacion(mm::TextoNoDisponible(QStringLiteral("Eliminar GAs en Equipos")));
+    MensajeInformacion(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Eliminar GAs en Equipos")));
 }
 
 // ------------------------------------------------------------ photograph
@@ -286,9 +285,9 @@ void TfCALIEQUI::CargarFoto()
     const QString clave = ClaveFoto();
     QPixmap imagen;
     if (!clave.isEmpty() && ModuloDatos) {
-        const QVariant datos = mm::ValorConsulta(
+        const QVariant datos = maestrosMantenimiento::ValorConsulta(
             QStringLiteral("SELECT Objeto FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
-            {ModuloDatos->NombreTablaOriginal(Table1->TableName()), clave, eqd::kIdFoto});
+            {ModuloDatos->NombreTablaOriginal(Table1->TableName()), clave, tfCaliEquiDatos::kIdFoto});
         if (!datos.isNull())
             imagen.loadFromData(datos.toByteArray());
     }
@@ -316,13 +315,13 @@ bool TfCALIEQUI::GuardarFoto(const QString& Archivo)
     // The stored picture is replaced: the old one goes first.
     QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
         QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
-        QStringLiteral("Database"), QString(), {tabla, clave, eqd::kIdFoto});
+        QStringLiteral("Database"), QString(), {tabla, clave, tfCaliEquiDatos::kIdFoto});
     if (!EsFalloSentenciaSQL(r) && !Archivo.isEmpty())
         r = ModuloDatos->EjecutarSentenciaSQLParametros(
             QStringLiteral("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto, Objeto, Nombre) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             QStringLiteral("Database"), QString(),
-            {tabla, clave, eqd::kIdFoto, QStringLiteral("Imagen"), datos, QFileInfo(Archivo).fileName()});
+            {tabla, clave, tfCaliEquiDatos::kIdFoto, QStringLiteral("Imagen"), datos, QFileInfo(Archivo).fileName()});
     CargarFoto();
     return !EsFalloSentenciaSQL(r);
 }

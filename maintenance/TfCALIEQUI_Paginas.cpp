@@ -34,7 +34,7 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
 
-namespace tfCALIEQUIPaginas {
+namespace tfCaliEquiPaginas {
 
 // The look of the boxes the user reads and never types in.
 void SoloLecturaEquipo(QWidget* Control)
@@ -117,14 +117,13 @@ QToolButton* BotonEquipo(QWidget* Padre, const char* Nombre, const QString& Pist
     return b;
 }
 
-} // namespace tfCALIEQUIPaginas
+} // namespace tfCaliEquiPaginas
 
-namespace pag = tfCALIEQUIPaginas;
 using pantallasMantenimiento::ColumnaRejilla;
 
 void TfCALIEQUI::CrearPaginaGeneral()
 {
-    pag::TRejillaCampos p = pag::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"),
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"),
                                              DataSource1);
     QWidget* pg = TabGeneral;
     EditCodigoEquipo = p.Enlazar(new fw::ui::TDBEdit(pg), "EditCodigoEquipo", "CodigoEquipo");
@@ -153,7 +152,7 @@ void TfCALIEQUI::CrearPaginaGeneral()
     MemoProveedor->setReadOnly(true);
     MemoProveedor->setFocusPolicy(Qt::NoFocus);
     MemoProveedor->setMaximumHeight(110);
-    pag::SoloLecturaEquipo(MemoProveedor);
+    tfCaliEquiPaginas::SoloLecturaEquipo(MemoProveedor);
 
     p.Poner(QStringLiteral("Código Equipo"), EditCodigoEquipo, 0, 0);
     p.Poner(QStringLiteral("Descripción"), EditDescripcion, 0, 2);
@@ -220,7 +219,7 @@ void TfCALIEQUI::CrearPaginaGeneral()
     p.Rejilla->addWidget(cajaGA, 8, 2, 3, 2);
 
     // The photograph: dropped files or "Examinar...".
-    PanelFoto = new pag::TPanelFotoEquipo(this, pg);
+    PanelFoto = new tfCaliEquiPaginas::TPanelFotoEquipo(this, pg);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
     PanelFoto->setFrameShape(QFrame::StyledPanel);
     PanelFoto->setMinimumSize(160, 120);
@@ -253,7 +252,7 @@ void TfCALIEQUI::CrearPaginaGeneral()
 
 void TfCALIEQUI::CrearPaginaUso()
 {
-    pag::TRejillaCampos p = pag::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso", QStringLiteral("Datos de Uso"),
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso", QStringLiteral("Datos de Uso"),
                                              DataSource1);
     EditPrimerUso = new QLineEdit(TabDatosUso);
     EditPrimerUso->setObjectName(QStringLiteral("EditPrimerUso"));
@@ -262,7 +261,7 @@ void TfCALIEQUI::CrearPaginaUso()
     for (QLineEdit* fecha : {EditPrimerUso, EditUltimoUso}) {
         fecha->setReadOnly(true);
         fecha->setMaximumWidth(120);
-        pag::SoloLecturaEquipo(fecha);
+        tfCaliEquiPaginas::SoloLecturaEquipo(fecha);
     }
     p.Poner(QStringLiteral("Primer Uso"), EditPrimerUso, 0, 0);
     p.Poner(QStringLiteral("Último Uso"), EditUltimoUso, 0, 2);
@@ -271,7 +270,7 @@ void TfCALIEQUI::CrearPaginaUso()
     GridUso->setObjectName(QStringLiteral("GridUso"));
     GridUso->SetDataSource(DSTemporalUso);
     GridUso->ReadOnly = true;
-    pag::SoloLecturaEquipo(GridUso);
+    tfCaliEquiPaginas::SoloLecturaEquipo(GridUso);
     GridUso->SetColumns({ColumnaRejilla("UnidadMedida", QStringLiteral("Unidad de Medida"), 150),
                          ColumnaRejilla("UsoMantenimiento", QStringLiteral("Uso Mantenimiento"), 130),
                          ColumnaRejilla("UsoProduccion", QStringLiteral("Uso Producción"), 130),
@@ -303,7 +302,7 @@ void TfCALIEQUI::CrearTablaUso()
 
 void TfCALIEQUI::CrearPaginaMantenimiento()
 {
-    pag::TRejillaCampos p = pag::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
                                              QStringLiteral("Datos Mantenimiento"), DataSource1);
     QWidget* pg = TabDatosMantenimiento;
     EditTipoMantenimiento = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoMantenimiento", "TipoMantenimiento");
@@ -326,7 +325,7 @@ void TfCALIEQUI::CrearPaginaMantenimiento()
 
 void TfCALIEQUI::CrearPaginaCalibracion()
 {
-    pag::TRejillaCampos p = pag::NuevaPagina(PageControl1, TabDatosCalibracion, "TabDatosCalibracion",
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosCalibracion, "TabDatosCalibracion",
                                              QStringLiteral("Datos Calibración"), DataSource1);
     QWidget* pg = TabDatosCalibracion;
     EditTipoCalibracion = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoCalibracion", "TipoCalibracion");
@@ -360,7 +359,7 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     MemoProcedimiento->setMaximumHeight(160);
     MemoProcedimiento->setReadOnly(true);
     MemoProcedimiento->setFocusPolicy(Qt::NoFocus);
-    pag::SoloLecturaEquipo(MemoProcedimiento);
+    tfCaliEquiPaginas::SoloLecturaEquipo(MemoProcedimiento);
 
     p.Poner(QStringLiteral("Tipo Calibración"), EditTipoCalibracion, 0, 0);
     p.Poner(QStringLiteral("Intervalo (meses)"), EditIntervaloCalibracion, 0, 2);
@@ -382,7 +381,7 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     auto* campoMedida = new QGroupBox(QStringLiteral("Campo de Medida"), pg);
     campoMedida->setObjectName(QStringLiteral("GroupCampoMedida"));
     auto* rm = new QGridLayout(campoMedida);
-    pag::TRejillaCampos m{campoMedida, rm, DataSource1};
+    tfCaliEquiPaginas::TRejillaCampos m{campoMedida, rm, DataSource1};
     EditCampoMedidaDesde = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaDesde", "CampoMedidaDesde");
     EditCampoMedidaHasta = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaHasta", "CampoMedidaHasta");
     EditCampoMedidaUd = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaUd", "CampoMedidaUd");
@@ -406,7 +405,7 @@ void TfCALIEQUI::CrearPaginaCalibracion()
 
 void TfCALIEQUI::CrearPaginaRegistros()
 {
-    pag::TRejillaCampos p = pag::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
                                              QStringLiteral("Registros Calibración"), DataSource1);
     Calibracion = new TZRBTable(this);
     Calibracion->setObjectName(QStringLiteral("Calibracion"));
@@ -422,7 +421,7 @@ void TfCALIEQUI::CrearPaginaRegistros()
     GridCalibracion->SetDataSource(DSCalibracion);
     GridCalibracion->ReadOnly = true;
     GridCalibracion->setSelectionBehavior(QAbstractItemView::SelectRows);
-    pag::SoloLecturaEquipo(GridCalibracion);
+    tfCaliEquiPaginas::SoloLecturaEquipo(GridCalibracion);
     GridCalibracion->SetColumns({ColumnaRejilla("NumeroRegistro", QStringLiteral("Nº Registro"), 80),
                                  ColumnaRejilla("Fecha", QStringLiteral("Fecha"), 90),
                                  ColumnaRejilla("IncertidumbreResultante", QStringLiteral("Incertidumbre"), 100),
@@ -449,29 +448,29 @@ void TfCALIEQUI::CrearBotones(QVBoxLayout* Disposicion)
 {
     QWidget* padre = AreaCliente();
     pbAccederA_PlanMantenimiento =
-        pag::BotonEquipo(padre, "pbAccederA_PlanMantenimiento",
+        tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA_PlanMantenimiento",
                          QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"),
                          QStyle::SP_FileDialogListView);
     pbAccederA2_PartesOperaciones =
-        pag::BotonEquipo(padre, "pbAccederA2_PartesOperaciones",
+        tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA2_PartesOperaciones",
                          QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
                          QStyle::SP_FileDialogContentsView);
-    pbAccederA3_PartesUso = pag::BotonEquipo(padre, "pbAccederA3_PartesUso",
+    pbAccederA3_PartesUso = tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA3_PartesUso",
                                              QStringLiteral("Acceso a los Partes de Uso de Equipos"),
                                              QStyle::SP_FileDialogInfoView);
-    pbAccederA4_AvisoAveria = pag::BotonEquipo(padre, "pbAccederA4_AvisoAveria",
+    pbAccederA4_AvisoAveria = tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA4_AvisoAveria",
                                                QStringLiteral("Acceso al Aviso de Avería"),
                                                QStyle::SP_MessageBoxWarning);
-    pbImportar_Proceso = pag::BotonEquipo(padre, "pbImportar_Proceso",
+    pbImportar_Proceso = tfCaliEquiPaginas::BotonEquipo(padre, "pbImportar_Proceso",
                                           QStringLiteral("Importar datos de Centros de Proceso"), QStyle::SP_ArrowDown);
-    pbImportar2_Utillaje = pag::BotonEquipo(padre, "pbImportar2_Utillaje",
+    pbImportar2_Utillaje = tfCaliEquiPaginas::BotonEquipo(padre, "pbImportar2_Utillaje",
                                             QStringLiteral("Importar Datos de Utillajes"),
                                             QStyle::SP_ArrowDown);
-    pbImprimir = pag::BotonEquipo(padre, "pbImprimir", QStringLiteral("Imprimir la ficha de vida del equipo"),
+    pbImprimir = tfCaliEquiPaginas::BotonEquipo(padre, "pbImprimir", QStringLiteral("Imprimir la ficha de vida del equipo"),
                                   QStyle::SP_FileIcon);
-    pbImprimir2_Etiqueta = pag::BotonEquipo(padre, "pbImprimir2_Etiqueta",
+    pbImprimir2_Etiqueta = tfCaliEquiPaginas::BotonEquipo(padre, "pbImprimir2_Etiqueta",
                                             QStringLiteral("Imprimir Etiquetas de Equipos"), QStyle::SP_FileLinkIcon);
-    pbDocumentacionElectronica = pag::BotonEquipo(padre, "pbDocumentacionElectronica",
+    pbDocumentacionElectronica = tfCaliEquiPaginas::BotonEquipo(padre, "pbDocumentacionElectronica",
                                                   QStringLiteral("Acceso a la Documentación Electrónica"),
                                                   QStyle::SP_FileDialogDetailedView);
     for (QToolButton* b : {pbAccederA_PlanMantenimiento, pbAccederA2_PartesOperaciones, pbAccederA3_PartesUso,

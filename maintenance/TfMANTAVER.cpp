@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -60,8 +61,6 @@ QString PrimerValorAveria(const QVariant& Registro)
 }
 
 } // namespace tfMantAver
-
-namespace tma = tfMantAver;
 
 void RegistrarAveriasMantenimiento()
 {
@@ -231,7 +230,7 @@ void TfMANTAVER::CrearControles()
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
-    auto* filtro = new tma::TFiltroEditsAveria(
+    auto* filtro = new tfMantAver::TFiltroEditsAveria(
         this, [this](QObject* Objeto, QEvent* Evento) { return FiltrarEventoEdit(Objeto, Evento); });
     for (QWidget* e : {static_cast<QWidget*>(EditCodigoEquipo), static_cast<QWidget*>(EditOperarioAviso),
                        static_cast<QWidget*>(EditOperarioAsignado)})
@@ -273,14 +272,14 @@ void TfMANTAVER::Table1CalcFields(QObject*)
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     Table1->FieldByName(QStringLiteral("DescripcionEquipo"))
         ->SetAsString(equipo.isEmpty() ? QString()
-                                       : tma::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
+                                       : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
                                              QStringLiteral("EQUIPO"), equipo + u';', QStringLiteral("Descripcion"))));
     for (const auto& [codigo, nombre] : {std::pair{"OperarioAviso", "NombreOperarioAviso"},
                                          std::pair{"OperarioAsignado", "NombreOperarioAsignado"}}) {
         const int operario = Table1->FieldByName(QLatin1String(codigo))->AsInteger();
         Table1->FieldByName(QLatin1String(nombre))
             ->SetAsString(operario == 0 ? QString()
-                                        : tma::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
+                                        : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
                                               QStringLiteral("OPERARIO"), QString::number(operario),
                                               QStringLiteral("Nombre"))));
     }
@@ -296,7 +295,7 @@ bool TfMANTAVER::ValidarAveria(QObject* Sender)
     if (!equipo.isEmpty() && ModuloDatos
         && ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("EQUIPO"), equipo + u';', QString()))
         return true;
-    MensajeAviso(tma::kNoExisteEquipo);
+    MensajeAviso(tfMantAver::kNoExisteEquipo);
     return false;
 }
 
@@ -345,6 +344,7 @@ void TfMANTAVER::BuscarDatosDBEdit(QObject* Sender)
             Table1->Edit();
         } catch (const std::exception&) {
             // The notice cannot be edited now: the lookup has nowhere to go.
+            fw::dataset::FalloTolerado("notice not editable now: the lookup has nowhere to go");
         }
         if (!EstadoEdicion(Table1->State()))
             return;

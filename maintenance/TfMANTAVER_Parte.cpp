@@ -42,8 +42,6 @@ QString LineaParte(const QString& Campo, const QString& Valor)
 
 } // namespace tfMantAverParte
 
-namespace tmap = tfMantAverParte;
-
 QWidget* AbrirProgramaAveria(const QString& Clase, const QString& NombreForm, const QString& Titulo,
                              const QString& Opciones)
 {
@@ -97,13 +95,13 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
 
     // The user confirms.
     QString respuesta;
-    MensajeConfirmacion(tmap::kPreguntaGenerar, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(tfMantAverParte::kPreguntaGenerar, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
 
     // The operator, proposed from the notice; nothing or 0 ends quietly.
     QString operario = Table1->FieldByName(QStringLiteral("OperarioAsignado"))->DisplayText();
-    MensajePedirDato(tmap::kPedirOperario, operario);
+    MensajePedirDato(tfMantAverParte::kPedirOperario, operario);
     operario = operario.trimmed();
     if (operario.isEmpty() || operario == QLatin1String("0"))
         return;
@@ -119,8 +117,8 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
 
     // The date of the report, proposed as today.
     QString textoFecha = fw::FechaRegional(TMDMantenimiento::Hoy().date());
-    MensajePedirDato(tmap::kPedirFecha, textoFecha);
-    if (textoFecha.trimmed().isEmpty() || !ValidarFecha(textoFecha, tmap::kNombreFechaParte))
+    MensajePedirDato(tfMantAverParte::kPedirFecha, textoFecha);
+    if (textoFecha.trimmed().isEmpty() || !ValidarFecha(textoFecha, tfMantAverParte::kNombreFechaParte))
         return;
     const QDate fechaParte = TextoAFechaHoraDef(textoFecha).date();
 
@@ -145,22 +143,22 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
         punto = QStringLiteral("0");
 
     // The report, without its number, which the insert gives.
-    const QString resto = tmap::LineaParte(QStringLiteral("Fecha"), fechaParte.toString(QStringLiteral("yyyy-MM-dd")))
-                          + tmap::LineaParte(QStringLiteral("NumeroOperacion"), QString::number(numeroAveria))
-                          + tmap::LineaParte(QStringLiteral("CodigoEquipo"), equipo)
-                          + tmap::LineaParte(QStringLiteral("DescripcionOperacion"),
+    const QString resto = tfMantAverParte::LineaParte(QStringLiteral("Fecha"), fechaParte.toString(QStringLiteral("yyyy-MM-dd")))
+                          + tfMantAverParte::LineaParte(QStringLiteral("NumeroOperacion"), QString::number(numeroAveria))
+                          + tfMantAverParte::LineaParte(QStringLiteral("CodigoEquipo"), equipo)
+                          + tfMantAverParte::LineaParte(QStringLiteral("DescripcionOperacion"),
                                              QStringLiteral("Reparar averia: ") + descripcion.left(24))
-                          + tmap::LineaParte(QStringLiteral("UnidadMedida"), unidad)
-                          + tmap::LineaParte(QStringLiteral("PuntoRealizacion"), punto.trimmed())
-                          + tmap::LineaParte(QStringLiteral("TipoOperacion"), QStringLiteral("Interna"))
-                          + tmap::LineaParte(QStringLiteral("CodigoRealizador"), QString::number(codigoOperario))
-                          + tmap::LineaParte(QStringLiteral("TipoMantenimiento"), mantenimiento::kCorrectivo);
+                          + tfMantAverParte::LineaParte(QStringLiteral("UnidadMedida"), unidad)
+                          + tfMantAverParte::LineaParte(QStringLiteral("PuntoRealizacion"), punto.trimmed())
+                          + tfMantAverParte::LineaParte(QStringLiteral("TipoOperacion"), QStringLiteral("Interna"))
+                          + tfMantAverParte::LineaParte(QStringLiteral("CodigoRealizador"), QString::number(codigoOperario))
+                          + tfMantAverParte::LineaParte(QStringLiteral("TipoMantenimiento"), mantenimiento::kCorrectivo);
     int numeroParte = 0;
     if (!InsertarParteCorrectivo(resto, numeroParte))
         return;   // the statement service has said why
 
     // Whether the work is finished.
-    MensajeConfirmacion(tmap::kPreguntaTerminada, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(tfMantAverParte::kPreguntaTerminada, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI") || !MDMantenimiento)
         return;
     MDMantenimiento->AsignaEstadoAveria(numeroAveria);
@@ -172,10 +170,10 @@ bool TfMANTAVER::InsertarParteCorrectivo(const QString& ListaSinNumero, int& Num
 {
     for (int intento = 1;; ++intento) {
         const int numero = ModuloDatos->ContadorLinea(QStringLiteral("PMPARTEO"), 1);
-        const QString lista = QStringLiteral("PMPARTEO") + tmap::kCRLF + tmap::LineaParte(QStringLiteral("NumeroParte"),
+        const QString lista = QStringLiteral("PMPARTEO") + tfMantAverParte::kCRLF + tfMantAverParte::LineaParte(QStringLiteral("NumeroParte"),
                                                                                            QString::number(numero))
                               + ListaSinNumero;
-        const bool ultimo = intento >= tmap::kIntentosNumeroParte;
+        const bool ultimo = intento >= tfMantAverParte::kIntentosNumeroParte;
         if (ModuloDatos->InsertSQL(lista, QString(), ultimo ? QString() : QStringLiteral("Silenciosa"))) {
             NumeroParte = numero;
             return true;

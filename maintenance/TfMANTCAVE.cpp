@@ -20,6 +20,7 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,6 +136,7 @@ public:
             }
         } catch (...) {
             // A cell that cannot be worked out is painted as it comes.
+            fw::dataset::FalloTolerado("a cell that cannot be worked out is painted as it comes");
         }
         base_ ? base_->paint(Painter, Opcion, Indice) : QStyledItemDelegate::paint(Painter, Opcion, Indice);
     }

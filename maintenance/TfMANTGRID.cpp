@@ -22,6 +22,7 @@
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPATA.h"
 #include "maintenance/TfMANTPAUS.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -39,7 +40,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace rejillaPartes {
+namespace tfMantGrid {
 
 const QString kPreguntaEliminar = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
 const QString kNoExisteEnConjunto = QStringLiteral("¡El registro no existe en el conjunto de datos actual!");
@@ -61,9 +62,7 @@ QString SinSaltoFinal(QString Texto)
     return Texto;
 }
 
-} // namespace rejillaPartes
-
-namespace rjp = rejillaPartes;
+} // namespace tfMantGrid
 
 void RegistrarPartesMantenimiento()
 {
@@ -184,7 +183,7 @@ fw::ui::TColumn TfMANTGRID::Columna(const QString& Campo, const QString& Titulo,
 void TfMANTGRID::FiltrarPorEquipo(const QString& CodigoEquipo)
 {
     Proteger([&] {
-        if (rjp::EditandoParte(Table1))
+        if (tfMantGrid::EditandoParte(Table1))
             TerminarFilaPendiente();
         QString literal;
         Entrecomillar(CodigoEquipo, literal);
@@ -235,7 +234,7 @@ void TfMANTGRID::ProgramarNuevaFila()
 
 bool TfMANTGRID::ValidarDatos(int Columna)
 {
-    if (!rjp::EditandoParte(Table1) || ActiveControl() == pbCancelar)
+    if (!tfMantGrid::EditandoParte(Table1) || ActiveControl() == pbCancelar)
         return true;
     if (Columna >= 0)
         return ValidarColumna(DBGrid1->CampoDeColumna(Columna), true);
@@ -252,7 +251,7 @@ bool TfMANTGRID::ValidarDatos(int Columna)
 
 bool TfMANTGRID::ValidarColumna(TField* Campo, bool Completar)
 {
-    if (!Campo || !rjp::EditandoParte(Table1) || ActiveControl() == pbCancelar)
+    if (!Campo || !tfMantGrid::EditandoParte(Table1) || ActiveControl() == pbCancelar)
         return true;
     bool correcto = ValidarParte(Campo, Completar);
     return ValidarListaColumna(Campo) && correcto;
@@ -305,10 +304,10 @@ void TfMANTGRID::TrasGrabarParte()
 
 void TfMANTGRID::EliminarLineaParte()
 {
-    if (rjp::EditandoParte(Table1) || TModuloDatos::EsTablaVacia(Table1))
+    if (tfMantGrid::EditandoParte(Table1) || TModuloDatos::EsTablaVacia(Table1))
         return;
     QString respuesta;
-    MensajeConfirmacion(rjp::kPreguntaEliminar, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(tfMantGrid::kPreguntaEliminar, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
     bool eliminado = true;
@@ -348,7 +347,7 @@ void TfMANTGRID::BuscarClick(QObject*)
             return;
         const QVariant valor = TModuloDatos::ValorClaveDeTexto(fila->first(), clave);
         if (!Table1->Locate(clave->FieldName(), valor))
-            MensajeAviso(rjp::kNoExisteEnConjunto);
+            MensajeAviso(tfMantGrid::kNoExisteEnConjunto);
     });
 }
 
@@ -375,7 +374,7 @@ void TfMANTGRID::BuscarDatosRejilla(QObject*)
                 return;
             }
         }
-        if (rjp::EditandoParte(Table1))
+        if (tfMantGrid::EditandoParte(Table1))
             BuscarDatosColumna(campo);
     });
 }
@@ -391,6 +390,7 @@ void TfMANTGRID::BuscarEnCampo(TField* Campo, const QString& Tabla, const QStrin
         Campo->SetAsString(fila->at(Indice));
     } catch (const std::exception&) {
         // a value the field cannot hold leaves it as it was
+        fw::dataset::FalloTolerado("a value the field cannot hold leaves it as it was");
     }
 }
 
@@ -481,12 +481,12 @@ QString TfMANTGRID::PosicionPlanParte() const
 std::optional<QStringList> TfMANTGRID::LeerOperacionPlan(const QString& Campos)
 {
     if (EnteroCampo(QStringLiteral("NumeroOperacion")) == 0) {
-        MensajeAviso(rjp::kFaltaOperacionPlan);
+        MensajeAviso(tfMantGrid::kFaltaOperacionPlan);
         return std::nullopt;
     }
     const std::optional<QStringList> plan = LeerRegistro(QStringLiteral("PMEQUIPO"), PosicionPlanParte(), Campos);
     if (!plan)
-        MensajeAviso(rjp::kNoExisteOperacionPlan);
+        MensajeAviso(tfMantGrid::kNoExisteOperacionPlan);
     return plan;
 }
 
@@ -648,5 +648,5 @@ std::optional<QString> TfMANTGRID::ValorSentencia(const QString& SentenciaSQL, c
                                                                  QStringLiteral("Silenciosa"), Valores);
     if (EsFalloSentenciaSQL(r))
         return std::nullopt;
-    return rjp::SinSaltoFinal(r);
+    return tfMantGrid::SinSaltoFinal(r);
 }

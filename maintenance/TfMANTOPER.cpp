@@ -17,6 +17,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -31,7 +32,7 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 
-namespace tfMANTOPER {
+namespace tfMantOper {
 
 const QString kPreguntaEliminarOperacion =
     QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
@@ -45,9 +46,7 @@ bool EditandoOperacion(const TDataSet* Tabla)
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
 }
 
-} // namespace tfMANTOPER
-
-namespace opr = tfMANTOPER;
+} // namespace tfMantOper
 
 TfMANTOPER::TfMANTOPER(QWidget* Parent)
     : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fMANTOPER"), Titulo(), QStringLiteral("PMCODOP"),
@@ -156,18 +155,17 @@ void TfMANTOPER::TrasCrear()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
     connect(DBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfMANTOPER::AlCambiarCeldaTarea);
     // Accept, cancel and delete act on the operation and its tasks.
-    namespace mm = maestrosMantenimiento;
-    mm::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarOperacionYTareas(); }); });
+    maestrosMantenimiento::RedirigirBoton(pbConforme, this, [this] { Proteger([this] { GrabarOperacionYTareas(); }); });
     auto cancelar = [this] {
         Proteger([this] {
             Table2->Cancel();
             Table1->Cancel();
         });
     };
-    mm::RedirigirBoton(pbCancelar, this, cancelar);
-    mm::RedirigirItem(CancelarEdicion1, this, cancelar);
-    mm::RedirigirBoton(pbEliminar, this, [this] { EliminarOperacion(); });
-    mm::RedirigirItem(Eliminar1, this, [this] { EliminarOperacion(); });
+    maestrosMantenimiento::RedirigirBoton(pbCancelar, this, cancelar);
+    maestrosMantenimiento::RedirigirItem(CancelarEdicion1, this, cancelar);
+    maestrosMantenimiento::RedirigirBoton(pbEliminar, this, [this] { EliminarOperacion(); });
+    maestrosMantenimiento::RedirigirItem(Eliminar1, this, [this] { EliminarOperacion(); });
 }
 
 void TfMANTOPER::RellenarCamposFijos()
@@ -180,14 +178,14 @@ void TfMANTOPER::RellenarCamposFijos()
 
 bool TfMANTOPER::EditandoTareas() const
 {
-    return opr::EditandoOperacion(Table2);
+    return tfMantOper::EditandoOperacion(Table2);
 }
 
 // ------------------------------------------------------------ data check
 
 bool TfMANTOPER::ValidarDatos(int Columna)
 {
-    if (!opr::EditandoOperacion(Table1) && !EditandoTareas())
+    if (!tfMantOper::EditandoOperacion(Table1) && !EditandoTareas())
         return true;
     if (ActiveControl() == pbCancelar || Columna == ColNombreProveedor)
         return true;
@@ -204,7 +202,7 @@ bool TfMANTOPER::ValidarDatos(int Columna)
 
 bool TfMANTOPER::GrabarTabla(TZRBTable* Tabla)
 {
-    if (!opr::EditandoOperacion(Tabla))
+    if (!tfMantOper::EditandoOperacion(Tabla))
         return true;
     const bool insertando = Tabla->State() == TDataSetState::dsInsert;
     try {
@@ -214,7 +212,7 @@ bool TfMANTOPER::GrabarTabla(TZRBTable* Tabla)
     } catch (const std::exception&) {
         // The entry stays on screen, with the reason, to be put right.
         const TTraduccionExcepcion t = TraducirExcepcion(std::current_exception());
-        const QString aviso = insertando ? opr::kNoGrabado : opr::kImposibleModificar;
+        const QString aviso = insertando ? tfMantOper::kNoGrabado : tfMantOper::kImposibleModificar;
         MensajeAviso(t.Texto.isEmpty() ? aviso : aviso + QStringLiteral(" Motivo: ") + t.Texto);
         return false;
     }
@@ -238,10 +236,10 @@ bool TfMANTOPER::GrabarOperacionYTareas()
 void TfMANTOPER::EliminarOperacion()
 {
     Proteger([this] {
-        if (opr::EditandoOperacion(Table1) || TModuloDatos::EsTablaVacia(Table1))
+        if (tfMantOper::EditandoOperacion(Table1) || TModuloDatos::EsTablaVacia(Table1))
             return;
         QString respuesta;
-        MensajeConfirmacion(opr::kPreguntaEliminarOperacion, QStringLiteral("NO"), respuesta);
+        MensajeConfirmacion(tfMantOper::kPreguntaEliminarOperacion, QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
         Table2->Cancel();
@@ -251,7 +249,7 @@ void TfMANTOPER::EliminarOperacion()
             else
                 Table1->Delete();
         } catch (const fw::dataset::EAbort&) {
-            // A before-delete handler refused and said why.
+            fw::dataset::FalloTolerado("a before-delete handler refused and said why");
         } catch (const std::exception&) {
             MensajeAviso(TextoRegistroNoEliminable());
         }
@@ -275,7 +273,7 @@ void TfMANTOPER::Table1BeforeDelete(QObject*)
             if (Table2->FindKey({codigo, numero}))
                 Table2->Delete();
     } catch (const std::exception&) {
-        MensajeAviso(opr::kErrorEliminandoTareas);
+        MensajeAviso(tfMantOper::kErrorEliminandoTareas);
     }
     Table2->EnableControls();
     if (TfGENEINIC* servicios = TfGENEINIC::Instancia())

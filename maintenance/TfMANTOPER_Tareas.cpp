@@ -16,6 +16,7 @@
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -30,14 +31,12 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace tfMANTOPERTareas {
+namespace tfMantOperTareas {
 
 const QString kNoExterna = QStringLiteral("¡La operación no es externa!");
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
 
-} // namespace tfMANTOPERTareas
-
-namespace tar = tfMANTOPERTareas;
+} // namespace tfMantOperTareas
 
 // ------------------------------------------------------------ components
 
@@ -227,7 +226,7 @@ bool TfMANTOPER::ComprobarProveedorTarea()
     if (codigo == 0)
         return true;
     if (Table2->FieldByName(QStringLiteral("Tipo"))->AsString() != mantenimiento::kExterna) {
-        MensajeAviso(tar::kNoExterna);
+        MensajeAviso(tfMantOperTareas::kNoExterna);
         return false;
     }
     const bool existe = Proveedor->Active()
@@ -382,7 +381,7 @@ void TfMANTOPER::EliminarTarea()
     if (EditandoTareas() || TModuloDatos::EsTablaVacia(Table2))
         return;
     QString respuesta;
-    MensajeConfirmacion(tar::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(tfMantOperTareas::kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
     try {
@@ -391,6 +390,7 @@ void TfMANTOPER::EliminarTarea()
         else
             Table2->Delete();
     } catch (const fw::dataset::EAbort&) {
+        fw::dataset::FalloTolerado("a before-delete handler refused and said why");
     } catch (const std::exception&) {
         MensajeAviso(TextoLineaNoEliminada());
     }
@@ -466,10 +466,7 @@ void TfMANTOPER::PegarTareas1Click(QObject*)
             } catch (const std::exception&) {
                 MensajeAviso(QStringLiteral("¡Se ha producido un error al grabar la tarea ") + numero
                              + QStringLiteral("!"));
-                try {
-                    Table2->Cancel();
-                } catch (const std::exception&) {
-                }
+                fw::dataset::CancelarTrasFallo(Table2);
             }
         }
         fPegando = false;

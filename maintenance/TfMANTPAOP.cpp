@@ -11,6 +11,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TField;
 using namespace mantenimiento;
 
-namespace partesOperaciones {
+namespace tfMantPaop {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -30,9 +31,7 @@ bool HayCodigo(const QString& Texto)
     return !t.isEmpty() && t != QLatin1String("0");
 }
 
-} // namespace partesOperaciones
-
-namespace pop = partesOperaciones;
+} // namespace tfMantPaop
 
 TfMANTPAOP::TfMANTPAOP(QWidget* Parent)
     : TfMANTGRID(QStringLiteral("fMANTPAOP"), QStringLiteral("Introducción de Partes de Operaciones (Equipos)"),
@@ -140,8 +139,8 @@ void TfMANTPAOP::CompletarCorrectivo()
     if (const std::optional<QStringList> averia = LeerRegistro(QStringLiteral("AVERIA"), QString::number(numero),
                                                                QStringLiteral("Fecha;Descripcion;Sintomas;Causas")))
         AsignarTexto(QStringLiteral("DescripcionAmpliada"),
-                     QStringLiteral("Avería de fecha: ") + averia->value(0) + pop::kCRLF + averia->value(1)
-                         + pop::kCRLF + averia->value(2) + pop::kCRLF + averia->value(3));
+                     QStringLiteral("Avería de fecha: ") + averia->value(0) + tfMantPaop::kCRLF + averia->value(1)
+                         + tfMantPaop::kCRLF + averia->value(2) + tfMantPaop::kCRLF + averia->value(3));
     if (const std::optional<QString> unidad =
             ValorSentencia(QStringLiteral("SELECT MAX(UnidadPeriodicidad) FROM PMEQUIPO WHERE CodigoEquipo = ?"),
                            {TextoCampo(QStringLiteral("CodigoEquipo"))}))
@@ -159,7 +158,7 @@ void TfMANTPAOP::CompletarPreventivo(const QStringList& Plan)
     AsignarTexto(QStringLiteral("UnidadMedida"), Plan.value(3));
     AsignarPuntoRealizacion(Plan.value(4), true);
     AsignarTexto(QStringLiteral("TipoOperacion"), Plan.value(5).isEmpty() ? kInterna : Plan.value(5));
-    if (pop::HayCodigo(Plan.value(6)))
+    if (tfMantPaop::HayCodigo(Plan.value(6)))
         AsignarTexto(QStringLiteral("CodigoRealizador"), Plan.value(6));
 }
 
@@ -216,7 +215,8 @@ void TfMANTPAOP::CalcularImporte()
     if (TField* importe = CampoParte(QStringLiteral("Importe")); importe && tiempo) {
         try {
             importe->SetAsFloat(tiempo->AsFloat() * precio);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "data/TZRBTable.h"
 #include "common/helpers/Mensajes.h"
 #include "maintenance/CalculoMantenimiento.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -111,7 +112,8 @@ void TfMANTPATA::Table1CalcFields(QObject*)
             return;
         if (const std::optional<QString> texto = DescripcionTarea(*codigo, EnteroCampo(QStringLiteral("NumeroTarea"))))
             descripcion->SetValue(*texto);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 

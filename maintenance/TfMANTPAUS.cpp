@@ -9,6 +9,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -119,6 +120,7 @@ void TfMANTPAUS::Table1CalcFields(QObject*)
         }));
     } catch (const std::exception&) {
         // a value that cannot be worked out is shown empty
+        fw::dataset::FalloTolerado("a value that cannot be worked out is shown empty");
     }
 }
 

@@ -19,6 +19,7 @@
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -120,6 +121,7 @@ TfMANTPIZA::~TfMANTPIZA()
         if (!TablaPizarra->TableName().isEmpty())
             TablaPizarra->DeleteTable();
     } catch (...) {
+        fw::dataset::FalloTolerado("dropping the board's work table");
     }
     tfMantPiza::InstanciasTablaPizarra().remove(fInstanciaTabla);
 }
@@ -388,6 +390,7 @@ void TfMANTPIZA::MensajeEstado(const QString& Texto)
         MensajeStatusBar(StatusBar1, Texto);
         StatusBar1->repaint();
     } catch (...) {
+        fw::dataset::FalloTolerado("status bar text");
     }
 }
 

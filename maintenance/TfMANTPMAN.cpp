@@ -36,7 +36,7 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 
-namespace planMantenimiento {
+namespace tfMantPman {
 
 const QString kTituloPlan = QStringLiteral("Plan de Mantenimiento Preventivo");
 
@@ -45,9 +45,7 @@ void NoDisponiblePlan(const QString& Opcion)
     MensajeAviso(QStringLiteral("La opción «") + Opcion + QStringLiteral("» no está disponible todavía."));
 }
 
-} // namespace planMantenimiento
-
-namespace pmp = planMantenimiento;
+} // namespace tfMantPman
 
 void RegistrarPlanMantenimiento()
 {
@@ -458,7 +456,7 @@ void TfMANTPMAN::FormCreate(QObject*)
     if (fCreado)
         return;
     fCreado = true;
-    SetCaption(pmp::kTituloPlan);
+    SetCaption(tfMantPman::kTituloPlan);
     IndiceBusqueda = 0;
     SetFormDimensionStd(this);
     QPointer<TfMANTPMAN> vivo(this);
@@ -636,12 +634,12 @@ void TfMANTPMAN::pbRefrescarClick(QObject*)
 void TfMANTPMAN::pbPedidoSubcontratacionClick(QObject*)
 {
     // Purchase orders are not part of the program yet.
-    pmp::NoDisponiblePlan(QStringLiteral("Pedido de Subcontratación a Proveedor"));
+    tfMantPman::NoDisponiblePlan(QStringLiteral("Pedido de Subcontratación a Proveedor"));
 }
 
 void TfMANTPMAN::pbPedidoRecambioClick(QObject*)
 {
-    pmp::NoDisponiblePlan(QStringLiteral("Pedido de Compra del Recambio"));
+    tfMantPman::NoDisponiblePlan(QStringLiteral("Pedido de Compra del Recambio"));
 }
 
 void TfMANTPMAN::pbImprimirPlanClick(QObject*)
@@ -662,7 +660,7 @@ void TfMANTPMAN::pbImprimirRecambiosClick(QObject*)
 void TfMANTPMAN::AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo)
 {
     if (!ModuloDatos || !TModuloDatos::ClaseFormularioRegistrada(Clase)) {
-        pmp::NoDisponiblePlan(Titulo);
+        tfMantPman::NoDisponiblePlan(Titulo);
         return;
     }
     Proteger([&] {

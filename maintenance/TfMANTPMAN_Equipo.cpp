@@ -31,7 +31,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace planMantenimientoEquipo {
+namespace tfMantPmanEquipo {
 
 const QString kEquipoNoExiste = QStringLiteral("El Equipo no existe!");
 const QString kDebeIntroducirEquipo = QStringLiteral("Debe introducción un equipo para ver su plan de mantenimiento.");
@@ -99,9 +99,7 @@ bool FilaPlanVencidaDe(const TDataSet& Plan)
                                       static_cast<double>(punto->AsFloat()));
 }
 
-} // namespace planMantenimientoEquipo
-
-namespace pme = planMantenimientoEquipo;
+} // namespace tfMantPmanEquipo
 
 // ------------------------------------------------------------ choosing the equipment
 
@@ -113,7 +111,7 @@ void TfMANTPMAN::EditCodigoEquipoExit(QObject*)
     Proteger([this] {
         const QString codigo = EditCodigoEquipo->text().trimmed();
         if (codigo.isEmpty()) {
-            MensajeAviso(pme::kEquipoNoExiste);
+            MensajeAviso(tfMantPmanEquipo::kEquipoNoExiste);
             QPointer<QLineEdit> edit(EditCodigoEquipo);
             QMetaObject::invokeMethod(
                 this, [edit] {
@@ -125,7 +123,7 @@ void TfMANTPMAN::EditCodigoEquipoExit(QObject*)
         }
         MostrarEquipo(codigo);
         // Another equipment's plan is never shown under this one's header.
-        if (!fPreseleccionHecha || !pme::MismoCodigoPlan(codigo, fEquipoPreseleccion))
+        if (!fPreseleccionHecha || !tfMantPmanEquipo::MismoCodigoPlan(codigo, fEquipoPreseleccion))
             pbPreseleccionDatosClick(this);
     });
     fValidandoEquipo = false;
@@ -135,9 +133,9 @@ void TfMANTPMAN::MostrarEquipo(const QString& Codigo)
 {
     const fw::ui::TCursorEspera cursor;
     EditDescripcionEquipo->setText(
-        pme::ValorConsultaPlan(QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {Codigo}));
-    EditPrimerUso->setText(MDMantenimiento ? pme::FechaCortaPlan(MDMantenimiento->PrimeraFechaUso(Codigo)) : QString());
-    EditUltimoUso->setText(MDMantenimiento ? pme::FechaCortaPlan(MDMantenimiento->UltimaFechaUso(Codigo)) : QString());
+        tfMantPmanEquipo::ValorConsultaPlan(QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {Codigo}));
+    EditPrimerUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->PrimeraFechaUso(Codigo)) : QString());
+    EditUltimoUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->UltimaFechaUso(Codigo)) : QString());
     CalcularUsosEquipo(Codigo);
 }
 
@@ -146,7 +144,7 @@ void TfMANTPMAN::CalcularUsosEquipo(const QString& Codigo)
     // The uses are read afresh for each choice.
     OlvidarCalculos();
     fEquipoUsos = Codigo;
-    const QStringList unidades = pme::LineasConsultaPlan(
+    const QStringList unidades = tfMantPmanEquipo::LineasConsultaPlan(
         QStringLiteral("SELECT DISTINCT UnidadPeriodicidad FROM PMEQUIPO WHERE CodigoEquipo = ?"), {Codigo});
     const struct {
         const QString& Unidad;
@@ -190,7 +188,7 @@ double TfMANTPMAN::UsoAcumuladoUnidad(const QString& Unidad) const
 // when first asked for, never taken from another unit or equipment.
 double TfMANTPMAN::UsoEquipoUnidad(const QString& Equipo, const QString& Unidad)
 {
-    const QString clave = pme::ClaveCalculoPlan(Equipo, Unidad);
+    const QString clave = tfMantPmanEquipo::ClaveCalculoPlan(Equipo, Unidad);
     const auto it = fUsos.constFind(clave);
     if (it != fUsos.constEnd())
         return it.value();
@@ -202,7 +200,7 @@ double TfMANTPMAN::UsoEquipoUnidad(const QString& Equipo, const QString& Unidad)
 
 double TfMANTPMAN::PuntoUltimaRealizacion(const QString& Equipo, int Operacion, const QString& Unidad)
 {
-    const QString clave = pme::ClaveCalculoPlan(Equipo, QString::number(Operacion) + QLatin1Char('|') + Unidad);
+    const QString clave = tfMantPmanEquipo::ClaveCalculoPlan(Equipo, QString::number(Operacion) + QLatin1Char('|') + Unidad);
     const auto it = fPuntos.constFind(clave);
     if (it != fPuntos.constEnd())
         return it.value();
@@ -220,7 +218,7 @@ void TfMANTPMAN::OlvidarCalculos()
 void TfMANTPMAN::ActualizarEquipo()
 {
     const QString codigo = EditCodigoEquipo->text().trimmed();
-    if (!fPreseleccionHecha || codigo.isEmpty() || !pme::MismoCodigoPlan(codigo, fEquipoPreseleccion) || HayEdicion())
+    if (!fPreseleccionHecha || codigo.isEmpty() || !tfMantPmanEquipo::MismoCodigoPlan(codigo, fEquipoPreseleccion) || HayEdicion())
         return;
     MostrarEquipo(codigo);
     for (TZRBTable* tabla : {Table2, Table3})
@@ -301,11 +299,11 @@ void TfMANTPMAN::pbPreseleccionDatosClick(QObject*)
             ClausulaWhere = QStringLiteral(" WHERE CodigoEquipo = ") + literal;
             fEquipoPreseleccion = codigo;
         } else {
-            MensajeAviso(pme::kDebeIntroducirEquipo);
+            MensajeAviso(tfMantPmanEquipo::kDebeIntroducirEquipo);
         }
         if (ClausulaWhere.isEmpty()) {
             QString respuesta;
-            MensajeConfirmacion(pme::kSinRestriccion, QStringLiteral("NO"), respuesta);
+            MensajeConfirmacion(tfMantPmanEquipo::kSinRestriccion, QStringLiteral("NO"), respuesta);
             if (respuesta != QLatin1String("SI"))
                 return;
             fEquipoPreseleccion.clear();
@@ -403,7 +401,7 @@ void TfMANTPMAN::Table2CalcFields()
 
 bool TfMANTPMAN::OperacionActualVencida() const
 {
-    return Table2->Active() && !TModuloDatos::EsTablaVacia(Table2) && pme::FilaPlanVencidaDe(*Table2);
+    return Table2->Active() && !TModuloDatos::EsTablaVacia(Table2) && tfMantPmanEquipo::FilaPlanVencidaDe(*Table2);
 }
 
 bool TfMANTPMAN::FilaPlanVencida(const QModelIndex& Indice)
@@ -416,7 +414,7 @@ void TfMANTPMAN::InstalarDibujoVencidas()
     // The memo markers of the standard drawing, and overdue rows in red.
     TfGENEINIC::AsignarDBGridDrawColumnCellStandard(DBGridPlan);
     DBGridPlan->OnColorFila = [](TDataSet& Plan) {
-        return pme::FilaPlanVencidaDe(Plan) ? GetBetterColor(QColor(255, 0, 0)) : QColor();
+        return tfMantPmanEquipo::FilaPlanVencidaDe(Plan) ? GetBetterColor(QColor(255, 0, 0)) : QColor();
     };
 }
 
@@ -432,14 +430,14 @@ void TfMANTPMAN::MostrarNombrePlan()
     }
     LabelProveedorPlan->setText(tipo == mantenimiento::kInterna || tipo.isEmpty() ? QStringLiteral("Operario")
                                                                                 : QStringLiteral("Proveedor"));
-    EditNombreProveedorPlan->setText(pme::NombreRealizadorPlan(tipo, codigo));
+    EditNombreProveedorPlan->setText(tfMantPmanEquipo::NombreRealizadorPlan(tipo, codigo));
 }
 
 void TfMANTPMAN::MostrarNombreRealizador()
 {
     QString nombre;
     if (Table3->Active() && !TModuloDatos::EsTablaVacia(Table3))
-        nombre = pme::NombreRealizadorPlan(Table3->FieldByName(QStringLiteral("TipoOperacion"))->AsString(),
+        nombre = tfMantPmanEquipo::NombreRealizadorPlan(Table3->FieldByName(QStringLiteral("TipoOperacion"))->AsString(),
                                            Table3->FieldByName(QStringLiteral("CodigoRealizador"))->AsInteger());
     EditNombreRealizador->setText(nombre);
 }
@@ -448,7 +446,7 @@ void TfMANTPMAN::MostrarNombreProveedorRecambio()
 {
     QString nombre;
     if (Table4->Active() && !TModuloDatos::EsTablaVacia(Table4))
-        nombre = pme::NombreRealizadorPlan(mantenimiento::kExterna,
+        nombre = tfMantPmanEquipo::NombreRealizadorPlan(mantenimiento::kExterna,
                                            Table4->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger());
     EditNombreProveedorRecambio->setText(nombre);
 }

@@ -16,6 +16,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/db/DbError.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -29,7 +30,7 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-namespace planMantenimientoLineas {
+namespace tfMantPmanLineas {
 
 const QString kNoExisteArticulo = QStringLiteral("¡No existe el artículo!");
 // The operation's catalogue data that a plan row copies.
@@ -42,9 +43,7 @@ QString TextoCampoPlan(const TDataSet* Tabla, const char* Campo)
     return campo ? campo->AsString().trimmed() : QString();
 }
 
-} // namespace planMantenimientoLineas
-
-namespace pml = planMantenimientoLineas;
+} // namespace tfMantPmanLineas
 
 // ------------------------------------------------------------ grids and tables
 
@@ -222,9 +221,9 @@ void TfMANTPMAN::TablaNewRecord(TZRBTable* Tabla)
 void TfMANTPMAN::TablaBeforeEdit(TZRBTable* Tabla)
 {
     if (Tabla == Table2)
-        fCodigosCopiados.insert(Table2, pml::TextoCampoPlan(Table2, "CodigoOperacion"));
+        fCodigosCopiados.insert(Table2, tfMantPmanLineas::TextoCampoPlan(Table2, "CodigoOperacion"));
     else if (Tabla == Table4 || Tabla == Table5)
-        fCodigosCopiados.insert(Tabla, pml::TextoCampoPlan(Tabla, "CodigoArticulo"));
+        fCodigosCopiados.insert(Tabla, tfMantPmanLineas::TextoCampoPlan(Tabla, "CodigoArticulo"));
 }
 
 // ------------------------------------------------------------ checks
@@ -239,24 +238,25 @@ bool TfMANTPMAN::CodigoTecleado(TZRBTable* Tabla, const QString& Codigo) const
 // the user's own periodicity stays.
 bool TfMANTPMAN::ValidarOperacion()
 {
-    const QString codigo = pml::TextoCampoPlan(Table2, "CodigoOperacion");
+    const QString codigo = tfMantPmanLineas::TextoCampoPlan(Table2, "CodigoOperacion");
     if (!CodigoTecleado(Table2, codigo))
         return true;
     const QVariant datos =
         ModuloDatos ? ModuloDatos->MirarRegistroSinTabla(QStringLiteral("PMCODOP"), codigo + QLatin1Char(';'),
-                                                         pml::kCamposOperacion)
+                                                         tfMantPmanLineas::kCamposOperacion)
                     : QVariant();
     if (datos.isNull()) {
         MensajeAviso(TextoNoExisteOperacion());
         return false;
     }
     const QVariantList valores = datos.toList();
-    const QStringList campos = pml::kCamposOperacion.split(QLatin1Char(';'));
+    const QStringList campos = tfMantPmanLineas::kCamposOperacion.split(QLatin1Char(';'));
     for (int i = 0; i < campos.size() && i < valores.size(); ++i) {
         try {
             Table2->FieldByName(campos.at(i))->SetAsString(valores.at(i).toString());
         } catch (const std::exception&) {
             // Each copy stands on its own: one that fails leaves the others.
+            fw::dataset::FalloTolerado("each copied field stands on its own");
         }
     }
     fCodigosCopiados.insert(Table2, codigo);
@@ -265,7 +265,7 @@ bool TfMANTPMAN::ValidarOperacion()
 
 bool TfMANTPMAN::ValidarArticulo(TZRBTable* Tabla)
 {
-    const QString codigo = pml::TextoCampoPlan(Tabla, "CodigoArticulo");
+    const QString codigo = tfMantPmanLineas::TextoCampoPlan(Tabla, "CodigoArticulo");
     if (!CodigoTecleado(Tabla, codigo))
         return true;
     const QVariant datos =
@@ -273,12 +273,13 @@ bool TfMANTPMAN::ValidarArticulo(TZRBTable* Tabla)
                                                          QStringLiteral("Descripcion"))
                     : QVariant();
     if (datos.isNull()) {
-        MensajeAviso(pml::kNoExisteArticulo);
+        MensajeAviso(tfMantPmanLineas::kNoExisteArticulo);
         return false;
     }
     try {
         Tabla->FieldByName(QStringLiteral("Descripcion"))->SetAsString(datos.toList().value(0).toString());
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a description the field cannot hold");
     }
     fCodigosCopiados.insert(Tabla, codigo);
     return true;
@@ -331,7 +332,7 @@ bool TfMANTPMAN::CeldaPuedeDejarse(TZRBDBGrid* Rejilla, int Columna)
         return true;
     // A row without the keys that come from the header (or the plan) is no
     // row of this equipment: its edit is dropped.
-    const bool sinEquipo = pml::TextoCampoPlan(tabla, "CodigoEquipo").isEmpty();
+    const bool sinEquipo = tfMantPmanLineas::TextoCampoPlan(tabla, "CodigoEquipo").isEmpty();
     const bool sinOperacion =
         tabla == Table5 && tabla->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger() == 0;
     if (sinEquipo || sinOperacion) {
@@ -470,11 +471,11 @@ void TfMANTPMAN::pbCancelarClick(QObject*)
 // its state again. False when the delete failed; an abort travels on.
 bool TfMANTPMAN::EliminarRegistroActual(TZRBTable* Tabla)
 {
-    const QString equipo = pml::TextoCampoPlan(Tabla, "CodigoEquipo");
+    const QString equipo = tfMantPmanLineas::TextoCampoPlan(Tabla, "CodigoEquipo");
     const TField* numero = Tabla->FindField(QStringLiteral("NumeroOperacion"));
     const int operacion = numero ? numero->AsInteger() : 0;
     const bool correctivo =
-        Tabla == Table3 && pml::TextoCampoPlan(Tabla, "TipoMantenimiento") == mantenimiento::kCorrectivo;
+        Tabla == Table3 && tfMantPmanLineas::TextoCampoPlan(Tabla, "TipoMantenimiento") == mantenimiento::kCorrectivo;
     try {
         if (TfGENEINIC* servicios = Servicios())
             servicios->EliminarRegistroStandard(*Tabla);
@@ -593,7 +594,7 @@ void TfMANTPMAN::BuscarEnRejilla(TZRBDBGrid* Rejilla)
     if (nombre == QLatin1String("CodigoOperacion") && tabla == Table2)
         tablaBusqueda = QStringLiteral("PMCODOP");
     else if (nombre == QLatin1String("CodigoProveedor") && tabla == Table2)
-        tablaBusqueda = pml::TextoCampoPlan(Table2, "TipoOperacion") == mantenimiento::kInterna
+        tablaBusqueda = tfMantPmanLineas::TextoCampoPlan(Table2, "TipoOperacion") == mantenimiento::kInterna
                             ? QStringLiteral("OPERARIO")
                             : QStringLiteral("PROVEEDR");
     else if (nombre == QLatin1String("CodigoProveedor") && tabla == Table4)

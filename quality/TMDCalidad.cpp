@@ -9,6 +9,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QStringList>
@@ -96,10 +97,7 @@ void TMDCalidad::ModuloDatosCreate(QObject* /*Sender*/)
         AsignarParametrosPorDefecto(*Parametros);
         Parametros->Post();
     } catch (const std::exception& e) {
-        try {
-            Parametros->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Parametros);
         MensajeAviso(QString::fromUtf8(e.what()));
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/db/Identificadores.h"
 #include "platform/dataset/Field.h"
 #include "tools/TfGENEBUSG.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QRegularExpression>
 
@@ -545,7 +546,9 @@ bool PosicionarTablaBusqueda(TZRBTable* Tabla, QStringList Valores)
                                          valores.size() == 1 ? valores.first() : QVariant(valores));
         if (encontrado)
             return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
+        return false;
     }
     MensajeAviso(kDatoNoEncontrado);
     return false;

@@ -73,8 +73,6 @@ bool EsParteNombre(QChar C)
 
 } // namespace filtrosGuardados
 
-namespace fgd = filtrosGuardados;
-
 bool TFiltrosGuardados::AbrirTabla(TZRBTable* Filtro)
 {
     TContextoDatos* servicios = ContextoDatos();
@@ -100,12 +98,12 @@ void TFiltrosGuardados::LimitarATabla(TZRBTable* Filtro, const QString& NombreTa
 
 QString TFiltrosGuardados::Descripcion(const TZRBTable* Filtro)
 {
-    return fgd::CampoTexto(Filtro, QStringLiteral("Descripcion"));
+    return filtrosGuardados::CampoTexto(Filtro, QStringLiteral("Descripcion"));
 }
 
 QString TFiltrosGuardados::Texto(const TZRBTable* Filtro)
 {
-    return fgd::CampoTexto(Filtro, QStringLiteral("Filtro"));
+    return filtrosGuardados::CampoTexto(Filtro, QStringLiteral("Filtro"));
 }
 
 QStringList TFiltrosGuardados::Descripciones(TZRBTable* Filtro)
@@ -252,9 +250,9 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
             }
             continue;
         }
-        if (fgd::EsLetraNombre(c)) {
+        if (filtrosGuardados::EsLetraNombre(c)) {
             const qsizetype inicio = i;
-            while (i < n && fgd::EsParteNombre(Texto.at(i)))
+            while (i < n && filtrosGuardados::EsParteNombre(Texto.at(i)))
                 ++i;
             const QString palabra = Texto.mid(inicio, i - inicio);
             const QString mayusculas = palabra.toUpper();
@@ -268,18 +266,18 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
                 Motivo = QStringLiteral("el carácter «.» no puede usarse en un filtro");
                 return false;
             }
-            if (fgd::PalabrasProhibidas().contains(mayusculas)) {
+            if (filtrosGuardados::PalabrasProhibidas().contains(mayusculas)) {
                 Motivo = QStringLiteral("contiene la palabra «") + palabra
                          + QStringLiteral("», que no puede formar parte de una condición");
                 return false;
             }
-            if (fgd::PalabrasCondicion().contains(mayusculas))
+            if (filtrosGuardados::PalabrasCondicion().contains(mayusculas))
                 continue;
             qsizetype j = i;
             while (j < n && Texto.at(j).isSpace())
                 ++j;
             if (j < n && Texto.at(j) == u'(') {
-                if (!fgd::FuncionesPermitidas().contains(mayusculas)) {
+                if (!filtrosGuardados::FuncionesPermitidas().contains(mayusculas)) {
                     Motivo = QStringLiteral("la función «") + palabra
                              + QStringLiteral("» no puede usarse en un filtro");
                     return false;

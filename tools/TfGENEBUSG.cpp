@@ -108,7 +108,6 @@ QString ClaveTablaBusquedaG(const QString& NombreTabla, const QString& TipoObjet
 } // namespace tfgenebusg
 
 using namespace tfgenebusg;
-namespace bg = fw::busqueda;
 
 // ---- Creation ----
 
@@ -319,7 +318,7 @@ void TfGENEBUSG::CargarConfiguracion()
                                                                     kVariableConfiguracion, QString());
         for (const QString& parametro : NombresConfiguracion()) {
             QString valor;
-            if (bg::ValorGrupoConfiguracion(datos, ClaveTablaBusquedaG(NombreTabla, fTipoObjeto),
+            if (fw::busqueda::ValorGrupoConfiguracion(datos, ClaveTablaBusquedaG(NombreTabla, fTipoObjeto),
                                             ClaveConfiguracion(parametro), valor))
                 SetValorConfiguracion(parametro, valor);
         }
@@ -361,7 +360,7 @@ QString TfGENEBUSG::EntradaConfiguracion() const
                 continue;
             valor = columnas.join(QLatin1Char(';'));
         } else if (parametro == kModalidad && valor == QLatin1String("Limitada")) {
-            QString columna = bg::ColumnaBusquedaLimitada(TextoABuscar->text());
+            QString columna = fw::busqueda::ColumnaBusquedaLimitada(TextoABuscar->text());
             valor += QStringLiteral(">>") + (columna.isEmpty() ? CfgBusquedaLimitada : columna);
         } else if (parametro == kModalidad && valor == QLatin1String("Auto")) {
             valor += QStringLiteral(">>") + CfgModalidadBusqueda;
@@ -386,7 +385,7 @@ void TfGENEBUSG::GuardarConfiguracionBusqueda()
 
     const QString usuario = TModuloDatos::CodigoUsuarioActual();
     const QString datos = ModuloDatos->LeerConfiguracionUsuario(usuario, kVariableConfiguracion, QString());
-    const QString nuevos = bg::SustituirEntradaConfiguracion(datos, EntradaConfiguracion());
+    const QString nuevos = fw::busqueda::SustituirEntradaConfiguracion(datos, EntradaConfiguracion());
     if (nuevos != datos)
         ModuloDatos->GrabarConfiguracionUsuario(usuario, kVariableConfiguracion, nuevos);
 }
@@ -622,7 +621,7 @@ void TfGENEBUSG::TextoABuscarChange()
         if (modo != QLatin1String("L")) {
             pb_ConmutarBusqueda->setText(QStringLiteral("L"));
             lbTipoBusqueda->setText(QStringLiteral("Búsqueda Limitada"));
-            CfgBusquedaLimitada = bg::ColumnaBusquedaLimitada(texto);
+            CfgBusquedaLimitada = fw::busqueda::ColumnaBusquedaLimitada(texto);
             if (ValorConfiguracion(kModalidad) == QLatin1String("Auto"))
                 CfgModalidadBusqueda = QStringLiteral("Limitada");
         }
@@ -685,8 +684,8 @@ void TfGENEBUSG::BuscarDatosDBEdit(QObject*)
 
 void TfGENEBUSG::pbBuscarClick(QObject*)
 {
-    const QList<bg::TCampoBusqueda> campos = bg::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
-    if (!bg::ValidarBusqueda(TextoABuscar->text(), campos, LineasTexto(FiltroCamposInicial), FiltroCampos))
+    const QList<fw::busqueda::TCampoBusqueda> campos = fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
+    if (!fw::busqueda::ValidarBusqueda(TextoABuscar->text(), campos, LineasTexto(FiltroCamposInicial), FiltroCampos))
         return;
     BuscarValidado();
 }
@@ -708,14 +707,14 @@ void TfGENEBUSG::TextoABuscarDblClick(QObject*)
 
 bool TfGENEBUSG::EjecutarConsulta()
 {
-    bg::TPeticionBusqueda peticion;
+    fw::busqueda::TPeticionBusqueda peticion;
     peticion.NombreTabla = fTablaSQL;
     peticion.CamposVisibles = CamposVisibles;
     peticion.FiltroRestrictivo = FiltroRestrictivo;
     peticion.TextoABuscar = TextoABuscar->text();
     peticion.FiltroCampos = FiltroCampos;
-    peticion.ListaCampos = bg::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
-    peticion.Columnas = bg::LeerListaCampos(fColumnasTabla.join(QStringLiteral("\r\n")));
+    peticion.ListaCampos = fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
+    peticion.Columnas = fw::busqueda::LeerListaCampos(fColumnasTabla.join(QStringLiteral("\r\n")));
     peticion.CamposIndice = CamposIndice.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const QString maximo = ValorConfiguracion(kNumeroMaximo);
     bool esNumero = false;
@@ -740,7 +739,7 @@ bool TfGENEBUSG::EjecutarConsulta()
     } catch (const std::exception&) {
         dialecto = nullptr;
     }
-    const bg::TSentenciaBusqueda sentencia = bg::SentenciaBusqueda(peticion, dialecto);
+    const fw::busqueda::TSentenciaBusqueda sentencia = fw::busqueda::SentenciaBusqueda(peticion, dialecto);
     if (sentencia.SQL.isEmpty() || !ModuloDatos || !servicios || !conexion) {
         MensajeAviso(kNoHaSidoPosible);
     } else {
@@ -801,7 +800,7 @@ void TfGENEBUSG::pbConfigurarClick(QObject*)
         return;
     Configuracion = LineasTexto(resultado);
     GuardarConfiguracionBusqueda();
-    const QString columna = bg::ColumnaBusquedaLimitada(TextoABuscar->text());
+    const QString columna = fw::busqueda::ColumnaBusquedaLimitada(TextoABuscar->text());
     ConmutarPorModo(ModoPorDefecto(), columna.isEmpty() ? CfgBusquedaLimitada : columna);
     if (ValorConfiguracion(kFormatoRejilla) == QLatin1String("Auto"))
         CfgDBGridColumns.clear();
@@ -836,7 +835,7 @@ void TfGENEBUSG::pbFiltrarClick(QObject*)
     for (const QString& campo : ofrecidos)
         defecto += campo + QStringLiteral("=\r\n");
 
-    const QList<bg::TCampoBusqueda> campos = bg::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
+    const QList<fw::busqueda::TCampoBusqueda> campos = fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
     // The editor comes back until its values pass or the user cancels it.
     for (;;) {
         const QString resultado = TModuloDatos::EditarRegistroINI(
@@ -845,7 +844,7 @@ void TfGENEBUSG::pbFiltrarClick(QObject*)
         if (resultado.startsWith(QLatin1String("Cancelada")))
             return;
         FiltroCampos = LineasTexto(resultado);
-        if (bg::ValidarBusqueda(texto, campos, LineasTexto(FiltroCamposInicial), FiltroCampos)) {
+        if (fw::busqueda::ValidarBusqueda(texto, campos, LineasTexto(FiltroCamposInicial), FiltroCampos)) {
             BuscarValidado();
             return;
         }

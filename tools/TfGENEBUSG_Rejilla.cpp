@@ -108,7 +108,6 @@ private:
 } // namespace tfgenebusgRejilla
 
 using namespace tfgenebusgRejilla;
-namespace bgr = fw::busqueda;
 
 QAbstractItemDelegate* tfgenebusg::NuevoDelegadoBusquedaGeneral(TfGENEBUSG* Dialogo, QAbstractItemDelegate* Anterior)
 {
@@ -248,7 +247,7 @@ QColor TfGENEBUSG::ColorCelda(const fw::dataset::TField* Campo, const QString& T
         fucsia = fucsia || (i >= 0 && !valores.value(i).isEmpty());
     }
     if (limitada)
-        fucsia = fucsia || bgr::ColumnaBusquedaLimitada(buscado).compare(nombre, Qt::CaseInsensitive) == 0;
+        fucsia = fucsia || fw::busqueda::ColumnaBusquedaLimitada(buscado).compare(nombre, Qt::CaseInsensitive) == 0;
     if (fucsia)
         return GetBetterColor(QColor(255, 0, 255));
     if (directa || limitada)

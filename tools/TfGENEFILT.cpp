@@ -14,6 +14,8 @@
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/FiltrosGuardados.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,7 +34,7 @@
 #include <QTime>
 #include <exception>
 
-namespace tfgenefilt {
+namespace genefilt {
 
 TfGENEFILT::TResponder& Responder()
 {
@@ -111,9 +113,7 @@ QStringList LineasMemo(const QString& Texto)
     return t.isEmpty() ? QStringList() : t.split(u'\n');
 }
 
-} // namespace tfgenefilt
-
-namespace tgf = tfgenefilt;
+} // namespace genefilt
 
 TfGENEFILT::TfGENEFILT(QWidget* Parent) : fw::ui::TForm(Parent)
 {
@@ -130,11 +130,11 @@ TfGENEFILT::~TfGENEFILT() = default;
 
 TfGENEFILT* TfGENEFILT::Instancia()
 {
-    QPointer<TfGENEFILT>& instancia = tgf::InstanciaUnica();
+    QPointer<TfGENEFILT>& instancia = genefilt::InstanciaUnica();
     if (!instancia) {
         static bool registrada = false;
         if (!registrada) {
-            qAddPostRoutine(&tgf::LiberarAlSalir);
+            qAddPostRoutine(&genefilt::LiberarAlSalir);
             registrada = true;
         }
         instancia = new TfGENEFILT();
@@ -144,12 +144,12 @@ TfGENEFILT* TfGENEFILT::Instancia()
 
 void TfGENEFILT::LiberarInstancia()
 {
-    tgf::LiberarAlSalir();
+    genefilt::LiberarAlSalir();
 }
 
 void TfGENEFILT::SetResponder(TResponder Responder)
 {
-    tgf::Responder() = std::move(Responder);
+    genefilt::Responder() = std::move(Responder);
 }
 
 void TfGENEFILT::CrearComponentes()
@@ -242,7 +242,7 @@ void TfGENEFILT::CrearComponentes()
 
 QString TfGENEFILT::TextoFiltro() const
 {
-    return tgf::LineasMemo(MemoFiltros->toPlainText()).join(QStringLiteral("\r\n"));
+    return genefilt::LineasMemo(MemoFiltros->toPlainText()).join(QStringLiteral("\r\n"));
 }
 
 void TfGENEFILT::SetTextoFiltro(const QString& Texto)
@@ -301,7 +301,7 @@ void TfGENEFILT::RellenarCampos(fw::dataset::TDataSet* Tabla)
     ListaTiposCampo.clear();
     fCamposTabla.clear();
     const QSet<QString> memos =
-        qobject_cast<TZRBTable*>(Tabla) ? tgf::CamposMemoEstructura(NombreTabla) : QSet<QString>();
+        qobject_cast<TZRBTable*>(Tabla) ? genefilt::CamposMemoEstructura(NombreTabla) : QSet<QString>();
     QStringList nombres;
     for (const fw::dataset::TField* campo : Tabla->Fields()) {
         if (campo->Calculated())
@@ -346,7 +346,7 @@ void TfGENEFILT::CargarFiltroActual()
 int TfGENEFILT::MostrarModal()
 {
     FormShow(this);
-    if (const TResponder& responder = tgf::Responder()) {
+    if (const TResponder& responder = genefilt::Responder()) {
         responder(*this);
     } else if (!fw::ui::TMessageService::SinUsuario()) {
         if (auto* principal = fw::ui::TMessageService::Instance().VentanaPrincipal
@@ -412,10 +412,10 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
                 // text may be right, only too costly.
                 MensajeAviso(e.Error.Class == fw::db::TDbErrorClass::TimedOut
                                  ? TraducirExcepcion(std::current_exception()).Texto
-                                 : tgf::kAvisoListaIncorrecta);
+                                 : genefilt::kAvisoListaIncorrecta);
                 Tabla->SetFiltered(false);
             } catch (const std::exception&) {
-                MensajeAviso(tgf::kAvisoListaIncorrecta);
+                MensajeAviso(genefilt::kAvisoListaIncorrecta);
                 Tabla->SetFiltered(false);
             }
         }
@@ -424,6 +424,7 @@ void TfGENEFILT::AplicarFiltro(fw::dataset::TDataSet* Tabla)
     } catch (const std::exception&) {
         // The table could not be read even without the filter: the form
         // reports it on its next move.
+        fw::dataset::FalloTolerado("the table unreadable even unfiltered: reported on its next move");
     }
 }
 
@@ -462,10 +463,10 @@ void TfGENEFILT::pb_AgregarClick(QObject*)
             valor[coma] = u'.';
         Valor->setText(valor);
     } else if (tipo == QLatin1String("ftDateTime")) {
-        valor = tgf::FechaFiltro(nombreCampo, valor);
+        valor = genefilt::FechaFiltro(nombreCampo, valor);
         Valor->setText(valor);
     }
-    QStringList lineas = tgf::LineasMemo(MemoFiltros->toPlainText());
+    QStringList lineas = genefilt::LineasMemo(MemoFiltros->toPlainText());
     if (!lineas.isEmpty())
         lineas.last() += QStringLiteral(" AND");
     QString literal;
@@ -513,10 +514,7 @@ void TfGENEFILT::GuardarClick(QObject*)
         TFiltrosGuardados::Guardar(Filtro, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
     }
 }
 
@@ -534,17 +532,15 @@ void TfGENEFILT::GuardarComoClick(QObject*)
         TFiltrosGuardados::GuardarComo(Filtro, NombreTabla, nombre, texto);
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible grabar el registro!"));
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
         return;
     }
     try {
         RellenarDescripciones(nombre);
         if (TFiltrosGuardados::Situar(Filtro, NombreTabla, nombre))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -556,10 +552,7 @@ void TfGENEFILT::EliminarClick(QObject*)
             TFiltrosGuardados::Eliminar(Filtro);
     } catch (const std::exception&) {
         // Nothing is reported: the list below shows what is stored.
-        try {
-            Filtro->Cancel();
-        } catch (const std::exception&) {
-        }
+        fw::dataset::CancelarTrasFallo(Filtro);
     }
     try {
         QString primera;
@@ -569,7 +562,8 @@ void TfGENEFILT::EliminarClick(QObject*)
         SetTextoFiltro(QString());
         if (!primera.isEmpty() && TFiltrosGuardados::Situar(Filtro, NombreTabla, primera))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -578,7 +572,8 @@ void TfGENEFILT::EditDescripcionFiltroClick(QObject*)
     try {
         if (TFiltrosGuardados::Situar(Filtro, NombreTabla, EditDescripcionFiltro->currentText()))
             CargarFiltroActual();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fw::ui::MostrarExcepcion(e);
     }
 }
 
@@ -587,6 +582,7 @@ void TfGENEFILT::FormClose()
     try {
         Filtro->Close();
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("closing the filters table as the form closes");
     }
 }
 

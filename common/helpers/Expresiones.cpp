@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-namespace expr_detalle {
+namespace helpersExpresiones {
 
 // Letters (accented ones included), digits and "_" make up a name.
 bool EsDeIdentificador(QChar c)
@@ -116,11 +116,11 @@ long double ValorTermino(QStringView Termino)
     return q;
 }
 
-} // namespace expr_detalle
+} // namespace helpersExpresiones
 
 double EvaluarTerminos(const QString& Expresion)
 {
-    using namespace expr_detalle;
+    using namespace helpersExpresiones;
     const QChar sep = fw::AjustesRegionales().SeparadorDecimal;
     QString t;
     t.reserve(Expresion.size() + 1);
@@ -161,7 +161,7 @@ double EvaluarTerminos(const QString& Expresion)
 
 double EvaluarExpresion(const QString& Expresion, const QString& Variables)
 {
-    using namespace expr_detalle;
+    using namespace helpersExpresiones;
     QString e = Expresion;
     if (!Variables.isEmpty()) {
         for (const QString& linea : LineasTexto(Variables)) {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace fechasd {
+namespace helpersFechas {
 
 // The empty date stands in for a null value, so that the parts of "no date"
 // are those of day 0 and never garbage.
@@ -120,27 +120,27 @@ qint64 CentimosFraccion(double Fraccion)
     return static_cast<qint64>(valor);
 }
 
-} // namespace fechasd
+} // namespace helpersFechas
 
 
 int AnioFecha(const QDateTime& Fecha)
 {
-    return fechasd::FechaONula(Fecha).date().year();
+    return helpersFechas::FechaONula(Fecha).date().year();
 }
 
 int MesFecha(const QDateTime& Fecha)
 {
-    return fechasd::FechaONula(Fecha).date().month();
+    return helpersFechas::FechaONula(Fecha).date().month();
 }
 
 int DiaFecha(const QDateTime& Fecha)
 {
-    return fechasd::FechaONula(Fecha).date().day();
+    return helpersFechas::FechaONula(Fecha).date().day();
 }
 
 QDateTime SumarMeses(int Meses, const QDateTime& Fecha)
 {
-    QDateTime r = fechasd::FechaONula(Fecha);
+    QDateTime r = helpersFechas::FechaONula(Fecha);
     // QDate::addMonths clips the day to the target month's last day.
     r.setDate(r.date().addMonths(Meses));
     return r;
@@ -162,12 +162,12 @@ void AnioTexto(const QDateTime& Fecha, QString& Resultado)
 
 void MesTexto(const QDateTime& Fecha, QString& Resultado)
 {
-    Resultado = fechasd::DosCifras(MesFecha(Fecha));
+    Resultado = helpersFechas::DosCifras(MesFecha(Fecha));
 }
 
 void DiaTexto(const QDateTime& Fecha, QString& Resultado)
 {
-    Resultado = fechasd::DosCifras(DiaFecha(Fecha));
+    Resultado = helpersFechas::DosCifras(DiaFecha(Fecha));
 }
 
 int AnioDosCifras(const QDateTime& Fecha)
@@ -177,69 +177,69 @@ int AnioDosCifras(const QDateTime& Fecha)
 
 int DiasMes(const QDateTime& Fecha)
 {
-    return fechasd::FechaONula(Fecha).date().daysInMonth();
+    return helpersFechas::FechaONula(Fecha).date().daysInMonth();
 }
 
 QDateTime FechaFinMes(const QDateTime& Fecha)
 {
-    const QDate d = fechasd::FechaONula(Fecha).date();
+    const QDate d = helpersFechas::FechaONula(Fecha).date();
     return QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(0, 0));
 }
 
 void NombreMes(int Mes, QString& Resultado)
 {
     if (Mes >= 1 && Mes <= 12)
-        Resultado = QString::fromUtf8(fechasd::kMeses[Mes - 1]);
+        Resultado = QString::fromUtf8(helpersFechas::kMeses[Mes - 1]);
 }
 
 void NombreDiaSemana(int Dia, QString& Resultado)
 {
     if (Dia >= 1 && Dia <= 7)
-        Resultado = QString::fromUtf8(fechasd::kDiasSemana[Dia - 1]);
+        Resultado = QString::fromUtf8(helpersFechas::kDiasSemana[Dia - 1]);
 }
 
 void CentenaEnLetras(const QString& Grupo, const QString& Digitos, QString& Resultado)
 {
-    const int a = fechasd::DigitoGrupo(Digitos, 0);
-    const bool siguen = fechasd::DigitoGrupo(Digitos, 1) != 0 || fechasd::DigitoGrupo(Digitos, 2) != 0;
+    const int a = helpersFechas::DigitoGrupo(Digitos, 0);
+    const bool siguen = helpersFechas::DigitoGrupo(Digitos, 1) != 0 || helpersFechas::DigitoGrupo(Digitos, 2) != 0;
     if (a == 0)
         Resultado.clear();
     else if (a == 1)
         Resultado = siguen ? QStringLiteral("CIENTO") : QStringLiteral("CIEN");
-    else if (fechasd::GrupoMasculino(Grupo))
-        Resultado = QLatin1String(fechasd::kCentenasMasculinas[a]);
+    else if (helpersFechas::GrupoMasculino(Grupo))
+        Resultado = QLatin1String(helpersFechas::kCentenasMasculinas[a]);
     else
-        Resultado = QLatin1String(fechasd::kCentenasFemeninas[a]);
+        Resultado = QLatin1String(helpersFechas::kCentenasFemeninas[a]);
 }
 
 void DecenaEnLetras(const QString& Grupo, const QString& Digitos, QString& Resultado)
 {
-    const int b = fechasd::DigitoGrupo(Digitos, 1);
-    const int c = fechasd::DigitoGrupo(Digitos, 2);
+    const int b = helpersFechas::DigitoGrupo(Digitos, 1);
+    const int c = helpersFechas::DigitoGrupo(Digitos, 2);
     if (b == 1)
-        Resultado = QLatin1String(fechasd::kDiezADiecinueve[c]);
+        Resultado = QLatin1String(helpersFechas::kDiezADiecinueve[c]);
     else if (b == 2 && c == 1)
-        Resultado = fechasd::GrupoMasculino(Grupo) ? QStringLiteral("VEINTIUN") : QStringLiteral("VEINTIUNA");
+        Resultado = helpersFechas::GrupoMasculino(Grupo) ? QStringLiteral("VEINTIUN") : QStringLiteral("VEINTIUNA");
     else if (b == 2)
-        Resultado = QLatin1String(fechasd::kVeintes[c]);
+        Resultado = QLatin1String(helpersFechas::kVeintes[c]);
     else
-        Resultado = QLatin1String(fechasd::kDecenas[b]);
+        Resultado = QLatin1String(helpersFechas::kDecenas[b]);
 }
 
 void UnidadEnLetras(const QString& Grupo, const QString& Digitos, QString& Resultado)
 {
-    const int c = fechasd::DigitoGrupo(Digitos, 2);
+    const int c = helpersFechas::DigitoGrupo(Digitos, 2);
     if (c == 1)
-        Resultado = fechasd::GrupoMasculino(Grupo) ? QStringLiteral("UN") : QStringLiteral("UNA");
+        Resultado = helpersFechas::GrupoMasculino(Grupo) ? QStringLiteral("UN") : QStringLiteral("UNA");
     else
-        Resultado = QLatin1String(fechasd::kUnidades[c]);
+        Resultado = QLatin1String(helpersFechas::kUnidades[c]);
 }
 
 void GrupoEnLetras(const QString& Grupo, const QString& Digitos, QString& Resultado)
 {
-    const int a = fechasd::DigitoGrupo(Digitos, 0);
-    const int b = fechasd::DigitoGrupo(Digitos, 1);
-    const int c = fechasd::DigitoGrupo(Digitos, 2);
+    const int a = helpersFechas::DigitoGrupo(Digitos, 0);
+    const int b = helpersFechas::DigitoGrupo(Digitos, 1);
+    const int c = helpersFechas::DigitoGrupo(Digitos, 2);
     QString r, palabra;
     if (a != 0) {
         CentenaEnLetras(Grupo, Digitos, palabra);
@@ -271,18 +271,18 @@ void NumeroEnLetras(const QString& Opciones, double Numero, QString& Resultado)
     const double entera = std::trunc(magnitud);
     const double fraccion = magnitud - entera;
     const qint64 parteEntera = static_cast<qint64>(entera);
-    const qint64 centimos = fraccion != 0 ? fechasd::CentimosFraccion(fraccion) : 0;
+    const qint64 centimos = fraccion != 0 ? helpersFechas::CentimosFraccion(fraccion) : 0;
 
     QString r;
     // A negative amount that writes as nothing but zero (-0.001) carries no sign.
     if (Numero < 0 && (parteEntera != 0 || centimos != 0))
         r = QStringLiteral("MENOS ");
-    r += fechasd::PalabrasEntero(parteEntera);
+    r += helpersFechas::PalabrasEntero(parteEntera);
     if (parteEntera == 0)
         r += QStringLiteral("CERO ");
     if (fraccion != 0) {
         r += QStringLiteral("CON ");
-        r += fechasd::PalabrasEntero(centimos);
+        r += helpersFechas::PalabrasEntero(centimos);
     }
 
     if (!Opciones.toUpper().contains(QLatin1String("FEMENINO"))) {

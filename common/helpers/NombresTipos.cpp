@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace nombrestipos_detalle {
+namespace helpersNombresTipos {
 
 struct TColorNombrado {
     quint32 Valor;            // red in the low byte
@@ -85,13 +85,13 @@ bool LeerValorColor(const QString& Texto, qint32& Valor)
     return ok;
 }
 
-} // namespace nombrestipos_detalle
+} // namespace helpersNombresTipos
 
 QColor ColorDeValor(qint32 Valor)
 {
     const quint32 v = static_cast<quint32>(Valor);
     if (Valor < 0)
-        return nombrestipos_detalle::ColorSistema(v & 0xFFu);
+        return helpersNombresTipos::ColorSistema(v & 0xFFu);
     return QColor(int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu));
 }
 
@@ -105,7 +105,7 @@ qint32 ValorDeColor(const QColor& Color)
 void NombreColor(const QColor& Color, QString& Resultado)
 {
     const quint32 v = static_cast<quint32>(ValorDeColor(Color));
-    for (const auto& c : nombrestipos_detalle::kColores)
+    for (const auto& c : helpersNombresTipos::kColores)
         if (c.Valor == v) {
             Resultado = QString::fromUtf8(c.Nombre);
             return;
@@ -115,7 +115,7 @@ void NombreColor(const QColor& Color, QString& Resultado)
 
 QColor ColorDeNombre(const QString& Nombre)
 {
-    for (const auto& c : nombrestipos_detalle::kColores) {
+    for (const auto& c : helpersNombresTipos::kColores) {
         bool igual = Nombre == QLatin1String(c.Nombre);
         for (const char* otro : c.Aceptados)
             igual = igual || (otro && Nombre == QLatin1String(otro));
@@ -131,7 +131,7 @@ QColor ValorColor(const QString& Texto)
     if (ValorDeColor(porNombre) != 0)
         return porNombre;
     qint32 v = 0;
-    return nombrestipos_detalle::LeerValorColor(Texto, v) ? ColorDeValor(v) : QColor(0, 0, 0);
+    return helpersNombresTipos::LeerValorColor(Texto, v) ? ColorDeValor(v) : QColor(0, 0, 0);
 }
 
 void ColorHexadecimal(const QColor& Color, QString& Resultado)
@@ -188,7 +188,7 @@ quint8 EstiloFuente(const QString& Nombre)
     return 255;
 }
 
-namespace nombrestipos_detalle {
+namespace helpersNombresTipos {
 
 // Identifiers of the named types, by TTipoCampo order up to ftTypedBinary;
 // BCD is written as float.
@@ -199,11 +199,11 @@ const char* const kNombresTipo[] = {
 };
 constexpr int kTiposConNombre = int(sizeof kNombresTipo / sizeof kNombresTipo[0]);
 
-} // namespace nombrestipos_detalle
+} // namespace helpersNombresTipos
 
 void NombreTipoCampo(TTipoCampo TipoCampo, QString& Resultado)
 {
-    using namespace nombrestipos_detalle;
+    using namespace helpersNombresTipos;
     const int i = static_cast<int>(TipoCampo);
     Resultado = QLatin1String(i >= 0 && i < kTiposConNombre ? kNombresTipo[i] : "ftUnknown");
 }
@@ -229,7 +229,7 @@ void NombreTipoCampo(fw::db::TColumnKind TipoCampo, QString& Resultado)
 
 TTipoCampo TipoCampoDeNombre(const QString& Nombre)
 {
-    using namespace nombrestipos_detalle;
+    using namespace helpersNombresTipos;
     if (Nombre == QLatin1String("ftBCD"))
         return TTipoCampo::ftBCD;
     for (int i = 1; i < kTiposConNombre; ++i)

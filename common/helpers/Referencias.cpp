@@ -2,7 +2,7 @@
 
 #include "common/helpers/Textos.h"
 
-namespace refdoc_detalle {
+namespace helpersReferencias {
 
 bool Contiene(const QString& Texto, const char* Prefijo)
 {
@@ -26,24 +26,24 @@ QString TrasPrimeraBarra(const QString& Referencia)
     return barra < 0 ? QString() : Referencia.mid(barra + 1);
 }
 
-} // namespace refdoc_detalle
+} // namespace helpersReferencias
 
-bool EsReferenciaOF(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "OF:"); }
-bool EsReferenciaOT(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "OT:"); }
-bool EsReferenciaUC(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "UC:"); }
-bool EsReferenciaUE(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "UE:"); }
-bool EsReferenciaUI(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "UI:"); }
-bool EsReferenciaPP(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "PP:"); }
-bool EsReferenciaRE(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "RE:"); }
-bool EsReferenciaAL(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "AL:"); }
-bool EsReferenciaPC(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "PC:"); }
-bool EsReferenciaII(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "II:"); }
-bool EsReferenciaOE(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "OE:"); }
-bool EsReferenciaRU(const QString& Texto) { return refdoc_detalle::Contiene(Texto, "RU:"); }
+bool EsReferenciaOF(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OF:"); }
+bool EsReferenciaOT(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OT:"); }
+bool EsReferenciaUC(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UC:"); }
+bool EsReferenciaUE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UE:"); }
+bool EsReferenciaUI(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UI:"); }
+bool EsReferenciaPP(const QString& Texto) { return helpersReferencias::Contiene(Texto, "PP:"); }
+bool EsReferenciaRE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "RE:"); }
+bool EsReferenciaAL(const QString& Texto) { return helpersReferencias::Contiene(Texto, "AL:"); }
+bool EsReferenciaPC(const QString& Texto) { return helpersReferencias::Contiene(Texto, "PC:"); }
+bool EsReferenciaII(const QString& Texto) { return helpersReferencias::Contiene(Texto, "II:"); }
+bool EsReferenciaOE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OE:"); }
+bool EsReferenciaRU(const QString& Texto) { return helpersReferencias::Contiene(Texto, "RU:"); }
 
 void ParteReferencia(const QString& Parte, const QString& Referencia, QString& Resultado)
 {
-    using namespace refdoc_detalle;
+    using namespace helpersReferencias;
     const bool partePedido = Parte == QLatin1String("PP") || Parte == QLatin1String("LPP");
 
     // In a joined reference the purchase-order reference follows the comma;

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QStyle>
 
-namespace rejillas_detalle {
+namespace helpersRejillas {
 
 fw::dataset::TDataSet* DataSetDeRejilla(const fw::ui::TDBGrid* Grid)
 {
@@ -27,7 +27,7 @@ QObject* BuscarEnHijos(QObject* Propietario, const QString& Nombre, bool Recursi
     return nullptr;
 }
 
-} // namespace rejillas_detalle
+} // namespace helpersRejillas
 
 void OcultarColumnaDBGrid(const QString& NombreCampo, fw::ui::TDBGrid* Grid)
 {
@@ -37,7 +37,7 @@ void OcultarColumnaDBGrid(const QString& NombreCampo, fw::ui::TDBGrid* Grid)
     if (columnas.isEmpty()) {
         // The grid shows every visible field of its dataset: list them all as
         // columns, the hidden fields as hidden columns, so nothing else moves.
-        fw::dataset::TDataSet* ds = rejillas_detalle::DataSetDeRejilla(Grid);
+        fw::dataset::TDataSet* ds = helpersRejillas::DataSetDeRejilla(Grid);
         if (!ds || !ds->Active())
             return;
         for (fw::dataset::TField* campo : ds->Fields()) {
@@ -73,7 +73,7 @@ void AjustarColumnasDBGrid(fw::ui::TDBGrid* Grid, const QString& Opciones)
 {
     if (!Grid || !Grid->model() || Grid->model()->columnCount() == 0)
         return;
-    if (fw::dataset::TDataSet* ds = rejillas_detalle::DataSetDeRejilla(Grid); ds && !ds->Active())
+    if (fw::dataset::TDataSet* ds = helpersRejillas::DataSetDeRejilla(Grid); ds && !ds->Active())
         return;
     int ancho = Grid->contentsRect().width();
     if (Opciones.contains(QLatin1String("AjustarScrollBar")))
@@ -127,5 +127,5 @@ QObject* BuscarComponente(QObject* Propietario, const QString& Nombre, bool Recu
 {
     if (!Propietario || Nombre.isEmpty())
         return nullptr;
-    return rejillas_detalle::BuscarEnHijos(Propietario, Nombre, Recursivo);
+    return helpersRejillas::BuscarEnHijos(Propietario, Nombre, Recursivo);
 }

@@ -34,7 +34,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace sistemad {
+namespace helpersSistema {
 
 // A mask cut into its folder (with its final "/", empty for the current
 // folder) and the pattern of its last part.
@@ -246,7 +246,7 @@ QScreen* PantallaPrincipal()
 
 constexpr int kPuntosPorPulgadaDefecto = 96;
 
-} // namespace sistemad
+} // namespace helpersSistema
 
 
 bool CopiarArchivo(const QString& Origen, const QString& Destino)
@@ -279,16 +279,16 @@ bool CopiarArchivo(const QString& Origen, const QString& Destino)
 
 bool BorrarArchivos(const QString& Mascara)
 {
-    const sistemad::TMascaraArchivos m = sistemad::PartirMascara(Mascara);
-    const QDir carpeta = sistemad::CarpetaMascara(m);
+    const helpersSistema::TMascaraArchivos m = helpersSistema::PartirMascara(Mascara);
+    const QDir carpeta = helpersSistema::CarpetaMascara(m);
     if (!carpeta.exists() || !carpeta.isReadable())
         return false;
-    const QRegularExpression patron = sistemad::PatronExpresion(m.Patron);
+    const QRegularExpression patron = helpersSistema::PatronExpresion(m.Patron);
     // "." and ".." are folders of every folder: a mask that takes them in
     // cannot have deleted everything it matched.
     bool todo = !patron.match(QStringLiteral(".")).hasMatch() && !patron.match(QStringLiteral("..")).hasMatch();
     const QDir::Filters todas = QDir::AllEntries | QDir::Hidden | QDir::System;
-    for (const QString& nombre : sistemad::EntradasQueCasan(carpeta, patron, todas)) {
+    for (const QString& nombre : helpersSistema::EntradasQueCasan(carpeta, patron, todas)) {
         const QString ruta = carpeta.filePath(nombre);
         const QFileInfo fi(ruta);
         if ((fi.isDir() && !fi.isSymLink()) || !QFile::remove(ruta))
@@ -304,26 +304,26 @@ void ListarArchivosRecursivo(const QString& Mascaras, QString& Resultado)
     for (const QString& linea : LineasTexto(Mascaras))
         if (!linea.isEmpty())
             nivel.append(linea);
-    sistemad::OrdenarSinDuplicados(nivel);
+    helpersSistema::OrdenarSinDuplicados(nivel);
 
     // A folder reached again through a link would repeat the tree forever.
     QSet<QString> recorridas;
     while (!nivel.isEmpty()) {
         QStringList siguiente;
         for (const QString& mascara : nivel) {
-            const sistemad::TMascaraArchivos m = sistemad::PartirMascara(mascara);
-            const QDir carpeta = sistemad::CarpetaMascara(m);
+            const helpersSistema::TMascaraArchivos m = helpersSistema::PartirMascara(mascara);
+            const QDir carpeta = helpersSistema::CarpetaMascara(m);
             const QString canonica = QFileInfo(carpeta.path()).canonicalFilePath();
             if (canonica.isEmpty() || recorridas.contains(canonica + u'\n' + m.Patron))
                 continue;
             recorridas.insert(canonica + u'\n' + m.Patron);
-            const QRegularExpression patron = sistemad::PatronExpresion(m.Patron);
-            for (const QString& nombre : sistemad::EntradasQueCasan(carpeta, patron, QDir::Files))
+            const QRegularExpression patron = helpersSistema::PatronExpresion(m.Patron);
+            for (const QString& nombre : helpersSistema::EntradasQueCasan(carpeta, patron, QDir::Files))
                 archivos.append(m.Carpeta + nombre);
-            for (const QString& nombre : sistemad::EntradasQueCasan(carpeta, patron, QDir::Dirs))
+            for (const QString& nombre : helpersSistema::EntradasQueCasan(carpeta, patron, QDir::Dirs))
                 siguiente.append(m.Carpeta + nombre + QStringLiteral("/*.*"));
         }
-        sistemad::OrdenarSinDuplicados(siguiente);
+        helpersSistema::OrdenarSinDuplicados(siguiente);
         nivel = siguiente;
     }
 
@@ -333,7 +333,7 @@ void ListarArchivosRecursivo(const QString& Mascaras, QString& Resultado)
             lista.append(archivo.left(i));
         lista.append(archivo);
     }
-    sistemad::OrdenarSinDuplicados(lista);
+    helpersSistema::OrdenarSinDuplicados(lista);
     Resultado = lista.isEmpty() ? QString() : TextoLineas(lista);
 }
 
@@ -346,18 +346,18 @@ void EjecutarPrograma(const QString& Programa, const QString& Modo)
         && Modo.contains(QLatin1String("Oculto"));
     QStringList argumentos = QProcess::splitCommand(Programa);
     QString ruta;
-    int codigo = sistemad::LocalizarPrograma(argumentos.isEmpty() ? QString() : argumentos.takeFirst(), ruta);
-    if (codigo == sistemad::kInicioCorrecto) {
+    int codigo = helpersSistema::LocalizarPrograma(argumentos.isEmpty() ? QString() : argumentos.takeFirst(), ruta);
+    if (codigo == helpersSistema::kInicioCorrecto) {
         QProcess proceso;
         proceso.setProgram(ruta);
         proceso.setArguments(argumentos);
-        sistemad::PrepararCanalesPrograma(proceso, oculto);
+        helpersSistema::PrepararCanalesPrograma(proceso, oculto);
         if (!proceso.startDetached())
-            codigo = sistemad::kArchivoNoValido;
+            codigo = helpersSistema::kArchivoNoValido;
     }
-    if (codigo >= sistemad::kInicioCorrecto || Modo.contains(QLatin1String("SinMensaje")))
+    if (codigo >= helpersSistema::kInicioCorrecto || Modo.contains(QLatin1String("SinMensaje")))
         return;
-    fw::ui::TMessageService::Instance().ShowMessage(sistemad::MensajeInicioPrograma(codigo, Programa));
+    fw::ui::TMessageService::Instance().ShowMessage(helpersSistema::MensajeInicioPrograma(codigo, Programa));
 }
 
 int EjecutarProgramaEsperar(const QString& LineaComandos, int ModoVentana, const QString& Plataforma)
@@ -367,13 +367,13 @@ int EjecutarProgramaEsperar(const QString& LineaComandos, int ModoVentana, const
     Q_UNUSED(Plataforma);
     QStringList argumentos = QProcess::splitCommand(LineaComandos);
     QString ruta;
-    if (argumentos.isEmpty() || sistemad::LocalizarPrograma(argumentos.takeFirst(), ruta) != sistemad::kInicioCorrecto)
+    if (argumentos.isEmpty() || helpersSistema::LocalizarPrograma(argumentos.takeFirst(), ruta) != helpersSistema::kInicioCorrecto)
         return -1;
 
     auto* proceso = new QProcess;
     proceso->setProgram(ruta);
     proceso->setArguments(argumentos);
-    sistemad::PrepararCanalesPrograma(*proceso, ModoVentana == kModoVentanaOculta);
+    helpersSistema::PrepararCanalesPrograma(*proceso, ModoVentana == kModoVentanaOculta);
     proceso->start();
     if (!proceso->waitForStarted(-1)) {
         delete proceso;
@@ -384,7 +384,7 @@ int EjecutarProgramaEsperar(const QString& LineaComandos, int ModoVentana, const
         delete proceso;
         return 0;
     }
-    if (!sistemad::AplicacionTerminando()) {
+    if (!helpersSistema::AplicacionTerminando()) {
         // The loop also ends when the application quits (QCoreApplication::exit
         // leaves every running loop).
         QEventLoop espera;
@@ -425,7 +425,7 @@ void Esperar(int Milisegundos)
         QThread::msleep(static_cast<unsigned long>(Milisegundos));
         return;
     }
-    if (sistemad::AplicacionTerminando())
+    if (helpersSistema::AplicacionTerminando())
         return;
     // Waiting in an event loop runs timers and user actions without keeping
     // a processor busy; the loop also ends when the application quits.
@@ -441,7 +441,7 @@ void NuevoGUID(QString& Resultado)
 
 bool ObtenerVersionSO(TInfoVersionSO& Info)
 {
-    if (sistemad::LlenarVersionSO(Info) || sistemad::LlenarVersionSO(Info))
+    if (helpersSistema::LlenarVersionSO(Info) || helpersSistema::LlenarVersionSO(Info))
         return true;
     Info = TInfoVersionSO();
     return false;
@@ -487,7 +487,7 @@ bool NombreDireccionEquipo(QString& NombreEquipo, QString& DireccionIP, QString&
         return false;
     }
     NombreEquipo = QString::fromLocal8Bit(nombre);
-    DireccionIP = sistemad::DireccionEquipo(NombreEquipo);
+    DireccionIP = helpersSistema::DireccionEquipo(NombreEquipo);
     if (DireccionIP.isEmpty()) {
         DireccionIP = QStringLiteral("Unknown");
         Error = QStringLiteral("gethostbyname failed");
@@ -498,12 +498,12 @@ bool NombreDireccionEquipo(QString& NombreEquipo, QString& DireccionIP, QString&
 
 int ResolucionHorizontalPantalla()
 {
-    const QScreen* s = sistemad::PantallaPrincipal();
-    return s ? qRound(s->logicalDotsPerInchX()) : sistemad::kPuntosPorPulgadaDefecto;
+    const QScreen* s = helpersSistema::PantallaPrincipal();
+    return s ? qRound(s->logicalDotsPerInchX()) : helpersSistema::kPuntosPorPulgadaDefecto;
 }
 
 int ResolucionVerticalPantalla()
 {
-    const QScreen* s = sistemad::PantallaPrincipal();
-    return s ? qRound(s->logicalDotsPerInchY()) : sistemad::kPuntosPorPulgadaDefecto;
+    const QScreen* s = helpersSistema::PantallaPrincipal();
+    return s ? qRound(s->logicalDotsPerInchY()) : helpersSistema::kPuntosPorPulgadaDefecto;
 }

@@ -25,4 +25,5 @@ inline QString TextoNoExisteOperacion() { return QStringLiteral("¡No existe la 
 // Names refused before they reach a statement, and tables not created; the
 // reason follows.
 inline QString TextoNombreTablaNoValido() { return QStringLiteral("Nombre de tabla no válido: "); }
+inline QString TextoTablaNoAbierta() { return QStringLiteral("¡No ha sido posible abrir la tabla "); }
 inline QString TextoTablaNoCreada() { return QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: "); }

@@ -26,10 +26,11 @@ TEST_F(Duplicacion, CabeceraYLineasConSuResponsabilidad)
               (QStringList{"A/1/CLI1", "A/2/CLI1"}));
     EXPECT_EQ(Filas("SELECT Serie, Numero, Linea, Articulo FROM LINPEDI WHERE Numero = 2 ORDER BY Linea"),
               (QStringList{"A/2/1/X", "A/2/2/Y"}));
-    // The header's key without a final "|", the lines' with it.
+    // Every key keeps its final "|", the header's as the lines'; the
+    // source header's row, kept without it, is found all the same.
     EXPECT_EQ(Filas("SELECT NombreTabla, ClaveTabla, RealizadoPor, COALESCE(AprobadoPor, 0), COALESCE(RegistradoPor, 0) "
                     "FROM RESPDOC ORDER BY NombreTabla, ClaveTabla"),
-              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2/5/7/7"}));
+              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2|/5/7/7"}));
     EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 2);
     EXPECT_FALSE(Empresa().InTransaction());
 
@@ -160,6 +161,37 @@ TEST_F(Duplicacion, CabeceraYLineasDeConsultas)
     // A failing line undoes the header too.
     EXPECT_TRUE(modulo->DuplicarCabecerasLineas(&cab, &lin, "A;3").startsWith("Error: "));
     EXPECT_TRUE(Filas("SELECT Serie FROM PEDIDO WHERE Numero = 3").isEmpty());
+    EXPECT_FALSE(Empresa().InTransaction());
+}
+
+// Queries take the same road: a line table that cannot be opened for the
+// copy is left out with a warning and the other lines are copied.
+TEST_F(Duplicacion, ConsultaDeLineasQueNoSeAbreSeSalta)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Ejecutar("CREATE TABLE LINPEDX (Serie " + Tipo(fw::db::TColumnKind::Text, 4) + " NOT NULL, Numero "
+             + Tipo(fw::db::TColumnKind::Integer) + " NOT NULL, Linea " + Tipo(fw::db::TColumnKind::Integer)
+             + " NOT NULL, CONSTRAINT LINPEDX_Clave1 PRIMARY KEY (Serie, Numero, Linea))");
+    Ejecutar("INSERT INTO LINPEDX VALUES ('A', 1, 1)");
+    TZRBQuery cab, perdida, lin;
+    for (auto [q, sql] : {std::pair{&cab, "SELECT * FROM PEDIDO WHERE Serie = 'A' AND Numero = 1"},
+                          std::pair{&perdida, "SELECT * FROM LINPEDX WHERE Serie = 'A' AND Numero = 1"},
+                          std::pair{&lin, "SELECT * FROM LINPEDI WHERE Serie = 'A' AND Numero = 1 ORDER BY Linea"}}) {
+        q->SetConexionDirecta(&Empresa());
+        q->SetSQLText(sql);
+        q->Open();
+    }
+    Ejecutar("DROP TABLE LINPEDX");
+    servicios->CrearDeVerdad = false;
+    servicios->RespuestaCreacion = false;
+    ActivarResponsabilidad(false);
+    Mensajes().ClearShown();
+    EXPECT_EQ(modulo->DuplicarCabecerasLineasX(&cab, {&perdida, &lin}, "A;5"), "");
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown[0].Texto, QString::fromUtf8("¡El registro está bloqueado por otro usuario!"));
+    EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Numero = 5"), QStringList{"A/5/CLI1"});
+    EXPECT_EQ(Filas("SELECT Linea, Articulo FROM LINPEDI WHERE Numero = 5 ORDER BY Linea"),
+              (QStringList{"1/X", "2/Y"}));
     EXPECT_FALSE(Empresa().InTransaction());
 }
 

@@ -6,6 +6,8 @@
 #include "platform/dataset/Abort.h"
 #include "tests/data/TablasPrueba.h"
 
+#include <functional>
+
 using fw::db::TColumnKind;
 
 class MantenimientoRegistros : public TablasPrueba {
@@ -181,4 +183,41 @@ TEST_F(MantenimientoRegistros, InsertarConNumeroLibre)
     EXPECT_TRUE(modulo->DoInsertarRegistro(sql, ":Numero", 10, "MaxIteraciones=2").startsWith("Error. "));
     EXPECT_EQ(modulo->DoInsertarRegistro(sql, ":Numero", 10, "MaxIteraciones=Ilimitadas"), "13");
     EXPECT_TRUE(modulo->DoInsertarRegistro("INSERT INTO NOHAY VALUES (:N)", ":N", 1, "").startsWith("Error. "));
+}
+
+// A table that cannot be opened is an error the user is shown; a row that
+// is not there is a normal answer that shows nothing.
+TEST_F(MantenimientoRegistros, TablaQueNoSeAbreFrenteAFilaQueNoExiste)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    servicios->CrearDeVerdad = false;
+    servicios->RespuestaCreacion = false;
+    TModuloDatos::SetVisorAgregarDatos([](const QString&, const QStringList&, QList<TModuloDatos::TFilaVisorCampos>&) {
+        return true;
+    });
+    const struct {
+        const char* Caso;
+        std::function<bool(TModuloDatos&, const QString&)> Llamada;
+        bool SinFila;   // the answer for a missing row
+    } casos[] = {
+        {"EditarRegistroSinTabla",
+         [](TModuloDatos& m, const QString& t) { return m.EditarRegistroSinTabla(t, "999;", "Descripcion", "x"); }, true},
+        {"EliminarRegistroSinTabla", [](TModuloDatos& m, const QString& t) { return m.EliminarRegistroSinTabla(t, "999;"); },
+         true},
+        {"MantenerRegistroSinTabla",
+         [](TModuloDatos& m, const QString& t) { return m.MantenerRegistroSinTabla(t, "999", "Descripcion", "", "Editar", ""); },
+         false},
+    };
+    for (const auto& c : casos) {
+        Mensajes().ClearShown();
+        EXPECT_EQ(c.Llamada(*modulo, "ARTICULO"), c.SinFila) << c.Caso;
+        EXPECT_TRUE(Mensajes().Shown.isEmpty()) << c.Caso;
+
+        Mensajes().ClearShown();
+        EXPECT_FALSE(c.Llamada(*modulo, "NOHAY")) << c.Caso;
+        ASSERT_EQ(Mensajes().Shown.size(), 1) << c.Caso;
+        EXPECT_TRUE(Mensajes().Shown[0].Texto.startsWith(QString::fromUtf8("¡No ha sido posible abrir la tabla NOHAY!")))
+            << c.Caso << " " << Mensajes().Shown[0].Texto.toStdString();
+    }
+    EXPECT_EQ(Filas("SELECT CodigoArticulo FROM ARTICULO ORDER BY CodigoArticulo"), (QStringList{"100", "101"}));
 }
