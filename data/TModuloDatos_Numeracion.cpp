@@ -28,12 +28,6 @@ using fw::dataset::TField;
 
 namespace moduloDatosNumeracion {
 
-TModuloDatos::TSeleccionDesdeHasta& DialogoSeleccion()
-{
-    static TModuloDatos::TSeleccionDesdeHasta dialogo;
-    return dialogo;
-}
-
 // The values of the record being inserted, kept to be written again on a
 // fresh insert after a refused post. They are kept as values, not as
 // texts, so that nothing is lost on the way (decimals, dates, nulls).
@@ -260,11 +254,6 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
 
 // ---- Selection clauses ----
 
-void TModuloDatos::SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo)
-{
-    mdn::DialogoSeleccion() = std::move(Dialogo);
-}
-
 QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString& ValoresDesdeHasta,
                                             const QString& InstruccionesCampos, const QString& Opciones)
 {
@@ -325,13 +314,11 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
     QString respuesta;
     if (sinInterfaz) {
         respuesta = lineas.join(QStringLiteral("\r\n"));
-    } else if (mdn::DialogoSeleccion()) {
-        respuesta = mdn::DialogoSeleccion()(QStringLiteral("Titulo=Preselección de Datos (") + tabla
-                                                + QStringLiteral(")\r\nDefinicionCampos=") + definicion
-                                                + QStringLiteral("\r\n"),
-                                            lineas.join(QStringLiteral("\r\n")));
     } else {
-        respuesta = QStringLiteral("Cancelar");
+        respuesta = PuertaPantallas().SeleccionDesdeHasta(QStringLiteral("Titulo=Preselección de Datos (") + tabla
+                                                              + QStringLiteral(")\r\nDefinicionCampos=") + definicion
+                                                              + QStringLiteral("\r\n"),
+                                                          lineas.join(QStringLiteral("\r\n")));
     }
 
     QString resultado;

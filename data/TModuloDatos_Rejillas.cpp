@@ -34,12 +34,6 @@ namespace moduloDatosRejillas {
 
 const QString Separador = QStringLiteral("$SEPARADOR$");
 
-TModuloDatos::TTrasAplicarConfiguracionGrid& TrasAplicar()
-{
-    static TModuloDatos::TTrasAplicarConfiguracionGrid accion;
-    return accion;
-}
-
 fw::dataset::TDataSet* DataSetRejilla(const TDBGrid& Grid)
 {
     return Grid.DataSource() ? Grid.DataSource()->DataSet() : nullptr;
@@ -261,11 +255,6 @@ private:
 
 namespace mdr = moduloDatosRejillas;
 
-void TModuloDatos::SetTrasAplicarConfiguracionGrid(TTrasAplicarConfiguracionGrid Accion)
-{
-    mdr::TrasAplicar() = std::move(Accion);
-}
-
 void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* ElGrid)
 {
     if (!ElGrid)
@@ -298,8 +287,7 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
     }
     // The grid's owner is its form, whatever page or panel holds the grid.
     QObject* propietario = fw::ui::TForm::FormularioDe(ElGrid);
-    if (mdr::TrasAplicar())
-        mdr::TrasAplicar()(propietario ? propietario : ElGrid->parent());
+    PuertaPantallas().TrasAplicarConfiguracionGrid(propietario ? propietario : ElGrid->parent());
 }
 
 void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)

@@ -27,9 +27,6 @@ constexpr char kPropiedadComponenteMenu[] = "PopupComponent";
 
 } // namespace rejilla_zrb
 
-TZRBDBGrid::TDialogoGuardar TZRBDBGrid::DialogoGuardarArchivo;
-TZRBDBGrid::TProcedimientoIA TZRBDBGrid::ProcedimientoIA;
-std::function<void(const QString&)> TZRBDBGrid::AbrirArchivo;
 
 TZRBDBGrid::TZRBDBGrid(QWidget* Parent) : TDBGrid(Parent)
 {
