@@ -42,12 +42,12 @@ protected:
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
+        // The program's registration installs its door upward; the test's
+        // area and rights go over the program's screens.
+        RegistrarModulosPrograma();
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
-        RegistrarModulosPrograma();
-        // The program's screens answer the data layer, under the test's
-        // area and rights.
-        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         // The data modules of the modules, as the window makes them once
         // the company is active (the maintenance one replaces the
         // fixture's).
