@@ -5,7 +5,6 @@
 #include "common/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
-#include "data/TfGENERINI.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/MessageService.h"
 
@@ -55,7 +54,6 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
 
     // The log-in takes "U=" and "P=" of the command line.
     TModuloDatos::SetDatosInicioSesion(ConfiguracionAplicacion().UsuarioInicio, ConfiguracionAplicacion().ClaveInicio);
-    SetPresentadorRegistroINI(&TfGENERINI::Presentar);
 
     r.VentanaPrincipal = std::make_unique<TfMANTMENU>();
     auto& mensajes = fw::ui::TMessageService::Instance();

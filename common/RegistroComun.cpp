@@ -3,13 +3,11 @@
 
 #include "common/TfCCOMOPER.h"
 #include "common/TfGENEGANA.h"
-#include "common/TfGENEINIC.h"
 #include "common/TfGENEMTEX.h"
 #include "data/TModuloDatos.h"
 
 void RegistrarModuloComun()
 {
-    TfGENEINIC::RegistrarDialogosComunes();
     RegistrarMaestrosComunes();
 }
 

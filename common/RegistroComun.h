@@ -1,9 +1,9 @@
 #pragma once
 // What the common services give the program at start-up, in one call from
-// the program's entry: their dialogs where the central data module asks
-// for them (TfGENEINIC::RegistrarDialogosComunes) and their masters with
-// the program launcher (RegistrarMaestrosComunes). Calling it again
-// registers nothing more.
+// the program's entry: their masters with the program launcher
+// (RegistrarMaestrosComunes). Their dialogs reach the central data module
+// through the door upward the entry installs (TPuertaPantallasComunes).
+// Calling it again registers nothing more.
 void RegistrarModuloComun();
 
 // The masters of the common services (texts, operators, analysis groups)

@@ -5,7 +5,7 @@
 #include "common/Aspecto.h"
 #include "common/Excepciones.h"
 #include "common/TfGENEINIC.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"

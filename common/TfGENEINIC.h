@@ -636,9 +636,6 @@ public:
     // modal result (1 saved, 2 cancelled).
     using TResponderVisorAgregarDatos = std::function<int(class QWidget& Visor)>;
     static void SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Responder);
-    // Installs these dialogs where the central data module asks for them:
-    // the record editor (MantenimientoRegistro) and the field viewer.
-    static void RegistrarDialogosComunes();
 
 private:
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);

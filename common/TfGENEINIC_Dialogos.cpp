@@ -6,6 +6,7 @@
 #include "common/TfGENEINIC.h"
 
 #include "common/Aspecto.h"
+#include "common/PuertaPantallasComunes.h"
 #include "common/TDialogoComun.h"
 #include "common/TfGENEBOPC.h"
 #include "common/TfGENESELE.h"
@@ -13,8 +14,9 @@
 #include "common/TfGENEXLIS.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "common/TfGENERINI.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 
@@ -425,26 +427,34 @@ void TfGENEINIC::SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Respo
     ResponderVisor() = std::move(Responder);
 }
 
-void TfGENEINIC::RegistrarDialogosComunes()
+// ---- The door upward's dialogs of this layer ----
+
+std::optional<QString> TPuertaPantallasComunes::MantenimientoRegistro(const QString& Parametros, const QString& Datos)
+{
+    TfGENEINIC* servicios = ServiciosDialogos();
+    return servicios ? servicios->MantenimientoRegistro(Parametros, Datos) : QString();
+}
+
+bool TPuertaPantallasComunes::VisorAgregarDatos(const QString& Titulo, const QStringList& ListaTablasConexion,
+                                                QList<TFilaVisorCampos>& Filas)
+{
+    return MostrarVisorAgregarDatos(ServiciosDialogos(), Titulo, QString(), ListaTablasConexion, {}, Filas);
+}
+
+bool TPuertaPantallasComunes::PresentarRegistroINI(TDialogoRegistroINI& Dialogo)
+{
+    return TfGENERINI::Presentar(Dialogo);
+}
+
+void TPuertaPantallasComunes::TrasAplicarConfiguracionGrid(QObject* Propietario)
 {
     // Once a grid has its layout back, its form hides what the user may not
     // see and speaks the user's language.
-    TModuloDatos::SetTrasAplicarConfiguracionGrid([](QObject* Propietario) {
-        TfGENEINIC* servicios = TfGENEINIC::Instancia();
-        if (!servicios || !Propietario)
-            return;
-        servicios->ReasignaVisible(Propietario);
-        servicios->SetInternacionalizacion(Propietario, QString());
-    });
-    TModuloDatos::SetMantenimientoRegistro([](const QString& Parametros, const QString& Datos) {
-        TfGENEINIC* servicios = ServiciosDialogos();
-        return servicios ? servicios->MantenimientoRegistro(Parametros, Datos) : QString();
-    });
-    TModuloDatos::SetVisorAgregarDatos(
-            [](const QString& Titulo, const QStringList& ListaTablasConexion, QList<TFilaVisor>& Filas) {
-                return MostrarVisorAgregarDatos(ServiciosDialogos(), Titulo, QString(), ListaTablasConexion, {},
-                                                Filas);
-            });
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    if (!servicios || !Propietario)
+        return;
+    servicios->ReasignaVisible(Propietario);
+    servicios->SetInternacionalizacion(Propietario, QString());
 }
 
 QString TfGENEINIC::SeleccionOpciones(const QString& Parametros, const QString& Datos)

@@ -17,7 +17,7 @@
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBQuery.h"

@@ -8,7 +8,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDatabase.h"
@@ -217,15 +217,16 @@ QString TfMANTMENU::TextoOpcionNoDisponible(const QString& TituloPrograma)
 
 bool TfMANTMENU::AccesoProgramaUsuario(const QString& TituloPrograma)
 {
-    if (AccesoProgramaAutorizado)
-        return AccesoProgramaAutorizado(fCodigoUsuarioActivo, TituloPrograma, QString());
+    if (const std::optional<bool> autorizado =
+            PuertaPantallas().AccesoProgramaAutorizado(fCodigoUsuarioActivo, TituloPrograma, QString()))
+        return *autorizado;
     return !ModuloDatos || ModuloDatos->AccesoProgramaAutorizado(fCodigoUsuarioActivo, TituloPrograma, QString());
 }
 
 QWidget* TfMANTMENU::AbrirFormulario(const QString& ClaseForm, const QString& NombreForm)
 {
-    if (LlamarPrograma)
-        return LlamarPrograma(ClaseForm, NombreForm);
+    if (const std::optional<QWidget*> form = PuertaPantallas().LlamarPrograma(ClaseForm, NombreForm))
+        return *form;
     if (ModuloDatos && TModuloDatos::ClaseFormularioRegistrada(ClaseForm)) {
         QWidget* form = nullptr;
         ModuloDatos->LlamarPrograma(ClaseForm, form, NombreForm, QString());
@@ -493,12 +494,13 @@ void TfMANTMENU::FormShow(QObject* Sender)
             inic->IniciarSupervisionInactividad();
         if (!CrearModulosDatos())
             return;
-        // The log-in: without one (no central data module, no hook) the
-        // window starts with no user and no company.
-        if (AccesoAutorizado || ModuloDatos) {
-            const bool dentro = AccesoAutorizado ? AccesoAutorizado(fCodigoUsuarioActivo)
-                                                 : ModuloDatos->AccesoAutorizado(fCodigoUsuarioActivo);
-            if (!dentro) {
+        // The log-in: without one (no central data module, no answer from
+        // the door upward) the window starts with no user and no company.
+        std::optional<bool> dentro = PuertaPantallas().AccesoAutorizado(fCodigoUsuarioActivo);
+        if (!dentro && ModuloDatos)
+            dentro = ModuloDatos->AccesoAutorizado(fCodigoUsuarioActivo);
+        if (dentro) {
+            if (!*dentro) {
                 TerminarArranque(QStringLiteral("No ha sido posible iniciar la aplicación (2). "
                                                 "Póngase en contacto con su distribuidor."));
                 return;
@@ -576,10 +578,8 @@ bool TfMANTMENU::AbrirTablaEmpresas()
 
 QString TfMANTMENU::EmpresasDeUsuario()
 {
-    if (EmpresasUsuario) {
-        const QVariant v = EmpresasUsuario(fCodigoUsuarioActivo);
-        return v.isNull() ? QString() : v.toString();
-    }
+    if (const std::optional<QVariant> v = PuertaPantallas().EmpresasUsuario(fCodigoUsuarioActivo))
+        return v->isNull() ? QString() : v->toString();
     TfGENEINIC* inic = ServiciosComunesMenu();
     if (!inic)
         return QString();
@@ -599,9 +599,12 @@ QString TfMANTMENU::EmpresasDeUsuario()
 
 void TfMANTMENU::ActivarEmpresa()
 {
-    const bool autorizada = AccesoEmpresaAutorizado
-                                ? AccesoEmpresaAutorizado(fCodigoUsuarioActivo, fCodigoEmpresaActiva)
-                                : !ModuloDatos || ModuloDatos->AccesoEmpresaAutorizado(fCodigoUsuarioActivo, fCodigoEmpresaActiva);
+    const std::optional<bool> respuesta =
+        PuertaPantallas().AccesoEmpresaAutorizado(fCodigoUsuarioActivo, fCodigoEmpresaActiva);
+    const bool autorizada = respuesta ? *respuesta
+                                      : !ModuloDatos
+                                            || ModuloDatos->AccesoEmpresaAutorizado(fCodigoUsuarioActivo,
+                                                                                    fCodigoEmpresaActiva);
     if (!autorizada) {
         fCodigoEmpresaActiva = 0;
         return;
@@ -721,8 +724,8 @@ void TfMANTMENU::SeleccionarEmpresa()
     const QString filtro = QStringLiteral("Codigo IN (") + codigos.join(QLatin1String(", ")) + u')';
     TfGENEINIC* inic = ServiciosComunesMenu();
     QVariant elegida;
-    if (BuscarEmpresa)
-        elegida = BuscarEmpresa(filtro);
+    if (const std::optional<QVariant> buscada = PuertaPantallas().BuscarEmpresa(filtro))
+        elegida = *buscada;
     else if (HayServiciosBusqueda()) {
         const std::optional<QStringList> fila =
             ServiciosBusqueda().BuscarEnTabla(QStringLiteral("EMPRESA"), 0, filtro, QString());

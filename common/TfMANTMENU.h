@@ -10,9 +10,8 @@
 //   TfMANTMENU_Menu.cpp   the menu tree (one table) and its handlers
 //
 // What the central data module owns (the log-in, the rights, the launcher
-// of forms by class name) is reached through the hooks below, so that the
-// window does not depend on how those are built; unset, the window uses
-// its own plain behaviour, said at each hook.
+// of forms by class name) may be answered by the door upward first, so
+// that tests and other programs put their own in its place.
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -35,31 +34,15 @@ public:
     explicit TfMANTMENU(QWidget* Parent = nullptr);
     ~TfMANTMENU() override;
 
-    // ---- Hooks to the central data module ----
-    // Each one, left unset, goes to the central data module (ModuloDatos)
-    // when there is one; tests and other main windows set their own.
-
-    // The log-in, with the user code in and out. Without either the start
-    // stops after creating the central data module (no user, no company).
-    std::function<bool(QString& CodigoUsuario)> AccesoAutorizado;
-    // The user's right to a program named by its title (a caption path);
-    // the check tells the user when it refuses. Without either: granted.
-    std::function<bool(const QString& CodigoUsuario, const QString& TituloPrograma, const QString& Opciones)>
-        AccesoProgramaAutorizado;
-    // Opens (or restores and shows) the form of a class under a form name:
-    // the window, or nullptr when this build has no form of that class.
-    // Unset: the central data module's launcher for the classes registered
-    // with it, else LlamarProgramaMdi.
-    std::function<QWidget*(const QString& ClaseForm, const QString& NombreForm)> LlamarPrograma;
-    // The user's right to a company. Without either: granted.
-    std::function<bool(const QString& CodigoUsuario, int CodigoEmpresa)> AccesoEmpresaAutorizado;
-    // The "Empresas" text of the user's profile (company codes, one a
-    // line), null when there is none. Unset: GENERAL.USUARIO of the
-    // profile's code.
-    std::function<QVariant(const QString& CodigoUsuario)> EmpresasUsuario;
-    // The company search dialog over a filter ("Codigo IN (1, 3)"): the
-    // code chosen, or null. Unset: ElegirEmpresa (SeleccionEmpresa.h).
-    std::function<QVariant(const QString& Filtro)> BuscarEmpresa;
+    // ---- The log-in, the rights and the launcher ----
+    // The window asks the door upward first (IPuertaPantallas:
+    // AccesoAutorizado, AccesoProgramaAutorizado, LlamarPrograma,
+    // AccesoEmpresaAutorizado, EmpresasUsuario, BuscarEmpresa); where it
+    // answers nothing, as it does by default, the window goes to the
+    // central data module (ModuloDatos) when there is one, else to its own
+    // plain behaviour: no log-in (no user, no company), every right
+    // granted, LlamarProgramaMdi, the profile's GENERAL.USUARIO row and the
+    // search services' or its own company search (ElegirEmpresa).
 
     // Whether the first show runs the start-up sequence (a window built
     // only to be looked at, as in tests, does not).

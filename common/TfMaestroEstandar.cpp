@@ -6,7 +6,7 @@
 #include "common/TfMaestroEstandar.h"
 
 #include "common/TfGENEINIC.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

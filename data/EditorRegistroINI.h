@@ -1,14 +1,13 @@
 #pragma once
 // What the INI-record editor (the dialog TfGENERINI) is given and gives
 // back. TModuloDatos::EditarRegistroINI prepares the rows and reads the
-// answer; the dialog itself lives above the data layer, beside the other
-// common dialogs it calls (the value chooser, the analysis-group ranges),
-// and registers itself here. Keeping the two apart also lets the service
-// run headless: a test registers a presenter that plays the user.
+// answer; the dialog is shown through the door upward
+// (IPuertaPantallas::PresentarRegistroINI), which the program's entry
+// fills with TfGENERINI::Presentar. Keeping the two apart also lets the
+// service run headless: a test installs a door that plays the user.
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // One key of the record.
 struct TFilaRegistroINI {
@@ -35,11 +34,3 @@ struct TDialogoRegistroINI {
     bool FormatoDado = false;
     int Izquierda = 0, Arriba = 0, Ancho = 0, Alto = 0;
 };
-
-// Shows the dialog modally; true when the user accepted it.
-using TPresentadorRegistroINI = std::function<bool(TDialogoRegistroINI& Dialogo)>;
-
-// The registered dialog (an empty function before one registers; the
-// editor then answers as if cancelled).
-const TPresentadorRegistroINI& PresentadorRegistroINI();
-void SetPresentadorRegistroINI(TPresentadorRegistroINI Presentador);

@@ -4,6 +4,8 @@
 // checks rights and launches programs. Its services are split by concern
 // into files that share its name (TModuloDatos_SQL.cpp, …); each concern
 // declares its members in its own section below.
+#include "data/PuertaPantallas.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -207,13 +209,6 @@ public:
     QString GetClausulaSELECTTabla(const QString& NombreTabla, const QString& Opciones);
     // Every cell of the grid becomes the empty text.
     static void VaciarStringGrid(QTableWidget* StringGrid);
-    // The common range dialog (SeleccionDesdeHasta), installed by the
-    // common services above this layer: it receives the parameters
-    // ("Titulo=…" and "DefinicionCampos=…" lines) and the "desde|hasta"
-    // lines, and answers the lines the user accepted, or a text beginning
-    // with "Cancelar". Without one, the selection answers as cancelled.
-    using TSeleccionDesdeHasta = std::function<QString(const QString& Parametros, const QString& Datos)>;
-    static void SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo);
 
     // ---- SQL statement parameters, stored formats, standard texts (TModuloDatos_Parametros.cpp) ----
     // The markers of a user statement (":$Cliente", ":#Importe(100)",
@@ -240,15 +235,6 @@ public:
     // in through the record editor as "Etiqueta: valor" lines. An unknown or
     // empty code lets the user look for one; none chosen gives "".
     QString GetTextoFromTEXTO(const QString& Codigo);
-    // The search dialog on a table with a datum to look for, installed
-    // above this layer: answers the chosen code, or "" (the default).
-    using TBuscarEnTabla = std::function<QString(const QString& Tabla, const QString& Dato)>;
-    static void SetBuscarEnTablaConFiltroYDato(TBuscarEnTabla Buscar);
-    // The common record editor (MantenimientoRegistro): receives
-    // "Titulo=", "DefinicionCampos=" and "Opciones=" lines and answers
-    // Name=Value lines. Without one, the labels come back empty.
-    using TMantenimientoRegistro = std::function<QString(const QString& Parametros, const QString& Datos)>;
-    static void SetMantenimientoRegistro(TMantenimientoRegistro Editor);
 
     // ---- Incidents and activity log (TModuloDatos_Incidencias.cpp) ----
     // Writes an INCAPLIC row (number = maximum + 1, retried on a key
@@ -269,13 +255,9 @@ public:
     // working folder.
     static QString ArchivoActividadUsuario();
     // The request to the family's technical service ("/RegistrarIncidencia
-    // Usuario?Fecha=…", values percent-encoded); its answer. Without one,
-    // nothing is sent and the answer is empty.
-    using TPeticionWeb = std::function<QString(const QString& Peticion)>;
-    static void SetPeticionWebIncidencias(TPeticionWeb Peticion);
-    // How many users are connected to the application. Without one: 1.
-    using TContadorUsuarios = std::function<int()>;
-    static void SetContadorUsuariosActivos(TContadorUsuarios Contador);
+    // Usuario?Fecha=…", values percent-encoded) goes through the door
+    // upward (IPuertaPantallas::PeticionWebIncidencias), and so does the
+    // count of connected users.
 
     // ---- Messages by language (TModuloDatos_Idiomas.cpp) ----
     // The text in the language Idioma (empty: the run's,
@@ -313,11 +295,9 @@ public:
     static QString ExtraerAviso(const QString& Tipo, const QString& TextoAviso);
     // Shows ExtraerAviso in the detail viewer, captioned Tipo without ":".
     void MostrarAviso(const QString& Tipo, const QString& TextoAviso);
-    // The detail viewer (MostrarDetalle), installed above this layer; its
-    // options ("Formato=ancho,alto", "Interprete=HTML") go with the text.
-    // Without one the text goes to the message box as information.
-    using TMostrarDetalle = std::function<void(const QString& Titulo, const QString& Texto, const QString& Opciones)>;
-    static void SetMostrarDetalle(TMostrarDetalle Mostrar);
+    // The detail viewer (IPuertaPantallas::MostrarDetalle); its options
+    // ("Formato=ancho,alto", "Interprete=HTML") go with the text. Without
+    // one the text goes to the message box as information.
     static void MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones = QString());
     // "Desactivado": read-only, button-face colour, out of the tab order;
     // "Activado": the reverse; other values and other controls: nothing.
@@ -371,10 +351,6 @@ public:
     // The user's search index for the table (setting IndicesBusqueda), -1
     // for none or when DesactivarIndicesPorUsuarioEnBusquedas is "SI".
     int IndiceBusquedaUsuario(const QString& NombreTabla);
-    // The user's settings reader (LeerConfiguracionUsuario), installed above
-    // this layer; without one every setting reads empty.
-    using TLectorConfiguracionUsuario = std::function<QString(const QString& Clave)>;
-    static void SetLectorConfiguracionUsuario(TLectorConfiguracionUsuario Lector);
     // The search table of a free-text control, kept in BUSQUEDA.TXT of the
     // working folder; SetTablaBusqueda (empty table: forget) answers "".
     QString GetTablaBusqueda(const QString& NombreControl);
@@ -433,18 +409,8 @@ public:
     bool MantenerRegistroSinTabla(const QString& NombreTabla, const QString& Clave, const QString& CamposASolicitar,
                                   const QString& ValoresPorDefecto, const QString& Modo,
                                   const QString& NombreBaseDatos);
-    // One row of the field viewer: field name, value, fixed (not editable).
-    struct TFilaVisorCampos {
-        QString Campo;
-        QString Valor;
-        bool Fija = false;
-    };
-    // The field viewer in its data-entry mode (TfGENEVLIS "VisorAgregarDatos",
-    // above this layer): true when the user saved, with the rows edited.
-    // Without one the viewer answers as left without saving.
-    using TVisorAgregarDatos = std::function<bool(const QString& Titulo, const QStringList& ListaTablasConexion,
-                                                  QList<TFilaVisorCampos>& Filas)>;
-    static void SetVisorAgregarDatos(TVisorAgregarDatos Visor);
+    // One row of the field viewer (IPuertaPantallas::VisorAgregarDatos).
+    using TFilaVisorCampos = ::TFilaVisorCampos;
     QString MantenerRegistroInstrucciones(const QString& LineasInstrucciones, const QString& ValoresPorDefecto);
     // Runs SentenciaSQL with NombreVariable replaced by a number from
     // ValorInicial on, the next one after each key violation, at most
@@ -561,11 +527,8 @@ public:
     void AgregarColumnasDBGrid(const QString& ParametrosColumnas, fw::ui::TDBGrid* DBGrid);
     // The width the visible columns take (lines and row header included).
     int GeTZRBDBGridColumnsSize(fw::ui::TDBGrid* DBGrid);
-    // What the common services do on a grid's owner once its layout is
-    // applied (hide what the user may not see, translate); installed above
-    // this layer. Without one: nothing.
-    using TTrasAplicarConfiguracionGrid = std::function<void(QObject* Propietario)>;
-    static void SetTrasAplicarConfiguracionGrid(TTrasAplicarConfiguracionGrid Accion);
+    // Once a grid's layout is applied, the door upward's
+    // TrasAplicarConfiguracionGrid runs on its owner.
     // The grids whose columns the user moved since their layout was applied
     // are kept in ListaRejillasCambiadas, under the busy mark
     // HayQueEsperarALaListaRejillasCambiadas (both with the module's fields).
@@ -608,15 +571,8 @@ public:
     // True when the dataset has no current row (closed, empty, or every
     // row filtered away).
     static bool EsTablaVacia(const fw::dataset::TDataSet* Tabla);
-    // How a keyed table is opened: the common services' AperturaTablaOK,
-    // installed above this layer. Without one the table opens on its own
-    // connection (which creates a missing table); false when it fails.
-    using TAperturaTabla = std::function<bool(TZRBTable* Tabla)>;
-    static void SetAperturaTabla(TAperturaTabla Apertura);
-    // The program's text scrambler (EncriptarTextoZRB/DesencriptarTextoZRB),
-    // installed above this layer; without one texts are read as stored.
-    using TCifradoTexto = std::function<QString(const QString& Texto)>;
-    static void SetCifradoTextos(TCifradoTexto Encriptar, TCifradoTexto Desencriptar);
+    // The table is opened through the door upward (AperturaTablaOK), and
+    // the parameters' scrambled texts are read through its scrambler.
     // The code given to the administrator of an empty USUARIO table.
     static QString CodigoAdministrador() { return QStringLiteral("ADMIN"); }
     // Where the administrator's password of the first start comes from when
@@ -690,15 +646,9 @@ public:
                                      const QString& ValorPorDefecto);
     void GrabarConfiguracionUsuario(const QString& CodUsuario, const QString& NombreVariable, const QString& Valor);
     void CrearListaEmpresasAConsolidar();
-    // The consolidation dialog of the search services, installed above
-    // this layer: the company codes picked. Without one, none.
-    using TSeleccionEmpresas = std::function<QList<int>()>;
-    static void SetSeleccionarEmpresasAConsolidar(TSeleccionEmpresas Seleccion);
-    // How the log-in asks for the code and the password (Texto, the value
-    // proposed and answered; "Password" asks for a masked entry). Default:
-    // the message service's prompt (MensajePedirDato).
-    using TPedirDatoAcceso = std::function<void(const QString& Texto, QString& Valor)>;
-    static void SetPedirDatoAcceso(TPedirDatoAcceso Pedir);
+    // The companies come from the door upward's consolidation dialog
+    // (SeleccionarEmpresasAConsolidar); the log-in asks for the code and
+    // the password through its PedirDatoAcceso.
     // Passwords are kept as "pbkdf2-sha256$iteraciones$sal$hash" (base64).
     static QString HashClaveAcceso(const QString& Clave);
     static bool EsHashClaveAcceso(const QString& Guardada);
@@ -720,10 +670,9 @@ public:
     using TFabricaFormulario = std::function<QWidget*()>;
     static void RegistrarClaseFormulario(const QString& Clase, TFabricaFormulario Fabrica);
     static bool ClaseFormularioRegistrada(const QString& Clase);
-    // The MDI area of the main window: this hook when set, else the one
-    // inside the message service's VentanaPrincipal.
-    using TAreaMDI = std::function<QMdiArea*()>;
-    static void SetAreaMDI(TAreaMDI Area);
+    // Every class forgotten (a test's reset).
+    static void OlvidarClasesFormulario();
+    // The MDI area of the main window (the door upward's AreaMDI).
     static QMdiArea* AreaMDI();
     // Restores, shows or creates (Opciones "Create", "Tag1", "Tag2") the
     // program whose form name is NombreForm; Form designates it after, and

@@ -31,24 +31,6 @@ const QString kAvisoAdministrador = QStringLiteral("¡Imposible definir el usuar
 const QString kAvisoEmpresa = QStringLiteral("¡No ha sido posible posicionar el objeto de la tabla EMPRESA!");
 const QString kPlantillaEstandar = QStringLiteral("#,###.##");
 
-TModuloDatos::TAperturaTabla& AperturaTabla()
-{
-    static TModuloDatos::TAperturaTabla apertura;
-    return apertura;
-}
-
-TModuloDatos::TCifradoTexto& Encriptador()
-{
-    static TModuloDatos::TCifradoTexto cifrado;
-    return cifrado;
-}
-
-TModuloDatos::TCifradoTexto& Desencriptador()
-{
-    static TModuloDatos::TCifradoTexto cifrado;
-    return cifrado;
-}
-
 std::array<QStringList, 6>& ListasCamposPlantillas()
 {
     static std::array<QStringList, 6> listas;
@@ -120,17 +102,6 @@ QString TextoCampoCreacion(const TDataSet* Tabla, const QString& Campo)
 } // namespace moduloDatosCreacion
 
 using namespace moduloDatosCreacion;
-
-void TModuloDatos::SetAperturaTabla(TAperturaTabla Apertura)
-{
-    AperturaTabla() = std::move(Apertura);
-}
-
-void TModuloDatos::SetCifradoTextos(TCifradoTexto Encriptar, TCifradoTexto Desencriptar)
-{
-    Encriptador() = std::move(Encriptar);
-    Desencriptador() = std::move(Desencriptar);
-}
 
 QStringList& TModuloDatos::CamposPlantillasNumericas(int Indice)
 {
@@ -364,11 +335,10 @@ void TModuloDatos::ParamGeneralesCalcFields(TDataSet& DataSet)
         organismo = OrganismoTributarioDemo;
     } else {
         const QString configuracion = TextoCampoCreacion(Empresa, QStringLiteral("Configuracion"));
-        const QString nombre = Encriptador() ? Encriptador()(QStringLiteral("OrganismoTributario"))
-                                             : QStringLiteral("OrganismoTributario");
+        const QString nombre = PuertaPantallas().EncriptarTexto(QStringLiteral("OrganismoTributario"));
         QString valor;
         ValorParametro(nombre, configuracion, valor);
-        organismo = Desencriptador() && !valor.isEmpty() ? Desencriptador()(valor) : valor;
+        organismo = valor.isEmpty() ? valor : PuertaPantallas().DesencriptarTexto(valor);
     }
     auto asignar = [&DataSet](const char* Campo, const QString& Valor) {
         if (auto* f = DataSet.FindField(QLatin1String(Campo)))
@@ -418,18 +388,7 @@ bool TModuloDatos::AbrirEIniciarTablaOK(TZRBTable* Tabla)
             fw::ui::MostrarExcepcion(e);
         }
     }
-    bool abierta = false;
-    if (AperturaTabla()) {
-        abierta = AperturaTabla()(Tabla);
-    } else {
-        try {
-            Tabla->Open();
-            abierta = Tabla->Active();
-        } catch (const std::exception&) {
-            abierta = false;
-        }
-    }
-    if (!abierta)
+    if (!PuertaPantallas().AperturaTablaOK(Tabla))
         return false;
     try {
         if (Tabla->IndexFieldCount() > 0) {

@@ -54,23 +54,9 @@ QString& CodigoUsuarioSesion()
     static QString codigo;
     return codigo;
 }
-TModuloDatos::TSeleccionEmpresas& SeleccionEmpresas()
-{
-    static TModuloDatos::TSeleccionEmpresas seleccion;
-    return seleccion;
-}
-TModuloDatos::TPedirDatoAcceso& PedirDatoAcceso()
-{
-    static TModuloDatos::TPedirDatoAcceso pedir;
-    return pedir;
-}
-
 void PedirDatoDerechos(const QString& Texto, QString& Valor)
 {
-    if (PedirDatoAcceso())
-        PedirDatoAcceso()(Texto, Valor);
-    else
-        MensajePedirDato(Texto, Valor);
+    PuertaPantallas().PedirDatoAcceso(Texto, Valor);
 }
 
 // The settings kept in a column of their own (of the profile's row) and
@@ -312,16 +298,6 @@ void TModuloDatos::SetCodigoUsuarioActual(const QString& Codigo)
 {
     CodigoUsuarioSesion() = Codigo;
     AnunciarUsuarioConexionesDerechos(Codigo);
-}
-
-void TModuloDatos::SetSeleccionarEmpresasAConsolidar(TSeleccionEmpresas Seleccion)
-{
-    SeleccionEmpresas() = std::move(Seleccion);
-}
-
-void TModuloDatos::SetPedirDatoAcceso(TPedirDatoAcceso Pedir)
-{
-    PedirDatoAcceso() = std::move(Pedir);
 }
 
 // ---- Log-in ----
@@ -640,8 +616,6 @@ void TModuloDatos::GrabarConfiguracionUsuario(const QString& CodUsuario, const Q
 void TModuloDatos::CrearListaEmpresasAConsolidar()
 {
     ListaEmpresasAConsolidar.clear();
-    if (!SeleccionEmpresas())
-        return;
-    for (int codigo : SeleccionEmpresas()())
+    for (int codigo : PuertaPantallas().SeleccionarEmpresasAConsolidar())
         ListaEmpresasAConsolidar << QString::number(codigo);
 }

@@ -7,6 +7,7 @@
 #include "common/helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
+#include "data/PuertaPantallas.h"
 #include "platform/format/ArchivoINI.h"
 
 #include <QDebug>
@@ -195,10 +196,7 @@ QString TModuloDatos::EditarRegistroINI(const QString& LineasRegistroINIPorDefec
     }
     dialogo.AnchoColumnaClave = ancho + 10;
 
-    const TPresentadorRegistroINI& presentador = PresentadorRegistroINI();
-    if (!presentador)
-        qWarning() << "EditarRegistroINI: no hay editor de registros INI registrado";
-    const bool aceptado = presentador && presentador(dialogo);
+    const bool aceptado = PuertaPantallas().PresentarRegistroINI(dialogo);
 
     if (aceptado) {
         QString resultado;

@@ -28,20 +28,6 @@ const QString kAvisoIncidencia = QStringLiteral("¡Imposible grabar la incidenci
 const QString kPreguntaNotificar =
     QStringLiteral("¿Desea notificar de esta acción o incidencia al Servicio Técnico de ZRB?");
 
-// The family's web service is not reached from this program: the request
-// is built and handed to whoever is installed, and nothing answers.
-TModuloDatos::TPeticionWeb& PeticionWeb()
-{
-    static TModuloDatos::TPeticionWeb peticion;
-    return peticion;
-}
-
-TModuloDatos::TContadorUsuarios& ContadorUsuarios()
-{
-    static TModuloDatos::TContadorUsuarios contador;
-    return contador;
-}
-
 QString ValorConfiguracion(const QString& Clave, const QString& Defecto)
 {
     return TModuloDatos::LeerValorArchivoINI(QString(), kSeccionConfiguracion, Clave, Defecto);
@@ -74,16 +60,6 @@ QString UsuarioSistema()
 } // namespace moduloDatosIncidencias
 
 using namespace moduloDatosIncidencias;
-
-void TModuloDatos::SetPeticionWebIncidencias(TPeticionWeb Peticion)
-{
-    PeticionWeb() = std::move(Peticion);
-}
-
-void TModuloDatos::SetContadorUsuariosActivos(TContadorUsuarios Contador)
-{
-    ContadorUsuarios() = std::move(Contador);
-}
 
 void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, const QString& Condiciones,
                                                   QObject* Sender)
@@ -125,7 +101,7 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
     }
     const QString usuario = sc->CodigoUsuarioActual();
     const int empresa = sc->CodigoEmpresaActual();
-    const int usuariosActivos = ContadorUsuarios() ? ContadorUsuarios()() : 1;
+    const int usuariosActivos = PuertaPantallas().ContadorUsuariosActivos();
     const QString aplicacion = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString programa = EsFormulario(Sender) ? TituloFormulario(Sender) : QString();
     QString sistema;
@@ -192,8 +168,9 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
                              + par("&Descripcion=", descripcion) + par("&Condiciones=", Condiciones);
     QString contestacion;
     try {
-        if (PeticionWeb())
-            contestacion = PeticionWeb()(peticion);
+        // The family's web service is not reached by the data layer: the
+        // request goes through the door upward (nothing answers without one).
+        contestacion = PuertaPantallas().PeticionWebIncidencias(peticion);
     } catch (const std::exception&) {
         MensajeAviso(kAvisoIncidencia);   // the row stays saved
         return;

@@ -22,12 +22,6 @@ using fw::dataset::TField;
 
 namespace moduloDatosMantenimiento {
 
-TModuloDatos::TVisorAgregarDatos& VisorAgregarDatos()
-{
-    static TModuloDatos::TVisorAgregarDatos visor;
-    return visor;
-}
-
 QString TokenMantenimiento(int Indice, const QString& Texto)
 {
     QString t;
@@ -298,11 +292,6 @@ bool TModuloDatos::EliminarRegistroYAsociados(TZRBTable* Tabla)
 
 // ------------------------------------------------------------ record editor
 
-void TModuloDatos::SetVisorAgregarDatos(TVisorAgregarDatos Visor)
-{
-    VisorAgregarDatos() = std::move(Visor);
-}
-
 bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QString& Clave,
                                             const QString& CamposASolicitar, const QString& ValoresPorDefecto,
                                             const QString& Modo, const QString& NombreBaseDatos)
@@ -373,7 +362,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
     const QString titulo = (editar ? QStringLiteral("Editar Registro en la Tabla ")
                                    : QStringLiteral("Crear Registro en la Tabla "))
                            + nombre;
-    if (!VisorAgregarDatos() || !VisorAgregarDatos()(titulo, lista, filas))
+    if (!PuertaPantallas().VisorAgregarDatos(titulo, lista, filas))
         return false;
     try {
         if (editar)

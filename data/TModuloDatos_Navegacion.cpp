@@ -23,11 +23,6 @@ using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
-// The detail viewer of the notes services (TModuloDatos_Notas.cpp).
-namespace moduloDatosNotas {
-TModuloDatos::TMostrarDetalle& MostrarDetalle();
-}
-
 namespace moduloDatosNavegacion {
 
 bool PreguntaAceptada(const QString& Texto, const QString& Defecto)

@@ -22,15 +22,6 @@
 
 namespace moduloDatosNotas {
 
-// The detail viewer is a window of the search subsystem, above this layer;
-// until it is installed the warning goes to the message box, so it still
-// reaches the user (and the message list in batch runs).
-TModuloDatos::TMostrarDetalle& MostrarDetalle()
-{
-    static TModuloDatos::TMostrarDetalle mostrar;
-    return mostrar;
-}
-
 bool EsCabeceraAviso(const QString& Linea)
 {
     return Linea.contains(QLatin1String("Aviso de")) || Linea.contains(QLatin1String("Observaciones de"));
@@ -62,16 +53,12 @@ QString TModuloDatos::ExtraerAviso(const QString& Tipo, const QString& TextoAvis
     return lineas.join(QStringLiteral("\r\n")).trimmed();
 }
 
-void TModuloDatos::SetMostrarDetalle(TMostrarDetalle Mostrar)
-{
-    moduloDatosNotas::MostrarDetalle() = std::move(Mostrar);
-}
-
 void TModuloDatos::MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones)
 {
-    if (moduloDatosNotas::MostrarDetalle())
-        moduloDatosNotas::MostrarDetalle()(Titulo, Texto, Opciones);
-    else
+    // The detail viewer is a window above this layer; without one the text
+    // goes to the message box, so it still reaches the user (and the
+    // message list in batch runs).
+    if (!PuertaPantallas().MostrarDetalle(Titulo, Texto, Opciones))
         MensajeInformacion(Texto);
 }
 
@@ -82,10 +69,8 @@ void TModuloDatos::MostrarAviso(const QString& Tipo, const QString& TextoAviso)
         return;
     QString titulo;
     QuitarFinal(Tipo, QStringLiteral(":"), titulo);
-    if (moduloDatosNotas::MostrarDetalle()) {
-        moduloDatosNotas::MostrarDetalle()(titulo, aviso, QString());
+    if (PuertaPantallas().MostrarDetalle(titulo, aviso, QString()))
         return;
-    }
     QString respuesta;
     fw::ui::TMessageService::Instance().Mensaje(QStringLiteral("I"), titulo + QStringLiteral(":\r\n") + aviso,
                                                 respuesta, QString());

@@ -33,12 +33,6 @@ namespace moduloDatosNumeracion {
 const char* const kCampoNumeracion = "fwCampoNumeracion";
 const char* const kNumeroPropuesto = "fwNumeroPropuesto";
 
-TModuloDatos::TSeleccionDesdeHasta& DialogoSeleccion()
-{
-    static TModuloDatos::TSeleccionDesdeHasta dialogo;
-    return dialogo;
-}
-
 // The values of the record being inserted, kept to be written again on a
 // fresh insert after a refused post. They are kept as values, not as
 // texts, so that nothing is lost on the way (decimals, dates, nulls).
@@ -295,11 +289,6 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
 
 // ---- Selection clauses ----
 
-void TModuloDatos::SetSeleccionDesdeHasta(TSeleccionDesdeHasta Dialogo)
-{
-    moduloDatosNumeracion::DialogoSeleccion() = std::move(Dialogo);
-}
-
 QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString& ValoresDesdeHasta,
                                             const QString& InstruccionesCampos, const QString& Opciones)
 {
@@ -360,13 +349,11 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
     QString respuesta;
     if (sinInterfaz) {
         respuesta = lineas.join(QStringLiteral("\r\n"));
-    } else if (moduloDatosNumeracion::DialogoSeleccion()) {
-        respuesta = moduloDatosNumeracion::DialogoSeleccion()(QStringLiteral("Titulo=Preselección de Datos (") + tabla
-                                                + QStringLiteral(")\r\nDefinicionCampos=") + definicion
-                                                + QStringLiteral("\r\n"),
-                                            lineas.join(QStringLiteral("\r\n")));
     } else {
-        respuesta = QStringLiteral("Cancelar");
+        respuesta = PuertaPantallas().SeleccionDesdeHasta(QStringLiteral("Titulo=Preselección de Datos (") + tabla
+                                                              + QStringLiteral(")\r\nDefinicionCampos=") + definicion
+                                                              + QStringLiteral("\r\n"),
+                                                          lineas.join(QStringLiteral("\r\n")));
     }
 
     QString resultado;

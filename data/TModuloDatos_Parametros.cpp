@@ -89,18 +89,6 @@ QStringList EntradasMarcadores(const QList<TMarcador>& Marcadores, bool ConDefec
     return lista;
 }
 
-TModuloDatos::TBuscarEnTabla& BuscarEnTabla()
-{
-    static TModuloDatos::TBuscarEnTabla buscar;
-    return buscar;
-}
-
-TModuloDatos::TMantenimientoRegistro& MantenimientoRegistro()
-{
-    static TModuloDatos::TMantenimientoRegistro editor;
-    return editor;
-}
-
 } // namespace moduloDatosParametros
 
 using namespace moduloDatosParametros;
@@ -232,16 +220,6 @@ std::unique_ptr<TZRBQuery> TModuloDatos::NuevaConsultaServicios()
     return std::make_unique<TZRBQuery>(sc && sc->Propietario() ? sc->Propietario() : this);
 }
 
-void TModuloDatos::SetBuscarEnTablaConFiltroYDato(TBuscarEnTabla Buscar)
-{
-    BuscarEnTabla() = std::move(Buscar);
-}
-
-void TModuloDatos::SetMantenimientoRegistro(TMantenimientoRegistro Editor)
-{
-    MantenimientoRegistro() = std::move(Editor);
-}
-
 // One column of TEXTO for a code, line breaks kept; the empty text when
 // there is no such row or the reading fails (a failure is never taken for
 // a text).
@@ -267,7 +245,7 @@ QString TModuloDatos::GetTextoFromTEXTO(const QString& Codigo)
     if (!Codigo.isEmpty() && !CampoTEXTO(QStringLiteral("Texto"), Codigo).isEmpty())
         return textoDe(Codigo);
     // No such text: the user looks for one in TEXTO.
-    const QString elegido = BuscarEnTabla() ? BuscarEnTabla()(QStringLiteral("TEXTO"), Codigo) : QString();
+    const QString elegido = PuertaPantallas().BuscarEnTablaConFiltroYDato(QStringLiteral("TEXTO"), Codigo);
     return elegido.isEmpty() ? QString() : textoDe(elegido);
 }
 
@@ -286,7 +264,7 @@ QString TModuloDatos::RellenarPlantillaTEXTO(const QString& Codigo)
                                + QStringLiteral("\r\nDefinicionCampos=") + definiciones
                                + QStringLiteral("\r\nOpciones=RespetarNombresCampos\r\n");
     // Without the editor the labels come back with nothing filled in.
-    const QString respuesta = MantenimientoRegistro() ? MantenimientoRegistro()(parametros, QString()) : datos;
+    const QString respuesta = PuertaPantallas().MantenimientoRegistro(parametros, QString()).value_or(datos);
     QString resultado;
     for (QString linea : LineasTexto(respuesta)) {
         if (linea == QLatin1String("="))

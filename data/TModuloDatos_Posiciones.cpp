@@ -28,12 +28,6 @@ using fw::dataset::TField;
 
 namespace moduloDatosPosiciones {
 
-TModuloDatos::TLectorConfiguracionUsuario& LectorConfiguracion()
-{
-    static TModuloDatos::TLectorConfiguracionUsuario lector;
-    return lector;
-}
-
 // Catalog answers kept while the module is active, one line each:
 // connection, table and index, then the field list.
 constexpr int MaximoCatalogoPosiciones = 2000;
@@ -424,11 +418,6 @@ int TModuloDatos::IndiceCampo(TZRBTable* Tabla, const QString& Campo)
 
 // ------------------------------------------------------------ user choices
 
-void TModuloDatos::SetLectorConfiguracionUsuario(TLectorConfiguracionUsuario Lector)
-{
-    LectorConfiguracion() = std::move(Lector);
-}
-
 int TModuloDatos::IndiceBusquedaUsuario(const QString& NombreTabla)
 {
     if (LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
@@ -436,9 +425,10 @@ int TModuloDatos::IndiceBusquedaUsuario(const QString& NombreTabla)
         == QLatin1String("SI"))
         return -1;
     const QString nombre = NombreTablaReal(NombreTabla);
-    if (!LectorConfiguracion())
+    const std::optional<QString> leidos = PuertaPantallas().LeerConfiguracionUsuario(QStringLiteral("IndicesBusqueda"));
+    if (!leidos)
         return -1;
-    QString indices = LectorConfiguracion()(QStringLiteral("IndicesBusqueda"));
+    QString indices = *leidos;
     indices.replace(QLatin1Char(':'), QLatin1Char('='));
     indices.replace(QLatin1Char(','), QLatin1Char('\n'));
     for (const QString& linea : indices.split(QLatin1Char('\n'))) {

@@ -28,7 +28,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -43,37 +42,7 @@ QHash<QString, TModuloDatos::TFabricaFormulario>& ClasesFormulario()
     return clases;
 }
 
-TModuloDatos::TAreaMDI& AreaMDIInstalada()
-{
-    static TModuloDatos::TAreaMDI area;
-    return area;
-}
-
-QString NombrePrograma(const QWidget* Form)
-{
-    QString nombre;
-    ExtraerToken(0, Form->objectName(), QStringLiteral("_"), nombre);
-    return nombre;
-}
-
-int TagFormulario(const QWidget* Form)
-{
-    return Form->property("Tag").toInt();
-}
-
-// The MDI window that holds the form, if any.
-QMdiSubWindow* VentanaDe(QMdiArea* Area, const QWidget* Form)
-{
-    if (!Area || !Form)
-        return nullptr;
-    for (QMdiSubWindow* sub : Area->subWindowList())
-        if (sub->widget() == Form)
-            return sub;
-    return nullptr;
-}
-
-// A new instance of a registered class, named as the framework names a
-// second instance (name, "_" and a number), shown as an MDI child.
+// A new instance of a registered class, shown as an MDI child.
 QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm, QMdiArea* Area)
 {
     const auto it = ClasesFormulario().constFind(Clase);
@@ -84,23 +53,7 @@ QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm,
     QWidget* form = it.value()();
     if (!form)
         return nullptr;
-    const QString base = form->objectName().isEmpty() ? NombreForm : form->objectName();
-    QSet<QString> usados;
-    if (Area)
-        for (QMdiSubWindow* sub : Area->subWindowList())
-            if (sub->widget())
-                usados.insert(sub->widget()->objectName());
-    QString nombre = base;
-    for (int n = 1; usados.contains(nombre); ++n)
-        nombre = base + u'_' + QString::number(n);
-    form->setObjectName(nombre);
-    if (Area) {
-        // The window takes the form's design size, its frame added; a form
-        // sized by the standard rules sets them itself when it is created.
-        fw::ui::MostrarHijoMdi(Area, form);
-    } else {
-        form->show();
-    }
+    fw::ui::AbrirInstanciaMdi(Area, form, NombreForm);
     return form;
 }
 
@@ -166,23 +119,14 @@ bool TModuloDatos::ClaseFormularioRegistrada(const QString& Clase)
     return ClasesFormulario().contains(Clase);
 }
 
-void TModuloDatos::SetAreaMDI(TAreaMDI Area)
+void TModuloDatos::OlvidarClasesFormulario()
 {
-    AreaMDIInstalada() = std::move(Area);
+    ClasesFormulario().clear();
 }
 
 QMdiArea* TModuloDatos::AreaMDI()
 {
-    if (AreaMDIInstalada())
-        return AreaMDIInstalada()();
-    const auto& principal = fw::ui::TMessageService::Instance().VentanaPrincipal;
-    QWidget* ventana = principal ? principal() : nullptr;
-    if (!ventana)
-        return nullptr;
-    if (auto* mw = qobject_cast<QMainWindow*>(ventana))
-        if (auto* area = qobject_cast<QMdiArea*>(mw->centralWidget()))
-            return area;
-    return ventana->findChild<QMdiArea*>();
+    return PuertaPantallas().AreaMDI();
 }
 
 void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QString& NombreForm,
@@ -191,20 +135,7 @@ void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QS
     QMdiArea* area = AreaMDI();
     const bool tag1 = Opciones.contains(QLatin1String("Tag1"));
     const bool tag2 = !tag1 && Opciones.contains(QLatin1String("Tag2"));
-    const bool conTag = Opciones.contains(QLatin1String("Tag"));
-
-    // The open instance, from the last child to the first.
-    QMdiSubWindow* encontrada = nullptr;
-    if (area) {
-        const QList<QMdiSubWindow*> hijas = area->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = hijas.crbegin(); it != hijas.crend() && !encontrada; ++it) {
-            QWidget* w = (*it)->widget();
-            if (!w || NombrePrograma(w) != NombreForm)
-                continue;
-            if (tag1 ? TagFormulario(w) == 1 : tag2 ? TagFormulario(w) == 2 : !conTag)
-                encontrada = *it;
-        }
-    }
+    QMdiSubWindow* encontrada = fw::ui::BuscarHijoMdi(area, NombreForm, Opciones);
 
     QString accion;
     if (Opciones.contains(QLatin1String("Create"))) {
@@ -216,15 +147,7 @@ void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QS
     } else if (encontrada) {
         // The open one comes to the front.
         Form = encontrada->widget();
-        if (encontrada->isMinimized() || encontrada->isMaximized()) {
-            encontrada->showNormal();
-            encontrada->setFocus();
-            accion = QStringLiteral("Restore");
-        } else {
-            encontrada->show();
-            accion = QStringLiteral("Show");
-        }
-        area->setActiveSubWindow(encontrada);
+        accion = fw::ui::TraerAlFrenteMdi(area, encontrada);
     } else {
         // None open: a new instance.
         Form = CrearInstanciaPrograma(Clase, NombreForm, area);
@@ -289,7 +212,7 @@ QString TModuloDatos::CerrarForm(QWidget* F, const QString& Opciones)
 {
     if (!F || !FormActivado(F->objectName()))
         return QString();
-    if (QMdiSubWindow* sub = VentanaDe(AreaMDI(), F))
+    if (QMdiSubWindow* sub = fw::ui::VentanaDeHijoMdi(AreaMDI(), F))
         sub->close();
     else
         F->close();

@@ -36,12 +36,6 @@ namespace moduloDatosRejillas {
 
 const QString Separador = QStringLiteral("$SEPARADOR$");
 
-TModuloDatos::TTrasAplicarConfiguracionGrid& TrasAplicar()
-{
-    static TModuloDatos::TTrasAplicarConfiguracionGrid accion;
-    return accion;
-}
-
 fw::dataset::TDataSet* DataSetRejilla(const TDBGrid& Grid)
 {
     return Grid.DataSource() ? Grid.DataSource()->DataSet() : nullptr;
@@ -262,10 +256,6 @@ private:
 
 } // namespace moduloDatosRejillas
 
-void TModuloDatos::SetTrasAplicarConfiguracionGrid(TTrasAplicarConfiguracionGrid Accion)
-{
-    moduloDatosRejillas::TrasAplicar() = std::move(Accion);
-}
 
 void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* ElGrid)
 {
@@ -299,8 +289,7 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
     }
     // The grid's owner is its form, whatever page or panel holds the grid.
     QObject* propietario = fw::ui::TForm::FormularioDe(ElGrid);
-    if (moduloDatosRejillas::TrasAplicar())
-        moduloDatosRejillas::TrasAplicar()(propietario ? propietario : ElGrid->parent());
+    PuertaPantallas().TrasAplicarConfiguracionGrid(propietario ? propietario : ElGrid->parent());
 }
 
 void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)

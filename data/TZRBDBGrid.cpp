@@ -28,9 +28,6 @@ constexpr char kPropiedadComponenteMenu[] = "PopupComponent";
 
 } // namespace zrbDbGrid
 
-TZRBDBGrid::TDialogoGuardar TZRBDBGrid::DialogoGuardarArchivo;
-TZRBDBGrid::TProcedimientoIA TZRBDBGrid::ProcedimientoIA;
-std::function<void(const QString&)> TZRBDBGrid::AbrirArchivo;
 
 TZRBDBGrid::TZRBDBGrid(QWidget* Parent) : TDBGrid(Parent)
 {

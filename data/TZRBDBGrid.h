@@ -16,7 +16,7 @@
 // The context menu offers the export of the visible columns to an Excel
 // workbook or a CSV file (ExportarAExcel) and a question to the AI
 // assistant about the grid's contents (PreguntarIAGrid; nothing happens
-// while no assistant has set ProcedimientoIA).
+// while the door upward has no assistant, IPuertaPantallas::HayAsistenteIA).
 #include "data/TZRBDataSource.h"
 #include "platform/widgets/TDBGrid.h"
 
@@ -106,19 +106,8 @@ public:
     // assistant; the file is removed afterwards.
     void PreguntarIAGrid();
 
-    // The save dialog: Titulo, Filtro (Qt filter text), the proposed name in
-    // Archivo and the proposed filter (1 workbook, 2 CSV) in IndiceFiltro;
-    // answers false when cancelled, otherwise the chosen name and filter.
-    // Headless runs and tests put their own in its place.
-    using TDialogoGuardar =
-        std::function<bool(QWidget* Padre, const QString& Titulo, const QString& Filtro, QString& Archivo, int& IndiceFiltro)>;
-    static TDialogoGuardar DialogoGuardarArchivo;
-    // The AI assistant's entry: the file, the parameters and the answer;
-    // false when the call failed. Unset until the assistant sets it.
-    using TProcedimientoIA = std::function<bool(const QString& Archivo, const QString& Parametros, QString& Respuesta)>;
-    static TProcedimientoIA ProcedimientoIA;
-    // Opens a written file with the system's "open" action.
-    static std::function<void(const QString& Archivo)> AbrirArchivo;
+    // The save dialog, the AI assistant and the opening of a written file
+    // are the door upward's (IPuertaPantallas).
 
 protected:
     void keyPressEvent(QKeyEvent* Evento) override;

@@ -6,17 +6,15 @@
 #include "data/TZRBDBGrid.h"
 
 #include "data/ConfiguracionPrograma.h"
+#include "data/PuertaPantallas.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -203,20 +201,6 @@ bool EscribirXlsxExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columnas,
     return true;
 }
 
-bool DialogoGuardarPorDefectoExportar(QWidget* Padre, const QString& Titulo, const QString& Filtro, QString& Archivo,
-                                      int& IndiceFiltro)
-{
-    const QStringList filtros = Filtro.split(QStringLiteral(";;"));
-    QString elegido = filtros.value(IndiceFiltro - 1);
-    const QString nombre = QFileDialog::getSaveFileName(Padre, Titulo, Archivo, Filtro, &elegido,
-                                                        QFileDialog::DontConfirmOverwrite);
-    if (nombre.isEmpty())
-        return false;
-    Archivo = nombre;
-    IndiceFiltro = static_cast<int>(filtros.indexOf(elegido)) + 1;
-    return true;
-}
-
 } // namespace zrbDbGridExportar
 
 bool TZRBDBGrid::ExportarAExcel(const QString& NombreFichero, const QString& Opciones)
@@ -259,8 +243,8 @@ bool TZRBDBGrid::ExportarAExcel(const QString& NombreFichero, const QString& Opc
         if (!sufijo.isEmpty())
             nombre.chop(sufijo.size() + 1);
         nombre += csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
-        const TDialogoGuardar& dialogo = DialogoGuardarArchivo ? DialogoGuardarArchivo : TDialogoGuardar(DialogoGuardarPorDefectoExportar);
-        if (!dialogo(this, kTituloDialogoExportar, kFiltroDialogoExportar, nombre, filtro))
+        if (!PuertaPantallas().DialogoGuardarArchivo(this, kTituloDialogoExportar, kFiltroDialogoExportar, nombre,
+                                                     filtro))
             return false;
         archivo = nombre;
         csv = filtro == 2;
@@ -341,10 +325,7 @@ bool TZRBDBGrid::ExportarAExcel(const QString& NombreFichero, const QString& Opc
     if (!sinDialogo
         && PreguntaExportar(QStringLiteral("El resultado ha sido guardado en ") + archivo
                             + QStringLiteral(". Desea abrir el archivo y visualizar su contenido?"))) {
-        if (AbrirArchivo)
-            AbrirArchivo(archivo);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+        PuertaPantallas().AbrirArchivo(archivo);
     }
     return true;
 }
@@ -352,7 +333,7 @@ bool TZRBDBGrid::ExportarAExcel(const QString& NombreFichero, const QString& Opc
 void TZRBDBGrid::PreguntarIAGrid()
 {
     TDataSet* ds = Datos();
-    if (!ProcedimientoIA || !ds || !ds->Active())
+    if (!PuertaPantallas().HayAsistenteIA() || !ds || !ds->Active())
         return;
     const QString carpeta = ConfiguracionPrograma().DirectorioTemporal();
     if (carpeta.isEmpty())
@@ -363,7 +344,7 @@ void TZRBDBGrid::PreguntarIAGrid()
     try {
         if (ExportarAExcel(archivo, QStringLiteral("SinDialogo"))) {
             QString respuesta;
-            ProcedimientoIA(archivo, QStringLiteral("Origen:TZRBDBGrid"), respuesta);
+            PuertaPantallas().PreguntarIA(archivo, QStringLiteral("Origen:TZRBDBGrid"), respuesta);
         }
     } catch (...) {
         QFile::remove(archivo);

@@ -4,7 +4,7 @@
 #include "maintenance/TfCALIEQUI.h"
 
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

@@ -5,7 +5,7 @@
 
 #include "common/Aspecto.h"
 #include "common/helpers/Mensajes.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

@@ -11,7 +11,7 @@
 #include "common/helpers/Textos.h"
 #include "common/helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

@@ -7,7 +7,7 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Numeros.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

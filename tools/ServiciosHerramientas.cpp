@@ -1,6 +1,5 @@
 #include "tools/ServiciosHerramientas.h"
 
-#include "data/TModuloDatos.h"
 #include "tools/BusquedaGeneral.h"
 #include "tools/TfGENEFILT.h"
 
@@ -24,12 +23,9 @@ void TServiciosHerramientas::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
     TfGENEFILT::Instancia()->FiltrarRegistros(Tabla);
 }
 
-void RegistrarModuloHerramientas()
+QString TPuertaPantallasHerramientas::BuscarEnTablaConFiltroYDato(const QString& Tabla, const QString& Dato)
 {
-    SetServiciosBusqueda(new TServiciosHerramientas());
-    TModuloDatos::SetBuscarEnTablaConFiltroYDato([](const QString& Tabla, const QString& Dato) {
-        std::optional<QStringList> resultado;
-        BuscarEnTablaConFiltroYDato(Tabla, 0, QString(), Dato, QString(), resultado);
-        return resultado && !resultado->isEmpty() ? resultado->first() : QString();
-    });
+    std::optional<QStringList> resultado;
+    ::BuscarEnTablaConFiltroYDato(Tabla, 0, QString(), Dato, QString(), resultado);
+    return resultado && !resultado->isEmpty() ? resultado->first() : QString();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// What the tools give the common screens: the services of IServiciosBusqueda
-// that live here (the general search for now), and their registration at
-// start-up, which also hands the central data module its search of a table
-// with a datum (TModuloDatos::SetBuscarEnTablaConFiltroYDato).
-#include "data/ServiciosBusqueda.h"
+// What the tools give the door upward: the services of IServiciosBusqueda
+// that live here (the general search for now) and the central data
+// module's search of a table with a datum, on top of the common layer's
+// dialogs. The program's entry installs TPuertaPantallasHerramientas.
+#include "common/PuertaPantallasComunes.h"
+#include "data/PuertaPantallas.h"
 
 class TServiciosHerramientas : public IServiciosBusqueda {
 public:
@@ -18,8 +19,15 @@ public:
     void FiltrarRegistros(fw::dataset::TDataSet* Tabla) override;
 };
 
-// What the tools give the program at start-up, in one call from the
-// program's entry: TServiciosHerramientas (SetServiciosBusqueda) and the
-// central data module's search hook. Calling it again leaves the same
-// services installed once.
-void RegistrarModuloHerramientas();
+// The door upward as the program installs it: the common layer's dialogs,
+// the tools' search services and the general search with a datum.
+class TPuertaPantallasHerramientas : public TPuertaPantallasComunes {
+public:
+    // The general search on the table, positioned on Dato: the first key
+    // value of the chosen row, "" when cancelled.
+    QString BuscarEnTablaConFiltroYDato(const QString& Tabla, const QString& Dato) override;
+    IServiciosBusqueda& ServiciosBusqueda() override { return fServicios; }
+
+private:
+    TServiciosHerramientas fServicios;
+};

@@ -6,7 +6,7 @@
 #include "common/Aspecto.h"
 #include "common/helpers/Numeros.h"
 #include "common/helpers/Textos.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "platform/dataset/MemDataSet.h"

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QSet>
 
 namespace fw::ui {
 
@@ -34,6 +35,74 @@ QMdiSubWindow* MostrarHijoMdi(QMdiArea* Area, QWidget* Form)
     }
     Area->setActiveSubWindow(sub);
     return sub;
+}
+
+QMdiSubWindow* VentanaDeHijoMdi(QMdiArea* Area, const QWidget* Form)
+{
+    if (!Area || !Form)
+        return nullptr;
+    for (QMdiSubWindow* sub : Area->subWindowList())
+        if (sub->widget() == Form)
+            return sub;
+    return nullptr;
+}
+
+QMdiSubWindow* BuscarHijoMdi(QMdiArea* Area, const QString& NombreForm, const QString& Opciones)
+{
+    if (!Area)
+        return nullptr;
+    const bool tag1 = Opciones.contains(QLatin1String("Tag1"));
+    const bool tag2 = !tag1 && Opciones.contains(QLatin1String("Tag2"));
+    const bool conTag = Opciones.contains(QLatin1String("Tag"));
+    const QList<QMdiSubWindow*> hijas = Area->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = hijas.crbegin(); it != hijas.crend(); ++it) {
+        QWidget* w = (*it)->widget();
+        if (!w || w->objectName().section(u'_', 0, 0) != NombreForm)
+            continue;
+        const int tag = w->property("Tag").toInt();
+        if (tag1 ? tag == 1 : tag2 ? tag == 2 : !conTag)
+            return *it;
+    }
+    return nullptr;
+}
+
+void AbrirInstanciaMdi(QMdiArea* Area, QWidget* Form, const QString& NombreForm)
+{
+    if (!Form)
+        return;
+    const QString base = Form->objectName().isEmpty() ? NombreForm : Form->objectName();
+    QSet<QString> usados;
+    if (Area)
+        for (QMdiSubWindow* sub : Area->subWindowList())
+            if (sub->widget())
+                usados.insert(sub->widget()->objectName());
+    QString nombre = base;
+    for (int n = 1; usados.contains(nombre); ++n)
+        nombre = base + u'_' + QString::number(n);
+    Form->setObjectName(nombre);
+    if (Area) {
+        // The window takes the form's design size, its frame added; a form
+        // sized by the standard rules sets them itself when it is created.
+        MostrarHijoMdi(Area, Form);
+    } else {
+        Form->show();
+    }
+}
+
+QString TraerAlFrenteMdi(QMdiArea* Area, QMdiSubWindow* Ventana)
+{
+    QString accion;
+    if (Ventana->isMinimized() || Ventana->isMaximized()) {
+        Ventana->showNormal();
+        Ventana->setFocus();
+        accion = QStringLiteral("Restore");
+    } else {
+        Ventana->show();
+        accion = QStringLiteral("Show");
+    }
+    if (Area)
+        Area->setActiveSubWindow(Ventana);
+    return accion;
 }
 
 } // namespace fw::ui

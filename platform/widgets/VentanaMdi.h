@@ -5,6 +5,11 @@
 // always wholly inside the area's visible part, shrunk to it when the form
 // is larger. While the active window is maximized the new one opens
 // maximized too, so the user keeps working full-size.
+//
+// Also the launcher's window work: finding the open child of a program,
+// opening a new instance, bringing one to the front.
+#include <QString>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -14,5 +19,21 @@ namespace fw::ui {
 // Adds Form to Area as a window that frees itself on close, shows it
 // placed as above and makes it the active one.
 QMdiSubWindow* MostrarHijoMdi(QMdiArea* Area, QWidget* Form);
+
+// The MDI window of Area that holds Form; nullptr if none.
+QMdiSubWindow* VentanaDeHijoMdi(QMdiArea* Area, const QWidget* Form);
+// The open child of the program NombreForm (a form's name up to its first
+// "_"), from the last one opened back. Opciones with "Tag1" (or "Tag2")
+// takes only a form whose property "Tag" is 1 (or 2); with another "Tag…",
+// none; without "Tag", any. nullptr if none.
+QMdiSubWindow* BuscarHijoMdi(QMdiArea* Area, const QString& NombreForm, const QString& Opciones);
+// A new instance of a program: Form is named as the framework names a
+// second instance (its own name, else NombreForm, then "_" and a number
+// while the name is taken) and shown as a child of Area (on its own
+// without one).
+void AbrirInstanciaMdi(QMdiArea* Area, QWidget* Form, const QString& NombreForm);
+// Brings an open child to the front and activates it: "Restore" when it
+// was minimised or maximised (it is shown normal and focused), else "Show".
+QString TraerAlFrenteMdi(QMdiArea* Area, QMdiSubWindow* Ventana);
 
 } // namespace fw::ui

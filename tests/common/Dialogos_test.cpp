@@ -1,6 +1,7 @@
 // The selection, record and text dialogs of the common services, driven
 // headless through their responders: each test acts on the shown dialog as
 // the user would (selects items, types, presses buttons and menu items).
+#include "common/PuertaPantallasComunes.h"
 #include "common/TfGENEBOPC.h"
 #include "common/TfGENEINIC.h"
 #include "common/TfGENESELE.h"
@@ -584,13 +585,12 @@ protected:
         for (const char* sql : {"INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Primera')",
                                 "INSERT INTO SERIE (Codigo, Descripcion) VALUES (2, 'Segunda')"})
             ASSERT_EQ(modulo->EjecutarSentenciaSQL(sql), QString());
-        TfGENEINIC::RegistrarDialogosComunes();
+        InstalarPuertaPantallas(std::make_unique<TPuertaPantallasComunes>());
     }
     void TearDown() override
     {
         TfGENEINIC::SetResponderVisorAgregarDatos(nullptr);
-        TModuloDatos::SetMantenimientoRegistro(nullptr);
-        TModuloDatos::SetVisorAgregarDatos(nullptr);
+        InstalarPuertaPantallas(nullptr);
         modulo.reset();
         GENEINICTest::TearDown();
     }

@@ -7,11 +7,12 @@
 #include "common/RegistroComun.h"
 #include "common/TfMaestroEstandar.h"
 #include "data/TZRBTable.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
 #include "tests/common/EmpresaFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ protected:
         area->show();
         QApplication::setActiveWindow(area.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        TModuloDatos::SetAreaMDI([this] { return area.get(); });
+        PuertaPantallasPrueba().OnAreaMDI = [this] { return area.get(); };
     }
     // The windows go with the area; the launcher forgets the classes given
     // and the program is left without search services, user or active
@@ -47,10 +48,9 @@ protected:
     void CerrarArea(std::initializer_list<const char*> Clases)
     {
         area.reset();
-        TModuloDatos::SetAreaMDI(nullptr);
+        InstalarPuertaPantallas(nullptr);
         for (const char* clase : Clases)
             TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        SetServiciosBusqueda(nullptr);
         TModuloDatos::SetCodigoUsuarioActual(QString());
         ModuloDatosActivo = false;
     }

@@ -11,13 +11,14 @@
 #include "common/TfGENEGANA.h"
 #include "common/TfGENEMTEX.h"
 #include "common/TfMaestroEstandar.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -672,7 +673,7 @@ TEST_F(MaestrosTest, AnalysisGroupsAreShownAndAddedByTheCategoryOfTheBox)
 TEST_F(MaestrosTest, TheExtendedDescriptionIsEditedInTheMemoViewer)
 {
     QString visto;
-    SetServiciosBusqueda(new TVisorMemoMaestros(visto));
+    PuertaPantallasPrueba().Busqueda.reset(new TVisorMemoMaestros(visto));
     auto* form = Abrir<TfGENEGANA>("TfGENEGANA", "fGENEGANA");
     ASSERT_TRUE(form);
     Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"A", "G1", "Uno"});

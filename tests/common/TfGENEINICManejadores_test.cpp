@@ -16,6 +16,7 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/NombresCanonicos.h"
 #include "platform/widgets/TForm.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -767,12 +768,12 @@ TEST_F(ManejadoresTest, TheElectronicDocumentsWindowFollowsTheMainTable)
     EXPECT_TRUE(form.Llamadas.isEmpty());
 
     QMdiArea area;
-    TModuloDatos::SetAreaMDI([&area] { return &area; });
+    PuertaPantallasPrueba().OnAreaMDI = [&area] { return &area; };
     auto* documentos = new QWidget;
     documentos->setObjectName("fGENEDOCE");
     area.addSubWindow(documentos);
     tabla->Prior();
-    TModuloDatos::SetAreaMDI({});
+    InstalarPuertaPantallas(nullptr);
     EXPECT_EQ(form.Llamadas, QStringList({"Documentacion:DocumentacionElectronica1"}));
 }
 

@@ -7,7 +7,7 @@
 #include "common/TfMANTMENU.h"
 #include "common/helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSource.h"
@@ -39,6 +39,7 @@
 #include <stdexcept>
 
 #include "tests/common/GENEINICFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/QtPrint.h"
 
 namespace {
@@ -783,7 +784,7 @@ TEST_F(TecladoDatosTest, F3AndTheGridKeysActOnTheFormAsPressed)
 TEST_F(TecladoDatosTest, F2AndThePlainEditsDoubleClickLookTheValueUp)
 {
     QStringList tablas;
-    SetServiciosBusqueda(new TBusquedaTeclado(tablas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaTeclado(tablas));
     modulo->SetTablaBusqueda(QStringLiteral("Edit1"), QStringLiteral("TEXTO"));
     QPointer<TFormAyudaPrueba> ayuda = new TFormAyudaPrueba;
     for (fw::ui::TForm* f : std::initializer_list<fw::ui::TForm*>{form, ayuda})
@@ -824,7 +825,7 @@ TEST_F(TecladoDatosTest, F2AndThePlainEditsDoubleClickLookTheValueUp)
     EXPECT_EQ(tablas, (QStringList{QStringLiteral("TEXTO"), QStringLiteral("TEXTO")}));
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("Buenos días"));
     EXPECT_TRUE(MostradosTeclado().isEmpty()) << MostradosTeclado().join(u'\n').toStdString();
-    SetServiciosBusqueda(nullptr);
+    InstalarPuertaPantallas(nullptr);
 }
 
 TEST_F(TecladoDatosTest, CtrlQOpensTheMappedFormOnTheRecordOrNothing)

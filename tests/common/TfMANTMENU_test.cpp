@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/QtPrint.h"
 #include "tests/fixtures/TestDb.h"
 
@@ -41,14 +42,16 @@ protected:
         mensajes.VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
         // The rights and the launcher are the test's: every program is
         // granted, and only the forms registered with the window exist.
-        menu->AccesoProgramaAutorizado = [](const QString&, const QString&, const QString&) { return true; };
-        menu->LlamarPrograma = [this](const QString& Clase, const QString& Nombre) {
+        TPuertaPantallasPrueba& puerta = PuertaPantallasPrueba();
+        puerta.OnAccesoProgramaAutorizado = [](const QString&, const QString&, const QString&) { return true; };
+        puerta.OnLlamarPrograma = [this](const QString& Clase, const QString& Nombre) {
             return menu->LlamarProgramaMdi(Clase, Nombre);
         };
     }
     void TearDown() override
     {
         menu.reset();
+        InstalarPuertaPantallas(nullptr);
         auto& mensajes = fw::ui::TMessageService::Instance();
         mensajes.VentanaPrincipal = nullptr;
         mensajes.Reset();
@@ -142,7 +145,7 @@ TEST_F(MenuPrincipalTest, RefusedProgramOpensNothing)
         ++creados;
         return new QWidget;
     });
-    menu->AccesoProgramaAutorizado = [&](const QString&, const QString& Titulo, const QString&) {
+    PuertaPantallasPrueba().OnAccesoProgramaAutorizado = [&](const QString&, const QString& Titulo, const QString&) {
         pedidos << Titulo;
         return false;
     };

@@ -60,7 +60,7 @@ protected:
         creado.reset();
         TModuloDatos::SetDatosInicioSesion(QString(), QString());
         TModuloDatos::SetCodigoUsuarioActual(QString());
-        TModuloDatos::SetCifradoTextos(nullptr, nullptr);
+        InstalarPuertaPantallas(nullptr);
         TModuloDatos::ListaCamposNoVisibles.clear();
         RestablecerPlantillasNumericas();
         qunsetenv(TModuloDatos::VariableClaveAdministrador);

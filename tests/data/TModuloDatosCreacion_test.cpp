@@ -5,6 +5,7 @@
 
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <algorithm>
 
@@ -129,7 +130,8 @@ TEST_F(ModuloDatosCreacion, CamposCalculadosDelOrganismoTributario)
         std::reverse(r.begin(), r.end());
         return r;
     };
-    TModuloDatos::SetCifradoTextos(revertir, revertir);
+    PuertaPantallasPrueba().OnEncriptarTexto = revertir;
+    PuertaPantallasPrueba().OnDesencriptarTexto = revertir;
     const struct {
         const char* Organismo;
         const char* TicketBAI;

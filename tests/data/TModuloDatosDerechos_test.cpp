@@ -4,6 +4,7 @@
 #include "tests/data/ModuloDatosAccesoPrueba.h"
 
 #include "common/helpers/Sistema.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
@@ -194,13 +195,13 @@ TEST_F(ModuloDatosDerechos, LaEntradaProponeLaCuentaDelSistema)
     FW_REQUIRE_ENGINE_OR_SKIP();
     EntornoSuplantado entorno("ADMIN");
     QStringList propuestas;
-    TModuloDatos::SetPedirDatoAcceso([&](const QString&, QString& Valor) {
+    PuertaPantallasPrueba().OnPedirDatoAcceso = [&](const QString&, QString& Valor) {
         propuestas << Valor;
         Valor.clear();   // the user gives up
-    });
+    };
     QString codigo;
     EXPECT_FALSE(modulo->AccesoAutorizado(codigo));
-    TModuloDatos::SetPedirDatoAcceso(nullptr);
+    InstalarPuertaPantallas(nullptr);
     EXPECT_EQ(propuestas, QStringList{CuentaDelSistema()});
 }
 

@@ -5,6 +5,7 @@
 #include "data/EditorRegistroINI.h"
 #include "data/TModuloDatos.h"
 #include "platform/format/ArchivoINI.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ protected:
     void TearDown() override
     {
         ConfiguracionPrograma().Restablecer();
-        SetPresentadorRegistroINI(nullptr);
+        InstalarPuertaPantallas(nullptr);
     }
     void Escribir(const QString& Nombre, const QString& Texto)
     {
@@ -154,12 +155,12 @@ TEST(ModuloDatosINITextos, EditarRegistroINI)
 {
     TDialogoRegistroINI visto;
     bool aceptar = false;
-    SetPresentadorRegistroINI([&](TDialogoRegistroINI& d) {
+    PuertaPantallasPrueba().OnPresentarRegistroINI = [&](TDialogoRegistroINI& d) {
         visto = d;
         if (aceptar)
             d.Filas[1].Valor = "nuevo";
         return aceptar;
-    });
+    };
     auto editar = [](const QString& Parametros) {
         return TModuloDatos::EditarRegistroINI("A=1\r\nB=2\r\n", "b=\r\nC=3\r\n", "", "Clave;Valor;Otra",
                                                "a=X,Y\r\nb=ELLIPSIS_RANGO\r\n", Parametros);
@@ -198,7 +199,7 @@ TEST(ModuloDatosINITextos, EditarRegistroINI)
     EXPECT_TRUE(marcadas.contains("=ELLIPSIS_VALORES:A*,B,C,CC*")) << marcadas.toStdString();
 
     // With no editor registered the answer is that of a cancelled dialog.
-    SetPresentadorRegistroINI(nullptr);
+    InstalarPuertaPantallas(nullptr);
     aceptar = true;
     EXPECT_EQ(editar("Accion=CancelacionEfectiva"), "Cancelada\r\n");
     EXPECT_EQ(editar(""), "A=1\r\nB=\r\n");

@@ -3,6 +3,7 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -35,8 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        TModuloDatos::SetPeticionWebIncidencias(nullptr);
-        TModuloDatos::SetContadorUsuariosActivos(nullptr);
+        InstalarPuertaPantallas(nullptr);
         ModuloDatosPrueba::TearDown();
         ConfiguracionPrograma().Restablecer();
     }
@@ -81,7 +81,7 @@ TEST_F(ModuloDatosIncidencias, IncidenciaConSusOnceCampos)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     INI("NivelCapturaIncidencias=Maximo\r\n");
-    TModuloDatos::SetContadorUsuariosActivos([] { return 3; });
+    PuertaPantallasPrueba().OnContadorUsuariosActivos = [] { return 3; };
     modulo->GeneracionIncidenciaAplicacion("División por cero", "Al calcular", &form);
     modulo->GeneracionIncidenciaAplicacion("Sin objeto", "", nullptr);
     modulo->GeneracionIncidenciaAplicacion("En un control", "", edit);
@@ -129,10 +129,10 @@ TEST_F(ModuloDatosIncidencias, NotificacionSegunElINI)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     QStringList peticiones;
-    TModuloDatos::SetPeticionWebIncidencias([&](const QString& p) {
+    PuertaPantallasPrueba().OnPeticionWebIncidencias = [&](const QString& p) {
         peticiones << p;
         return QStringLiteral("Recibida");
-    });
+    };
     INI("EnviarIncidenciasAZRB=NO\r\n");
     modulo->GeneracionIncidenciaAplicacion("Uno", "", nullptr);
     EXPECT_TRUE(peticiones.isEmpty());

@@ -5,6 +5,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
 #include "tests/data/TablasPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <functional>
 
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        TModuloDatos::SetVisorAgregarDatos(nullptr);
+        InstalarPuertaPantallas(nullptr);
         TablasPrueba::TearDown();
     }
     QStringList Asociados()
@@ -149,15 +150,15 @@ TEST_F(MantenimientoRegistros, EditorDeRegistro)
     EXPECT_FALSE(modulo->MantenerRegistroSinTabla("LINEA", "200;1", "Texto", "", "", ""));   // no viewer
     QString titulo;
     QList<TModuloDatos::TFilaVisorCampos> vistas;
-    TModuloDatos::SetVisorAgregarDatos([&](const QString& t, const QStringList&,
-                                           QList<TModuloDatos::TFilaVisorCampos>& filas) {
+    PuertaPantallasPrueba().OnVisorAgregarDatos = [&](const QString& t, const QStringList&,
+                                                      QList<TModuloDatos::TFilaVisorCampos>& filas) {
         titulo = t;
         vistas = filas;
         for (auto& f : filas)
             if (!f.Fija && f.Valor.isEmpty())
                 f.Valor = "09:15";
         return true;
-    });
+    };
     EXPECT_TRUE(modulo->MantenerRegistroSinTabla("LINEA", "200;1", "Texto;HoraInicio(*)", "Nueva;", "", ""));
     EXPECT_EQ(titulo, "Crear Registro en la Tabla LINEA");
     ASSERT_EQ(vistas.size(), 4);

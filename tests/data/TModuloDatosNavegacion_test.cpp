@@ -3,6 +3,7 @@
 // a query re-run on conditions; emptying; filters.
 #include "data/TZRBQuery.h"
 #include "tests/data/DuplicacionPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 class Navegacion : public DocumentosPrueba {
 protected:
@@ -20,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        TModuloDatos::SetMostrarDetalle(nullptr);
+        InstalarPuertaPantallas(nullptr);
         DocumentosPrueba::TearDown();
     }
     void ProhibirBorrado(int Codigo)
@@ -73,10 +74,10 @@ TEST_F(Navegacion, EliminacionMultipleConIncidencias)
     ProhibirBorrado(3);
     auto t = Tabla("ARTICULO");
     QString titulo, detalle;
-    TModuloDatos::SetMostrarDetalle([&](const QString& a, const QString& b, const QString&) {
+    PuertaPantallasPrueba().OnMostrarDetalle = [&](const QString& a, const QString& b, const QString&) {
         titulo = a;
         detalle = b;
-    });
+    };
     Mensajes().PresetAnswers({"SI", "SI", "SI"});
     EXPECT_FALSE(modulo->EliminacionMultipleRegistros(t.get(), ""));
     // The refused row keeps its associated row; every other one went.

@@ -2,6 +2,7 @@
 // days, weeks and months, and the attendance code of an operator.
 #include "data/TModuloDatos.h"
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,9 +38,12 @@ TEST(ModuloDatosNotasAvisos, MostrarAvisoEnElVisorODefecto)
     ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
     EXPECT_EQ(fw::ui::TMessageService::Instance().Shown[0].Texto, "Aviso de Pedido:\r\nLlamar antes");
     QString titulo, texto;
-    TModuloDatos::SetMostrarDetalle([&](const QString& t, const QString& x, const QString&) { titulo = t; texto = x; });
+    PuertaPantallasPrueba().OnMostrarDetalle = [&](const QString& t, const QString& x, const QString&) {
+        titulo = t;
+        texto = x;
+    };
     modulo.MostrarAviso("Aviso de Pedido:", "Aviso de Pedido:\r\nLlamar antes");
-    TModuloDatos::SetMostrarDetalle(nullptr);
+    InstalarPuertaPantallas(nullptr);
     EXPECT_EQ(titulo, "Aviso de Pedido");
     EXPECT_EQ(texto, "Llamar antes");
     fw::ui::TMessageService::Instance().Reset();

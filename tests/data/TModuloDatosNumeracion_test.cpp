@@ -6,6 +6,7 @@
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include "common/helpers/Textos.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -184,7 +185,7 @@ protected:
     }
     void TearDown() override
     {
-        TModuloDatos::SetSeleccionDesdeHasta({});
+        InstalarPuertaPantallas(nullptr);
         ModuloDatosPrueba::TearDown();
     }
     // The codes the clause selects, in order.
@@ -255,11 +256,11 @@ TEST_F(ClausulasSeleccion, ElDialogoDeLimitesYSuCancelacion)
 
     QString parametros, datos;
     QString respuesta = "|\r\n2|9";
-    TModuloDatos::SetSeleccionDesdeHasta([&](const QString& p, const QString& d) {
+    PuertaPantallasPrueba().OnSeleccionDesdeHasta = [&](const QString& p, const QString& d) {
         parametros = p;
         datos = d;
         return respuesta;
-    });
+    };
     valores = "Cantidad=3|4";
     const QString where = modulo->GetClausulaWHERETabla("SELE", valores, "Codigo=Lista\r\nOtro=X", "FormatoINI");
     // The definitions as the catalog gives them (a text's length is 0 on

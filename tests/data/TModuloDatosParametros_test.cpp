@@ -3,6 +3,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 using fw::db::TColumnKind;
 
@@ -56,8 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        TModuloDatos::SetBuscarEnTablaConFiltroYDato(nullptr);
-        TModuloDatos::SetMantenimientoRegistro(nullptr);
+        InstalarPuertaPantallas(nullptr);
         ModuloDatosPrueba::TearDown();
     }
 };
@@ -124,20 +124,20 @@ TEST_F(ModuloDatosParametros, TextosEstandarYPlantillas)
     EXPECT_EQ(modulo->GetTextoFromTEXTO("NOHAY"), "");                       // no search dialog: nothing chosen
 
     QString buscado;
-    TModuloDatos::SetBuscarEnTablaConFiltroYDato([&](const QString& Tabla, const QString& Dato) {
+    PuertaPantallasPrueba().OnBuscarEnTablaConFiltroYDato = [&](const QString& Tabla, const QString& Dato) {
         buscado = Tabla + "/" + Dato;
         return QStringLiteral("SALUDO");
-    });
+    };
     EXPECT_EQ(modulo->GetTextoFromTEXTO("NOHAY"), "Hola,\r\nun abrazo");
     EXPECT_EQ(buscado, "TEXTO/NOHAY");
 
     // Without the record editor the template's labels come back empty.
     EXPECT_EQ(modulo->GetTextoFromTEXTO("CARTA"), "Nombre: \r\nFecha: \r\n");
     QString parametros;
-    TModuloDatos::SetMantenimientoRegistro([&](const QString& P, const QString&) {
+    PuertaPantallasPrueba().OnMantenimientoRegistro = [&](const QString& P, const QString&) {
         parametros = P;
         return QStringLiteral("Nombre=Juan\r\nFecha=12/03/2024\r\n=\r\n");
-    });
+    };
     EXPECT_EQ(modulo->GetTextoFromTEXTO("CARTA"), "Nombre: Juan\r\nFecha: 12/03/2024\r\n\r\n");
     EXPECT_EQ(parametros, "Titulo=Carta\r\nDefinicionCampos=Nombre,ftString,100;Fecha,ftString,100;\r\n"
                           "Opciones=RespetarNombresCampos\r\n");

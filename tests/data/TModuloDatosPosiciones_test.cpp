@@ -7,6 +7,7 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/format/Regional.h"
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,14 +141,14 @@ TEST(PosicionesBusqueda, TablaPorControlEIndiceDelUsuario)
     EXPECT_TRUE(QFile::exists(dir.filePath("BUSQUEDA.TXT")));
 
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("CLIENTE"), -1);   // no settings reader
-    TModuloDatos::SetLectorConfiguracionUsuario([](const QString& clave) {
+    PuertaPantallasPrueba().OnLeerConfiguracionUsuario = [](const QString& clave) {
         return clave == "IndicesBusqueda" ? QString("ARTICULO:2,CLIENTE:1\nPROVEEDOR:x") : QString();
-    });
+    };
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("ARTICULO"), 2);
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("dbo.CLIENTE"), 1);
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("PROVEEDOR"), -1);
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("OTRA"), -1);
-    TModuloDatos::SetLectorConfiguracionUsuario(nullptr);
+    InstalarPuertaPantallas(nullptr);
     ConfiguracionPrograma().Restablecer();
 }
 

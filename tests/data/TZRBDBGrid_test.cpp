@@ -8,6 +8,7 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
 #include <QFile>
@@ -73,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        TZRBDBGrid::DialogoGuardarArchivo = nullptr;
-        TZRBDBGrid::ProcedimientoIA = nullptr;
+        InstalarPuertaPantallas(nullptr);
         formulario.reset();
         ModuloDatosPrueba::TearDown();
     }
@@ -270,7 +270,8 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
     QString titulo, propuesto;
     int filtroPropuesto = 0;
     const QString ruta = dir.filePath("movi");
-    TZRBDBGrid::DialogoGuardarArchivo = [&](QWidget*, const QString& t, const QString&, QString& archivo, int& filtro) {
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString& t, const QString&,
+                                                          QString& archivo, int& filtro) {
         titulo = t;
         propuesto = archivo;
         filtroPropuesto = filtro;
@@ -307,7 +308,7 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
 TEST_F(RejillaPaginada, AvisaCuandoNoHayNadaQueExportar)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    TZRBDBGrid::DialogoGuardarArchivo = [](QWidget*, const QString&, const QString&, QString&, int&) {
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [](QWidget*, const QString&, const QString&, QString&, int&) {
         ADD_FAILURE() << "no dialog expected";
         return false;
     };
@@ -335,7 +336,7 @@ TEST_F(RejillaPaginada, PreguntaALaIAConUnLibroTemporalQueLuegoBorra)
     rejilla->PreguntarIAGrid();   // no assistant yet: nothing happens
     QString archivo, parametros;
     bool existia = false;
-    TZRBDBGrid::ProcedimientoIA = [&](const QString& a, const QString& p, QString& respuesta) {
+    PuertaPantallasPrueba().OnPreguntarIA = [&](const QString& a, const QString& p, QString& respuesta) {
         archivo = a;
         parametros = p;
         existia = QFile::exists(a);

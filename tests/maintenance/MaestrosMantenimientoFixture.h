@@ -6,12 +6,13 @@
 // them with Denegar). Today is fixed at Monday 15 June 2026. The search
 // dialog is played by TBusquedaMaestros: it answers the keys a test gives
 // and notes the tables it was opened on.
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ protected:
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
-        SetServiciosBusqueda(new TBusquedaMaestros(tablasBuscadas, respuestasBusqueda));
+        PuertaPantallasPrueba().Busqueda.reset(new TBusquedaMaestros(tablasBuscadas, respuestasBusqueda));
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
         RegistrarMaestrosMantenimiento();

@@ -7,7 +7,7 @@
 // F9 applies from any control.
 #include "tests/maintenance/AveriasFixture.h"
 
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "maintenance/TfMANTCAVE.h"
 #include "maintenance/TfMANTPIZA.h"
 
@@ -108,7 +108,7 @@ protected:
     }
     void Buscara(std::optional<QString> Clave, bool Falla = false)
     {
-        SetServiciosBusqueda(new TBusquedaConsulta(std::move(Clave), pedidas, Falla));
+        PuertaPantallasPrueba().Busqueda.reset(new TBusquedaConsulta(std::move(Clave), pedidas, Falla));
     }
 
     QStringList pedidas;

@@ -10,7 +10,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TfMANTGRID.h"

@@ -15,6 +15,7 @@
 #include "maintenance/TfMANTPMAN.h"
 #include "quality/TMDCalidad.h"
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 #include "platform/widgets/TDBGrid.h"
 #include "tools/ServiciosHerramientas.h"
@@ -49,9 +50,12 @@ protected:
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
+        // The program's registration installs its door upward; the test's
+        // area and rights go over the program's screens.
+        RegistrarModulosPrograma();
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
-        RegistrarModulosPrograma();
         // The data modules of the modules, as the window makes them once
         // the company is active (the maintenance one replaces the
         // fixture's).
@@ -64,25 +68,22 @@ protected:
         menu = std::make_unique<TfMANTMENU>();
         menu->ArranqueAlMostrar = false;
         // The rights of the user of the run, as after the log-in.
-        menu->AccesoProgramaAutorizado = [](const QString&, const QString& Titulo, const QString& Opciones) {
+        PuertaPantallasPrueba().OnAccesoProgramaAutorizado = [](const QString&, const QString& Titulo,
+                                                                const QString& Opciones) {
             return ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, Opciones);
         };
         // The message box exists before the windows are counted.
         fw::ui::TMessageService::Instance().CajaMensajes();
     }
-    // The windows go, the launcher forgets the classes and the hooks the
-    // registration installed are taken back, as the next test expects.
+    // The windows go, the launcher forgets the classes and the door upward
+    // goes back to its defaults, as the next test expects.
     void TearDown() override
     {
         menu.reset();
         CerrarArea({});
         Procesar();
-        for (const char* clase : kClasesRegistradas)
-            TModuloDatos::RegistrarClaseFormulario(QLatin1String(clase), nullptr);
-        TModuloDatos::SetMantenimientoRegistro({});
-        TModuloDatos::SetVisorAgregarDatos({});
-        TModuloDatos::SetBuscarEnTablaConFiltroYDato({});
-        TModuloDatos::SetTrasAplicarConfiguracionGrid({});
+        TModuloDatos::OlvidarClasesFormulario();
+        InstalarPuertaPantallas(nullptr);
         TModuloDatosModulo::OlvidarCreaciones();
         delete MDCalidad;
         MantenimientoTest::TearDown();

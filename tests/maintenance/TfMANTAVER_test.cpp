@@ -5,6 +5,7 @@
 // prompts and the ways it ends early; the notice shown "Terminado" once
 // its report exists, and a save that never puts it back; the lookups,
 // the names beside the codes, and the printed notice behind its right.
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/AveriasFixture.h"
 
 #include "maintenance/TfMANTAVER.h"
@@ -376,7 +377,7 @@ TEST_F(TfMANTAVERTest, LookupsFillTheCodesAndTheNamesShowBesideThem)
     Operario(7, QStringLiteral("Luis"));
     Aviso(1, F(2026, 6, 1), "E1", "Pendiente");
     QStringList pedidas;
-    SetServiciosBusqueda(new TBusquedaAvisos({{"EQUIPO", "E2"}, {"OPERARIO", "7"}}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaAvisos({{"EQUIPO", "E2"}, {"OPERARIO", "7"}}, pedidas));
     auto* f = AbrirAvisos();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->EditDescripcionEquipo->text(), "Equipo E1");
@@ -399,7 +400,7 @@ TEST_F(TfMANTAVERTest, LookupsFillTheCodesAndTheNamesShowBesideThem)
     EXPECT_EQ(f->EditNombreOperarioAviso->text(), "");
 
     // A lookup given up keeps what the field held.
-    SetServiciosBusqueda(new TBusquedaAvisos({}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaAvisos({}, pedidas));
     f->BuscarDatosDBEdit(f->EditCodigoEquipo);
     EXPECT_EQ(Campo(f, "CodigoEquipo"), "E2");
 }

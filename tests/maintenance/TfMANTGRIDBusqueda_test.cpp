@@ -2,6 +2,7 @@
 // dialog becomes the grid's current row when the grid holds it; one left
 // out of the grid's rows (an opener narrowed them to one equipment) is
 // told, and the grid stays where it was.
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/PartesFixture.h"
 
 namespace {
@@ -19,21 +20,21 @@ TEST_F(PartesBusquedaTest, TheReportChosenIsFoundAmongTheGridsRowsOrToldNotToBeI
     ASSERT_EQ(Valor(form, "NumeroParte"), "3");
 
     QStringList pedidas;
-    SetServiciosBusqueda(new TBusquedaPartesPrueba({"1"}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPartesPrueba({"1"}, pedidas));
     Limpiar();
     Tecla(form, Qt::Key_F11);
     EXPECT_EQ(Valor(form, "NumeroParte"), "1");
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 
     // Report 2 is in the table, not among the rows of EQ1.
-    SetServiciosBusqueda(new TBusquedaPartesPrueba({"2"}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPartesPrueba({"2"}, pedidas));
     form->Buscar1Click(nullptr);
     EXPECT_EQ(Mostrados(), QStringList{"A:¡El registro no existe en el conjunto de datos actual!"});
     EXPECT_EQ(Valor(form, "NumeroParte"), "1");
 
     // A search that gives no report changes nothing and says nothing.
     Limpiar();
-    SetServiciosBusqueda(new TBusquedaPartesPrueba({}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPartesPrueba({}, pedidas));
     form->BuscarClick(nullptr);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Valor(form, "NumeroParte"), "1");

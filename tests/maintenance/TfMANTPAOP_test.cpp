@@ -5,6 +5,7 @@
 // operation of the same number, the notice's state after the question and
 // after deleting, the whole row checked at a save and a failed save that
 // keeps the entry.
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/PartesFixture.h"
 
 #include "maintenance/TfMANTPAOP.h"
@@ -405,7 +406,7 @@ TEST_F(PartesOperacionesTest, TheEquipmentMasterOpensItOnOneEquipmentAndDoubleCl
     // The search of the operation number: the notices or the plan of the
     // row's equipment.
     QStringList pedidas;
-    SetServiciosBusqueda(new TBusquedaPartesPrueba({"12", "20"}, pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPartesPrueba({"12", "20"}, pedidas));
     Tecla(form, Qt::Key_F5);
     form->Table1->FieldByName("CodigoEquipo")->SetAsString("EQ1");
     Celda(form, "NumeroOperacion");

@@ -7,9 +7,10 @@
 // narrows the lists, and the checks, deletes and buttons speak as the
 // screen does. Today is Monday 15 June 2026.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TfMANTPMAN.h"
@@ -581,7 +582,7 @@ TEST_F(PlanMantenimientoTest, TheHeaderStepsThroughTheEquipmentAndThePreselectio
 
     // The search on the code shows the equipment chosen with its plan.
     QStringList pedidas;
-    SetServiciosBusqueda(new TBusquedaPlanPrueba(QStringLiteral("PRENSA1"), pedidas));
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPlanPrueba(QStringLiteral("PRENSA1"), pedidas));
     form->EditCodigoEquipoDblClick(form->EditCodigoEquipo);
     EXPECT_EQ(pedidas, QStringList{"EQUIPO"});
     EXPECT_EQ(form->EditCodigoEquipo->text(), "PRENSA1");

@@ -9,6 +9,7 @@
 #include "quality/RegistroCalidad.h"
 #include "quality/TMDCalidad.h"
 #include "tests/common/GENEINICFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QDateTime>
 #include <memory>
@@ -35,7 +36,7 @@ protected:
     {
         delete MDCalidad;
         TMDCalidad::SetReloj({});
-        TModuloDatos::SetMostrarDetalle(nullptr);
+        InstalarPuertaPantallas(nullptr);
         modulo.reset();
         GENEINICTest::TearDown();
     }
@@ -243,7 +244,9 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(), QStringList{QStringLiteral("MDCalidad")});
 
     QStringList vistos;
-    TModuloDatos::SetMostrarDetalle([&](const QString& Titulo, const QString& Texto, const QString&) { vistos << Titulo << Texto; });
+    PuertaPantallasPrueba().OnMostrarDetalle = [&](const QString& Titulo, const QString& Texto, const QString&) {
+        vistos << Titulo << Texto;
+    };
     TfMANTMENU menu;
     menu.ArranqueAlMostrar = false;
     menu.FormShow(nullptr);
@@ -256,7 +259,7 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("Equipos Pendientes de Calibrar"), aviso}));
 
     // Without a detail viewer the notice is an information message.
-    TModuloDatos::SetMostrarDetalle(nullptr);
+    InstalarPuertaPantallas(nullptr);
     Responder({});
     menu.FormShow(nullptr);
     EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("I:") + aviso});

@@ -4,12 +4,13 @@
 #include "common/TfGENEINIC.h"
 #include "common/helpers/Textos.h"
 #include "data/EditorRegistroINI.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/NombresCanonicos.h"
 #include "tests/data/ModuloDatosAccesoPrueba.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tools/BusquedaGeneral.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEBUSG.h"
@@ -190,9 +191,7 @@ protected:
     {
         TfGENEBUSG::SetResponder(nullptr);
         TfGENEBUSG::Liberar();
-        SetPresentadorRegistroINI(nullptr);
-        SetServiciosBusqueda(nullptr);
-        TModuloDatos::SetBuscarEnTablaConFiltroYDato(nullptr);
+        InstalarPuertaPantallas(nullptr);
         if (ModuloDatos == modulo.get())
             ModuloDatos = nullptr;
         ModuloDatosAccesoPrueba::TearDown();
@@ -312,7 +311,7 @@ TEST_F(BusquedaGeneral, TablaAbiertaSeSituaEnLaFilaElegida)
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 
     // The row picked in the grid, through the services the screens call.
-    RegistrarModuloHerramientas();
+    InstalarPuertaPantallas(std::make_unique<TPuertaPantallasHerramientas>());
     TfGENEBUSG::SetResponder([](TfGENEBUSG& d) {
         Teclear(d, "valvula");
         d.ClientDataSet1->Last();
@@ -334,7 +333,7 @@ TEST_F(BusquedaGeneral, TablaAbiertaSeSituaEnLaFilaElegida)
 TEST_F(BusquedaGeneral, FiltroDelProgramaDatoInicialYMultiseleccion)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    RegistrarModuloHerramientas();
+    InstalarPuertaPantallas(std::make_unique<TPuertaPantallasHerramientas>());
     // A restrictive condition searches as the dialog opens.
     QStringList vistos;
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
@@ -384,7 +383,7 @@ TEST_F(BusquedaGeneral, AjustesGuardadosPorUsuarioYTabla)
 
     // The next search opens in the mode last used; the settings editor keeps
     // what the user changed, and a search then runs as the dialog opens.
-    SetPresentadorRegistroINI([](TDialogoRegistroINI& Dialogo) {
+    PuertaPantallasPrueba().OnPresentarRegistroINI = [](TDialogoRegistroINI& Dialogo) {
         EXPECT_EQ(Dialogo.Titulo, "Configuración de la búsqueda");
         for (TFilaRegistroINI& fila : Dialogo.Filas)
             if (fila.Nombre == "Número Máximo de Registros a Mostrar")
@@ -392,7 +391,7 @@ TEST_F(BusquedaGeneral, AjustesGuardadosPorUsuarioYTabla)
             else if (fila.Nombre == "Mostrar Resultados Siempre")
                 fila.Valor = "SI";
         return true;
-    });
+    };
     QString modo, etiqueta;
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
         modo = d.pb_ConmutarBusqueda->text();
@@ -479,13 +478,13 @@ TEST_F(BusquedaGeneral, ModosFiltroPorCamposYColores)
     FW_REQUIRE_ENGINE_OR_SKIP();
     int llamadas = 0;
     // The field filter editor: a bad value brings it back, a good one searches.
-    SetPresentadorRegistroINI([&](TDialogoRegistroINI& Dialogo) {
+    PuertaPantallasPrueba().OnPresentarRegistroINI = [&](TDialogoRegistroINI& Dialogo) {
         EXPECT_EQ(Dialogo.Titulo, "Filtrado por campos");
         for (TFilaRegistroINI& fila : Dialogo.Filas)
             if (fila.Nombre == "Unidades")
                 fila.Valor = ++llamadas == 1 ? "abc" : ">4";
         return true;
-    });
+    };
     TfGENEBUSG::SetSeleccionColumna([](const QStringList& Columnas) {
         EXPECT_TRUE(Columnas.contains("Descripcion"));
         return QStringLiteral("Descripcion");

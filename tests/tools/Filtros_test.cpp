@@ -12,6 +12,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tools/FiltrosGuardados.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEFILT.h"
@@ -484,7 +485,7 @@ TEST_F(FiltrosTest, AnyOtherDatasetGetsTheListAsItsFilterUnderItsNameInUpperCase
 
 TEST_F(FiltrosTest, TheFormsFilterCommandReachesTheDialogOfTheRun)
 {
-    SetServiciosBusqueda(new TServiciosHerramientas());
+    PuertaPantallasPrueba().Busqueda.reset(new TServiciosHerramientas());
     TfGENEFILT* visto = nullptr;
     TfGENEFILT::SetResponder([&](TfGENEFILT& d) {
         visto = &d;
@@ -492,7 +493,7 @@ TEST_F(FiltrosTest, TheFormsFilterCommandReachesTheDialogOfTheRun)
         d.pbAplicarClick(nullptr);
     });
     ServiciosBusqueda().FiltrarRegistros(pieza.get());
-    SetServiciosBusqueda(nullptr);
+    InstalarPuertaPantallas(nullptr);
     EXPECT_EQ(visto, TfGENEFILT::Instancia());
     EXPECT_EQ(visto->objectName(), QStringLiteral("fGENEFILT"));
     EXPECT_EQ(Codigos(), QStringList({"A3", "A4"}));

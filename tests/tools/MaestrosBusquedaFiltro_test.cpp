@@ -9,7 +9,7 @@
 #include "common/TfCCOMOPER.h"
 #include "common/TfGENEMTEX.h"
 #include "common/TfMaestroEstandar.h"
-#include "data/ServiciosBusqueda.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -50,8 +50,7 @@ protected:
         // Two users with every right: the stored filters belong to one.
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("LUIS")));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA")));
-        TfGENEINIC::RegistrarDialogosComunes();
-        RegistrarModuloHerramientas();
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
     }
     void TearDown() override
     {
@@ -60,9 +59,7 @@ protected:
         TfGENEFILT::SetResponder(nullptr);
         TfGENEFILT::LiberarInstancia();
         MaestrosComunesTest::TearDown();
-        TModuloDatos::SetBuscarEnTablaConFiltroYDato(nullptr);
-        TModuloDatos::SetMantenimientoRegistro(nullptr);
-        TModuloDatos::SetVisorAgregarDatos(nullptr);
+        InstalarPuertaPantallas(nullptr);
     }
 
     // The operators master on four operators, read again after they were

@@ -1,8 +1,9 @@
-#include "data/TfGENERINI.h"
+#include "common/TfGENERINI.h"
 
 #include "common/helpers/Mensajes.h"
 #include "common/helpers/Textos.h"
-#include "data/TfSeleccionMultiple.h"
+#include "data/PuertaPantallas.h"
+#include "common/TfSeleccionMultiple.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
@@ -40,12 +41,6 @@ TfGENERINI::TResponder& ResponderRegistroINI()
 {
     static TfGENERINI::TResponder responder;
     return responder;
-}
-
-TfGENERINI::TSeleccionGruposAnalisis& SeleccionGruposRegistroINI()
-{
-    static TfGENERINI::TSeleccionGruposAnalisis seleccion;
-    return seleccion;
 }
 
 } // namespace
@@ -255,13 +250,10 @@ void TfGENERINI::accionValores(int Fila, const QString& Opciones)
 
 void TfGENERINI::accionGruposAnalisis(int Fila, const QString& Perfil)
 {
-    const TSeleccionGruposAnalisis& seleccion = SeleccionGruposRegistroINI();
-    if (!seleccion)
-        return;
     // The cell keeps the lines of the ranges on one line, "·" between them.
     QString valor = Valor(Fila);
     valor.replace(kSaltoCeldaINI, QStringLiteral("\r\n"));
-    if (!seleccion(Perfil, valor))
+    if (!PuertaPantallas().SeleccionGruposAnalisis(Perfil, valor))
         return;
     valor.replace(QStringLiteral("\r\n"), kSaltoCeldaINI);
     valor.replace(u'\n', kSaltoCeldaINI);
@@ -307,11 +299,6 @@ void TfGENERINI::pbCancelarClick()
 void TfGENERINI::reject()
 {
     done(mrCancelar);
-}
-
-void TfGENERINI::SetSeleccionGruposAnalisis(TSeleccionGruposAnalisis Seleccion)
-{
-    SeleccionGruposRegistroINI() = std::move(Seleccion);
 }
 
 bool TfGENERINI::Presentar(TDialogoRegistroINI& Dialogo)

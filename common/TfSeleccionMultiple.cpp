@@ -1,4 +1,4 @@
-#include "data/TfSeleccionMultiple.h"
+#include "common/TfSeleccionMultiple.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

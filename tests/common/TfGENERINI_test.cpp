@@ -1,9 +1,10 @@
 // The INI-record editor played through its own handlers: EditarRegistroINI
 // builds the dialog, a responder types, chooses and presses as the user would.
+#include "common/TfGENERINI.h"
+#include "common/TfSeleccionMultiple.h"
 #include "data/TModuloDatos.h"
-#include "data/TfGENERINI.h"
-#include "data/TfSeleccionMultiple.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -23,15 +24,14 @@ class EditorRegistroINIDialogo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetPresentadorRegistroINI(&TfGENERINI::Presentar);
+        PuertaPantallasPrueba().OnPresentarRegistroINI = &TfGENERINI::Presentar;
         TfGENERINI::OlvidarFormato();
         fw::ui::TMessageService::Instance().Reset();
     }
     void TearDown() override
     {
-        SetPresentadorRegistroINI(nullptr);
+        InstalarPuertaPantallas(nullptr);
         TfGENERINI::SetResponder(nullptr);
-        TfGENERINI::SetSeleccionGruposAnalisis(nullptr);
         TfSeleccionMultiple::SetResponder(nullptr);
         fw::ui::TMessageService::Instance().Reset();
     }
@@ -74,12 +74,12 @@ TEST_F(EditorRegistroINIDialogo, EditaCadaTipoDeCeldaYAceptaDevuelveElRegistro)
 
         d.BotonEdicionClick(4);                                 // no group selection installed: nothing
         EXPECT_EQ(d.Valor(4), "G1..G2");
-        TfGENERINI::SetSeleccionGruposAnalisis([&](const QString& Perfil, QString& Valor) {
+        PuertaPantallasPrueba().OnSeleccionGruposAnalisis = [&](const QString& Perfil, QString& Valor) {
             perfil = Perfil;
             valorGrupos = Valor;
             Valor = "G1..G2\r\nG5..G5";
             return true;
-        });
+        };
         d.StringGrid->setCurrentCell(4, 0);                     // F2 acts as a double click
         QTest::keyClick(d.StringGrid, Qt::Key_F2);
 

@@ -3,7 +3,7 @@
 // (split into words) on the left and its value on the right, edited in the
 // cell, chosen from a drop-down list or through the row's edit button.
 // TModuloDatos::EditarRegistroINI describes the record; Presentar is the
-// function registered with SetPresentadorRegistroINI.
+// body the program gives the door upward (IPuertaPantallas::PresentarRegistroINI).
 //
 // Headless use: a responder, when set, plays the user on the prepared
 // dialog (through the same handlers the buttons call) instead of exec().
@@ -54,13 +54,10 @@ public:
     void pbAceptarClick();
     void pbCancelarClick();
 
-    // The analysis-group range selection, installed by the layer that has
-    // it: given the profile and the cell's value (lines apart), true with
-    // the new value when the user accepted. Unset, that button does nothing.
-    using TSeleccionGruposAnalisis = std::function<bool(const QString& Perfil, QString& Valor)>;
-    static void SetSeleccionGruposAnalisis(TSeleccionGruposAnalisis Seleccion);
+    // The analysis-group range selection is the door upward's
+    // (IPuertaPantallas::SeleccionGruposAnalisis).
 
-    // The presenter registered with SetPresentadorRegistroINI.
+    // The INI-record editor shown through the door upward.
     static bool Presentar(TDialogoRegistroINI& Dialogo);
     using TResponder = std::function<int(TfGENERINI&)>;
     static void SetResponder(TResponder Responder);

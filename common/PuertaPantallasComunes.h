@@ -1,0 +1,22 @@
+#pragma once
+// The common layer's side of the door upward: the dialogs the central data
+// module asks for that live here (the record editor, the field viewer, the
+// INI-record editor) and what the common services do to a grid's owner once
+// its layout is applied. The tools add theirs on top
+// (TPuertaPantallasHerramientas); the program's entry installs the result.
+#include "data/PuertaPantallas.h"
+
+class TPuertaPantallasComunes : public IPuertaPantallas {
+public:
+    // TfGENEINIC::MantenimientoRegistro of the run's common services ("" while
+    // there are none).
+    std::optional<QString> MantenimientoRegistro(const QString& Parametros, const QString& Datos) override;
+    // The field viewer (TfGENEVLIS "VisorAgregarDatos").
+    bool VisorAgregarDatos(const QString& Titulo, const QStringList& ListaTablasConexion,
+                           QList<TFilaVisorCampos>& Filas) override;
+    // TfGENERINI shown modally.
+    bool PresentarRegistroINI(TDialogoRegistroINI& Dialogo) override;
+    // The owner's hidden fields (ReasignaVisible) and its language
+    // (SetInternacionalizacion).
+    void TrasAplicarConfiguracionGrid(QObject* Propietario) override;
+};
