@@ -4,7 +4,7 @@
 // as null, texts kept as stored (spaces and case), integers narrowed as
 // the dialect narrows them.
 #include "data/TZRBTable.h"
-#include "tests/data/ServiciosComunesPrueba.h"
+#include "tests/data/ContextoDatosPrueba.h"
 
 using fw::db::TColumnKind;
 
