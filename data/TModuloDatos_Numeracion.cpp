@@ -190,8 +190,8 @@ void TModuloDatos::AnotarNumeroPropuesto(TDataSet* Tabla, const QString& Campo)
     if (!Tabla)
         return;
     const TField* campo = Campo.isEmpty() ? nullptr : Tabla->FindField(Campo);
-    Tabla->setProperty(mdn::kCampoNumeracion, campo ? campo->FieldName() : QString());
-    Tabla->setProperty(mdn::kNumeroPropuesto, campo ? campo->AsString() : QString());
+    Tabla->setProperty(moduloDatosNumeracion::kCampoNumeracion, campo ? campo->FieldName() : QString());
+    Tabla->setProperty(moduloDatosNumeracion::kNumeroPropuesto, campo ? campo->AsString() : QString());
 }
 
 void TModuloDatos::GrabarRegistroPendiente(TDataSet* Tabla)
@@ -205,8 +205,8 @@ void TModuloDatos::GrabarRegistroPendiente(TDataSet* Tabla)
         // The text still in a control belongs to the row before its number
         // is compared.
         Tabla->UpdateRecord();
-        const QString propuesto = Tabla->property(mdn::kNumeroPropuesto).toString();
-        const QString nombre = Tabla->property(mdn::kCampoNumeracion).toString();
+        const QString propuesto = Tabla->property(moduloDatosNumeracion::kNumeroPropuesto).toString();
+        const QString nombre = Tabla->property(moduloDatosNumeracion::kCampoNumeracion).toString();
         TField* campo = nombre.isEmpty() ? nullptr : Tabla->FindField(nombre);
         if (campo && !propuesto.isEmpty() && campo->AsString() == propuesto) {
             GrabarRegistroSeguroForm(Tabla, campo);

@@ -301,7 +301,7 @@ void TZRBTableInterno::Traza(TZRBTable& T, const TSentenciaTabla& S)
     T.SentenciasEnviadas << S.Sql + (valores.isEmpty() ? QString() : QStringLiteral(" [") + valores.join(QStringLiteral(", ")) + QLatin1Char(']'));
 }
 
-namespace tzrbtabla_indices {
+namespace zrbTableIndices {
 
 // How a value read from the engine becomes the field's value, decided once
 // per statement from the column's kind (not once per value).
@@ -318,7 +318,7 @@ TLecturaColumna LecturaDeColumna(TColumnKind Tipo)
     }
 }
 
-} // namespace tzrbtabla_indices
+} // namespace zrbTableIndices
 
 QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
 {

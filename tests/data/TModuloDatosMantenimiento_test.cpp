@@ -193,9 +193,9 @@ TEST_F(MantenimientoRegistros, TablaQueNoSeAbreFrenteAFilaQueNoExiste)
     FW_REQUIRE_ENGINE_OR_SKIP();
     servicios->CrearDeVerdad = false;
     servicios->RespuestaCreacion = false;
-    TModuloDatos::SetVisorAgregarDatos([](const QString&, const QStringList&, QList<TModuloDatos::TFilaVisorCampos>&) {
+    PuertaPantallasPrueba().OnVisorAgregarDatos = [](const QString&, const QStringList&, QList<TFilaVisorCampos>&) {
         return true;
-    });
+    };
     const struct {
         const char* Caso;
         std::function<bool(TModuloDatos&, const QString&)> Llamada;
