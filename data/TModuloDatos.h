@@ -801,9 +801,13 @@ private:
     QStringList ValoresClaveDuplicacion(fw::dataset::TDataSet* Cabecera, int NumeroClaves,
                                         const QString& ValorPorDefecto, int Propuesta, QString& Resultado);
     // The one body of both forms, once the new key values are known.
+    // SeparadorFinalCabecera: whether the header's responsibility key ends
+    // in "|" (the query form's does, the table form's does not; the lines'
+    // always do).
     QString DuplicarDocumento(fw::dataset::TDataSet* Cabecera, const QString& TablaCabecera,
                               const QList<QPair<fw::dataset::TDataSet*, QString>>& Lineas,
-                              const QStringList& NuevaClave, QStringList& CamposClave, QVariantList& ValoresClave);
+                              const QStringList& NuevaClave, QStringList& CamposClave, QVariantList& ValoresClave,
+                              bool SeparadorFinalCabecera);
     fw::db::TDbConnection& ConexionDuplicacion(fw::dataset::TDataSet& DataSet,
                                                std::unique_ptr<fw::db::TDbConnection>& Propia);
 public:

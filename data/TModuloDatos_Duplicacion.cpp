@@ -562,12 +562,13 @@ TDbConnection& TModuloDatos::ConexionDuplicacion(TDataSet& DataSet, std::unique_
 // on the dataset's connection, under one transaction per connection: a
 // header or line that cannot be written undoes the whole document. A line
 // table that cannot be opened at all is skipped with a warning, the others
-// are still copied. Responsibility keys keep their final "|", the
-// header's as the lines'. CamposClave and ValoresClave answer the new
+// are still copied. The lines' responsibility keys keep their final "|";
+// the header's as SeparadorFinalCabecera says. CamposClave and ValoresClave answer the new
 // header's key.
 QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& TablaCabecera,
                                         const QList<QPair<TDataSet*, QString>>& Lineas, const QStringList& NuevaClave,
-                                        QStringList& CamposClave, QVariantList& ValoresClave)
+                                        QStringList& CamposClave, QVariantList& ValoresClave,
+                                        bool SeparadorFinalCabecera)
 {
     const QString& error = kErrorDuplicacion;
     fw::ui::TCursorEspera cursor;
@@ -588,14 +589,14 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
         return error + conexion->LastError().Text;
 
     // The header.
-    const QString claveAntigua = TextoClaveRegistro(Cabecera, QStringLiteral("|"), true);
+    const QString claveAntigua = TextoClaveRegistro(Cabecera, QStringLiteral("|"), SeparadorFinalCabecera);
     QString claveNueva;
     CamposClave = segunda->NombresCamposIndice();
     ValoresClave.clear();
     try {
         segunda->Append();
         CopiarFilaDuplicacion(ValoresFilaDuplicacion(*Cabecera), *segunda, NuevaClave);
-        claveNueva = TextoClaveRegistro(segunda.get(), QStringLiteral("|"), true);
+        claveNueva = TextoClaveRegistro(segunda.get(), QStringLiteral("|"), SeparadorFinalCabecera);
         for (const QString& c : std::as_const(CamposClave))
             ValoresClave << segunda->FieldByName(c)->Value();
         segunda->Post();
@@ -686,7 +687,7 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBTable* TablaCabecera, const Q
     QStringList camposClave;
     QVariantList valoresNuevos;
     if (const QString fallo = DuplicarDocumento(TablaCabecera, TablaCabecera->TableName(), lineas, nuevaClave,
-                                                camposClave, valoresNuevos);
+                                                camposClave, valoresNuevos, false);
         !fallo.isEmpty())
         return fallo;
 
@@ -750,5 +751,5 @@ QString TModuloDatos::DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const Q
         return resultado;
     QStringList camposClave;
     QVariantList valoresNuevos;
-    return DuplicarDocumento(TablaCabecera, tabla, lineas, nuevaClave, camposClave, valoresNuevos);
+    return DuplicarDocumento(TablaCabecera, tabla, lineas, nuevaClave, camposClave, valoresNuevos, true);
 }

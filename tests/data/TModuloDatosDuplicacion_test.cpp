@@ -26,11 +26,11 @@ TEST_F(Duplicacion, CabeceraYLineasConSuResponsabilidad)
               (QStringList{"A/1/CLI1", "A/2/CLI1"}));
     EXPECT_EQ(Filas("SELECT Serie, Numero, Linea, Articulo FROM LINPEDI WHERE Numero = 2 ORDER BY Linea"),
               (QStringList{"A/2/1/X", "A/2/2/Y"}));
-    // Every key keeps its final "|", the header's as the lines'; the
-    // source header's row, kept without it, is found all the same.
+    // The lines' keys keep their final "|"; the table form's header key
+    // has none.
     EXPECT_EQ(Filas("SELECT NombreTabla, ClaveTabla, RealizadoPor, COALESCE(AprobadoPor, 0), COALESCE(RegistradoPor, 0) "
                     "FROM RESPDOC ORDER BY NombreTabla, ClaveTabla"),
-              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2|/5/7/7"}));
+              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2/5/7/7"}));
     EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 2);
     EXPECT_FALSE(Empresa().InTransaction());
 
