@@ -2,9 +2,9 @@
 // so that it can be run and checked without a message loop; the program's
 // modules register their forms, services and data modules before it.
 #include "app/RegistroPrograma.h"
-#include "common/Arranque.h"
-#include "common/ConfiguracionAplicacion.h"
-#include "common/TAplicacion.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/TAplicacion.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 

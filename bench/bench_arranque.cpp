@@ -5,8 +5,8 @@
 // administrator (FORNWIX_ADMIN_PASSWORD), the second is the warm start that
 // a user sees every day. It prints the milliseconds and ends.
 #include "app/RegistroPrograma.h"
-#include "common/Arranque.h"
-#include "common/TAplicacion.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/TAplicacion.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 

@@ -18,7 +18,7 @@
 // not the process's, which is mostly the company made for the run.
 //
 //   bench_pizarra [--benchmark_...]      (FW_BENCH_EQUIPOS=n for another size)
-#include "common/TfGENEINIC.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"

@@ -1,9 +1,9 @@
 // The common services' registration at start-up.
 #include "common/RegistroComun.h"
 
-#include "common/TfCCOMOPER.h"
-#include "common/TfGENEGANA.h"
-#include "common/TfGENEMTEX.h"
+#include "common/masters/TfCCOMOPER.h"
+#include "common/masters/TfGENEGANA.h"
+#include "common/masters/TfGENEMTEX.h"
 #include "data/TModuloDatos.h"
 
 void RegistrarModuloComun()

@@ -1,8 +1,8 @@
 #include "data/AccesoDatos.h"
 
-#include "common/helpers/Numeros.h"
+#include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/dataset/ValoresCampo.h"

@@ -11,9 +11,9 @@
 // "DatabaseAlt" for a creation would pull it away from whoever is using it.
 #include "data/ContextoDatos.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "data/AccesoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"

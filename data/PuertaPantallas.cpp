@@ -2,7 +2,7 @@
 // program does while no screen is there to answer.
 #include "data/PuertaPantallas.h"
 
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "data/EditorRegistroINI.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"

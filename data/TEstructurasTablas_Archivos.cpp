@@ -3,9 +3,9 @@
 // fields and user fields out of it.
 #include "data/TEstructurasTablas.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/NombresCanonicos.h"
 

@@ -6,10 +6,10 @@
 // leaves no half-made table behind to be taken for a finished one.
 #include "data/TEstructurasTablas.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "platform/db/DbConnection.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // never a statement that the engine would refuse with a riddle.
 #include "data/TEstructurasTablas.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "platform/db/Identificadores.h"
 
 

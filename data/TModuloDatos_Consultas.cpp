@@ -2,10 +2,10 @@
 // handlers of date and time fields.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"

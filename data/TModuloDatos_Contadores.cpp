@@ -2,7 +2,7 @@
 // a document's lines, and opening a gap in the numbering to insert a line.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
 #include "data/SeparadoresClave.h"

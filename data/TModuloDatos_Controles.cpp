@@ -3,8 +3,8 @@
 // a control put back to its initial value, time-of-day fields told apart.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"

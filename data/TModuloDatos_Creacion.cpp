@@ -5,9 +5,9 @@
 // services use.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDataSource.h"

@@ -4,10 +4,10 @@
 // datasets, and the copy of whole rows from one table into another.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/RangosSQL.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"

@@ -4,7 +4,7 @@
 // written is read back by the next call and nothing is cached.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
 #include "data/PuertaPantallas.h"

@@ -8,8 +8,8 @@
 // collation clause of their own; accents are compared as written.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"

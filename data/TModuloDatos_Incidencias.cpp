@@ -4,9 +4,9 @@
 // only when the INI file asks for it.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Sistema.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"

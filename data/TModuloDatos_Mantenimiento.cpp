@@ -4,9 +4,9 @@
 // instruction editor and inserts that look for a free number.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"

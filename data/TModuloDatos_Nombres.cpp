@@ -3,8 +3,8 @@
 // of a keyed table to another index.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Textos.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Textos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"

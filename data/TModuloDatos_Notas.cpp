@@ -5,10 +5,10 @@
 // language.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Fechas.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Sistema.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Fechas.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/ValoresCampo.h"
 #include "platform/widgets/MessageService.h"
 

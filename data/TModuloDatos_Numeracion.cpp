@@ -2,9 +2,9 @@
 // the WHERE and SELECT clauses of a table's from-to selections.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/RangosSQL.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"

@@ -8,8 +8,8 @@
 // default value in parentheses: ":$Cliente", ":&Desde(01/01/2024)".
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBQuery.h"

@@ -4,9 +4,9 @@
 // search table of each free-text control.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/RangosSQL.h"
-#include "common/helpers/Textos.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
@@ -14,7 +14,7 @@
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
 #include "platform/format/Regional.h"
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFile>

@@ -4,10 +4,10 @@
 // of their column; names reach SQL only when they are plain identifiers.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Fechas.h"
-#include "common/helpers/RangosSQL.h"
-#include "common/helpers/Textos.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Fechas.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/ResultadoConsulta.h"
 #include "data/SeparadoresClave.h"

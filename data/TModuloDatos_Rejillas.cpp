@@ -4,9 +4,9 @@
 // measured.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/NombresTipos.h"
-#include "common/helpers/Rejillas.h"
+#include "helpers/Mensajes.h"
+#include "helpers/NombresTipos.h"
+#include "helpers/Rejillas.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"

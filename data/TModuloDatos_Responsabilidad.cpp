@@ -2,8 +2,8 @@
 // a document (RESPDOC): who realised, approved and registered it.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"

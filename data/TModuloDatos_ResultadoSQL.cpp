@@ -1,7 +1,7 @@
 // The options text and the result text of the statement services.
 #include "data/TModuloDatos_Interno.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "data/TZRBQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"

@@ -2,9 +2,9 @@
 // through which the program runs the statements it composes as text.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/RangosSQL.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ResultadoConsulta.h"
 #include "data/ContextoDatos.h"

@@ -3,8 +3,8 @@
 // program runs share side by side.
 #include "data/TModuloDatos.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"

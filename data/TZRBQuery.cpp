@@ -1,6 +1,6 @@
 #include "data/TZRBQuery.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/ResultadoConsulta.h"

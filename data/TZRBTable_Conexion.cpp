@@ -3,7 +3,7 @@
 // the table's re-opens.
 #include "data/TZRBTable_Interno.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"

@@ -7,7 +7,7 @@
 // the user is told about, with the edit left open.
 #include "data/TZRBTable_Interno.h"
 
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/ManejoExcepciones.h"
 

@@ -1,7 +1,7 @@
 #include "maintenance/CalculoMantenimiento.h"
 
-#include "common/helpers/Fechas.h"
-#include "common/helpers/Redondeo.h"
+#include "helpers/Fechas.h"
+#include "helpers/Redondeo.h"
 #include "platform/format/Regional.h"
 
 #include <cmath>

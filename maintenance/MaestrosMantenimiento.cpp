@@ -1,9 +1,9 @@
 // The shared routines of the maintenance masters.
 #include "maintenance/MaestrosMantenimiento.h"
 
-#include "common/TfMANTMENU.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
+#include "common/startup/TfMANTMENU.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "data/TModuloDatos.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 // The shared parts of the maintenance selection screens.
 #include "maintenance/PantallasMantenimiento.h"
 
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
 #include "data/TZRBDBGrid.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TfMANTAVER.h"

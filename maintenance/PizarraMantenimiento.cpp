@@ -3,7 +3,7 @@
 // without regard to case.
 #include "maintenance/PizarraMantenimiento.h"
 
-#include "common/SemanasCalendario.h"
+#include "common/services/SemanasCalendario.h"
 #include "data/TModuloDatos.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"

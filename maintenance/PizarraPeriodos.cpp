@@ -1,7 +1,7 @@
 #include "maintenance/PizarraPeriodos.h"
 
-#include "common/SemanasCalendario.h"
-#include "common/helpers/Fechas.h"
+#include "common/services/SemanasCalendario.h"
+#include "helpers/Fechas.h"
 #include "platform/format/Regional.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // notice.
 #include "maintenance/TMDMantenimiento.h"
 
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"

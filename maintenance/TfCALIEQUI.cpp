@@ -3,10 +3,10 @@
 // keys.
 #include "maintenance/TfCALIEQUI.h"
 
-#include "common/Aspecto.h"
-#include "common/Excepciones.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/Aspecto.h"
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"

@@ -26,7 +26,7 @@
 //   TfCALIEQUI_Paginas.cpp   the pages, their controls and tables, the buttons
 //   TfCALIEQUI_Accesos.cpp   the other programs opened for the equipment, imports, lookups
 //   TfCALIEQUI_Datos.cpp     usage summary, calibration history, analysis groups, photograph
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 
 #include <QString>
 #include <functional>

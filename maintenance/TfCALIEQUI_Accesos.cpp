@@ -3,7 +3,7 @@
 // lookups of its fields.
 #include "maintenance/TfCALIEQUI.h"
 
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"

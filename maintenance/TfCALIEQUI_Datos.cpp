@@ -3,8 +3,8 @@
 // photograph.
 #include "maintenance/TfCALIEQUI.h"
 
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

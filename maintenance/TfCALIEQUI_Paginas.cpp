@@ -2,7 +2,7 @@
 // buttons beside them.
 #include "maintenance/TfCALIEQUI.h"
 
-#include "common/Aspecto.h"
+#include "common/services/Aspecto.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

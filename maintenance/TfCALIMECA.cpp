@@ -1,8 +1,8 @@
 // The calibration-methods master (table METOCALI) in the record variant.
 #include "maintenance/TfCALIMECA.h"
 
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"

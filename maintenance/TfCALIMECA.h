@@ -6,7 +6,7 @@
 // method at a time, in the record variant of the standard master form;
 // methods are entered one after another (a new one is ready once one is
 // stored), and the window is never closed over a method half typed.
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 
 class QLabel;
 namespace fw::ui {

@@ -3,8 +3,8 @@
 // and the lookups of the equipment and operator edits.
 #include "maintenance/TfMANTAVER.h"
 
-#include "common/Aspecto.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/Aspecto.h"
+#include "helpers/Mensajes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"

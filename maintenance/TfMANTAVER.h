@@ -22,7 +22,7 @@
 //   TfMANTAVER.cpp        components, creation, new notices, checks, lookups, keys
 //   TfMANTAVER_Parte.cpp  the corrective work report and the printed notice
 // The query of notices (TfMANTCAVE) registers with this unit's function.
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,9 +3,9 @@
 // programs.
 #include "maintenance/TfMANTAVER.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"

@@ -3,11 +3,11 @@
 // opened from the grid.
 #include "maintenance/TfMANTCAVE.h"
 
-#include "common/Aspecto.h"
-#include "common/Excepciones.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
+#include "common/services/Aspecto.h"
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

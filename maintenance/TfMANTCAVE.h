@@ -16,7 +16,7 @@
 //
 // A query screen (TfFormularioConsulta): the creation, F9, the common keys,
 // the equipment range's search and its from-edit's leaving come from there.
-#include "common/TfFormularioConsulta.h"
+#include "common/masters/TfFormularioConsulta.h"
 
 #include <QString>
 #include <QVariant>

@@ -5,11 +5,11 @@
 // rules its forms share.
 #include "maintenance/TfMANTGRID.h"
 
-#include "common/Aspecto.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

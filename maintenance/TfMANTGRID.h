@@ -22,7 +22,7 @@
 // The form's table is the keyed table Table1 (TZRBTable) over NombreTabla1:
 // an updatable view of the table in key order, which an opener may narrow to
 // one equipment (FiltrarPorEquipo).
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 
 #include <QHash>
 #include <QString>

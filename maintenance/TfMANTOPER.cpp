@@ -2,10 +2,10 @@
 // the operation, saving, deleting and closing.
 #include "maintenance/TfMANTOPER.h"
 
-#include "common/Excepciones.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/TextosComunes.h"
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

@@ -17,7 +17,7 @@
 // Split by concern:
 //   TfMANTOPER.cpp         components, creation, header, saving, deleting, closing
 //   TfMANTOPER_Tareas.cpp  the task grid: numbering, checks, keys, lookups, copy and paste
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 // The operation work reports (table PMPARTEO) on the work-report grid.
 #include "maintenance/TfMANTPAOP.h"
 
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/TextosComunes.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/TextosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"

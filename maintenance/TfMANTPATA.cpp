@@ -4,7 +4,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
-#include "common/helpers/Mensajes.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "platform/widgets/ManejoExcepciones.h"
 

@@ -1,9 +1,9 @@
 // The usage reports (table PMUSOEQ) on the work-report grid.
 #include "maintenance/TfMANTPAUS.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/TextosComunes.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/TextosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"

@@ -2,11 +2,11 @@
 // the board, moving its period window, keys and filters.
 #include "maintenance/TfMANTPIZA.h"
 
-#include "common/Aspecto.h"
-#include "common/Excepciones.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
+#include "common/services/Aspecto.h"
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

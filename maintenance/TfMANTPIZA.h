@@ -21,7 +21,7 @@
 //
 // A query screen (TfFormularioConsulta): the creation, F9, the common keys,
 // the equipment range's search and its from-edit's leaving come from there.
-#include "common/TfFormularioConsulta.h"
+#include "common/masters/TfFormularioConsulta.h"
 #include "maintenance/PizarraPeriodos.h"
 
 #include <QDateTime>

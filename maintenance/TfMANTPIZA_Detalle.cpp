@@ -5,8 +5,8 @@
 // would refuse.
 #include "maintenance/TfMANTPIZA.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

@@ -3,10 +3,10 @@
 // commands of the menu, the control panel and the side panel.
 #include "maintenance/TfMANTPMAN.h"
 
-#include "common/Aspecto.h"
-#include "common/Excepciones.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
+#include "common/services/Aspecto.h"
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

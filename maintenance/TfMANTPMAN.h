@@ -30,7 +30,7 @@
 //   TfMANTPMAN.cpp          components, creation, menu, keys, edit state, commands
 //   TfMANTPMAN_Equipo.cpp   choosing the equipment, preselection, tabs, uses and overdue rows
 //   TfMANTPMAN_Lineas.cpp   new rows, checks, saving, cancelling, deleting, searches in the grids
-#include "common/TfFormularioFicha.h"
+#include "common/masters/TfFormularioFicha.h"
 
 #include <QHash>
 #include <QModelIndex>

@@ -4,11 +4,11 @@
 // ones, and the names shown under the grids.
 #include "maintenance/TfMANTPMAN.h"
 
-#include "common/Aspecto.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
-#include "common/helpers/TextosComunes.h"
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

@@ -2,8 +2,8 @@
 // equipment and the start-up notice of the equipment due for calibration.
 #include "quality/TMDCalidad.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"

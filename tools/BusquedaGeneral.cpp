@@ -1,9 +1,9 @@
 // The statement of the general search and its entry routines.
 #include "tools/BusquedaGeneral.h"
 
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/db/Dialect.h"

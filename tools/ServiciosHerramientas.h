@@ -3,7 +3,7 @@
 // that live here (the general search for now) and the central data
 // module's search of a table with a datum, on top of the common layer's
 // dialogs. The program's entry installs TPuertaPantallasHerramientas.
-#include "common/PuertaPantallasComunes.h"
+#include "common/services/PuertaPantallasComunes.h"
 #include "data/PuertaPantallas.h"
 
 class TServiciosHerramientas : public IServiciosBusqueda {

@@ -3,12 +3,12 @@
 // (the result grid is in TfGENEBUSG_Rejilla.cpp).
 #include "tools/TfGENEBUSG.h"
 
-#include "common/Aspecto.h"
+#include "common/services/Aspecto.h"
 #include "data/TEstructurasTablas.h"
-#include "common/TfGENEINIC.h"
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Mensajes.h"
-#include "common/helpers/Textos.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"

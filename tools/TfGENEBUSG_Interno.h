@@ -1,7 +1,7 @@
 #pragma once
 // What the two halves of the general search dialog share: the dialog and
 // its result grid (TfGENEBUSG_Rejilla.cpp). Not for use outside them.
-#include "common/TfGENEINIC.h"
+#include "common/services/TfGENEINIC.h"
 
 #include <QCoreApplication>
 #include <QString>

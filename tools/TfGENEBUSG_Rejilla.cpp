@@ -3,9 +3,9 @@
 // cell and the colours of its cells.
 #include "tools/TfGENEBUSG.h"
 
-#include "common/Aspecto.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "common/services/Aspecto.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

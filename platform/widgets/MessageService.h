@@ -35,7 +35,7 @@ public:
     // A question through the silent mode: with GradoSilencioProceso
     // "Silenciosa" the answer is the default without asking, otherwise
     // Mensaje("C", …). Used by the progress window's Esc and by the
-    // MensajeConfirmacion wrapper of common/helpers.
+    // MensajeConfirmacion wrapper of helpers/.
     void MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto, QString& Respuesta);
 
     // Message list: "ON" collects "I", "A" and "E" into ListaMensajes.

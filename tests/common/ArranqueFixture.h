@@ -2,9 +2,9 @@
 // A start of the program in an empty working folder of its own: the
 // current folder is moved there for the test and every process-wide
 // setting that the start fills is put back afterwards.
-#include "common/ConfiguracionAplicacion.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TEstructurasTablas.h"
-#include "common/helpers/BasesDatos.h"
+#include "helpers/BasesDatos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"

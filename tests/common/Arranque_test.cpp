@@ -4,8 +4,8 @@
 // the reason.
 #include "tests/common/ArranqueFixture.h"
 
-#include "common/Arranque.h"
-#include "common/TfGENEINIC.h"
+#include "common/startup/Arranque.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/TZRBQuery.h"
 #include "tests/fixtures/TestDb.h"
 

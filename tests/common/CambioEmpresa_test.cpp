@@ -5,10 +5,10 @@
 // connection together.
 #include "tests/common/ArranqueFixture.h"
 
-#include "common/AperturaConexion.h"
-#include "common/Arranque.h"
-#include "common/SeleccionEmpresa.h"
-#include "common/TfGENEINIC.h"
+#include "common/startup/AperturaConexion.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/SeleccionEmpresa.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"

@@ -4,9 +4,9 @@
 // that cannot be reached ends it at once, without a prompt.
 #include "tests/common/ArranqueFixture.h"
 
-#include "common/AperturaConexion.h"
-#include "common/Arranque.h"
-#include "common/TfGENEINIC.h"
+#include "common/startup/AperturaConexion.h"
+#include "common/startup/Arranque.h"
+#include "common/services/TfGENEINIC.h"
 #include "tests/fixtures/TestDb.h"
 
 namespace {

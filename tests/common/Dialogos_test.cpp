@@ -1,12 +1,12 @@
 // The selection, record and text dialogs of the common services, driven
 // headless through their responders: each test acts on the shown dialog as
 // the user would (selects items, types, presses buttons and menu items).
-#include "common/PuertaPantallasComunes.h"
-#include "common/TfGENEBOPC.h"
-#include "common/TfGENEINIC.h"
-#include "common/TfGENESELE.h"
-#include "common/TfGENETEXT.h"
-#include "common/TfGENEXLIS.h"
+#include "common/services/PuertaPantallasComunes.h"
+#include "common/dialogs/TfGENEBOPC.h"
+#include "common/services/TfGENEINIC.h"
+#include "common/dialogs/TfGENESELE.h"
+#include "common/dialogs/TfGENETEXT.h"
+#include "common/dialogs/TfGENEXLIS.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/common/GENEINICFixture.h"

@@ -6,7 +6,7 @@
 #include "tests/common/GENEINICFixture.h"
 #include "tests/common/TextoPrueba.h"
 
-#include "common/Excepciones.h"
+#include "common/services/Excepciones.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"

@@ -5,7 +5,7 @@
 // it). Messages are collected as the user sees them and questions take the
 // answers the test gives ahead.
 #include "common/RegistroComun.h"
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfMaestroEstandar.h"
 #include "data/TZRBTable.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

@@ -7,10 +7,10 @@
 // and a close that never loses an entry.
 #include "tests/common/MaestrosFixture.h"
 
-#include "common/TfCCOMOPER.h"
-#include "common/TfGENEGANA.h"
-#include "common/TfGENEMTEX.h"
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfCCOMOPER.h"
+#include "common/masters/TfGENEGANA.h"
+#include "common/masters/TfGENEMTEX.h"
+#include "common/masters/TfMaestroEstandar.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

@@ -5,7 +5,7 @@
 // the save button saves it, and the user never sees the duplicate refused.
 #include "tests/common/MaestrosFixture.h"
 
-#include "common/TfCCOMOPER.h"
+#include "common/masters/TfCCOMOPER.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 

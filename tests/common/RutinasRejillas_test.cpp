@@ -1,6 +1,6 @@
 // Pieces of texts and lists, and the fields behind a grid's columns in the
 // order the user sees them.
-#include "common/RutinasRejillas.h"
+#include "common/services/RutinasRejillas.h"
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemDataSet.h"

@@ -1,6 +1,6 @@
 // The plain routines of the common-services unit.
-#include "common/ConfiguracionAplicacion.h"
-#include "common/RutinasServicios.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/services/RutinasServicios.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/QtPrint.h"
 

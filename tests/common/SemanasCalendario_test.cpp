@@ -1,6 +1,6 @@
 // Calendar weeks by the ISO week date, at the turns of the years where
 // weeks belong to the neighbouring year and in the years of 53 weeks.
-#include "common/SemanasCalendario.h"
+#include "common/services/SemanasCalendario.h"
 
 #include "platform/format/Regional.h"
 

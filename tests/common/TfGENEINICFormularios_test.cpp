@@ -5,11 +5,11 @@
 // fixed border, theme icons and the side-menu placing.
 #include "tests/common/GENEINICFixture.h"
 
-#include "common/Aspecto.h"
-#include "common/ConfiguracionAplicacion.h"
-#include "common/RutinasServicios.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Rejillas.h"
+#include "common/services/Aspecto.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/services/RutinasServicios.h"
+#include "helpers/Numeros.h"
+#include "helpers/Rejillas.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"

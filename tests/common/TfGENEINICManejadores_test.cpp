@@ -4,10 +4,10 @@
 // float texts, the listing's page header and the tree routines.
 #include "tests/common/EmpresaFixture.h"
 
-#include "common/Aspecto.h"
-#include "common/TfGENESELE.h"
-#include "common/helpers/Numeros.h"
-#include "common/helpers/Textos.h"
+#include "common/services/Aspecto.h"
+#include "common/dialogs/TfGENESELE.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"

@@ -2,10 +2,10 @@
 // menu entries, the main window's closing (children asked first, the
 // administrator's hidden controls handed out), the idle end, and the menus
 // of the active child shown in the main window's bar.
-#include "common/ConfiguracionAplicacion.h"
-#include "common/TfGENEINIC.h"
-#include "common/TfMANTMENU.h"
-#include "common/helpers/Mensajes.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/services/TfGENEINIC.h"
+#include "common/startup/TfMANTMENU.h"
+#include "helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"

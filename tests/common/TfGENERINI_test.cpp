@@ -1,7 +1,7 @@
 // The INI-record editor played through its own handlers: EditarRegistroINI
 // builds the dialog, a responder types, chooses and presses as the user would.
-#include "common/TfGENERINI.h"
-#include "common/TfSeleccionMultiple.h"
+#include "common/dialogs/TfGENERINI.h"
+#include "common/dialogs/TfSeleccionMultiple.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"

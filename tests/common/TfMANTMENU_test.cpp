@@ -1,10 +1,10 @@
 // The main window: its menu tree, the opening of programs through the
 // launcher and the rights check, the help and window menus; the status-bar
 // messages, the standard form sizes and the visual styles.
-#include "common/Arranque.h"
-#include "common/Aspecto.h"
-#include "common/ConfiguracionAplicacion.h"
-#include "common/TfMANTMENU.h"
+#include "common/startup/Arranque.h"
+#include "common/services/Aspecto.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 

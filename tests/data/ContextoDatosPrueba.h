@@ -4,7 +4,7 @@
 // user "ADMIN" and server session 52, and creates the tables it is asked for
 // with a fixed structure instead of the structure files, noting every
 // request. The fixture installs it as the program installs its own.
-#include "common/helpers/BasesDatos.h"
+#include "helpers/BasesDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"

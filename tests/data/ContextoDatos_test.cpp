@@ -2,7 +2,7 @@
 // program does, and no common-services object alive, the data layer creates
 // a missing table from the structure files by itself, on the connection the
 // table's name calls for.
-#include "common/helpers/BasesDatos.h"
+#include "helpers/BasesDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TZRBDatabase.h"

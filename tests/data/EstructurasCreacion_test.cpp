@@ -1,8 +1,8 @@
 // Creating databases and tables from the structure files, on the engine of
 // the run, and reading structure lines back from the catalog.
 #include "data/TEstructurasTablas.h"
-#include "common/helpers/BasesDatos.h"
-#include "common/helpers/Textos.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Textos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"

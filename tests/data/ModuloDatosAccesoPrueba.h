@@ -3,7 +3,7 @@
 // REGACCES of the test server, with an INI file of its own in a private
 // working folder: what the tests of the creation, the log-in and rights,
 // and the program launcher share.
-#include "common/helpers/Numeros.h"
+#include "helpers/Numeros.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "tests/data/ContextoDatosPrueba.h"

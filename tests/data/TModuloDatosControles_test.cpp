@@ -8,7 +8,7 @@
 #include "platform/widgets/TDBGrid.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 
 #include <QDateTime>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // and the user's settings.
 #include "tests/data/ModuloDatosAccesoPrueba.h"
 
-#include "common/helpers/Sistema.h"
+#include "helpers/Sistema.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QCryptographicHash>

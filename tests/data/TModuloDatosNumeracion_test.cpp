@@ -5,7 +5,7 @@
 #include "data/TZRBTable.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
-#include "common/helpers/Textos.h"
+#include "helpers/Textos.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // dashboard program with a parameter file that holds no password.
 #include "tests/data/ContextoDatosPrueba.h"
 
-#include "common/helpers/Sistema.h"
+#include "helpers/Sistema.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"

@@ -6,7 +6,7 @@
 #include "platform/widgets/TDBGrid.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
-#include "common/helpers/NombresTipos.h"
+#include "helpers/NombresTipos.h"
 
 #include <QHeaderView>
 #include <cmath>

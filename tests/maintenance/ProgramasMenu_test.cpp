@@ -5,8 +5,8 @@
 // gone; all of them open together and closed in turn; and a program the
 // user's profile refuses opens nothing.
 #include "app/RegistroPrograma.h"
-#include "common/TfGENEINIC.h"
-#include "common/TfMANTMENU.h"
+#include "common/services/TfGENEINIC.h"
+#include "common/startup/TfMANTMENU.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTAVER.h"

@@ -7,7 +7,7 @@
 // groups and the photograph.
 #include "tests/maintenance/MaestrosMantenimientoFixture.h"
 
-#include "common/TfGENEINIC.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TfCALIEQUI.h"

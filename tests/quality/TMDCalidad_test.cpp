@@ -1,7 +1,7 @@
 // The quality data module: its parameters row, the last calibration and the
 // adjustment of the next calibration date of an equipment, the equipment due
 // for calibration and the notice the main window shows at start.
-#include "common/TfMANTMENU.h"
+#include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"

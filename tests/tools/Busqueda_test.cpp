@@ -1,8 +1,8 @@
 // The general search: the statement built from what the user types (words
 // bound as patterns, never SQL), the dialog played headless through its own
 // handlers, the entry routines and the settings kept per user and table.
-#include "common/TfGENEINIC.h"
-#include "common/helpers/Textos.h"
+#include "common/services/TfGENEINIC.h"
+#include "helpers/Textos.h"
 #include "data/EditorRegistroINI.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"

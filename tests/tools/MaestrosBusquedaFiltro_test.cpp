@@ -6,9 +6,9 @@
 // master of that code to the front on its record.
 #include "tests/common/MaestrosFixture.h"
 
-#include "common/TfCCOMOPER.h"
-#include "common/TfGENEMTEX.h"
-#include "common/TfMaestroEstandar.h"
+#include "common/masters/TfCCOMOPER.h"
+#include "common/masters/TfGENEMTEX.h"
+#include "common/masters/TfMaestroEstandar.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
