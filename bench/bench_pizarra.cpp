@@ -43,7 +43,7 @@
 namespace {
 
 const QDate kHoyBench(2026, 6, 15);
-const QDate kDesdeBench(2026, 1, 5);   // a Monday; 52 weeks to 4 January 2027
+const QDate kDesdeBench(2026, 1, 5); // a Monday; 52 weeks to 4 January 2027
 
 struct TEntornoPizarraBench {
     QTemporaryDir Carpeta;
@@ -80,10 +80,10 @@ void InsertarBench(fw::db::TDbConnection& C, const QString& Tabla, const QString
             grupos << grupo;
             valores << Filas.at(i);
         }
-        const fw::db::TDbResult r = C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (")
-                                               + Columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
-                                               + grupos.join(QStringLiteral(", ")),
-                                           valores);
+        const fw::db::TDbResult r =
+            C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + Columnas.join(QStringLiteral(", "))
+                       + QStringLiteral(") VALUES ") + grupos.join(QStringLiteral(", ")),
+                   valores);
         if (!r.Ok())
             throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
     }
@@ -103,8 +103,8 @@ void CargarDatosBench(TEntornoPizarraBench& E)
         const char* Unidad;
         double Periodicidad;
     };
-    const TOperacionBench operaciones[] = {{"Semanas", 1}, {"Semanas", 4}, {"Meses", 1}, {"Meses", 3},
-                                           {"Meses", 6}, {"Años", 1}, {"Horas", 250}, {"Horas", 1000},
+    const TOperacionBench operaciones[] = {{"Semanas", 1},   {"Semanas", 4}, {"Meses", 1},   {"Meses", 3},
+                                           {"Meses", 6},     {"Años", 1},    {"Horas", 250}, {"Horas", 1000},
                                            {"Piezas", 5000}, {"Dias", 15}};
     QList<QVariantList> equipos, plan, usos, partes, averias;
     int parte = 0, uso = 0, aviso = 0;
@@ -115,12 +115,23 @@ void CargarDatosBench(TEntornoPizarraBench& E)
         equipos << QVariantList{codigo, QStringLiteral("Equipo ") + codigo, DiaBench(alta), QString()};
         for (int n = 0; n < 10; ++n) {
             const TOperacionBench& o = operaciones[n];
-            plan << QVariantList{codigo, n + 1, QStringLiteral("OP%1").arg(n + 1), QStringLiteral("Operación %1").arg(n + 1),
-                                 o.Periodicidad, QString::fromUtf8(o.Unidad), QStringLiteral("Interna")};
+            plan << QVariantList{codigo,
+                                 n + 1,
+                                 QStringLiteral("OP%1").arg(n + 1),
+                                 QStringLiteral("Operación %1").arg(n + 1),
+                                 o.Periodicidad,
+                                 QString::fromUtf8(o.Unidad),
+                                 QStringLiteral("Interna")};
             for (int k = 0; k < 2; ++k) {
                 const QDate fecha = inicioAnio.addDays((i * 7 + n * 31 + k * 150) % 365);
-                partes << QVariantList{++parte, DiaBench(fecha), QStringLiteral("Preventivo"), codigo, n + 1,
-                                       QStringLiteral("Operación %1").arg(n + 1), 0.0, QString::fromUtf8(o.Unidad)};
+                partes << QVariantList{++parte,
+                                       DiaBench(fecha),
+                                       QStringLiteral("Preventivo"),
+                                       codigo,
+                                       n + 1,
+                                       QStringLiteral("Operación %1").arg(n + 1),
+                                       0.0,
+                                       QString::fromUtf8(o.Unidad)};
             }
         }
         for (int s = 0; s < 52; ++s)
@@ -133,8 +144,14 @@ void CargarDatosBench(TEntornoPizarraBench& E)
             averias << QVariantList{++aviso, DiaBench(fecha), codigo, QStringLiteral("Avería %1").arg(aviso),
                                     pendiente ? QStringLiteral("Pendiente") : QStringLiteral("Terminado")};
             if (!pendiente)
-                partes << QVariantList{++parte, DiaBench(fecha.addDays(2)), QStringLiteral("Correctivo"), codigo, aviso,
-                                       QStringLiteral("Reparación"), 0.0, QStringLiteral("Horas")};
+                partes << QVariantList{++parte,
+                                       DiaBench(fecha.addDays(2)),
+                                       QStringLiteral("Correctivo"),
+                                       codigo,
+                                       aviso,
+                                       QStringLiteral("Reparación"),
+                                       0.0,
+                                       QStringLiteral("Horas")};
         }
     }
     fw::db::TDbConnection& c = *E.Servicios->Database()->Conexion();

@@ -17,8 +17,8 @@
 //
 //   bench_tzrbtable [--benchmark_...]      (FW_BENCH_FILAS=n for another size)
 #include "data/TZRBTable.h"
-#include "platform/db/PostgresDialect.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/PostgresDialect.h"
 #include "platform/db/ZonaHoraria.h"
 
 #include <QCoreApplication>
@@ -72,8 +72,8 @@ QString CrearTablaBench(const fw::db::TDialect& d)
 {
     return QStringLiteral("CREATE TABLE MOVI (Serie ") + d.ColumnType(TColumnKind::Text, 4)
            + QStringLiteral(" NOT NULL, Numero ") + d.ColumnType(TColumnKind::Integer)
-           + QStringLiteral(" NOT NULL, Texto ") + d.ColumnType(TColumnKind::Text, 40)
-           + QStringLiteral(", Importe ") + d.ColumnType(TColumnKind::Decimal, 12, 2)
+           + QStringLiteral(" NOT NULL, Texto ") + d.ColumnType(TColumnKind::Text, 40) + QStringLiteral(", Importe ")
+           + d.ColumnType(TColumnKind::Decimal, 12, 2)
            + QStringLiteral(", CONSTRAINT MOVI_Clave1 PRIMARY KEY (Serie, Numero))");
 }
 
@@ -94,7 +94,8 @@ void CrearBaseSqliteBench(TEntornoBench& E)
     ComprobarSqliteBench(sqlite3_open(archivo.constData(), &db), db, "open");
     ComprobarSqliteBench(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt* st = nullptr;
-    ComprobarSqliteBench(sqlite3_prepare_v2(db, "INSERT INTO MOVI VALUES (?, ?, ?, ?)", -1, &st, nullptr), db, "prepare");
+    ComprobarSqliteBench(sqlite3_prepare_v2(db, "INSERT INTO MOVI VALUES (?, ?, ?, ?)", -1, &st, nullptr), db,
+                         "prepare");
     for (int i = 0; i < E.Filas; ++i) {
         const QByteArray serie = SerieBench(i / kNumerosPorSerieBench).toUtf8();
         const int numero = i % kNumerosPorSerieBench + 1;
@@ -130,17 +131,22 @@ void CrearBasePostgresBench(TEntornoBench& E)
     if (!E.Conexion->CreateDatabase(base) || !E.Conexion->Open())
         throw std::runtime_error("no se pudo abrir la base del banco de pruebas: "
                                  + E.Conexion->LastError().Text.toStdString());
-    const QString carga = QStringLiteral(
-        "INSERT INTO MOVI SELECT 'S' || lpad((i / %1)::text, 3, '0'), i % %1 + 1, 'Movimiento ' || (i + 1), "
-        "(i % 100000) / 100.0 FROM generate_series(0, %2) AS g(i)").arg(kNumerosPorSerieBench).arg(E.Filas - 1);
+    const QString carga =
+        QStringLiteral(
+            "INSERT INTO MOVI SELECT 'S' || lpad((i / %1)::text, 3, '0'), i % %1 + 1, 'Movimiento ' || (i + 1), "
+            "(i % 100000) / 100.0 FROM generate_series(0, %2) AS g(i)")
+            .arg(kNumerosPorSerieBench)
+            .arg(E.Filas - 1);
     for (const QString& sql : {CrearTablaBench(E.Conexion->Dialect()), carga, QStringLiteral("ANALYZE MOVI")})
         if (const fw::db::TDbResult r = E.Conexion->Exec(sql); !r.Ok())
             throw std::runtime_error(r.Error.Text.toStdString());
 
     // The raw side: a libpq connection of its own, on the same schema.
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                                    .arg(E.Config.Host).arg(E.Config.Port)
-                                    .arg(E.Config.ServerDatabase, E.Config.UserName).toUtf8();
+                                    .arg(E.Config.Host)
+                                    .arg(E.Config.Port)
+                                    .arg(E.Config.ServerDatabase, E.Config.UserName)
+                                    .toUtf8();
     E.CrudoPg = PQconnectdb(conninfo.constData());
     if (PQstatus(E.CrudoPg) != CONNECTION_OK)
         throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(E.CrudoPg));
@@ -526,7 +532,8 @@ int main(int argc, char** argv)
     const int filas = qEnvironmentVariableIntValue("FW_BENCH_FILAS", &ok);
     if (ok && filas > 0)
         entorno.Filas = filas;
-    entorno.Postgres = qEnvironmentVariable("FW_BENCH_MOTOR").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+    entorno.Postgres =
+        qEnvironmentVariable("FW_BENCH_MOTOR").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
     gEntornoBench = &entorno;
     try {
         QElapsedTimer reloj;

@@ -1,11 +1,11 @@
 #include "data/AccesoDatos.h"
 
-#include "helpers/Numeros.h"
-#include "platform/format/Regional.h"
-#include "helpers/Textos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/ValoresCampo.h"
+#include "platform/format/Regional.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -153,15 +153,15 @@ QString CadenaConexionDeParams(const QStringList& Params)
     QString cadena;
     if (v("AUTENTICACION WINDOWS") == QLatin1String("SI")) {
         cadena = QStringLiteral("Provider=") + proveedor
-            + QStringLiteral(";Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
-            + v("DATABASE NAME") + QStringLiteral(";Data Source=") + v("SERVER NAME")
-            + QStringLiteral(";Application Name=") + v("APPLICATION NAME");
+                 + QStringLiteral(";Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
+                 + v("DATABASE NAME") + QStringLiteral(";Data Source=") + v("SERVER NAME")
+                 + QStringLiteral(";Application Name=") + v("APPLICATION NAME");
     } else {
         cadena = QStringLiteral("Provider=") + proveedor + QStringLiteral(";Persist Security Info=False;User ID=")
-            + v("USER NAME") + QStringLiteral(";Password=") + v("PASSWORD")
-            + QStringLiteral(";Connect Timeout=0;Initial Catalog=") + v("DATABASE NAME")
-            + QStringLiteral(";Data Source=") + v("SERVER NAME") + QStringLiteral(";Application Name=")
-            + v("APPLICATION NAME");
+                 + v("USER NAME") + QStringLiteral(";Password=") + v("PASSWORD")
+                 + QStringLiteral(";Connect Timeout=0;Initial Catalog=") + v("DATABASE NAME")
+                 + QStringLiteral(";Data Source=") + v("SERVER NAME") + QStringLiteral(";Application Name=")
+                 + v("APPLICATION NAME");
     }
     if (proveedor.left(12) == QLatin1String("MSOLEDBSQL19"))
         cadena += QStringLiteral(";Use Encryption for Data=Optional;DataTypeCompatibility=80;MARS Connection=True");
@@ -172,10 +172,18 @@ QVariant VarRecAVariant(const QVariant& Elemento)
 {
     switch (Elemento.typeId()) {
     case QMetaType::Bool:
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return Elemento;
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: {
         const char c = static_cast<char>(Elemento.value<char>());
         return QVariant(QString(QChar::fromLatin1(c)));
     }
@@ -183,7 +191,8 @@ QVariant VarRecAVariant(const QVariant& Elemento)
         return QVariant(QString(Elemento.toChar()));
     case QMetaType::Char16:
         return QVariant(QString(QChar(Elemento.value<char16_t>())));
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Double:
+    case QMetaType::Float: {
         const QDateTime fecha = fw::dataset::FechaHoraDeNumero(Elemento.toDouble());
         if (!fecha.isValid())
             return QVariant(Elemento.toDouble());

@@ -44,8 +44,7 @@ QString TConfiguracionPrograma::DirectorioEjecutable() const
 {
     if (!directorioEjecutable_.isEmpty())
         return directorioEjecutable_;
-    return QCoreApplication::instance() ? ConBarraFinal(QCoreApplication::applicationDirPath())
-                                        : DirectorioTrabajo();
+    return QCoreApplication::instance() ? ConBarraFinal(QCoreApplication::applicationDirPath()) : DirectorioTrabajo();
 }
 
 void TConfiguracionPrograma::SetDirectorioEjecutable(const QString& Directorio)
@@ -75,7 +74,7 @@ void TConfiguracionPrograma::SetDirectorioTemporalBase(const QString& Directorio
     if (QDir::fromNativeSeparators(Directorio) == directorioTemporalBase_)
         return;
     directorioTemporalBase_ = QDir::fromNativeSeparators(Directorio);
-    temporal_.reset();   // the next use makes the private folder in the new base
+    temporal_.reset(); // the next use makes the private folder in the new base
 }
 
 QString TConfiguracionPrograma::ArchivoTemporal(const QString& Prefijo, const QString& Extension)

@@ -14,9 +14,7 @@ TContextoDatos* gContextoDatos = nullptr;
 
 } // namespace contextoDatos
 
-TContextoDatos::TContextoDatos() : fNumeroProcesoServidor(QCoreApplication::applicationPid())
-{
-}
+TContextoDatos::TContextoDatos() : fNumeroProcesoServidor(QCoreApplication::applicationPid()) { }
 
 TContextoDatos::~TContextoDatos()
 {

@@ -29,7 +29,7 @@ class TZRBTable;
 namespace fw::db {
 class TDbConnection;
 struct TDbError;
-}
+} // namespace fw::db
 
 class TContextoDatos {
 public:
@@ -96,8 +96,8 @@ public:
     // "DatabaseAlt" the other company's; otherwise ("", "Database",
     // "ZRBPDX") the company database. "?" alone is the database of company
     // CodEmpresa (the current one when not positive). True when created.
-    virtual bool CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase,
-                                 const QString& ArchivoCfg, int CodEmpresa);
+    virtual bool CreacionTablaOK(const QString& NombreTabla, const QString& NombreDatabase, const QString& ArchivoCfg,
+                                 int CodEmpresa);
     // Creates the SQL table of a keyed table, which is closed first: from
     // the structure files (ArchivoCfg empty), from "base;especial", or from
     // a temporary-table definition ("Tabla Temporal [n]" and its lines). A

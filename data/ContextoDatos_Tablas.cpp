@@ -11,13 +11,13 @@
 // "DatabaseAlt" for a creation would pull it away from whoever is using it.
 #include "data/ContextoDatos.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/AccesoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "platform/widgets/TCursorEspera.h"
 
 #include <QCoreApplication>
@@ -161,8 +161,8 @@ TZRBDatabase* TContextoDatos::ConexionDeNombre(const QString& NombreBaseDatos) c
     return nullptr;
 }
 
-fw::db::TDbConnection* TContextoDatos::ConexionParaCreacion(const QString& NombreTabla,
-                                                            const QString& NombreDatabase, bool Temporal,
+fw::db::TDbConnection* TContextoDatos::ConexionParaCreacion(const QString& NombreTabla, const QString& NombreDatabase,
+                                                            bool Temporal,
                                                             std::unique_ptr<fw::db::TDbConnection>& Propia)
 {
     if (Temporal)
@@ -235,7 +235,7 @@ bool TContextoDatos::CreacionTablaOK(TZRBTable* Tabla, const QString& ArchivoCfg
         const int instancia = TEstructurasTablas::InstanciaTablaTemporal(ArchivoCfg);
         nombre = ModuloDatos->NombreTablaTemporal(Tabla->parent(), instancia);
         if (nombre.isEmpty())
-            return false;   // the reservation has said why
+            return false; // the reservation has said why
         Tabla->SetDatabaseName(AliasBaseDatosGeneral());
         Tabla->SetTableName(ModuloDatos->NombreTablaReal(nombre));
         Tabla->SetConnection(fDatabaseGeneral);
@@ -350,8 +350,7 @@ bool TContextoDatos::AperturaTablaOK(TZRBTable* Tabla)
 
     // A table that is there but cannot be opened is a fault to be seen.
     RegistrarIncidencia(descripcion(error),
-                        QStringLiteral("Al entrar en ") + entrando + QStringLiteral(" (AperturaTablaOK)"),
-                        propietario);
+                        QStringLiteral("Al entrar en ") + entrando + QStringLiteral(" (AperturaTablaOK)"), propietario);
     MensajeError(QStringLiteral("TRADUCIR: ") + error.Text + QStringLiteral(" Tabla: ") + Tabla->TableName());
     return false;
 }

@@ -12,9 +12,9 @@
 // One key of the record.
 struct TFilaRegistroINI {
     enum class TTipoCelda {
-        Texto,   // a plain text cell
-        Lista,   // a drop-down list of Elementos
-        Boton,   // a button that acts by the key's options ("ELLIPSIS…")
+        Texto, // a plain text cell
+        Lista, // a drop-down list of Elementos
+        Boton, // a button that acts by the key's options ("ELLIPSIS…")
     };
     QString Nombre;
     QString Valor;
@@ -23,12 +23,12 @@ struct TFilaRegistroINI {
 };
 
 struct TDialogoRegistroINI {
-    QString Titulo;                  // the caption
+    QString Titulo; // the caption
     QString TituloClave, TituloValor;
-    int AnchoColumnaClave = 0;       // pixels
-    QList<TFilaRegistroINI> Filas;   // the presenter leaves the edited values here
-    QString OpcionesLineas;          // Name=Options lines, multiple choices marked with "*"
-    QString Descripcion;             // shown above the grid; hidden when empty
+    int AnchoColumnaClave = 0; // pixels
+    QList<TFilaRegistroINI> Filas; // the presenter leaves the edited values here
+    QString OpcionesLineas; // Name=Options lines, multiple choices marked with "*"
+    QString Descripcion; // shown above the grid; hidden when empty
     // Window geometry: with FormatoDado false the dialog keeps that of its
     // previous use; a coordinate 0 leaves it where the dialog puts it.
     bool FormatoDado = false;

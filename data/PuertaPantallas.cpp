@@ -2,9 +2,9 @@
 // program does while no screen is there to answer.
 #include "data/PuertaPantallas.h"
 
-#include "helpers/Mensajes.h"
 #include "data/EditorRegistroINI.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDebug>
@@ -56,7 +56,7 @@ void IServiciosBusqueda::FiltrarRegistros(fw::dataset::TDataSet*)
 }
 
 std::optional<QString> IServiciosBusqueda::VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString&,
-                                                                        const QString&)
+                                                                       const QString&)
 {
     NoDisponible(QStringLiteral("Visor de Textos"));
     return std::nullopt;
@@ -155,9 +155,7 @@ QString IPuertaPantallas::DesencriptarTexto(const QString& Texto)
     return Texto;
 }
 
-void IPuertaPantallas::TrasAplicarConfiguracionGrid(QObject*)
-{
-}
+void IPuertaPantallas::TrasAplicarConfiguracionGrid(QObject*) { }
 
 QString IPuertaPantallas::PeticionWebIncidencias(const QString&)
 {
@@ -186,8 +184,8 @@ bool IPuertaPantallas::DialogoGuardarArchivo(QWidget* Padre, const QString& Titu
 {
     const QStringList filtros = Filtro.split(QStringLiteral(";;"));
     QString elegido = filtros.value(IndiceFiltro - 1);
-    const QString nombre = QFileDialog::getSaveFileName(Padre, Titulo, Archivo, Filtro, &elegido,
-                                                        QFileDialog::DontConfirmOverwrite);
+    const QString nombre =
+        QFileDialog::getSaveFileName(Padre, Titulo, Archivo, Filtro, &elegido, QFileDialog::DontConfirmOverwrite);
     if (nombre.isEmpty())
         return false;
     Archivo = nombre;

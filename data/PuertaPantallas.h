@@ -35,7 +35,9 @@ class QObject;
 class QWidget;
 class TZRBTable;
 struct TDialogoRegistroINI;
-namespace fw::dataset { class TDataSet; }
+namespace fw::dataset {
+class TDataSet;
+}
 
 // One row of the field viewer in its data-entry mode: field name, value,
 // fixed (not editable).

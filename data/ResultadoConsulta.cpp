@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
-using fw::db::TColumnKind;
 using fw::dataset::TFieldDef;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 
 namespace {
 
@@ -26,7 +26,8 @@ TColumnKind TipoPorValores(const QList<TFila>& filas, int columna)
         if (v.isNull())
             continue;
         switch (v.typeId()) {
-        case QMetaType::LongLong: case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
             if (tipo == TColumnKind::Unknown)
                 tipo = TColumnKind::Integer;
             todasFechas = false;

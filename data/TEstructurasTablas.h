@@ -98,8 +98,7 @@ public:
     // The same as one text: statements one a line, or each index statement
     // after "; " with the option "Tablas".
     static QString GetScriptTabla(const QStringList& EstructuraTabla, const fw::db::TDialect& Dialecto,
-                                  const QString& Opciones = QStringLiteral("Tabla,Indices"),
-                                  QString* Error = nullptr);
+                                  const QString& Opciones = QStringLiteral("Tabla,Indices"), QString* Error = nullptr);
     // Fitting of a column name: "ñ" becomes "_"; without "ñ", "-" goes.
     static QString AjustarNombreColumna(const QString& Nombre);
     // A plain identifier (letter or "_", then letters, digits or "_").
@@ -141,8 +140,8 @@ public:
                                            const QString& NombreBaseDatos = QString());
 
 private:
-    bool EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
-                               const QStringList& Lineas, bool Temporal) const;
+    bool EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, const QString& NombreTabla, const QStringList& Lineas,
+                               bool Temporal) const;
     bool AltaPrimeraEmpresa(fw::db::TDbConnection& Conexion) const;
 
     fw::db::TDbConnection* conexionGeneral_ = nullptr;

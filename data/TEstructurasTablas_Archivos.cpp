@@ -101,11 +101,16 @@ bool EsLineaCabeceraEstructuras(const QString& Linea, QString& Tabla, QString& F
 
 QString TipoCampoUsuarioEstructuras(const QString& TipoCampo)
 {
-    if (TipoCampo == QLatin1String("Alfanumerico")) return QStringLiteral("ftString");
-    if (TipoCampo == QLatin1String("Numerico")) return QStringLiteral("ftFloat");
-    if (TipoCampo == QLatin1String("Entero")) return QStringLiteral("ftInteger");
-    if (TipoCampo == QLatin1String("Fecha")) return QStringLiteral("ftDateTime");
-    if (TipoCampo == QLatin1String("Texto")) return QStringLiteral("ftMemo");
+    if (TipoCampo == QLatin1String("Alfanumerico"))
+        return QStringLiteral("ftString");
+    if (TipoCampo == QLatin1String("Numerico"))
+        return QStringLiteral("ftFloat");
+    if (TipoCampo == QLatin1String("Entero"))
+        return QStringLiteral("ftInteger");
+    if (TipoCampo == QLatin1String("Fecha"))
+        return QStringLiteral("ftDateTime");
+    if (TipoCampo == QLatin1String("Texto"))
+        return QStringLiteral("ftMemo");
     return {};
 }
 
@@ -200,8 +205,8 @@ QString TEstructurasTablas::PathBaseDatosGeneral()
     // The installation keeps schema/ beside the program; a build tree keeps
     // the program one level further down.
     const QDir programa(QCoreApplication::applicationDirPath());
-    for (const QString& candidata : {programa.filePath(QStringLiteral("schema")),
-                                     programa.filePath(QStringLiteral("../schema"))})
+    for (const QString& candidata :
+         {programa.filePath(QStringLiteral("schema")), programa.filePath(QStringLiteral("../schema"))})
         if (QFileInfo(candidata).isDir())
             return QDir::cleanPath(candidata);
     return programa.filePath(QStringLiteral("schema"));
@@ -299,7 +304,8 @@ QString TEstructurasTablas::MezclarArchivoCfgComplementario(const QString& Texto
         // lines followed by the added ones, section by section.
         QString bloques;
         for (const QString& tabla : LineasTexto(GetTablasArchivoCfg(complementarias))) {
-            for (const QString& seccion : {QStringLiteral("Campos"), QStringLiteral("Indices"), QStringLiteral("SQL")}) {
+            for (const QString& seccion :
+                 {QStringLiteral("Campos"), QStringLiteral("Indices"), QStringLiteral("SQL")}) {
                 bloques += GetScriptCfgTabla(tabla, Texto, seccion);
                 bloques += GetScriptCfgTabla(tabla, complementarias, seccion);
                 bloques += kCRLFEstructuras;
@@ -337,9 +343,8 @@ QString TEstructurasTablas::GetTablasArchivoCfg(const QString& strArchivoCfg, co
     QList<int> orden;
     for (int i = 0; i < nombres.size(); ++i)
         orden << i;
-    std::stable_sort(orden.begin(), orden.end(), [&nombres](int a, int b) {
-        return nombres[a].compare(nombres[b], Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&nombres](int a, int b) { return nombres[a].compare(nombres[b], Qt::CaseInsensitive) < 0; });
     QString r;
     for (int i : orden)
         r += nombres[i] + (conFecha ? QStringLiteral("|") + fechas[i] : QString()) + kCRLFEstructuras;
@@ -410,7 +415,7 @@ QString TEstructurasTablas::GetCamposUsuario(const QString& NombreTabla, QString
         bool numero = false;
         const int orden = q->value(0).toString().trimmed().toInt(&numero);
         r += NombreTabla + QStringLiteral("/C/") + QString::number(1000 + (numero ? orden : 0)) + u'/'
-            + q->value(1).toString() + u'/' + tipo + u'/' + q->value(3).toString() + u'/' + kCRLFEstructuras;
+             + q->value(1).toString() + u'/' + tipo + u'/' + q->value(3).toString() + u'/' + kCRLFEstructuras;
     }
     RegistrarNombresEstructura(r);
     return r;
@@ -427,7 +432,7 @@ QString TEstructurasTablas::GetCamposTablaFromScript(const QString& NombreTabla,
         if (TokenEstructura(1, linea) != QLatin1String("C"))
             continue;
         r += TokenEstructura(3, linea) + (conTipo ? QStringLiteral("/") + TokenEstructura(4, linea) : QString())
-            + kCRLFEstructuras;
+             + kCRLFEstructuras;
     }
     return r;
 }

@@ -59,18 +59,36 @@ void TipoEstructuraDeColumnaCreacion(const fw::db::TColumnInfo& Columna, QString
 {
     Longitud = 0;
     switch (Columna.Kind) {
-    case TColumnKind::Text: Tipo = QStringLiteral("ftString"); Longitud = Columna.Size; return;
-    case TColumnKind::Memo: Tipo = QStringLiteral("ftMemo"); return;
+    case TColumnKind::Text:
+        Tipo = QStringLiteral("ftString");
+        Longitud = Columna.Size;
+        return;
+    case TColumnKind::Memo:
+        Tipo = QStringLiteral("ftMemo");
+        return;
     case TColumnKind::Integer:
-    case TColumnKind::BigInt: Tipo = QStringLiteral("ftInteger"); return;
-    case TColumnKind::SmallInt: Tipo = QStringLiteral("ftSmallint"); return;
+    case TColumnKind::BigInt:
+        Tipo = QStringLiteral("ftInteger");
+        return;
+    case TColumnKind::SmallInt:
+        Tipo = QStringLiteral("ftSmallint");
+        return;
     case TColumnKind::Decimal:
-    case TColumnKind::Float: Tipo = QStringLiteral("ftFloat"); return;
+    case TColumnKind::Float:
+        Tipo = QStringLiteral("ftFloat");
+        return;
     case TColumnKind::DateTime:
-    case TColumnKind::Time: Tipo = QStringLiteral("ftDateTime"); return;
-    case TColumnKind::Blob: Tipo = QStringLiteral("ftBlob"); return;
-    case TColumnKind::Boolean: Tipo = QStringLiteral("ftBoolean"); return;
-    case TColumnKind::Unknown: break;
+    case TColumnKind::Time:
+        Tipo = QStringLiteral("ftDateTime");
+        return;
+    case TColumnKind::Blob:
+        Tipo = QStringLiteral("ftBlob");
+        return;
+    case TColumnKind::Boolean:
+        Tipo = QStringLiteral("ftBoolean");
+        return;
+    case TColumnKind::Unknown:
+        break;
     }
     Tipo = Columna.TypeName;
     Longitud = Columna.Size;
@@ -156,7 +174,8 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
                                                const QStringList& Lineas, bool Temporal) const
 {
     QString error;
-    const QStringList sentencias = GetSentenciasTabla(Lineas, Conexion.Dialect(), QStringLiteral("Tabla,Indices"), &error);
+    const QStringList sentencias =
+        GetSentenciasTabla(Lineas, Conexion.Dialect(), QStringLiteral("Tabla,Indices"), &error);
     if (!error.isEmpty()) {
         MensajeAviso(TextoTablaNoCreada() + error);
         return false;
@@ -164,8 +183,7 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
     if (sentencias.isEmpty())
         return false;
     if (!Conexion.BeginTransaction()) {
-        MensajeAviso(TextoTablaNoCreada()
-                     + Conexion.LastError().Text);
+        MensajeAviso(TextoTablaNoCreada() + Conexion.LastError().Text);
         return false;
     }
     if (Temporal && !EsIdentificadorValido(NombreTabla)) {
@@ -232,7 +250,7 @@ QString TEstructurasTablas::GetScriptCfgTablaFromDB(fw::db::TDbConnection& Conex
         // they stand in the table.
         const bool enClave = clave.contains(columna.Name, Qt::CaseInsensitive);
         r += tabla + QStringLiteral("/C/") + QString::number(++i) + u'/' + columna.Name + u'/' + tipo + u'/'
-            + QString::number(longitud) + u'/' + (enClave ? QStringLiteral("*") : QString()) + kCRLFCreacion;
+             + QString::number(longitud) + u'/' + (enClave ? QStringLiteral("*") : QString()) + kCRLFCreacion;
     }
     int j = 0;
     const QString prefijo = tabla + u'_';
@@ -242,8 +260,8 @@ QString TEstructurasTablas::GetScriptCfgTablaFromDB(fw::db::TDbConnection& Conex
             nombre = QStringLiteral("<Primary>");
         else if (nombre.startsWith(prefijo, Qt::CaseInsensitive))
             nombre = nombre.mid(prefijo.size());
-        r += tabla + QStringLiteral("/I/") + QString::number(++j) + u'/' + nombre + u'/'
-            + indice.Fields.join(u';') + kCRLFCreacion;
+        r += tabla + QStringLiteral("/I/") + QString::number(++j) + u'/' + nombre + u'/' + indice.Fields.join(u';')
+             + kCRLFCreacion;
     }
     return r;
 }

@@ -7,7 +7,6 @@
 #include "helpers/Textos.h"
 #include "platform/db/Identificadores.h"
 
-
 namespace {
 
 using fw::db::TColumnKind;
@@ -99,9 +98,9 @@ TColumnaEstructura ColumnaDeLineaEstructuras(const QString& Linea, const fw::db:
     }
     // The size and the range of the line hold in the database too, for any
     // statement that writes the table, not only the program's datasets.
-    col.Definicion = col.Nombre + u' ' + tipoSQL + defecto
-                     + (limitado == TColumnKind::Unknown ? QString()
-                                                         : Dialecto.ColumnCheck(col.Nombre, limitado, longitud));
+    col.Definicion =
+        col.Nombre + u' ' + tipoSQL + defecto
+        + (limitado == TColumnKind::Unknown ? QString() : Dialecto.ColumnCheck(col.Nombre, limitado, longitud));
     return col;
 }
 
@@ -130,9 +129,8 @@ QString TEstructurasTablas::GetSQLColumnDefinition(const QString& ScriptDATABASE
     return col.Error.isEmpty() ? col.Definicion : QString();
 }
 
-QStringList TEstructurasTablas::GetSentenciasTabla(const QStringList& EstructuraTabla,
-                                                   const fw::db::TDialect& Dialecto, const QString& Opciones,
-                                                   QString* Error)
+QStringList TEstructurasTablas::GetSentenciasTabla(const QStringList& EstructuraTabla, const fw::db::TDialect& Dialecto,
+                                                   const QString& Opciones, QString* Error)
 {
     QString error;
     QStringList sentencias;
@@ -188,10 +186,11 @@ QStringList TEstructurasTablas::GetSentenciasTabla(const QStringList& Estructura
             && std::all_of(primario.cbegin(), primario.cend(),
                            [&claves](const QString& f) { return claves.contains(f, Qt::CaseInsensitive); }))
             claves = primario;
-        QString sql = QStringLiteral("CREATE TABLE ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "));
+        QString sql =
+            QStringLiteral("CREATE TABLE ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "));
         if (!claves.isEmpty())
             sql += QStringLiteral(", CONSTRAINT ") + tabla + QStringLiteral("_Clave1 PRIMARY KEY (")
-                + claves.join(QStringLiteral(", ")) + u')';
+                   + claves.join(QStringLiteral(", ")) + u')';
         sentencias << sql + u')';
     }
 
@@ -215,7 +214,7 @@ QStringList TEstructurasTablas::GetSentenciasTabla(const QStringList& Estructura
             if (campos.isEmpty())
                 return fallo(QStringLiteral("El índice %1 no tiene campos").arg(indice));
             sentencias << QStringLiteral("CREATE INDEX ") + indice + QStringLiteral(" ON ") + tabla
-                    + QStringLiteral(" (") + campos.join(QStringLiteral(", ")) + u')';
+                              + QStringLiteral(" (") + campos.join(QStringLiteral(", ")) + u')';
         }
     }
     return sentencias;
@@ -272,8 +271,8 @@ QStringList TEstructurasTablas::LineasTablaTemporal(const QString& DefinicionTab
 }
 
 QStringList TEstructurasTablas::GetSentenciasTablaTemporal(const QString& DefinicionTablaTemporal,
-                                                           const QString& NombreTabla,
-                                                           const fw::db::TDialect& Dialecto, QString* Error)
+                                                           const QString& NombreTabla, const fw::db::TDialect& Dialecto,
+                                                           QString* Error)
 {
     return GetSentenciasTabla(LineasTablaTemporal(DefinicionTablaTemporal, NombreTabla), Dialecto,
                               QStringLiteral("Tabla,Indices"), Error);

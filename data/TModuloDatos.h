@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-
 class TZRBQuery;
 class TZRBTable;
 class TZRBDatabase;
@@ -24,11 +23,21 @@ class QPainter;
 class QRect;
 class QDateTime;
 class QWidget;
-namespace fw::db { class TDbConnection; }
-namespace fw::dataset { class TField; class TDataSet; }
-namespace fw::dataset { struct TBookmark; struct TFieldDef; }
+namespace fw::db {
+class TDbConnection;
+}
+namespace fw::dataset {
+class TField;
+class TDataSet;
+} // namespace fw::dataset
+namespace fw::dataset {
+struct TBookmark;
+struct TFieldDef;
+} // namespace fw::dataset
 struct TResultadoConsulta;
-namespace fw::ui { class TDBGrid; }
+namespace fw::ui {
+class TDBGrid;
+}
 
 class TModuloDatos : public QObject {
     Q_OBJECT
@@ -52,8 +61,8 @@ public:
                                     const QString& NombreDatabase, const QString& Opciones);
     // EjecutarSentenciaSQL answered from Buffer when the same statement ran
     // on the same connection before (with BufferActivado on or given).
-    QString EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QStringList& Buffer,
-                                       const QString& NombreDatabase, const QString& Opciones);
+    QString EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QStringList& Buffer, const QString& NombreDatabase,
+                                       const QString& Opciones);
     // Creates the tables of a statement that do not exist.
     bool CreacionTablasSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDataBase);
     // True when the table exists: a bare name in the company database, a
@@ -119,8 +128,7 @@ public:
     // holding "," lists the columns the tables share, each followed by ";".
     QString NombreCamposTabla(const QString& NombreTabla, const QString& Opciones);
     QString ListaCamposTabla(const QString& NombreTabla, const QString& Condiciones);
-    QString GetCommonFields(const QString& NombreTabla1, const QString& NombreTabla2,
-                            const QString& CamposAExcluir);
+    QString GetCommonFields(const QString& NombreTabla1, const QString& NombreTabla2, const QString& CamposAExcluir);
     QString GetMainSQLTable(const QString& SentenciaSQL);
     // "Table", "Function", "Stored Procedure", "View" or "Other".
     QString TipoObjetoSQLServer(const QString& NombreObjeto, const QString& NombreDatabase);
@@ -313,8 +321,7 @@ public:
     int CodigoOperarioCalendarios(int CodigoOperario);
     // The progress window with title and message in the user's language;
     // what follows a "..." in the message is data and stays.
-    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
-                         const QString& Valor);
+    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje, const QString& Valor);
 
     // ---- Record positions and index fields (TModuloDatos_Posiciones.cpp) ----
     // The fields of an index in key order joined by ";" (no final ";"): an
@@ -424,13 +431,15 @@ private:
     // What the record services share: the connection and logical database
     // of a table by name, a keyed table of the call opened on its primary
     // index, and a key text read in the kind of its column.
-    fw::db::TDbConnection* ConexionRegistros(const QString& NombreTabla, std::unique_ptr<fw::db::TDbConnection>& Propia);
-    QStringList CamposIndiceEn(fw::db::TDbConnection& Conexion, const QString& NombreTabla, const QString& NombreIndice);
+    fw::db::TDbConnection* ConexionRegistros(const QString& NombreTabla,
+                                             std::unique_ptr<fw::db::TDbConnection>& Propia);
+    QStringList CamposIndiceEn(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
+                               const QString& NombreIndice);
     static std::unique_ptr<TZRBTable> TablaAuxiliar(fw::db::TDbConnection& Conexion, const QString& NombreTabla);
     static fw::db::TDbConnection& ConexionDeTablaZRB(const TZRBTable& Tabla);
     bool BorrarAsociados(fw::db::TDbConnection& Conexion, const QString& NombreTabla, const QString& Clave);
-public:
 
+public:
     // ---- Line counters, column sums, line insertion (TModuloDatos_Contadores.cpp) ----
     // The next line number of the table's current record: the highest line
     // (the last field of the primary key) among the lines of the same
@@ -535,8 +544,8 @@ public:
 private:
     // True when the key was listed; it is taken out.
     bool QuitarRejillaCambiada(const QString& Clave);
-public:
 
+public:
 private:
     QString LeerTXIDIOMA(const QString& SentenciaSQL, const QVariantList& Parametros);
     QString BuscarTraduccion(const QString& Texto, const QString& Idioma, const QString& Opciones);
@@ -545,8 +554,8 @@ private:
     QString CampoTEXTO(const QString& Campo, const QString& Codigo);
     QString RellenarPlantillaTEXTO(const QString& Codigo);
     std::unique_ptr<TZRBQuery> NuevaConsultaServicios();
-public:
 
+public:
     // ---- Creation and general parameters (TModuloDatos_Creacion.cpp) ----
     // Makes a module, gives it to the program as ModuloDatos and runs its
     // creation (ModuloDatosCreate). The main window calls it at its first
@@ -580,19 +589,19 @@ public:
     static constexpr const char* VariableClaveAdministrador = "FORNWIX_ADMIN_PASSWORD";
 
     // The shared tables, in the order the common table opening walks them.
-    TZRBTable* ParamGenerales = nullptr;       // PARAGENE
-    TZRBTable* Usuario = nullptr;              // USUARIO, general database
-    TZRBTable* Responsabilidad = nullptr;      // RESPDOC
-    TZRBTable* IncAplicacion = nullptr;        // INCAPLIC, general database, normally closed
-    TZRBQuery* Query1 = nullptr;               // work query of the record services
-    TZRBTable* Moneda = nullptr;               // MONEDA
+    TZRBTable* ParamGenerales = nullptr; // PARAGENE
+    TZRBTable* Usuario = nullptr; // USUARIO, general database
+    TZRBTable* Responsabilidad = nullptr; // RESPDOC
+    TZRBTable* IncAplicacion = nullptr; // INCAPLIC, general database, normally closed
+    TZRBQuery* Query1 = nullptr; // work query of the record services
+    TZRBTable* Moneda = nullptr; // MONEDA
     TZRBDataSource* DSMoneda = nullptr;
-    TZRBTable* Empresa = nullptr;              // EMPRESA, general database, on the active company
+    TZRBTable* Empresa = nullptr; // EMPRESA, general database, on the active company
     TZRBDataSource* DSEmpresa = nullptr;
-    TZRBTable* GATablas = nullptr;             // GRANTAB
-    TZRBTable* GAnalisis = nullptr;            // GRANALIS
-    TZRBTable* RegistroAccesos = nullptr;      // REGACCES
-    TZRBTable* QR_Export_Table = nullptr;      // work tables of the report export
+    TZRBTable* GATablas = nullptr; // GRANTAB
+    TZRBTable* GAnalisis = nullptr; // GRANALIS
+    TZRBTable* RegistroAccesos = nullptr; // REGACCES
+    TZRBTable* QR_Export_Table = nullptr; // work tables of the report export
     TZRBTable* QR_Export_LTable = nullptr;
     TZRBDataSource* DSQR_Export_Table = nullptr;
     // The file dialogs' filter and the open dialog's title.
@@ -712,8 +721,8 @@ private:
     void CrearComponentesModulo();
     bool DefinirAdministrador();
     void LeerMonedaBase();
-public:
 
+public:
     // ---- Multiple delete, dataset navigation and refresh (TModuloDatos_Navegacion.cpp) ----
     // Deletes every row the dataset shows, once the user agrees (three
     // questions answered "NO" by default; declining deletes nothing and
@@ -795,6 +804,7 @@ public:
     QString DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas);
     QString DuplicarCabecerasLineasX(TZRBQuery* TablaCabecera, const QList<TZRBQuery*>& TablasLineas,
                                      const QString& ValorPorDefecto);
+
 private:
     // The new key values of a duplication ("Cancelada" in Resultado when
     // one is refused).
@@ -810,8 +820,8 @@ private:
                               bool SeparadorFinalCabecera);
     fw::db::TDbConnection& ConexionDuplicacion(fw::dataset::TDataSet& DataSet,
                                                std::unique_ptr<fw::db::TDbConnection>& Propia);
-public:
 
+public:
     // ---- Previous values and document responsibility (TModuloDatos_Responsabilidad.cpp) ----
     // The record's values before an edit: one "Campo=valor" text per field,
     // in field order; null for a dataset without fields.
@@ -825,8 +835,7 @@ public:
     // NombreAprobadoPor, NombreRegistradoPor) of a record, as a list in the
     // order asked (empty: all); null when there is no row or on failure.
     // A key ending in "|" is looked up without it first.
-    QVariant MirarRegistroResponsabilidad(const QString& NombreTabla, const QString& ClaveTabla,
-                                          const QString& Campos);
+    QVariant MirarRegistroResponsabilidad(const QString& NombreTabla, const QString& ClaveTabla, const QString& Campos);
     // Copies the responsibility of one record to another (FechaRegistro
     // aside), through the module's table Responsabilidad; a failure warns.
     // True when the destination row was written or the source had none.
@@ -843,9 +852,9 @@ public:
 private:
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);
-    QString EjecutarSentenciaADO(fw::db::TDbConnection* Conexion, TZRBDatabase* Database,
-                                 const QString& SentenciaSQL, const QString& NombreDatabase,
-                                 const QString& Opciones, const QVariantList& Parametros);
+    QString EjecutarSentenciaADO(fw::db::TDbConnection* Conexion, TZRBDatabase* Database, const QString& SentenciaSQL,
+                                 const QString& NombreDatabase, const QString& Opciones,
+                                 const QVariantList& Parametros);
     // The DatabaseName a query takes for a connection name.
     QString DatabaseNameConsulta(const QString& NombreDatabase) const;
     // An open connection on the database a connection name leads to: one

@@ -50,9 +50,9 @@ TModuloDatosModulo::~TModuloDatosModulo()
         fSoltarInstancia();
 }
 
-void TModuloDatosModulo::ModuloDatosCreate(QObject* /*Sender*/) {}
+void TModuloDatosModulo::ModuloDatosCreate(QObject* /*Sender*/) { }
 
-void TModuloDatosModulo::AvisoInicio() {}
+void TModuloDatosModulo::AvisoInicio() { }
 
 QDateTime TModuloDatosModulo::Hoy()
 {

@@ -70,8 +70,7 @@ protected:
 
     // Frees Instancia, makes a new TModulo owned by Owner, points Instancia
     // at it and runs its creation. The module clears Instancia when freed.
-    template <class TModulo>
-    static TModulo* CrearInstancia(TModulo*& Instancia, QObject* Owner)
+    template <class TModulo> static TModulo* CrearInstancia(TModulo*& Instancia, QObject* Owner)
     {
         delete Instancia;
         auto* modulo = new TModulo(Owner);

@@ -2,18 +2,18 @@
 // handlers of date and time fields.
 #include "data/TModuloDatos.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
-#include "helpers/TextosComunes.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
-#include "platform/widgets/MessageService.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/MessageService.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -85,14 +85,17 @@ bool ValorInsercion(const QString& Texto, TColumnKind Tipo, QVariant& Valor)
         Valor = hora;
         return true;
     }
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt: {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt: {
         double numero = 0;
         if (!LeerNumeroInsercion(Texto, numero) || numero != std::floor(numero))
             return false;
         Valor = static_cast<qlonglong>(numero);
         return true;
     }
-    case TColumnKind::Decimal: case TColumnKind::Float: {
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
         double numero = 0;
         if (!LeerNumeroInsercion(Texto, numero))
             return false;
@@ -102,7 +105,7 @@ bool ValorInsercion(const QString& Texto, TColumnKind Tipo, QVariant& Valor)
     case TColumnKind::Boolean: {
         const QString t = Texto.trimmed().toUpper();
         static const QStringList verdad{QStringLiteral("TRUE"), QStringLiteral("SI"), QStringLiteral("S"),
-                                        QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("T")};
+                                        QStringLiteral("1"),    QStringLiteral("-1"), QStringLiteral("T")};
         static const QStringList falso{QStringLiteral("FALSE"), QStringLiteral("NO"), QStringLiteral("N"),
                                        QStringLiteral("0"), QStringLiteral("F")};
         if (!verdad.contains(t) && !falso.contains(t))
@@ -141,7 +144,8 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
         Query->SetDatabaseName(nombre);
 
     QString modo = Modo;
-    if (!fw::moduloDatos::OpcionDada(modo, QStringLiteral("Open")) && !fw::moduloDatos::OpcionDada(modo, QStringLiteral("ExecSQL")))
+    if (!fw::moduloDatos::OpcionDada(modo, QStringLiteral("Open"))
+        && !fw::moduloDatos::OpcionDada(modo, QStringLiteral("ExecSQL")))
         modo += EmpiezaConsulta(Query->SQLText()) ? QStringLiteral(",Open") : QStringLiteral(",ExecSQL");
     const bool abrir = fw::moduloDatos::OpcionDada(modo, QStringLiteral("Open"));
     if (abrir) {
@@ -166,7 +170,7 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
             || !CreacionTablasSentenciaSQL(Query->SQLText(), Query->DatabaseName()))
             motivo = fw::moduloDatos::MotivoExcepcion(e);
         else
-            ejecutar();   // with the table in place, an error here is the caller's
+            ejecutar(); // with the table in place, an error here is the caller's
     } catch (const std::exception& e) {
         motivo = fw::moduloDatos::MotivoExcepcion(e);
     }
@@ -234,10 +238,10 @@ bool TModuloDatos::PasarATemporal(TZRBQuery* Query)
                              sc->CodigoEmpresaActual()))
         return false;
     const QString tabla = general + QLatin1Char('.') + nombre;
-    const QString insercion = EjecutarSentenciaSQLParametros(
-        QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-            + QStringLiteral(") ") + sentencia,
-        QStringLiteral("Database"), QString(), parametros);
+    const QString insercion =
+        EjecutarSentenciaSQLParametros(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
+                                           + columnas.join(QStringLiteral(", ")) + QStringLiteral(") ") + sentencia,
+                                       QStringLiteral("Database"), QString(), parametros);
     if (!insercion.isEmpty())
         return false;
     Query->SetSQLText(QStringLiteral("SELECT * FROM ") + tabla);
@@ -258,12 +262,28 @@ QString TModuloDatos::DefinicionTablaTemporal(const QList<fw::dataset::TFieldDef
         QString tipo;
         int tamano = 0;
         switch (campo.DataType) {
-        case TColumnKind::Memo: tipo = QStringLiteral("ftMemo"); break;
-        case TColumnKind::Integer: case TColumnKind::BigInt: tipo = QStringLiteral("ftInteger"); break;
-        case TColumnKind::SmallInt: case TColumnKind::Boolean: tipo = QStringLiteral("ftSmallint"); break;
-        case TColumnKind::Decimal: case TColumnKind::Float: tipo = QStringLiteral("ftFloat"); break;
-        case TColumnKind::DateTime: case TColumnKind::Time: tipo = QStringLiteral("ftDateTime"); break;
-        case TColumnKind::Blob: tipo = QStringLiteral("ftBlob"); break;
+        case TColumnKind::Memo:
+            tipo = QStringLiteral("ftMemo");
+            break;
+        case TColumnKind::Integer:
+        case TColumnKind::BigInt:
+            tipo = QStringLiteral("ftInteger");
+            break;
+        case TColumnKind::SmallInt:
+        case TColumnKind::Boolean:
+            tipo = QStringLiteral("ftSmallint");
+            break;
+        case TColumnKind::Decimal:
+        case TColumnKind::Float:
+            tipo = QStringLiteral("ftFloat");
+            break;
+        case TColumnKind::DateTime:
+        case TColumnKind::Time:
+            tipo = QStringLiteral("ftDateTime");
+            break;
+        case TColumnKind::Blob:
+            tipo = QStringLiteral("ftBlob");
+            break;
         default:
             // A text of unknown length (citext, a computed column) keeps
             // the widest the structure files give a text.
@@ -296,8 +316,8 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
         if (nombre.isEmpty() || valor.isEmpty())
             continue;
         if (!fw::moduloDatos::EsNombreCampoValido(nombre)) {
-            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de campo no válido: ") + nombre, ListaParametros,
-                                       silenciosa);
+            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de campo no válido: ") + nombre,
+                                                    ListaParametros, silenciosa);
             return false;
         }
         if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SustituirCRLF")))
@@ -338,9 +358,10 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
                 tipo = c.Kind;
         QVariant valor;
         if (!ValorInsercion(valores[i], tipo, valor)) {
-            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("El valor ") + valores[i] + QStringLiteral(" del campo ")
-                                           + nombres[i] + QStringLiteral(" no es válido"),
-                                       ListaParametros, silenciosa);
+            fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("El valor ") + valores[i]
+                                                        + QStringLiteral(" del campo ") + nombres[i]
+                                                        + QStringLiteral(" no es válido"),
+                                                    ListaParametros, silenciosa);
             return false;
         }
         parametros << valor;
@@ -357,11 +378,11 @@ bool TModuloDatos::InsertSQL(const QString& ListaParametros, const QString& Nomb
     return resultado.isEmpty();
 }
 
-bool TModuloDatos::InsertADOSQL(const QString& ListaParametros, const QString& NombreDatabase,
-                                const QString& Opciones)
+bool TModuloDatos::InsertADOSQL(const QString& ListaParametros, const QString& NombreDatabase, const QString& Opciones)
 {
     return InsertSQL(ListaParametros, NombreDatabase,
-                     Opciones.isEmpty() ? QStringLiteral("ADOConnection") : Opciones + QStringLiteral(",ADOConnection"));
+                     Opciones.isEmpty() ? QStringLiteral("ADOConnection")
+                                        : Opciones + QStringLiteral(",ADOConnection"));
 }
 
 void TModuloDatos::SetTextHora(const QString& Text, QString& Resultado)

@@ -2,17 +2,17 @@
 // a document's lines, and opening a gap in the numbering to insert a line.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
+#include "data/FalloSentencia.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
+#include "helpers/Mensajes.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/db/DbConnection.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
 
 #include <QList>
 #include <QPair>
@@ -188,9 +188,8 @@ int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, 
     } catch (const std::exception&) {
         return Incremento;
     }
-    const QString respuesta =
-        EjecutarSentenciaADO(conexion, nullptr, sql, QString(),
-                             esTexto ? QStringLiteral("Silenciosa") : QString(), parametros);
+    const QString respuesta = EjecutarSentenciaADO(conexion, nullptr, sql, QString(),
+                                                   esTexto ? QStringLiteral("Silenciosa") : QString(), parametros);
     if (EsFalloSentenciaSQL(respuesta))
         return Incremento;
     bool ok = false;
@@ -226,7 +225,8 @@ long double TModuloDatos::SumaColumnaTabla(TZRBTable* Tabla, const QString& Camp
         QString logica, tabla;
         TZRBTableInterno::PartesNombre(*Tabla, c, logica, tabla);
         const QString campos = Campos.isEmpty() ? Tabla->NombresCamposIndice().join(QLatin1Char(';')) : Campos;
-        return moduloDatosContadores::SumaEn(c, TZRBTableInterno::NombreSQL(*Tabla), logica, tabla, campos, Valores, Columna);
+        return moduloDatosContadores::SumaEn(c, TZRBTableInterno::NombreSQL(*Tabla), logica, tabla, campos, Valores,
+                                             Columna);
     } catch (const std::exception&) {
         return 0;
     }
@@ -303,8 +303,8 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
         parametros << desde;
         auto q = conexion->Select(QStringLiteral("SELECT ") + linea + QStringLiteral(" FROM ")
                                       + TZRBTableInterno::NombreSQL(*Tabla) + QStringLiteral(" WHERE ")
-                                      + condiciones.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ")
-                                      + linea + QStringLiteral(" DESC"),
+                                      + condiciones.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + linea
+                                      + QStringLiteral(" DESC"),
                                   parametros);
         if (!q) {
             MensajeAviso(QStringLiteral("¡ Se ha producido un error insertando la línea !"));
@@ -323,7 +323,7 @@ bool TModuloDatos::InsertaLineaTablaOK(TZRBTable* Tabla, const fw::dataset::TBoo
     try {
         for (const QVariantList& claveFila : mover) {
             if (!aux->FindKey(claveFila))
-                continue;   // gone meanwhile: nothing to move
+                continue; // gone meanwhile: nothing to move
             QList<QPair<QString, QVariant>> valores;
             for (const fw::dataset::TField* campo : aux->Fields())
                 if (campo->FieldKind() == fw::dataset::TFieldKind::Data)

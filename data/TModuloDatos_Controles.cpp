@@ -3,19 +3,19 @@
 // a control put back to its initial value, time-of-day fields told apart.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
-#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -25,9 +25,9 @@
 #include <QStringList>
 #include <exception>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
+using fw::db::TColumnKind;
 
 namespace moduloDatosControles {
 
@@ -69,8 +69,8 @@ bool ValidarEnCombo(const QComboBox& Combo, TField* Campo)
 QString TextoElemento(const QVariant& Valor, TColumnKind Clase, bool EsHora)
 {
     if (EsHora) {
-        const QTime hora = Valor.canConvert<QDateTime>() && Valor.toDateTime().isValid() ? Valor.toDateTime().time()
-                                                                                          : Valor.toTime();
+        const QTime hora =
+            Valor.canConvert<QDateTime>() && Valor.toDateTime().isValid() ? Valor.toDateTime().time() : Valor.toTime();
         return hora.isValid() ? TField::TextoDeValor(hora, TColumnKind::Time) : QString();
     }
     return TField::TextoDeValor(Valor, Clase);
@@ -114,8 +114,8 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
     TContextoDatos* servicios = ContextoDatos();
     fw::db::TDbConnection* c = servicios && servicios->Database() ? servicios->Database()->Conexion() : nullptr;
     if (!nombresValidos) {
-        fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"), NombreTabla + QLatin1Char(' ')
-                                   + Campos, false);
+        fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"),
+                                                NombreTabla + QLatin1Char(' ') + Campos, false);
     } else if (c) {
         const QString listaCampos = campos.join(QStringLiteral(", "));
         QString sql = QStringLiteral("SELECT DISTINCT ") + listaCampos + QStringLiteral(" FROM ") + NombreTabla;
@@ -124,8 +124,8 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
         sql += QStringLiteral("\n  ORDER BY ") + listaCampos;
         try {
             const int punto = NombreTabla.lastIndexOf(QLatin1Char('.'));
-            const QString logica = punto > 0 ? NombreTabla.left(NombreTabla.indexOf(QLatin1Char('.')))
-                                             : c->LogicalDatabase();
+            const QString logica =
+                punto > 0 ? NombreTabla.left(NombreTabla.indexOf(QLatin1Char('.'))) : c->LogicalDatabase();
             const QString tabla = NombreTabla.mid(punto + 1);
             TColumnKind clase = TColumnKind::Text;
             for (const fw::db::TColumnInfo& col : c->Dialect().Columns(*c, logica, tabla))
@@ -137,7 +137,8 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
             if (!q)
                 fw::moduloDatos::InformarFallaEjecucion(c->LastError().Text, sql, false);
             while (q && q->next())
-                lista += moduloDatosControles::TextoElemento(c->Dialect().FromDb(q->value(0), clase), clase, esHora) + separador;
+                lista += moduloDatosControles::TextoElemento(c->Dialect().FromDb(q->value(0), clase), clase, esHora)
+                         + separador;
         } catch (const std::exception& e) {
             fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), sql, false);
         }
@@ -253,7 +254,6 @@ void TModuloDatos::InicializaValorCampo(TField* Campo)
 
 bool TModuloDatos::EsCampoHora(const TField* Campo)
 {
-    return Campo
-           && (Campo->DataType() == TColumnKind::DateTime || Campo->DataType() == TColumnKind::Time)
+    return Campo && (Campo->DataType() == TColumnKind::DateTime || Campo->DataType() == TColumnKind::Time)
            && Campo->FieldName().contains(QLatin1String("Hora"), Qt::CaseSensitive);
 }

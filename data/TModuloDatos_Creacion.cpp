@@ -5,15 +5,15 @@
 // services use.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
-#include "helpers/Textos.h"
-#include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
+#include "data/FalloSentencia.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
@@ -43,9 +43,15 @@ struct TCampoCalculadoParam {
     int Tamano;
 };
 constexpr TCampoCalculadoParam kCamposCalculadosParam[] = {
-    {"OrganismoTributario", 20},     {"TieneTicketBAI", 2},        {"TieneTicketBAITransitorio", 2},
-    {"TieneBATUZ", 2},               {"TieneBATUZTransitorio", 2}, {"TieneBATUZEnFacturacion", 2},
-    {"TieneVRQ", 2},                 {"TieneLOGVRQ", 2},           {"TieneVuRA", 2},
+    {"OrganismoTributario", 20},
+    {"TieneTicketBAI", 2},
+    {"TieneTicketBAITransitorio", 2},
+    {"TieneBATUZ", 2},
+    {"TieneBATUZTransitorio", 2},
+    {"TieneBATUZEnFacturacion", 2},
+    {"TieneVRQ", 2},
+    {"TieneLOGVRQ", 2},
+    {"TieneVuRA", 2},
     {"TieneLOGVuRA", 2},
 };
 
@@ -349,8 +355,7 @@ void TModuloDatos::ParamGeneralesCalcFields(TDataSet& DataSet)
     auto valorParafact = [this](const QString& Columna, const QString& Seccion, const QString& Nombre) {
         const QString r = EjecutarSentenciaSQL(QStringLiteral("SELECT ") + Columna
                                                    + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro DESC"),
-                                               QStringLiteral("Database"),
-                                               QStringLiteral("Silenciosa,No Crear Tabla"));
+                                               QStringLiteral("Database"), QStringLiteral("Silenciosa,No Crear Tabla"));
         if (EsFalloSentenciaSQL(r))
             return QString();
         QString seccion, valor;

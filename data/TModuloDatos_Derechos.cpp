@@ -5,15 +5,15 @@
 // question whose answer cannot be read is answered with a refusal.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Sistema.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
-#include "platform/db/DbConnection.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QCoreApplication>
@@ -366,8 +366,8 @@ bool TModuloDatos::AccesoAutorizado(QString& CodUsuario)
 
     // Revoked after three wrong passwords in a row.
     bool esNumero = false;
-    int contador = LeerConfiguracionUsuario(codigo, QStringLiteral("ContadorAccesos"), QStringLiteral("0"))
-                       .toInt(&esNumero);
+    int contador =
+        LeerConfiguracionUsuario(codigo, QStringLiteral("ContadorAccesos"), QStringLiteral("0")).toInt(&esNumero);
     if (!esNumero)
         contador = 0;
     if (contador >= kMaximoIntentosClave) {

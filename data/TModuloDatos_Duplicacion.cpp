@@ -4,13 +4,13 @@
 // datasets, and the copy of whole rows from one table into another.
 #include "data/TModuloDatos.h"
 
+#include "data/TModuloDatos_Interno.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/RangosSQL.h"
 #include "helpers/Textos.h"
 #include "helpers/TextosComunes.h"
-#include "data/TModuloDatos_Interno.h"
-#include "data/TZRBQuery.h"
-#include "data/TZRBTable.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 
@@ -18,12 +18,12 @@
 
 #include <QRegularExpression>
 
-using fw::db::TColumnKind;
-using fw::db::TDbConnection;
-using fw::dataset::TDataSet;
 using fw::dataset::CancelarTrasFallo;
+using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
+using fw::db::TColumnKind;
+using fw::db::TDbConnection;
 
 namespace moduloDatosDuplicacion {
 
@@ -313,8 +313,7 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
         std::unique_ptr<TDbConnection> propia;
         TDbConnection* c = ConexionDeNombre(QStringLiteral("Database"), propia);
         const QStringList partes = tabla.split(QLatin1Char('.'));
-        columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
-                                        partes.last());
+        columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(), partes.last());
     } catch (const std::exception& e) {
         return fw::moduloDatos::InformarFallaEjecucion(fw::moduloDatos::MotivoExcepcion(e), Destino, false);
     }
@@ -459,6 +458,7 @@ public:
         return kErrorDuplicacion + Principal.LastError().Text;
     }
     ~TTransaccionesDuplicacion() { Deshacer(); }
+
 private:
     QList<TDbConnection*> conexiones_;
 };
@@ -466,8 +466,8 @@ private:
 // A line read before any copy is written, so that the new lines never
 // enter the walk (a line table without range sees them).
 struct TLineaDuplicacion {
-    QList<QPair<QString, QVariant>> Valores;   // by field position
-    QString Clave;                             // its responsibility key
+    QList<QPair<QString, QVariant>> Valores; // by field position
+    QString Clave; // its responsibility key
 };
 
 // One row into the second table: the first k fields take the new key
@@ -480,7 +480,7 @@ void CopiarFilaDuplicacion(const QList<QPair<QString, QVariant>>& Origen, TZRBTa
         if (!campo)
             continue;
         if (p < NuevaClave.size()) {
-            fw::moduloDatos::AsignarTextoCampo(campo, NuevaClave.at(p));   // a refused key value fails the copy
+            fw::moduloDatos::AsignarTextoCampo(campo, NuevaClave.at(p)); // a refused key value fails the copy
             continue;
         }
         fw::dataset::MejorEsfuerzo("a field that refuses the value is left out",
@@ -573,7 +573,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
     const QString& error = kErrorDuplicacion;
     fw::ui::TCursorEspera cursor;
     const bool responsabilidad = ResponsabilidadDocumentalActivada();
-    std::list<std::unique_ptr<TDbConnection>> propias;   // outlive the transactions
+    std::list<std::unique_ptr<TDbConnection>> propias; // outlive the transactions
     TTransaccionesDuplicacion transacciones;
     TDbConnection* conexion = nullptr;
     std::unique_ptr<TZRBTable> segunda;
@@ -615,7 +615,7 @@ QString TModuloDatos::DuplicarDocumento(TDataSet* Cabecera, const QString& Tabla
             if (destino && !transacciones.Iniciar(c))
                 return error + c.LastError().Text;
         } catch (const std::exception&) {
-            destino.reset();   // warned of below as a table that cannot be opened
+            destino.reset(); // warned of below as a table that cannot be opened
         }
         if (!destino) {
             // A line table held by another user is left out; the others

@@ -4,10 +4,10 @@
 // written is read back by the next call and nothing is cached.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
 #include "data/PuertaPantallas.h"
+#include "helpers/Textos.h"
 #include "platform/format/ArchivoINI.h"
 
 #include <QDebug>
@@ -190,8 +190,8 @@ QString TModuloDatos::EditarRegistroINI(const QString& LineasRegistroINIPorDefec
     for (const TFilaRegistroINI& fila : std::as_const(dialogo.Filas)) {
         const QString medido = fila.Nombre + QStringLiteral("  ");
         // Without a graphical application there is no font to measure with.
-        const int w = qGuiApp ? QFontMetrics(QGuiApplication::font()).horizontalAdvance(medido)
-                              : int(medido.size()) * 8;
+        const int w =
+            qGuiApp ? QFontMetrics(QGuiApplication::font()).horizontalAdvance(medido) : int(medido.size()) * 8;
         ancho = qMax(ancho, w);
     }
     dialogo.AnchoColumnaClave = ancho + 10;

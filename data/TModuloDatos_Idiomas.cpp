@@ -8,13 +8,13 @@
 // collation clause of their own; accents are compared as written.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Numeros.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QHash>
@@ -33,10 +33,7 @@ public:
     {
         return Idioma.toUpper() + QChar(0x1F) + Texto.toCaseFolded();
     }
-    bool Contiene(const QString& Idioma, const QString& Texto) const
-    {
-        return valores_.contains(Clave(Idioma, Texto));
-    }
+    bool Contiene(const QString& Idioma, const QString& Texto) const { return valores_.contains(Clave(Idioma, Texto)); }
     QString Valor(const QString& Idioma, const QString& Texto) const
     {
         return valores_.value(Clave(Idioma, Texto)).second;
@@ -83,7 +80,7 @@ private:
             traducciones_.remove(clave);
     }
 
-    QHash<QString, QPair<QString, QString>> valores_;   // language and translation by key
+    QHash<QString, QPair<QString, QString>> valores_; // language and translation by key
     QList<QString> orden_;
     QHash<QString, int> traducciones_;
 };
@@ -187,15 +184,15 @@ QString TModuloDatos::TraducirPlantilla(const QString& Texto, const QString& Idi
     QString clave;
     for (int i = 0; i < tokens.size(); ++i) {
         const QString& k = tokens.at(i);
-        const QString patron = i == 0                     ? k + QLatin1Char('%')
+        const QString patron = i == 0                   ? k + QLatin1Char('%')
                                : i == tokens.size() - 1 ? QLatin1Char('%') + k
-                                                         : QLatin1Char('%') + k + QLatin1Char('%');
+                                                        : QLatin1Char('%') + k + QLatin1Char('%');
         QVariantList prueba = valores;
         prueba << patron;
-        const QString encontrada = LeerTXIDIOMA(QStringLiteral("SELECT ClaveTexto FROM TXIDIOMA WHERE Idioma = ?")
-                                                    + condiciones
-                                                    + QStringLiteral(" AND ClaveTexto LIKE ? ORDER BY ClaveTexto LIMIT 1"),
-                                                prueba);
+        const QString encontrada =
+            LeerTXIDIOMA(QStringLiteral("SELECT ClaveTexto FROM TXIDIOMA WHERE Idioma = ?") + condiciones
+                             + QStringLiteral(" AND ClaveTexto LIKE ? ORDER BY ClaveTexto LIMIT 1"),
+                         prueba);
         if (encontrada.isEmpty())
             continue;
         condiciones += QStringLiteral(" AND ClaveTexto LIKE ?");
@@ -258,12 +255,12 @@ QString TModuloDatos::TraducirPlantilla(const QString& Texto, const QString& Idi
     return UnirTokensTraduccion(tokensTraduccion);
 }
 
-QString TModuloDatos::GetMsgIdiomaRecursivo(const QString& ClaveTexto, const QString& Valores,
-                                            const QString& Idioma, const QString& Opciones)
+QString TModuloDatos::GetMsgIdiomaRecursivo(const QString& ClaveTexto, const QString& Valores, const QString& Idioma,
+                                            const QString& Opciones)
 {
     QString resultado = ClaveTexto;
-    if (ClaveTexto.isEmpty() || ClaveTexto.startsWith(QLatin1String("QR"))
-        || ClaveTexto.startsWith(QLatin1String("LB")) || !ConexionGeneralActiva())
+    if (ClaveTexto.isEmpty() || ClaveTexto.startsWith(QLatin1String("QR")) || ClaveTexto.startsWith(QLatin1String("LB"))
+        || !ConexionGeneralActiva())
         return resultado;
     const QString idioma = Idioma.isEmpty() ? ConfiguracionPrograma().IdiomaActual() : Idioma;
 

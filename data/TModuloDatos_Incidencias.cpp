@@ -4,12 +4,12 @@
 // only when the INI file asks for it.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Sistema.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "helpers/Textos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
 
@@ -119,8 +119,8 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
     bool tablaCreada = false;
     for (int intento = 0; intento < IntentosIncidencia && !grabada; ++intento) {
         fw::db::TDbError error;
-        const QVariant maximo = conexion->Scalar(QStringLiteral("SELECT MAX(NumeroIncidencia) FROM INCAPLIC"), {},
-                                                 &error);
+        const QVariant maximo =
+            conexion->Scalar(QStringLiteral("SELECT MAX(NumeroIncidencia) FROM INCAPLIC"), {}, &error);
         if (error.Class == fw::db::TDbErrorClass::MissingTable && !tablaCreada) {
             tablaCreada = true;
             if (!sc->CreacionTablaOK(QStringLiteral("INCAPLIC"), QLatin1Char('?') + conexion->LogicalDatabase(),
@@ -133,8 +133,8 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
             break;
         numero = qMax(numero, maximo.toInt()) + 1;
         const fw::db::TDbResult r =
-            conexion->Exec(insercion, {numero, fecha, hora, usuario, empresa, descripcion, Condiciones,
-                                       usuariosActivos, aplicacion, programa, sistema});
+            conexion->Exec(insercion, {numero, fecha, hora, usuario, empresa, descripcion, Condiciones, usuariosActivos,
+                                       aplicacion, programa, sistema});
         if (r.Ok())
             grabada = true;
         else if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
@@ -172,7 +172,7 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
         // request goes through the door upward (nothing answers without one).
         contestacion = PuertaPantallas().PeticionWebIncidencias(peticion);
     } catch (const std::exception&) {
-        MensajeAviso(kAvisoIncidencia);   // the row stays saved
+        MensajeAviso(kAvisoIncidencia); // the row stays saved
         return;
     }
     if (envio == QLatin1String("SI") && !contestacion.isEmpty())
@@ -197,7 +197,7 @@ void TModuloDatos::RegistrarAccesoAPrograma(QObject* Form, const QString& Accion
     QStringList lineas;
     {
         QFile archivo(ruta);
-        if (!archivo.open(QIODevice::ReadWrite))   // created empty when missing
+        if (!archivo.open(QIODevice::ReadWrite)) // created empty when missing
             return;
         archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         lineas = LineasTexto(QString::fromUtf8(archivo.readAll()));
@@ -208,12 +208,11 @@ void TModuloDatos::RegistrarAccesoAPrograma(QObject* Form, const QString& Accion
         lineas.clear();
     }
     QString equipo, direccion, error;
-    const QString origen = NombreDireccionEquipo(equipo, direccion, error)
-                               ? equipo + QLatin1Char('/') + direccion
-                               : error;
+    const QString origen =
+        NombreDireccionEquipo(equipo, direccion, error) ? equipo + QLatin1Char('/') + direccion : error;
     const QString linea = fw::FechaHoraRegional(QDateTime::currentDateTime()) + QStringLiteral(", ") + accion
-                          + QStringLiteral(", ") + Form->objectName() + QStringLiteral(", ")
-                          + TituloFormulario(Form) + QStringLiteral(", ") + origen + QStringLiteral(", ");
+                          + QStringLiteral(", ") + Form->objectName() + QStringLiteral(", ") + TituloFormulario(Form)
+                          + QStringLiteral(", ") + origen + QStringLiteral(", ");
     if (lineas.size() > LineasActividadUsuario - 1)
         lineas.removeFirst();
     lineas << linea;

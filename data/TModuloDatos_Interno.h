@@ -34,12 +34,12 @@ bool EsNombreCampoValido(const QString& Nombre);
 struct TFormatoResultado {
     QString Delimitador = QStringLiteral("|");
     QString DelimitadorMemo = QStringLiteral(" ");
-    bool Cabecera = false;           // FieldNamesON
-    bool SinRowguid = false;         // rowguidOFF
+    bool Cabecera = false; // FieldNamesON
+    bool SinRowguid = false; // rowguidOFF
     bool FormatoINI = false;
     bool PuntoDecimal = false;
     bool ConservarUltimoCRLF = false;
-    bool ValorRowguidVacio = true;   // the statement service never writes rowguid values
+    bool ValorRowguidVacio = true; // the statement service never writes rowguid values
 };
 TFormatoResultado FormatoDeOpciones(const QString& Opciones);
 TFormatoResultado FormatoDeOpcionesADO(const QString& Opciones);

@@ -4,21 +4,21 @@
 // instruction editor and inserts that look for a free number.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
-#include "helpers/TextosComunes.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 
 #include <functional>
 
+using fw::dataset::TField;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
-using fw::dataset::TField;
 
 namespace moduloDatosMantenimiento {
 
@@ -64,7 +64,7 @@ QString CampoDeItem(const QString& Item)
 struct TAsociado {
     const char* Tabla;
     const char* Condicion;
-    int Veces;          // how many times the (table, key) pair is bound
+    int Veces; // how many times the (table, key) pair is bound
     const char* Prefijo;
 };
 
@@ -88,7 +88,8 @@ const TAsociado kAsociados[] = {
 // nothing.
 void AvisarTablaNoAbierta(const QString& NombreTabla, const std::exception& e)
 {
-    MensajeError(TextoTablaNoAbierta() + NombreTabla + QStringLiteral("!. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e));
+    MensajeError(TextoTablaNoAbierta() + NombreTabla + QStringLiteral("!. Motivo: ")
+                 + fw::moduloDatos::MotivoExcepcion(e));
 }
 
 // The auxiliary table of a service on the caller's table name and
@@ -127,7 +128,7 @@ bool TModuloDatos::EditarRegistro(TZRBTable* Tabla, const QString& Posicion, con
     try {
         const QStringList claves = aux->NombresCamposIndice();
         if (!aux->FindKey(ValoresPosicion(*aux, claves, Posicion)))
-            return true;   // no such row: nothing to change
+            return true; // no such row: nothing to change
     } catch (const std::exception& e) {
         MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
@@ -161,7 +162,7 @@ bool TModuloDatos::EditarRegistroSinTabla(const QString& NombreTabla, const QStr
 {
     const QString nombre = NombreTablaReal(NombreTabla);
     std::unique_ptr<TDbConnection> propia;
-    TZRBTable portadora;   // carries the table and its connection; not opened
+    TZRBTable portadora; // carries the table and its connection; not opened
     try {
         portadora.SetConexionDirecta(ConexionRegistros(nombre, propia));
     } catch (const std::exception& e) {
@@ -182,7 +183,7 @@ bool TModuloDatos::EliminarRegistro(TZRBTable* Tabla, const QString& Posicion)
         return false;
     try {
         if (!aux->FindKey(ValoresPosicion(*aux, aux->NombresCamposIndice(), Posicion)))
-            return true;   // no such row: nothing to delete
+            return true; // no such row: nothing to delete
     } catch (const std::exception& e) {
         MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
         return false;
@@ -190,7 +191,7 @@ bool TModuloDatos::EliminarRegistro(TZRBTable* Tabla, const QString& Posicion)
     try {
         aux->Delete();
     } catch (const std::exception&) {
-        return false;   // the caller is told by the answer
+        return false; // the caller is told by the answer
     }
     return true;
 }
@@ -228,10 +229,10 @@ bool TModuloDatos::BorrarAsociados(TDbConnection& Conexion, const QString& Nombr
         else
             for (int i = 0; i < a.Veces; ++i)
                 parametros << original << Clave;
-        const QString sql = QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ")
-                            + QString::fromLatin1(a.Condicion);
-        const QString r = EjecutarSentenciaADO(&Conexion, nullptr, sql, QStringLiteral("Database"), QString(),
-                                               parametros);
+        const QString sql =
+            QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + QString::fromLatin1(a.Condicion);
+        const QString r =
+            EjecutarSentenciaADO(&Conexion, nullptr, sql, QStringLiteral("Database"), QString(), parametros);
         if (!r.isEmpty()) {
             MensajeAviso(QString::fromUtf8(a.Prefijo) + NombreTabla + QStringLiteral(" con clave ") + Clave
                          + QStringLiteral(" no ha sido eliminado. Motivo: ") + r);
@@ -332,7 +333,7 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
         if (editar) {
             if (valoresClave.isEmpty() || valoresClave.size() < claves.size()
                 || !aux->Locate(claves.join(QLatin1Char(';')), ValoresPosicion(*aux, claves, Clave)))
-                return false;   // no such row: nothing to edit
+                return false; // no such row: nothing to edit
             if (defecto.isEmpty()) {
                 // Every requested item keeps its place, found or not.
                 for (int i = 0;; ++i) {
@@ -359,9 +360,9 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
     if (filas.isEmpty())
         return false;
 
-    const QString titulo = (editar ? QStringLiteral("Editar Registro en la Tabla ")
-                                   : QStringLiteral("Crear Registro en la Tabla "))
-                           + nombre;
+    const QString titulo =
+        (editar ? QStringLiteral("Editar Registro en la Tabla ") : QStringLiteral("Crear Registro en la Tabla "))
+        + nombre;
     if (!PuertaPantallas().VisorAgregarDatos(titulo, lista, filas))
         return false;
     try {
@@ -392,15 +393,15 @@ bool TModuloDatos::MantenerRegistroSinTabla(const QString& NombreTabla, const QS
 QString TModuloDatos::MantenerRegistroInstrucciones(const QString& LineasInstrucciones,
                                                     const QString& ValoresPorDefecto)
 {
-    return EditarRegistroINI(ValoresPorDefecto.isEmpty() ? LineasInstrucciones : ValoresPorDefecto,
-                             LineasInstrucciones, QStringLiteral("Mantenimiento de Instrucciones"),
-                             QStringLiteral("Instrucción;Valor"), QString(), QString());
+    return EditarRegistroINI(ValoresPorDefecto.isEmpty() ? LineasInstrucciones : ValoresPorDefecto, LineasInstrucciones,
+                             QStringLiteral("Mantenimiento de Instrucciones"), QStringLiteral("Instrucción;Valor"),
+                             QString(), QString());
 }
 
 // ------------------------------------------------------------ free numbers
 
-QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QString& NombreVariable,
-                                         int ValorInicial, const QString& Opciones)
+QString TModuloDatos::DoInsertarRegistro(const QString& SentenciaSQL, const QString& NombreVariable, int ValorInicial,
+                                         const QString& Opciones)
 {
     const QString opciones = QLatin1Char(',') + Opciones + QLatin1Char(',');
     int limite = 100;

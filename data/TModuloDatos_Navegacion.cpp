@@ -4,24 +4,24 @@
 // calculated fields.
 #include "data/TModuloDatos.h"
 
+#include "data/TModuloDatos_Interno.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/RangosSQL.h"
 #include "helpers/Textos.h"
 #include "helpers/TextosComunes.h"
-#include "data/TModuloDatos_Interno.h"
-#include "data/TZRBQuery.h"
-#include "data/TZRBTable.h"
-#include "platform/format/Regional.h"
-#include "platform/widgets/MessageService.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/MessageService.h"
 
-using fw::db::TColumnKind;
-using fw::db::TDbConnection;
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
+using fw::db::TColumnKind;
+using fw::db::TDbConnection;
 
 namespace moduloDatosNavegacion {
 
@@ -40,8 +40,9 @@ QString SinSaltosLinea(QString Texto)
 // The table's columns joined by ",".
 QString ListaColumnasNavegacion(TModuloDatos& Modulo, const QString& Tabla)
 {
-    return Modulo.NombreCamposTabla(Tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts).join(
-        QStringLiteral(", "));
+    return Modulo.NombreCamposTabla(Tabla, QString())
+        .split(QLatin1Char(';'), Qt::SkipEmptyParts)
+        .join(QStringLiteral(", "));
 }
 
 } // namespace moduloDatosNavegacion
@@ -101,7 +102,7 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
                     if (t->GetBookmark().Clave != marca.Clave)
                         continue;
                 } catch (const std::exception&) {
-                    continue;   // gone already, with another row's delete
+                    continue; // gone already, with another row's delete
                 }
                 const int antes = mensajes.ListaMensajes.size();
                 if (!EliminarRegistroYAsociados(t))
@@ -141,9 +142,10 @@ bool TModuloDatos::EliminacionMultipleRegistros(TDataSet* Tabla, const QString& 
 
 bool TModuloDatos::EliminacionMultipleRegistros(TZRBQuery* Tabla)
 {
-    if (!Tabla || !PreguntaAceptada(QStringLiteral("¿Está Vd.realmente seguro de querer realizar una eliminación "
-                                                   "múltiple?"),
-                                    QStringLiteral("NO")))
+    if (!Tabla
+        || !PreguntaAceptada(QStringLiteral("¿Está Vd.realmente seguro de querer realizar una eliminación "
+                                            "múltiple?"),
+                             QStringLiteral("NO")))
         return false;
     QString tabla;
     NombreTablaSentencia(Tabla->SQLText(), tabla);
@@ -211,8 +213,9 @@ QString TModuloDatos::NavegarDataSet(TZRBQuery* Query, const QString& Accion, co
     QVariant actual = campo->Value();
     const QString minimo = QStringLiteral("SELECT MIN(") + k + QStringLiteral(") FROM ") + tabla;
     const QString maximo = QStringLiteral("SELECT MAX(") + k + QStringLiteral(") FROM ") + tabla;
-    const QString anterior = QStringLiteral("SELECT ") + k + QStringLiteral(" FROM ") + tabla + QStringLiteral(" WHERE ")
-                             + k + QStringLiteral(" < ? ORDER BY ") + k + QStringLiteral(" DESC LIMIT 1");
+    const QString anterior = QStringLiteral("SELECT ") + k + QStringLiteral(" FROM ") + tabla
+                             + QStringLiteral(" WHERE ") + k + QStringLiteral(" < ? ORDER BY ") + k
+                             + QStringLiteral(" DESC LIMIT 1");
     const QString igual = QStringLiteral("SELECT ") + k + QStringLiteral(" FROM ") + tabla + QStringLiteral(" WHERE ")
                           + k + QStringLiteral(" = ? LIMIT 1");
     const QString valorDado = Accion.section(QLatin1Char('='), 1);
@@ -302,8 +305,7 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
         TDbConnection* c = ConexionRegistros(tabla, propia);
         QString logica, nombre;
         const QStringList partes = tabla.split(QLatin1Char('.'));
-        columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(),
-                                        partes.last());
+        columnas = c->Dialect().Columns(*c, partes.size() >= 2 ? partes.first() : c->LogicalDatabase(), partes.last());
     } catch (const std::exception& e) {
         fw::ui::MostrarExcepcion(e);
     }
@@ -341,8 +343,8 @@ bool TModuloDatos::BuscarEnQuery(TZRBQuery* Query, const QString& Parametros, co
         condiciones << campo + QStringLiteral(" = ?");
         valores << ValorClaveDeTexto(textos.at(i), tipo, campo);
     }
-    const QString where = condiciones.isEmpty() ? QString()
-                                                : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    const QString where =
+        condiciones.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     if (fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SinMemos")))
         Query->SetSQLText(QStringLiteral("SELECT ") + GetClausulaSELECTTabla(tabla, QStringLiteral("SinMemos"))
                           + QStringLiteral("  FROM ") + tabla + QLatin1Char(' ') + where);
@@ -374,7 +376,7 @@ void TModuloDatos::RefrescarTabla(TDataSet* Tabla, const QString& Modo)
     }
     try {
         if (qobject_cast<TZRBQuery*>(Tabla)) {
-            Tabla->Refresh();   // runs the statement again and returns to its row
+            Tabla->Refresh(); // runs the statement again and returns to its row
             return;
         }
         Tabla->Close();
@@ -431,7 +433,9 @@ bool TModuloDatos::FiltrarCamposCalculadosOK(TDataSet* DataSet, const QVariantLi
     if (ListaFiltros.isEmpty() || !DataSet)
         return true;
     // -1, 0 or 1 as the record's value compares with the filter's.
-    auto comparar = [](const auto& Registro, const auto& Filtro) { return Registro < Filtro ? -1 : Filtro < Registro ? 1 : 0; };
+    auto comparar = [](const auto& Registro, const auto& Filtro) {
+        return Registro < Filtro ? -1 : Filtro < Registro ? 1 : 0;
+    };
     int p = -1;
     for (const TField* campo : DataSet->Fields()) {
         if (campo->FieldKind() != fw::dataset::TFieldKind::Calculated)

@@ -3,11 +3,11 @@
 // of a keyed table to another index.
 #include "data/TModuloDatos.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/Textos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
 
 #include <QRegularExpression>
@@ -22,19 +22,25 @@ namespace moduloDatosNombres {
 QString TipoCampoCatalogo(const fw::db::TColumnInfo& Columna)
 {
     switch (Columna.Kind) {
-    case TColumnKind::Memo: return QStringLiteral("ftMemo,10;");
+    case TColumnKind::Memo:
+        return QStringLiteral("ftMemo,10;");
     case TColumnKind::Text:
         // PostgreSQL's citext has no length: 0 there.
         return QStringLiteral("ftString,") + QString::number(Columna.Size);
-    case TColumnKind::DateTime: return QStringLiteral("ftDateTime,8");
-    case TColumnKind::Integer: return QStringLiteral("ftInteger,4");
-    case TColumnKind::SmallInt: return QStringLiteral("ftSmallInt,2");
-    case TColumnKind::Decimal: case TColumnKind::Float: {
+    case TColumnKind::DateTime:
+        return QStringLiteral("ftDateTime,8");
+    case TColumnKind::Integer:
+        return QStringLiteral("ftInteger,4");
+    case TColumnKind::SmallInt:
+        return QStringLiteral("ftSmallInt,2");
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
         const int digitos = Columna.Size;
         const int bytes = digitos <= 0 ? 17 : digitos <= 9 ? 5 : digitos <= 19 ? 9 : digitos <= 28 ? 13 : 17;
         return QStringLiteral("ftFloat,") + QString::number(bytes);
     }
-    default: return QStringLiteral("ftUnknown,0");
+    default:
+        return QStringLiteral("ftUnknown,0");
     }
 }
 
@@ -115,7 +121,8 @@ QString TModuloDatos::NombreCamposTabla(const QString& NombreTabla, const QStrin
         TDbConnection* c = ConexionDeNombre(nombreDatabase, propia);
         columnas = c->Dialect().Columns(*c, c->LogicalDatabase(), tabla);
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ")
+               + fw::moduloDatos::MotivoExcepcion(e);
     }
     QStringList items;
     for (const fw::db::TColumnInfo& c : columnas) {
@@ -154,7 +161,8 @@ QString TModuloDatos::GetCommonFields(const QString& NombreTabla1, const QString
                     break;
                 }
     } catch (const std::exception& e) {
-        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + fw::moduloDatos::MotivoExcepcion(e);
+        return QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ")
+               + fw::moduloDatos::MotivoExcepcion(e);
     }
     for (const QString& excluido : CamposAExcluir.split(QLatin1Char(','), Qt::SkipEmptyParts))
         for (int i = 0; i < comunes.size(); ++i)
@@ -168,8 +176,7 @@ QString TModuloDatos::GetCommonFields(const QString& NombreTabla1, const QString
 QString TModuloDatos::GetMainSQLTable(const QString& SentenciaSQL)
 {
     const QString texto = QLatin1Char(' ') + SentenciaSQL + QLatin1Char(' ');
-    const auto opciones =
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    const auto opciones = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     auto primeraPalabraTras = [](const QString& Trozo) {
         const QString sup = Trozo.toUpper();
         const int desde = sup.indexOf(QStringLiteral(" FROM "));

@@ -78,7 +78,7 @@ void TModuloDatos::MostrarAviso(const QString& Tipo, const QString& TextoAviso)
 
 void TModuloDatos::CambiarEstadoDBEdit(QWidget* Sender, const QString& NuevoEstado)
 {
-    auto* edit = qobject_cast<QLineEdit*>(Sender);   // the data-aware edit is one too
+    auto* edit = qobject_cast<QLineEdit*>(Sender); // the data-aware edit is one too
     if (!edit)
         return;
     const bool desactivar = NuevoEstado == QLatin1String("Desactivado");
@@ -214,8 +214,7 @@ void TModuloDatos::MensajeProgreso(const QString& Funcion, const QString& Titulo
         // it is, up to a second "..." when there is one.
         const QString resto = Mensaje.mid(puntos + 3);
         const int otros = resto.indexOf(QLatin1String("..."));
-        mensaje = GetMsgIdioma(Mensaje.left(puntos)) + QStringLiteral("...")
-                  + (otros >= 0 ? resto.left(otros) : resto);
+        mensaje = GetMsgIdioma(Mensaje.left(puntos)) + QStringLiteral("...") + (otros >= 0 ? resto.left(otros) : resto);
     } else {
         mensaje = GetMsgIdioma(Mensaje);
     }

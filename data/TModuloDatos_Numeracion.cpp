@@ -2,16 +2,16 @@
 // the WHERE and SELECT clauses of a table's from-to selections.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/RangosSQL.h"
-#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable_Interno.h"
+#include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbError.h"
 
 #include <QList>
 #include <QPair>
@@ -257,8 +257,7 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
             MensajeAviso(QStringLiteral("No ha sido posible grabar el registro: tras ")
                          + QString::number(IntentosNumeracion) + QStringLiteral(" intentos, del número ")
                          + QString::number(primero) + QStringLiteral(" al ") + QString::number(n)
-                         + QStringLiteral(", el ") + palabras
-                         + QStringLiteral(" sigue dando un registro duplicado."));
+                         + QStringLiteral(", el ") + palabras + QStringLiteral(" sigue dando un registro duplicado."));
             return;
         }
         try {
@@ -274,8 +273,9 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
         // next of the one refused, so that a duplicate of another key still
         // moves on and ends at the bound.
         qlonglong maximo = 0;
-        n = moduloDatosNumeracion::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1 ? static_cast<int>(maximo + 1)
-                                                                                      : n + 1;
+        n = moduloDatosNumeracion::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1
+                ? static_cast<int>(maximo + 1)
+                : n + 1;
         renumerado = true;
     }
 
@@ -304,13 +304,14 @@ QString TModuloDatos::GetClausulaWHERETabla(const QString& NombreTabla, QString&
         tabla = tabla.left(as).trimmed();
     }
     // Table and alias are written into the clause: they must be names.
-    if (!fw::moduloDatos::EsNombreTablaValido(tabla) || (!alias.isEmpty() && !fw::moduloDatos::EsNombreCampoValido(alias)))
+    if (!fw::moduloDatos::EsNombreTablaValido(tabla)
+        || (!alias.isEmpty() && !fw::moduloDatos::EsNombreCampoValido(alias)))
         return QString();
 
     // The field definitions: name, type and length of each field.
     const QString lista = NombreCamposTabla(tabla, QStringLiteral("CfgExtendida"));
     if (EsFalloSentenciaSQL(lista))
-        return QString();   // an error text is never taken for field names
+        return QString(); // an error text is never taken for field names
     QStringList entradas = lista.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& linea : moduloDatosNumeracion::LineasTexto(InstruccionesCampos)) {
         const int igual = linea.indexOf(QLatin1Char('='));

@@ -8,11 +8,11 @@
 // default value in parentheses: ":$Cliente", ":&Desde(01/01/2024)".
 #include "data/TModuloDatos.h"
 
+#include "data/ContextoDatos.h"
+#include "data/FalloSentencia.h"
+#include "data/TZRBQuery.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
-#include "data/FalloSentencia.h"
-#include "data/ContextoDatos.h"
-#include "data/TZRBQuery.h"
 #include "platform/format/Regional.h"
 
 #include <cmath>
@@ -20,10 +20,10 @@
 namespace moduloDatosParametros {
 
 struct TMarcador {
-    int Posicion = 0;     // of the ":"
-    int Longitud = 0;     // ":" and marker, default included
-    QString Nombre;       // mark and name
-    QString Defecto;      // "(…)" or empty
+    int Posicion = 0; // of the ":"
+    int Longitud = 0; // ":" and marker, default included
+    QString Nombre; // mark and name
+    QString Defecto; // "(…)" or empty
 };
 
 bool EsMarca(QChar c)
@@ -43,12 +43,12 @@ bool EsFinNombre(QChar c)
 QList<TMarcador> MarcadoresSentencia(const QString& Sentencia)
 {
     QList<TMarcador> marcadores;
-    int inicio = 0;   // of the current piece
+    int inicio = 0; // of the current piece
     for (;;) {
         const int dosPuntos = Sentencia.indexOf(u':', inicio);
         const int finPieza = dosPuntos < 0 ? int(Sentencia.size()) : dosPuntos;
         if (finPieza == inicio)
-            break;   // an empty piece
+            break; // an empty piece
         if (dosPuntos < 0)
             break;
         inicio = dosPuntos + 1;
@@ -127,7 +127,7 @@ void TModuloDatos::AsignaParametrosQuery(TZRBQuery* Query, const QString& Valore
         nuevo += texto.mid(copiado, m.Posicion - copiado);
         copiado = m.Posicion + m.Longitud;
         if (marca == u'*') {
-            nuevo += QLatin1Char(':') + m.Nombre;   // without its default
+            nuevo += QLatin1Char(':') + m.Nombre; // without its default
             continue;
         }
         nuevo += QLatin1Char('?');
@@ -161,9 +161,9 @@ void TModuloDatos::AsignaParametrosQuery(TZRBQuery* Query, const QString& Valore
 // the user itself.
 QString TModuloDatos::PerfilUsuarioFormatos(const QString& CodUsuario)
 {
-    const QString perfil = EjecutarSentenciaSQLParametros(
-        QStringLiteral("SELECT CodigoUsuarioPerfil FROM USUARIO WHERE Codigo = ?"), QStringLiteral("DatabaseGeneral"),
-        QStringLiteral("Silenciosa"), {CodUsuario});
+    const QString perfil =
+        EjecutarSentenciaSQLParametros(QStringLiteral("SELECT CodigoUsuarioPerfil FROM USUARIO WHERE Codigo = ?"),
+                                       QStringLiteral("DatabaseGeneral"), QStringLiteral("Silenciosa"), {CodUsuario});
     return perfil.isEmpty() || EsFalloSentenciaSQL(perfil) ? CodUsuario : perfil;
 }
 
@@ -177,7 +177,7 @@ QString TModuloDatos::GetFormatosPersonalizados(const QString& CodUsuario, const
                                     "ORDER BY Descripcion"));
     query.Params = {clase};
     if (!EjecutarQuery(&query, QString()))
-        return QString();   // reported by the query service
+        return QString(); // reported by the query service
 
     const bool todos = CodUsuario.isEmpty() && Aplicacion.isEmpty();
     const QStringList pedidas = Aplicacion.split(QLatin1Char(','), Qt::SkipEmptyParts);

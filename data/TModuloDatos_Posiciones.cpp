@@ -4,17 +4,17 @@
 // search table of each free-text control.
 #include "data/TModuloDatos.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/RangosSQL.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
-#include "platform/format/Regional.h"
+#include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFile>
@@ -22,9 +22,9 @@
 #include <QStringConverter>
 #include <QTextStream>
 
+using fw::dataset::TField;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
-using fw::dataset::TField;
 
 namespace moduloDatosPosiciones {
 
@@ -117,7 +117,8 @@ QVariant TModuloDatos::ValorClaveDeTexto(const QString& Texto, int TipoColumna, 
             return tipo == TColumnKind::Time ? QVariant(hora) : QVariant(QDateTime(fw::FechaCero().date(), hora));
         QDateTime fh;
         if (fw::LeerFechaHoraRegional(Texto, fh))
-            return tipo == TColumnKind::Time ? QVariant(fh.time()) : QVariant(QDateTime(fw::FechaCero().date(), fh.time()));
+            return tipo == TColumnKind::Time ? QVariant(fh.time())
+                                             : QVariant(QDateTime(fw::FechaCero().date(), fh.time()));
         return Texto;
     }
     switch (tipo) {
@@ -132,7 +133,8 @@ QVariant TModuloDatos::ValorClaveDeTexto(const QString& Texto, int TipoColumna, 
         QTime hora;
         return fw::LeerHoraRegional(Texto, hora) ? QVariant(hora) : QVariant(Texto);
     }
-    case TColumnKind::Decimal: case TColumnKind::Float: {
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
         long double n = 0;
         if (fw::LeerNumeroRegional(Texto, n))
             return static_cast<double>(n);
@@ -191,9 +193,8 @@ TDbConnection* TModuloDatos::ConexionRegistros(const QString& NombreTabla, std::
     // Temporary tables live in the general database; so do its own tables.
     if (EsTablaTemporal(NombreTabla))
         return ConexionDeNombre(QStringLiteral("?") + AliasBaseDatosGeneral(), Propia);
-    return ConexionDeNombre(EsTablaBaseDatosGeneral(NombreTabla) ? QStringLiteral("DatabaseGeneral")
-                                                                 : QStringLiteral("Database"),
-                            Propia);
+    return ConexionDeNombre(
+        EsTablaBaseDatosGeneral(NombreTabla) ? QStringLiteral("DatabaseGeneral") : QStringLiteral("Database"), Propia);
 }
 
 QStringList TModuloDatos::CamposIndiceEn(TDbConnection& Conexion, const QString& NombreTabla,
@@ -205,8 +206,7 @@ QStringList TModuloDatos::CamposIndiceEn(TDbConnection& Conexion, const QString&
         logica = AliasBaseDatosGeneral();
     if (!TDbConnection::IsValidLogicalName(logica) || !fw::moduloDatos::EsNombreCampoValido(tabla))
         return {};
-    const QString indice = NombreIndice.contains(QLatin1Char('_')) ? NombreIndice
-                                                                    : IndexNameReal(tabla, NombreIndice);
+    const QString indice = NombreIndice.contains(QLatin1Char('_')) ? NombreIndice : IndexNameReal(tabla, NombreIndice);
 
     // The catalog is asked once per question while the module is active;
     // temporary tables come and go, so they are always asked.

@@ -7,31 +7,31 @@
 // server, and the start of the dashboard program.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Sistema.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "helpers/Textos.h"
 #include "platform/db/Dialect.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/VentanaMdi.h"
 
 #include <QAction>
-#include <QFile>
-#include <QFileInfo>
-#include <QPointer>
-#include <QProcess>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
 #include <QSet>
 
 namespace moduloDatosProgramas {
@@ -95,8 +95,7 @@ QList<fw::db::TConnectedApplication> SesionesProgramas()
         if (!db->Connected())
             db->Open();
         fw::db::TDbConnection* conexion = db->Conexion();
-        return conexion ? conexion->Dialect().ConnectedApplications(*conexion)
-                        : QList<fw::db::TConnectedApplication>();
+        return conexion ? conexion->Dialect().ConnectedApplications(*conexion) : QList<fw::db::TConnectedApplication>();
     } catch (const std::exception&) {
         return {};
     }
@@ -365,8 +364,8 @@ void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& 
     const QString ini = ConfiguracionPrograma().ArchivoINI();
     if (!ini.isEmpty() && QFileInfo::exists(ini))
         argumentos << QStringLiteral("I=") + ini;
-    const QString aspecto = LeerConfiguracionUsuario(CodigoUsuarioActual(), QStringLiteral("AspectoAplicacion"),
-                                                     QString());
+    const QString aspecto =
+        LeerConfiguracionUsuario(CodigoUsuarioActual(), QStringLiteral("AspectoAplicacion"), QString());
     if (QStringList{QStringLiteral("Delhi"), QStringLiteral("Calpe"), QStringLiteral("Habana"),
                     QStringLiteral("Dublin")}
             .contains(aspecto))

@@ -4,10 +4,6 @@
 // of their column; names reach SQL only when they are plain identifiers.
 #include "data/TModuloDatos.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/Fechas.h"
-#include "helpers/RangosSQL.h"
-#include "helpers/Textos.h"
 #include "data/FalloSentencia.h"
 #include "data/ResultadoConsulta.h"
 #include "data/SeparadoresClave.h"
@@ -15,13 +11,17 @@
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Fechas.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "platform/format/Regional.h"
 
 #include <QDate>
 
+using fw::dataset::TField;
 using fw::db::TColumnKind;
 using fw::db::TDbConnection;
-using fw::dataset::TField;
 
 namespace moduloDatosRegistros {
 
@@ -165,8 +165,7 @@ bool TModuloDatos::ExisteRegistro(fw::dataset::TDataSet* Tabla, const QString& P
     return ExisteRegistroSinTabla(nombre, Posicion, QString());
 }
 
-bool TModuloDatos::ExisteRegistroSinTabla(const QString& NombreTabla, const QString& Posicion,
-                                          const QString& Opciones)
+bool TModuloDatos::ExisteRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Opciones)
 {
     if (NombreTabla.isEmpty())
         return false;
@@ -218,8 +217,8 @@ bool TModuloDatos::ExisteRegistroSinTablaIndiceAlt(const QString& NombreTabla, c
         QVariantList parametros;
         const QStringList valoresClave = ValoresPosicion(columnas, campos, Posicion);
         for (int i = 0; i < campos.size(); ++i)
-            condiciones << QStringLiteral("(") + Comparacion(ColumnaDe(columnas, campos.at(i)), valoresClave.at(i),
-                                                             parametros)
+            condiciones << QStringLiteral("(")
+                               + Comparacion(ColumnaDe(columnas, campos.at(i)), valoresClave.at(i), parametros)
                                + QStringLiteral(")");
         const QString sql = QStringLiteral("SELECT 1 FROM ") + nombre + QStringLiteral(" WHERE ")
                             + condiciones.join(QStringLiteral(" AND ")) + c->Dialect().LimitClause(1);
@@ -263,8 +262,7 @@ bool TModuloDatos::LocalizarRegistro(TZRBTable* Tabla, const QString& Posicion, 
     }
 }
 
-bool TModuloDatos::LocalizarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion,
-                                             const QString& Campos)
+bool TModuloDatos::LocalizarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Campos)
 {
     try {
         const QString nombre = NombreTablaReal(NombreTabla);
@@ -309,7 +307,10 @@ QVariant TModuloDatos::MirarRegistro(TZRBTable* Tabla, const QString& Posicion, 
                 const QVariant buscado = valores.at(i);
                 const QString a = TextoCampoClave(campo);
                 const QString b = EsCampoHoraDelDia(campo)
-                                      ? (buscado.isNull() ? QString() : fw::HoraRegional(buscado.toDateTime().isValid() ? buscado.toDateTime().time() : buscado.toTime()))
+                                      ? (buscado.isNull() ? QString()
+                                                          : fw::HoraRegional(buscado.toDateTime().isValid()
+                                                                                 ? buscado.toDateTime().time()
+                                                                                 : buscado.toTime()))
                                       : TField::TextoDeValor(buscado, campo->DataType());
                 encontrado = a.compare(b, Qt::CaseInsensitive) == 0;
             }
@@ -337,8 +338,7 @@ QVariant TModuloDatos::MirarRegistro(TZRBTable* Tabla, const QString& Posicion, 
     }
 }
 
-QVariant TModuloDatos::MirarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion,
-                                             const QString& Campos)
+QVariant TModuloDatos::MirarRegistroSinTabla(const QString& NombreTabla, const QString& Posicion, const QString& Campos)
 {
     const QString nombre = NombreTablaReal(NombreTabla);
     if (!fw::moduloDatos::EsNombreTablaValido(nombre))
@@ -387,7 +387,8 @@ QVariant TModuloDatos::MirarRegistroSinTabla(const QString& NombreTabla, const Q
             condiciones << QStringLiteral("(") + columna.Name + QStringLiteral(" = ?)");
             parametros << valor;
         }
-        QString sql = QStringLiteral("SELECT ") + (campos.isEmpty() ? QStringLiteral("*") : campos.join(QStringLiteral(", ")))
+        QString sql = QStringLiteral("SELECT ")
+                      + (campos.isEmpty() ? QStringLiteral("*") : campos.join(QStringLiteral(", ")))
                       + QStringLiteral(" FROM ") + nombre;
         if (!condiciones.isEmpty())
             sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
@@ -459,7 +460,7 @@ QVariant TModuloDatos::ConsultarRegistroSinTabla(const QString& NombreTabla, con
     try {
         const QString nombre = NombreTablaReal(NombreTabla);
         std::unique_ptr<TDbConnection> propia;
-        TZRBTable portadora;   // carries the table and its connection; not opened
+        TZRBTable portadora; // carries the table and its connection; not opened
         portadora.SetConexionDirecta(ConexionRegistros(nombre, propia));
         portadora.SetTableName(nombre);
         return ConsultarRegistro(&portadora, CamposPosicion, ValoresPosicion, Campos);

@@ -4,19 +4,19 @@
 // measured.
 #include "data/TModuloDatos.h"
 
+#include "data/ContextoDatos.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/NombresTipos.h"
 #include "helpers/Rejillas.h"
-#include "data/ContextoDatos.h"
-#include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TForm.h"
-#include "platform/dataset/FallosTolerados.h"
-#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -83,8 +83,8 @@ QString LineaFuente(const TDBGrid& Grid, bool EnPixeles)
     QString linea = QStringLiteral("Font=") + fuente.family() + QLatin1Char('|') + QString::number(tamano)
                     + QLatin1Char('|') + color;
     const TEstilosFuente estilos = EstilosDeFuente(fuente);
-    for (TEstiloFuente e : {TEstiloFuente::fsBold, TEstiloFuente::fsItalic, TEstiloFuente::fsUnderline,
-                            TEstiloFuente::fsStrikeout})
+    for (TEstiloFuente e :
+         {TEstiloFuente::fsBold, TEstiloFuente::fsItalic, TEstiloFuente::fsUnderline, TEstiloFuente::fsStrikeout})
         if (estilos & EstiloEnConjunto(e)) {
             QString nombre;
             NombreEstiloFuente(EstiloEnConjunto(e), nombre);
@@ -177,7 +177,7 @@ void AplicarColumnas(TDBGrid& Grid, const QList<TColumnaGuardada>& Guardadas, bo
         c.FieldName = g.Campo;
         c.Title = g.Titulo;
         c.Width = g.Ancho;
-        c.Index = -1;   // the line's order is the order
+        c.Index = -1; // the line's order is the order
         // A caption ending in "..." promises the button; a design button is kept.
         if (g.Titulo.contains(QLatin1String("...")))
             c.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
@@ -239,23 +239,17 @@ QString ClaveRejilla(const QString& NombreForm, const TDBGrid& Grid)
 // the hourglass meanwhile.
 class TListaOcupada {
 public:
-    explicit TListaOcupada(bool& Marca) : marca_(Marca)
-    {
-        marca_ = true;
-    }
-    ~TListaOcupada()
-    {
-        marca_ = false;
-    }
+    explicit TListaOcupada(bool& Marca) : marca_(Marca) { marca_ = true; }
+    ~TListaOcupada() { marca_ = false; }
     TListaOcupada(const TListaOcupada&) = delete;
     TListaOcupada& operator=(const TListaOcupada&) = delete;
+
 private:
     bool& marca_;
     const fw::ui::TCursorEspera cursor_;
 };
 
 } // namespace moduloDatosRejillas
-
 
 void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* ElGrid)
 {
@@ -278,11 +272,13 @@ void TModuloDatos::AplicarConfiguracionGrid(const QString& NombreForm, TDBGrid* 
             ElGrid->setProperty(enganche, true);
         }
         if (filtro->FindKey({moduloDatosRejillas::ClaveRejilla(NombreForm, *ElGrid), QString(QLatin1String(""))})) {
-            const QStringList lineas = filtro->FieldByName(QStringLiteral("Filtro"))->AsString().split(
-                QRegularExpression(QStringLiteral("\r?\n")));
+            const QStringList lineas = filtro->FieldByName(QStringLiteral("Filtro"))
+                                           ->AsString()
+                                           .split(QRegularExpression(QStringLiteral("\r?\n")));
             for (const QString& linea : lineas)
                 if (linea.section(QLatin1Char('='), 0, 0) == QLatin1String("Campos"))
-                    moduloDatosRejillas::AplicarColumnas(*ElGrid, moduloDatosRejillas::LeerColumnas(linea, QStringLiteral(",")), true);
+                    moduloDatosRejillas::AplicarColumnas(
+                        *ElGrid, moduloDatosRejillas::LeerColumnas(linea, QStringLiteral(",")), true);
         }
     } catch (const std::exception&) {
         MensajeAviso(QStringLiteral("¡Imposible restablecer la configuración de la rejilla!"));
@@ -297,8 +293,8 @@ void TModuloDatos::GuardarRejillaCambiada(QObject* Sender, int, int)
     auto* rejilla = qobject_cast<TDBGrid*>(Sender);
     if (!rejilla)
         return;
-    const QString clave = (rejilla->parent() ? rejilla->parent()->objectName() : QString()) + QLatin1Char('.')
-                          + rejilla->objectName();
+    const QString clave =
+        (rejilla->parent() ? rejilla->parent()->objectName() : QString()) + QLatin1Char('.') + rejilla->objectName();
     moduloDatosRejillas::TListaOcupada ocupada(HayQueEsperarALaListaRejillasCambiadas);
     if (!ListaRejillasCambiadas.contains(clave))
         ListaRejillasCambiadas << clave;
@@ -374,10 +370,11 @@ QString TModuloDatos::GetConfiguracionGrid(TDBGrid* ElGrid)
     for (const TColumn& c : moduloDatosRejillas::ColumnasActuales(*ElGrid)) {
         const fw::dataset::TField* campo = ds ? ds->FindField(c.FieldName) : nullptr;
         const QString formato = campo && moduloDatosRejillas::EsNumerico(campo) ? campo->DisplayFormat : QString();
-        campos += c.FieldName + moduloDatosRejillas::Separador + QString::number(c.Width < 0 ? 50 : c.Width) + moduloDatosRejillas::Separador
-                  + moduloDatosRejillas::TituloColumna(c, ds) + moduloDatosRejillas::Separador + formato + moduloDatosRejillas::Separador
-                  + (c.Visible ? QStringLiteral("Visible") : QStringLiteral("NoVisible")) + moduloDatosRejillas::Separador
-                  + QLatin1Char('|');
+        campos += c.FieldName + moduloDatosRejillas::Separador + QString::number(c.Width < 0 ? 50 : c.Width)
+                  + moduloDatosRejillas::Separador + moduloDatosRejillas::TituloColumna(c, ds)
+                  + moduloDatosRejillas::Separador + formato + moduloDatosRejillas::Separador
+                  + (c.Visible ? QStringLiteral("Visible") : QStringLiteral("NoVisible"))
+                  + moduloDatosRejillas::Separador + QLatin1Char('|');
     }
     return moduloDatosRejillas::LineaFuente(*ElGrid, true) + QStringLiteral("\r\n") + campos;
 }
@@ -388,7 +385,8 @@ void TModuloDatos::SetConfiguracionGrid(TDBGrid* ElGrid, const QString& Configur
         return;
     for (const QString& linea : ConfiguracionGrid.split(QRegularExpression(QStringLiteral("\r?\n"))))
         if (linea.section(QLatin1Char('='), 0, 0) == QLatin1String("Campos"))
-            moduloDatosRejillas::AplicarColumnas(*ElGrid, moduloDatosRejillas::LeerColumnas(linea, moduloDatosRejillas::Separador), false);
+            moduloDatosRejillas::AplicarColumnas(
+                *ElGrid, moduloDatosRejillas::LeerColumnas(linea, moduloDatosRejillas::Separador), false);
 }
 
 void TModuloDatos::RedimensionarDBGrid(TDBGrid* DBGrid, const QString& Opciones)
@@ -421,7 +419,7 @@ void TModuloDatos::RedimensionarDBGrid(TDBGrid* DBGrid, const QString& Opciones)
             continue;
         const fw::dataset::TField* campo = ds->FindField(columnas.at(i).FieldName);
         if (!campo)
-            return;   // a column without its field: the grid stays as it is
+            return; // a column without its field: the grid stays as it is
         if (i < inicial) {
             pesos += columnas.at(i).Width;
             total += columnas.at(i).Width;
@@ -453,8 +451,8 @@ void TModuloDatos::AgregarColumnasDBGrid(const QString& ParametrosColumnas, TDBG
     if (!DBGrid)
         return;
     QList<TColumn> columnas = moduloDatosRejillas::ColumnasActuales(*DBGrid);
-    for (const QString& linea : ParametrosColumnas.split(QRegularExpression(QStringLiteral("\r?\n")),
-                                                         Qt::SkipEmptyParts)) {
+    for (const QString& linea :
+         ParametrosColumnas.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts)) {
         const QStringList p = linea.split(QLatin1Char(','));
         TColumn c;
         c.Title = GetMsgIdioma(p.value(0));

@@ -2,13 +2,13 @@
 // a document (RESPDOC): who realised, approved and registered it.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
 
 using fw::dataset::TDataSet;
@@ -148,8 +148,8 @@ QVariant TModuloDatos::MirarRegistroResponsabilidad(const QString& NombreTabla, 
                 const TField* codigo = q.FindField(kNombresOperarios.at(indiceNombre).mid(6));
                 QString nombre;
                 if (codigo && !codigo->IsNull()) {
-                    const QVariant fila = MirarRegistroSinTabla(QStringLiteral("OPERARIO"), codigo->AsString(),
-                                                                QStringLiteral("Nombre"));
+                    const QVariant fila =
+                        MirarRegistroSinTabla(QStringLiteral("OPERARIO"), codigo->AsString(), QStringLiteral("Nombre"));
                     nombre = fila.toList().value(0).toString();
                 }
                 resultado << nombre;
@@ -165,8 +165,7 @@ QVariant TModuloDatos::MirarRegistroResponsabilidad(const QString& NombreTabla, 
 }
 
 bool TModuloDatos::AsignaResponsabilidadDocumental(const QString& NombreTablaOrigen, const QString& ClaveTablaOrigen,
-                                                   const QString& NombreTablaDestino,
-                                                   const QString& ClaveTablaDestino)
+                                                   const QString& NombreTablaDestino, const QString& ClaveTablaDestino)
 {
     TZRBTable* t = Responsabilidad;
     try {
@@ -210,7 +209,7 @@ bool TModuloDatos::AsignaResponsabilidadDocumental(const QString& NombreTablaOri
         for (int i = 0; i < columnas.size(); ++i) {
             TField* campo = t->FieldByName(columnas.at(i));
             if (valores.at(i).isNull())
-                campo->SetValue(QVariant());   // an empty item stays empty
+                campo->SetValue(QVariant()); // an empty item stays empty
             else
                 campo->SetValue(valores.at(i));
         }

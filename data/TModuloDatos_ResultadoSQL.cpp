@@ -1,8 +1,8 @@
 // The options text and the result text of the statement services.
 #include "data/TModuloDatos_Interno.h"
 
-#include "helpers/Textos.h"
 #include "data/TZRBQuery.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Identificadores.h"
@@ -10,9 +10,9 @@
 
 #include <QRegularExpression>
 
-using fw::db::TColumnKind;
 using fw::dataset::TFieldDef;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 
 namespace fw::moduloDatos {
 
@@ -155,8 +155,7 @@ void LeerFilas(TZRBQuery& Query, QList<TFieldDef>& Campos, QList<TFila>& Filas)
     Filas.clear();
     const QString sentencia = Query.SQLText();
     for (const fw::dataset::TField* campo : Query.Fields())
-        Campos.append(TFieldDef{NombreSegunSentencia(campo->FieldName(), sentencia), campo->DataType(),
-                                campo->Size()});
+        Campos.append(TFieldDef{NombreSegunSentencia(campo->FieldName(), sentencia), campo->DataType(), campo->Size()});
     const int columnas = int(Campos.size());
     for (Query.First(); !Query.Eof(); Query.Next()) {
         TFila fila(columnas);

@@ -2,15 +2,15 @@
 // through which the program runs the statements it composes as text.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/RangosSQL.h"
-#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
-#include "data/ResultadoConsulta.h"
 #include "data/ContextoDatos.h"
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/Mensajes.h"
+#include "helpers/RangosSQL.h"
+#include "helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QRegularExpression>
@@ -27,8 +27,7 @@ const QString kCajaLectura = QStringLiteral("La siguiente sentencia SQL es erró
 const QString kClaveVacia = QStringLiteral("Conjunto_Vacio");
 const int kMaximoBuffer = 20000;
 
-QString InformarFallaLectura(const QString& Prefijo, const QString& Motivo, const QString& Sentencia,
-                             bool Silenciosa)
+QString InformarFallaLectura(const QString& Prefijo, const QString& Motivo, const QString& Sentencia, bool Silenciosa)
 {
     const QString resultado = Prefijo + Motivo;
     if (!Silenciosa) {
@@ -105,7 +104,6 @@ QString fw::moduloDatos::InformarFallaEjecucion(const QString& Motivo, const QSt
     return resultado;
 }
 
-
 // A statement that fails inside a transaction marks it, so that its end
 // rolls back instead of committing half of the work.
 void fw::moduloDatos::MarcarTransaccionFallida(TDbConnection* Conexion)
@@ -164,8 +162,7 @@ QString TModuloDatos::EjecutarSentenciaSQLParametros(const QString& SentenciaSQL
 }
 
 QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase,
-                                        const QString& Opciones, const QVariantList& Parametros,
-                                        bool MarcarTransaccion)
+                                        const QString& Opciones, const QVariantList& Parametros, bool MarcarTransaccion)
 {
     if (SentenciaSQL.isEmpty())
         return QString();
@@ -192,7 +189,8 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
     const bool abrir = w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("Query");
     const bool exec = w == QLatin1String("EXEC");
     if (abrir)
-        texto = fw::moduloDatos::SustituirComparacionesNULL(texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
+        texto = fw::moduloDatos::SustituirComparacionesNULL(
+            texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
     query->SetSQLText(texto);
     query->Params = Parametros;
 
@@ -287,9 +285,9 @@ QString TModuloDatos::EjecutarSentenciaADOSQL(TZRBDatabase* ADOConnectionLocal, 
 // no table is created, and the rows know only "|", the memo delimiter and
 // the last CR LF. "ServerName=" has nothing to choose: every connection of
 // the program opens on the one configured server.
-QString TModuloDatos::EjecutarSentenciaADO(TDbConnection* Conexion, TZRBDatabase* Database,
-                                           const QString& SentenciaSQL, const QString& NombreDatabase,
-                                           const QString& Opciones, const QVariantList& Parametros)
+QString TModuloDatos::EjecutarSentenciaADO(TDbConnection* Conexion, TZRBDatabase* Database, const QString& SentenciaSQL,
+                                           const QString& NombreDatabase, const QString& Opciones,
+                                           const QVariantList& Parametros)
 {
     if (SentenciaSQL.isEmpty())
         return QString();
@@ -299,7 +297,8 @@ QString TModuloDatos::EjecutarSentenciaADO(TDbConnection* Conexion, TZRBDatabase
     QString texto;
     AjustarComparacionesVacias(SentenciaSQL, texto);
     if (abrir)
-        texto = fw::moduloDatos::SustituirComparacionesNULL(texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
+        texto = fw::moduloDatos::SustituirComparacionesNULL(
+            texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
 
     std::unique_ptr<TZRBQuery> query(new TZRBQuery(this));
     query->SetSQLText(texto);
@@ -410,8 +409,8 @@ bool TModuloDatos::CreacionTablasSentenciaSQL(const QString& SentenciaSQL, const
             continue;
         const QStringList partes = nombre.split(QLatin1Char('.'));
         const QString base = partes.size() >= 2 ? partes.first() : DatabaseNameConsulta(NombreDataBase);
-        resultado = sc->CreacionTablaOK(partes.last(), QStringLiteral("?") + base, QString(),
-                                        sc->CodigoEmpresaActual());
+        resultado =
+            sc->CreacionTablaOK(partes.last(), QStringLiteral("?") + base, QString(), sc->CodigoEmpresaActual());
     }
     return resultado;
 }

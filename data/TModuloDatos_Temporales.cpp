@@ -3,12 +3,12 @@
 // program runs share side by side.
 #include "data/TModuloDatos.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
-#include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
+#include "data/FalloSentencia.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 
 #include <QRegularExpression>
 #include <QWidget>
@@ -60,8 +60,8 @@ QString TModuloDatos::NombreTablaTemporal(QObject* Sender, int NInstancia)
         if (!hallado.isEmpty())
             return hallado.section(QStringLiteral("\r\n"), 0, 0).left(20);
 
-        const QString maximo = EjecutarSentenciaSQL(QStringLiteral("SELECT MAX(Contador) FROM NOMBTTEM"), general,
-                                                    QString());
+        const QString maximo =
+            EjecutarSentenciaSQL(QStringLiteral("SELECT MAX(Contador) FROM NOMBTTEM"), general, QString());
         if (EsFalloSentenciaSQL(maximo))
             continue;
         const int contador = maximo.toInt() + 1;

@@ -28,7 +28,6 @@ constexpr char kPropiedadComponenteMenu[] = "PopupComponent";
 
 } // namespace zrbDbGrid
 
-
 TZRBDBGrid::TZRBDBGrid(QWidget* Parent) : TDBGrid(Parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -165,8 +164,8 @@ void TZRBDBGrid::SetUseCustomRowHeight(bool Valor)
 
 void TZRBDBGrid::ApplyRowHeight()
 {
-    const int alto = fUseCustomRowHeight ? fCustomRowHeight
-                                         : QFontMetrics(font()).boundingRect(QStringLiteral("Wg")).height() + 4;
+    const int alto =
+        fUseCustomRowHeight ? fCustomRowHeight : QFontMetrics(font()).boundingRect(QStringLiteral("Wg")).height() + 4;
     QHeaderView* cabecera = verticalHeader();
     cabecera->setMinimumSectionSize(qMin(alto, zrbDbGrid::kAlturaMinimaFilaRejilla));
     cabecera->setDefaultSectionSize(alto);
@@ -212,16 +211,14 @@ void TZRBDBGrid::PrepararMenu()
 
     auto* exportar = new QAction(QStringLiteral("Exportar a Excel"), fPopupMenu);
     exportar->setObjectName(QStringLiteral("ExportarAExcelMenu"));
-    connect(exportar, &QAction::triggered, &manejador, [exportar] {
-        TZRBDBGridPopupHandler::Instancia().ExportarAExcelMenuClick(exportar);
-    });
+    connect(exportar, &QAction::triggered, &manejador,
+            [exportar] { TZRBDBGridPopupHandler::Instancia().ExportarAExcelMenuClick(exportar); });
     fPopupMenu->insertAction(fPopupMenu->actions().value(0), exportar);
 
     auto* preguntar = new QAction(QStringLiteral("Preguntar a la IA"), fPopupMenu);
     preguntar->setObjectName(QStringLiteral("PreguntarIAMenu"));
-    connect(preguntar, &QAction::triggered, &manejador, [preguntar] {
-        TZRBDBGridPopupHandler::Instancia().PreguntarIAMenuClick(preguntar);
-    });
+    connect(preguntar, &QAction::triggered, &manejador,
+            [preguntar] { TZRBDBGridPopupHandler::Instancia().PreguntarIAMenuClick(preguntar); });
     fPopupMenu->insertAction(fPopupMenu->actions().value(1), preguntar);
 
     if (propio && fPopupMenu->actions().size() > 2)
@@ -371,7 +368,7 @@ void TZRBDBGrid::SetScrollPosicion()
         return;
     QScrollBar* barra = verticalScrollBar();
     if (barra->isSliderDown())
-        return;   // the user is dragging it
+        return; // the user is dragging it
     int lugar = barra->maximum() / 2;
     if (!tabla->Active() || tabla->Bof())
         lugar = barra->minimum();
@@ -393,8 +390,12 @@ void TZRBDBGrid::Mensaje_VScroll(TCodigoScroll Codigo, int Posicion)
     if (!tabla || !tabla->Active())
         return;
     switch (Codigo) {
-    case TCodigoScroll::LineUp: tabla->Prior(); break;
-    case TCodigoScroll::LineDown: tabla->Next(); break;
+    case TCodigoScroll::LineUp:
+        tabla->Prior();
+        break;
+    case TCodigoScroll::LineDown:
+        tabla->Next();
+        break;
     case TCodigoScroll::PageUp:
         MoverPagina(false);
         tabla->Prior();
@@ -416,10 +417,15 @@ void TZRBDBGrid::Mensaje_VScroll(TCodigoScroll Codigo, int Posicion)
             MoverPagina(p > barra->maximum() / 2);
         break;
     }
-    case TCodigoScroll::Top: tabla->First(); break;
-    case TCodigoScroll::Bottom: tabla->Last(); break;
+    case TCodigoScroll::Top:
+        tabla->First();
+        break;
+    case TCodigoScroll::Bottom:
+        tabla->Last();
+        break;
     case TCodigoScroll::ThumbTrack:
-    case TCodigoScroll::EndScroll: break;
+    case TCodigoScroll::EndScroll:
+        break;
     }
     SetScrollPosicion();
 }
@@ -430,13 +436,26 @@ void TZRBDBGrid::AlAccionScroll(int Accion)
         return;
     TCodigoScroll codigo;
     switch (Accion) {
-    case QAbstractSlider::SliderSingleStepSub: codigo = TCodigoScroll::LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: codigo = TCodigoScroll::LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: codigo = TCodigoScroll::PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: codigo = TCodigoScroll::PageDown; break;
-    case QAbstractSlider::SliderToMinimum: codigo = TCodigoScroll::Top; break;
-    case QAbstractSlider::SliderToMaximum: codigo = TCodigoScroll::Bottom; break;
-    default: return;   // a drag: the thumb follows the mouse until released
+    case QAbstractSlider::SliderSingleStepSub:
+        codigo = TCodigoScroll::LineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        codigo = TCodigoScroll::LineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        codigo = TCodigoScroll::PageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        codigo = TCodigoScroll::PageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        codigo = TCodigoScroll::Top;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        codigo = TCodigoScroll::Bottom;
+        break;
+    default:
+        return; // a drag: the thumb follows the mouse until released
     }
     fw::ui::EjecutarProtegido([&] { Mensaje_VScroll(codigo); });
     // The slider would otherwise apply the step to the thumb after us.

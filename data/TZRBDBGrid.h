@@ -20,15 +20,14 @@
 #include "data/TZRBDataSource.h"
 #include "platform/widgets/TDBGrid.h"
 
-#include <QObject>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QAction;
-
 
 // A request of the vertical scroll bar.
 enum class TCodigoScroll { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };

@@ -131,8 +131,8 @@ QString TextoErrorXlsxExportar(lxw_error Error)
 // The workbook: one sheet, titles in the first row, then one row per
 // record. Answers false with the message in Error when the file could not
 // be created (Creado false) or written.
-bool EscribirXlsxExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columnas, const QString& Archivo,
-                          bool& Creado, QString& Error)
+bool EscribirXlsxExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columnas, const QString& Archivo, bool& Creado,
+                          QString& Error)
 {
     QList<TField*> campos;
     for (const TColumnaExportar& c : Columnas)

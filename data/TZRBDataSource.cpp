@@ -1,8 +1,8 @@
 #include "data/TZRBDataSource.h"
 
 #include "platform/db/DbError.h"
-#include "platform/widgets/MessageService.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/MessageService.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -137,7 +137,7 @@ void TZRBDataSource::ActualizarDetalles(TField* Campo, TZRBTable* Unica)
             if (tabla->MasterSource() == this)
                 detalles << tabla;
             else if (tabla != propia && tabla->MyDataSource == this)
-                tabla->MyDataSource = nullptr;   // another data source shows it now
+                tabla->MyDataSource = nullptr; // another data source shows it now
         }
     }
 
@@ -155,7 +155,7 @@ void TZRBDataSource::AplicarRangoDetalle(TZRBTable& Detalle, TField* Campo)
     if (nombres.isEmpty())
         return;
     if (Campo && !nombres.contains(Campo->FieldName(), Qt::CaseInsensitive))
-        return;   // a field the detail does not follow
+        return; // a field the detail does not follow
     fw::dataset::TDataSet* maestro = DataSet();
     if (!maestro)
         return;

@@ -14,10 +14,10 @@ fw::db::TDbServerConfig& ConfiguracionDelProceso()
 
 TZRBDatabase::TZRBDatabase(QObject* Owner) : QObject(Owner)
 {
-    fParams = QStringList{QStringLiteral("ALIAS NAME="),  QStringLiteral("DATABASE NAME="),
-                          QStringLiteral("DRIVER NAME="), QStringLiteral("SERVER NAME="),
-                          QStringLiteral("USER NAME="),   QStringLiteral("HOST NAME="),
-                          QStringLiteral("PASSWORD=")};
+    fParams =
+        QStringList{QStringLiteral("ALIAS NAME="),  QStringLiteral("DATABASE NAME="), QStringLiteral("DRIVER NAME="),
+                    QStringLiteral("SERVER NAME="), QStringLiteral("USER NAME="),     QStringLiteral("HOST NAME="),
+                    QStringLiteral("PASSWORD=")};
 }
 
 TZRBDatabase::~TZRBDatabase()
@@ -32,13 +32,34 @@ void TZRBDatabase::AsignarPropiedad(QString& Campo, const QString& NombreParam, 
         ParamsChange();
 }
 
-void TZRBDatabase::SetAliasName(const QString& Valor) { AsignarPropiedad(fAliasName, QStringLiteral("ALIAS NAME"), Valor); }
-void TZRBDatabase::SetDatabaseName(const QString& Valor) { AsignarPropiedad(fDatabaseName, QStringLiteral("DATABASE NAME"), Valor); }
-void TZRBDatabase::SetDriverName(const QString& Valor) { AsignarPropiedad(fDriverName, QStringLiteral("DRIVER NAME"), Valor); }
-void TZRBDatabase::SetServerName(const QString& Valor) { AsignarPropiedad(fServerName, QStringLiteral("SERVER NAME"), Valor); }
-void TZRBDatabase::SetUserName(const QString& Valor) { AsignarPropiedad(fUserName, QStringLiteral("USER NAME"), Valor); }
-void TZRBDatabase::SetHostName(const QString& Valor) { AsignarPropiedad(fHostName, QStringLiteral("HOST NAME"), Valor); }
-void TZRBDatabase::SetPassword(const QString& Valor) { AsignarPropiedad(fPassword, QStringLiteral("PASSWORD"), Valor); }
+void TZRBDatabase::SetAliasName(const QString& Valor)
+{
+    AsignarPropiedad(fAliasName, QStringLiteral("ALIAS NAME"), Valor);
+}
+void TZRBDatabase::SetDatabaseName(const QString& Valor)
+{
+    AsignarPropiedad(fDatabaseName, QStringLiteral("DATABASE NAME"), Valor);
+}
+void TZRBDatabase::SetDriverName(const QString& Valor)
+{
+    AsignarPropiedad(fDriverName, QStringLiteral("DRIVER NAME"), Valor);
+}
+void TZRBDatabase::SetServerName(const QString& Valor)
+{
+    AsignarPropiedad(fServerName, QStringLiteral("SERVER NAME"), Valor);
+}
+void TZRBDatabase::SetUserName(const QString& Valor)
+{
+    AsignarPropiedad(fUserName, QStringLiteral("USER NAME"), Valor);
+}
+void TZRBDatabase::SetHostName(const QString& Valor)
+{
+    AsignarPropiedad(fHostName, QStringLiteral("HOST NAME"), Valor);
+}
+void TZRBDatabase::SetPassword(const QString& Valor)
+{
+    AsignarPropiedad(fPassword, QStringLiteral("PASSWORD"), Valor);
+}
 void TZRBDatabase::SetAutenticacionWindows(const QString& Valor)
 {
     AsignarPropiedad(fAutenticacionWindows, QStringLiteral("AUTENTICACION WINDOWS"), Valor);

@@ -1,12 +1,12 @@
 #include "data/TZRBQuery.h"
 
-#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/ResultadoConsulta.h"
 #include "data/TZRBDatabase.h"
-#include "platform/widgets/MessageService.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/MessageService.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ fw::db::TDbException ErrorDeConsulta(const QString& Texto)
 
 } // namespace
 
-TZRBQuery::TZRBQuery(QObject* Owner) : TDataSet(Owner) {}
+TZRBQuery::TZRBQuery(QObject* Owner) : TDataSet(Owner) { }
 
 TZRBQuery::~TZRBQuery()
 {

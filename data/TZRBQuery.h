@@ -9,8 +9,8 @@
 // ExecSQL runs a statement that returns none. Both throw
 // fw::db::TDbException on an engine error for the statement services to
 // report.
-#include "platform/dataset/DataSet.h"
 #include "data/TZRBDatabase.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/DbConnection.h"
 
 #include <QPointer>

@@ -48,8 +48,8 @@ void TZRBTable::InternalOpen()
         TZRBTableInterno::PartesNombre(*this, c, logica, tabla);
         if (contexto) {
             const QString base = NombreSQLTieneBase() ? logica
-                                 : fDatabase            ? fDatabase->DatabaseName()
-                                                        : (fDatabaseName.isEmpty() ? logica : fDatabaseName);
+                                 : fDatabase          ? fDatabase->DatabaseName()
+                                                      : (fDatabaseName.isEmpty() ? logica : fDatabaseName);
             if (contexto->CreacionTablaOK(tabla, base, QString(), contexto->CodigoEmpresaActual()))
                 TZRBTableInterno::LeerCatalogo(*this);
         }
@@ -149,14 +149,15 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     }
     const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
     QVariantList parametros;
-    const QString condicion = CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros);
+    const QString condicion =
+        CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros);
     QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     if (filas.isEmpty())
         return false;
     T.fNumRegistrosBloque = QString::number(n);
     d.Filas = std::move(filas);
     d.Pos = 0;
-    d.Inicio = false;   // not known: the next move back asks
+    d.Inicio = false; // not known: the next move back asks
     d.Fin = d.Filas.size() < n;
     d.Completo = false;
     d.Recargar = false;
@@ -167,8 +168,9 @@ namespace zrbTable {
 
 int CapacidadVentana(const TZRBTable& T)
 {
-    return 2 * std::max(TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueInicial),
-                        TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueContiguo));
+    return 2
+           * std::max(TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueInicial),
+                      TZRBTableInterno::TamanoBloque(T.NumRegistrosBloqueContiguo));
 }
 
 } // namespace zrbTable

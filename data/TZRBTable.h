@@ -137,10 +137,9 @@ public:
     void ApplyRange() { SetRange(fInicioRango, fFinRango); }
     bool FindKey(const QVariantList& KeyValues);
     void FindNearest(const QVariantList& KeyValues);
-    bool Locate(const QString& KeyFields, const QVariant& KeyValues,
-                fw::dataset::TLocateOptions Options = {}) override;
+    bool Locate(const QString& KeyFields, const QVariant& KeyValues, fw::dataset::TLocateOptions Options = {}) override;
     QVariant Lookup(const QString& KeyFields, const QVariant& KeyValues, const QString& ResultFields) override;
-    void FreeBookmark(const fw::dataset::TBookmark&) {}
+    void FreeBookmark(const fw::dataset::TBookmark&) { }
     // "TZRBTable" followed by the current key's texts, one a line (CR LF).
     QString BookMark() const;
     void SetBookMark(const QString& Valor);

@@ -3,12 +3,12 @@
 // the table's re-opens.
 #include "data/TZRBTable_Interno.h"
 
-#include "helpers/Textos.h"
 #include "data/AccesoDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
-#include "platform/widgets/MessageService.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/MessageService.h"
 
 namespace zrbTableConexion {
 
@@ -159,7 +159,7 @@ void TZRBTable::RestaurarPropiedadesCampos()
         const int igual = linea.indexOf(QLatin1Char('='));
         fw::dataset::TField* campo = FindField(linea.left(igual));
         if (igual < 0 || !campo)
-            continue;   // a field that no longer exists
+            continue; // a field that no longer exists
         const QStringList partes = linea.mid(igual + 1).split(QLatin1Char(','));
         if (partes.value(2) == QLatin1String("ReadOnly"))
             campo->ReadOnly = true;

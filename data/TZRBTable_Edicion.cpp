@@ -14,8 +14,8 @@
 #include <cmath>
 #include <limits>
 
-using fw::db::TColumnKind;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 
 namespace zrbTableEdicion {
 
@@ -29,11 +29,15 @@ QVariant ValorNeutro(const QVariant& V, TColumnKind Tipo)
 {
     const bool nulo = !V.isValid() || V.isNull();
     switch (Tipo) {
-    case TColumnKind::Text: case TColumnKind::Memo:
-        return nulo ? QVariant(QStringLiteral("")) : V;   // empty, not a null text
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
+        return nulo ? QVariant(QStringLiteral("")) : V; // empty, not a null text
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
         return nulo ? QVariant(0) : V;
-    case TColumnKind::Float: case TColumnKind::Decimal:
+    case TColumnKind::Float:
+    case TColumnKind::Decimal:
         return nulo || V.toDouble() == std::numeric_limits<double>::infinity() ? QVariant(0.0) : V;
     default:
         return V;
@@ -51,11 +55,14 @@ bool MismoValorEdicion(const QVariant& A, const QVariant& B, TColumnKind Tipo)
     if (EsNuloEdicion(A) || EsNuloEdicion(B))
         return EsNuloEdicion(A) && EsNuloEdicion(B);
     switch (Tipo) {
-    case TColumnKind::Text: case TColumnKind::Memo:
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
         return A.toString().compare(B.toString(), Qt::CaseInsensitive) == 0;
-    case TColumnKind::Float: case TColumnKind::Decimal:
+    case TColumnKind::Float:
+    case TColumnKind::Decimal:
         return std::fabs(A.toDouble() - B.toDouble()) <= 1e-9 * std::max(1.0, std::fabs(A.toDouble()));
-    case TColumnKind::DateTime: case TColumnKind::Time:
+    case TColumnKind::DateTime:
+    case TColumnKind::Time:
         return A.toDateTime() == B.toDateTime() && A.toTime() == B.toTime();
     default:
         return A == B || A.toString() == B.toString();
@@ -209,10 +216,10 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
         // Not written: the row as the server has it now tells why.
         const std::optional<TFila> actual = TZRBTableInterno::LeerFila(*this, leida);
         if (!actual)
-            Conflicto();   // deleted, or its key changed, by another user
+            Conflicto(); // deleted, or its key changed, by another user
         for (int i : cambiados)
             if (!MismoValorEdicion(actual->value(i), leida.value(i), columnas.at(i).Kind))
-                Conflicto();   // the same field changed by another user
+                Conflicto(); // the same field changed by another user
         // Only other fields changed: this user's fields go over the row as
         // it is now.
         Ejecutar(*this, c, actualizacion(false), &escritas);

@@ -49,7 +49,7 @@ void TZRBTable::SetFiltered(bool Valor)
         return;
     d->Recargar = true;
     TZRBTableInterno::InstalarGanchos(*this);
-    TDataSet::SetFiltered(Valor);   // goes to the first row, read again
+    TDataSet::SetFiltered(Valor); // goes to the first row, read again
 }
 
 void TZRBTable::SetFiltroWHERE(const QString& Valor)
@@ -153,8 +153,7 @@ void TZRBTableInterno::Filtrar(TZRBTable& T, bool& Accept)
 
 namespace zrbTableFiltros {
 
-template <typename V>
-bool CompararFiltro(const V& Campo, const QString& Op, const V& Valor, bool& Resultado)
+template <typename V> bool CompararFiltro(const V& Campo, const QString& Op, const V& Valor, bool& Resultado)
 {
     if (Op == QLatin1String(">="))
         Resultado = Campo >= Valor;
@@ -197,7 +196,8 @@ bool TZRBTable::CumpleFiltroCalculado()
             CompararFiltro(QStringLiteral("'") + texto + QLatin1Char('\''), op, valor, accept);
             break;
         }
-        case TColumnKind::DateTime: case TColumnKind::Time: {
+        case TColumnKind::DateTime:
+        case TColumnKind::Time: {
             QDateTime fecha;
             if (!fw::dataset::LeerFechaHora(sinComillas, fecha))
                 throw fw::dataset::TDataSetError(QStringLiteral("'") + sinComillas
@@ -205,13 +205,15 @@ bool TZRBTable::CumpleFiltroCalculado()
             CompararFiltro(campo->AsDateTime(), op, fecha, accept);
             break;
         }
-        case TColumnKind::Integer: case TColumnKind::SmallInt: {
+        case TColumnKind::Integer:
+        case TColumnKind::SmallInt: {
             bool ok = false;
             const int n = sinComillas.toInt(&ok);
             CompararFiltro(campo->AsInteger(), op, ok ? n : 0, accept);
             break;
         }
-        case TColumnKind::Float: case TColumnKind::Decimal: {
+        case TColumnKind::Float:
+        case TColumnKind::Decimal: {
             long double x = 0;
             if (!fw::dataset::LeerNumero(sinComillas, x))
                 x = 0;
@@ -219,7 +221,7 @@ bool TZRBTable::CumpleFiltroCalculado()
             break;
         }
         default:
-            break;   // other kinds leave the verdict as it was
+            break; // other kinds leave the verdict as it was
         }
         if (todos ? !accept : accept)
             break;

@@ -18,8 +18,8 @@
 #include <QSqlQuery>
 #include <QVarLengthArray>
 
-using fw::db::TColumnKind;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 
 namespace zrbTableIndices {
 
@@ -206,12 +206,13 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     };
     bool filaDeValores = true;
     for (int i = 0; i < n; ++i)
-        filaDeValores = filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull()
-                        && (haciaDelante || CampoSinNulos(i));
+        filaDeValores =
+            filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull() && (haciaDelante || CampoSinNulos(i));
     if (filaDeValores) {
         if (n == 1) {
             Parametros << valores.first();
-            return QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador + QStringLiteral(" ?)");
+            return QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador
+                   + QStringLiteral(" ?)");
         }
         QStringList campos, marcas;
         for (int i = 0; i < n; ++i) {
@@ -298,7 +299,10 @@ void TZRBTableInterno::Traza(TZRBTable& T, const TSentenciaTabla& S)
     QStringList valores;
     for (const QVariant& v : S.Valores)
         valores << v.toString();
-    T.SentenciasEnviadas << S.Sql + (valores.isEmpty() ? QString() : QStringLiteral(" [") + valores.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    T.SentenciasEnviadas << S.Sql
+                                + (valores.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" [") + valores.join(QStringLiteral(", ")) + QLatin1Char(']'));
 }
 
 namespace zrbTableIndices {
@@ -310,11 +314,19 @@ enum class TLecturaColumna : unsigned char { Texto, Real, Entero, EnteroLargo, O
 TLecturaColumna LecturaDeColumna(TColumnKind Tipo)
 {
     switch (Tipo) {
-    case TColumnKind::Text: case TColumnKind::Memo: return TLecturaColumna::Texto;
-    case TColumnKind::Decimal: case TColumnKind::Float: return TLecturaColumna::Real;
-    case TColumnKind::Integer: case TColumnKind::SmallInt: return TLecturaColumna::Entero;
-    case TColumnKind::BigInt: return TLecturaColumna::EnteroLargo;
-    default: return TLecturaColumna::Otro;
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
+        return TLecturaColumna::Texto;
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        return TLecturaColumna::Real;
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+        return TLecturaColumna::Entero;
+    case TColumnKind::BigInt:
+        return TLecturaColumna::EnteroLargo;
+    default:
+        return TLecturaColumna::Otro;
     }
 }
 
@@ -341,57 +353,61 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
     // without a result object in between. A condition the user wrote runs
     // under its time limit.
     const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&] {
-        return c.ReadRows(S.Sql, S.Valores, n, [&](const QVariant* valores) {
-        TFila fila;
-        fila.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = valores[i];
-            if (v.isNull()) {
-                fila.emplaceBack();
-                continue;
-            }
-            // Texts, reals and integers already read as such are what the
-            // dialect would give back: they are kept (integers as the
-            // dialect narrows them) without going through it.
-            const int leido = v.typeId();
-            switch (lecturas[i]) {
-            case TLecturaColumna::Texto:
-                if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
-                    fila.emplaceBack(v);
-                    continue;
+        return c.ReadRows(
+            S.Sql, S.Valores, n,
+            [&](const QVariant* valores) {
+                TFila fila;
+                fila.reserve(n);
+                for (int i = 0; i < n; ++i) {
+                    const QVariant& v = valores[i];
+                    if (v.isNull()) {
+                        fila.emplaceBack();
+                        continue;
+                    }
+                    // Texts, reals and integers already read as such are what the
+                    // dialect would give back: they are kept (integers as the
+                    // dialect narrows them) without going through it.
+                    const int leido = v.typeId();
+                    switch (lecturas[i]) {
+                    case TLecturaColumna::Texto:
+                        if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
+                            fila.emplaceBack(v);
+                            continue;
+                        }
+                        break;
+                    case TLecturaColumna::Real:
+                        if (leido == QMetaType::Double) {
+                            fila.emplaceBack(v);
+                            continue;
+                        }
+                        fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
+                        continue;
+                    case TLecturaColumna::Entero:
+                        if (leido == QMetaType::Int) {
+                            fila.emplaceBack(v);
+                            continue;
+                        }
+                        if (leido == QMetaType::LongLong) {
+                            // Narrowed as QVariant::toInt narrows it.
+                            fila.emplaceBack(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
+                            continue;
+                        }
+                        break;
+                    case TLecturaColumna::EnteroLargo:
+                        if (leido == QMetaType::LongLong) {
+                            fila.emplaceBack(v);
+                            continue;
+                        }
+                        break;
+                    case TLecturaColumna::Otro:
+                        break;
+                    }
+                    fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind));
                 }
-                break;
-            case TLecturaColumna::Real:
-                if (leido == QMetaType::Double) {
-                    fila.emplaceBack(v);
-                    continue;
-                }
-                fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
-                continue;
-            case TLecturaColumna::Entero:
-                if (leido == QMetaType::Int) {
-                    fila.emplaceBack(v);
-                    continue;
-                }
-                if (leido == QMetaType::LongLong) {
-                    // Narrowed as QVariant::toInt narrows it.
-                    fila.emplaceBack(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
-                    continue;
-                }
-                break;
-            case TLecturaColumna::EnteroLargo:
-                if (leido == QMetaType::LongLong) {
-                    fila.emplaceBack(v);
-                    continue;
-                }
-                break;
-            case TLecturaColumna::Otro:
-                break;
-            }
-            fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind));
-        }
-        filas.append(std::move(fila));
-    }, &error); });
+                filas.append(std::move(fila));
+            },
+            &error);
+    });
     if (!ok) {
         if (!error.IsError())
             error = c.LastError();
@@ -405,13 +421,16 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
     if (!V.isValid() || V.isNull())
         return QVariant();
     switch (Clase) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt: {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt: {
         bool ok = false;
-        const qlonglong n = V.typeId() == QMetaType::QString ? V.toString().trimmed().toLongLong(&ok)
-                                                             : V.toLongLong(&ok);
+        const qlonglong n =
+            V.typeId() == QMetaType::QString ? V.toString().trimmed().toLongLong(&ok) : V.toLongLong(&ok);
         return ok ? QVariant(n) : V;
     }
-    case TColumnKind::Decimal: case TColumnKind::Float: {
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
         bool ok = false;
         QString texto = V.toString().trimmed();
         if (V.typeId() == QMetaType::QString)
@@ -419,7 +438,8 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
         const double x = V.typeId() == QMetaType::QString ? texto.toDouble(&ok) : V.toDouble(&ok);
         return ok ? QVariant(x) : V;
     }
-    case TColumnKind::Text: case TColumnKind::Memo:
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
         return V.typeId() == QMetaType::QString ? V : QVariant(V.toString());
     default:
         return V;

@@ -17,7 +17,7 @@
 struct TSentenciaTabla {
     QString Sql;
     QVariantList Valores;
-    int Limite = 0;   // the rows it reads at most (0: not limited)
+    int Limite = 0; // the rows it reads at most (0: not limited)
 };
 
 struct TZRBTable::TPrivado {
@@ -35,18 +35,18 @@ struct TZRBTable::TPrivado {
     // then the primary key's remaining fields, so that every key names one
     // row and paging by key never skips or repeats a row.
     bool OrdenResuelto = false;
-    QStringList CamposOrden;        // as the order names them
-    QStringList CamposPaginacion;   // CamposOrden + the rest of the primary key
+    QStringList CamposOrden; // as the order names them
+    QStringList CamposPaginacion; // CamposOrden + the rest of the primary key
     QVector<int> ColumnaPaginacion; // column of each paging field
-    QVector<bool> Descendente;      // per paging field
+    QVector<bool> Descendente; // per paging field
     QVector<int> ColumnaClavePrimaria;
 
     // The rows held: a window of at most two blocks of the ordered result.
     QList<fw::dataset::TFila> Filas;
     int Pos = -1;
-    bool Inicio = true;   // nothing lies before Filas.first()
-    bool Fin = true;      // nothing lies after Filas.last()
-    bool Completo = false;  // the whole result is held
+    bool Inicio = true; // nothing lies before Filas.first()
+    bool Fin = true; // nothing lies after Filas.last()
+    bool Completo = false; // the whole result is held
 
     // The values of Range's "?".
     QVariantList ValoresRango;

@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 
-using fw::db::TColumnKind;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 
 namespace zrbTableRangos {
 
@@ -70,7 +70,8 @@ QString TextoClave(const QVariant& V, TColumnKind Tipo)
         return V.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case TColumnKind::Time:
         return V.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case TColumnKind::Decimal: case TColumnKind::Float:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
         return QString::number(V.toDouble(), 'g', 17);
     default:
         return V.toString();
@@ -108,12 +109,11 @@ void TZRBTable::SetRange(const QVariantList& StartValues, const QVariantList& En
         for (int i = 0; i < n && i < StartValues.size() && i < EndValues.size(); ++i) {
             // Texts compare as the server compares key texts: without
             // regard to case.
-            const bool iguales =
-                EsNulo(desde.at(i)) ? EsNulo(hasta.at(i))
-                : EsNulo(hasta.at(i)) ? false
-                : desde.at(i).typeId() == QMetaType::QString
-                    ? desde.at(i).toString().compare(hasta.at(i).toString(), Qt::CaseInsensitive) == 0
-                    : desde.at(i) == hasta.at(i);
+            const bool iguales = EsNulo(desde.at(i))   ? EsNulo(hasta.at(i))
+                                 : EsNulo(hasta.at(i)) ? false
+                                 : desde.at(i).typeId() == QMetaType::QString
+                                     ? desde.at(i).toString().compare(hasta.at(i).toString(), Qt::CaseInsensitive) == 0
+                                     : desde.at(i) == hasta.at(i);
             if (!iguales)
                 break;
             if (!EsNulo(desde.at(i))) {
@@ -332,8 +332,8 @@ bool TZRBTable::Locate(const QString& KeyFields, const QVariant& KeyValues, fw::
     const QStringList nombres = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // One field takes its value alone or as a list of one (a position read
     // by field list holds one value per field, whatever their number).
-    const bool listaDeUno = nombres.size() == 1 && KeyValues.typeId() == QMetaType::QVariantList
-                            && KeyValues.toList().size() == 1;
+    const bool listaDeUno =
+        nombres.size() == 1 && KeyValues.typeId() == QMetaType::QVariantList && KeyValues.toList().size() == 1;
     const QVariantList valores = nombres.size() > 1 || listaDeUno ? KeyValues.toList() : QVariantList{KeyValues};
     if (KeyFields == d->CamposOrden.join(QLatin1Char(';')))
         return FindKey(valores);
@@ -409,7 +409,7 @@ void TZRBTable::SetBookMark(const QString& Valor)
     if (!Active())
         return;
     if (!Valor.startsWith(QLatin1String("TZRBTable")))
-        return;   // the dataset's own bookmarks are not texts here
+        return; // the dataset's own bookmarks are not texts here
     QStringList lineas = Valor.mid(9).split(QStringLiteral("\r\n"));
     if (!lineas.isEmpty() && lineas.last().isEmpty())
         lineas.removeLast();

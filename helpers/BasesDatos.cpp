@@ -66,10 +66,9 @@ void RestablecerAliasBasesDatos()
 bool EsTablaBaseDatosGeneral(const QString& NombreTabla)
 {
     static const QStringList tablasGenerales = {
-        QStringLiteral("EMPRESA"),  QStringLiteral("USUARIO"),  QStringLiteral("CONFAPLI"),
-        QStringLiteral("CAMPOUSR"), QStringLiteral("INCAPLIC"), QStringLiteral("NOMBTTEM"),
-        QStringLiteral("IDIOMA"),   QStringLiteral("TXIDIOMA"), QStringLiteral("MENSAJE"),
-        QStringLiteral("UDADCALC"), QStringLiteral("VPART"),    QStringLiteral("MSESSION"),
+        QStringLiteral("EMPRESA"),  QStringLiteral("USUARIO"),  QStringLiteral("CONFAPLI"), QStringLiteral("CAMPOUSR"),
+        QStringLiteral("INCAPLIC"), QStringLiteral("NOMBTTEM"), QStringLiteral("IDIOMA"),   QStringLiteral("TXIDIOMA"),
+        QStringLiteral("MENSAJE"),  QStringLiteral("UDADCALC"), QStringLiteral("VPART"),    QStringLiteral("MSESSION"),
     };
     // Qualified with the general alias: the alias must be the whole first
     // part, so that a company table such as GENERALES is not taken for one

@@ -62,7 +62,7 @@ QString TextoValorGrupo(long double Valor)
     const std::string s(buf);
     const auto e = s.find('e');
     std::string digitos = s.substr(0, 1) + s.substr(2, e - 2);
-    const int punto = std::stoi(s.substr(e + 1)) + 1;   // digits before the decimal point
+    const int punto = std::stoi(s.substr(e + 1)) + 1; // digits before the decimal point
     while (digitos.size() > 1 && digitos.back() == '0')
         digitos.pop_back();
     const QString d = QString::fromLatin1(digitos.data(), qsizetype(digitos.size()));
@@ -103,9 +103,17 @@ long double ValorTermino(QStringView Termino)
         } else {
             const long double n = NumeroFactor(factor.mid(1));
             switch (factor.at(0).unicode()) {
-            case u'*': q = q * n; break;
-            case u'/': q = q / n; if (!std::isfinite(q)) q = 0; break;
-            default: q = RedondearMultiplo(q, n); break;
+            case u'*':
+                q = q * n;
+                break;
+            case u'/':
+                q = q / n;
+                if (!std::isfinite(q))
+                    q = 0;
+                break;
+            default:
+                q = RedondearMultiplo(q, n);
+                break;
             }
         }
         primero = false;

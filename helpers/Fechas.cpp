@@ -23,27 +23,40 @@ QString DosCifras(int Valor)
     return QStringLiteral("%1").arg(Valor, 2, 10, QLatin1Char('0'));
 }
 
-const std::array<const char*, 12> kMeses = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                             "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-const std::array<const char*, 7> kDiasSemana = {"Lunes", "Martes", "Miércoles", "Jueves",
-                                                 "Viernes", "Sábado", "Domingo"};
+const std::array<const char*, 12> kMeses = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                            "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const std::array<const char*, 7> kDiasSemana = {"Lunes",   "Martes", "Miércoles", "Jueves",
+                                                "Viernes", "Sábado", "Domingo"};
 
 // Words by digit, index 0 unused where the digit 0 writes nothing.
-const std::array<const char*, 10> kUnidades = {"", "", "DOS", "TRES", "CUATRO", "CINCO",
-                                               "SEIS", "SIETE", "OCHO", "NUEVE"};
-const std::array<const char*, 10> kDiezADiecinueve = {"DIEZ", "ONCE", "DOCE", "TRECE", "CATORCE", "QUINCE",
-                                                      "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
-const std::array<const char*, 10> kVeintes = {"VEINTE", "", "VEINTIDOS", "VEINTITRES", "VEINTICUATRO",
-                                              "VEINTICINCO", "VEINTISEIS", "VEINTISIETE", "VEINTIOCHO",
-                                              "VEINTINUEVE"};
-const std::array<const char*, 10> kDecenas = {"", "", "", "TREINTA", "CUARENTA", "CINCUENTA",
-                                              "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
-const std::array<const char*, 10> kCentenasMasculinas = {"", "", "DOSCIENTOS", "TRESCIENTOS", "CUATROCIENTOS",
-                                                         "QUINIENTOS", "SEISCIENTOS", "SETECIENTOS",
-                                                         "OCHOCIENTOS", "NOVECIENTOS"};
-const std::array<const char*, 10> kCentenasFemeninas = {"", "", "DOSCIENTAS", "TRESCIENTAS", "CUATROCIENTAS",
-                                                        "QUINIENTAS", "SEISCIENTAS", "SETECIENTAS",
-                                                        "OCHOCIENTAS", "NOVECIENTAS"};
+const std::array<const char*, 10> kUnidades = {"",      "",     "DOS",   "TRES", "CUATRO",
+                                               "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+const std::array<const char*, 10> kDiezADiecinueve = {"DIEZ",   "ONCE",      "DOCE",       "TRECE",     "CATORCE",
+                                                      "QUINCE", "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+const std::array<const char*, 10> kVeintes = {"VEINTE",      "",           "VEINTIDOS",   "VEINTITRES", "VEINTICUATRO",
+                                              "VEINTICINCO", "VEINTISEIS", "VEINTISIETE", "VEINTIOCHO", "VEINTINUEVE"};
+const std::array<const char*, 10> kDecenas = {"",          "",        "",        "TREINTA", "CUARENTA",
+                                              "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+const std::array<const char*, 10> kCentenasMasculinas = {"",
+                                                         "",
+                                                         "DOSCIENTOS",
+                                                         "TRESCIENTOS",
+                                                         "CUATROCIENTOS",
+                                                         "QUINIENTOS",
+                                                         "SEISCIENTOS",
+                                                         "SETECIENTOS",
+                                                         "OCHOCIENTOS",
+                                                         "NOVECIENTOS"};
+const std::array<const char*, 10> kCentenasFemeninas = {"",
+                                                        "",
+                                                        "DOSCIENTAS",
+                                                        "TRESCIENTAS",
+                                                        "CUATROCIENTAS",
+                                                        "QUINIENTAS",
+                                                        "SEISCIENTAS",
+                                                        "SETECIENTAS",
+                                                        "OCHOCIENTAS",
+                                                        "NOVECIENTAS"};
 
 // Only the millions take the masculine words; thousands and units agree
 // with a feminine currency when the caller asks for it.
@@ -121,7 +134,6 @@ qint64 CentimosFraccion(double Fraccion)
 }
 
 } // namespace helpersFechas
-
 
 int AnioFecha(const QDateTime& Fecha)
 {

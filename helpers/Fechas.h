@@ -16,8 +16,8 @@
 
 // The parts of a date, the time of day ignored.
 int AnioFecha(const QDateTime& Fecha);
-int MesFecha(const QDateTime& Fecha);   // 1 to 12
-int DiaFecha(const QDateTime& Fecha);   // 1 to 31
+int MesFecha(const QDateTime& Fecha); // 1 to 12
+int DiaFecha(const QDateTime& Fecha); // 1 to 31
 
 // Fecha moved by Meses calendar months (back when negative). A day that
 // the target month does not have becomes that month's last day (31

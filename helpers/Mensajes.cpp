@@ -55,8 +55,7 @@ void MensajePedirDato(const QString& Texto, QString& Valor)
     fw::ui::TMessageService::Instance().Mensaje(QStringLiteral("P"), Texto, Valor, QStringLiteral("NO"));
 }
 
-void MostrarMensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
-                            const QString& Valor)
+void MostrarMensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje, const QString& Valor)
 {
     fw::ui::TMessageService::Instance().MensajeProgreso(Funcion, Titulo, Mensaje, Valor);
 }

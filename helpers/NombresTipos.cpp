@@ -8,8 +8,8 @@
 namespace helpersNombresTipos {
 
 struct TColorNombrado {
-    quint32 Valor;            // red in the low byte
-    const char* Nombre;       // what NombreColor gives
+    quint32 Valor; // red in the low byte
+    const char* Nombre; // what NombreColor gives
     const char* Aceptados[4]; // what ColorDeNombre accepts besides Nombre
 };
 
@@ -44,24 +44,55 @@ QColor ColorSistema(quint32 Elemento)
 {
     const QPalette pal = QGuiApplication::palette();
     switch (Elemento) {
-    case 0: case 15: return pal.color(QPalette::Button);            // scroll bar, button face
-    case 1: case 4: case 30: return pal.color(QPalette::Window);    // desktop, menu, menu bar
-    case 2: case 13: case 27: case 29: return pal.color(QPalette::Highlight);
-    case 3: case 10: case 11: case 28: return pal.color(QPalette::Mid);
-    case 5: return pal.color(QPalette::Base);                       // window background
-    case 6: case 21: return pal.color(QPalette::Shadow);
-    case 7: case 19: return pal.color(QPalette::WindowText);
-    case 8: return pal.color(QPalette::Text);
-    case 9: case 14: return pal.color(QPalette::HighlightedText);
-    case 12: case 16: return pal.color(QPalette::Dark);
-    case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
-    case 18: return pal.color(QPalette::ButtonText);
-    case 20: return pal.color(QPalette::Light);
-    case 22: return pal.color(QPalette::Midlight);
-    case 23: return pal.color(QPalette::ToolTipText);
-    case 24: return pal.color(QPalette::ToolTipBase);
-    case 26: return pal.color(QPalette::Link);
-    default: return QColor(0, 0, 0);
+    case 0:
+    case 15:
+        return pal.color(QPalette::Button); // scroll bar, button face
+    case 1:
+    case 4:
+    case 30:
+        return pal.color(QPalette::Window); // desktop, menu, menu bar
+    case 2:
+    case 13:
+    case 27:
+    case 29:
+        return pal.color(QPalette::Highlight);
+    case 3:
+    case 10:
+    case 11:
+    case 28:
+        return pal.color(QPalette::Mid);
+    case 5:
+        return pal.color(QPalette::Base); // window background
+    case 6:
+    case 21:
+        return pal.color(QPalette::Shadow);
+    case 7:
+    case 19:
+        return pal.color(QPalette::WindowText);
+    case 8:
+        return pal.color(QPalette::Text);
+    case 9:
+    case 14:
+        return pal.color(QPalette::HighlightedText);
+    case 12:
+    case 16:
+        return pal.color(QPalette::Dark);
+    case 17:
+        return pal.color(QPalette::Disabled, QPalette::Text); // grey text
+    case 18:
+        return pal.color(QPalette::ButtonText);
+    case 20:
+        return pal.color(QPalette::Light);
+    case 22:
+        return pal.color(QPalette::Midlight);
+    case 23:
+        return pal.color(QPalette::ToolTipText);
+    case 24:
+        return pal.color(QPalette::ToolTipBase);
+    case 26:
+        return pal.color(QPalette::Link);
+    default:
+        return QColor(0, 0, 0);
     }
 }
 
@@ -169,18 +200,31 @@ void AsignarEstilosFuente(TEstilosFuente Estilos, QFont& Fuente)
 void NombreEstiloFuente(TEstilosFuente Estilos, QString& Resultado)
 {
     switch (Estilos) {
-    case EstiloEnConjunto(TEstiloFuente::fsBold): Resultado = QStringLiteral("fsBold"); break;
-    case EstiloEnConjunto(TEstiloFuente::fsItalic): Resultado = QStringLiteral("fsItalic"); break;
-    case EstiloEnConjunto(TEstiloFuente::fsUnderline): Resultado = QStringLiteral("fsUnderline"); break;
-    case EstiloEnConjunto(TEstiloFuente::fsStrikeout): Resultado = QStringLiteral("fsStrikeout"); break;
-    default: Resultado.clear(); break;
+    case EstiloEnConjunto(TEstiloFuente::fsBold):
+        Resultado = QStringLiteral("fsBold");
+        break;
+    case EstiloEnConjunto(TEstiloFuente::fsItalic):
+        Resultado = QStringLiteral("fsItalic");
+        break;
+    case EstiloEnConjunto(TEstiloFuente::fsUnderline):
+        Resultado = QStringLiteral("fsUnderline");
+        break;
+    case EstiloEnConjunto(TEstiloFuente::fsStrikeout):
+        Resultado = QStringLiteral("fsStrikeout");
+        break;
+    default:
+        Resultado.clear();
+        break;
     }
 }
 
 quint8 EstiloFuente(const QString& Nombre)
 {
     static const char* const nombres[4][2] = {
-        {"fsBold", "Negrita"}, {"fsItalic", "Italica"}, {"fsUnderline", "Subrayado"}, {"fsStrikeout", "Tachado"},
+        {"fsBold", "Negrita"},
+        {"fsItalic", "Italica"},
+        {"fsUnderline", "Subrayado"},
+        {"fsStrikeout", "Tachado"},
     };
     for (quint8 i = 0; i < 4; ++i)
         if (Nombre == QLatin1String(nombres[i][0]) || Nombre == QLatin1String(nombres[i][1]))
@@ -193,9 +237,9 @@ namespace helpersNombresTipos {
 // Identifiers of the named types, by TTipoCampo order up to ftTypedBinary;
 // BCD is written as float.
 const char* const kNombresTipo[] = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency",
-    "ftFloat", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo",
-    "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary",
+    "ftUnknown", "ftString",  "ftSmallint", "ftInteger",    "ftWord",     "ftBoolean",     "ftFloat",   "ftCurrency",
+    "ftFloat",   "ftDate",    "ftTime",     "ftDateTime",   "ftBytes",    "ftVarBytes",    "ftAutoInc", "ftBlob",
+    "ftMemo",    "ftGraphic", "ftFmtMemo",  "ftParadoxOle", "ftDBaseOle", "ftTypedBinary",
 };
 constexpr int kTiposConNombre = int(sizeof kNombresTipo / sizeof kNombresTipo[0]);
 
@@ -213,16 +257,37 @@ void NombreTipoCampo(fw::db::TColumnKind TipoCampo, QString& Resultado)
     using K = fw::db::TColumnKind;
     TTipoCampo t = TTipoCampo::ftUnknown;
     switch (TipoCampo) {
-    case K::Text: t = TTipoCampo::ftString; break;
-    case K::Memo: t = TTipoCampo::ftMemo; break;
-    case K::Integer: case K::BigInt: t = TTipoCampo::ftInteger; break;
-    case K::SmallInt: t = TTipoCampo::ftSmallint; break;
-    case K::Decimal: case K::Float: t = TTipoCampo::ftFloat; break;
-    case K::DateTime: t = TTipoCampo::ftDateTime; break;
-    case K::Time: t = TTipoCampo::ftTime; break;
-    case K::Boolean: t = TTipoCampo::ftBoolean; break;
-    case K::Blob: t = TTipoCampo::ftBlob; break;
-    case K::Unknown: break;
+    case K::Text:
+        t = TTipoCampo::ftString;
+        break;
+    case K::Memo:
+        t = TTipoCampo::ftMemo;
+        break;
+    case K::Integer:
+    case K::BigInt:
+        t = TTipoCampo::ftInteger;
+        break;
+    case K::SmallInt:
+        t = TTipoCampo::ftSmallint;
+        break;
+    case K::Decimal:
+    case K::Float:
+        t = TTipoCampo::ftFloat;
+        break;
+    case K::DateTime:
+        t = TTipoCampo::ftDateTime;
+        break;
+    case K::Time:
+        t = TTipoCampo::ftTime;
+        break;
+    case K::Boolean:
+        t = TTipoCampo::ftBoolean;
+        break;
+    case K::Blob:
+        t = TTipoCampo::ftBlob;
+        break;
+    case K::Unknown:
+        break;
     }
     NombreTipoCampo(t, Resultado);
 }
@@ -242,18 +307,37 @@ fw::db::TColumnKind TipoColumnaDeTipoCampo(TTipoCampo TipoCampo)
 {
     using K = fw::db::TColumnKind;
     switch (TipoCampo) {
-    case TTipoCampo::ftString: case TTipoCampo::ftFixedChar: case TTipoCampo::ftWideString: return K::Text;
-    case TTipoCampo::ftSmallint: return K::SmallInt;
-    case TTipoCampo::ftInteger: case TTipoCampo::ftWord: case TTipoCampo::ftAutoInc: return K::Integer;
-    case TTipoCampo::ftLargeint: return K::BigInt;
-    case TTipoCampo::ftBoolean: return K::Boolean;
-    case TTipoCampo::ftFloat: return K::Float;
-    case TTipoCampo::ftCurrency: case TTipoCampo::ftBCD: return K::Decimal;
-    case TTipoCampo::ftDate: case TTipoCampo::ftDateTime: return K::DateTime;
-    case TTipoCampo::ftTime: return K::Time;
-    case TTipoCampo::ftBlob: return K::Blob;
-    case TTipoCampo::ftMemo: case TTipoCampo::ftFmtMemo: return K::Memo;
-    default: return K::Unknown;
+    case TTipoCampo::ftString:
+    case TTipoCampo::ftFixedChar:
+    case TTipoCampo::ftWideString:
+        return K::Text;
+    case TTipoCampo::ftSmallint:
+        return K::SmallInt;
+    case TTipoCampo::ftInteger:
+    case TTipoCampo::ftWord:
+    case TTipoCampo::ftAutoInc:
+        return K::Integer;
+    case TTipoCampo::ftLargeint:
+        return K::BigInt;
+    case TTipoCampo::ftBoolean:
+        return K::Boolean;
+    case TTipoCampo::ftFloat:
+        return K::Float;
+    case TTipoCampo::ftCurrency:
+    case TTipoCampo::ftBCD:
+        return K::Decimal;
+    case TTipoCampo::ftDate:
+    case TTipoCampo::ftDateTime:
+        return K::DateTime;
+    case TTipoCampo::ftTime:
+        return K::Time;
+    case TTipoCampo::ftBlob:
+        return K::Blob;
+    case TTipoCampo::ftMemo:
+    case TTipoCampo::ftFmtMemo:
+        return K::Memo;
+    default:
+        return K::Unknown;
     }
 }
 
@@ -263,14 +347,26 @@ int AnchoCampo(const fw::dataset::TField* Campo)
     if (!Campo)
         return 0;
     switch (Campo->DataType()) {
-    case K::Integer: case K::BigInt: case K::Float: case K::Decimal: return 13;
-    case K::SmallInt: return 5;
-    case K::DateTime: case K::Memo: return 10;
-    case K::Time: return 8;
+    case K::Integer:
+    case K::BigInt:
+    case K::Float:
+    case K::Decimal:
+        return 13;
+    case K::SmallInt:
+        return 5;
+    case K::DateTime:
+    case K::Memo:
+        return 10;
+    case K::Time:
+        return 8;
     // A text column without a length is shown as wide as a memo.
-    case K::Text: return Campo->Size() > 0 ? Campo->Size() + 1 : 10;
-    case K::Boolean: return 2;
-    case K::Blob: case K::Unknown: return 0;
+    case K::Text:
+        return Campo->Size() > 0 ? Campo->Size() + 1 : 10;
+    case K::Boolean:
+        return 2;
+    case K::Blob:
+    case K::Unknown:
+        return 0;
     }
     return 0;
 }

@@ -12,7 +12,9 @@
 #include <QFont>
 #include <QString>
 
-namespace fw::dataset { class TField; }
+namespace fw::dataset {
+class TField;
+}
 
 // Colours.
 // The QColor of a stored value; system colours are resolved through the
@@ -61,9 +63,32 @@ quint8 EstiloFuente(const QString& Nombre);
 // name them, in their traditional order from 0; types after ftTypedBinary
 // have no name of their own here.
 enum class TTipoCampo {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
-    ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,
-    ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftParadoxOle,
+    ftDBaseOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint
 };
 // The type's identifier: "ftString", "ftSmallint"...; the BCD type gives
 // "ftFloat", so definitions built from it hold float columns; ftUnknown and

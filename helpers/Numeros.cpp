@@ -1,8 +1,8 @@
 #include "helpers/Numeros.h"
 
 #include "helpers/Mensajes.h"
-#include "platform/format/Regional.h"
 #include "helpers/Textos.h"
+#include "platform/format/Regional.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,9 +23,17 @@ std::array<QString, kNumeroPlantillasNumericas>& PlantillasNumericas()
 bool EsEnteroMetaNumeros(int Tipo)
 {
     switch (Tipo) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
@@ -191,8 +199,7 @@ void VariantASQL(const QVariant& Valor, const QString& Opciones, QString& Result
     // Dates and times: ISO text that SQLite and PostgreSQL both read, never a
     // month-first date; the empty date is NULL in the database.
     if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate) {
-        const QDateTime fecha = tipo == QMetaType::QDate ? QDateTime(Valor.toDate(), QTime(0, 0))
-                                                         : Valor.toDateTime();
+        const QDateTime fecha = tipo == QMetaType::QDate ? QDateTime(Valor.toDate(), QTime(0, 0)) : Valor.toDateTime();
         if (Valor.isNull() || fw::EsFechaVacia(fecha)) {
             Resultado = QStringLiteral("NULL");
             return;
@@ -228,7 +235,7 @@ void VariantATexto(const QVariant& Valor, QString& Resultado)
     if (EsListaMetaNumeros(Valor))
         Resultado = TextoGeneralNumeros(PrimerElementoNumeros(Valor));
     else if (tipo == QMetaType::UChar)
-        Resultado.clear();  // a byte value has no text of its own
+        Resultado.clear(); // a byte value has no text of its own
     else
         Resultado = TextoGeneralNumeros(Valor);
 }
@@ -244,9 +251,12 @@ double VariantAFloat(const QVariant& Valor)
         return TextoAFloatDef(Valor.toString());
     if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate || tipo == QMetaType::QTime) {
         QDateTime f;
-        if (tipo == QMetaType::QDateTime) f = Valor.toDateTime();
-        else if (tipo == QMetaType::QDate) f = QDateTime(Valor.toDate(), QTime(0, 0));
-        else f = QDateTime(fw::FechaCero().date(), Valor.toTime());
+        if (tipo == QMetaType::QDateTime)
+            f = Valor.toDateTime();
+        else if (tipo == QMetaType::QDate)
+            f = QDateTime(Valor.toDate(), QTime(0, 0));
+        else
+            f = QDateTime(fw::FechaCero().date(), Valor.toTime());
         if (fw::EsFechaVacia(f))
             return 0;
         const qint64 dias = fw::FechaCero().date().daysTo(f.date());
@@ -278,14 +288,16 @@ bool ValidarEntero(const QString& Texto, const QString& NombreDato)
 {
     int n = 0;
     return AvisarSiNumeros(LeerEnteroNumeros(Texto, n), NombreDato,
-                           QStringLiteral("¡El valor de ") + NombreDato + QStringLiteral(" es incorrecto! Repita por favor."));
+                           QStringLiteral("¡El valor de ") + NombreDato
+                               + QStringLiteral(" es incorrecto! Repita por favor."));
 }
 
 bool ValidarFloat(const QString& Texto, const QString& NombreDato)
 {
     long double v = 0;
     return AvisarSiNumeros(fw::LeerNumeroRegional(Texto, v), NombreDato,
-                           QStringLiteral("¡El valor de ") + NombreDato + QStringLiteral(" es incorrecto! Repita por favor."));
+                           QStringLiteral("¡El valor de ") + NombreDato
+                               + QStringLiteral(" es incorrecto! Repita por favor."));
 }
 
 bool ValidarFecha(const QString& Texto, const QString& NombreDato)
@@ -293,12 +305,14 @@ bool ValidarFecha(const QString& Texto, const QString& NombreDato)
     QDate fecha;
     const bool correcta = fw::LeerFechaRegional(Texto, fecha) && fecha > QDate(1890, 1, 1);
     return AvisarSiNumeros(correcta, NombreDato,
-                           QStringLiteral("¡La fecha de ") + NombreDato + QStringLiteral(" es incorrecta! Repita por favor."));
+                           QStringLiteral("¡La fecha de ") + NombreDato
+                               + QStringLiteral(" es incorrecta! Repita por favor."));
 }
 
 bool ValidarHora(const QString& Texto, const QString& NombreDato)
 {
     QTime hora;
     return AvisarSiNumeros(fw::LeerHoraRegional(Texto, hora), NombreDato,
-                           QStringLiteral("¡La hora de ") + NombreDato + QStringLiteral(" es incorrecta! Repita por favor."));
+                           QStringLiteral("¡La hora de ") + NombreDato
+                               + QStringLiteral(" es incorrecta! Repita por favor."));
 }

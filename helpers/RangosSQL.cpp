@@ -1,8 +1,8 @@
 #include "helpers/RangosSQL.h"
 
 #include "helpers/Numeros.h"
-#include "platform/format/Regional.h"
 #include "helpers/Textos.h"
+#include "platform/format/Regional.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,8 +57,8 @@ QString RealSQLRangos(double Valor)
 // the years 1 to 9999, or unreadable, it is the empty date.
 QDate FechaRangos(const QString& Limite)
 {
-    constexpr long double kPrimerDiaRangos = -693593;   // 1 January 0001
-    constexpr long double kUltimoDiaRangos = 2958465;   // 31 December 9999
+    constexpr long double kPrimerDiaRangos = -693593; // 1 January 0001
+    constexpr long double kUltimoDiaRangos = 2958465; // 31 December 9999
     const QDate cero = fw::FechaCero().date();
     long double dias = 0;
     if (fw::LeerNumeroRegional(Limite, dias)) {
@@ -226,15 +226,17 @@ void CondicionRango(const QString& Campo, const QString& Desde, const QString& H
         break;
     }
 
-    const QString campo = clase == TClaseRango::CastEntero ? QStringLiteral("CAST(") + Campo + QStringLiteral(" AS INTEGER)")
-                                                           : Campo;
+    const QString campo =
+        clase == TClaseRango::CastEntero ? QStringLiteral("CAST(") + Campo + QStringLiteral(" AS INTEGER)") : Campo;
     QString c;
     if (d == h)
         c = u'(' + campo + QStringLiteral(" = ") + d + u')';
     else if (clase == TClaseRango::CastEntero)
-        c = u'(' + campo + QStringLiteral(" >= ") + d + QStringLiteral(" AND  ") + campo + QStringLiteral(" <= ") + h + u')';
+        c = u'(' + campo + QStringLiteral(" >= ") + d + QStringLiteral(" AND  ") + campo + QStringLiteral(" <= ") + h
+            + u')';
     else
-        c = u'(' + campo + QStringLiteral(" >= ") + d + QStringLiteral(" AND ") + campo + QStringLiteral(" <= ") + h + u')';
+        c = u'(' + campo + QStringLiteral(" >= ") + d + QStringLiteral(" AND ") + campo + QStringLiteral(" <= ") + h
+            + u')';
     if (conNulos)
         c = u'(' + c + QStringLiteral(" OR (") + Campo + QStringLiteral(" IS NULL))");
     Condicion = c;

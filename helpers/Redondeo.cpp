@@ -22,7 +22,7 @@ long double Redondear(long double Valor)
             r += 1;
     }
     if (r == 0)
-        return 0;  // no negative zero
+        return 0; // no negative zero
     return positivo ? r : -r;
 }
 

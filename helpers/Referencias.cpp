@@ -28,18 +28,54 @@ QString TrasPrimeraBarra(const QString& Referencia)
 
 } // namespace helpersReferencias
 
-bool EsReferenciaOF(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OF:"); }
-bool EsReferenciaOT(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OT:"); }
-bool EsReferenciaUC(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UC:"); }
-bool EsReferenciaUE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UE:"); }
-bool EsReferenciaUI(const QString& Texto) { return helpersReferencias::Contiene(Texto, "UI:"); }
-bool EsReferenciaPP(const QString& Texto) { return helpersReferencias::Contiene(Texto, "PP:"); }
-bool EsReferenciaRE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "RE:"); }
-bool EsReferenciaAL(const QString& Texto) { return helpersReferencias::Contiene(Texto, "AL:"); }
-bool EsReferenciaPC(const QString& Texto) { return helpersReferencias::Contiene(Texto, "PC:"); }
-bool EsReferenciaII(const QString& Texto) { return helpersReferencias::Contiene(Texto, "II:"); }
-bool EsReferenciaOE(const QString& Texto) { return helpersReferencias::Contiene(Texto, "OE:"); }
-bool EsReferenciaRU(const QString& Texto) { return helpersReferencias::Contiene(Texto, "RU:"); }
+bool EsReferenciaOF(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "OF:");
+}
+bool EsReferenciaOT(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "OT:");
+}
+bool EsReferenciaUC(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "UC:");
+}
+bool EsReferenciaUE(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "UE:");
+}
+bool EsReferenciaUI(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "UI:");
+}
+bool EsReferenciaPP(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "PP:");
+}
+bool EsReferenciaRE(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "RE:");
+}
+bool EsReferenciaAL(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "AL:");
+}
+bool EsReferenciaPC(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "PC:");
+}
+bool EsReferenciaII(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "II:");
+}
+bool EsReferenciaOE(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "OE:");
+}
+bool EsReferenciaRU(const QString& Texto)
+{
+    return helpersReferencias::Contiene(Texto, "RU:");
+}
 
 void ParteReferencia(const QString& Parte, const QString& Referencia, QString& Resultado)
 {
@@ -71,13 +107,16 @@ void ParteReferencia(const QString& Parte, const QString& Referencia, QString& R
         return;
     }
 
-    struct TParteFija { const char* Parte; bool (*Prueba)(const QString&); int Token; };
+    struct TParteFija {
+        const char* Parte;
+        bool (*Prueba)(const QString&);
+        int Token;
+    };
     // Token -1: everything after the first "/" (the unit of a work order).
     static const TParteFija partes[] = {
-        {"OF", EsReferenciaOF, 0}, {"SEC", EsReferenciaOF, 1}, {"OE", EsReferenciaOE, 0},
-        {"LEX", EsReferenciaOE, 1}, {"PP", EsReferenciaPP, 0}, {"RE", EsReferenciaRE, 0},
-        {"II", EsReferenciaII, 0}, {"UC", EsReferenciaUC, -1}, {"UE", EsReferenciaUE, -1},
-        {"UI", EsReferenciaUI, -1}, {"PC", EsReferenciaPC, 0}, {"AL", EsReferenciaAL, 0},
+        {"OF", EsReferenciaOF, 0},  {"SEC", EsReferenciaOF, 1}, {"OE", EsReferenciaOE, 0}, {"LEX", EsReferenciaOE, 1},
+        {"PP", EsReferenciaPP, 0},  {"RE", EsReferenciaRE, 0},  {"II", EsReferenciaII, 0}, {"UC", EsReferenciaUC, -1},
+        {"UE", EsReferenciaUE, -1}, {"UI", EsReferenciaUI, -1}, {"PC", EsReferenciaPC, 0}, {"AL", EsReferenciaAL, 0},
     };
     if (Parte == QLatin1String("OT")) {
         const bool deOrden = EsReferenciaOT(ref) || EsReferenciaUC(ref) || EsReferenciaUE(ref) || EsReferenciaUI(ref);

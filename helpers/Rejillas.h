@@ -6,7 +6,9 @@
 
 class QObject;
 class QWidget;
-namespace fw::ui { class TDBGrid; }
+namespace fw::ui {
+class TDBGrid;
+}
 
 // Hides the first column of the grid bound to the field NombreCampo (field
 // names compare without regard to case, as everywhere in the program);

@@ -76,8 +76,9 @@ QRegularExpression PatronExpresion(const QString& Patron)
         else
             re += QRegularExpression::escape(QString(c));
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption
-                                                                           | QRegularExpression::DotMatchesEverythingOption);
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
 }
 
 QStringList EntradasQueCasan(const QDir& Carpeta, const QRegularExpression& Patron, QDir::Filters Filtros)
@@ -135,8 +136,7 @@ QString MensajeInicioPrograma(int Codigo, const QString& Programa)
     case kCaminoNoEncontrado:
         return QStringLiteral("El camino(path) del archivo ") + Programa + QStringLiteral(" no ha sido encontrado.");
     case kArchivoNoValido:
-        return QStringLiteral("El archivo ") + Programa
-            + QStringLiteral(" no es válido o no es una aplicación Win32.");
+        return QStringLiteral("El archivo ") + Programa + QStringLiteral(" no es válido o no es una aplicación Win32.");
     default:
         return QStringLiteral("Error desconocido de tipo ") + QString::number(Codigo) + u'.';
     }
@@ -248,7 +248,6 @@ constexpr int kPuntosPorPulgadaDefecto = 96;
 
 } // namespace helpersSistema
 
-
 bool CopiarArchivo(const QString& Origen, const QString& Destino)
 {
     QFile origen(Origen);
@@ -343,7 +342,7 @@ void EjecutarPrograma(const QString& Programa, const QString& Modo)
     // the words are still read in their old order so that "Oculto" loses
     // to either, as it always did.
     const bool oculto = !Modo.contains(QLatin1String("Minimizado")) && !Modo.contains(QLatin1String("Maximizado"))
-        && Modo.contains(QLatin1String("Oculto"));
+                        && Modo.contains(QLatin1String("Oculto"));
     QStringList argumentos = QProcess::splitCommand(Programa);
     QString ruta;
     int codigo = helpersSistema::LocalizarPrograma(argumentos.isEmpty() ? QString() : argumentos.takeFirst(), ruta);
@@ -367,7 +366,8 @@ int EjecutarProgramaEsperar(const QString& LineaComandos, int ModoVentana, const
     Q_UNUSED(Plataforma);
     QStringList argumentos = QProcess::splitCommand(LineaComandos);
     QString ruta;
-    if (argumentos.isEmpty() || helpersSistema::LocalizarPrograma(argumentos.takeFirst(), ruta) != helpersSistema::kInicioCorrecto)
+    if (argumentos.isEmpty()
+        || helpersSistema::LocalizarPrograma(argumentos.takeFirst(), ruta) != helpersSistema::kInicioCorrecto)
         return -1;
 
     auto* proceso = new QProcess;
@@ -459,9 +459,9 @@ void VersionWindows(QString& Resultado)
         base = QStringLiteral("Desconocida");
     const QString producto = QSysInfo::prettyProductName();
     Resultado = QStringLiteral("PlataformaBase=") + base + QStringLiteral("\r\n") + QStringLiteral("Plataforma=")
-        + (producto.isEmpty() ? QStringLiteral("Desconocida") : producto) + QStringLiteral("\r\n")
-        + QStringLiteral("Version=") + QSysInfo::productVersion() + QStringLiteral(" (Build ")
-        + QSysInfo::kernelVersion() + QStringLiteral(")\r\n") + QStringLiteral("Nivel=");
+                + (producto.isEmpty() ? QStringLiteral("Desconocida") : producto) + QStringLiteral("\r\n")
+                + QStringLiteral("Version=") + QSysInfo::productVersion() + QStringLiteral(" (Build ")
+                + QSysInfo::kernelVersion() + QStringLiteral(")\r\n") + QStringLiteral("Nivel=");
 }
 
 QString UsuarioSistemaOperativo()

@@ -119,7 +119,7 @@ void ReemplazarRepetido(const QString& Buscar, const QString& Reemplazo, const Q
         QString marca;
         CaracterNoUsado(Buscar + Reemplazo + Texto, marca);
         if (marca.isEmpty()) {
-            r.replace(Buscar, Reemplazo);  // no free character: one pass, never a loop
+            r.replace(Buscar, Reemplazo); // no free character: one pass, never a loop
         } else {
             hastaQueNoCambie(Buscar, marca);
             hastaQueNoCambie(marca, Reemplazo);
@@ -183,7 +183,7 @@ void SepararPalabras(const QString& Texto, QString& Resultado)
 {
     const qsizetype n = Texto.size();
     QString r;
-    qsizetype s = -1;  // where the current word began (0-based), none at first
+    qsizetype s = -1; // where the current word began (0-based), none at first
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const int clase = ClaseCaracterTextos(Texto[i]);
         if (clase == 0)

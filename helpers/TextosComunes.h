@@ -4,26 +4,62 @@
 #include <QString>
 
 // Editing a record another user holds.
-inline QString TextoRegistroBloqueado() { return QStringLiteral("¡El registro está bloqueado por otro usuario!"); }
-inline QString TextoNoModificarClave() { return QStringLiteral("¡ No se puede modificar la clave del registro !"); }
-inline QString TextoRegistroNoEliminable() { return QStringLiteral("¡ Este registro no puede eliminarse !"); }
-inline QString TextoLineaNoEliminada() { return QStringLiteral("¡No ha sido posible eliminar la línea!"); }
+inline QString TextoRegistroBloqueado()
+{
+    return QStringLiteral("¡El registro está bloqueado por otro usuario!");
+}
+inline QString TextoNoModificarClave()
+{
+    return QStringLiteral("¡ No se puede modificar la clave del registro !");
+}
+inline QString TextoRegistroNoEliminable()
+{
+    return QStringLiteral("¡ Este registro no puede eliminarse !");
+}
+inline QString TextoLineaNoEliminada()
+{
+    return QStringLiteral("¡No ha sido posible eliminar la línea!");
+}
 inline QString TextoTerminarEdicionCarpeta()
 {
     return QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!");
 }
 
 // Moving past either end of a set of records.
-inline QString TextoPrimerRegistro() { return QStringLiteral("Está Vd. en el primer registro"); }
-inline QString TextoUltimoRegistro() { return QStringLiteral("Está Vd. en el último registro"); }
+inline QString TextoPrimerRegistro()
+{
+    return QStringLiteral("Está Vd. en el primer registro");
+}
+inline QString TextoUltimoRegistro()
+{
+    return QStringLiteral("Está Vd. en el último registro");
+}
 
 // A code typed that names nothing.
-inline QString TextoNoExisteOperario() { return QStringLiteral("¡No existe el operario!"); }
-inline QString TextoNoExisteProveedor() { return QStringLiteral("¡No existe el proveedor!"); }
-inline QString TextoNoExisteOperacion() { return QStringLiteral("¡No existe la operacion!"); }
+inline QString TextoNoExisteOperario()
+{
+    return QStringLiteral("¡No existe el operario!");
+}
+inline QString TextoNoExisteProveedor()
+{
+    return QStringLiteral("¡No existe el proveedor!");
+}
+inline QString TextoNoExisteOperacion()
+{
+    return QStringLiteral("¡No existe la operacion!");
+}
 
 // Names refused before they reach a statement, and tables not created; the
 // reason follows.
-inline QString TextoNombreTablaNoValido() { return QStringLiteral("Nombre de tabla no válido: "); }
-inline QString TextoTablaNoAbierta() { return QStringLiteral("¡No ha sido posible abrir la tabla "); }
-inline QString TextoTablaNoCreada() { return QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: "); }
+inline QString TextoNombreTablaNoValido()
+{
+    return QStringLiteral("Nombre de tabla no válido: ");
+}
+inline QString TextoTablaNoAbierta()
+{
+    return QStringLiteral("¡No ha sido posible abrir la tabla ");
+}
+inline QString TextoTablaNoCreada()
+{
+    return QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ");
+}

@@ -82,8 +82,7 @@ double DiasEntre(const QDateTime& Desde, const QDateTime& Hasta)
     return double(dias) + double(ms) / double(kMilisegundosDia);
 }
 
-double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso,
-                       int Decimales)
+double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso, int Decimales)
 {
     const double dias = DiasEntre(PrimeraFechaUso, Fecha);
     if (Unidad == kDias)

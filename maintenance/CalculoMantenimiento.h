@@ -48,8 +48,7 @@ double DiasEntre(const QDateTime& Desde, const QDateTime& Hasta);
 // equipment's first use: "Dias" the days, not rounded; "Semanas", "Meses"
 // and "Años" the days / 7, / 30 and / 365 rounded to Decimales (the base
 // currency's, as the plan has always shown them); any other unit 0.
-double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso,
-                       int Decimales);
+double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso, int Decimales);
 
 // Fecha moved Anios years on (back when negative): the same day and month,
 // at midnight; 29 February becomes 28 February in a year that lacks it.
@@ -57,14 +56,14 @@ QDateTime SumarAnios(int Anios, const QDateTime& Fecha);
 
 // What the planned date of an operation's next realisation depends on.
 struct TDatosPrevision {
-    QString Unidad;                  // the plan operation's UnidadPeriodicidad
+    QString Unidad; // the plan operation's UnidadPeriodicidad
     double Periodicidad = 0;
-    QDateTime Inicio;                // the date the next period starts from
-    double PuntoUltimaRealizacion = 0;   // use units: point of the last realisation
-    double UsoAcumulado = 0;         // use units: the use up to today
+    QDateTime Inicio; // the date the next period starts from
+    double PuntoUltimaRealizacion = 0; // use units: point of the last realisation
+    double UsoAcumulado = 0; // use units: the use up to today
     QDateTime PrimeraFechaUso;
     QDateTime UltimaFechaUso;
-    QDateTime Hoy;                   // today, at midnight
+    QDateTime Hoy; // today, at midnight
 };
 
 // The use per day that a use-unit forecast assumes: from the use since the

@@ -2,13 +2,13 @@
 #include "maintenance/MaestrosMantenimiento.h"
 
 #include "common/startup/TfMANTMENU.h"
+#include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
-#include "data/TModuloDatos.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
@@ -24,8 +24,7 @@ class TFiltroEventoMaestros : public QObject {
 public:
     TFiltroEventoMaestros(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion)
         : QObject(Padre), fTipo(Tipo), fAccion(std::move(Accion))
-    {
-    }
+    { }
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
         if (Evento->type() != fTipo || !fAccion)

@@ -2,8 +2,8 @@
 #include "maintenance/PantallasMantenimiento.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
 #include "data/TZRBDBGrid.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TfMANTAVER.h"
 #include "platform/dataset/DataSet.h"
@@ -38,14 +38,12 @@ void AgregarFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, Q
         Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorIgualA"),
                           QStringLiteral("Filtrar Registros por Valor &Igual a..."),
                           QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    FiltrarRegistrosporValorDesde =
-        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorDesde"),
-                          QStringLiteral("Filtrar Registros por Valor &Desde..."),
-                          QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    FiltrarRegistrosporValorHasta =
-        Form->AgregarItem(Menu, QStringLiteral("FiltrarRegistrosporValorHasta"),
-                          QStringLiteral("Filtrar Registros por Valor &Hasta..."),
-                          QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    FiltrarRegistrosporValorDesde = Form->AgregarItem(
+        Menu, QStringLiteral("FiltrarRegistrosporValorDesde"), QStringLiteral("Filtrar Registros por Valor &Desde..."),
+        QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    FiltrarRegistrosporValorHasta = Form->AgregarItem(
+        Menu, QStringLiteral("FiltrarRegistrosporValorHasta"), QStringLiteral("Filtrar Registros por Valor &Hasta..."),
+        QStringLiteral("FiltrarRegistrosporValorClick"), QKeySequence(Qt::CTRL | Qt::Key_H));
     Form->AgregarSeparador(Menu);
     CancelarFiltros1 = Form->AgregarItem(Menu, QStringLiteral("CancelarFiltros1"), QStringLiteral("&Cancelar Filtros"),
                                          QStringLiteral("CancelarFiltros1Click"));
@@ -64,8 +62,8 @@ bool AtajoFiltrosRejilla(fw::ui::TForm* Form, QMenu* Menu, TZRBDBGrid* Grid, int
     if (activo != Grid && !Grid->isAncestorOf(activo))
         return false;
     const QKeySequence atajo(QKeyCombination(Shift & ~Qt::KeypadModifier, Qt::Key(Key)));
-    for (const char* nombre : {"FiltrarRegistrosporValorIgualA", "FiltrarRegistrosporValorDesde",
-                               "FiltrarRegistrosporValorHasta"})
+    for (const char* nombre :
+         {"FiltrarRegistrosporValorIgualA", "FiltrarRegistrosporValorDesde", "FiltrarRegistrosporValorHasta"})
         for (QAction* item : Menu->actions())
             if (item->objectName() == QLatin1String(nombre) && item->shortcut() == atajo && item->isEnabled()) {
                 Key = 0;

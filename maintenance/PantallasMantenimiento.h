@@ -6,8 +6,8 @@
 // and the notice opened by number. (The equipment range of a selection is
 // the query screens' own: TfFormularioConsulta.)
 #include <QString>
-#include <Qt>
 #include <QVariant>
+#include <Qt>
 #include <functional>
 
 class QAction;
@@ -16,8 +16,13 @@ class QLineEdit;
 class QMenu;
 class QObject;
 class TZRBDBGrid;
-namespace fw::dataset { class TDataSet; }
-namespace fw::ui { class TForm; struct TColumn; }
+namespace fw::dataset {
+class TDataSet;
+}
+namespace fw::ui {
+class TForm;
+struct TColumn;
+} // namespace fw::ui
 
 namespace pantallasMantenimiento {
 

@@ -146,11 +146,11 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
         tipoPartes = QStringLiteral(" AND TipoMantenimiento = ?");
         valoresPartes << tipos.first();
     }
-    const QList<QVariantList> partes = FilasPizarra(
-        QStringLiteral("SELECT CodigoEquipo, TipoMantenimiento, Fecha, NumeroParte FROM PMPARTEO WHERE "
-                       "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Fecha >= ? AND Fecha <= ?")
-            + tipoPartes + QStringLiteral(" ORDER BY CodigoEquipo, Fecha, NumeroParte"),
-        valoresPartes, pizarra);
+    const QList<QVariantList> partes =
+        FilasPizarra(QStringLiteral("SELECT CodigoEquipo, TipoMantenimiento, Fecha, NumeroParte FROM PMPARTEO WHERE "
+                                    "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Fecha >= ? AND Fecha <= ?")
+                         + tipoPartes + QStringLiteral(" ORDER BY CodigoEquipo, Fecha, NumeroParte"),
+                     valoresPartes, pizarra);
     QList<TSituacionOperacionPlan> plan;
     if (P.Preventivo && pizarra.Correcta) {
         std::unique_ptr<TMDMantenimiento> propio;

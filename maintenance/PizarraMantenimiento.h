@@ -28,8 +28,8 @@
 namespace pizarra {
 
 struct TParametrosPizarra {
-    QDateTime DesdeFecha;   // at midnight, already adjusted (DesdeFechaAjustada)
-    QDateTime HastaFecha;   // at midnight
+    QDateTime DesdeFecha; // at midnight, already adjusted (DesdeFechaAjustada)
+    QDateTime HastaFecha; // at midnight
     TTipoPeriodo TipoPeriodo = TTipoPeriodo::Semanas;
     bool Preventivo = true;
     bool Correctivo = true;
@@ -48,7 +48,7 @@ struct TParametrosPizarra {
 
 struct TFilaPizarra {
     QString CodigoEquipo;
-    QString TipoMantenimiento;   // "Correctivo" or "Preventivo"
+    QString TipoMantenimiento; // "Correctivo" or "Preventivo"
     QString DescripcionEquipo;
     // Cell 0 is "Anterior", 1 to 53 the periods.
     std::array<TCeldaPizarra, kPeriodos + 1> Celdas;

@@ -77,8 +77,7 @@ QList<TColumnaPeriodo> ColumnasPeriodos(const QDateTime& DesdeFecha, TTipoPeriod
     return columnas;
 }
 
-int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
-                 TTipoPeriodo Tipo)
+int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha, TTipoPeriodo Tipo)
 {
     const QDate dia = DiaPizarra(Fecha);
     const QDate desde = DiaPizarra(DesdeFecha);

@@ -60,8 +60,7 @@ QString AbreviaturaMes(int Mes);
 // The column of a date: 0 before the from-date, 53 after the to-date,
 // otherwise the day (by days) or 7-day span (by weeks) counted from the
 // from-date, at most 53. Only the date part of Fecha counts.
-int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
-                 TTipoPeriodo Tipo);
+int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha, TTipoPeriodo Tipo);
 
 // The marks of one cell, in the order they were found. A mark is a
 // letter, ":" and a number; marks are joined by ";". A cell keeps every
@@ -77,7 +76,7 @@ public:
 
 private:
     QStringList fMarcas;
-    int fLongitud = 0;   // of the marks joined
+    int fLongitud = 0; // of the marks joined
     bool fLlena = false;
 };
 

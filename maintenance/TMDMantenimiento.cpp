@@ -85,17 +85,16 @@ int TMDMantenimiento::DecimalesPuntos()
     return TModuloDatos::DecimalesMonedaBase;
 }
 
-QList<QVariantList> TMDMantenimiento::Filas(const QString& SentenciaSQL, const QVariantList& Valores,
-                                           bool* Correcta, bool Silencio)
+QList<QVariantList> TMDMantenimiento::Filas(const QString& SentenciaSQL, const QVariantList& Valores, bool* Correcta,
+                                            bool Silencio)
 {
     if (Correcta)
         *Correcta = false;
     if (!ModuloDatos)
         return {};
     ++fSentencias;
-    return ModuloDatos->FilasSentencia(SentenciaSQL, Valores,
-                                       Silencio ? QStringLiteral("Open,Silencio") : QStringLiteral("Open"), this,
-                                       Correcta);
+    return ModuloDatos->FilasSentencia(
+        SentenciaSQL, Valores, Silencio ? QStringLiteral("Open,Silencio") : QStringLiteral("Open"), this, Correcta);
 }
 
 QString TMDMantenimiento::CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,
@@ -161,7 +160,7 @@ double TMDMantenimiento::AcumuladoUsoEquipo(const QString& CodigoEquipo, const Q
 }
 
 double TMDMantenimiento::AcumuladoUsoEquipoMantenimiento(const QString& CodigoEquipo, const QString& UnidadMedida,
-                                                        const QDateTime& Fecha, int NumeroParte)
+                                                         const QDateTime& Fecha, int NumeroParte)
 {
     if (CodigoEquipo.isEmpty())
         return 0;
@@ -177,7 +176,7 @@ double TMDMantenimiento::AcumuladoUsoEquipoMantenimiento(const QString& CodigoEq
 }
 
 double TMDMantenimiento::AcumuladoUsoEquipoProduccion(const QString& CodigoEquipo, const QString& UnidadMedida,
-                                                     const QDateTime& Fecha)
+                                                      const QDateTime& Fecha)
 {
     return UsoProcesoEquipo(CodigoEquipo, UnidadMedida, Fecha, QStringLiteral("PARTE"),
                             QStringLiteral("SUM(TiempoEjecucion)"),
@@ -185,7 +184,7 @@ double TMDMantenimiento::AcumuladoUsoEquipoProduccion(const QString& CodigoEquip
 }
 
 double TMDMantenimiento::AcumuladoUsoEquipoFabricacion(const QString& CodigoEquipo, const QString& UnidadMedida,
-                                                      const QDateTime& Fecha)
+                                                       const QDateTime& Fecha)
 {
     return UsoProcesoEquipo(CodigoEquipo, UnidadMedida, Fecha, QStringLiteral("PARTEF"), QStringLiteral("SUM(Tiempo)"),
                             QStringLiteral("SUM(CantidadRealizada + CantidadDefectuosas)"));
@@ -215,8 +214,8 @@ QDateTime TMDMantenimiento::PrimeraFechaUso(const QString& CodigoEquipo)
     QDateTime primera = filas.isEmpty() ? QDateTime() : tmdMantenimiento::FechaDeValor(filas.first().value(0));
     const QString proceso = filas.isEmpty() ? QString() : filas.first().value(1).toString().trimmed();
     if (fw::EsFechaVacia(primera))
-        primera = Fecha(QStringLiteral("SELECT MIN(Fecha) AS Primera FROM PMUSOEQ WHERE CodigoEquipo = ?"),
-                        {CodigoEquipo});
+        primera =
+            Fecha(QStringLiteral("SELECT MIN(Fecha) AS Primera FROM PMUSOEQ WHERE CodigoEquipo = ?"), {CodigoEquipo});
     // Production can only move a known start earlier: an equipment with no
     // date of its own has no first use.
     if (fw::EsFechaVacia(primera) || proceso.isEmpty())

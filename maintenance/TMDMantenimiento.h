@@ -63,7 +63,7 @@ struct TSituacionOperacionPlan {
     int NumeroOperacion = 0;
     QString CodigoOperacion;
     QString Descripcion;
-    QDateTime FechaUltimaRealizacion;   // the last preventive report's date, else the first use
+    QDateTime FechaUltimaRealizacion; // the last preventive report's date, else the first use
     mantenimiento::TDatosPrevision Prevision;
     // The start from the last realisation (FechaUltimaRealizacion, else the
     // first use): the date FechaPrevistaProximaRealizacion counts from
@@ -138,8 +138,8 @@ public:
     // The point in a calendar unit that a date represents, counted from the
     // first use (the proposal for a new report); 0 for other units. The
     // code is not tested: without one the count starts at day 0.
-    double CalcularPuntoRealizacionSegunFecha(const QDateTime& Fecha, const QString& CodigoEquipo,
-                                              int NumeroOperacion, const QString& UnidadMedida);
+    double CalcularPuntoRealizacionSegunFecha(const QDateTime& Fecha, const QString& CodigoEquipo, int NumeroOperacion,
+                                              const QString& UnidadMedida);
     // The supplier of the latest external preventive realisation; 0 when
     // none.
     int ProveedorUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion);
@@ -193,8 +193,7 @@ public:
     // line with a category and a bound, " AND EXISTS" over the equipment's
     // groups of that category within the bounds (an empty bound is open),
     // its values appended to Valores. Empty when no line restricts.
-    static QString CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,
-                                           QVariantList& Valores);
+    static QString CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo, QVariantList& Valores);
 
     // The counts a plan reads from a table (periodicities, maintenance and
     // calibration intervals, days of warning, calibration points and

@@ -79,16 +79,16 @@ QString RangoPlan(const QString& Campo, const QString& Desde, const QString& Has
 struct TEquipoPlan {
     QDateTime FechaAlta;
     QString CodigoProceso;
-    QDateTime PrimerUso;      // usage reports, any unit
+    QDateTime PrimerUso; // usage reports, any unit
     QDateTime UltimoUso;
     QDateTime PrimeraFechaUso;
     QDateTime UltimaFechaUso;
 };
 
 struct TProcesoPlan {
-    QDateTime Primera;        // reports after 1 January 1900
-    QDateTime Ultima;         // reports up to today
-    double Horas = 0;         // up to today
+    QDateTime Primera; // reports after 1 January 1900
+    QDateTime Ultima; // reports up to today
+    double Horas = 0; // up to today
     double Piezas = 0;
 };
 
@@ -117,7 +117,7 @@ bool TSituacionOperacionPlan::Vencida() const
 }
 
 QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QString& DesdeEquipo,
-                                                                     const QString& HastaEquipo)
+                                                                      const QString& HastaEquipo)
 {
     QList<TSituacionOperacionPlan> situacion;
     const QDateTime hoy = Hoy();
@@ -138,7 +138,8 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
     // The equipment: date of entry and process.
     QHash<QString, tmdMantenimientoPlan::TEquipoPlan> equipos;
     for (const QVariantList& f :
-         Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango, valores)) {
+         Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango,
+               valores)) {
         tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(f.value(0).toString())];
         e.FechaAlta = tmdMantenimientoPlan::FechaPlan(f.value(1));
         e.CodigoProceso = f.value(2).toString().trimmed();
@@ -266,10 +267,9 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         d.UsoAcumulado = uso;
         // The point of the last realisation, as PuntoUltimaRealizacion
         // reads it.
-        d.PuntoUltimaRealizacion = EsUnidadCalendario(d.Unidad)
-                                       ? PuntoCalendario(d.Unidad, s.FechaUltimaRealizacion, e.PrimeraFechaUso,
-                                                         decimales)
-                                       : r.Punto;
+        d.PuntoUltimaRealizacion = EsUnidadCalendario(d.Unidad) ? PuntoCalendario(d.Unidad, s.FechaUltimaRealizacion,
+                                                                                  e.PrimeraFechaUso, decimales)
+                                                                : r.Punto;
         situacion.append(s);
     }
     return situacion;

@@ -3,8 +3,8 @@
 // notice.
 #include "maintenance/TMDMantenimiento.h"
 
-#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 

@@ -6,11 +6,11 @@
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIMECA.h"
@@ -48,7 +48,6 @@ bool EditandoEquipo(const TDataSet* Tabla)
 {
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
 }
-
 
 } // namespace tfCaliEqui
 
@@ -116,8 +115,7 @@ void TfCALIEQUI::EnlazarEventosEquipo()
             trasGrabar(Datos);
         TrasCambioRegistro();
     };
-    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this,
-            [this](TField* Campo) { MostrarCajas(Campo); });
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) { MostrarCajas(Campo); });
     GATablas->OnNewRecord = [this](TDataSet&) { GATablasNewRecord(GATablas); };
     GATablas->OnCalcFields = [this](TDataSet&) { GATablasCalcFields(GATablas); };
     GATablas->BeforeInsert = [this](TDataSet&) {
@@ -138,7 +136,8 @@ void TfCALIEQUI::EnlazarEventosEquipo()
             [this] { GridCalibracionDblClick(GridCalibracion); });
     for (QWidget* control : std::initializer_list<QWidget*>{EditCodigoProveedor, EditCodigoGama, EditCodigoProceso,
                                                             EditCodigoMetodoCalibracion})
-        maestrosMantenimiento::AlDobleClic(control, [this, control] { Proteger([this, control] { BuscarDatosEquipo(control); }); });
+        maestrosMantenimiento::AlDobleClic(
+            control, [this, control] { Proteger([this, control] { BuscarDatosEquipo(control); }); });
     for (TZRBDBGrid* rejilla : {DBGridGA, GridUso, GridCalibracion})
         rejilla->Loaded();
     for (TZRBDataSource* fuente : {DSGATablas, DSTemporalUso, DSCalibracion})
@@ -201,9 +200,8 @@ void TfCALIEQUI::Table1CalcFields(QObject*)
     auto descripcion = [](const QString& Tabla, const QString& Codigo) {
         if (Codigo.trimmed().isEmpty())
             return QVariant();
-        const QVariant v = maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT Descripcion FROM ") + Tabla
-                                                 + QStringLiteral(" WHERE Codigo = ?"),
-                                             {Codigo});
+        const QVariant v = maestrosMantenimiento::ValorConsulta(
+            QStringLiteral("SELECT Descripcion FROM ") + Tabla + QStringLiteral(" WHERE Codigo = ?"), {Codigo});
         return v.isNull() ? QVariant() : QVariant(v.toString());
     };
     auto texto = [this](const char* Campo) { return Table1->FieldByName(QLatin1String(Campo))->AsString(); };
@@ -217,11 +215,10 @@ void TfCALIEQUI::Table1CalcFields(QObject*)
     const QString codigo = texto("CodigoEquipo");
     QVariant grupo;
     if (!codigo.isEmpty())
-        grupo = maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT GrupoAnalisis FROM GRANTAB WHERE NombreTabla = ? AND "
-                                                 "ClaveTabla = ? ORDER BY GrupoAnalisis"),
-                                  {ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName())
-                                               : QStringLiteral("EQUIPO"),
-                                   codigo});
+        grupo = maestrosMantenimiento::ValorConsulta(
+            QStringLiteral("SELECT GrupoAnalisis FROM GRANTAB WHERE NombreTabla = ? AND "
+                           "ClaveTabla = ? ORDER BY GrupoAnalisis"),
+            {ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : QStringLiteral("EQUIPO"), codigo});
     Table1->FieldByName(QStringLiteral("GrupoAnalisis1"))
         ->SetValue(grupo.isNull() ? QVariant() : QVariant(grupo.toString()));
 
@@ -249,7 +246,11 @@ QString TfCALIEQUI::TextoProveedor(int CodigoProveedor)
         return QString();
     const QVariantList& f = filas.first();
     auto v = [&](int i) { return f.value(i).toString(); };
-    return QStringList{v(0), v(1), v(2) + QStringLiteral(" - ") + v(3), v(4), QStringLiteral("Teléfono: ") + v(5),
+    return QStringList{v(0),
+                       v(1),
+                       v(2) + QStringLiteral(" - ") + v(3),
+                       v(4),
+                       QStringLiteral("Teléfono: ") + v(5),
                        QStringLiteral("P.Contacto: ") + v(6)}
         .join(QLatin1Char('\n'));
 }
@@ -272,8 +273,8 @@ void TfCALIEQUI::MostrarCajas(TField* Campo)
             const QVariant procedimiento =
                 metodo.trimmed().isEmpty()
                     ? QVariant()
-                    : maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT Procedimiento FROM METOCALI WHERE Codigo = ?"),
-                                        {metodo});
+                    : maestrosMantenimiento::ValorConsulta(
+                        QStringLiteral("SELECT Procedimiento FROM METOCALI WHERE Codigo = ?"), {metodo});
             MemoProcedimiento->setPlainText(procedimiento.toString());
         }
         const bool alerta = Table1->FieldByName(QStringLiteral("EnAlerta"))->AsString() == QLatin1String("SI");
@@ -317,7 +318,7 @@ bool TfCALIEQUI::GrabarTablaEquipo(TZRBTable* Tabla)
     try {
         Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
-        return false;   // the check that refused it has told the user
+        return false; // the check that refused it has told the user
     } catch (const std::exception&) {
         // The entry stays on screen, with the reason, to be put right.
         MensajeAviso(tfCaliEqui::kNoEsPosibleGrabar + TraducirExcepcion(std::current_exception()).Texto);
@@ -338,7 +339,8 @@ bool TfCALIEQUI::GrabarEquipo()
 
 void TfCALIEQUI::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key == Qt::Key_Escape && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier && tfCaliEqui::EditandoEquipo(GATablas)) {
+    if (Key == Qt::Key_Escape && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier
+        && tfCaliEqui::EditandoEquipo(GATablas)) {
         Key = 0;
         Proteger([this] {
             GATablas->Cancel();

@@ -44,7 +44,7 @@ class TDBComboBox;
 class TDBEdit;
 class TDBMemo;
 class TDBText;
-}
+} // namespace fw::ui
 
 // Registers the masters of the maintenance module with the program
 // launcher (TModuloDatos::RegistrarClaseFormulario): the equipment
@@ -82,7 +82,7 @@ public:
     QWidget* TabRegistrosCalibracion = nullptr;
 
     // "General"
-    fw::ui::TDBEdit* EditCodigoEquipo = nullptr;            // the key
+    fw::ui::TDBEdit* EditCodigoEquipo = nullptr; // the key
     fw::ui::TDBEdit* EditDescripcion = nullptr;
     fw::ui::TDBEdit* EditNumeroSerie = nullptr;
     fw::ui::TDBEdit* EditMarca = nullptr;
@@ -94,20 +94,20 @@ public:
     fw::ui::TDBEdit* EditMotivoBaja = nullptr;
     fw::ui::TDBEdit* EditUbicacion = nullptr;
     fw::ui::TDBEdit* EditReferencia = nullptr;
-    fw::ui::TDBComboBox* EditTipo = nullptr;                // proposes the usual kinds; any text is kept
+    fw::ui::TDBComboBox* EditTipo = nullptr; // proposes the usual kinds; any text is kept
     fw::ui::TDBEdit* EditValorAdquisicion = nullptr;
-    fw::ui::TDBEdit* EditCodigoProveedor = nullptr;         // lookup on PROVEEDR
-    QPlainTextEdit* MemoProveedor = nullptr;                // the supplier's address, read only
-    fw::ui::TDBEdit* EditCodigoProceso = nullptr;           // lookup on PROCESO
+    fw::ui::TDBEdit* EditCodigoProveedor = nullptr; // lookup on PROVEEDR
+    QPlainTextEdit* MemoProveedor = nullptr; // the supplier's address, read only
+    fw::ui::TDBEdit* EditCodigoProceso = nullptr; // lookup on PROCESO
     fw::ui::TDBText* DBTextDescripcionProceso = nullptr;
-    TZRBTable* GATablas = nullptr;                          // GRANTAB rows of the equipment
+    TZRBTable* GATablas = nullptr; // GRANTAB rows of the equipment
     TZRBDataSource* DSGATablas = nullptr;
     TZRBDBGrid* DBGridGA = nullptr;
     QMenu* MenuGA = nullptr;
     QAction* SeleccionMultipleDeGA = nullptr;
     QAction* CopiarGAsAOtrosRegistros = nullptr;
     QAction* EliminarGAsEnRegistros = nullptr;
-    QFrame* PanelFoto = nullptr;                            // takes dropped picture files
+    QFrame* PanelFoto = nullptr; // takes dropped picture files
     QLabel* ImagenFoto = nullptr;
     QMenu* MenuFoto = nullptr;
     QAction* Examinar1 = nullptr;
@@ -116,29 +116,29 @@ public:
     // "Datos de Uso"
     QLineEdit* EditPrimerUso = nullptr;
     QLineEdit* EditUltimoUso = nullptr;
-    TZRBTable* TemporalUso = nullptr;                       // temporary table: one row per unit
+    TZRBTable* TemporalUso = nullptr; // temporary table: one row per unit
     TZRBDataSource* DSTemporalUso = nullptr;
     TZRBDBGrid* GridUso = nullptr;
 
     // "Datos Mantenimiento"
-    fw::ui::TDBComboBox* EditTipoMantenimiento = nullptr;   // "Interno", "Externo", "Interno/Externo"
+    fw::ui::TDBComboBox* EditTipoMantenimiento = nullptr; // "Interno", "Externo", "Interno/Externo"
     fw::ui::TDBEdit* EditIntervaloMantenimiento = nullptr;
     fw::ui::TDBEdit* EditMtoRealizadoPor = nullptr;
     fw::ui::TDBMemo* MemoDetalleMtoRealizadoPor = nullptr;
     fw::ui::TDBMemo* MemoAccesorios = nullptr;
 
     // "Datos Calibración"
-    fw::ui::TDBComboBox* EditTipoCalibracion = nullptr;     // "Interna", "Externa", "Interna/Externa"
+    fw::ui::TDBComboBox* EditTipoCalibracion = nullptr; // "Interna", "Externa", "Interna/Externa"
     fw::ui::TDBEdit* EditIntervaloCalibracion = nullptr;
     fw::ui::TDBEdit* EditFechaProximaCalibracion = nullptr;
     fw::ui::TDBEdit* EditDiasAntelacion = nullptr;
     fw::ui::TDBCheckBox* CheckFechaProxCalBloqueada = nullptr;
-    QFrame* ShapeAlerta = nullptr;                          // red in alert, green otherwise
-    fw::ui::TDBEdit* EditCodigoGama = nullptr;              // lookup on GCNTROL
+    QFrame* ShapeAlerta = nullptr; // red in alert, green otherwise
+    fw::ui::TDBEdit* EditCodigoGama = nullptr; // lookup on GCNTROL
     fw::ui::TDBText* DBTextDescripcionGama = nullptr;
     fw::ui::TDBEdit* EditCodigoMetodoCalibracion = nullptr; // lookup on METOCALI
     fw::ui::TDBText* DBTextDescripcionMetodoCalibracion = nullptr;
-    QPlainTextEdit* MemoProcedimiento = nullptr;            // the method's procedure, read only
+    QPlainTextEdit* MemoProcedimiento = nullptr; // the method's procedure, read only
     fw::ui::TDBEdit* EditCampoMedidaDesde = nullptr;
     fw::ui::TDBEdit* EditCampoMedidaHasta = nullptr;
     fw::ui::TDBEdit* EditCampoMedidaUd = nullptr;
@@ -148,7 +148,7 @@ public:
     fw::ui::TDBEdit* EditNumeroReiteraciones = nullptr;
 
     // "Registros Calibración"
-    TZRBTable* Calibracion = nullptr;                       // CALIBRAC, read only, by equipment
+    TZRBTable* Calibracion = nullptr; // CALIBRAC, read only, by equipment
     TZRBDataSource* DSCalibracion = nullptr;
     TZRBDBGrid* GridCalibracion = nullptr;
     QMenu* MenuCalibracion = nullptr;

@@ -3,11 +3,11 @@
 // lookups of its fields.
 #include "maintenance/TfCALIEQUI.h"
 
-#include "helpers/Mensajes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TfMANTAVER.h"
 #include "maintenance/TfMANTPAOP.h"
@@ -50,7 +50,7 @@ void TfCALIEQUI::pbAccederA_PlanMantenimientoClick(QObject*)
     Proteger([this] {
         const QString codigo = CodigoEquipoActual();
         QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloPlan(), QStringLiteral("TfMANTPMAN"),
-                                                    QStringLiteral("fMANTPMAN"));
+                                                                       QStringLiteral("fMANTPMAN"));
         if (!form)
             return;
         // The plan is asked for the equipment as its user would ask: the
@@ -107,7 +107,8 @@ void TfCALIEQUI::AbrirListadoEquipo(const QString& Titulo, const QString& Clase,
 {
     Proteger([&] {
         const QString codigo = CodigoEquipoActual();
-        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(Titulo, Clase, NombreForm, QStringLiteral("Create"));
+        QWidget* form =
+            maestrosMantenimiento::AbrirProgramaAutorizado(Titulo, Clase, NombreForm, QStringLiteral("Create"));
         if (!form)
             return;
         form->setProperty("DesdeEquipoInicial", codigo);
@@ -132,8 +133,8 @@ void TfCALIEQUI::IntroducirunNuevoRegistrodeCalibracin1Click(QObject*)
         const QString codigo = CodigoEquipoActual();
         if (codigo.isEmpty())
             return;
-        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
-                                                    QStringLiteral("fCALICALB"));
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(
+            TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"), QStringLiteral("fCALICALB"));
         TDataSet* tabla = tfCaliEquiAccesos::DataSetDe(form, "Table1");
         if (!tabla)
             return;
@@ -151,8 +152,8 @@ void TfCALIEQUI::AccederalRegistrodeCalibracinAsociado1Click(QObject*)
         if (!Calibracion->Active() || TModuloDatos::EsTablaVacia(Calibracion))
             return;
         const QVariant numero = Calibracion->FieldByName(QStringLiteral("NumeroRegistro"))->Value();
-        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"),
-                                                    QStringLiteral("fCALICALB"));
+        QWidget* form = maestrosMantenimiento::AbrirProgramaAutorizado(
+            TituloRegistrosCalibracion(), QStringLiteral("TfCALICALB"), QStringLiteral("fCALICALB"));
         if (auto* tabla = qobject_cast<TZRBTable*>(tfCaliEquiAccesos::DataSetDe(form, "Table1"))) {
             tabla->CheckBrowseMode();
             tabla->FindKey({numero});

@@ -4,19 +4,19 @@
 #include "maintenance/TfCALIEQUI.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFile>
@@ -83,8 +83,8 @@ void TfCALIEQUI::TrasCambioRegistro()
     if (Calibracion->Active())
         Calibracion->SetRange({codigo}, {codigo});
     if (GATablas->Active() && !tfCaliEquiDatos::EditandoTablaEquipo(GATablas)) {
-        const QString tabla = ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName())
-                                          : QStringLiteral("EQUIPO");
+        const QString tabla =
+            ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : QStringLiteral("EQUIPO");
         GATablas->SetRange({tabla, codigo}, {tabla, codigo});
     }
     CargarFoto();
@@ -209,7 +209,8 @@ void TfCALIEQUI::GATablasNewRecord(QObject*)
     // The group is typed first.
     QPointer<TfCALIEQUI> yo(this);
     QMetaObject::invokeMethod(
-        this, [yo] {
+        this,
+        [yo] {
             if (!yo || !yo->DBGridGA->model() || yo->DBGridGA->model()->rowCount() == 0)
                 return;
             const QModelIndex actual = yo->DBGridGA->currentIndex();
@@ -272,7 +273,6 @@ void TfCALIEQUI::EliminarGAsEnRegistrosClick(QObject*)
 
 // ------------------------------------------------------------ photograph
 
-
 QString TfCALIEQUI::ClaveFoto() const
 {
     if (!ModuloDatos || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
@@ -294,8 +294,8 @@ void TfCALIEQUI::CargarFoto()
     if (imagen.isNull())
         ImagenFoto->clear();
     else
-        ImagenFoto->setPixmap(imagen.scaled(PanelFoto->size() - QSize(6, 6), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation));
+        ImagenFoto->setPixmap(
+            imagen.scaled(PanelFoto->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ImagenFoto->setProperty("TieneFoto", !imagen.isNull());
 }
 

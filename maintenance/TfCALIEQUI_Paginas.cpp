@@ -123,8 +123,8 @@ using pantallasMantenimiento::ColumnaRejilla;
 
 void TfCALIEQUI::CrearPaginaGeneral()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"),
-                                             DataSource1);
+    tfCaliEquiPaginas::TRejillaCampos p =
+        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"), DataSource1);
     QWidget* pg = TabGeneral;
     EditCodigoEquipo = p.Enlazar(new fw::ui::TDBEdit(pg), "EditCodigoEquipo", "CodigoEquipo");
     EditDescripcion = p.Enlazar(new fw::ui::TDBEdit(pg), "EditDescripcion", "Descripcion");
@@ -252,8 +252,8 @@ void TfCALIEQUI::CrearPaginaGeneral()
 
 void TfCALIEQUI::CrearPaginaUso()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso", QStringLiteral("Datos de Uso"),
-                                             DataSource1);
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso",
+                                                                         QStringLiteral("Datos de Uso"), DataSource1);
     EditPrimerUso = new QLineEdit(TabDatosUso);
     EditPrimerUso->setObjectName(QStringLiteral("EditPrimerUso"));
     EditUltimoUso = new QLineEdit(TabDatosUso);
@@ -302,8 +302,9 @@ void TfCALIEQUI::CrearTablaUso()
 
 void TfCALIEQUI::CrearPaginaMantenimiento()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
-                                             QStringLiteral("Datos Mantenimiento"), DataSource1);
+    tfCaliEquiPaginas::TRejillaCampos p =
+        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
+                                       QStringLiteral("Datos Mantenimiento"), DataSource1);
     QWidget* pg = TabDatosMantenimiento;
     EditTipoMantenimiento = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoMantenimiento", "TipoMantenimiento");
     EditTipoMantenimiento->SetItems(
@@ -325,8 +326,8 @@ void TfCALIEQUI::CrearPaginaMantenimiento()
 
 void TfCALIEQUI::CrearPaginaCalibracion()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosCalibracion, "TabDatosCalibracion",
-                                             QStringLiteral("Datos Calibración"), DataSource1);
+    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(
+        PageControl1, TabDatosCalibracion, "TabDatosCalibracion", QStringLiteral("Datos Calibración"), DataSource1);
     QWidget* pg = TabDatosCalibracion;
     EditTipoCalibracion = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoCalibracion", "TipoCalibracion");
     EditTipoCalibracion->SetItems(
@@ -348,8 +349,8 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     DBTextDescripcionGama = p.Enlazar(new fw::ui::TDBText(pg), "DBTextDescripcionGama", "DescripcionGama");
     EditCodigoMetodoCalibracion =
         p.Enlazar(new fw::ui::TDBEdit(pg), "EditCodigoMetodoCalibracion", "CodigoMetodoCalibracion");
-    DBTextDescripcionMetodoCalibracion = p.Enlazar(new fw::ui::TDBText(pg), "DBTextDescripcionMetodoCalibracion",
-                                                   "DescripcionMetodoCalibracion");
+    DBTextDescripcionMetodoCalibracion =
+        p.Enlazar(new fw::ui::TDBText(pg), "DBTextDescripcionMetodoCalibracion", "DescripcionMetodoCalibracion");
     EditTipoCalibracion->setMaximumWidth(140);
     for (fw::ui::TDBEdit* corto : {EditIntervaloCalibracion, EditFechaProximaCalibracion, EditDiasAntelacion,
                                    EditCodigoGama, EditCodigoMetodoCalibracion})
@@ -405,8 +406,9 @@ void TfCALIEQUI::CrearPaginaCalibracion()
 
 void TfCALIEQUI::CrearPaginaRegistros()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
-                                             QStringLiteral("Registros Calibración"), DataSource1);
+    tfCaliEquiPaginas::TRejillaCampos p =
+        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
+                                       QStringLiteral("Registros Calibración"), DataSource1);
     Calibracion = new TZRBTable(this);
     Calibracion->setObjectName(QStringLiteral("Calibracion"));
     Calibracion->SetDatabaseName(QStringLiteral("ZRBPDX"));
@@ -447,35 +449,31 @@ void TfCALIEQUI::CrearPaginaRegistros()
 void TfCALIEQUI::CrearBotones(QVBoxLayout* Disposicion)
 {
     QWidget* padre = AreaCliente();
-    pbAccederA_PlanMantenimiento =
-        tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA_PlanMantenimiento",
-                         QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"),
-                         QStyle::SP_FileDialogListView);
-    pbAccederA2_PartesOperaciones =
-        tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA2_PartesOperaciones",
-                         QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
-                         QStyle::SP_FileDialogContentsView);
+    pbAccederA_PlanMantenimiento = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbAccederA_PlanMantenimiento", QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"),
+        QStyle::SP_FileDialogListView);
+    pbAccederA2_PartesOperaciones = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbAccederA2_PartesOperaciones", QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
+        QStyle::SP_FileDialogContentsView);
     pbAccederA3_PartesUso = tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA3_PartesUso",
-                                             QStringLiteral("Acceso a los Partes de Uso de Equipos"),
-                                             QStyle::SP_FileDialogInfoView);
-    pbAccederA4_AvisoAveria = tfCaliEquiPaginas::BotonEquipo(padre, "pbAccederA4_AvisoAveria",
-                                               QStringLiteral("Acceso al Aviso de Avería"),
-                                               QStyle::SP_MessageBoxWarning);
-    pbImportar_Proceso = tfCaliEquiPaginas::BotonEquipo(padre, "pbImportar_Proceso",
-                                          QStringLiteral("Importar datos de Centros de Proceso"), QStyle::SP_ArrowDown);
-    pbImportar2_Utillaje = tfCaliEquiPaginas::BotonEquipo(padre, "pbImportar2_Utillaje",
-                                            QStringLiteral("Importar Datos de Utillajes"),
-                                            QStyle::SP_ArrowDown);
-    pbImprimir = tfCaliEquiPaginas::BotonEquipo(padre, "pbImprimir", QStringLiteral("Imprimir la ficha de vida del equipo"),
-                                  QStyle::SP_FileIcon);
-    pbImprimir2_Etiqueta = tfCaliEquiPaginas::BotonEquipo(padre, "pbImprimir2_Etiqueta",
-                                            QStringLiteral("Imprimir Etiquetas de Equipos"), QStyle::SP_FileLinkIcon);
+                                                           QStringLiteral("Acceso a los Partes de Uso de Equipos"),
+                                                           QStyle::SP_FileDialogInfoView);
+    pbAccederA4_AvisoAveria = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbAccederA4_AvisoAveria", QStringLiteral("Acceso al Aviso de Avería"), QStyle::SP_MessageBoxWarning);
+    pbImportar_Proceso = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbImportar_Proceso", QStringLiteral("Importar datos de Centros de Proceso"), QStyle::SP_ArrowDown);
+    pbImportar2_Utillaje = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbImportar2_Utillaje", QStringLiteral("Importar Datos de Utillajes"), QStyle::SP_ArrowDown);
+    pbImprimir = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbImprimir", QStringLiteral("Imprimir la ficha de vida del equipo"), QStyle::SP_FileIcon);
+    pbImprimir2_Etiqueta = tfCaliEquiPaginas::BotonEquipo(
+        padre, "pbImprimir2_Etiqueta", QStringLiteral("Imprimir Etiquetas de Equipos"), QStyle::SP_FileLinkIcon);
     pbDocumentacionElectronica = tfCaliEquiPaginas::BotonEquipo(padre, "pbDocumentacionElectronica",
-                                                  QStringLiteral("Acceso a la Documentación Electrónica"),
-                                                  QStyle::SP_FileDialogDetailedView);
-    for (QToolButton* b : {pbAccederA_PlanMantenimiento, pbAccederA2_PartesOperaciones, pbAccederA3_PartesUso,
-                           pbAccederA4_AvisoAveria, pbImportar_Proceso, pbImportar2_Utillaje, pbImprimir,
-                           pbImprimir2_Etiqueta, pbDocumentacionElectronica}) {
+                                                                QStringLiteral("Acceso a la Documentación Electrónica"),
+                                                                QStyle::SP_FileDialogDetailedView);
+    for (QToolButton* b :
+         {pbAccederA_PlanMantenimiento, pbAccederA2_PartesOperaciones, pbAccederA3_PartesUso, pbAccederA4_AvisoAveria,
+          pbImportar_Proceso, pbImportar2_Utillaje, pbImprimir, pbImprimir2_Etiqueta, pbDocumentacionElectronica}) {
         Disposicion->addWidget(b);
         ConectarBoton(b, b->objectName() + QStringLiteral("Click"));
     }

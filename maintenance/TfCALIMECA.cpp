@@ -2,8 +2,8 @@
 #include "maintenance/TfCALIMECA.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 
@@ -25,10 +25,10 @@ TfCALIMECA::TfCALIMECA(QWidget* Parent)
     EditDescripcion = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), "EditDescripcion", "Descripcion");
     MemoProcedimiento = EnlazarControlFicha(new fw::ui::TDBMemo(AreaCliente()), "MemoProcedimiento", "Procedimiento");
     LabelCodigo = AgregarEtiquetaFicha(rejilla, "LabelCodigo", QStringLiteral("Código"), EditCodigo, 0);
-    LabelDescripcion = AgregarEtiquetaFicha(rejilla, "LabelDescripcion", QStringLiteral("Descripción"),
-                                            EditDescripcion, 1);
-    LabelProcedimiento = AgregarEtiquetaFicha(rejilla, "LabelProcedimiento", QStringLiteral("Procedimiento"),
-                                              MemoProcedimiento, 2);
+    LabelDescripcion =
+        AgregarEtiquetaFicha(rejilla, "LabelDescripcion", QStringLiteral("Descripción"), EditDescripcion, 1);
+    LabelProcedimiento =
+        AgregarEtiquetaFicha(rejilla, "LabelProcedimiento", QStringLiteral("Procedimiento"), MemoProcedimiento, 2);
     rejilla->setRowStretch(2, 1);
     rejilla->setColumnStretch(1, 1);
     setTabOrder(EditCodigo, EditDescripcion);
@@ -38,9 +38,8 @@ TfCALIMECA::TfCALIMECA(QWidget* Parent)
     // The key map is told the row that add with duplication copies.
     OnKeyDown = [this](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
         if (TfGENEINIC* servicios = Servicios())
-            servicios->FormKeyDownStandard(&Form, Key, Shift,
-                                           QStringLiteral("PosicionRegistroDuplicacion=")
-                                               + PosicionRegistroDuplicacion);
+            servicios->FormKeyDownStandard(
+                &Form, Key, Shift, QStringLiteral("PosicionRegistroDuplicacion=") + PosicionRegistroDuplicacion);
     };
 
     SetCampoClave(EditCodigo);

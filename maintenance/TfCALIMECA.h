@@ -12,7 +12,7 @@ class QLabel;
 namespace fw::ui {
 class TDBEdit;
 class TDBMemo;
-}
+} // namespace fw::ui
 
 class TfCALIMECA : public TfMaestroEstandar {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     QLabel* LabelCodigo = nullptr;
     QLabel* LabelDescripcion = nullptr;
     QLabel* LabelProcedimiento = nullptr;
-    fw::ui::TDBEdit* EditCodigo = nullptr;        // the key
+    fw::ui::TDBEdit* EditCodigo = nullptr; // the key
     fw::ui::TDBEdit* EditDescripcion = nullptr;
     fw::ui::TDBMemo* MemoProcedimiento = nullptr;
 

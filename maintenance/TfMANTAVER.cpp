@@ -4,18 +4,18 @@
 #include "maintenance/TfMANTAVER.h"
 
 #include "common/services/Aspecto.h"
-#include "helpers/Mensajes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfMANTCAVE.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -43,8 +43,7 @@ class TFiltroEditsAveria : public QObject {
 public:
     TFiltroEditsAveria(QObject* Padre, std::function<bool(QObject*, QEvent*)> Filtro)
         : QObject(Padre), fFiltro(std::move(Filtro))
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override { return fFiltro(Objeto, Evento); }
@@ -85,8 +84,7 @@ TfMANTAVER::TfMANTAVER(QWidget* Parent)
     IndiceMaestro.clear();
 
     for (const char* nombre : {"DescripcionEquipo", "NombreOperarioAviso", "NombreOperarioAsignado"})
-        Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text,
-                            40);
+        Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text, 40);
     Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
     // Every post checks the notice (the key's own exit does not: the
     // equipment may well be typed after the number).
@@ -123,13 +121,12 @@ void TfMANTAVER::CrearControles()
         botones->addWidget(b);
         return b;
     };
-    pbGenerar_ParteTrabajoAveria =
-        boton("pbGenerar_ParteTrabajoAveria", QStringLiteral("Generar Parte"),
-              QStringLiteral("Generar Parte de Trabajo de Averia"), QStyle::SP_FileDialogNewFolder,
-              "pbGenerar_ParteTrabajoAveriaClick");
+    pbGenerar_ParteTrabajoAveria = boton("pbGenerar_ParteTrabajoAveria", QStringLiteral("Generar Parte"),
+                                         QStringLiteral("Generar Parte de Trabajo de Averia"),
+                                         QStyle::SP_FileDialogNewFolder, "pbGenerar_ParteTrabajoAveriaClick");
     pbImprimir_AvisoAveria = boton("pbImprimir_AvisoAveria", QStringLiteral("Imprimir"),
-                                   QStringLiteral("Imprimir el Documento de Aviso de Avería"),
-                                   QStyle::SP_FileIcon, "pbImprimir_AvisoAveriaClick");
+                                   QStringLiteral("Imprimir el Documento de Aviso de Avería"), QStyle::SP_FileIcon,
+                                   "pbImprimir_AvisoAveriaClick");
     botones->addStretch(1);
     DisposicionCliente()->addLayout(botones);
 
@@ -224,9 +221,9 @@ void TfMANTAVER::CrearControles()
     rejilla->setColumnStretch(3, 1);
     rejilla->setColumnStretch(5, 1);
 
-    QWidget* orden[] = {EditNumeroAveria, EditFecha, EditEstado, EditCodigoEquipo, EditDescripcion,
-                        EditOperarioAviso, EditOperarioAsignado, EditFechaMaximaReparacion, MemoSintomas,
-                        MemoCausas};
+    QWidget* orden[] = {EditNumeroAveria, EditFecha,         EditEstado,           EditCodigoEquipo,
+                        EditDescripcion,  EditOperarioAviso, EditOperarioAsignado, EditFechaMaximaReparacion,
+                        MemoSintomas,     MemoCausas};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
@@ -273,15 +270,15 @@ void TfMANTAVER::Table1CalcFields(QObject*)
     Table1->FieldByName(QStringLiteral("DescripcionEquipo"))
         ->SetAsString(equipo.isEmpty() ? QString()
                                        : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
-                                             QStringLiteral("EQUIPO"), equipo + u';', QStringLiteral("Descripcion"))));
-    for (const auto& [codigo, nombre] : {std::pair{"OperarioAviso", "NombreOperarioAviso"},
-                                         std::pair{"OperarioAsignado", "NombreOperarioAsignado"}}) {
+                                           QStringLiteral("EQUIPO"), equipo + u';', QStringLiteral("Descripcion"))));
+    for (const auto& [codigo, nombre] :
+         {std::pair{"OperarioAviso", "NombreOperarioAviso"}, std::pair{"OperarioAsignado", "NombreOperarioAsignado"}}) {
         const int operario = Table1->FieldByName(QLatin1String(codigo))->AsInteger();
         Table1->FieldByName(QLatin1String(nombre))
-            ->SetAsString(operario == 0 ? QString()
-                                        : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
-                                              QStringLiteral("OPERARIO"), QString::number(operario),
-                                              QStringLiteral("Nombre"))));
+            ->SetAsString(operario == 0
+                              ? QString()
+                              : tfMantAver::PrimerValorAveria(ModuloDatos->MirarRegistroSinTabla(
+                                  QStringLiteral("OPERARIO"), QString::number(operario), QStringLiteral("Nombre"))));
     }
 }
 

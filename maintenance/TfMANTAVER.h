@@ -29,7 +29,11 @@
 
 class QTabWidget;
 class QToolButton;
-namespace fw::ui { class TDBComboBox; class TDBEdit; class TDBMemo; }
+namespace fw::ui {
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
 
 // Registers the notice form ("TfMANTAVER") and the notice query
 // ("TfMANTCAVE") with the program launcher
@@ -74,12 +78,12 @@ public:
 
     // ---- Components ----
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheetGeneral = nullptr;            // "General"
-    fw::ui::TDBEdit* EditNumeroAveria = nullptr;   // the key
+    QWidget* TabSheetGeneral = nullptr; // "General"
+    fw::ui::TDBEdit* EditNumeroAveria = nullptr; // the key
     fw::ui::TDBEdit* EditFecha = nullptr;
-    fw::ui::TDBComboBox* EditEstado = nullptr;     // "Pendiente", "Terminado"
+    fw::ui::TDBComboBox* EditEstado = nullptr; // "Pendiente", "Terminado"
     fw::ui::TDBEdit* EditCodigoEquipo = nullptr;
-    fw::ui::TDBEdit* EditDescripcionEquipo = nullptr;   // calculated, read-only
+    fw::ui::TDBEdit* EditDescripcionEquipo = nullptr; // calculated, read-only
     fw::ui::TDBEdit* EditDescripcion = nullptr;
     fw::ui::TDBEdit* EditOperarioAviso = nullptr;
     fw::ui::TDBEdit* EditNombreOperarioAviso = nullptr;
@@ -88,7 +92,7 @@ public:
     fw::ui::TDBEdit* EditFechaMaximaReparacion = nullptr;
     fw::ui::TDBMemo* MemoSintomas = nullptr;
     fw::ui::TDBMemo* MemoCausas = nullptr;
-    QToolButton* pbGenerar_ParteTrabajoAveria = nullptr;   // "Generar Parte de Trabajo de Averia"
+    QToolButton* pbGenerar_ParteTrabajoAveria = nullptr; // "Generar Parte de Trabajo de Averia"
     QToolButton* pbImprimir_AvisoAveria = nullptr;
 
     // ---- State ----

@@ -3,12 +3,12 @@
 // programs.
 #include "maintenance/TfMANTAVER.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
-#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
@@ -110,7 +110,8 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     if (esNumero && codigoOperario == 0)
         return;
     if (!esNumero
-        || !ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("OPERARIO"), QString::number(codigoOperario), QString())) {
+        || !ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("OPERARIO"), QString::number(codigoOperario),
+                                                QString())) {
         MensajeAviso(TextoNoExisteOperario());
         return;
     }
@@ -136,26 +137,27 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     // has nothing to do with it).
     QString punto;
     if (MDMantenimiento)
-        punto = fw::NumeroGeneralRegional(MDMantenimiento->PuntoUltimaRealizacion(equipo, numeroAveria, unidad,
-                                                                                  mantenimiento::kCorrectivo));
+        punto = fw::NumeroGeneralRegional(
+            MDMantenimiento->PuntoUltimaRealizacion(equipo, numeroAveria, unidad, mantenimiento::kCorrectivo));
     MensajePedirDato(QStringLiteral("Introduzca el punto de realización en ") + unidad + QStringLiteral(":"), punto);
     if (punto.trimmed().isEmpty())
         punto = QStringLiteral("0");
 
     // The report, without its number, which the insert gives.
-    const QString resto = tfMantAverParte::LineaParte(QStringLiteral("Fecha"), fechaParte.toString(QStringLiteral("yyyy-MM-dd")))
-                          + tfMantAverParte::LineaParte(QStringLiteral("NumeroOperacion"), QString::number(numeroAveria))
-                          + tfMantAverParte::LineaParte(QStringLiteral("CodigoEquipo"), equipo)
-                          + tfMantAverParte::LineaParte(QStringLiteral("DescripcionOperacion"),
-                                             QStringLiteral("Reparar averia: ") + descripcion.left(24))
-                          + tfMantAverParte::LineaParte(QStringLiteral("UnidadMedida"), unidad)
-                          + tfMantAverParte::LineaParte(QStringLiteral("PuntoRealizacion"), punto.trimmed())
-                          + tfMantAverParte::LineaParte(QStringLiteral("TipoOperacion"), QStringLiteral("Interna"))
-                          + tfMantAverParte::LineaParte(QStringLiteral("CodigoRealizador"), QString::number(codigoOperario))
-                          + tfMantAverParte::LineaParte(QStringLiteral("TipoMantenimiento"), mantenimiento::kCorrectivo);
+    const QString resto =
+        tfMantAverParte::LineaParte(QStringLiteral("Fecha"), fechaParte.toString(QStringLiteral("yyyy-MM-dd")))
+        + tfMantAverParte::LineaParte(QStringLiteral("NumeroOperacion"), QString::number(numeroAveria))
+        + tfMantAverParte::LineaParte(QStringLiteral("CodigoEquipo"), equipo)
+        + tfMantAverParte::LineaParte(QStringLiteral("DescripcionOperacion"),
+                                      QStringLiteral("Reparar averia: ") + descripcion.left(24))
+        + tfMantAverParte::LineaParte(QStringLiteral("UnidadMedida"), unidad)
+        + tfMantAverParte::LineaParte(QStringLiteral("PuntoRealizacion"), punto.trimmed())
+        + tfMantAverParte::LineaParte(QStringLiteral("TipoOperacion"), QStringLiteral("Interna"))
+        + tfMantAverParte::LineaParte(QStringLiteral("CodigoRealizador"), QString::number(codigoOperario))
+        + tfMantAverParte::LineaParte(QStringLiteral("TipoMantenimiento"), mantenimiento::kCorrectivo);
     int numeroParte = 0;
     if (!InsertarParteCorrectivo(resto, numeroParte))
-        return;   // the statement service has said why
+        return; // the statement service has said why
 
     // Whether the work is finished.
     MensajeConfirmacion(tfMantAverParte::kPreguntaTerminada, QStringLiteral("NO"), respuesta);
@@ -170,8 +172,8 @@ bool TfMANTAVER::InsertarParteCorrectivo(const QString& ListaSinNumero, int& Num
 {
     for (int intento = 1;; ++intento) {
         const int numero = ModuloDatos->ContadorLinea(QStringLiteral("PMPARTEO"), 1);
-        const QString lista = QStringLiteral("PMPARTEO") + tfMantAverParte::kCRLF + tfMantAverParte::LineaParte(QStringLiteral("NumeroParte"),
-                                                                                           QString::number(numero))
+        const QString lista = QStringLiteral("PMPARTEO") + tfMantAverParte::kCRLF
+                              + tfMantAverParte::LineaParte(QStringLiteral("NumeroParte"), QString::number(numero))
                               + ListaSinNumero;
         const bool ultimo = intento >= tfMantAverParte::kIntentosNumeroParte;
         if (ModuloDatos->InsertSQL(lista, QString(), ultimo ? QString() : QStringLiteral("Silenciosa"))) {

@@ -6,21 +6,21 @@
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
-#include "data/TZRBDatabase.h"   // TZRBQuery.h needs it whole
+#include "data/TZRBDatabase.h" // TZRBQuery.h needs it whole
 #include "data/TZRBQuery.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TDBEdit.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,10 +33,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -61,12 +61,18 @@ struct TColumnaConsultaAverias {
     int Tamano;
 };
 const TColumnaConsultaAverias kColumnasConsultaAverias[] = {
-    {"NumeroAveria", TColumnKind::Integer, 0},       {"Fecha", TColumnKind::DateTime, 0},
-    {"CodigoEquipo", TColumnKind::Text, 30},         {"Descripcion", TColumnKind::Text, 40},
-    {"Sintomas", TColumnKind::Memo, 0},              {"Causas", TColumnKind::Memo, 0},
-    {"Estado", TColumnKind::Text, 20},               {"OperarioAviso", TColumnKind::SmallInt, 0},
-    {"OperarioAsignado", TColumnKind::SmallInt, 0},  {"FechaMaximaReparacion", TColumnKind::DateTime, 0},
-    {"DescripcionEquipo", TColumnKind::Text, 40},    {"NombreOperarioAviso", TColumnKind::Text, 40},
+    {"NumeroAveria", TColumnKind::Integer, 0},
+    {"Fecha", TColumnKind::DateTime, 0},
+    {"CodigoEquipo", TColumnKind::Text, 30},
+    {"Descripcion", TColumnKind::Text, 40},
+    {"Sintomas", TColumnKind::Memo, 0},
+    {"Causas", TColumnKind::Memo, 0},
+    {"Estado", TColumnKind::Text, 20},
+    {"OperarioAviso", TColumnKind::SmallInt, 0},
+    {"OperarioAsignado", TColumnKind::SmallInt, 0},
+    {"FechaMaximaReparacion", TColumnKind::DateTime, 0},
+    {"DescripcionEquipo", TColumnKind::Text, 40},
+    {"NombreOperarioAviso", TColumnKind::Text, 40},
     {"NombreOperarioAsignado", TColumnKind::Text, 40},
 };
 
@@ -77,7 +83,8 @@ QVariant ValorColumnaConsultaAverias(const fw::dataset::TField* Campo, TColumnKi
     if (Campo->IsNull())
         return QVariant();
     switch (Tipo) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt:
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
         return Campo->AsInteger();
     case TColumnKind::DateTime:
         return Campo->AsDateTime();
@@ -103,8 +110,7 @@ class TDelegadoCeldasAverias : public QStyledItemDelegate {
 public:
     TDelegadoCeldasAverias(fw::ui::TDBGrid* Grid, QAbstractItemDelegate* Base)
         : QStyledItemDelegate(Grid), grid_(Grid), base_(Base)
-    {
-    }
+    { }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
     {
@@ -320,10 +326,11 @@ void TfMANTCAVE::CrearComponentes()
         pie->addWidget(e, 1);
         return e;
     };
-    EditNombreOperarioAsignado = nombre("EditNombreOperarioAsignado", "NombreOperarioAsignado",
-                                        QStringLiteral("Operario Asignado"));
+    EditNombreOperarioAsignado =
+        nombre("EditNombreOperarioAsignado", "NombreOperarioAsignado", QStringLiteral("Operario Asignado"));
     EditDescripcionEquipo = nombre("EditDescripcionEquipo", "DescripcionEquipo", QStringLiteral("Descripción Equipo"));
-    EditNombreOperarioAviso = nombre("EditNombreOperarioAviso", "NombreOperarioAviso", QStringLiteral("Operario Aviso"));
+    EditNombreOperarioAviso =
+        nombre("EditNombreOperarioAviso", "NombreOperarioAviso", QStringLiteral("Operario Aviso"));
     pie->addWidget(pbAccederA_AvisoAveria);
     pie->addWidget(pbImprimir);
     pie->addWidget(pbSalir);

@@ -30,8 +30,13 @@ class QRadioButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBQuery;
-namespace fw::dataset { class TDataSet; class TMemDataSet; }
-namespace fw::ui { class TDBEdit; }
+namespace fw::dataset {
+class TDataSet;
+class TMemDataSet;
+} // namespace fw::dataset
+namespace fw::ui {
+class TDBEdit;
+}
 
 class TfMANTCAVE : public TfFormularioConsulta {
     Q_OBJECT
@@ -44,30 +49,30 @@ public:
     static constexpr int kMaximoFilasSinPregunta = 1000;
 
     // ---- Components ----
-    QLineEdit* EditDesdeFecha = nullptr;            // short dates
+    QLineEdit* EditDesdeFecha = nullptr; // short dates
     QLineEdit* EditHastaFecha = nullptr;
     QLineEdit* EditDesdeEquipo = nullptr;
     QLineEdit* EditHastaEquipo = nullptr;
-    QLineEdit* EditDesdeNumeroAveria = nullptr;     // integers
+    QLineEdit* EditDesdeNumeroAveria = nullptr; // integers
     QLineEdit* EditHastaNumeroAveria = nullptr;
     QRadioButton* PorFechaAveria = nullptr;
-    QRadioButton* PorEquipo = nullptr;              // the default order
+    QRadioButton* PorEquipo = nullptr; // the default order
     QRadioButton* PorNumeroAveria = nullptr;
-    QCheckBox* Pendientes = nullptr;                // ticked at first
+    QCheckBox* Pendientes = nullptr; // ticked at first
     QCheckBox* Terminados = nullptr;
     QPushButton* pbAplicar = nullptr;
     QPushButton* pbRangoGruposAnalisis = nullptr;
     QPushButton* pbAccederA_AvisoAveria = nullptr;
     QPushButton* pbImprimir = nullptr;
     QPushButton* pbSalir = nullptr;
-    TZRBQuery* Averia = nullptr;                    // closed after every selection
-    fw::dataset::TMemDataSet* ClientDataSet1 = nullptr;   // the rows the grid shows
+    TZRBQuery* Averia = nullptr; // closed after every selection
+    fw::dataset::TMemDataSet* ClientDataSet1 = nullptr; // the rows the grid shows
     TZRBDataSource* DataSource1 = nullptr;
-    TZRBDBGrid* DBGrid1 = nullptr;                  // read-only
+    TZRBDBGrid* DBGrid1 = nullptr; // read-only
     fw::ui::TDBEdit* EditNombreOperarioAsignado = nullptr;
     fw::ui::TDBEdit* EditDescripcionEquipo = nullptr;
     fw::ui::TDBEdit* EditNombreOperarioAviso = nullptr;
-    QMenu* Consulta1 = nullptr;                     // "&Consulta"
+    QMenu* Consulta1 = nullptr; // "&Consulta"
     QAction* FiltrarRegistros1 = nullptr;
     QAction* FiltrarRegistrosporValorIgualA = nullptr;
     QAction* FiltrarRegistrosporValorDesde = nullptr;

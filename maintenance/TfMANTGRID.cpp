@@ -7,22 +7,22 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
-#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
-#include "platform/format/Regional.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPATA.h"
 #include "maintenance/TfMANTPAUS.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/format/Regional.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -74,8 +74,7 @@ void RegistrarPartesMantenimiento()
 // ------------------------------------------------------------ creation
 
 TfMANTGRID::TfMANTGRID(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla, QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Rejilla, NombreForm, Titulo, NombreTabla, Parent),
-      NombreTabla1(NombreTabla)
+    : TfMaestroEstandar(TVarianteMaestro::Rejilla, NombreForm, Titulo, NombreTabla, Parent), NombreTabla1(NombreTabla)
 {
     // A new row is typed from its first column, which the grid chooses.
     SeleccionarColumnaCero = true;
@@ -217,7 +216,8 @@ void TfMANTGRID::ProgramarNuevaFila()
     fNuevaFilaPendiente = true;
     QPointer<TfMANTGRID> yo(this);
     QMetaObject::invokeMethod(
-        this, [yo] {
+        this,
+        [yo] {
             if (!yo)
                 return;
             yo->fNuevaFilaPendiente = false;
@@ -498,10 +498,10 @@ QHBoxLayout* TfMANTGRID::CrearPanelParte()
     PanelDescripciones->setObjectName(QStringLiteral("PanelDescripciones"));
     auto* disposicion = new QHBoxLayout(PanelDescripciones);
     disposicion->setContentsMargins(0, 4, 0, 0);
-    EditDescripcionEquipo = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionEquipo"),
-                                      QStringLiteral("Equipo"));
-    EditNombreRealizador = EditPanel(PanelDescripciones, QStringLiteral("EditNombreRealizador"),
-                                     QStringLiteral("Realizador"));
+    EditDescripcionEquipo =
+        EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionEquipo"), QStringLiteral("Equipo"));
+    EditNombreRealizador =
+        EditPanel(PanelDescripciones, QStringLiteral("EditNombreRealizador"), QStringLiteral("Realizador"));
     DisposicionCliente()->addWidget(PanelDescripciones);
     // A move to another row redraws both; a field that changes, what it
     // names.
@@ -622,7 +622,7 @@ bool TfMANTGRID::AsignarValor(const QString& Nombre, const QVariant& Valor)
 }
 
 std::optional<QStringList> TfMANTGRID::LeerRegistro(const QString& Tabla, const QString& Posicion,
-                                                     const QString& Campos)
+                                                    const QString& Campos)
 {
     if (!ModuloDatos)
         return std::nullopt;
@@ -645,7 +645,7 @@ std::optional<QString> TfMANTGRID::ValorSentencia(const QString& SentenciaSQL, c
     if (!ModuloDatos)
         return std::nullopt;
     const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(SentenciaSQL, QStringLiteral("Database"),
-                                                                 QStringLiteral("Silenciosa"), Valores);
+                                                                  QStringLiteral("Silenciosa"), Valores);
     if (EsFalloSentenciaSQL(r))
         return std::nullopt;
     return tfMantGrid::SinSaltoFinal(r);

@@ -35,7 +35,9 @@ class QAction;
 class QFrame;
 class QHBoxLayout;
 class QLineEdit;
-namespace fw::ui { struct TColumn; }
+namespace fw::ui {
+struct TColumn;
+}
 
 // Registers the work-report forms with the program launcher
 // (TModuloDatos::RegistrarClaseFormulario): TfMANTPAOP, TfMANTPATA and
@@ -56,16 +58,16 @@ public:
     QString ClausulaWhere;
 
     // ---- Components added to the master's ----
-    QAction* PreseleccionarDatos1 = nullptr;            // F10: nothing in these forms
-    QAction* FiltrarRegistros2 = nullptr;               // the grid's pop-up menu
+    QAction* PreseleccionarDatos1 = nullptr; // F10: nothing in these forms
+    QAction* FiltrarRegistros2 = nullptr; // the grid's pop-up menu
     QAction* FiltrarRegistrosporValorIgualA = nullptr;
     QAction* FiltrarRegistrosporValorDesde = nullptr;
     QAction* FiltrarRegistrosporValorHasta = nullptr;
     // The panel below the grid of the forms that show one (CrearPanelParte):
     // what the current report's equipment and performer are called.
     QFrame* PanelDescripciones = nullptr;
-    QLineEdit* EditDescripcionEquipo = nullptr;   // "Equipo"
-    QLineEdit* EditNombreRealizador = nullptr;    // "Realizador"
+    QLineEdit* EditDescripcionEquipo = nullptr; // "Equipo"
+    QLineEdit* EditNombreRealizador = nullptr; // "Realizador"
 
     // What the equipment master and the board do after opening a report
     // form: only the reports of that equipment are shown, the most recent
@@ -93,12 +95,11 @@ public:
     bool ValidarColumna(fw::dataset::TField* Campo, bool Completar);
 
 protected:
-    TfMANTGRID(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
-               QWidget* Parent = nullptr);
+    TfMANTGRID(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla, QWidget* Parent = nullptr);
 
     // ---- What each report form supplies ----
     // Its own defaults of a new row, after the number and today's date.
-    virtual void DefectosParte() {}
+    virtual void DefectosParte() { }
     // The rules for the column of Campo (never the pick lists: the grid
     // checks those itself). See ValidarColumna for Completar. These are the
     // rules every report shares: the date must not be empty; the equipment
@@ -116,8 +117,8 @@ protected:
     virtual void BuscarDatosColumna(fw::dataset::TField* Campo);
     // Steps of its own after a report is stored: before the common ones, and
     // right after the standard after-post of the common services.
-    virtual void AntesDePasosComunesTrasGrabar() {}
-    virtual void TrasGrabarEstandar() {}
+    virtual void AntesDePasosComunesTrasGrabar() { }
+    virtual void TrasGrabarEstandar() { }
 
     // ---- What the forms share ----
     // A grid column of a field, its title, width and pick list; a

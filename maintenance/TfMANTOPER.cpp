@@ -4,20 +4,20 @@
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -208,7 +208,7 @@ bool TfMANTOPER::GrabarTabla(TZRBTable* Tabla)
     try {
         Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
-        return false;   // the check that refused it has told the user
+        return false; // the check that refused it has told the user
     } catch (const std::exception&) {
         // The entry stays on screen, with the reason, to be put right.
         const TTraduccionExcepcion t = TraducirExcepcion(std::current_exception());

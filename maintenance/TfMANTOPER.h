@@ -29,7 +29,7 @@ namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
 class TDBMemo;
-}
+} // namespace fw::ui
 
 class TfMANTOPER : public TfMaestroEstandar {
     Q_OBJECT
@@ -40,24 +40,24 @@ public:
     static QString Titulo() { return QStringLiteral("Maestro de Operaciones"); }
 
     // ---- Components ----
-    fw::ui::TDBEdit* EditCodigoOperacion = nullptr;       // the key
+    fw::ui::TDBEdit* EditCodigoOperacion = nullptr; // the key
     fw::ui::TDBEdit* EditPeriodicidad = nullptr;
     fw::ui::TDBEdit* EditDescripcion = nullptr;
     fw::ui::TDBComboBox* EditUnidadPeriodicidad = nullptr; // the seven units; other text may be typed
     fw::ui::TDBComboBox* EditOperacionSeguridad = nullptr; // "SI", "NO"
-    fw::ui::TDBComboBox* EditOperacionReforma = nullptr;   // "SI", "NO"
+    fw::ui::TDBComboBox* EditOperacionReforma = nullptr; // "SI", "NO"
     fw::ui::TDBMemo* MemoDescripcionAmpliada = nullptr;
-    QTabWidget* PageControl1 = nullptr;                    // "Tareas", "Descripción Ampliada"
+    QTabWidget* PageControl1 = nullptr; // "Tareas", "Descripción Ampliada"
     QWidget* TabTareas = nullptr;
     QWidget* TabDescripcionAmpliada = nullptr;
-    TZRBTable* Table2 = nullptr;                           // PMTAREA, the tasks of Table1's operation
+    TZRBTable* Table2 = nullptr; // PMTAREA, the tasks of Table1's operation
     TZRBDataSource* DataSource2 = nullptr;
-    TZRBDBGrid* DBGrid = nullptr;                          // the task grid
-    TZRBTable* Tarea = nullptr;                            // PMTAREA, the source of a paste
-    TZRBTable* Proveedor = nullptr;                        // PROVEEDR, the suppliers' names
+    TZRBDBGrid* DBGrid = nullptr; // the task grid
+    TZRBTable* Tarea = nullptr; // PMTAREA, the source of a paste
+    TZRBTable* Proveedor = nullptr; // PROVEEDR, the suppliers' names
     QMenu* PopupMenuTareas = nullptr;
-    QAction* CopiarTareasYMateriales1 = nullptr;           // "&Copiar"
-    QAction* PegarTareas1 = nullptr;                       // "Pegar Tareas"
+    QAction* CopiarTareasYMateriales1 = nullptr; // "&Copiar"
+    QAction* PegarTareas1 = nullptr; // "Pegar Tareas"
     QToolButton* pbDocumentacionElectronica = nullptr;
 
     // The operation whose tasks were copied last.

@@ -5,18 +5,18 @@
 #include "maintenance/TfMANTOPER.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
-#include "platform/widgets/TDBEdit.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/TDBEdit.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -111,7 +111,8 @@ void TfMANTOPER::EnlazarEventosTareas()
     Table2->AfterInsert = [this](TDataSet&) {
         QPointer<TfMANTOPER> yo(this);
         QMetaObject::invokeMethod(
-            this, [yo] {
+            this,
+            [yo] {
                 if (yo)
                     yo->SeleccionarColumnaTarea(ColNumeroTarea);
             },
@@ -135,8 +136,8 @@ void TfMANTOPER::EnlazarEventosTareas()
 // does.
 void TfMANTOPER::EstadoTareasCambiado()
 {
-    const bool editando = EditandoTareas() || Table1->State() == TDataSetState::dsEdit
-                          || Table1->State() == TDataSetState::dsInsert;
+    const bool editando =
+        EditandoTareas() || Table1->State() == TDataSetState::dsEdit || Table1->State() == TDataSetState::dsInsert;
     ActivarControlesEdicion(editando);
 }
 
@@ -212,7 +213,8 @@ void TfMANTOPER::AlCambiarCeldaTarea(const QModelIndex& Actual, const QModelInde
     QPointer<TfMANTOPER> yo(this);
     const int columna = Anterior.column();
     QMetaObject::invokeMethod(
-        this, [yo, columna] {
+        this,
+        [yo, columna] {
             if (yo)
                 yo->SeleccionarColumnaTarea(columna);
         },
@@ -299,7 +301,8 @@ void TfMANTOPER::ProgramarNuevaTarea()
     fNuevaTareaPendiente = true;
     QPointer<TfMANTOPER> yo(this);
     QMetaObject::invokeMethod(
-        this, [yo] {
+        this,
+        [yo] {
             if (!yo)
                 return;
             yo->fNuevaTareaPendiente = false;
@@ -331,11 +334,10 @@ void TfMANTOPER::Table2CalcFields(QObject*)
         return;
     }
     const int codigo = Table2->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger();
-    const QVariant valor =
-        Proveedor->Active()
-            ? Proveedor->Lookup(QStringLiteral("Codigo"), codigo, QStringLiteral("Nombre"))
-            : maestrosMantenimiento::ValorConsulta(QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = ?"),
-                                                   {codigo});
+    const QVariant valor = Proveedor->Active()
+                               ? Proveedor->Lookup(QStringLiteral("Codigo"), codigo, QStringLiteral("Nombre"))
+                               : maestrosMantenimiento::ValorConsulta(
+                                   QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = ?"), {codigo});
     nombre->SetValue(valor.isNull() ? QVariant() : QVariant(valor.toString()));
 }
 
@@ -369,8 +371,7 @@ void TfMANTOPER::AgregarTarea()
     };
     if (editandoOperacion())
         DBGridEnter(DBGrid);
-    if (editandoOperacion() || EditandoTareas() || TModuloDatos::EsTablaVacia(Table1)
-        || !Table2->Active())
+    if (editandoOperacion() || EditandoTareas() || TModuloDatos::EsTablaVacia(Table1) || !Table2->Active())
         return;
     SetActiveControl(DBGrid);
     Table2->Append();

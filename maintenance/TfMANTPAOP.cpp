@@ -2,16 +2,16 @@
 #include "maintenance/TfMANTPAOP.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
-#include "helpers/TextosComunes.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/TDBMemo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,9 @@
 #include "maintenance/TfMANTGRID.h"
 
 class QLabel;
-namespace fw::ui { class TDBMemo; }
+namespace fw::ui {
+class TDBMemo;
+}
 
 class TfMANTPAOP : public TfMANTGRID {
     Q_OBJECT

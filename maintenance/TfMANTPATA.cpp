@@ -39,8 +39,8 @@ TfMANTPATA::TfMANTPATA(QWidget* Parent)
     });
 
     QHBoxLayout* disposicion = CrearPanelParte();
-    EditDescripcionOperacion = EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionOperacion"),
-                                         QStringLiteral("Operación"));
+    EditDescripcionOperacion =
+        EditPanel(PanelDescripciones, QStringLiteral("EditDescripcionOperacion"), QStringLiteral("Operación"));
     disposicion->addStretch(1);
     FormCreate();
 }

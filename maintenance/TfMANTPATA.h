@@ -12,7 +12,7 @@ public:
     explicit TfMANTPATA(QWidget* Parent = nullptr);
 
     // ---- Components (on the grid's panel) ----
-    QLineEdit* EditDescripcionOperacion = nullptr;   // "Operación"
+    QLineEdit* EditDescripcionOperacion = nullptr; // "Operación"
 
     // ---- State ----
     // The code of the plan operation last read: the first part of the key

@@ -1,15 +1,15 @@
 // The usage reports (table PMUSOEQ) on the work-report grid.
 #include "maintenance/TfMANTPAUS.h"
 
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/TextosComunes.h"
-#include "data/TZRBDBGrid.h"
-#include "data/TZRBTable.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "platform/format/Regional.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/format/Regional.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -61,7 +61,8 @@ TfMANTPAUS::TfMANTPAUS(QWidget* Parent)
                     return;
                 QPointer<TfMANTPAUS> yo(this);
                 QMetaObject::invokeMethod(
-                    this, [yo] {
+                    this,
+                    [yo] {
                         if (yo)
                             yo->DBGrid1ColEnter(yo->DBGrid1);
                     },
@@ -113,8 +114,8 @@ void TfMANTPAUS::Table1CalcFields(QObject*)
         const QString unidad = TextoCampo(QStringLiteral("UnidadMedida"));
         const QDateTime fecha = CampoParte(QStringLiteral("Fecha"))->AsDateTime();
         const int numero = EnteroCampo(QStringLiteral("NumeroParte"));
-        const QString clave = QStringLiteral("USO|") + equipo + u'|' + unidad + u'|'
-                              + fecha.toString(Qt::ISODate) + u'|' + QString::number(numero);
+        const QString clave = QStringLiteral("USO|") + equipo + u'|' + unidad + u'|' + fecha.toString(Qt::ISODate)
+                              + u'|' + QString::number(numero);
         CampoParte(QStringLiteral("UsoAcumulado"))->SetValue(Memorizado(clave, [&] {
             return QVariant(MDMantenimiento->AcumuladoUsoEquipo(equipo, unidad, fecha, numero));
         }));
@@ -135,9 +136,9 @@ void TfMANTPAUS::DBGrid1ColEnter(QObject*)
             return;
         // The report is not stored yet: this is the use reached before it.
         const QString unidad = TextoCampo(QStringLiteral("UnidadMedida"));
-        const double acumulado = MDMantenimiento->AcumuladoUsoEquipo(
-            TextoCampo(QStringLiteral("CodigoEquipo")), unidad, CampoParte(QStringLiteral("Fecha"))->AsDateTime(),
-            EnteroCampo(QStringLiteral("NumeroParte")));
+        const double acumulado = MDMantenimiento->AcumuladoUsoEquipo(TextoCampo(QStringLiteral("CodigoEquipo")), unidad,
+                                                                     CampoParte(QStringLiteral("Fecha"))->AsDateTime(),
+                                                                     EnteroCampo(QStringLiteral("NumeroParte")));
         QString lectura = fw::NumeroGeneralRegional(acumulado);
         MensajePedirDato(QStringLiteral("Introduzca la cantidad acumulada de ") + unidad, lectura);
         const double valor = TextoAFloat(lectura, QString());

@@ -5,30 +5,30 @@
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QFontMetrics>
-#include <QHeaderView>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -194,15 +194,15 @@ void TfMANTPIZA::CrearComponentes()
                                 "pbSiguiente_PeriodoClick");
     pbRangoGruposAnalisis = boton("pbRangoGruposAnalisis", QStringLiteral("Grupos de Análisis..."),
                                   QStringLiteral("Desde-Hasta Grupo de Análisis"), "pbRangoGruposAnalisisClick");
-    pbAccederA_PlanMantenimiento =
-        boton("pbAccederA_PlanMantenimiento", QStringLiteral("Plan"),
-              QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"), "pbAccederA_PlanMantenimientoClick");
-    pbAccederA2_PartesOperaciones =
-        boton("pbAccederA2_PartesOperaciones", QStringLiteral("Partes Operaciones"),
-              QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
-              "pbAccederA2_PartesOperacionesClick");
-    pbAccederA3_PartesUso = boton("pbAccederA3_PartesUso", QStringLiteral("Partes Uso"),
-                                  QStringLiteral("Acceso a los Partes de Uso de Equipos"), "pbAccederA3_PartesUsoClick");
+    pbAccederA_PlanMantenimiento = boton("pbAccederA_PlanMantenimiento", QStringLiteral("Plan"),
+                                         QStringLiteral("Acceso al Plan de Mantenimiento Preventivo del Equipo"),
+                                         "pbAccederA_PlanMantenimientoClick");
+    pbAccederA2_PartesOperaciones = boton("pbAccederA2_PartesOperaciones", QStringLiteral("Partes Operaciones"),
+                                          QStringLiteral("Acceso a los Partes de Operaciones de Mantenimiento"),
+                                          "pbAccederA2_PartesOperacionesClick");
+    pbAccederA3_PartesUso =
+        boton("pbAccederA3_PartesUso", QStringLiteral("Partes Uso"),
+              QStringLiteral("Acceso a los Partes de Uso de Equipos"), "pbAccederA3_PartesUsoClick");
     pbAccederA4_AvisoAveria = boton("pbAccederA4_AvisoAveria", QStringLiteral("Aviso Avería"),
                                     QStringLiteral("Acceso al Aviso de Avería"), "pbAccederA4_AvisoAveriaClick");
     pbImprimir_PizarraMantenimiento =

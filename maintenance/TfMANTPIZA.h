@@ -39,7 +39,9 @@ class QStatusBar;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
-namespace pizarra { struct TPizarra; }
+namespace pizarra {
+struct TPizarra;
+}
 
 // Registers the board with the program launcher
 // (TModuloDatos::RegistrarClaseFormulario, class "TfMANTPIZA").
@@ -75,11 +77,11 @@ public:
     static QString TituloListado() { return QStringLiteral("Listado de Pizarra de Mantenimiento"); }
 
     // ---- Components (named as the common services look them up) ----
-    QLineEdit* EditDesdeFecha = nullptr;      // short dates
+    QLineEdit* EditDesdeFecha = nullptr; // short dates
     QLineEdit* EditHastaFecha = nullptr;
     QLineEdit* EditDesdeEquipo = nullptr;
     QLineEdit* EditHastaEquipo = nullptr;
-    QRadioButton* PorSemanas = nullptr;       // the default
+    QRadioButton* PorSemanas = nullptr; // the default
     QRadioButton* PorDias = nullptr;
     QCheckBox* Preventivo = nullptr;
     QCheckBox* Correctivo = nullptr;
@@ -93,12 +95,12 @@ public:
     QPushButton* pbAccederA3_PartesUso = nullptr;
     QPushButton* pbAccederA4_AvisoAveria = nullptr;
     QPushButton* pbImprimir_PizarraMantenimiento = nullptr;
-    TZRBTable* TablaPizarra = nullptr;        // the temporary board table
+    TZRBTable* TablaPizarra = nullptr; // the temporary board table
     TZRBDataSource* DataSource1 = nullptr;
-    TZRBDBGrid* DBGrid1 = nullptr;            // read-only
-    QPlainTextEdit* MemoDetalle = nullptr;    // read-only cell detail
+    TZRBDBGrid* DBGrid1 = nullptr; // read-only
+    QPlainTextEdit* MemoDetalle = nullptr; // read-only cell detail
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* Pizarra1 = nullptr;                // "&Pizarra": the filters of the board
+    QMenu* Pizarra1 = nullptr; // "&Pizarra": the filters of the board
     QAction* FiltrarRegistros1 = nullptr;
     QAction* FiltrarRegistrosporValorIgualA = nullptr;
     QAction* FiltrarRegistrosporValorDesde = nullptr;

@@ -5,16 +5,16 @@
 // would refuse.
 #include "maintenance/TfMANTPIZA.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 #include "data/FalloSentencia.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/PantallasMantenimiento.h"
-#include "maintenance/TfMANTAVER.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfMANTAVER.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 

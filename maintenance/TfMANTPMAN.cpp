@@ -6,13 +6,13 @@
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "maintenance/PantallasMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
@@ -110,9 +110,9 @@ void TfMANTPMAN::CrearComponentes()
     CrearPanelControl(disposicion);
     CrearMenuFicha();
     // The preselection goes before the searches.
-    PreseleccionarDatos1 = AgregarItem(Ficha1, QStringLiteral("PreseleccionarDatos1"),
-                                       QStringLiteral("Preseleccionar Datos..."),
-                                       QStringLiteral("pbPreseleccionDatosClick"), QKeySequence(Qt::Key_F10));
+    PreseleccionarDatos1 =
+        AgregarItem(Ficha1, QStringLiteral("PreseleccionarDatos1"), QStringLiteral("Preseleccionar Datos..."),
+                    QStringLiteral("pbPreseleccionDatosClick"), QKeySequence(Qt::Key_F10));
     Ficha1->insertAction(Buscar, PreseleccionarDatos1);
 }
 
@@ -160,10 +160,10 @@ void TfMANTPMAN::CrearCabecera(QVBoxLayout* Disposicion)
         ConectarBoton(b, QLatin1String(Manejador));
         return b;
     };
-    pbEquipoAnterior = boton("pbEquipoAnterior", QStringLiteral("Equipo anterior"), QStyle::SP_ArrowLeft,
-                             "pbEquipoAnteriorClick");
-    pbEquipoSiguiente = boton("pbEquipoSiguiente", QStringLiteral("Equipo siguiente"), QStyle::SP_ArrowRight,
-                              "pbEquipoSiguienteClick");
+    pbEquipoAnterior =
+        boton("pbEquipoAnterior", QStringLiteral("Equipo anterior"), QStyle::SP_ArrowLeft, "pbEquipoAnteriorClick");
+    pbEquipoSiguiente =
+        boton("pbEquipoSiguiente", QStringLiteral("Equipo siguiente"), QStyle::SP_ArrowRight, "pbEquipoSiguienteClick");
     fila->addSpacing(12);
     EditDescripcionEquipo = edit("EditDescripcionEquipo", 0, true);
     etiqueta("LabelDescripcionEquipo", QStringLiteral("Descripción Equipo"), EditDescripcionEquipo);
@@ -295,9 +295,9 @@ void TfMANTPMAN::CrearPanelLateral(QHBoxLayout* Disposicion)
                                     QStyle::SP_FileDialogDetailedView, "pbPedidoSubcontratacionClick");
     pbImprimirPlan = boton("pbImprimirPlan", QStringLiteral("Imprimir el plan de mantenimiento"),
                            QStyle::SP_FileDialogContentsView, "pbImprimirPlanClick");
-    pbPedidoRecambio = boton("pbPedidoRecambio",
-                             QStringLiteral("Generar un Pedido de Compra del Recambio de la línea seleccionada"),
-                             QStyle::SP_FileDialogNewFolder, "pbPedidoRecambioClick");
+    pbPedidoRecambio =
+        boton("pbPedidoRecambio", QStringLiteral("Generar un Pedido de Compra del Recambio de la línea seleccionada"),
+              QStyle::SP_FileDialogNewFolder, "pbPedidoRecambioClick");
     pbImprimirRecambios = boton("pbImprimirRecambios", QStringLiteral("Imprimir la lista de recambios"),
                                 QStyle::SP_FileDialogListView, "pbImprimirRecambiosClick");
     columna->addStretch(1);
@@ -312,8 +312,8 @@ void TfMANTPMAN::DefinirColumnas()
         return c;
     };
     const QStringList siNo{QStringLiteral("SI"), QStringLiteral("NO")};
-    const QStringList unidades{QStringLiteral("Horas"), QStringLiteral("Dias"),  QStringLiteral("Semanas"),
-                               QStringLiteral("Meses"), QStringLiteral("Años"),  QStringLiteral("Km"),
+    const QStringList unidades{QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("Semanas"),
+                               QStringLiteral("Meses"), QStringLiteral("Años"), QStringLiteral("Km"),
                                QStringLiteral("Piezas")};
     fw::ui::TColumn uso = columna("UsoAcumulado", QStringLiteral("Uso Acumulado"), 120);
     fw::ui::TColumn punto = columna("PuntoUltimaRealizacion", QStringLiteral("Última Realización"), 135);
@@ -407,9 +407,8 @@ void TfMANTPMAN::EnlazarEventos()
             RejillaKeyDown(rejilla, Key, Shift);
         };
         rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid& Grid) {
-            Proteger([&] {
-                fw::ui::InvocarMetodo(this, Grid.objectName() + QStringLiteral("EditButtonClick"), &Grid);
-            });
+            Proteger(
+                [&] { fw::ui::InvocarMetodo(this, Grid.objectName() + QStringLiteral("EditButtonClick"), &Grid); });
         };
         if (r.Doble) {
             const QString manejador = QLatin1String(r.Doble);

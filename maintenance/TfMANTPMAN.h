@@ -46,7 +46,9 @@ class QToolButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
-namespace fw::ui { class TDBMemo; }
+namespace fw::ui {
+class TDBMemo;
+}
 
 // Registers the plan form (TfMANTPMAN) with the program launcher.
 void RegistrarPlanMantenimiento();
@@ -58,11 +60,11 @@ public:
     ~TfMANTPMAN() override;
 
     // ---- Datasets (company database "ZRBPDX") ----
-    TZRBTable* Table1 = nullptr;   // EQUIPO: the equipment codes, for previous and next (read only)
-    TZRBTable* Table2 = nullptr;   // PMEQUIPO: the plan (DBGridPlan)
-    TZRBTable* Table3 = nullptr;   // PMPARTEO: the operation work reports (DBGridRealizado)
-    TZRBTable* Table4 = nullptr;   // RECAMEQ: the spare parts (DBGridRecambios)
-    TZRBTable* Table5 = nullptr;   // PMMATER: the materials of one operation (DBGridMateriales)
+    TZRBTable* Table1 = nullptr; // EQUIPO: the equipment codes, for previous and next (read only)
+    TZRBTable* Table2 = nullptr; // PMEQUIPO: the plan (DBGridPlan)
+    TZRBTable* Table3 = nullptr; // PMPARTEO: the operation work reports (DBGridRealizado)
+    TZRBTable* Table4 = nullptr; // RECAMEQ: the spare parts (DBGridRecambios)
+    TZRBTable* Table5 = nullptr; // PMMATER: the materials of one operation (DBGridMateriales)
     TZRBDataSource* DataSource1 = nullptr;
     TZRBDataSource* DataSource2 = nullptr;
     TZRBDataSource* DataSource3 = nullptr;
@@ -89,8 +91,8 @@ public:
     TZRBDBGrid* DBGridMateriales = nullptr;
     TZRBDBGrid* DBGridRealizado = nullptr;
     TZRBDBGrid* DBGridRecambios = nullptr;
-    fw::ui::TDBMemo* DBMemoPlan = nullptr;        // the operation's extended description
-    QLabel* LabelProveedorPlan = nullptr;         // "Operario" or "Proveedor"
+    fw::ui::TDBMemo* DBMemoPlan = nullptr; // the operation's extended description
+    QLabel* LabelProveedorPlan = nullptr; // "Operario" or "Proveedor"
     QLineEdit* EditNombreProveedorPlan = nullptr;
     fw::ui::TDBMemo* DBMemoRealizado = nullptr;
     QLineEdit* EditNombreRealizador = nullptr;
@@ -219,7 +221,7 @@ private:
     // ---- Rows (TfMANTPMAN_Lineas.cpp) ----
     TZRBDBGrid* RejillaDe(const fw::dataset::TDataSet* Tabla) const;
     TZRBTable* TablaDe(const QObject* Rejilla) const;
-    QList<TZRBTable*> TablasEditables() const;   // plan, spare parts, materials, reports
+    QList<TZRBTable*> TablasEditables() const; // plan, spare parts, materials, reports
     bool Editando(const fw::dataset::TDataSet* Tabla) const;
     bool HayEdicion() const;
     int ColumnaDeCampo(const TZRBDBGrid* Rejilla, const QString& Campo) const;

@@ -6,15 +6,15 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
-#include "helpers/TextosComunes.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/format/Regional.h"
@@ -79,8 +79,8 @@ QString NombreRealizadorPlan(const QString& TipoOperacion, int Codigo)
 {
     if (Codigo == 0)
         return QString();
-    const QString tabla = TipoOperacion == mantenimiento::kInterna ? QStringLiteral("OPERARIO")
-                                                                    : QStringLiteral("PROVEEDR");
+    const QString tabla =
+        TipoOperacion == mantenimiento::kInterna ? QStringLiteral("OPERARIO") : QStringLiteral("PROVEEDR");
     return ValorConsultaPlan(QStringLiteral("SELECT Nombre FROM ") + tabla + QStringLiteral(" WHERE Codigo = ?"),
                              {Codigo});
 }
@@ -114,7 +114,8 @@ void TfMANTPMAN::EditCodigoEquipoExit(QObject*)
             MensajeAviso(tfMantPmanEquipo::kEquipoNoExiste);
             QPointer<QLineEdit> edit(EditCodigoEquipo);
             QMetaObject::invokeMethod(
-                this, [edit] {
+                this,
+                [edit] {
                     if (edit)
                         edit->setFocus(Qt::OtherFocusReason);
                 },
@@ -132,10 +133,12 @@ void TfMANTPMAN::EditCodigoEquipoExit(QObject*)
 void TfMANTPMAN::MostrarEquipo(const QString& Codigo)
 {
     const fw::ui::TCursorEspera cursor;
-    EditDescripcionEquipo->setText(
-        tfMantPmanEquipo::ValorConsultaPlan(QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {Codigo}));
-    EditPrimerUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->PrimeraFechaUso(Codigo)) : QString());
-    EditUltimoUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->UltimaFechaUso(Codigo)) : QString());
+    EditDescripcionEquipo->setText(tfMantPmanEquipo::ValorConsultaPlan(
+        QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {Codigo}));
+    EditPrimerUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->PrimeraFechaUso(Codigo))
+                                           : QString());
+    EditUltimoUso->setText(MDMantenimiento ? tfMantPmanEquipo::FechaCortaPlan(MDMantenimiento->UltimaFechaUso(Codigo))
+                                           : QString());
     CalcularUsosEquipo(Codigo);
 }
 
@@ -150,9 +153,9 @@ void TfMANTPMAN::CalcularUsosEquipo(const QString& Codigo)
         const QString& Unidad;
         double& Uso;
     } campos[] = {
-        {mantenimiento::kDias, UsoAcumuladoDias},   {mantenimiento::kSemanas, UsoAcumuladoSemanas},
-        {mantenimiento::kMeses, UsoAcumuladoMeses}, {mantenimiento::kAnios, UsoAcumuladoAnos},
-        {mantenimiento::kHoras, UsoAcumuladoHoras}, {mantenimiento::kKm, UsoAcumuladoKm},
+        {mantenimiento::kDias, UsoAcumuladoDias},     {mantenimiento::kSemanas, UsoAcumuladoSemanas},
+        {mantenimiento::kMeses, UsoAcumuladoMeses},   {mantenimiento::kAnios, UsoAcumuladoAnos},
+        {mantenimiento::kHoras, UsoAcumuladoHoras},   {mantenimiento::kKm, UsoAcumuladoKm},
         {mantenimiento::kPiezas, UsoAcumuladoPiezas},
     };
     // Units outside the seven are passed over; the others keep their values.
@@ -200,7 +203,8 @@ double TfMANTPMAN::UsoEquipoUnidad(const QString& Equipo, const QString& Unidad)
 
 double TfMANTPMAN::PuntoUltimaRealizacion(const QString& Equipo, int Operacion, const QString& Unidad)
 {
-    const QString clave = tfMantPmanEquipo::ClaveCalculoPlan(Equipo, QString::number(Operacion) + QLatin1Char('|') + Unidad);
+    const QString clave =
+        tfMantPmanEquipo::ClaveCalculoPlan(Equipo, QString::number(Operacion) + QLatin1Char('|') + Unidad);
     const auto it = fPuntos.constFind(clave);
     if (it != fPuntos.constEnd())
         return it.value();
@@ -218,7 +222,8 @@ void TfMANTPMAN::OlvidarCalculos()
 void TfMANTPMAN::ActualizarEquipo()
 {
     const QString codigo = EditCodigoEquipo->text().trimmed();
-    if (!fPreseleccionHecha || codigo.isEmpty() || !tfMantPmanEquipo::MismoCodigoPlan(codigo, fEquipoPreseleccion) || HayEdicion())
+    if (!fPreseleccionHecha || codigo.isEmpty() || !tfMantPmanEquipo::MismoCodigoPlan(codigo, fEquipoPreseleccion)
+        || HayEdicion())
         return;
     MostrarEquipo(codigo);
     for (TZRBTable* tabla : {Table2, Table3})
@@ -429,7 +434,7 @@ void TfMANTPMAN::MostrarNombrePlan()
         codigo = Table2->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger();
     }
     LabelProveedorPlan->setText(tipo == mantenimiento::kInterna || tipo.isEmpty() ? QStringLiteral("Operario")
-                                                                                : QStringLiteral("Proveedor"));
+                                                                                  : QStringLiteral("Proveedor"));
     EditNombreProveedorPlan->setText(tfMantPmanEquipo::NombreRealizadorPlan(tipo, codigo));
 }
 
@@ -437,8 +442,9 @@ void TfMANTPMAN::MostrarNombreRealizador()
 {
     QString nombre;
     if (Table3->Active() && !TModuloDatos::EsTablaVacia(Table3))
-        nombre = tfMantPmanEquipo::NombreRealizadorPlan(Table3->FieldByName(QStringLiteral("TipoOperacion"))->AsString(),
-                                           Table3->FieldByName(QStringLiteral("CodigoRealizador"))->AsInteger());
+        nombre = tfMantPmanEquipo::NombreRealizadorPlan(
+            Table3->FieldByName(QStringLiteral("TipoOperacion"))->AsString(),
+            Table3->FieldByName(QStringLiteral("CodigoRealizador"))->AsInteger());
     EditNombreRealizador->setText(nombre);
 }
 
@@ -446,7 +452,7 @@ void TfMANTPMAN::MostrarNombreProveedorRecambio()
 {
     QString nombre;
     if (Table4->Active() && !TModuloDatos::EsTablaVacia(Table4))
-        nombre = tfMantPmanEquipo::NombreRealizadorPlan(mantenimiento::kExterna,
-                                           Table4->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger());
+        nombre = tfMantPmanEquipo::NombreRealizadorPlan(
+            mantenimiento::kExterna, Table4->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger());
     EditNombreProveedorRecambio->setText(nombre);
 }

@@ -6,17 +6,17 @@
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
-#include "platform/db/DbError.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbError.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -241,10 +241,9 @@ bool TfMANTPMAN::ValidarOperacion()
     const QString codigo = tfMantPmanLineas::TextoCampoPlan(Table2, "CodigoOperacion");
     if (!CodigoTecleado(Table2, codigo))
         return true;
-    const QVariant datos =
-        ModuloDatos ? ModuloDatos->MirarRegistroSinTabla(QStringLiteral("PMCODOP"), codigo + QLatin1Char(';'),
-                                                         tfMantPmanLineas::kCamposOperacion)
-                    : QVariant();
+    const QVariant datos = ModuloDatos ? ModuloDatos->MirarRegistroSinTabla(
+                               QStringLiteral("PMCODOP"), codigo + QLatin1Char(';'), tfMantPmanLineas::kCamposOperacion)
+                                       : QVariant();
     if (datos.isNull()) {
         MensajeAviso(TextoNoExisteOperacion());
         return false;
@@ -268,10 +267,9 @@ bool TfMANTPMAN::ValidarArticulo(TZRBTable* Tabla)
     const QString codigo = tfMantPmanLineas::TextoCampoPlan(Tabla, "CodigoArticulo");
     if (!CodigoTecleado(Tabla, codigo))
         return true;
-    const QVariant datos =
-        ModuloDatos ? ModuloDatos->MirarRegistroSinTabla(QStringLiteral("ARTICULO"), codigo + QLatin1Char(';'),
-                                                         QStringLiteral("Descripcion"))
-                    : QVariant();
+    const QVariant datos = ModuloDatos ? ModuloDatos->MirarRegistroSinTabla(
+                               QStringLiteral("ARTICULO"), codigo + QLatin1Char(';'), QStringLiteral("Descripcion"))
+                                       : QVariant();
     if (datos.isNull()) {
         MensajeAviso(tfMantPmanLineas::kNoExisteArticulo);
         return false;
@@ -318,7 +316,8 @@ void TfMANTPMAN::AlCambiarCelda(TZRBDBGrid* Rejilla, const QModelIndex& Actual, 
     QPointer<TZRBDBGrid> rejilla(Rejilla);
     const int columna = Anterior.column();
     QMetaObject::invokeMethod(
-        this, [yo, rejilla, columna] {
+        this,
+        [yo, rejilla, columna] {
             if (yo && rejilla)
                 yo->SeleccionarColumna(rejilla, columna);
         },
@@ -345,10 +344,10 @@ bool TfMANTPMAN::CeldaPuedeDejarse(TZRBDBGrid* Rejilla, int Columna)
     if (!dejado || tabla->State() != TDataSetState::dsInsert)
         return true;
     const QString nombre = dejado->FieldName();
-    const bool esClave = (tabla == Table2 && nombre == QLatin1String("NumeroOperacion"))
-                         || (tabla == Table4 && nombre == QLatin1String("CodigoArticulo"))
-                         || (tabla == Table5
-                             && (nombre == QLatin1String("NumeroOperacion") || nombre == QLatin1String("Linea")));
+    const bool esClave =
+        (tabla == Table2 && nombre == QLatin1String("NumeroOperacion"))
+        || (tabla == Table4 && nombre == QLatin1String("CodigoArticulo"))
+        || (tabla == Table5 && (nombre == QLatin1String("NumeroOperacion") || nombre == QLatin1String("Linea")));
     // Only a warning on leaving: the table's key refuses the duplicate
     // when the row is posted.
     if (esClave && ClaveRepetida(tabla)) {
@@ -415,7 +414,8 @@ void TfMANTPMAN::ProgramarContinuacionEntrada(TZRBDBGrid* Rejilla)
     QPointer<TfMANTPMAN> yo(this);
     QPointer<TZRBDBGrid> rejilla(Rejilla);
     QMetaObject::invokeMethod(
-        this, [yo, rejilla] {
+        this,
+        [yo, rejilla] {
             if (!yo)
                 return;
             yo->fContinuacionPendiente = false;
@@ -435,7 +435,7 @@ void TfMANTPMAN::GrabarTabla(TZRBTable* Tabla)
     try {
         Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
-        throw;   // the check that refused it has told the user
+        throw; // the check that refused it has told the user
     } catch (const std::exception&) {
         AvisoConMotivo(insertando ? textosFicha::kNoGrabado : textosFicha::kNoSePuedeGrabar);
         fw::dataset::Abort();
@@ -521,9 +521,8 @@ void TfMANTPMAN::EliminarLinea(TZRBTable* Tabla, const QString& Pregunta, const 
 void TfMANTPMAN::Eliminar1Click(QObject*)
 {
     // The delete of the menu acts on the plan only.
-    Proteger([this] {
-        EliminarLinea(Table2, textosFicha::kPreguntaEliminarRegistro, textosFicha::kNoPuedeEliminarse);
-    });
+    Proteger(
+        [this] { EliminarLinea(Table2, textosFicha::kPreguntaEliminarRegistro, textosFicha::kNoPuedeEliminarse); });
 }
 
 // ------------------------------------------------------------ keys of the grids

@@ -2,14 +2,14 @@
 // equipment and the start-up notice of the equipment due for calibration.
 #include "quality/TMDCalidad.h"
 
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QList>
 #include <QStringList>
@@ -160,14 +160,14 @@ void TMDCalidad::AjustaFechaProximaCalibracion(const QString& CodigoEquipo)
     } else {
         // Without a calibration there is nothing to count from: the user
         // says when the equipment is due.
-        const QString pregunta = QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo ") + CodigoEquipo;
+        const QString pregunta =
+            QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo ") + CodigoEquipo;
         QString respuesta;
         for (;;) {
             respuesta.clear();
             MensajePedirDato(pregunta, respuesta);
             respuesta = respuesta.trimmed();
-            if (respuesta.isEmpty()
-                || ValidarFecha(respuesta, QStringLiteral("Fecha de Próxima Calibración")))
+            if (respuesta.isEmpty() || ValidarFecha(respuesta, QStringLiteral("Fecha de Próxima Calibración")))
                 break;
         }
         QDate fecha;

@@ -18,7 +18,9 @@
 
 class TZRBTable;
 class TMDCalidad;
-namespace fw::dataset { class TDataSet; }
+namespace fw::dataset {
+class TDataSet;
+}
 
 // The program-wide instance while a company is active.
 extern TMDCalidad* MDCalidad;
@@ -88,7 +90,7 @@ public:
     // date + ": " + code + " - " + description + CR LF per equipment. Empty
     // when there are no lines.
     static QString TextoAvisoEquiposACalibrar(const QString& Equipos);
-    static QString TituloAvisoEquiposACalibrar();   // "Equipos Pendientes de Calibrar"
+    static QString TituloAvisoEquiposACalibrar(); // "Equipos Pendientes de Calibrar"
     static QString OpcionesAvisoEquiposACalibrar(); // "Formato=450,328"
     // Shows the notice of the equipment due up to today in the detail
     // viewer (an information message when the program has none); nothing

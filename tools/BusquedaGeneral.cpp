@@ -1,16 +1,16 @@
 // The statement of the general search and its entry routines.
 #include "tools/BusquedaGeneral.h"
 
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
-#include "data/TModuloDatos.h"
-#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Identificadores.h"
-#include "platform/dataset/Field.h"
-#include "tools/TfGENEBUSG.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "tools/TfGENEBUSG.h"
 
 #include <QRegularExpression>
 
@@ -258,12 +258,13 @@ TCondicionSQL CondicionFiltroCampos(const QStringList& FiltroCampos, const QList
         const TLimitesFiltro l = LimitesFiltro(valor);
         QString condicion;
         if (l.Patron) {
-            const QString columna = EsCampoTextoBusqueda(campo) ? nombre
-                                                                 : QStringLiteral("CAST(") + nombre + QStringLiteral(" AS TEXT)");
+            const QString columna =
+                EsCampoTextoBusqueda(campo) ? nombre : QStringLiteral("CAST(") + nombre + QStringLiteral(" AS TEXT)");
             condicion = QStringLiteral("(") + columna + QStringLiteral(" LIKE ?") + kEscapeLike + QLatin1Char(')');
             r.Parametros << PatronLike(l.Superior);
         } else if (l.TieneInferior && l.TieneSuperior) {
-            condicion = QStringLiteral("(") + nombre + QStringLiteral(" >= ?) AND (") + nombre + QStringLiteral(" <= ?)");
+            condicion =
+                QStringLiteral("(") + nombre + QStringLiteral(" >= ?) AND (") + nombre + QStringLiteral(" <= ?)");
             r.Parametros << ValorFiltro(l.Inferior, campo) << ValorFiltro(l.Superior, campo);
         } else if (l.TieneInferior) {
             condicion = QStringLiteral("(") + nombre + QStringLiteral(" >= ?)");
@@ -304,8 +305,8 @@ bool ValidarBusqueda(const QString& TextoABuscar, const QList<TCampoBusqueda>& L
                      const QStringList& FiltroCamposInicial, QStringList& FiltroCampos)
 {
     if (ColumnaBusquedaLimitada(TextoABuscar).contains(QLatin1Char(';'))) {
-        MensajeAviso(QStringLiteral(
-            "No es posible utilizar la Búsqueda Limitada en esta tabla. Cambie a otra modalidad."));
+        MensajeAviso(
+            QStringLiteral("No es posible utilizar la Búsqueda Limitada en esta tabla. Cambie a otra modalidad."));
         return false;
     }
     if (TextoABuscar.startsWith(QLatin1Char('*'))) {
@@ -516,8 +517,9 @@ const QString kDatoNoEncontrado = QStringLiteral("¡No ha sido posible encontrar
 // as the table cannot be told them apart by key.
 bool PosicionarTablaBusqueda(TZRBTable* Tabla, QStringList Valores)
 {
-    const QStringList clave = ModuloDatos ? ModuloDatos->NombreCamposIndice(Tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts)
-                                          : Tabla->NombresCamposIndice();
+    const QStringList clave =
+        ModuloDatos ? ModuloDatos->NombreCamposIndice(Tabla, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                    : Tabla->NombresCamposIndice();
     if (Tabla->MasterSource() && !Valores.isEmpty())
         Valores.removeLast();
     if (!Valores.isEmpty()) {
@@ -540,10 +542,9 @@ bool PosicionarTablaBusqueda(TZRBTable* Tabla, QStringList Valores)
         bool enOrdenClave = orden.size() >= campos.size();
         for (int i = 0; enOrdenClave && i < campos.size(); ++i)
             enOrdenClave = orden.at(i).compare(campos.at(i), Qt::CaseInsensitive) == 0;
-        const bool encontrado =
-            enOrdenClave ? Tabla->FindKey(valores)
-                         : Tabla->Locate(campos.join(QLatin1Char(';')),
-                                         valores.size() == 1 ? valores.first() : QVariant(valores));
+        const bool encontrado = enOrdenClave ? Tabla->FindKey(valores)
+                                             : Tabla->Locate(campos.join(QLatin1Char(';')),
+                                                             valores.size() == 1 ? valores.first() : QVariant(valores));
         if (encontrado)
             return true;
     } catch (const std::exception& e) {
@@ -612,8 +613,7 @@ void BuscarEnTablaConOpciones(const QString& NombreTabla, const QString& Opcione
     BuscarEnTabla(NombreTabla, indice.trimmed().toInt(), Opciones, Resultado);
 }
 
-bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones,
-                          std::optional<QStringList>& Resultado)
+bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones, std::optional<QStringList>& Resultado)
 {
     Resultado.reset();
     TParamBuscar& p = ParamBuscar();

@@ -18,7 +18,9 @@
 #include <optional>
 
 class TZRBTable;
-namespace fw::db { class TDialect; }
+namespace fw::db {
+class TDialect;
+}
 
 namespace fw::busqueda {
 
@@ -90,14 +92,14 @@ bool ValidarBusqueda(const QString& TextoABuscar, const QList<TCampoBusqueda>& L
 // What a search needs to build its statement.
 struct TPeticionBusqueda {
     QString NombreTabla;
-    QString CamposVisibles;             // comma list; empty or unknown columns: "*"
-    QString FiltroRestrictivo;          // the caller's condition
-    QString TextoABuscar;               // as typed, with its mode prefix
-    QStringList FiltroCampos;           // "Campo=Valor" lines
-    QList<TCampoBusqueda> ListaCampos;  // the columns the user may see: words match them
-    QList<TCampoBusqueda> Columnas;     // every column: the types of the field filters
-    QStringList CamposIndice;           // the primary key: the order of the rows
-    int MaximoRegistros = 100;          // 0: every row
+    QString CamposVisibles; // comma list; empty or unknown columns: "*"
+    QString FiltroRestrictivo; // the caller's condition
+    QString TextoABuscar; // as typed, with its mode prefix
+    QStringList FiltroCampos; // "Campo=Valor" lines
+    QList<TCampoBusqueda> ListaCampos; // the columns the user may see: words match them
+    QList<TCampoBusqueda> Columnas; // every column: the types of the field filters
+    QStringList CamposIndice; // the primary key: the order of the rows
+    int MaximoRegistros = 100; // 0: every row
 };
 struct TSentenciaBusqueda {
     QString SQL;
@@ -148,7 +150,6 @@ void BuscarEnTablaConOpciones(const QString& NombreTabla, const QString& Opcione
 // were chosen: the table is not moved, and "NULL" is taken out of the
 // lines). A chosen row the table cannot reach is told with "¡No ha sido
 // posible encontrar el dato solicitado!".
-bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones,
-                          std::optional<QStringList>& Resultado);
+bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones, std::optional<QStringList>& Resultado);
 bool BuscarEnTablaAbiertaConFiltro(TZRBTable* Tabla, int Indice, const QString& Filtro, const QString& Opciones,
                                    std::optional<QStringList>& Resultado);

@@ -24,17 +24,17 @@ QString CampoTexto(const TZRBTable* Filtro, const QString& Campo)
 const QSet<QString>& PalabrasProhibidas()
 {
     static const QSet<QString> palabras{
-        QStringLiteral("SELECT"),   QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),
-        QStringLiteral("DELETE"),   QStringLiteral("DROP"),     QStringLiteral("ALTER"),
-        QStringLiteral("CREATE"),   QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"),
-        QStringLiteral("UNION"),    QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),
-        QStringLiteral("PRAGMA"),   QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"),   QStringLiteral("MERGE"),    QStringLiteral("INTO"),
-        QStringLiteral("FROM"),     QStringLiteral("WITH"),     QStringLiteral("VACUUM"),
-        QStringLiteral("COPY"),     QStringLiteral("CALL"),     QStringLiteral("DECLARE"),
-        QStringLiteral("SET"),      QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
-        QStringLiteral("RETURNING"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
+        QStringLiteral("SELECT"),    QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"),    QStringLiteral("DROP"),      QStringLiteral("ALTER"),
+        QStringLiteral("CREATE"),    QStringLiteral("EXEC"),      QStringLiteral("EXECUTE"),
+        QStringLiteral("UNION"),     QStringLiteral("ATTACH"),    QStringLiteral("DETACH"),
+        QStringLiteral("PRAGMA"),    QStringLiteral("TRUNCATE"),  QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),    QStringLiteral("MERGE"),     QStringLiteral("INTO"),
+        QStringLiteral("FROM"),      QStringLiteral("WITH"),      QStringLiteral("VACUUM"),
+        QStringLiteral("COPY"),      QStringLiteral("CALL"),      QStringLiteral("DECLARE"),
+        QStringLiteral("SET"),       QStringLiteral("BEGIN"),     QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("RETURNING"), QStringLiteral("REINDEX"),   QStringLiteral("ANALYZE"),
         QStringLiteral("EXISTS")};
     return palabras;
 }
@@ -43,10 +43,10 @@ const QSet<QString>& PalabrasProhibidas()
 const QSet<QString>& PalabrasCondicion()
 {
     static const QSet<QString> palabras{
-        QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),    QStringLiteral("LIKE"),
-        QStringLiteral("IN"),   QStringLiteral("BETWEEN"), QStringLiteral("IS"),  QStringLiteral("NULL"),
-        QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("ESCAPE"), QStringLiteral("CASE"),
-        QStringLiteral("WHEN"), QStringLiteral("THEN"), QStringLiteral("ELSE"),   QStringLiteral("END")};
+        QStringLiteral("AND"),  QStringLiteral("OR"),      QStringLiteral("NOT"),    QStringLiteral("LIKE"),
+        QStringLiteral("IN"),   QStringLiteral("BETWEEN"), QStringLiteral("IS"),     QStringLiteral("NULL"),
+        QStringLiteral("TRUE"), QStringLiteral("FALSE"),   QStringLiteral("ESCAPE"), QStringLiteral("CASE"),
+        QStringLiteral("WHEN"), QStringLiteral("THEN"),    QStringLiteral("ELSE"),   QStringLiteral("END")};
     return palabras;
 }
 
@@ -55,9 +55,9 @@ const QSet<QString>& PalabrasCondicion()
 const QSet<QString>& FuncionesPermitidas()
 {
     static const QSet<QString> funciones{
-        QStringLiteral("UPPER"),  QStringLiteral("LOWER"),   QStringLiteral("COALESCE"), QStringLiteral("LENGTH"),
-        QStringLiteral("SUBSTR"), QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),    QStringLiteral("RTRIM"),
-        QStringLiteral("ABS"),    QStringLiteral("ROUND"),   QStringLiteral("REPLACE"),  QStringLiteral("NULLIF")};
+        QStringLiteral("UPPER"),  QStringLiteral("LOWER"), QStringLiteral("COALESCE"), QStringLiteral("LENGTH"),
+        QStringLiteral("SUBSTR"), QStringLiteral("TRIM"),  QStringLiteral("LTRIM"),    QStringLiteral("RTRIM"),
+        QStringLiteral("ABS"),    QStringLiteral("ROUND"), QStringLiteral("REPLACE"),  QStringLiteral("NULLIF")};
     return funciones;
 }
 
@@ -278,8 +278,8 @@ bool TFiltrosGuardados::CondicionValida(const QString& Texto, const QStringList&
                 ++j;
             if (j < n && Texto.at(j) == u'(') {
                 if (!filtrosGuardados::FuncionesPermitidas().contains(mayusculas)) {
-                    Motivo = QStringLiteral("la función «") + palabra
-                             + QStringLiteral("» no puede usarse en un filtro");
+                    Motivo =
+                        QStringLiteral("la función «") + palabra + QStringLiteral("» no puede usarse en un filtro");
                     return false;
                 }
                 llamada = true;

@@ -4,17 +4,17 @@
 #include "tools/TfGENEBUSG.h"
 
 #include "common/services/Aspecto.h"
-#include "data/TEstructurasTablas.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/BasesDatos.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
-#include "data/FalloSentencia.h"
 #include "data/ContextoDatos.h"
+#include "data/FalloSentencia.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbError.h"
@@ -121,8 +121,8 @@ TfGENEBUSG::TfGENEBUSG(QWidget* Parent) : TForm(Parent)
     SetCaption(QStringLiteral("Búsqueda General"));
     CrearComponentes();
     for (int i = 0; i < NombresConfiguracion().size(); ++i)
-        ConfiguracionInicial += NombresConfiguracion().at(i) + QLatin1Char('=') + ValoresPorDefecto().at(i)
-                                + QStringLiteral("\r\n");
+        ConfiguracionInicial +=
+            NombresConfiguracion().at(i) + QLatin1Char('=') + ValoresPorDefecto().at(i) + QStringLiteral("\r\n");
     Configuracion = LineasTexto(ConfiguracionInicial);
     resize(ScaleValue(760), ScaleValue(480));
 }
@@ -148,20 +148,22 @@ void TfGENEBUSG::CrearComponentes()
                          QStyle::SP_FileDialogDetailedView);
     pbImprimir = boton(PanelToolBar, QStringLiteral("pbImprimir"),
                        QStringLiteral("Listado Programable del resultado de la búsqueda"), QStyle::SP_FileIcon);
-    pbLimpiar = boton(PanelToolBar, QStringLiteral("pbLimpiar"),
-                      QStringLiteral("Limpiar el Texto a Buscar y los Filtros por Campos"), QStyle::SP_DialogResetButton);
+    pbLimpiar =
+        boton(PanelToolBar, QStringLiteral("pbLimpiar"),
+              QStringLiteral("Limpiar el Texto a Buscar y los Filtros por Campos"), QStyle::SP_DialogResetButton);
     pb_ConmutarBusqueda = new QToolButton(PanelToolBar);
     pb_ConmutarBusqueda->setObjectName(QStringLiteral("pb_ConmutarBusqueda"));
     pb_ConmutarBusqueda->setText(QStringLiteral("C"));
-    pb_ConmutarBusqueda->setToolTip(QStringLiteral("Conmutar entre búsqueda Directa/Comprehensiva/Restrictiva/Limitada"));
+    pb_ConmutarBusqueda->setToolTip(
+        QStringLiteral("Conmutar entre búsqueda Directa/Comprehensiva/Restrictiva/Limitada"));
     lbTipoBusqueda = new QLabel(QStringLiteral("Búsqueda Comprehensiva"), PanelToolBar);
     lbTipoBusqueda->setObjectName(QStringLiteral("lbTipoBusqueda"));
-    pbAyuda_BusquedaGeneral = boton(PanelToolBar, QStringLiteral("pbAyuda_BusquedaGeneral"),
-                                    QStringLiteral("Ver el vídeo de ayuda (Búsqueda General)"),
-                                    QStyle::SP_DialogHelpButton);
-    for (QWidget* w : {static_cast<QWidget*>(pbConfigurar), static_cast<QWidget*>(pbImprimir),
-                       static_cast<QWidget*>(pbLimpiar), static_cast<QWidget*>(pb_ConmutarBusqueda),
-                       static_cast<QWidget*>(lbTipoBusqueda)})
+    pbAyuda_BusquedaGeneral =
+        boton(PanelToolBar, QStringLiteral("pbAyuda_BusquedaGeneral"),
+              QStringLiteral("Ver el vídeo de ayuda (Búsqueda General)"), QStyle::SP_DialogHelpButton);
+    for (QWidget* w :
+         {static_cast<QWidget*>(pbConfigurar), static_cast<QWidget*>(pbImprimir), static_cast<QWidget*>(pbLimpiar),
+          static_cast<QWidget*>(pb_ConmutarBusqueda), static_cast<QWidget*>(lbTipoBusqueda)})
         barra->addWidget(w);
     barra->addStretch();
     barra->addWidget(pbAyuda_BusquedaGeneral);
@@ -319,7 +321,7 @@ void TfGENEBUSG::CargarConfiguracion()
         for (const QString& parametro : NombresConfiguracion()) {
             QString valor;
             if (fw::busqueda::ValorGrupoConfiguracion(datos, ClaveTablaBusquedaG(NombreTabla, fTipoObjeto),
-                                            ClaveConfiguracion(parametro), valor))
+                                                      ClaveConfiguracion(parametro), valor))
                 SetValorConfiguracion(parametro, valor);
         }
     }
@@ -377,7 +379,8 @@ void TfGENEBUSG::GuardarConfiguracionBusqueda()
     if (!ModuloDatos || NombreTabla.isEmpty())
         return;
     if (TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
-                                          QStringLiteral("DesactivarIndicesPorUsuarioEnBusquedas"), QStringLiteral("NO"))
+                                          QStringLiteral("DesactivarIndicesPorUsuarioEnBusquedas"),
+                                          QStringLiteral("NO"))
         == QLatin1String("SI"))
         return;
     if (EsTablaBaseDatosGeneral(fTablaSQL) || EsTablaBaseDatosGeneral(NombreTabla))
@@ -422,8 +425,8 @@ QString TfGENEBUSG::EjecutarBusquedaGeneral(const QString& NombreTablaBuscada, c
     fColumnasTabla.clear();
     ListaCampos.clear();
     fCamposTabla.clear();
-    const QString lista = ModuloDatos ? ModuloDatos->ListaCamposTabla(NombreTablaBuscada, QStringLiteral("CfgExtendida"))
-                                      : QString();
+    const QString lista =
+        ModuloDatos ? ModuloDatos->ListaCamposTabla(NombreTablaBuscada, QStringLiteral("CfgExtendida")) : QString();
     if (!EsFalloSentenciaSQL(lista))
         for (const QString& linea : LineasTexto(lista)) {
             const QString nombre = linea.section(QLatin1Char(','), 0, 0).trimmed();
@@ -582,7 +585,8 @@ void TfGENEBUSG::ConmutarATipoBusqueda(const QString& Tipo)
     if (Tipo == QLatin1String("D") || Tipo == QLatin1String("R")) {
         const QString prefijo = Tipo == QLatin1String("D") ? QStringLiteral("*") : QStringLiteral("&");
         texto = texto.startsWith(kBuscarEn) ? prefijo : prefijo + texto;
-        etiqueta = Tipo == QLatin1String("D") ? QStringLiteral("Búsqueda Directa") : QStringLiteral("Búsqueda Restrictiva");
+        etiqueta =
+            Tipo == QLatin1String("D") ? QStringLiteral("Búsqueda Directa") : QStringLiteral("Búsqueda Restrictiva");
     } else if (Tipo.startsWith(QLatin1Char('L'))) {
         const int i = Tipo.indexOf(QStringLiteral(">>"));
         CfgBusquedaLimitada = i < 0 ? QString() : Tipo.mid(i + 2);
@@ -655,7 +659,8 @@ void TfGENEBUSG::pbLimpiarClick(QObject*)
 
 void TfGENEBUSG::SeleccionarCampoBusquedaLimitada()
 {
-    const QString clave2 = ModuloDatos ? ModuloDatos->NombreCamposIndice(fTablaSQL, QStringLiteral("Clave2")) : QString();
+    const QString clave2 =
+        ModuloDatos ? ModuloDatos->NombreCamposIndice(fTablaSQL, QStringLiteral("Clave2")) : QString();
     if (!clave2.isEmpty() && !TextoABuscar->text().startsWith(kBuscarEn)) {
         LimpiarBusqueda();
         ConmutarATipoBusqueda(QStringLiteral("L>>") + clave2);
@@ -676,15 +681,14 @@ void TfGENEBUSG::SeleccionarCampoBusquedaLimitada()
     ConmutarATipoBusqueda(QStringLiteral("L>>") + columna);
 }
 
-void TfGENEBUSG::BuscarDatosDBEdit(QObject*)
-{
-}
+void TfGENEBUSG::BuscarDatosDBEdit(QObject*) { }
 
 // ---- Search ----
 
 void TfGENEBUSG::pbBuscarClick(QObject*)
 {
-    const QList<fw::busqueda::TCampoBusqueda> campos = fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
+    const QList<fw::busqueda::TCampoBusqueda> campos =
+        fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
     if (!fw::busqueda::ValidarBusqueda(TextoABuscar->text(), campos, LineasTexto(FiltroCamposInicial), FiltroCampos))
         return;
     BuscarValidado();
@@ -729,7 +733,9 @@ bool TfGENEBUSG::EjecutarConsulta()
 
     bool abierta = false;
     TContextoDatos* servicios = ContextoDatos();
-    TZRBDatabase* conexion = !servicios ? nullptr : fTablaGeneral ? servicios->DatabaseGeneral() : servicios->Database();
+    TZRBDatabase* conexion = !servicios      ? nullptr
+                             : fTablaGeneral ? servicios->DatabaseGeneral()
+                                             : servicios->Database();
     const fw::db::TDialect* dialecto = nullptr;
     try {
         if (conexion && !conexion->Connected())
@@ -750,8 +756,8 @@ bool TfGENEBUSG::EjecutarConsulta()
         consulta.SetDatabaseName(conexion->DatabaseName());
         consulta.SetSQLText(sentencia.SQL);
         consulta.Params = sentencia.Parametros;
-        if (!ModuloDatos->EjecutarQuery(&consulta, QStringLiteral("Open,TimeOut=")
-                                                       + QString::number(esNumero ? tiempo : 0))) {
+        if (!ModuloDatos->EjecutarQuery(&consulta,
+                                        QStringLiteral("Open,TimeOut=") + QString::number(esNumero ? tiempo : 0))) {
             MensajeAviso(kNoHaSidoPosible);
         } else {
             try {
@@ -794,8 +800,9 @@ void TfGENEBUSG::pbConfigurarClick(QObject*)
     for (int i = 0; i < NombresConfiguracion().size(); ++i)
         opciones += NombresConfiguracion().at(i) + QLatin1Char('=') + ValoresOfrecidos().at(i) + QStringLiteral("\r\n");
     const QString resultado = TModuloDatos::EditarRegistroINI(
-        ConfiguracionInicial, Configuracion.join(QStringLiteral("\r\n")), QStringLiteral("Configuración de la búsqueda"),
-        QStringLiteral("Parámetro;Valor"), opciones, QStringLiteral("Accion=CancelacionEfectiva\r\nFormato=0,0,350,0"));
+        ConfiguracionInicial, Configuracion.join(QStringLiteral("\r\n")),
+        QStringLiteral("Configuración de la búsqueda"), QStringLiteral("Parámetro;Valor"), opciones,
+        QStringLiteral("Accion=CancelacionEfectiva\r\nFormato=0,0,350,0"));
     if (resultado.startsWith(QLatin1String("Cancelada")))
         return;
     Configuracion = LineasTexto(resultado);
@@ -835,7 +842,8 @@ void TfGENEBUSG::pbFiltrarClick(QObject*)
     for (const QString& campo : ofrecidos)
         defecto += campo + QStringLiteral("=\r\n");
 
-    const QList<fw::busqueda::TCampoBusqueda> campos = fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
+    const QList<fw::busqueda::TCampoBusqueda> campos =
+        fw::busqueda::LeerListaCampos(ListaCampos.join(QStringLiteral("\r\n")));
     // The editor comes back until its values pass or the user cancels it.
     for (;;) {
         const QString resultado = TModuloDatos::EditarRegistroINI(

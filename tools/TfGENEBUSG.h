@@ -26,8 +26,14 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TZRBDBGrid;
-namespace fw::dataset { class TDataSource; class TField; class TMemDataSet; }
-namespace fw::ui { class TDBNavigator; }
+namespace fw::dataset {
+class TDataSource;
+class TField;
+class TMemDataSet;
+} // namespace fw::dataset
+namespace fw::ui {
+class TDBNavigator;
+}
 
 class TfGENEBUSG : public fw::ui::TForm {
     Q_OBJECT
@@ -74,20 +80,20 @@ public:
     fw::dataset::TMemDataSet* ClientDataSet1 = nullptr;
 
     // ---- State ----
-    QStringList Configuracion;          // the five settings, Name=Value
-    QString ConfiguracionInicial;       // their defaults
-    QStringList ListaCampos;            // "Nombre,Tipo,Longitud" of the columns the user may see
-    QStringList FiltroCampos;           // "Campo=Valor"
-    QString FiltroCamposInicial;        // every column as "Campo="
+    QStringList Configuracion; // the five settings, Name=Value
+    QString ConfiguracionInicial; // their defaults
+    QStringList ListaCampos; // "Nombre,Tipo,Longitud" of the columns the user may see
+    QStringList FiltroCampos; // "Campo=Valor"
+    QString FiltroCamposInicial; // every column as "Campo="
     QString FiltroRestrictivo;
-    QString NombreTabla;                // without database prefix
-    QStringList CfgDBGridColumns;       // "Campo Ancho" in display order
+    QString NombreTabla; // without database prefix
+    QStringList CfgDBGridColumns; // "Campo Ancho" in display order
     QString CfgBusquedaLimitada;
-    QString CfgModalidadBusqueda;       // "Directa", "Comprehensiva", "Restrictiva", "Limitada"
+    QString CfgModalidadBusqueda; // "Directa", "Comprehensiva", "Restrictiva", "Limitada"
     bool DBGrid1Modificado = false;
     QString Opciones;
-    QString NombreIndice;               // the sort of the result
-    QString CamposIndice;               // the primary key fields, ";"
+    QString NombreIndice; // the sort of the result
+    QString CamposIndice; // the primary key fields, ";"
     QString ProximaOrdenacion = QStringLiteral("Ascendente");
     QString CamposVisibles;
     int ModalResult = mrNone;
@@ -168,11 +174,11 @@ private:
     QString ResultadoAceptado() const;
     bool EsCampoDeTabla(const QString& Campo) const;
 
-    QStringList fCamposTabla;           // every column of the table, in order
-    QStringList fColumnasTabla;         // the same with type and length
+    QStringList fCamposTabla; // every column of the table, in order
+    QStringList fColumnasTabla; // the same with type and length
     QString fTipoObjeto;
-    QString fTablaSQL;                  // the name the statement reaches the table by
-    bool fTablaGeneral = false;         // a table of the general database
+    QString fTablaSQL; // the name the statement reaches the table by
+    bool fTablaGeneral = false; // a table of the general database
     bool fCambiandoTexto = false;
     QEventLoop* fBucle = nullptr;
 };

@@ -4,11 +4,11 @@
 #include "tools/TfGENEBUSG.h"
 
 #include "common/services/Aspecto.h"
-#include "helpers/Numeros.h"
-#include "helpers/Textos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "tools/BusquedaGeneral.h"
 #include "tools/TfGENEBUSG_Interno.h"
@@ -46,8 +46,14 @@ bool MenorValorBusqueda(const QVariant& A, const QVariant& B)
         return nuloA && !nuloB;
     const auto numerico = [](const QVariant& v) {
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::Long:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::Long:
             return true;
         default:
             return false;
@@ -66,8 +72,7 @@ class TDelegadoBusquedaGeneral : public QStyledItemDelegate {
 public:
     TDelegadoBusquedaGeneral(TfGENEBUSG* Dialogo, QAbstractItemDelegate* Anterior)
         : QStyledItemDelegate(Dialogo->DBGrid1), dialogo_(Dialogo), anterior_(Anterior)
-    {
-    }
+    { }
     QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
     {
         return anterior_ ? anterior_->createEditor(Padre, Opcion, Indice)
@@ -184,9 +189,10 @@ void TfGENEBUSG::OrdenarResultado(const QString& Campo, bool Ascendente)
         return;
     const int i = campo->Index();
     QList<fw::dataset::TFila> filas = ClientDataSet1->Filas();
-    std::stable_sort(filas.begin(), filas.end(), [i, Ascendente](const fw::dataset::TFila& a, const fw::dataset::TFila& b) {
-        return Ascendente ? MenorValorBusqueda(a.value(i), b.value(i)) : MenorValorBusqueda(b.value(i), a.value(i));
-    });
+    std::stable_sort(
+        filas.begin(), filas.end(), [i, Ascendente](const fw::dataset::TFila& a, const fw::dataset::TFila& b) {
+            return Ascendente ? MenorValorBusqueda(a.value(i), b.value(i)) : MenorValorBusqueda(b.value(i), a.value(i));
+        });
     ClientDataSet1->SetFilas(filas);
 }
 
@@ -220,8 +226,8 @@ void TfGENEBUSG::DBGrid1EditButtonClick(QObject*)
     const fw::dataset::TField* campo = DBGrid1->CampoDeColumna(DBGrid1->currentIndex().column());
     if (!campo || !ClientDataSet1->Active())
         return;
-    ServiciosBusqueda().VisualizarCampoTexto(ClientDataSet1, QStringLiteral("Búsqueda General; Campo ") + campo->FieldName(),
-                                             campo->FieldName());
+    ServiciosBusqueda().VisualizarCampoTexto(
+        ClientDataSet1, QStringLiteral("Búsqueda General; Campo ") + campo->FieldName(), campo->FieldName());
 }
 
 // ---- Drawing ----
@@ -241,9 +247,9 @@ QColor TfGENEBUSG::ColorCelda(const fw::dataset::TField* Campo, const QString& T
     if (directa) {
         static const QRegularExpression separadores(QStringLiteral("[;,]"));
         const QStringList valores = buscado.mid(1).split(separadores);
-        const int i = static_cast<int>(fCamposTabla.indexOf(QRegularExpression(
-            QStringLiteral("^") + QRegularExpression::escape(nombre) + QStringLiteral("$"),
-            QRegularExpression::CaseInsensitiveOption)));
+        const int i = static_cast<int>(fCamposTabla.indexOf(
+            QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(nombre) + QStringLiteral("$"),
+                               QRegularExpression::CaseInsensitiveOption)));
         fucsia = fucsia || (i >= 0 && !valores.value(i).isEmpty());
     }
     if (limitada)

@@ -2,20 +2,20 @@
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/NombresTipos.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
-#include "data/TModuloDatos.h"
-#include "data/TZRBDataSource.h"
-#include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 #include "tools/FiltrosGuardados.h"
-#include "platform/dataset/FallosTolerados.h"
-#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -179,8 +179,9 @@ void TfGENEFILT::CrearComponentes()
     EditDescripcionFiltro->setObjectName(QStringLiteral("EditDescripcionFiltro"));
     rejilla->addWidget(etiqueta(QStringLiteral("Label1"), QStringLiteral("Descripción del Filtro")), 0, 0, 1, 4);
     rejilla->addWidget(EditDescripcionFiltro, 1, 0, 1, 4);
-    connect(EditDescripcionFiltro, &QComboBox::activated, this,
-            [this] { fw::ui::InvocarMetodo(this, QStringLiteral("EditDescripcionFiltroClick"), EditDescripcionFiltro); });
+    connect(EditDescripcionFiltro, &QComboBox::activated, this, [this] {
+        fw::ui::InvocarMetodo(this, QStringLiteral("EditDescripcionFiltroClick"), EditDescripcionFiltro);
+    });
 
     ListaCampos = new QComboBox(this);
     ListaCampos->setObjectName(QStringLiteral("ListaCampos"));
@@ -214,8 +215,10 @@ void TfGENEFILT::CrearComponentes()
         b->setAutoDefault(false);
         return b;
     };
-    pbAplicar = boton(QStringLiteral("pbAplicar"), QStringLiteral("&Aplicar"), QStringLiteral("Aplicar el filtro indicado"));
-    pbCancelar = boton(QStringLiteral("pbCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("No aplicar el filtro"));
+    pbAplicar =
+        boton(QStringLiteral("pbAplicar"), QStringLiteral("&Aplicar"), QStringLiteral("Aplicar el filtro indicado"));
+    pbCancelar =
+        boton(QStringLiteral("pbCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("No aplicar el filtro"));
     pbRestablecer = boton(QStringLiteral("pbRestablecer"), QStringLiteral("&Restablecer"),
                           QStringLiteral("Eliminar el filtro actual y aplicar"));
     auto* botones = new QHBoxLayout();

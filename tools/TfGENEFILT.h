@@ -37,7 +37,9 @@ class QPlainTextEdit;
 class QPushButton;
 class TZRBDataSource;
 class TZRBTable;
-namespace fw::dataset { class TDataSet; }
+namespace fw::dataset {
+class TDataSet;
+}
 
 class TfGENEFILT : public fw::ui::TForm {
     Q_OBJECT
@@ -56,8 +58,8 @@ public:
     void FiltrarRegistros(fw::dataset::TDataSet* Tabla);
 
     // Components.
-    QComboBox* EditDescripcionFiltro = nullptr;   // stored filters of the table
-    QComboBox* ListaCampos = nullptr;             // fields that may be filtered
+    QComboBox* EditDescripcionFiltro = nullptr; // stored filters of the table
+    QComboBox* ListaCampos = nullptr; // fields that may be filtered
     QComboBox* Operador = nullptr;
     QLineEdit* Valor = nullptr;
     QPushButton* pb_Agregar = nullptr;
@@ -65,7 +67,7 @@ public:
     QPushButton* pbAplicar = nullptr;
     QPushButton* pbCancelar = nullptr;
     QPushButton* pbRestablecer = nullptr;
-    TZRBTable* Filtro = nullptr;                  // FILTRO, open while shown
+    TZRBTable* Filtro = nullptr; // FILTRO, open while shown
     TZRBDataSource* DSFiltro = nullptr;
 
     // The bare name of the dataset filtered, the fields offered and their

@@ -56,8 +56,7 @@ protected:
 
     // Shows the dialog modally; Responder, when set, plays the user on it
     // instead of waiting for the user. The modal result.
-    template <class TDialogo>
-    int EjecutarModal(TDialogo& Dialogo, const std::function<int(TDialogo&)>& Responder)
+    template <class TDialogo> int EjecutarModal(TDialogo& Dialogo, const std::function<int(TDialogo&)>& Responder)
     {
         // A copy: a responder that replaces itself while it runs goes on.
         return EjecutarModal(Responder ? std::function<int()>([&Dialogo, Responder] { return Responder(Dialogo); })
@@ -93,8 +92,7 @@ private:
 };
 
 // A dialog with its own responder and kept geometry.
-template <class TDialogo>
-class TDialogoModal : public TDialogoComun {
+template <class TDialogo> class TDialogoModal : public TDialogoComun {
 public:
     using TGeometria = TGeometriaDialogo;
     using TResponder = std::function<int(TDialogo&)>;

@@ -1,9 +1,9 @@
 #include "common/dialogs/TfGENERINI.h"
 
+#include "common/dialogs/TfSeleccionMultiple.h"
+#include "data/PuertaPantallas.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
-#include "data/PuertaPantallas.h"
-#include "common/dialogs/TfSeleccionMultiple.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
@@ -45,8 +45,7 @@ TfGENERINI::TResponder& ResponderRegistroINI()
 
 } // namespace
 
-TfGENERINI::TfGENERINI(QWidget* parent)
-    : QDialog(parent)
+TfGENERINI::TfGENERINI(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Editor de Registro INI"));
     Descripcion = new QLabel(this);

@@ -49,8 +49,8 @@ public:
     QComboBox* ListaFila(int Fila) const;
 
     // Handlers.
-    void BotonEdicionClick(int Fila);   // the row's edit button
-    void StringGridDblClick();          // the current cell, as a double click (also F2)
+    void BotonEdicionClick(int Fila); // the row's edit button
+    void StringGridDblClick(); // the current cell, as a double click (also F2)
     void pbAceptarClick();
     void pbCancelarClick();
 
@@ -66,14 +66,14 @@ public:
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
-    void reject() override;   // Esc and the window's close button cancel
+    void reject() override; // Esc and the window's close button cancel
 
 private:
     struct TCeldaFila {
         TFilaRegistroINI::TTipoCelda Tipo = TFilaRegistroINI::TTipoCelda::Texto;
         QString Nombre;
         QComboBox* Lista = nullptr;
-        QLineEdit* Edicion = nullptr;   // the value beside an edit button
+        QLineEdit* Edicion = nullptr; // the value beside an edit button
     };
     QList<TCeldaFila> filas_;
 

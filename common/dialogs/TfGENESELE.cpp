@@ -26,7 +26,7 @@ TfGENESELE::TfGENESELE(TfGENEINIC* Servicios, QWidget* Parent)
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { ListBox1DblClick(ListBox1); });
 
     std::tie(PanelControl, Panel1, pbAceptar, pbCancelar) =
-            CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin modificar la selección"));
+        CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin modificar la selección"));
 
     QMenu* opciones = AgregarMenu(QStringLiteral("Opciones1"), QStringLiteral("Opciones"));
     AgregarItem(opciones, QStringLiteral("SeleccionarTodo"), QStringLiteral("Seleccionar todo"),

@@ -12,7 +12,7 @@ TfGENETEXT::TfGENETEXT(TfGENEINIC* Servicios, QWidget* Parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
 
     std::tie(PanelControl, Panel1, pbAceptar, pbCancelar) =
-            CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin asignar los datos"));
+        CrearPanelAceptarCancelar(QStringLiteral("Abandonar sin asignar los datos"));
 
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);

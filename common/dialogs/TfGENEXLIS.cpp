@@ -117,12 +117,14 @@ TfGENEXLIS::TfGENEXLIS(TfGENEINIC* Servicios, QWidget* Parent)
 
     auto* panelBotones = new QWidget(this);
     panelBotones->setObjectName(QStringLiteral("PanelBotones"));
-    pb_AListaB = BotonIntercambio(panelBotones, "pb_AListaB", QStringLiteral(">"),
-                                  QStringLiteral("Pasar los elementos seleccionados en la lista ListaA a la lista ListaB"));
+    pb_AListaB =
+        BotonIntercambio(panelBotones, "pb_AListaB", QStringLiteral(">"),
+                         QStringLiteral("Pasar los elementos seleccionados en la lista ListaA a la lista ListaB"));
     pb_AListaBTodo = BotonIntercambio(panelBotones, "pb_AListaBTodo", QStringLiteral(">>"),
                                       QStringLiteral("Pasar todos los elementos de la lista ListaA a la lista ListaB"));
-    pb_AListaA = BotonIntercambio(panelBotones, "pb_AListaA", QStringLiteral("<"),
-                                  QStringLiteral("Pasar los elementos seleccionados en la lista ListaB a la lista ListaA"));
+    pb_AListaA =
+        BotonIntercambio(panelBotones, "pb_AListaA", QStringLiteral("<"),
+                         QStringLiteral("Pasar los elementos seleccionados en la lista ListaB a la lista ListaA"));
     pb_AListaATodo = BotonIntercambio(panelBotones, "pb_AListaATodo", QStringLiteral("<<"),
                                       QStringLiteral("Pasar todos los elementos de la lista ListaB a la lista ListaA"));
     ConectarBoton(pb_AListaB, QStringLiteral("pb_AListaBClick"));

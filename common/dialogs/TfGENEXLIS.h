@@ -25,10 +25,10 @@ public:
 
     QLabel* TituloListaA = nullptr;
     QListWidget* ListaA = nullptr;
-    QPushButton* pb_AListaB = nullptr;        // ">"
-    QPushButton* pb_AListaBTodo = nullptr;    // ">>"
-    QPushButton* pb_AListaA = nullptr;        // "<"
-    QPushButton* pb_AListaATodo = nullptr;    // "<<"
+    QPushButton* pb_AListaB = nullptr; // ">"
+    QPushButton* pb_AListaBTodo = nullptr; // ">>"
+    QPushButton* pb_AListaA = nullptr; // "<"
+    QPushButton* pb_AListaATodo = nullptr; // "<<"
     QLabel* TituloListaB = nullptr;
     QListWidget* ListaB = nullptr;
     QWidget* PanelControl = nullptr;

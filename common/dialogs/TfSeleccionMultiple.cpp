@@ -15,8 +15,7 @@ TfSeleccionMultiple::TResponder& ResponderSeleccionMultiple()
 
 } // namespace
 
-TfSeleccionMultiple::TfSeleccionMultiple(QWidget* parent)
-    : QDialog(parent)
+TfSeleccionMultiple::TfSeleccionMultiple(QWidget* parent) : QDialog(parent)
 {
     ListaValores = new QListWidget(this);
     ListaValores->setObjectName(QStringLiteral("ListaValores"));

@@ -25,7 +25,7 @@ public:
     // Fills the list; the values in Elegidos start ticked.
     void SetValores(const QStringList& Valores, const QStringList& Elegidos);
     void SetElegido(int Indice, bool Elegido);
-    QStringList Elegidos() const;   // in the order of the list
+    QStringList Elegidos() const; // in the order of the list
 
     // Shows the choice modally (or through the responder). True when the
     // user accepted it; Elegidos then holds the ticked values.

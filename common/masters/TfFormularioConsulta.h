@@ -72,7 +72,7 @@ protected:
 
     // What the screen opens or makes of its own during the creation, after
     // the common set-up and under the same protection. Nothing by default.
-    virtual void AbrirTablasConsulta() {}
+    virtual void AbrirTablasConsulta() { }
     // The starting selection, once the tables are open.
     virtual void IniciarSeleccion() = 0;
 

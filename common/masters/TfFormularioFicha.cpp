@@ -4,11 +4,11 @@
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +26,9 @@
 
 using fw::dataset::TDataSetState;
 
-namespace formularioFicha {
+namespace formularioFicha { } // namespace formularioFicha
 
-
-} // namespace formularioFicha
-
-TfFormularioFicha::TfFormularioFicha(QWidget* Parent) : TForm(Parent) {}
+TfFormularioFicha::TfFormularioFicha(QWidget* Parent) : TForm(Parent) { }
 
 TfFormularioFicha::~TfFormularioFicha() = default;
 
@@ -78,60 +75,58 @@ void TfFormularioFicha::CrearPanelControl(QVBoxLayout* Disposicion)
                        QStyle::SP_DialogApplyButton, "pbConformeClick");
     pbCancelar = boton("pbCancelar", QStringLiteral("Cancelar la edicion sin grabar"), QStyle::SP_DialogCancelButton,
                        "pbCancelarClick");
-    pbPrimero = boton("pbPrimero", QStringLiteral("Ir al primer registro"), QStyle::SP_MediaSkipBackward,
-                      "pbPrimeroClick");
-    pbAnterior = boton("pbAnterior", QStringLiteral("Ir al registro anterior"), QStyle::SP_MediaSeekBackward,
-                       "pbAnteriorClick");
+    pbPrimero =
+        boton("pbPrimero", QStringLiteral("Ir al primer registro"), QStyle::SP_MediaSkipBackward, "pbPrimeroClick");
+    pbAnterior =
+        boton("pbAnterior", QStringLiteral("Ir al registro anterior"), QStyle::SP_MediaSeekBackward, "pbAnteriorClick");
     pbSiguiente = boton("pbSiguiente", QStringLiteral("Ir al registro siguiente"), QStyle::SP_MediaSeekForward,
                         "pbSiguienteClick");
-    pbUltimo = boton("pbUltimo", QStringLiteral("Ir al ultimo registro"), QStyle::SP_MediaSkipForward,
-                     "pbUltimoClick");
+    pbUltimo = boton("pbUltimo", QStringLiteral("Ir al ultimo registro"), QStyle::SP_MediaSkipForward, "pbUltimoClick");
     pbRefrescar = boton("pbRefrescar", QStringLiteral("Refrescar todas las tablas"), QStyle::SP_BrowserReload,
                         "pbRefrescarClick");
-    pbEliminar = boton("pbEliminar", QStringLiteral("Eliminar el registro actual"), QStyle::SP_TrashIcon,
-                       "Eliminar1Click");
-    pbAgregar = boton("pbAgregar", QStringLiteral("Agregar registros"), QStyle::SP_FileDialogNewFolder,
-                      "AgregarClick");
+    pbEliminar =
+        boton("pbEliminar", QStringLiteral("Eliminar el registro actual"), QStyle::SP_TrashIcon, "Eliminar1Click");
+    pbAgregar = boton("pbAgregar", QStringLiteral("Agregar registros"), QStyle::SP_FileDialogNewFolder, "AgregarClick");
     pbSalir = boton("pbSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton, "Salir1Click");
 }
 
 void TfFormularioFicha::CrearMenuFicha()
 {
     Ficha1 = AgregarMenu(QStringLiteral("Ficha1"), QStringLiteral("&Ficha"), 3);
-    IralPaneldeControl1 = AgregarItem(Ficha1, QStringLiteral("IralPaneldeControl1"),
-                                      QStringLiteral("&Ir al Panel de Control"),
-                                      QStringLiteral("IralPaneldeControl1Click"), QKeySequence(Qt::Key_F3));
+    IralPaneldeControl1 =
+        AgregarItem(Ficha1, QStringLiteral("IralPaneldeControl1"), QStringLiteral("&Ir al Panel de Control"),
+                    QStringLiteral("IralPaneldeControl1Click"), QKeySequence(Qt::Key_F3));
     AgregarSeparador(Ficha1);
     Agregar = AgregarItem(Ficha1, QStringLiteral("Agregar"), QStringLiteral("&Agregar"), QStringLiteral("AgregarClick"),
                           QKeySequence(Qt::Key_F5), QStringLiteral("Agregar mas registros"));
     // The check mark tells add with duplication on (Ctrl+F5 switches it).
     Agregar->setCheckable(true);
-    Eliminar1 = AgregarItem(Ficha1, QStringLiteral("Eliminar1"), QStringLiteral("&Eliminar"),
-                            QStringLiteral("Eliminar1Click"), QKeySequence(Qt::Key_F6),
-                            QStringLiteral("Eliminar el registro actual"));
-    EliminacionMultiple1 = AgregarItem(Ficha1, QStringLiteral("EliminacionMultiple1"),
-                                       QStringLiteral("Eliminación &Múltiple..."),
-                                       QStringLiteral("EliminacionMultiple1Click"), QKeySequence(),
-                                       QStringLiteral("Eliminacion de registros seleccionable"));
+    Eliminar1 =
+        AgregarItem(Ficha1, QStringLiteral("Eliminar1"), QStringLiteral("&Eliminar"), QStringLiteral("Eliminar1Click"),
+                    QKeySequence(Qt::Key_F6), QStringLiteral("Eliminar el registro actual"));
+    EliminacionMultiple1 =
+        AgregarItem(Ficha1, QStringLiteral("EliminacionMultiple1"), QStringLiteral("Eliminación &Múltiple..."),
+                    QStringLiteral("EliminacionMultiple1Click"), QKeySequence(),
+                    QStringLiteral("Eliminacion de registros seleccionable"));
     AgregarSeparador(Ficha1);
     Buscar = AgregarItem(Ficha1, QStringLiteral("Buscar"), QStringLiteral("&Buscar Registro..."),
                          QStringLiteral("Buscar1Click"), QKeySequence(Qt::Key_F11));
-    FiltrarRegistros1 = AgregarItem(Ficha1, QStringLiteral("FiltrarRegistros1"),
-                                    QStringLiteral("&Filtrar Registros..."),
-                                    QStringLiteral("FiltrarRegistros1Click"), QKeySequence(Qt::Key_F12));
+    FiltrarRegistros1 =
+        AgregarItem(Ficha1, QStringLiteral("FiltrarRegistros1"), QStringLiteral("&Filtrar Registros..."),
+                    QStringLiteral("FiltrarRegistros1Click"), QKeySequence(Qt::Key_F12));
     CopiarRegistrosaOtrasEmpresas1 = AgregarItem(Ficha1, QStringLiteral("CopiarRegistrosaOtrasEmpresas1"),
                                                  QStringLiteral("Copiar &Registros a Otras Empresas..."),
                                                  QStringLiteral("CopiarRegistrosaOtrasEmpresas1Click"));
     AgregarSeparador(Ficha1);
     CancelarEdicion1 = AgregarItem(Ficha1, QStringLiteral("CancelarEdicion1"), QStringLiteral("&Cancelar Edición"),
                                    QStringLiteral("pbCancelarClick"), QKeySequence(Qt::Key_Escape));
-    ListadoProgramable1 = AgregarItem(Ficha1, QStringLiteral("ListadoProgramable1"),
-                                      QStringLiteral("Listado &Programable..."),
-                                      QStringLiteral("ListadoProgramable1Click"));
+    ListadoProgramable1 =
+        AgregarItem(Ficha1, QStringLiteral("ListadoProgramable1"), QStringLiteral("Listado &Programable..."),
+                    QStringLiteral("ListadoProgramable1Click"));
     AgregarSeparador(Ficha1);
-    DocumentacionElectronica1 = AgregarItem(Ficha1, QStringLiteral("DocumentacionElectronica1"),
-                                            QStringLiteral("&Documentación Electrónica..."),
-                                            QStringLiteral("DocumentacionElectronica1Click"));
+    DocumentacionElectronica1 =
+        AgregarItem(Ficha1, QStringLiteral("DocumentacionElectronica1"),
+                    QStringLiteral("&Documentación Electrónica..."), QStringLiteral("DocumentacionElectronica1Click"));
     AgregarSeparador(Ficha1);
     Cerrar1 = AgregarItem(Ficha1, QStringLiteral("Cerrar1"), QStringLiteral("C&errar"), QStringLiteral("Cerrar1Click"),
                           QKeySequence(), QStringLiteral("Abandonar esta pantalla"));
@@ -328,7 +323,8 @@ void TfFormularioFicha::DevolverFoco(QWidget* Control)
 {
     QPointer<QWidget> control(Control);
     QMetaObject::invokeMethod(
-        Control, [control] {
+        Control,
+        [control] {
             if (control)
                 control->setFocus(Qt::OtherFocusReason);
         },

@@ -27,7 +27,7 @@ class TfGENEINIC;
 namespace fw::dataset {
 class TDataSet;
 class TField;
-}
+} // namespace fw::dataset
 
 // The system's messages of row editing, shared by the forms built on the
 // frame.
@@ -49,8 +49,8 @@ public:
     ~TfFormularioFicha() override;
 
     // ---- Control panel and "&Ficha" menu ----
-    QFrame* PanelControl = nullptr;         // the bottom panel
-    QFrame* PanelNavegador = nullptr;       // the ten buttons inside it
+    QFrame* PanelControl = nullptr; // the bottom panel
+    QFrame* PanelNavegador = nullptr; // the ten buttons inside it
     QToolButton* pbConforme = nullptr;
     QToolButton* pbCancelar = nullptr;
     QToolButton* pbPrimero = nullptr;
@@ -61,9 +61,9 @@ public:
     QToolButton* pbEliminar = nullptr;
     QToolButton* pbAgregar = nullptr;
     QToolButton* pbSalir = nullptr;
-    QMenu* Ficha1 = nullptr;                // "&Ficha", merge group 3
+    QMenu* Ficha1 = nullptr; // "&Ficha", merge group 3
     QAction* IralPaneldeControl1 = nullptr;
-    QAction* Agregar = nullptr;             // its caption says whether add duplicates
+    QAction* Agregar = nullptr; // its caption says whether add duplicates
     QAction* Eliminar1 = nullptr;
     QAction* EliminacionMultiple1 = nullptr;
     QAction* Buscar = nullptr;

@@ -3,11 +3,11 @@
 #include "common/masters/TfGENEGANA.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Textos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Textos.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,9 +97,10 @@ void TfGENEGANA::EditCategoriaGrupoDropDown(QObject*)
     if (!ModuloDatos)
         return;
     const QString texto = EditCategoriaGrupo->currentText();
-    QStringList categorias = ModuloDatos->ListaParaComboBox(Table1->TableName(), QStringLiteral("CategoriaGrupo"),
-                                                            QString(), QString(), QString())
-                                 .split(QLatin1Char('\n'));
+    QStringList categorias =
+        ModuloDatos
+            ->ListaParaComboBox(Table1->TableName(), QStringLiteral("CategoriaGrupo"), QString(), QString(), QString())
+            .split(QLatin1Char('\n'));
     // Every category is followed by a line break: nothing follows the last.
     if (!categorias.isEmpty() && categorias.last().isEmpty())
         categorias.removeLast();
@@ -115,11 +116,12 @@ void TfGENEGANA::DBGrid1EditButtonClick(QObject*)
         try {
             Table1->Edit();
         } catch (const std::exception&) {
-            return;   // the row cannot be edited now: nothing to do
+            return; // the row cannot be edited now: nothing to do
         }
         if (Table1->State() != TDataSetState::dsEdit && Table1->State() != TDataSetState::dsInsert)
             return;
-        const QString titulo = QStringLiteral("Gr.Análisis ") + Table1->FieldByName(QStringLiteral("Codigo"))->AsString()
+        const QString titulo = QStringLiteral("Gr.Análisis ")
+                               + Table1->FieldByName(QStringLiteral("Codigo"))->AsString()
                                + QStringLiteral(" - Descripción Ampliada");
         const std::optional<QString> texto =
             ServiciosBusqueda().VisualizarAsignarCampoTexto(Table1, titulo, QStringLiteral("DescripcionAmpliada"));

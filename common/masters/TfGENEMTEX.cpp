@@ -27,8 +27,8 @@ TfGENEMTEX::TfGENEMTEX(QWidget* Parent)
     MemoTexto = EnlazarControlFicha(new fw::ui::TDBMemo(AreaCliente()), "MemoTexto", "Texto");
     LabelCodigo = AgregarEtiquetaFicha(rejilla, "LabelCodigo", QStringLiteral("Código"), EditCodigo, 0);
     LabelTipo = AgregarEtiquetaFicha(rejilla, "LabelTipo", QStringLiteral("Tipo"), EditTipo, 1);
-    LabelDescripcion = AgregarEtiquetaFicha(rejilla, "LabelDescripcion", QStringLiteral("Descripción"),
-                                            EditDescripcion, 2);
+    LabelDescripcion =
+        AgregarEtiquetaFicha(rejilla, "LabelDescripcion", QStringLiteral("Descripción"), EditDescripcion, 2);
     LabelTexto = AgregarEtiquetaFicha(rejilla, "LabelTexto", QStringLiteral("Texto"), MemoTexto, 3);
     rejilla->setRowStretch(3, 1);
     rejilla->setColumnStretch(1, 1);

@@ -11,7 +11,7 @@ namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
 class TDBMemo;
-}
+} // namespace fw::ui
 
 class TfGENEMTEX : public TfMaestroEstandar {
     Q_OBJECT
@@ -22,8 +22,8 @@ public:
     QLabel* LabelTipo = nullptr;
     QLabel* LabelDescripcion = nullptr;
     QLabel* LabelTexto = nullptr;
-    fw::ui::TDBEdit* EditCodigo = nullptr;          // the key
-    fw::ui::TDBComboBox* EditTipo = nullptr;        // "Plantilla", or any type typed
+    fw::ui::TDBEdit* EditCodigo = nullptr; // the key
+    fw::ui::TDBComboBox* EditTipo = nullptr; // "Plantilla", or any type typed
     fw::ui::TDBEdit* EditDescripcion = nullptr;
     fw::ui::TDBMemo* MemoTexto = nullptr;
 };

@@ -270,6 +270,6 @@ void TfMaestroEstandar::DocumentacionElectronica1Click(QObject* Sender)
     });
 }
 
-void TfMaestroEstandar::BuscarDatosDBEdit(QObject*) {}
+void TfMaestroEstandar::BuscarDatosDBEdit(QObject*) { }
 
-void TfMaestroEstandar::DBGrid1DblClick(QObject*) {}
+void TfMaestroEstandar::DBGrid1DblClick(QObject*) { }

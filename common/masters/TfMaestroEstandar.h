@@ -36,8 +36,12 @@ class QVBoxLayout;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
-namespace fw::dataset { class TDataSource; }
-namespace fw::ui { class TDBEdit; }
+namespace fw::dataset {
+class TDataSource;
+}
+namespace fw::ui {
+class TDBEdit;
+}
 
 class TfMaestroEstandar : public TfFormularioFicha {
     Q_OBJECT
@@ -50,9 +54,9 @@ public:
 
     // ---- Components (named as the common services look them up; the
     // control panel and the "&Ficha" menu come from TfFormularioFicha) ----
-    TZRBTable* Table1 = nullptr;            // on the company connection ("ZRBPDX")
-    TZRBDataSource* DataSource1 = nullptr;  // automatic edit
-    TZRBDBGrid* DBGrid1 = nullptr;          // grid variant: fills the client area
+    TZRBTable* Table1 = nullptr; // on the company connection ("ZRBPDX")
+    TZRBDataSource* DataSource1 = nullptr; // automatic edit
+    TZRBDBGrid* DBGrid1 = nullptr; // grid variant: fills the client area
 
     // ---- State ----
     // Record variant: the key edit changed while Table1 was editing a row.
@@ -137,17 +141,17 @@ protected:
 
     // What the masters add to the pattern.
     // The last step of the creation sequence.
-    virtual void TrasCrear() {}
+    virtual void TrasCrear() { }
     // The fixed fields of a new row, before add with duplication copies.
-    virtual void RellenarCamposFijos() {}
+    virtual void RellenarCamposFijos() { }
     // The new row once filled and, when asked, duplicated.
-    virtual void CompletarNuevoRegistro() {}
+    virtual void CompletarNuevoRegistro() { }
 
     // Particulars of a master, set by its constructor.
-    bool RepintarAlActivar = false;        // FormActivate repaints
-    bool SeleccionarColumnaCero = false;   // the grid's column 0 is chosen before a new row
-    bool ColumnaCeroAlInsertar = false;    // Table1BeforeInsert chooses the grid's column 0
-    bool RefrescarTrasCambios = false;     // Table1 is read again after every post and delete
+    bool RepintarAlActivar = false; // FormActivate repaints
+    bool SeleccionarColumnaCero = false; // the grid's column 0 is chosen before a new row
+    bool ColumnaCeroAlInsertar = false; // Table1BeforeInsert chooses the grid's column 0
+    bool RefrescarTrasCambios = false; // Table1 is read again after every post and delete
     // The field whose number the master proposes for a new row (the
     // greatest plus one): a new row that still holds the proposed number is
     // saved through the safe numbering, so that a number another user took

@@ -4,12 +4,12 @@
 #include "common/masters/TfMaestroEstandar.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/TDBEdit.h"
 
@@ -125,8 +125,8 @@ void TfMaestroEstandar::CampoClaveExit(QObject*)
         if (!ValidarDatos())
             fw::dataset::Abort();
         const TDataSetState estado = Table1->State();
-        const bool comprobar = estado == TDataSetState::dsInsert
-                               || (estado == TDataSetState::dsEdit && ClaveModificada);
+        const bool comprobar =
+            estado == TDataSetState::dsInsert || (estado == TDataSetState::dsEdit && ClaveModificada);
         // Only a warning: the table's primary key refuses a duplicate when
         // the row is posted.
         if (comprobar && ModuloDatos && ModuloDatos->ExisteRegistro(Table1, ModuloDatos->PosicionActual(Table1))) {
@@ -195,7 +195,8 @@ void TfMaestroEstandar::AlCambiarCeldaRejilla(const QModelIndex& Actual, const Q
     QPointer<TfMaestroEstandar> yo(this);
     const int columna = Anterior.column();
     QMetaObject::invokeMethod(
-        this, [yo, columna] {
+        this,
+        [yo, columna] {
             if (yo)
                 yo->SeleccionarColumna(columna);
         },
@@ -274,7 +275,8 @@ void TfMaestroEstandar::ProgramarContinuacionEntrada()
     fContinuacionPendiente = true;
     QPointer<TfMaestroEstandar> yo(this);
     QMetaObject::invokeMethod(
-        this, [yo] {
+        this,
+        [yo] {
             if (!yo)
                 return;
             yo->fContinuacionPendiente = false;
@@ -312,10 +314,10 @@ void TfMaestroEstandar::GrabarDatos()
     try {
         GrabarTabla1();
     } catch (const fw::dataset::EAbort&) {
-        throw;   // the check that refused it has told the user
+        throw; // the check that refused it has told the user
     } catch (const fw::db::TDbException&) {
         if (!DBGrid1)
-            throw;   // the application's handler says why; the row stays
+            throw; // the application's handler says why; the row stays
         AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
         fw::dataset::Abort();
     } catch (const std::exception&) {
@@ -323,7 +325,8 @@ void TfMaestroEstandar::GrabarDatos()
         if (DBGrid1)
             AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
         else
-            AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : maestroEstandarEdicion::kModificadoOtroUsuario);
+            AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste
+                                      : maestroEstandarEdicion::kModificadoOtroUsuario);
         fw::dataset::Abort();
     }
     if (!insertando)
@@ -457,8 +460,7 @@ void TfMaestroEstandar::DBGrid1KeyPress(QObject*, QChar& Key)
     }
     // The first key typed on a row starts its edit, as typing does in any
     // data-aware control: a key column refuses it there and then.
-    if (estado == TDataSetState::dsBrowse && !DBGrid1->ReadOnly && Table1->CanModify()
-        && !EditorRejilla(DBGrid1)) {
+    if (estado == TDataSetState::dsBrowse && !DBGrid1->ReadOnly && Table1->CanModify() && !EditorRejilla(DBGrid1)) {
         if (!Proteger([this] { DataSource1->Edit(); }))
             Key = QChar();
     }

@@ -233,11 +233,11 @@ void MensajeStatusBar(QStatusBar* StatusBar, const QString& Mensaje, const QStri
             if (i > 0 && piezas[i].isEmpty())
                 break;
             auto* panel = new QLabel(TraducirAspecto(piezas[i], Valores, Opciones), StatusBar);
-            panel->setProperty(kPropiedadPanel, i + 1);   // its place, from 1
+            panel->setProperty(kPropiedadPanel, i + 1); // its place, from 1
             panel->setObjectName(QStringLiteral("Panel%1").arg(i));
             panel->setFont(fuente);
-            panel->setFixedWidth(ScaleValue(QFontMetrics(fuente).horizontalAdvance(panel->text()))
-                                 + 2 * panel->margin() + 4);
+            panel->setFixedWidth(ScaleValue(QFontMetrics(fuente).horizontalAdvance(panel->text())) + 2 * panel->margin()
+                                 + 4);
             StatusBar->addWidget(panel);
         }
     }

@@ -27,7 +27,7 @@ class QWidget;
 // A length in pixels at 96 DPI, on the screen's DPI.
 int ScaleValue(int Valor);
 // The forms that are fitted like the main window, not like a child.
-extern const QString FormulariosVentanaCompleta;   // "fGENEPREV,fVAZEROVE,fGENEVGPH,fGENECIAG"
+extern const QString FormulariosVentanaCompleta; // "fGENEPREV,fVAZEROVE,fGENEVGPH,fGENECIAG"
 // The form's name up to its first "_" is a piece of that list.
 bool EsFormularioVentanaCompleta(const QWidget* Form);
 // The main MDI window (the message service's), if any.
@@ -67,12 +67,12 @@ int TiempoOcultarHint(const QString& Hint);
 struct TTemaAspecto {
     QString Nombre;
     QPalette Paleta;
-    QStringList ColorSet;       // colour identifier = colour ("clRed=#C0392B")
-    QString ThemeFeatures;      // comma list: "FontName=…,", "Dark", "PrettyGrid"…
-    QString ThemeHintText;      // information lines separated by "·"; "URL=" opens
-    QString HojaEstilo;         // a Qt style sheet, may be empty
-    QColor FondoSuperior, FondoInferior;   // the main window's background
-    QString ImagenFondo;        // a picture of styles/ instead of the colours
+    QStringList ColorSet; // colour identifier = colour ("clRed=#C0392B")
+    QString ThemeFeatures; // comma list: "FontName=…,", "Dark", "PrettyGrid"…
+    QString ThemeHintText; // information lines separated by "·"; "URL=" opens
+    QString HojaEstilo; // a Qt style sheet, may be empty
+    QColor FondoSuperior, FondoInferior; // the main window's background
+    QString ImagenFondo; // a picture of styles/ instead of the colours
 };
 
 // The folder of the theme files: FORNWIX_STYLES_DIR, else "styles" of the

@@ -69,15 +69,15 @@ const QList<QPair<QString, QPalette::ColorRole>>& RolesPaleta()
 const QList<QPair<QString, QRgb>>& ColoresEstandar()
 {
     static const QList<QPair<QString, QRgb>> colores = {
-        {QStringLiteral("clMaroon"), 0x800000}, {QStringLiteral("clGreen"), 0x008000},
-        {QStringLiteral("clOlive"), 0x808000},  {QStringLiteral("clNavy"), 0x000080},
-        {QStringLiteral("clPurple"), 0x800080}, {QStringLiteral("clTeal"), 0x008080},
-        {QStringLiteral("clDkGray"), 0x808080}, {QStringLiteral("clLtGray"), 0xC0C0C0},
-        {QStringLiteral("clRed"), 0xFF0000},    {QStringLiteral("clLime"), 0x00FF00},
-        {QStringLiteral("clYellow"), 0xFFFF00}, {QStringLiteral("clBlue"), 0x0000FF},
+        {QStringLiteral("clMaroon"), 0x800000},  {QStringLiteral("clGreen"), 0x008000},
+        {QStringLiteral("clOlive"), 0x808000},   {QStringLiteral("clNavy"), 0x000080},
+        {QStringLiteral("clPurple"), 0x800080},  {QStringLiteral("clTeal"), 0x008080},
+        {QStringLiteral("clDkGray"), 0x808080},  {QStringLiteral("clLtGray"), 0xC0C0C0},
+        {QStringLiteral("clRed"), 0xFF0000},     {QStringLiteral("clLime"), 0x00FF00},
+        {QStringLiteral("clYellow"), 0xFFFF00},  {QStringLiteral("clBlue"), 0x0000FF},
         {QStringLiteral("clFuchsia"), 0xFF00FF}, {QStringLiteral("clAqua"), 0x00FFFF},
         {QStringLiteral("clSkyBlue"), 0xA6CAF0}, {QStringLiteral("clMoneyGreen"), 0xC0DCC0},
-        {QStringLiteral("clCream"), 0xFFFBF0},  {QStringLiteral("clMedGray"), 0xA0A0A4},
+        {QStringLiteral("clCream"), 0xFFFBF0},   {QStringLiteral("clMedGray"), 0xA0A0A4},
     };
     return colores;
 }

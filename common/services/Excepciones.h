@@ -26,8 +26,8 @@
 class QObject;
 
 struct TTraduccionExcepcion {
-    QString Texto;         // what the user is shown
-    QString Tipo;          // "Advertencia", "Error" or "IGNORAR"
+    QString Texto; // what the user is shown
+    QString Tipo; // "Advertencia", "Error" or "IGNORAR"
     QString TextoOriginal; // the exception's own text: the incident's description
 };
 

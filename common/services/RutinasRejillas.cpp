@@ -104,9 +104,7 @@ void ListaNombresValores(const QStringList& Lista, QString& Resultado)
     }
 }
 
-void ExtraerDatoLista(const QStringList& Lista, int Linea, int Indice, const QString& Separador,
-                      QString& Resultado)
+void ExtraerDatoLista(const QStringList& Lista, int Linea, int Indice, const QString& Separador, QString& Resultado)
 {
-    ExtraerPiezaTexto(Indice, Linea >= 0 && Linea < Lista.size() ? Lista.at(Linea) : QString(), Separador,
-                      Resultado);
+    ExtraerPiezaTexto(Indice, Linea >= 0 && Linea < Lista.size() ? Lista.at(Linea) : QString(), Separador, Resultado);
 }

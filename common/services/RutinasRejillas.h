@@ -14,8 +14,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace fw::ui { class TDBGrid; }
-namespace fw::dataset { class TField; }
+namespace fw::ui {
+class TDBGrid;
+}
+namespace fw::dataset {
+class TField;
+}
 
 // Piece Indice of Texto cut at every occurrence of Separador ("|" when it is
 // empty). Empty pieces count; no such piece gives the empty text.
@@ -41,5 +45,4 @@ void ListaNombresValores(const QStringList& Lista, QString& Resultado);
 
 // Piece Indice of line Linea of Lista, cut at Separador as
 // ExtraerPiezaTexto cuts; empty when there is no such line.
-void ExtraerDatoLista(const QStringList& Lista, int Linea, int Indice, const QString& Separador,
-                      QString& Resultado);
+void ExtraerDatoLista(const QStringList& Lista, int Linea, int Indice, const QString& Separador, QString& Resultado);

@@ -41,11 +41,11 @@ struct TColorIdentificado {
 // Grey and silver have two identifiers each; the dark and light ones are
 // the names given back.
 constexpr TColorIdentificado kColoresIdentificados[] = {
-    {0, 0, 0, "clBlack"},       {128, 0, 0, "clMaroon"},      {0, 128, 0, "clGreen"},
-    {128, 128, 0, "clOlive"},   {0, 0, 128, "clNavy"},        {128, 0, 128, "clPurple"},
-    {0, 128, 128, "clTeal"},    {128, 128, 128, "clDkGray"},  {192, 192, 192, "clLtGray"},
-    {255, 0, 0, "clRed"},       {0, 255, 0, "clLime"},        {255, 255, 0, "clYellow"},
-    {0, 0, 255, "clBlue"},      {255, 0, 255, "clFuchsia"},   {0, 255, 255, "clAqua"},
+    {0, 0, 0, "clBlack"},       {128, 0, 0, "clMaroon"},         {0, 128, 0, "clGreen"},
+    {128, 128, 0, "clOlive"},   {0, 0, 128, "clNavy"},           {128, 0, 128, "clPurple"},
+    {0, 128, 128, "clTeal"},    {128, 128, 128, "clDkGray"},     {192, 192, 192, "clLtGray"},
+    {255, 0, 0, "clRed"},       {0, 255, 0, "clLime"},           {255, 255, 0, "clYellow"},
+    {0, 0, 255, "clBlue"},      {255, 0, 255, "clFuchsia"},      {0, 255, 255, "clAqua"},
     {255, 255, 255, "clWhite"}, {192, 220, 192, "clMoneyGreen"}, {166, 202, 240, "clSkyBlue"},
     {255, 251, 240, "clCream"}, {160, 160, 164, "clMedGray"},
 };
@@ -122,8 +122,8 @@ bool NormalizarIdentificador(const QString& Texto, QString& Resultado)
         cambiado = true;
     }
     for (QChar& c : Resultado) {
-        const bool valido = c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
-                            || (c >= u'0' && c <= u'9');
+        const bool valido =
+            c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
         if (!valido) {
             c = u'_';
             cambiado = true;
@@ -132,8 +132,7 @@ bool NormalizarIdentificador(const QString& Texto, QString& Resultado)
     return !cambiado;
 }
 
-void AsignarSeccionTexto(const QString& Seccion, const QString& Texto, const QString& Contenido,
-                         QString& Resultado)
+void AsignarSeccionTexto(const QString& Seccion, const QString& Texto, const QString& Contenido, QString& Resultado)
 {
     QString r = Texto;
     if (!Seccion.isEmpty()) {
@@ -144,7 +143,7 @@ void AsignarSeccionTexto(const QString& Seccion, const QString& Texto, const QSt
         QString cuerpo;
         TextoEntre(r, cabecera + QStringLiteral("\r\n"), QStringLiteral("["), cuerpo);
         r.remove(cabecera + QStringLiteral("\r\n") + cuerpo);
-        r.remove(cabecera);   // a header left at the very end, without its line break
+        r.remove(cabecera); // a header left at the very end, without its line break
         r += QStringLiteral("\r\n") + cabecera + QStringLiteral("\r\n") + Contenido;
     }
     QString reducido;

@@ -31,8 +31,7 @@ bool NormalizarIdentificador(const QString& Texto, QString& Resultado);
 // Texto with the section "[Seccion]" (brackets optional in Seccion) taken
 // out and appended anew with Contenido as its body; runs of three CR LF
 // are made two and leading line breaks removed. Seccion empty: Texto.
-void AsignarSeccionTexto(const QString& Seccion, const QString& Texto, const QString& Contenido,
-                         QString& Resultado);
+void AsignarSeccionTexto(const QString& Seccion, const QString& Texto, const QString& Contenido, QString& Resultado);
 
 // ---- Colours ----
 

@@ -16,21 +16,26 @@
 // active company's database; the company model before a company is
 // activated), "DatabaseGeneral" (the general database) and "DatabaseAlt"
 // (another company's database, opened on demand).
-#include "data/TEstructurasTablas.h"
 #include "data/ContextoDatos.h"
+#include "data/TEstructurasTablas.h"
 #include "platform/db/DbConnection.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QStringList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 
 class TZRBDatabase;
-namespace fw::dataset { class TDataSet; class TField; }
-namespace fw::ui { class TDBGrid; }
+namespace fw::dataset {
+class TDataSet;
+class TField;
+} // namespace fw::dataset
+namespace fw::ui {
+class TDBGrid;
+}
 
 // What the connections need to start: the server, the aliases of the two
 // fixed logical databases and the structure folder. The password, when the
@@ -290,8 +295,7 @@ public:
     // The height of a menu entry: "-" 8, "--" 4, any other 22 (at the design
     // resolution); and the line of the heavy separator "--".
     static void OnMeasureMenuItem(class QAction* Sender, int& Width, int& Height);
-    static void OnDrawMenuItem(class QAction* Sender, class QPainter* ACanvas, const class QRect& ARect,
-                               bool Selected);
+    static void OnDrawMenuItem(class QAction* Sender, class QPainter* ACanvas, const class QRect& ARect, bool Selected);
     // The panels of a status bar in the form's colour (the style's own in
     // the custom visual mode).
     void OnStatusBarDrawPanel(class QStatusBar* StatusBar);
@@ -330,7 +334,6 @@ private:
     void ReasignarOcultosTrasApertura(QObject* Form);
 
 public:
-
     // ---- Standard keyboard handlers (TfGENEINIC_Teclado.cpp) ----
 
     // The program's key map for every form (Sender is the form). Key may be
@@ -498,8 +501,7 @@ public:
     // false when the dataset is editing, the field is calculated, or the
     // user gives nothing; a failure warns "¡No ha sido posible filtrar
     // registros! Motivo: …" and leaves the filter as it was.
-    bool FiltrarRegistrosporValorClick(QObject* Sender, fw::ui::TDBGrid* DBGrid,
-                                       const QString& Opciones = QString());
+    bool FiltrarRegistrosporValorClick(QObject* Sender, fw::ui::TDBGrid* DBGrid, const QString& Opciones = QString());
     // The entry "Filtrar Registros por Valor Contiene a..." (Sender): fires
     // its form's FiltrarRegistrosporValorClick with the entry as Sender.
     void FiltrarRegistrosporContieneAClick(QObject* Sender);
@@ -534,8 +536,8 @@ public:
         int Top = 0;
     };
     struct TCabeceraListado {
-        bool Apaisado = false;             // landscape page
-        QString MemoRestricciones;         // the memo's text
+        bool Apaisado = false; // landscape page
+        QString MemoRestricciones; // the memo's text
         bool MemoRestriccionesEnabled = false;
         int MemoRestriccionesHeight = 0;
         int Height = 0;
@@ -574,8 +576,7 @@ public:
     QString GradoSilencioProceso() const;
     QString MensajeProceso() const;
     void ShowMessage(const QString& Msg, const QString& Opciones = QString());
-    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
-                         const QString& Valor);
+    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje, const QString& Valor);
 
     // ---- What the data context holds, under this object's names ----
 

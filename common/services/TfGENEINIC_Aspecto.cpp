@@ -12,8 +12,8 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/RutinasServicios.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TForm.h"
@@ -107,7 +107,8 @@ TEstiloFormulario EstiloFormularioAspecto(const QWidget* Form)
         return TEstiloFormulario::Normal;
     if (const auto* f = qobject_cast<const fw::ui::TForm*>(Form); f && f->EsHijoMDI())
         return TEstiloFormulario::HijoMDI;
-    if (Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || (Form->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog)
+    if (Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+        || (Form->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog)
         return TEstiloFormulario::Normal;
     return TEstiloFormulario::HijoMDI;
 }
@@ -193,8 +194,8 @@ public:
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Opcion);
         if (!item)
             return s;
-        s.setHeight(AlturaItem(item->menuItemType == QStyleOptionMenuItem::Separator ? QStringLiteral("-")
-                                                                                     : item->text));
+        s.setHeight(
+            AlturaItem(item->menuItemType == QStyleOptionMenuItem::Separator ? QStringLiteral("-") : item->text));
         return s;
     }
 
@@ -273,7 +274,6 @@ private:
     QColor fondo_;
     bool propio_ = false;
 };
-
 
 void SeguirSoloLecturaAspecto(QWidget* Control)
 {
@@ -377,7 +377,8 @@ void TfGENEINIC::EscalaFormulario(QObject* AForm, int Factor, bool UseFontScale)
             QFont titulo = grid->horizontalHeader()->font();
             titulo.setPointSizeF(grid->font().pointSizeF() > 0 ? grid->font().pointSizeF() : titulo.pointSizeF());
             grid->horizontalHeader()->setFont(titulo);
-        } else if ((qobject_cast<QListView*>(c) || qobject_cast<QComboBox*>(c)) && c->property("ItemHeight").isValid()) {
+        } else if ((qobject_cast<QListView*>(c) || qobject_cast<QComboBox*>(c))
+                   && c->property("ItemHeight").isValid()) {
             c->setProperty("ItemHeight", ScaleValue(c->property("ItemHeight").toInt()));
         }
     }
@@ -529,7 +530,6 @@ void TfGENEINIC::ConfigurarAspecto(QObject* Sender)
     }
 }
 
-
 void TfGENEINIC::OnStatusBarDrawPanel(QStatusBar* StatusBar)
 {
     // Under the custom visual mode the style draws the panels.
@@ -624,7 +624,7 @@ void TfGENEINIC::AsignarIconosTema(QObject* Componente)
         }
         const QPixmap normal = existe ? TeselaAspecto(clave) : QPixmap();
         if (normal.isNull())
-            continue;   // no icon of the theme: the designed glyph stays
+            continue; // no icon of the theme: the designed glyph stays
         // The disabled look: the key without its digits 2 to 6, and "G".
         QString claveGris = clave;
         claveGris.remove(QRegularExpression(QStringLiteral("[2-6]")));

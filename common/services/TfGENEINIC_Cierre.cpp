@@ -6,11 +6,11 @@
 
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
-#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,8 +29,8 @@ bool SeLiberaEnCambioEmpresa(const QString& Nombre)
 {
     if (!Nombre.startsWith(QLatin1String("fGE")))
         return true;
-    for (const char* general : {"fGENEPARA", "fGENECSQL", "fGENEGANA", "fGENECUSR", "fGENEUSQL", "fGENECINF",
-                                "fGENEMTEX", "fGENEUINF"})
+    for (const char* general :
+         {"fGENEPARA", "fGENECSQL", "fGENEGANA", "fGENECUSR", "fGENEUSQL", "fGENECINF", "fGENEMTEX", "fGENEUINF"})
         if (Nombre.contains(QLatin1String(general)))
             return true;
     return false;
@@ -49,7 +49,7 @@ QList<QPointer<QWidget>> FormulariosAplicacion()
     QList<QPointer<QWidget>> forms;
     if (QMdiArea* area = TModuloDatos::AreaMDI())
         for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
-            if (sub->widget() && !sub->isHidden())   // a hidden one is closed already
+            if (sub->widget() && !sub->isHidden()) // a hidden one is closed already
                 forms << sub->widget();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<fw::ui::TForm*>(w))
@@ -130,16 +130,19 @@ void TfGENEINIC::FormCloseMenu(QWidget* Form, QObject*)
         for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
             QWidget* form = it->data();
             if (form && ModuloDatos
-                && (form->objectName() == QLatin1String("fGENEGANA") || !form->objectName().startsWith(QLatin1String("fGE"))))
+                && (form->objectName() == QLatin1String("fGENEGANA")
+                    || !form->objectName().startsWith(QLatin1String("fGE"))))
                 ModuloDatos->RegistrarAccesoAPrograma(form, QStringLiteral("Close"));
         }
     }
     if (!ConfiguracionAplicacion().ModoAdministradorActivado || ListaControlesNoVisibles.isEmpty())
         return;
     QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¿Desea ver la Lista de Controles No Visibles?"), QStringLiteral("NO"), respuesta);
+    MensajeConfirmacion(QStringLiteral("¿Desea ver la Lista de Controles No Visibles?"), QStringLiteral("NO"),
+                        respuesta);
     if (respuesta == QLatin1String("SI") && ModuloDatos)
-        ModuloDatos->MostrarAviso(QStringLiteral("Controles No Visibles"), ListaControlesNoVisibles.join(QStringLiteral("\r\n")));
+        ModuloDatos->MostrarAviso(QStringLiteral("Controles No Visibles"),
+                                  ListaControlesNoVisibles.join(QStringLiteral("\r\n")));
     QString usuarios;
     MensajePedirDato(QStringLiteral("Introduzca los Códigos de Usuario (separados por coma) a los que desea asignar la "
                                     "lista de Controles No Visibles: "),
@@ -239,7 +242,8 @@ bool TfGENEINIC::ApplicationOnMessage(QObject* Receptor, QEvent* Evento)
         if (Evento->type() == QEvent::ShortcutOverride)
             return true;
         if (ayudaLateral)
-            EjecutarMetodoPublicado(fw::cierreAplicacion::VentanaPrincipalCierre(), QStringLiteral("AyudaDeClick"), nullptr);
+            EjecutarMetodoPublicado(fw::cierreAplicacion::VentanaPrincipalCierre(), QStringLiteral("AyudaDeClick"),
+                                    nullptr);
         else if (ExisteMetodo(this, QStringLiteral("pbBuscarOpcionMenu")))
             EjecutarMetodoPublicado(this, QStringLiteral("pbBuscarOpcionMenu"), nullptr);
         else
@@ -267,7 +271,7 @@ void TfGENEINIC::MinimizarFormulariosHijos()
     for (int i = int(hijos.size()) - 2; i >= 0; --i) {
         QMdiSubWindow* sub = hijos.at(i);
         if (sub->widget() && sub->widget()->objectName() == QLatin1String("fGENECIAG"))
-            continue;   // the AI assistant stays in view
+            continue; // the AI assistant stays in view
         sub->showMinimized();
     }
 }

@@ -13,11 +13,11 @@
 
 #include "common/startup/AperturaConexion.h"
 
+#include "data/AccesoDatos.h"
+#include "data/TZRBDatabase.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/TextosComunes.h"
-#include "data/AccesoDatos.h"
-#include "data/TZRBDatabase.h"
 #include "platform/dataset/FallosTolerados.h"
 
 #include <QCoreApplication>

@@ -5,18 +5,18 @@
 // of this object and of the central data module show their rows in.
 #include "common/services/TfGENEINIC.h"
 
-#include "common/services/Aspecto.h"
-#include "common/services/PuertaPantallasComunes.h"
 #include "common/dialogs/TDialogoComun.h"
 #include "common/dialogs/TfGENEBOPC.h"
+#include "common/dialogs/TfGENERINI.h"
 #include "common/dialogs/TfGENESELE.h"
 #include "common/dialogs/TfGENETEXT.h"
 #include "common/dialogs/TfGENEXLIS.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
+#include "common/services/Aspecto.h"
+#include "common/services/PuertaPantallasComunes.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
-#include "common/dialogs/TfGENERINI.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 
@@ -107,7 +107,7 @@ std::unique_ptr<TDialogo> CrearDialogoConFormato(TfGENEINIC* Servicios, const QS
 // Closes the modal wait when the form hides (it closed) or goes away.
 class TEsperaCierreDialogo : public QObject {
 public:
-    explicit TEsperaCierreDialogo(QEventLoop& Bucle) : fBucle(Bucle) {}
+    explicit TEsperaCierreDialogo(QEventLoop& Bucle) : fBucle(Bucle) { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
@@ -140,11 +140,10 @@ public:
         StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
         StringGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                     | QAbstractItemView::SelectedClicked);
-        QObject::connect(StringGrid, &QTableWidget::cellDoubleClicked, this,
-                         [this](int Fila, int Columna) {
-                             StringGrid->setCurrentCell(Fila, Columna);
-                             StringGridDblClick();
-                         });
+        QObject::connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this](int Fila, int Columna) {
+            StringGrid->setCurrentCell(Fila, Columna);
+            StringGridDblClick();
+        });
 
         auto* panel = new QWidget(this);
         panel->setObjectName(QStringLiteral("PanelControl"));
@@ -258,17 +257,19 @@ public:
                 QString valores = entrada.section(QLatin1Char('>'), 2, 2);
                 valores.replace(QLatin1Char('/'), kCRLF);
                 const QString eleccion =
-                        fServicios ? fServicios->SeleccionOpciones(QStringLiteral("Titulo=Selección de ") + palabras
-                                                                           + kCRLF + QStringLiteral("Modo=Normal"),
-                                                                   valores)
-                                   : QString();
+                    fServicios ? fServicios->SeleccionOpciones(QStringLiteral("Titulo=Selección de ") + palabras + kCRLF
+                                                                   + QStringLiteral("Modo=Normal"),
+                                                               valores)
+                               : QString();
                 if (!eleccion.isEmpty())
                     SetValor(fila, eleccion);
             } else {
-                const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(fuente, 0, QString(), QString());
+                const std::optional<QStringList> clave =
+                    ServiciosBusqueda().BuscarEnTabla(fuente, 0, QString(), QString());
                 if (clave && !clave->isEmpty()) {
                     const QString elegido = clave->first();
-                    const bool varios = entrada.section(QLatin1Char('>'), 3, 3).contains(QLatin1String("Multiseleccion"));
+                    const bool varios =
+                        entrada.section(QLatin1Char('>'), 3, 3).contains(QLatin1String("Multiseleccion"));
                     const QString actual = Valor(fila);
                     SetValor(fila, varios && !actual.isEmpty() ? actual + QLatin1Char(',') + elegido : elegido);
                 }
@@ -282,7 +283,7 @@ public:
             QString abreviado;
             AbreviarNombre(campo, 1, abreviado);
             QString editado = fServicios->EditarTexto(QStringLiteral("Titulo=Contenido del Campo: ") + abreviado + kCRLF
-                                                              + QStringLiteral("Formato=0,0,400,500"),
+                                                          + QStringLiteral("Formato=0,0,400,500"),
                                                       texto);
             editado.replace(kCRLF, kSaltoVisor);
             editado.replace(QLatin1Char('\n'), kSaltoVisor);
@@ -308,7 +309,8 @@ public:
                 if (!permitidos.contains(valor, Qt::CaseInsensitive)) {
                     QString palabras;
                     SepararPalabras(campo, palabras);
-                    MensajeAviso(QStringLiteral("¡El valor para el campo ") + palabras + QStringLiteral(" es incorrecto!"));
+                    MensajeAviso(QStringLiteral("¡El valor para el campo ") + palabras
+                                 + QStringLiteral(" es incorrecto!"));
                     correctos = false;
                 }
                 continue;

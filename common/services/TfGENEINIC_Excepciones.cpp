@@ -4,8 +4,8 @@
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 
-#include "helpers/Mensajes.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbError.h"
@@ -103,7 +103,7 @@ void TfGENEINIC::GestionExcepciones(QObject* Sender, std::exception_ptr E)
 {
     const TTraduccionExcepcion t = TraducirExcepcion(E);
     if (t.Tipo == kIgnorar)
-        return;   // an abort: whoever aborted has told the user already
+        return; // an abort: whoever aborted has told the user already
 
     if (t.Tipo == kError) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -115,10 +115,10 @@ void TfGENEINIC::GestionExcepciones(QObject* Sender, std::exception_ptr E)
 
     if (!ModuloDatos)
         return;
-    const bool maximo = TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
-                                                          QStringLiteral("NivelCapturaIncidencias"),
-                                                          QStringLiteral("Minimo"))
-                        == QLatin1String("Maximo");
+    const bool maximo =
+        TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
+                                          QStringLiteral("NivelCapturaIncidencias"), QStringLiteral("Minimo"))
+        == QLatin1String("Maximo");
     // The incident routine itself records nothing at the level "Ninguno".
     if (t.Tipo == kError || maximo)
         ModuloDatos->GeneracionIncidenciaAplicacion(t.TextoOriginal, QString(), Sender);

@@ -14,12 +14,13 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/RutinasServicios.h"
 #include "common/services/TfGENEINIC_FormulariosInterno.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -29,7 +30,6 @@
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TDBText.h"
 #include "platform/widgets/TForm.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -118,8 +118,7 @@ public:
     using TManejador = void (TfGENEINIC::*)(QObject* Sender);
     TFiltroEventoGENEINIC(TfGENEINIC& Servicios, QObject* Componente, QEvent::Type Tipo, TManejador Manejador)
         : QObject(Componente), servicios_(&Servicios), tipo_(Tipo), manejador_(Manejador)
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
@@ -140,7 +139,7 @@ private:
 // administrator reads the form and component names that ReasignaHint set.
 class TFiltroPistasGENEINIC : public QObject {
 public:
-    explicit TFiltroPistasGENEINIC(TfGENEINIC& Servicios) : QObject(&Servicios), servicios_(&Servicios) {}
+    explicit TFiltroPistasGENEINIC(TfGENEINIC& Servicios) : QObject(&Servicios), servicios_(&Servicios) { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
@@ -212,8 +211,7 @@ bool TfGENEINIC::TienePropiedad(const QObject* Componente, const QString& Nombre
         int indice = -1;
         return item || qobject_cast<const QMenu*>(Componente) || qobject_cast<const QLabel*>(Componente)
                || qobject_cast<const QAbstractButton*>(Componente) || qobject_cast<const QGroupBox*>(Componente)
-               || (w && w->isWindow())
-               || (w && PestanasDePagina(const_cast<QWidget*>(w), indice));
+               || (w && w->isWindow()) || (w && PestanasDePagina(const_cast<QWidget*>(w), indice));
     }
     if (Nombre == QLatin1String("ReadOnly"))
         return qobject_cast<const QLineEdit*>(Componente) || qobject_cast<const QPlainTextEdit*>(Componente)
@@ -397,8 +395,7 @@ void TeclaDecimalUsuario(TfGENEINIC& Inic)
     if (ModuloDatosPresenteFormularios())
         Inic.DesactivarPuntoPorComaDecimal =
             ModuloDatos->LeerConfiguracionUsuario(TModuloDatos::CodigoUsuarioActual(),
-                                                  QStringLiteral("DesactivarPuntoPorComaDecimal"),
-                                                  QStringLiteral("NO"))
+                                                  QStringLiteral("DesactivarPuntoPorComaDecimal"), QStringLiteral("NO"))
             == QLatin1String("SI");
 }
 
@@ -506,7 +503,7 @@ bool TfGENEINIC::ConfigurarFormulario(QObject* Sender, const QString& Opciones)
 {
     auto* W = qobject_cast<QWidget*>(Sender);
     if (!W)
-        return true;   // a data module: nothing to set up
+        return true; // a data module: nothing to set up
     const TConfiguracionAplicacion& cfg = ConfiguracionAplicacion();
     const bool esForm = EsFormulario(W);
     auto* form = qobject_cast<fw::ui::TForm*>(W);

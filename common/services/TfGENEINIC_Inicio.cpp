@@ -5,8 +5,8 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/startup/ConfiguracionAplicacion.h"
-#include "helpers/Textos.h"
 #include "data/TZRBTable.h"
+#include "helpers/Textos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ void BorrarArchivosPatron(const QString& Carpeta, const QStringList& Patrones)
         return;
     QDir Dir(Carpeta);
     for (const QFileInfo& Info : Dir.entryInfoList(Patrones, QDir::Files | QDir::Hidden))
-        QFile::remove(Info.absoluteFilePath());   // a file in use stays; nothing to report
+        QFile::remove(Info.absoluteFilePath()); // a file in use stays; nothing to report
 }
 
 } // namespace

@@ -14,18 +14,19 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/RutinasRejillas.h"
+#include "data/FalloSentencia.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/RangosSQL.h"
 #include "helpers/Textos.h"
 #include "helpers/TextosComunes.h"
-#include "data/FalloSentencia.h"
-#include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
-#include "data/TZRBQuery.h"
-#include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Identificadores.h"
 #include "platform/format/Regional.h"
@@ -33,7 +34,6 @@
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -46,10 +46,10 @@
 
 #include <cmath>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
+using fw::db::TColumnKind;
 
 namespace geneinicManejadores {
 
@@ -58,9 +58,9 @@ const QString kTituloRestricciones = QStringLiteral("RESTRICCIONES Y OPCIONES DE
 
 // The last print of a document, newest first; an empty date or time counts
 // as the oldest on both engines.
-const QString kOrdenImpresiones = QStringLiteral(
-    " ORDER BY CASE WHEN CTRLIMPR.Fecha IS NULL THEN 1 ELSE 0 END, CTRLIMPR.Fecha DESC,"
-    " CASE WHEN CTRLIMPR.Hora IS NULL THEN 1 ELSE 0 END, CTRLIMPR.Hora DESC, CTRLIMPR.Id DESC LIMIT 1");
+const QString kOrdenImpresiones =
+    QStringLiteral(" ORDER BY CASE WHEN CTRLIMPR.Fecha IS NULL THEN 1 ELSE 0 END, CTRLIMPR.Fecha DESC,"
+                   " CASE WHEN CTRLIMPR.Hora IS NULL THEN 1 ELSE 0 END, CTRLIMPR.Hora DESC, CTRLIMPR.Id DESC LIMIT 1");
 
 void NoDisponibleManejadores(const QString& Opcion)
 {
@@ -244,8 +244,7 @@ class TDelegadoMemosRejilla : public fw::ui::TDelegadoEnvoltorio {
 public:
     TDelegadoMemosRejilla(fw::ui::TDBGrid* Grid, QAbstractItemDelegate* Base)
         : TDelegadoEnvoltorio(Grid, Base), grid_(Grid)
-    {
-    }
+    { }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
     {
@@ -348,7 +347,7 @@ void TfGENEINIC::DataSetBeforeDeleteStandard(TDataSet& DataSet)
             + kOrdenImpresiones,
         QStringLiteral("Database"), QString(), {nombre, clave});
     if (SinFilasManejadores(r))
-        return;   // never printed
+        return; // never printed
     if (control.contains(QLatin1String("Bloqueo"))) {
         MensajeAviso(QStringLiteral("¡El documento actual no puede ser eliminado porque ha sido impreso previamente!"));
         fw::dataset::Abort();
@@ -368,7 +367,7 @@ void TfGENEINIC::EliminarRegistroStandard(TDataSet& DataSet)
     auto* tabla = qobject_cast<TZRBTable*>(&DataSet);
     if (!tabla || !ModuloDatos || EsTablaGeneralManejadores(*this, *tabla) || !DataSet.Active()
         || DataSet.State() == TDataSetState::dsInsert || DataSet.IsEmpty()) {
-        DataSet.Delete();   // cancels an insert; an empty dataset raises its own error
+        DataSet.Delete(); // cancels an insert; an empty dataset raises its own error
         return;
     }
     // The record is deleted as it is stored, whatever an edit changed.
@@ -479,9 +478,8 @@ bool TfGENEINIC::FiltrarRegistrosporValorClick(QObject* Sender, fw::ui::TDBGrid*
         ListaCamposDBGrid(DBGrid, lista);
         lista.remove(QStringLiteral("GENEMLISLinea,"));
         lista.replace(QLatin1Char(','), QStringLiteral("\r\n"));
-        const QString elegido = SeleccionOpciones(QStringLiteral("Titulo=Seleccione el campo\r\nFormato=0,0,400,0"),
-                                                  lista)
-                                    .trimmed();
+        const QString elegido =
+            SeleccionOpciones(QStringLiteral("Titulo=Seleccione el campo\r\nFormato=0,0,400,0"), lista).trimmed();
         if (elegido.isEmpty())
             return false;
         campo = CampoColumnaDBGrid(DBGrid, elegido);
@@ -553,8 +551,8 @@ void TfGENEINIC::OnGetTextFloat(TField& Sender, QString& Text, bool /*DisplayTex
     long double valor = Sender.AsFloat();
     if (!std::isfinite(static_cast<double>(valor)))
         valor = 0;
-    Text = fw::FormatearConPlantilla(valor, Sender.DisplayFormat.isEmpty() ? PlantillaNumerica(0)
-                                                                           : Sender.DisplayFormat);
+    Text =
+        fw::FormatearConPlantilla(valor, Sender.DisplayFormat.isEmpty() ? PlantillaNumerica(0) : Sender.DisplayFormat);
 }
 
 // ------------------------------------------------------------ forms
@@ -573,13 +571,14 @@ void TfGENEINIC::FormCloseQueryStandard(QObject* Sender, bool& CanClose)
     if (!editando.isEmpty()) {
         const auto* ventana = qobject_cast<const QWidget*>(Sender);
         QString respuesta;
-        MensajeConfirmacion(QStringLiteral("Hay registros de ") + (ventana ? ventana->windowTitle() : QString())
-                                + QStringLiteral(" (") + lista + QStringLiteral(") ")
-                                + QStringLiteral(" cuya grabación no ha sido confirmada. ¿Desea cancelar la grabación?"),
-                            QStringLiteral("NO"), respuesta);
+        MensajeConfirmacion(
+            QStringLiteral("Hay registros de ") + (ventana ? ventana->windowTitle() : QString()) + QStringLiteral(" (")
+                + lista + QStringLiteral(") ")
+                + QStringLiteral(" cuya grabación no ha sido confirmada. ¿Desea cancelar la grabación?"),
+            QStringLiteral("NO"), respuesta);
         for (TDataSet* ds : editando) {
             if (!EstaEditando(*ds))
-                continue;   // finished meanwhile by the post of its master
+                continue; // finished meanwhile by the post of its master
             try {
                 // A row whose first field is empty was never begun: it would
                 // not post, and it is no one's work to keep.
@@ -624,7 +623,7 @@ void TfGENEINIC::PageHeaderBeforePrint(TCabeceraListado& Sender, bool& PrintBand
     auto topDiseno = [this](const QString& Nombre) {
         QString valor;
         ValorParametro(Nombre, PosicionesEtiquetasCabecera, valor);
-        return valor.trimmed().toInt();   // 0 when missing
+        return valor.trimmed().toInt(); // 0 when missing
     };
     if (ImprimirRestricciones && !Sender.MemoRestricciones.isEmpty()) {
         Sender.MemoRestriccionesEnabled = true;

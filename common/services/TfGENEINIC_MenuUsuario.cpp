@@ -8,9 +8,9 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/startup/TfMANTMENU.h"
+#include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
-#include "data/TModuloDatos.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -124,8 +124,8 @@ void TfGENEINIC::PersonalizarMenuUsuario(const QString& CodUsuario, const QStrin
         connect(disenador, &QAction::triggered, this,
                 [this, disenador] { ItemConfiguracionInformesPersonalizadosOnClick(disenador); });
         if (ModuloDatos)
-            agregarLista(informes,
-                         ModuloDatos->GetFormatosPersonalizados(usuario, Aplicacion, QStringLiteral("GeneradorInformes")));
+            agregarLista(informes, ModuloDatos->GetFormatosPersonalizados(usuario, Aplicacion,
+                                                                          QStringLiteral("GeneradorInformes")));
     }
 }
 

@@ -11,13 +11,14 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/TfGENEINIC_FormulariosInterno.h"
-#include "helpers/Numeros.h"
-#include "helpers/Rejillas.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Numeros.h"
+#include "helpers/Rejillas.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -26,7 +27,6 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TDBText.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -9,13 +9,13 @@
 // whole third column). A destination is "Clase[:CampoClave]", or "NIL".
 #include "common/services/TfGENEINIC.h"
 
-#include "data/TEstructurasTablas.h"
 #include "common/services/TfGENEINIC_TecladoInterno.h"
-#include "helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/widgets/TForm.h"
 
 #include <QDir>
@@ -66,8 +66,8 @@ bool AbrirRegistroRelacionadoTeclado(TfGENEINIC& Inic, fw::dataset::TField* Camp
         tabla = ModuloDatos->GetMainSQLTable(q->SQLText()).toUpper();
     if (tabla.startsWith(QLatin1String("DBO.")))
         tabla.remove(0, 4);
-    QString valor = tabla.isEmpty() ? QString()
-                                    : Inic.ValorMapaClavesFormularios(tabla + QLatin1Char('.') + Campo->FieldName());
+    QString valor =
+        tabla.isEmpty() ? QString() : Inic.ValorMapaClavesFormularios(tabla + QLatin1Char('.') + Campo->FieldName());
     if (valor.isEmpty())
         valor = Inic.ValorMapaClavesFormularios(QStringLiteral("*.") + Campo->FieldName());
     if (valor == QLatin1String("NIL"))

@@ -8,12 +8,12 @@
 // again. Any other failure to open is no reason to create anything.
 #include "common/services/TfGENEINIC.h"
 
-#include "helpers/BasesDatos.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Rejillas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/BasesDatos.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Rejillas.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBGrid.h"
@@ -77,8 +77,7 @@ void TfGENEINIC::AbrirTablasForm(QObject* Form)
             continue;
         // The general parameters belong to a company: none before one is active.
         if (tabla->TableName().contains(QLatin1String("PARAGENE"), Qt::CaseInsensitive)
-            && (CodigoEmpresaActual() == 0
-                || (principal && principal->objectName() == QLatin1String("fGENEMENU"))))
+            && (CodigoEmpresaActual() == 0 || (principal && principal->objectName() == QLatin1String("fGENEMENU"))))
             continue;
 
         tabla->Close();

@@ -10,25 +10,25 @@
 #include "common/services/TfGENEINIC.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
-#include "data/TEstructurasTablas.h"
 #include "common/services/TfGENEINIC_TecladoInterno.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TForm.h"
-#include "platform/dataset/FallosTolerados.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -238,7 +238,8 @@ void AyudaValorTeclado(TfGENEINIC& Inic, QObject* Form, QWidget* Activo)
         } else if (rejilla->OnEditButtonClick) {
             rejilla->OnEditButtonClick(*rejilla);
         } else {
-            TfGENEINIC::EjecutarMetodoPublicado(Form, rejilla->objectName() + QStringLiteral("EditButtonClick"), rejilla);
+            TfGENEINIC::EjecutarMetodoPublicado(Form, rejilla->objectName() + QStringLiteral("EditButtonClick"),
+                                                rejilla);
         }
         return;
     }
@@ -463,34 +464,65 @@ int TfGENEINIC::CodigoTeclaVirtual(int Key, Qt::KeyboardModifiers Shift)
     if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24)
         return 112 + (Key - Qt::Key_F1);
     switch (Key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Help: return 47;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Asterisk: return teclado ? 106 : 0;
-    case Qt::Key_Plus: return teclado ? 107 : 0;
-    case Qt::Key_Minus: return teclado ? 109 : 0;
-    case Qt::Key_Period: case Qt::Key_Comma: return teclado ? 110 : 0;
-    case Qt::Key_Slash: return teclado ? 111 : 0;
-    default: return 0;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Help:
+        return 47;
+    case Qt::Key_Meta:
+        return 91;
+    case Qt::Key_Asterisk:
+        return teclado ? 106 : 0;
+    case Qt::Key_Plus:
+        return teclado ? 107 : 0;
+    case Qt::Key_Minus:
+        return teclado ? 109 : 0;
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+        return teclado ? 110 : 0;
+    case Qt::Key_Slash:
+        return teclado ? 111 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -826,7 +858,8 @@ void TfGENEINIC::FormKeyPressStandard(QObject* Sender, QChar& Key, const QString
         } else if (!EsMemoTeclado(activo)) {
             Key = QChar();
             if (auto* f = qobject_cast<fw::ui::TForm*>(Sender))
-                QMetaObject::invokeMethod(f, [f] { f->SelectNext(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    f, [f] { f->SelectNext(); }, Qt::QueuedConnection);
         }
     }
     if (Key != QLatin1Char('.') || UltimaTeclaPulsada != kVkDecimal)
@@ -857,8 +890,9 @@ void TfGENEINIC::AgregarControlNoVisible(const QString& Entrada)
 {
     if (Entrada.isEmpty())
         return;
-    auto it = std::lower_bound(ListaControlesNoVisibles.begin(), ListaControlesNoVisibles.end(), Entrada,
-                               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    auto it =
+        std::lower_bound(ListaControlesNoVisibles.begin(), ListaControlesNoVisibles.end(), Entrada,
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (it != ListaControlesNoVisibles.end() && it->compare(Entrada, Qt::CaseInsensitive) == 0)
         return;
     ListaControlesNoVisibles.insert(it, Entrada);

@@ -5,7 +5,9 @@
 
 class QWidget;
 class TfGENEINIC;
-namespace fw::dataset { class TField; }
+namespace fw::dataset {
+class TField;
+}
 
 namespace fw::tecladoStd {
 

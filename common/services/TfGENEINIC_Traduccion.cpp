@@ -25,8 +25,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QItemDelegate>
 #include <QHeaderView>
+#include <QItemDelegate>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -34,9 +34,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
-#include <QStylePainter>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -82,7 +82,7 @@ QString TextoItemTraduccion(QWidget* Control, int Indice, bool& Existe)
 // states one ("ItemHeight").
 class TDelegadoItemsGENEINIC : public QStyledItemDelegate {
 public:
-    TDelegadoItemsGENEINIC(QWidget* Control) : QStyledItemDelegate(Control), control_(Control) {}
+    TDelegadoItemsGENEINIC(QWidget* Control) : QStyledItemDelegate(Control), control_(Control) { }
 
     QString displayText(const QVariant& Valor, const QLocale& Local) const override
     {
@@ -104,7 +104,7 @@ private:
 // A closed combo box shows its current item translated as well.
 class TFiltroComboTraducido : public QObject {
 public:
-    explicit TFiltroComboTraducido(QComboBox* Combo) : QObject(Combo) {}
+    explicit TFiltroComboTraducido(QComboBox* Combo) : QObject(Combo) { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
@@ -252,7 +252,8 @@ void TfGENEINIC::SetInternacionalizacion(QObject* Componente, const QString& Idi
                         item->setText(TraducirTextoTraduccion(item->text()));
         } else if (auto* navegador = qobject_cast<fw::ui::TDBNavigator*>(c)) {
             for (int b = int(fw::ui::TNavigateBtn::nbFirst); b <= int(fw::ui::TNavigateBtn::nbRefresh); ++b)
-                if (QToolButton* boton = navegador->Boton(fw::ui::TNavigateBtn(b)); boton && !boton->toolTip().isEmpty())
+                if (QToolButton* boton = navegador->Boton(fw::ui::TNavigateBtn(b));
+                    boton && !boton->toolTip().isEmpty())
                     boton->setToolTip(TraducirTextoTraduccion(boton->toolTip()));
         } else if (auto* arbol = qobject_cast<QTreeWidget*>(c)) {
             if (QTreeWidgetItem* cabecera = arbol->headerItem())

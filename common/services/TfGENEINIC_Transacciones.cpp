@@ -13,8 +13,8 @@
 // build warns on the log and leaves the transaction to its opener.
 #include "common/services/TfGENEINIC.h"
 
-#include "helpers/Mensajes.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/Mensajes.h"
 
 #include <QtGlobal>
 
@@ -22,8 +22,7 @@ namespace geneinicTransacciones {
 
 const QString kNoCompletada = QStringLiteral("¡ La transacción no ha sido completada !. Inténtelo de nuevo.");
 const QString kNoCompletadaCierre = QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
-const QString kOtraActiva =
-    QStringLiteral("¡ Hay otra transacción activa en curso !. Debe finalizarla previamente.");
+const QString kOtraActiva = QStringLiteral("¡ Hay otra transacción activa en curso !. Debe finalizarla previamente.");
 const QString kProcesoAnterior = QStringLiteral(
     "Un proceso anterior no ha finalizado correctamente y la aplicación cerrará la transacción de forma "
     "autómática. Compruebe que sus últimas acciones realizadas han sido registradas y después continúe con el "

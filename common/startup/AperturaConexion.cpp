@@ -30,7 +30,7 @@ void AbrirConexionServidor(TZRBDatabase& Conexion)
 
 bool EsErrorClaveRechazada(const fw::db::TDbError& Error)
 {
-    return Error.Code == QLatin1String("28P01");   // invalid_password
+    return Error.Code == QLatin1String("28P01"); // invalid_password
 }
 
 void AbrirConexionPidiendoClave(TZRBDatabase& Conexion)

@@ -1,8 +1,8 @@
 #include "common/startup/Arranque.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/db/DbError.h"
@@ -19,9 +19,9 @@ void FallarArranque(TArranqueAplicacion& Arranque, const QString& Motivo)
 {
     Arranque.Motivo = Motivo;
     QString respuesta;
-    fw::ui::TMessageService::Instance().Mensaje(
-        QStringLiteral("E"), QStringLiteral("¡Imposible iniciar la aplicación!. Motivo: ") + Motivo, respuesta,
-        QStringLiteral("NO"));
+    fw::ui::TMessageService::Instance().Mensaje(QStringLiteral("E"),
+                                                QStringLiteral("¡Imposible iniciar la aplicación!. Motivo: ") + Motivo,
+                                                respuesta, QStringLiteral("NO"));
 }
 
 } // namespace
@@ -85,11 +85,10 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
     }
 
     // A leftover manifest restarts the program (switches without password).
-    if (r.ServiciosComunes->ComprobarManifiesto(ConfiguracionAplicacion().DirectorioAplicacion,
-                                                QCoreApplication::applicationFilePath(),
-                                                {QStringLiteral("U="),
-                                                 QStringLiteral("I=") + ConfiguracionAplicacion().ArchivoINIInicio,
-                                                 QStringLiteral("T=") + ConfiguracionAplicacion().CodigoIdioma})) {
+    if (r.ServiciosComunes->ComprobarManifiesto(
+            ConfiguracionAplicacion().DirectorioAplicacion, QCoreApplication::applicationFilePath(),
+            {QStringLiteral("U="), QStringLiteral("I=") + ConfiguracionAplicacion().ArchivoINIInicio,
+             QStringLiteral("T=") + ConfiguracionAplicacion().CodigoIdioma})) {
         r.Ok = false;
         return r;
     }

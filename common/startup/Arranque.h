@@ -16,7 +16,7 @@ class TfGENEINIC;
 class TArranqueAplicacion {
 public:
     TArranqueAplicacion();
-    ~TArranqueAplicacion();   // frees the common-services object and the main window
+    ~TArranqueAplicacion(); // frees the common-services object and the main window
     TArranqueAplicacion(TArranqueAplicacion&&) noexcept;
     TArranqueAplicacion& operator=(TArranqueAplicacion&&) noexcept;
 

@@ -2,18 +2,18 @@
 // the user's look, read once before any window exists.
 #include "common/startup/ConfiguracionAplicacion.h"
 
+#include "data/ConfiguracionPrograma.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Sistema.h"
-#include "data/ConfiguracionPrograma.h"
-#include "platform/format/ArchivoINI.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/format/ArchivoINI.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <unistd.h>
 #include <vector>
@@ -73,7 +73,7 @@ int EnteroCfgApl(const QString& Texto, int Defecto)
 // plus "empty → default" where the setting asks for it.
 class TLectorCfgApl {
 public:
-    explicit TLectorCfgApl(const fw::TArchivoINI& Ini) : ini_(Ini) {}
+    explicit TLectorCfgApl(const fw::TArchivoINI& Ini) : ini_(Ini) { }
     QString Texto(const QString& Seccion, const QString& Clave, const QString& Defecto = QString()) const
     {
         return ini_.Valor(Seccion, Clave, Defecto);
@@ -85,8 +85,7 @@ public:
     }
     bool Si(const QString& Seccion, const QString& Clave, bool Defecto = false) const
     {
-        return ini_.Valor(Seccion, Clave, Defecto ? QStringLiteral("SI") : QStringLiteral("NO"))
-               == QLatin1String("SI");
+        return ini_.Valor(Seccion, Clave, Defecto ? QStringLiteral("SI") : QStringLiteral("NO")) == QLatin1String("SI");
     }
 
 private:
@@ -141,7 +140,8 @@ void LeerClavesINICfgApl(TConfiguracionAplicacion& c, const TLectorCfgApl& ini)
     c.MotorBaseDatos = ini.TextoNoVacio(s, QStringLiteral("MotorBaseDatos"), QStringLiteral("SQLite"));
     c.DirectorioDatos = ini.TextoNoVacio(s, QStringLiteral("DirectorioDatos"), QStringLiteral("datos"));
     c.ServidorPostgreSQL = ini.TextoNoVacio(s, QStringLiteral("ServidorPostgreSQL"), QStringLiteral("localhost"));
-    c.PuertoPostgreSQL = EnteroCfgApl(ini.TextoNoVacio(s, QStringLiteral("PuertoPostgreSQL"), QStringLiteral("5432")), -1);
+    c.PuertoPostgreSQL =
+        EnteroCfgApl(ini.TextoNoVacio(s, QStringLiteral("PuertoPostgreSQL"), QStringLiteral("5432")), -1);
     c.BaseDatosPostgreSQL = ini.TextoNoVacio(s, QStringLiteral("BaseDatosPostgreSQL"), QStringLiteral("fornwix"));
     c.UsuarioPostgreSQL = ini.Texto(s, QStringLiteral("UsuarioPostgreSQL"));
 
@@ -166,7 +166,8 @@ void LeerClavesINICfgApl(TConfiguracionAplicacion& c, const TLectorCfgApl& ini)
     c.DesactivarDiagnostico = ini.Si(g, QStringLiteral("DesactivarDiagnostico"));
     c.MonitorizarActividadUsuario = ini.Si(g, QStringLiteral("MonitorizarActividadUsuario"));
     c.URLAccesoMenuWebDistribuidor = ini.Texto(g, QStringLiteral("URLAccesoMenuWebDistribuidor"));
-    c.RetardoGrabacionPDF = EnteroCfgApl(ini.Texto(g, QStringLiteral("RetardoGrabacionPDF"), QStringLiteral("5")), 5) * 1000;
+    c.RetardoGrabacionPDF =
+        EnteroCfgApl(ini.Texto(g, QStringLiteral("RetardoGrabacionPDF"), QStringLiteral("5")), 5) * 1000;
 }
 
 // Steps 8 to 10: the user's look, the first-run keys and the diagnosis
@@ -184,14 +185,16 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
 
     c.AspectoAplicacion = deUsuario(QStringLiteral("AspectoAplicacion"), QString());
     if (c.AspectoAplicacion.isEmpty()
-        || QStringList{QStringLiteral("Clasico"), QStringLiteral("Windows"), QStringLiteral("evo"), QStringLiteral("evo+")}
+        || QStringList{QStringLiteral("Clasico"), QStringLiteral("Windows"), QStringLiteral("evo"),
+                       QStringLiteral("evo+")}
                .contains(c.AspectoAplicacion))
         c.AspectoAplicacion = TemaPorDefecto;
     c.NotificacionesVersion = lector.Texto(u, ClaveNotificacionesCfgApl());
     if (!(u',' + c.NotificacionesVersion + u',').contains(QLatin1String(",Tema,")))
         c.AspectoAplicacion = QStringLiteral("Donostia");
     c.MagnificacionAplicacion = deUsuario(QStringLiteral("MagnificacionAplicacion"), QStringLiteral("Auto"));
-    c.DimensionesVentanaPrincipal = deUsuario(QStringLiteral("DimensionesVentanaPrincipal"), QStringLiteral("FullScreen"));
+    c.DimensionesVentanaPrincipal =
+        deUsuario(QStringLiteral("DimensionesVentanaPrincipal"), QStringLiteral("FullScreen"));
     c.ModalidadInterfazOperativa = deUsuario(QStringLiteral("ModalidadInterfazOperativa"), QStringLiteral("Tabulada"));
 
     c.AnularModalidadCoat = Opciones.contains(QLatin1String("AnularModalidadCoat=SI"))
@@ -299,10 +302,10 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
     const int dpi = ResolucionHorizontalPantalla();
     c.DPIAplicado = dpi > 0 ? dpi : c.DPIBase;
     c.ListaMagnificaciones = ListaMagnificacionesParaDPI(c.DPIAplicado, c.DPIBase);
-    c.ListaDimensionesVentana = QStringLiteral(
-        "FullScreen,VGA 640x480,SVGA 800x600,XGA 1024x768,HD 1280x720,WXGA 1280x768,WXGA 1360x768,"
-        "SXGA 1280x1024,WXGA+ 1440x900,WSXGA 1600x1024,UXGA 1600x1200,FHD 1920x1080,QHD 2560x1440,"
-        "4KUHD 2560x1440");
+    c.ListaDimensionesVentana =
+        QStringLiteral("FullScreen,VGA 640x480,SVGA 800x600,XGA 1024x768,HD 1280x720,WXGA 1280x768,WXGA 1360x768,"
+                       "SXGA 1280x1024,WXGA+ 1440x900,WSXGA 1600x1024,UXGA 1600x1200,FHD 1920x1080,QHD 2560x1440,"
+                       "4KUHD 2560x1440");
     c.ListaModalidadesInterfaz = QStringLiteral("Auto,Tabulada,Lateral,Clasica");
 
     // Command line and INI file: "I=" names a file of the working
@@ -340,13 +343,13 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
             c.MotivoConfiguracionNoValida = MotivoConfiguracionCfgApl(c);
     }
     c.FechaCeroSQL = c.FormatoFechaSQL == QLatin1String("dd/mm/yyyy") ? QStringLiteral("30/12/1899 00:00:00")
-                                                                     : QStringLiteral("12/30/1899 00:00:00");
+                                                                      : QStringLiteral("12/30/1899 00:00:00");
     c.ClaveUsuarioSQL = ClaveServidorAplicacion();
 
     // The temporary folder: the run's private folder inside the one the
     // INI file names (the system's when it names none).
     programa.SetDirectorioTemporalBase(c.DirectorioTemporalWindows.isEmpty() ? QDir::tempPath()
-                                                                              : c.DirectorioTemporalWindows);
+                                                                             : c.DirectorioTemporalWindows);
     c.DirectorioTemporalWindows = programa.DirectorioTemporal();
 
     // The custom visual mode; its style files are not used on this
@@ -413,8 +416,8 @@ QString GetUsuarioWindows()
 QString ParametrosEntradaAplicacion(const QString& CodigoUsuario)
 {
     const TConfiguracionAplicacion& c = ConfiguracionAplicacion();
-    return QStringLiteral(" U=") + CodigoUsuario + QStringLiteral(" I=") + c.ArchivoINIInicio
-           + QStringLiteral(" T=") + c.CodigoIdioma;
+    return QStringLiteral(" U=") + CodigoUsuario + QStringLiteral(" I=") + c.ArchivoINIInicio + QStringLiteral(" T=")
+           + c.CodigoIdioma;
 }
 
 QString ClaveServidorAplicacion()
@@ -427,8 +430,8 @@ QString ClaveServidorAplicacion()
         return QString();
     QFile archivo(carpeta + QStringLiteral("/fornwix/postgresql.clave"));
     // A key file that others can read is no longer private: it is not used.
-    const QFileDevice::Permissions ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions ajenos =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (!archivo.exists() || (archivo.permissions() & ajenos) || !archivo.open(QIODevice::ReadOnly))
         return QString();
     QString linea = QString::fromUtf8(archivo.readLine());

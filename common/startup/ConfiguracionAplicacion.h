@@ -16,17 +16,17 @@
 
 struct TConfiguracionAplicacion {
     // ---- derived (folders end in "/") ----
-    QString DirectorioAplicacion;   // folder of the executable
-    QString DirectorioTrabajo;      // current folder at start
-    QString ArchivoINI;             // the configuration file in use; empty when "I=" was refused
+    QString DirectorioAplicacion; // folder of the executable
+    QString DirectorioTrabajo; // current folder at start
+    QString ArchivoINI; // the configuration file in use; empty when "I=" was refused
     QString NombreEquipo;
-    QString PlataformaWindows;      // the system's product name ("Plataforma" of VersionWindows)
+    QString PlataformaWindows; // the system's product name ("Plataforma" of VersionWindows)
     int DPIBase = 96;
     int DPIAplicado = 96;
     QString ListaMagnificaciones;
     QString ListaDimensionesVentana;
     QString ListaModalidadesInterfaz;
-    QString UsuarioInicio, ClaveInicio, ArchivoINIInicio, CodigoIdioma;   // "U=", "P=", "I=", "T="
+    QString UsuarioInicio, ClaveInicio, ArchivoINIInicio, CodigoIdioma; // "U=", "P=", "I=", "T="
     QString FechaCeroSQL;
     bool ModalidadCoat = true;
     QString NotificacionesVersion;
@@ -64,7 +64,7 @@ struct TConfiguracionAplicacion {
 
     // ---- section "Configuración" ----
     bool AutenticacionWindows = false;
-    QString DirectorioTemporalWindows;   // the run's private temporary folder
+    QString DirectorioTemporalWindows; // the run's private temporary folder
     QString FormatoFechaSQL;
     bool VisualizarLogoEmpresaEnMenu = false;
     bool DesactivarFechaHoraEnListados = false;
@@ -83,7 +83,7 @@ struct TConfiguracionAplicacion {
     bool DesactivarDiagnostico = false;
     bool MonitorizarActividadUsuario = false;
     QString URLAccesoMenuWebDistribuidor;
-    int RetardoGrabacionPDF = 0;   // milliseconds
+    int RetardoGrabacionPDF = 0; // milliseconds
     QString ModoDemo;
     QString PolicyRules;
     QString NivelAccesoIA;
@@ -112,10 +112,10 @@ void InicializarConfiguracionAplicacion(const QString& Opciones);
 void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringList& Argumentos);
 
 // Constants of the record.
-extern const QString TemaPorDefecto;     // "Windows"
-extern const QString EtiquetaVersion;    // "26 VuRA"
+extern const QString TemaPorDefecto; // "Windows"
+extern const QString EtiquetaVersion; // "26 VuRA"
 // The product's name as users read it: window titles, the About box.
-extern const QString NombreProducto;     // "FORNWIX"
+extern const QString NombreProducto; // "FORNWIX"
 extern const QString ClaveTextosPorDefecto;
 
 // The magnification list offered to the user: each percentage followed by

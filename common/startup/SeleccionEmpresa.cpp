@@ -3,8 +3,8 @@
 
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
-#include "platform/widgets/MessageService.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/MessageService.h"
 
 #include <QHash>
 #include <exception>

@@ -2,14 +2,12 @@
 
 #include "common/services/Excepciones.h"
 
-TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv)
-{
-}
+TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) { }
 
 bool TAplicacion::notify(QObject* Receptor, QEvent* Evento)
 {
     bool resultado = false;
     if (!EjecutarConGestionExcepciones(Receptor, [&] { resultado = QApplication::notify(Receptor, Evento); }))
-        return true;   // handled: the exception has been reported
+        return true; // handled: the exception has been reported
     return resultado;
 }

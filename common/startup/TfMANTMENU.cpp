@@ -3,21 +3,21 @@
 #include "common/startup/TfMANTMENU.h"
 
 #include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/SeleccionEmpresa.h"
-#include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
 #include "platform/widgets/VentanaMdi.h"
-#include "platform/dataset/FallosTolerados.h"
-#include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ QString SinAmpersandVentana(QString Texto)
 // until it exists the hook lets everything pass.
 class TGanchoAplicacionMenu : public QObject {
 public:
-    explicit TGanchoAplicacionMenu(QObject* Padre) : QObject(Padre) {}
+    explicit TGanchoAplicacionMenu(QObject* Padre) : QObject(Padre) { }
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
@@ -298,7 +298,7 @@ bool TfMANTMENU::ConsultaCierreHijos()
     // still see them; any other window closes now or says no.
     for (QMdiSubWindow* sub : fAreaMdi->subWindowList()) {
         if (sub->isHidden())
-            continue;   // closed, waiting to be freed
+            continue; // closed, waiting to be freed
         if (auto* form = qobject_cast<fw::ui::TForm*>(sub->widget())) {
             bool puedeCerrar = true;
             form->FormCloseQuery(puedeCerrar);
@@ -419,8 +419,9 @@ void TfMANTMENU::ColocarIrAPaginaWeb()
         return;
     const QSize cliente = fAreaMdi->viewport()->size();
     const int ancho = qMin(ScaleValue(500), cliente.width());
-    fIrAPaginaWeb->setGeometry((cliente.width() - ancho) / 2, cliente.height() - fIrAPaginaWeb->sizeHint().height() - 16,
-                               ancho, fIrAPaginaWeb->sizeHint().height());
+    fIrAPaginaWeb->setGeometry((cliente.width() - ancho) / 2,
+                               cliente.height() - fIrAPaginaWeb->sizeHint().height() - 16, ancho,
+                               fIrAPaginaWeb->sizeHint().height());
     fImagenZRB->move(cliente.width() - fImagenZRB->width() - 24, 24);
 }
 
@@ -449,8 +450,9 @@ void TfMANTMENU::ActualizarPestanas()
             fPestanas->setCurrentIndex(i);
     }
     for (QMdiSubWindow* sub : hijos)
-        connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { ActualizarPestanas(); }); },
-                Qt::UniqueConnection);
+        connect(
+            sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { ActualizarPestanas(); }); },
+            Qt::UniqueConnection);
 }
 
 // ---- Start-up ----
@@ -601,10 +603,9 @@ void TfMANTMENU::ActivarEmpresa()
 {
     const std::optional<bool> respuesta =
         PuertaPantallas().AccesoEmpresaAutorizado(fCodigoUsuarioActivo, fCodigoEmpresaActiva);
-    const bool autorizada = respuesta ? *respuesta
-                                      : !ModuloDatos
-                                            || ModuloDatos->AccesoEmpresaAutorizado(fCodigoUsuarioActivo,
-                                                                                    fCodigoEmpresaActiva);
+    const bool autorizada =
+        respuesta ? *respuesta
+                  : !ModuloDatos || ModuloDatos->AccesoEmpresaAutorizado(fCodigoUsuarioActivo, fCodigoEmpresaActiva);
     if (!autorizada) {
         fCodigoEmpresaActiva = 0;
         return;
@@ -660,7 +661,8 @@ void TfMANTMENU::ActivarEmpresa()
             // company's database; the code goes back with it.
             activada = false;
             fCodigoEmpresaActiva = enVigor;
-            MensajeAviso(QStringLiteral("¡No ha sido posible activar la empresa!. Motivo: ") + QString::fromUtf8(e.what()));
+            MensajeAviso(QStringLiteral("¡No ha sido posible activar la empresa!. Motivo: ")
+                         + QString::fromUtf8(e.what()));
         }
     }
     if (activada && encontrada) {
@@ -773,7 +775,8 @@ void TfMANTMENU::FormActivate(QObject*)
             if (item->isSeparator() || item->menu()
                 || (item->property("ClaseForm").isNull() && item->property("Manejador").isNull()))
                 continue;
-            if (ModuloDatos->EsProgramaDeActivacionInicial(fCodigoUsuarioActivo, TModuloDatos::ExtraerCaptiondeArbol(item)))
+            if (ModuloDatos->EsProgramaDeActivacionInicial(fCodigoUsuarioActivo,
+                                                           TModuloDatos::ExtraerCaptiondeArbol(item)))
                 EjecutarItemMenu(item);
         }
     }
@@ -781,8 +784,8 @@ void TfMANTMENU::FormActivate(QObject*)
     fIrAPaginaWeb->show();
     fIrAPaginaWeb->lower();
     QPixmap logo;
-    const bool mostrarLogo = ConfiguracionAplicacion().VisualizarLogoEmpresaEnMenu
-                             && LoadFromFile(logo, fLogotipoEmpresaActiva);
+    const bool mostrarLogo =
+        ConfiguracionAplicacion().VisualizarLogoEmpresaEnMenu && LoadFromFile(logo, fLogotipoEmpresaActiva);
     if (mostrarLogo)
         fImagenLogotipo->setPixmap(logo);
     fImagenLogotipo->setVisible(mostrarLogo);
@@ -803,13 +806,14 @@ void TfMANTMENU::AvisoNuevoTema()
         return;
     QString tema;
     SepararPalabras(c.AspectoAplicacion, tema);
-    MensajeInformacion(NombreProducto + QStringLiteral(" tiene ahora un nuevo aspecto (tema ")
-                       + tema + QStringLiteral("). ")
+    MensajeInformacion(NombreProducto + QStringLiteral(" tiene ahora un nuevo aspecto (tema ") + tema
+                       + QStringLiteral("). ")
                        + QStringLiteral("Si desea volver al formato anterior, o escoger uno nuevo, puede cambiarlo ")
                        + QStringLiteral("en su Configuración Personal (dentro del menú Aplicación)."));
     try {
         TModuloDatos::GrabarValorArchivoINI(c.ArchivoINI, seccion, clave, avisos + QStringLiteral("Tema,"));
-        TModuloDatos::GrabarValorArchivoINI(c.ArchivoINI, seccion, QStringLiteral("AspectoAplicacion"), c.AspectoAplicacion);
+        TModuloDatos::GrabarValorArchivoINI(c.ArchivoINI, seccion, QStringLiteral("AspectoAplicacion"),
+                                            c.AspectoAplicacion);
     } catch (const std::exception&) {
         // A file that cannot be written shows the notice again next time.
         fw::dataset::FalloTolerado("notice INI key not written: the notice shows again next time");

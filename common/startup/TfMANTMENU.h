@@ -128,9 +128,9 @@ protected:
 
 private:
     void CrearComponentes();
-    void CrearMenu();                       // TfMANTMENU_Menu.cpp
-    void EjecutarItemMenu(QAction* Item);   // TfMANTMENU_Menu.cpp
-    void IntercambiarAtajoAyuda();          // TfMANTMENU_Menu.cpp
+    void CrearMenu(); // TfMANTMENU_Menu.cpp
+    void EjecutarItemMenu(QAction* Item); // TfMANTMENU_Menu.cpp
+    void IntercambiarAtajoAyuda(); // TfMANTMENU_Menu.cpp
     void AbrirAyuda(const QString& NumeroAyuda);
     void ColocarIrAPaginaWeb();
     void RefrescarFormActivo();

@@ -2,10 +2,10 @@
 // of its items that are not programs: help, support, the window list.
 #include "common/startup/TfMANTMENU.h"
 
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Mensajes.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -30,7 +30,7 @@ enum : unsigned { kNada = 0, kDeshabilitado = 1, kAtajoF1 = 2 };
 // name; any other item (or a top menu, on opening) its handler.
 struct TEntradaMenu {
     int Nivel;
-    const char16_t* Caption;   // u"-": a separator
+    const char16_t* Caption; // u"-": a separator
     const char* Nombre;
     const char* Clase;
     const char* Form;
@@ -66,10 +66,10 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
 
     {0, u"&Procesos", "Procesos1", nullptr, nullptr, nullptr, kNada},
-    {1, u"Pizarra de Mantenimiento de Equipos", "PizarradeMantenimientodeEquipos1", "TfMANTPIZA", "fMANTPIZA",
+    {1, u"Pizarra de Mantenimiento de Equipos", "PizarradeMantenimientodeEquipos1", "TfMANTPIZA", "fMANTPIZA", nullptr,
+     kNada},
+    {1, u"Listado de Pizarra de Mantenimiento", "ListadodePizarradeMantenimientodeEquipos1", "TfMANTLPIZ", "fMANTLPIZ",
      nullptr, kNada},
-    {1, u"Listado de Pizarra de Mantenimiento", "ListadodePizarradeMantenimientodeEquipos1", "TfMANTLPIZ",
-     "fMANTLPIZ", nullptr, kNada},
     {1, u"-", "N7", nullptr, nullptr, nullptr, kNada},
     {1, u"Plan de Mantenimiento Preventivo", "PlandeMantenimientoPreventivo1", "TfMANTPMAN", "fMANTPMAN", nullptr,
      kNada},
@@ -78,14 +78,13 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Documento de Recambios", "ListadodeDocumentodeRecambios1", "TfMANTLDRE", "fMANTLDRE", nullptr,
      kNada},
     {1, u"-", "N8", nullptr, nullptr, nullptr, kNada},
-    {1, u"Introducción de Avisos de Avería", "IntroduccindeAvisosdeAvera1", "TfMANTAVER", "fMANTAVER", nullptr,
-     kNada},
+    {1, u"Introducción de Avisos de Avería", "IntroduccindeAvisosdeAvera1", "TfMANTAVER", "fMANTAVER", nullptr, kNada},
     {1, u"Listado de Documento de Aviso de Avería", "ListadodeDocumentodeAvisodeAvera1", "TfMANTLDAV", "fMANTLDAV",
      nullptr, kNada},
     {1, u"Consulta de Avisos de Avería", "ConsultadeAvisosdeAvera1", "TfMANTCAVE", "fMANTCAVE", nullptr, kNada},
     {1, u"-", "N9", nullptr, nullptr, nullptr, kNada},
-    {1, u"Introducción de Partes de Operaciones (Equipos)", "IntroduccindePartesdeRealizaciondeOperacin1",
-     "TfMANTPAOP", "fMANTPAOP", nullptr, kNada},
+    {1, u"Introducción de Partes de Operaciones (Equipos)", "IntroduccindePartesdeRealizaciondeOperacin1", "TfMANTPAOP",
+     "fMANTPAOP", nullptr, kNada},
     {1, u"Introducción de Partes de Tareas (Equipos)", "IntroduccindePartesdeRealizaciondeTarea1", "TfMANTPATA",
      "fMANTPATA", nullptr, kNada},
     {1, u"Introducción de Partes de Materiales (Equipos)", "IntroduccindePartesdeMateriales1", "TfMANTPAMA",
@@ -93,16 +92,16 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Partes de Uso (Equipos)", "IntroduccindePartesdeUsodeEquipo1", "TfMANTPAUS", "fMANTPAUS",
      nullptr, kNada},
     {1, u"-", "N10", nullptr, nullptr, nullptr, kNada},
-    {1, u"Introducción de &Registros de Calibración", "IntroduccindeRegistrosdeCalibracin1", "TfCALICALB",
-     "fCALICALB", nullptr, kNada},
+    {1, u"Introducción de &Registros de Calibración", "IntroduccindeRegistrosdeCalibracin1", "TfCALICALB", "fCALICALB",
+     nullptr, kNada},
     {1, u"Listado de Ficha de Vida del Equipo", "ListadodeFichadeVidadelEquipo1", "TfCALILFVE", "fCALILFVE", nullptr,
      kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",
      "fMANTLPMO", nullptr, kNada},
-    {1, u"Listado de Partes de Tareas (Equipos)", "ListadodePartesdeTareasdeMantenimiento1", "TfMANTLPTA",
-     "fMANTLPTA", nullptr, kNada},
+    {1, u"Listado de Partes de Tareas (Equipos)", "ListadodePartesdeTareasdeMantenimiento1", "TfMANTLPTA", "fMANTLPTA",
+     nullptr, kNada},
     {1, u"Listado de Partes de Uso (Equipos)", "ListadodePartesdeUsodeEquipos1", "TfMANTLPUS", "fMANTLPUS", nullptr,
      kNada},
     {1, u"Listado de Partes de Materiales (Equipos)", "ListadodePartesdeMateriales1", "TfMANTLPMA", "fMANTLPMA",
@@ -364,8 +363,7 @@ void TfMANTMENU::EnvioEMailASoporteClick(QObject*)
 void TfMANTMENU::LoNuevoDeMenuClick(QObject* Sender)
 {
     // The release notes belong to the common services, not built yet.
-    MensajeInformacion(TextoOpcionNoDisponible(
-        SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
+    MensajeInformacion(TextoOpcionNoDisponible(SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
 }
 
 void TfMANTMENU::AcercadeMenuClick(QObject* Sender)
@@ -373,8 +371,7 @@ void TfMANTMENU::AcercadeMenuClick(QObject* Sender)
     const auto fabrica = fFabricas.value(QStringLiteral("TfGENEACER"));
     QWidget* acerca = fabrica ? fabrica() : nullptr;
     if (!acerca) {
-        MensajeInformacion(TextoOpcionNoDisponible(
-            SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
+        MensajeInformacion(TextoOpcionNoDisponible(SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
         return;
     }
     acerca->setWindowTitle(TraducirMenu(QStringLiteral("Acerca de")) + u' ' + NombreProducto + QStringLiteral(" - ")

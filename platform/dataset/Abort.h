@@ -11,7 +11,7 @@ namespace fw::dataset {
 class EAbort : public std::runtime_error {
 public:
     // The text callers compare with to tell an abort from a real failure.
-    EAbort() : std::runtime_error("Operation aborted") {}
+    EAbort() : std::runtime_error("Operation aborted") { }
 };
 
 [[noreturn]] inline void Abort()

@@ -2,7 +2,7 @@
 
 namespace fw::dataset {
 
-TDataSet::TDataSet(QObject* Owner) : QObject(Owner) {}
+TDataSet::TDataSet(QObject* Owner) : QObject(Owner) { }
 
 TDataSet::~TDataSet()
 {
@@ -166,8 +166,8 @@ void TDataSet::CalcularCampos(TFila& Fila)
         QVariantList claves;
         for (const TField* clave : CamposDeLista(campo->KeyFields))
             claves << clave->Value();
-        Fila[i] = otro->Lookup(campo->LookupKeyFields,
-                               claves.size() == 1 ? claves.first() : QVariant(claves), campo->LookupResultField);
+        Fila[i] = otro->Lookup(campo->LookupKeyFields, claves.size() == 1 ? claves.first() : QVariant(claves),
+                               campo->LookupResultField);
     }
     if (hayCalculados && OnCalcFields)
         OnCalcFields(*this);

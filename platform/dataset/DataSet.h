@@ -53,9 +53,9 @@ struct TBookmark {
 // fw::db::TDbException and aborts as EAbort.
 class TDataSetError : public std::runtime_error {
 public:
-    explicit TDataSetError(const QString& Texto)
-        : std::runtime_error(Texto.toStdString()), Texto_(Texto) {}
+    explicit TDataSetError(const QString& Texto) : std::runtime_error(Texto.toStdString()), Texto_(Texto) { }
     QString Texto() const { return Texto_; }
+
 private:
     QString Texto_;
 };
@@ -72,25 +72,25 @@ using TFila = QVector<QVariant>;
 
 struct TLocateOptions {
     bool CaseInsensitive = false;
-    bool PartialKey = false;   // a text value matches the beginning of the field's text
+    bool PartialKey = false; // a text value matches the beginning of the field's text
 };
 
 // What a post hands to InternalPost. Values, OldValues and Modified hold
 // one entry per data field (calculated and lookup fields are left out).
 struct TDatosPost {
     bool Insertando = false;
-    bool Anexando = false;      // Append: the new row goes to the end
-    TBookmark Antes;            // Insert: the row that was current (invalid: none)
+    bool Anexando = false; // Append: the new row goes to the end
+    TBookmark Antes; // Insert: the row that was current (invalid: none)
     TFila Valores;
-    TFila ValoresAnteriores;    // as the row was read; nulls for a new row
-    QVector<bool> Modificados;  // the fields written since Edit or Insert
+    TFila ValoresAnteriores; // as the row was read; nulls for a new row
+    QVector<bool> Modificados; // the fields written since Edit or Insert
 };
 
 // The rows a grid shows around the current one.
 struct TVentanaFilas {
-    QList<TFila> Filas;         // full rows: data, calculated and lookup values
-    QList<TBookmark> Marcas;    // invalid for a row being inserted
-    int Actual = -1;            // the current row's place in Filas
+    QList<TFila> Filas; // full rows: data, calculated and lookup values
+    QList<TBookmark> Marcas; // invalid for a row being inserted
+    int Actual = -1; // the current row's place in Filas
 };
 
 class TDataSet : public QObject {
@@ -195,11 +195,9 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return controlesDesactivados_ > 0; }
 
-    std::function<void(TDataSet&)> BeforeOpen, AfterOpen, BeforeClose, AfterClose,
-        BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh,
-        BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit,
-        BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
-        OnCalcFields;
+    std::function<void(TDataSet&)> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
+        BeforeRefresh, AfterRefresh, BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost,
+        AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnCalcFields;
 
     // For TField: the value of field Indice as the state in force reads it
     // (null when there is no row), and the edit buffer's bookkeeping.
@@ -209,16 +207,16 @@ public:
     void AsignarValorCampo(TField& Campo, const QVariant& Valor);
 
 signals:
-    void StateChanged();            // opened, closed, or another state
-    void DataChanged();             // another current row, or other rows
-    void FieldChanged(fw::dataset::TField* Campo);   // a field written while editing
-    void UpdateDataRequested();     // controls: write your pending text now
+    void StateChanged(); // opened, closed, or another state
+    void DataChanged(); // another current row, or other rows
+    void FieldChanged(fw::dataset::TField* Campo); // a field written while editing
+    void UpdateDataRequested(); // controls: write your pending text now
 
 protected:
     // Declares the columns and loads the rows (DefinirCampos, and for the
     // memory rows AsignarFilas).
     virtual void InternalOpen() = 0;
-    virtual void InternalClose() {}
+    virtual void InternalClose() { }
     // Reads the rows again for Refresh; the default closes and opens.
     virtual void InternalRefresh();
     // What a movement (First, Last, MoveBy, Locate, a bookmark) does with a
@@ -243,13 +241,13 @@ protected:
     // From 1; 0: not known.
     virtual int InternalRecNo() const;
     // Edit and Insert have begun (the buffers are ready); nothing by default.
-    virtual void InternalEdit() {}
-    virtual void InternalInsert(bool Anexando) {}
-    virtual void InternalCancel() {}
+    virtual void InternalEdit() { }
+    virtual void InternalInsert(bool Anexando) { }
+    virtual void InternalCancel() { }
     // A control is about to write what the user typed into a field
     // (TField::SetText); throwing refuses it before anything is written,
     // the field keeping its value. Nothing by default.
-    virtual void InternalValidateEntry(const TField& Campo, const QString& Texto) {}
+    virtual void InternalValidateEntry(const TField& Campo, const QString& Texto) { }
     // Writes the row; afterwards the cursor stands on the written row. An
     // exception leaves the dataset editing.
     virtual void InternalPost(const TDatosPost& Datos);
@@ -292,6 +290,7 @@ private:
         }
         TEstadoTemporal(const TEstadoTemporal&) = delete;
         TEstadoTemporal& operator=(const TEstadoTemporal&) = delete;
+
     private:
         TDataSet& ds_;
         std::optional<TDataSetState> estado_;

@@ -9,7 +9,7 @@ namespace {
 bool EsCampoDeTextoFilas(fw::db::TColumnKind Tipo)
 {
     return Tipo == fw::db::TColumnKind::Text || Tipo == fw::db::TColumnKind::Memo
-        || Tipo == fw::db::TColumnKind::Unknown;
+           || Tipo == fw::db::TColumnKind::Unknown;
 }
 
 // Whether a field's value in the row being looked at matches a searched
@@ -24,15 +24,18 @@ bool CoincideCampoFilas(const TField& Campo, const QVariant& Buscado, TLocateOpt
     const auto tipoBuscado = static_cast<QMetaType::Type>(Buscado.typeId());
     if (EsCampoDeTextoFilas(Campo.DataType()) || tipoBuscado == QMetaType::QString) {
         const QString texto = Campo.AsString();
-        const QString buscado = tipoBuscado == QMetaType::QString ? Buscado.toString()
-                                                                  : TField::TextoDeValor(Buscado, Campo.DataType());
+        const QString buscado =
+            tipoBuscado == QMetaType::QString ? Buscado.toString() : TField::TextoDeValor(Buscado, Campo.DataType());
         return Opciones.PartialKey ? texto.startsWith(buscado, caso) : texto.compare(buscado, caso) == 0;
     }
     switch (tipoBuscado) {
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
-        return Campo.AsDateTime() == (tipoBuscado == QMetaType::QDateTime ? Buscado.toDateTime()
-                                      : tipoBuscado == QMetaType::QDate ? Buscado.toDate().startOfDay()
-                                      : QDateTime(QDate(1899, 12, 30), Buscado.toTime()));
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return Campo.AsDateTime()
+               == (tipoBuscado == QMetaType::QDateTime ? Buscado.toDateTime()
+                   : tipoBuscado == QMetaType::QDate   ? Buscado.toDate().startOfDay()
+                                                       : QDateTime(QDate(1899, 12, 30), Buscado.toTime()));
     case QMetaType::Bool:
         return Campo.AsBoolean() == Buscado.toBool();
     default:

@@ -4,7 +4,7 @@
 
 namespace fw::dataset {
 
-TDataSource::TDataSource(QObject* Owner) : QObject(Owner) {}
+TDataSource::TDataSource(QObject* Owner) : QObject(Owner) { }
 
 TDataSet* TDataSource::DataSet() const
 {

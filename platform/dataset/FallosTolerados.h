@@ -40,8 +40,7 @@ inline void FalloTolerado(const char* Motivo) noexcept
 }
 
 // Runs Accion; any exception it raises is logged with Motivo and dropped.
-template <typename F>
-void MejorEsfuerzo(const char* Motivo, F&& Accion) noexcept
+template <typename F> void MejorEsfuerzo(const char* Motivo, F&& Accion) noexcept
 {
     try {
         Accion();

@@ -17,9 +17,17 @@ namespace {
 bool EsTipoEntero(QMetaType::Type t)
 {
     switch (t) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
@@ -37,11 +45,16 @@ bool EsValorNulo(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return true;
     switch (v.typeId()) {
-    case QMetaType::QString: return v.toString().isNull();
-    case QMetaType::QDateTime: return !v.toDateTime().isValid();
-    case QMetaType::QDate: return !v.toDate().isValid();
-    case QMetaType::QTime: return !v.toTime().isValid();
-    default: return false;
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
     }
 }
 
@@ -50,9 +63,12 @@ QDateTime FechaHoraDeValorCampo(const QVariant& v)
     if (EsValorNulo(v))
         return QDateTime();
     switch (static_cast<QMetaType::Type>(v.typeId())) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QTime: return QDateTime(FechaHoraCero().date(), v.toTime());
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(FechaHoraCero().date(), v.toTime());
     case QMetaType::QString: {
         QDateTime r;
         return LeerFechaHora(v.toString(), r) ? r : QDateTime();
@@ -103,8 +119,11 @@ QString FormatoFechaQtDeCampo(const QString& Formato)
 bool EsCampoNumerico(TColumnKind Tipo)
 {
     switch (Tipo) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
-    case TColumnKind::Decimal: case TColumnKind::Float:
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
         return true;
     default:
         return false;
@@ -118,20 +137,45 @@ TField::TField(TDataSet* DataSet, int Index, const QString& FieldName, TColumnKi
 {
     // Widths and alignments as a grid or an edit lays the column out.
     switch (DataType) {
-    case TColumnKind::Text: DisplayWidth = Size > 0 ? Size : 20; break;
-    case TColumnKind::Memo: case TColumnKind::Blob: DisplayWidth = 10; break;
-    case TColumnKind::DateTime: DisplayWidth = 18; break;
-    case TColumnKind::Time: DisplayWidth = 10; break;
-    case TColumnKind::Boolean: DisplayWidth = 5; break;
-    case TColumnKind::SmallInt: DisplayWidth = 6; break;
-    case TColumnKind::Integer: DisplayWidth = 11; break;
-    case TColumnKind::BigInt: DisplayWidth = 15; break;
-    case TColumnKind::Decimal: case TColumnKind::Float: DisplayWidth = 10; break;
-    case TColumnKind::Unknown: DisplayWidth = 10; break;
+    case TColumnKind::Text:
+        DisplayWidth = Size > 0 ? Size : 20;
+        break;
+    case TColumnKind::Memo:
+    case TColumnKind::Blob:
+        DisplayWidth = 10;
+        break;
+    case TColumnKind::DateTime:
+        DisplayWidth = 18;
+        break;
+    case TColumnKind::Time:
+        DisplayWidth = 10;
+        break;
+    case TColumnKind::Boolean:
+        DisplayWidth = 5;
+        break;
+    case TColumnKind::SmallInt:
+        DisplayWidth = 6;
+        break;
+    case TColumnKind::Integer:
+        DisplayWidth = 11;
+        break;
+    case TColumnKind::BigInt:
+        DisplayWidth = 15;
+        break;
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        DisplayWidth = 10;
+        break;
+    case TColumnKind::Unknown:
+        DisplayWidth = 10;
+        break;
     }
     switch (DataType) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
-    case TColumnKind::Decimal: case TColumnKind::Float:
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
         Alignment = Qt::AlignRight;
         break;
     default:
@@ -236,8 +280,8 @@ bool TField::AsBoolean() const
     if (EsTipoEntero(t) || EsTipoReal(t))
         return v.toDouble() != 0.0;
     const QString s = v.toString().trimmed().toUpper();
-    return s == QLatin1String("TRUE") || s == QLatin1String("SI") || s == QLatin1String("S")
-        || s == QLatin1String("T") || s == QLatin1String("1");
+    return s == QLatin1String("TRUE") || s == QLatin1String("SI") || s == QLatin1String("S") || s == QLatin1String("T")
+           || s == QLatin1String("1");
 }
 
 } // namespace fw::dataset
@@ -283,19 +327,23 @@ QVariant TField::ValorDeTexto(const QString& Texto) const
         throw TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es ") + Que);
     };
     switch (dataType_) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt: {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt: {
         long double n = 0.0L;
         if (!LeerNumero(t, n) || n != std::floor(n))
             return refusar(QStringLiteral("un valor entero válido"));
         return QVariant(static_cast<qlonglong>(n));
     }
-    case TColumnKind::Decimal: case TColumnKind::Float: {
+    case TColumnKind::Decimal:
+    case TColumnKind::Float: {
         long double n = 0.0L;
         if (!LeerNumero(t, n))
             return refusar(QStringLiteral("un valor de coma flotante válido"));
         return QVariant(static_cast<double>(n));
     }
-    case TColumnKind::DateTime: case TColumnKind::Time: {
+    case TColumnKind::DateTime:
+    case TColumnKind::Time: {
         QDateTime fh;
         if (!LeerFechaHora(t, fh))
             return refusar(QStringLiteral("una fecha y hora válida"));
@@ -346,13 +394,17 @@ void TField::SetAsInteger(int Valor)
 void TField::SetAsFloat(long double Valor)
 {
     switch (dataType_) {
-    case TColumnKind::Integer: case TColumnKind::SmallInt: case TColumnKind::BigInt:
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
         SetValue(QVariant(static_cast<qlonglong>(std::llround(static_cast<double>(Valor)))));
         break;
-    case TColumnKind::Text: case TColumnKind::Memo:
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
         SetValue(TextoNumero(Valor));
         break;
-    case TColumnKind::DateTime: case TColumnKind::Time:
+    case TColumnKind::DateTime:
+    case TColumnKind::Time:
         SetAsDateTime(FechaHoraDeNumero(Valor));
         break;
     default:
@@ -368,10 +420,20 @@ void TField::SetAsDateTime(const QDateTime& Valor)
         return;
     }
     switch (dataType_) {
-    case TColumnKind::Time: SetValue(QVariant(Valor.time())); break;
-    case TColumnKind::Text: case TColumnKind::Memo: SetValue(TextoFechaHora(Valor)); break;
-    case TColumnKind::Decimal: case TColumnKind::Float: SetValue(static_cast<double>(NumeroDeFechaHora(Valor))); break;
-    default: SetValue(QVariant(Valor)); break;
+    case TColumnKind::Time:
+        SetValue(QVariant(Valor.time()));
+        break;
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
+        SetValue(TextoFechaHora(Valor));
+        break;
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        SetValue(static_cast<double>(NumeroDeFechaHora(Valor)));
+        break;
+    default:
+        SetValue(QVariant(Valor));
+        break;
     }
 }
 

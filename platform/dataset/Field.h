@@ -82,15 +82,15 @@ public:
     // The text of a value of a given kind, as AsString gives it.
     static QString TextoDeValor(const QVariant& Valor, fw::db::TColumnKind Tipo);
 
-    QString DisplayLabel;   // caption of the column; the field name at first
+    QString DisplayLabel; // caption of the column; the field name at first
     bool Visible = true;
     bool ReadOnly = false;
     bool Required = false;
     // Numbers: the template of the formatting service ("#,##0.00"); dates
     // and times: the day-month-year tokens "dd/mm/yyyy hh:nn:ss".
     QString DisplayFormat;
-    QString EditMask;       // kept for the controls
-    int DisplayWidth = 0;   // characters; from the type at first
+    QString EditMask; // kept for the controls
+    int DisplayWidth = 0; // characters; from the type at first
     Qt::Alignment Alignment = Qt::AlignLeft;
     int Tag = 0;
     // Bounds of a numeric value, checked on every write as the text size

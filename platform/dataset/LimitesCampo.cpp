@@ -21,9 +21,16 @@ QString NombreCampoLimites(const TField& Campo)
 bool EsNumeroLimites(const QVariant& Valor)
 {
     switch (Valor.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return true;
     default:
         return false;
@@ -61,8 +68,8 @@ void ComprobarLimitesCampo(const TField& Campo, const QVariant& Valor)
     const TColumnKind tipo = Campo.DataType();
 
     if (tipo == TColumnKind::Text && Campo.Size() > 0) {
-        const QString texto = Valor.typeId() == QMetaType::QString ? Valor.toString()
-                                                                  : TField::TextoDeValor(Valor, tipo);
+        const QString texto =
+            Valor.typeId() == QMetaType::QString ? Valor.toString() : TField::TextoDeValor(Valor, tipo);
         if (LongitudCaracteres(texto) > Campo.Size())
             RefusarLimites(QStringLiteral("¡El valor del campo ") + nombre + QStringLiteral(" supera los ")
                            + QString::number(Campo.Size()) + QStringLiteral(" caracteres!"));

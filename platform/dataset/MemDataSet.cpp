@@ -2,7 +2,7 @@
 
 namespace fw::dataset {
 
-TMemDataSet::TMemDataSet(QObject* Owner) : TDataSet(Owner) {}
+TMemDataSet::TMemDataSet(QObject* Owner) : TDataSet(Owner) { }
 
 void TMemDataSet::AddFieldDef(const QString& Name, fw::db::TColumnKind DataType, int Size)
 {

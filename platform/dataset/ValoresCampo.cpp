@@ -16,7 +16,6 @@ constexpr qint64 kMsPorDia = 86400000;
 constexpr long double kMinimoDias = -693593.0L;
 constexpr long double kMaximoDias = 2958466.0L;
 
-
 bool LeerHoraTexto(const QString& texto, QTime& hora)
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d{1,3}))?)?$"));
@@ -89,8 +88,7 @@ bool LeerFechaHora(const QString& Texto, QDateTime& Resultado)
 
     static const QRegularExpression iso(
         QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}:\\d{1,2}(?::\\d{1,2}(?:[.,]\\d{1,3})?)?))?$"));
-    static const QRegularExpression regional(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\S+))?$"));
+    static const QRegularExpression regional(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\S+))?$"));
 
     QDate fecha;
     QString textoHora;

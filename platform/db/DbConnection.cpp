@@ -20,13 +20,10 @@ QAtomicInt dbConnectionSeq;
 } // namespace
 
 TDbConnection::TDbConnection(const TDbServerConfig& config, const QString& logicalDatabase)
-    : config_(config)
-    , logical_(logicalDatabase.trimmed().toUpper())
-    , connectionName_(QStringLiteral("fw_db_%1").arg(dbConnectionSeq.fetchAndAddRelaxed(1) + 1))
-    , dialect_(TDialect::Create(config.Engine))
-    , session_(dialect_->NewSession(*this))
-{
-}
+    : config_(config), logical_(logicalDatabase.trimmed().toUpper()),
+      connectionName_(QStringLiteral("fw_db_%1").arg(dbConnectionSeq.fetchAndAddRelaxed(1) + 1)),
+      dialect_(TDialect::Create(config.Engine)), session_(dialect_->NewSession(*this))
+{ }
 
 TDbConnection::~TDbConnection()
 {

@@ -10,11 +10,11 @@
 #include "platform/db/DbSession.h"
 #include "platform/db/Dialect.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QByteArray>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -24,16 +24,16 @@ namespace fw::db {
 
 struct TDbServerConfig {
     TDbEngine Engine = TDbEngine::SQLite;
-    QString DataFolder;            // SQLite: folder of the <LOGICAL>.db files
-    QString Host;                  // PostgreSQL: host name or unix-socket folder
+    QString DataFolder; // SQLite: folder of the <LOGICAL>.db files
+    QString Host; // PostgreSQL: host name or unix-socket folder
     int Port = 5432;
-    QString ServerDatabase;        // PostgreSQL: the database that holds the schemas
+    QString ServerDatabase; // PostgreSQL: the database that holds the schemas
     QString UserName;
-    QString Password;              // never logged nor shown
-    QStringList AttachAlways;      // logical databases every connection can reach by name
-    int BusyTimeoutMs = 10000;     // SQLite: wait for a lock this long
-    QString ApplicationName;       // the name the session announces to the server (PostgreSQL:
-                                   // application_name, seen by every session in pg_stat_activity)
+    QString Password; // never logged nor shown
+    QStringList AttachAlways; // logical databases every connection can reach by name
+    int BusyTimeoutMs = 10000; // SQLite: wait for a lock this long
+    QString ApplicationName; // the name the session announces to the server (PostgreSQL:
+        // application_name, seen by every session in pg_stat_activity)
 
     // Where the databases are: the PostgreSQL host or the SQLite data folder.
     QString Servidor() const;
@@ -48,7 +48,7 @@ struct TTableCatalog {
 
 // The result of one statement.
 struct TDbResult {
-    TDbError Error;                // Class None when the statement ran
+    TDbError Error; // Class None when the statement ran
     int RowsAffected = -1;
     QVariant LastInsertId;
     bool Ok() const { return Error.Class == TDbErrorClass::None; }
@@ -108,8 +108,7 @@ public:
     // through Dialect().FromDb with the column's kind. On SQLite the query
     // is forward-only; on PostgreSQL the whole result is fetched at once, so
     // that other statements can run on the connection while it is read.
-    std::unique_ptr<QSqlQuery> Select(const QString& sql, const QVariantList& params = {},
-                                      TDbError* error = nullptr);
+    std::unique_ptr<QSqlQuery> Select(const QString& sql, const QVariantList& params = {}, TDbError* error = nullptr);
     // Runs a SELECT and hands each row's first `columns` values to onRow,
     // as the driver reads them (SQLite: integers as qlonglong, reals as
     // double, texts as QString, blobs as QByteArray, null as a null QString;

@@ -148,8 +148,7 @@ bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
 
 bool TDbConnection::ReadResultOfSelect(const QString& sql, const QVariantList& params,
                                        const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                                       const std::function<void(const QVariant*)>& onRow, TDbError* error,
-                                       int columns)
+                                       const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns)
 {
     auto q = Select(sql, params, error);
     if (!q)
@@ -215,9 +214,8 @@ QVariant TDbConnection::Scalar(const QString& sql, const QVariantList& params, T
 
 bool TDbConnection::BeginTransaction()
 {
-    const QString sql = depth_ == 0
-        ? session_->BeginStatement()
-        : QStringLiteral("SAVEPOINT ") + DbTransactionSavepoint(depth_);
+    const QString sql =
+        depth_ == 0 ? session_->BeginStatement() : QStringLiteral("SAVEPOINT ") + DbTransactionSavepoint(depth_);
     if (!RunPlain(sql))
         return false;
     ++depth_;
@@ -260,7 +258,7 @@ bool TDbConnection::Rollback()
     if (depth_ > 1) {
         const QString name = DbTransactionSavepoint(depth_ - 1);
         const bool ok = RunPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)
-            && RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
+                        && RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
         --depth_;
         return ok;
     }

@@ -10,22 +10,22 @@ enum class TDbEngine { SQLite, PostgreSQL };
 
 enum class TDbErrorClass {
     None,
-    KeyViolation,     // unique or primary key (SQLite 1555/2067, SQLSTATE 23505)
-    MissingTable,     // table or view does not exist (SQLSTATE 42P01)
-    MissingDatabase,  // logical database (file or schema) does not exist
-    Conflict,         // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
-    CheckViolation,   // a value beyond its column's size or range: a CHECK (SQLite 275, SQLSTATE 23514),
-                      // or the server's own type (22003, 22001)
-    ConstraintOther,  // not null, foreign key
+    KeyViolation, // unique or primary key (SQLite 1555/2067, SQLSTATE 23505)
+    MissingTable, // table or view does not exist (SQLSTATE 42P01)
+    MissingDatabase, // logical database (file or schema) does not exist
+    Conflict, // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
+    CheckViolation, // a value beyond its column's size or range: a CHECK (SQLite 275, SQLSTATE 23514),
+    // or the server's own type (22003, 22001)
+    ConstraintOther, // not null, foreign key
     ConnectionFailed, // cannot reach the server or open the file
-    TimedOut,         // cut at its time limit (SQLSTATE 57014, SQLITE_INTERRUPT)
+    TimedOut, // cut at its time limit (SQLSTATE 57014, SQLITE_INTERRUPT)
     Other
 };
 
 struct TDbError {
     TDbErrorClass Class = TDbErrorClass::None;
-    QString Code;     // the engine's code as text ("1555", "23505")
-    QString Text;     // the engine's message, for logs and the "Motivo: " of reports
+    QString Code; // the engine's code as text ("1555", "23505")
+    QString Text; // the engine's message, for logs and the "Motivo: " of reports
     bool IsError() const { return Class != TDbErrorClass::None; }
 };
 
@@ -41,8 +41,7 @@ inline QString TextoSistemaErrorMotor(const TDbError& e)
 
 class TDbException : public std::runtime_error {
 public:
-    explicit TDbException(TDbError e)
-        : std::runtime_error(e.Text.toStdString()), Error(std::move(e)) {}
+    explicit TDbException(TDbError e) : std::runtime_error(e.Text.toStdString()), Error(std::move(e)) { }
     TDbError Error;
 };
 

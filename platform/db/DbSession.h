@@ -19,7 +19,7 @@ class TDbConnection;
 
 class TDbSession {
 public:
-    explicit TDbSession(TDbConnection& connection) : c_(connection) {}
+    explicit TDbSession(TDbConnection& connection) : c_(connection) { }
     virtual ~TDbSession() = default;
     TDbSession(const TDbSession&) = delete;
     TDbSession& operator=(const TDbSession&) = delete;
@@ -62,12 +62,12 @@ public:
     // -1 when it is not to be kept.
     virtual qint64 CatalogVersion(const QString& logical) = 0;
     // What the engine keeps of a logical database's catalog goes.
-    virtual void ForgetCatalog(const QString& /*name*/) {}
+    virtual void ForgetCatalog(const QString& /*name*/) { }
     // A statement ran (a CREATE, ALTER or DROP changes the catalog), failed
     // (on a missing table or column), or the outer transaction ended.
-    virtual void NoteShapeChange(const QString& /*sql*/) {}
-    virtual void NoteShapeFailure(const TDbError& /*error*/) {}
-    virtual void EndShapeChanges() {}
+    virtual void NoteShapeChange(const QString& /*sql*/) { }
+    virtual void NoteShapeFailure(const TDbError& /*error*/) { }
+    virtual void EndShapeChanges() { }
 
     // TDbConnection::RunWithTimeLimit on an open connection, milliseconds > 0.
     virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;

@@ -78,13 +78,30 @@ TColumnInfo TDialect::ResultColumnOfField(const QSqlField& field)
     TColumnInfo c;
     c.Name = field.name();
     switch (field.metaType().id()) {
-    case QMetaType::Int: c.Kind = TColumnKind::Integer; break;
-    case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: c.Kind = TColumnKind::BigInt; break;
-    case QMetaType::Double: c.Kind = TColumnKind::Float; break;
-    case QMetaType::QDateTime: case QMetaType::QDate: c.Kind = TColumnKind::DateTime; break;
-    case QMetaType::QTime: c.Kind = TColumnKind::Time; break;
-    case QMetaType::Bool: c.Kind = TColumnKind::Boolean; break;
-    case QMetaType::QByteArray: c.Kind = TColumnKind::Blob; break;
+    case QMetaType::Int:
+        c.Kind = TColumnKind::Integer;
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        c.Kind = TColumnKind::BigInt;
+        break;
+    case QMetaType::Double:
+        c.Kind = TColumnKind::Float;
+        break;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        c.Kind = TColumnKind::DateTime;
+        break;
+    case QMetaType::QTime:
+        c.Kind = TColumnKind::Time;
+        break;
+    case QMetaType::Bool:
+        c.Kind = TColumnKind::Boolean;
+        break;
+    case QMetaType::QByteArray:
+        c.Kind = TColumnKind::Blob;
+        break;
     default:
         c.Kind = TColumnKind::Text;
         c.Size = field.length() > 0 ? field.length() : 0;
@@ -117,12 +134,18 @@ bool TDialect::IsNullValue(const QVariant& value)
         return true;
     // Qt 6 no longer calls a null QString or QDateTime a null variant.
     switch (value.typeId()) {
-    case QMetaType::QString: return value.toString().isNull();
-    case QMetaType::QDateTime: return value.toDateTime().isNull();
-    case QMetaType::QDate: return value.toDate().isNull();
-    case QMetaType::QTime: return value.toTime().isNull();
-    case QMetaType::QByteArray: return value.toByteArray().isNull();
-    default: return false;
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QDateTime:
+        return value.toDateTime().isNull();
+    case QMetaType::QDate:
+        return value.toDate().isNull();
+    case QMetaType::QTime:
+        return value.toTime().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    default:
+        return false;
     }
 }
 

@@ -21,14 +21,27 @@ class TDbSession;
 struct TDbServerConfig;
 
 // Kinds of column the structure files speak of.
-enum class TColumnKind { Text, Memo, Integer, SmallInt, BigInt, Decimal, Float, DateTime, Time, Boolean, Blob, Unknown };
+enum class TColumnKind {
+    Text,
+    Memo,
+    Integer,
+    SmallInt,
+    BigInt,
+    Decimal,
+    Float,
+    DateTime,
+    Time,
+    Boolean,
+    Blob,
+    Unknown
+};
 
 struct TColumnInfo {
-    QString Name;        // as declared (SQLite) or in its registered canonical spelling (PostgreSQL)
+    QString Name; // as declared (SQLite) or in its registered canonical spelling (PostgreSQL)
     TColumnKind Kind = TColumnKind::Unknown;
-    QString TypeName;    // the engine's declared type
-    int Size = 0;        // text length, 0 when unbounded
-    int Scale = 0;       // decimals of a decimal column
+    QString TypeName; // the engine's declared type
+    int Size = 0; // text length, 0 when unbounded
+    int Scale = 0; // decimals of a decimal column
     bool NotNull = false;
 };
 
@@ -36,7 +49,7 @@ struct TIndexInfo {
     QString Name;
     bool Unique = false;
     bool Primary = false;
-    QStringList Fields;  // in index order
+    QStringList Fields; // in index order
 };
 
 // A session of a program on the server: the name it announced

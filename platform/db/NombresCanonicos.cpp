@@ -18,7 +18,6 @@ TRegistroNombresCanonicos& RegistroNombresCanonicos()
     return registro;
 }
 
-
 } // namespace
 
 void RegistrarNombreCanonico(const QString& Nombre)

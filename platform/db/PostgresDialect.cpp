@@ -103,18 +103,28 @@ QString TPostgresDialect::ColumnType(TColumnKind kind, int size, int scale) cons
     // citext has no length: the size of a text column is the structure
     // file's business, the engine compares without regard to case.
     case TColumnKind::Text:
-    case TColumnKind::Memo: return QStringLiteral("citext");
-    case TColumnKind::Integer: return QStringLiteral("integer");
-    case TColumnKind::SmallInt: return QStringLiteral("smallint");
-    case TColumnKind::BigInt: return QStringLiteral("bigint");
+    case TColumnKind::Memo:
+        return QStringLiteral("citext");
+    case TColumnKind::Integer:
+        return QStringLiteral("integer");
+    case TColumnKind::SmallInt:
+        return QStringLiteral("smallint");
+    case TColumnKind::BigInt:
+        return QStringLiteral("bigint");
     case TColumnKind::Decimal:
         return QStringLiteral("numeric(%1,%2)").arg(size > 0 ? size : 18).arg(qMax(0, scale));
-    case TColumnKind::Float: return QStringLiteral("double precision");
-    case TColumnKind::DateTime: return QStringLiteral("timestamp(0)");
-    case TColumnKind::Time: return QStringLiteral("time(0)");
-    case TColumnKind::Boolean: return QStringLiteral("boolean");
-    case TColumnKind::Blob: return QStringLiteral("bytea");
-    case TColumnKind::Unknown: break;
+    case TColumnKind::Float:
+        return QStringLiteral("double precision");
+    case TColumnKind::DateTime:
+        return QStringLiteral("timestamp(0)");
+    case TColumnKind::Time:
+        return QStringLiteral("time(0)");
+    case TColumnKind::Boolean:
+        return QStringLiteral("boolean");
+    case TColumnKind::Blob:
+        return QStringLiteral("bytea");
+    case TColumnKind::Unknown:
+        break;
     }
     return QStringLiteral("citext");
 }
@@ -158,7 +168,7 @@ bool TPostgresDialect::TableExists(TDbConnection& c, const QString& logical, con
                                    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p', 'v', 'm')"),
                     {SchemaName(logical), table.trimmed().toLower()})
                .toInt()
-        > 0;
+           > 0;
 }
 
 QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& logical, const QString& table) const
@@ -195,16 +205,17 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
     QList<TIndexInfo> indexes;
     // indkey lists the key columns in key order; columns past indnkeyatts
     // are INCLUDE columns, not part of the key. Expressions have number 0.
-    auto q = c.Select(QStringLiteral("SELECT ic.relname, ix.indisunique, ix.indisprimary, a.attname "
-                                     "FROM pg_catalog.pg_index ix "
-                                     "JOIN pg_catalog.pg_class t ON t.oid = ix.indrelid "
-                                     "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
-                                     "JOIN pg_catalog.pg_class ic ON ic.oid = ix.indexrelid "
-                                     "CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
-                                     "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-                                     "WHERE n.nspname = ? AND t.relname = ? AND k.ord <= ix.indnkeyatts "
-                                     "ORDER BY ic.relname, k.ord"),
-                      {SchemaName(logical), table.trimmed().toLower()});
+    auto q =
+        c.Select(QStringLiteral("SELECT ic.relname, ix.indisunique, ix.indisprimary, a.attname "
+                                "FROM pg_catalog.pg_index ix "
+                                "JOIN pg_catalog.pg_class t ON t.oid = ix.indrelid "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
+                                "JOIN pg_catalog.pg_class ic ON ic.oid = ix.indexrelid "
+                                "CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+                                "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                                "WHERE n.nspname = ? AND t.relname = ? AND k.ord <= ix.indnkeyatts "
+                                "ORDER BY ic.relname, k.ord"),
+                 {SchemaName(logical), table.trimmed().toLower()});
     while (q && q->next()) {
         const QString name = NombreCanonico(q->value(0).toString());
         if (indexes.isEmpty() || indexes.last().Name != name)
@@ -252,15 +263,44 @@ QList<TColumnInfo> TPostgresDialect::ResultColumnsOf(const pg_result* result, co
         const Oid type = PQftype(result, i);
         QMetaType meta;
         switch (type) {
-        case 16: meta = QMetaType::fromType<bool>(); break;
-        case 20: meta = QMetaType::fromType<qlonglong>(); break;
-        case 21: case 23: case 24: case 26: case 28: case 29: meta = QMetaType::fromType<int>(); break;
-        case 700: case 701: case 1700: meta = QMetaType::fromType<double>(); break;
-        case 702: case 703: case 1082: meta = QMetaType::fromType<QDate>(); break;
-        case 1083: case 1266: meta = QMetaType::fromType<QTime>(); break;
-        case 1114: case 1184: meta = QMetaType::fromType<QDateTime>(); break;
-        case 17: meta = QMetaType::fromType<QByteArray>(); break;
-        default: meta = QMetaType::fromType<QString>(); break;
+        case 16:
+            meta = QMetaType::fromType<bool>();
+            break;
+        case 20:
+            meta = QMetaType::fromType<qlonglong>();
+            break;
+        case 21:
+        case 23:
+        case 24:
+        case 26:
+        case 28:
+        case 29:
+            meta = QMetaType::fromType<int>();
+            break;
+        case 700:
+        case 701:
+        case 1700:
+            meta = QMetaType::fromType<double>();
+            break;
+        case 702:
+        case 703:
+        case 1082:
+            meta = QMetaType::fromType<QDate>();
+            break;
+        case 1083:
+        case 1266:
+            meta = QMetaType::fromType<QTime>();
+            break;
+        case 1114:
+        case 1184:
+            meta = QMetaType::fromType<QDateTime>();
+            break;
+        case 17:
+            meta = QMetaType::fromType<QByteArray>();
+            break;
+        default:
+            meta = QMetaType::fromType<QString>();
+            break;
         }
         int length = PQfsize(result, i);
         const int modifier = PQfmod(result, i);
@@ -299,7 +339,7 @@ TDbError TPostgresDialect::Classify(const QSqlError& e) const
         err.Class = TDbErrorClass::MissingDatabase;
     else if (s == QLatin1String("40001") || s == QLatin1String("40P01") || s == QLatin1String("55P03"))
         err.Class = TDbErrorClass::Conflict;
-    else if (s == QLatin1String("57014"))   // query_canceled: statement_timeout ran out
+    else if (s == QLatin1String("57014")) // query_canceled: statement_timeout ran out
         err.Class = TDbErrorClass::TimedOut;
     else if (s.startsWith(QLatin1String("23")))
         err.Class = TDbErrorClass::ConstraintOther;

@@ -123,7 +123,8 @@ bool TPostgresSession::Open()
 {
     const QString& logical = c_.logical_;
     if (!logical.isEmpty() && !TDbConnection::IsValidLogicalName(logical)) {
-        c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
+        c_.FailWith(TDbErrorClass::MissingDatabase,
+                    QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
         return false;
     }
     c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c_.connectionName_);
@@ -185,7 +186,7 @@ bool TPostgresSession::DatabaseExists(const QString& logical)
         exists = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname = ?"),
                           {TPostgresDialect::SchemaName(logical)}, &err)
                      .toInt()
-            > 0;
+                 > 0;
         return !err.IsError();
     });
     return exists;

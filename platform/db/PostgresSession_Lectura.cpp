@@ -35,9 +35,24 @@ namespace {
 
 // Type identifiers of the server (pg_type.oid), as QtSql's driver tells them.
 enum : Oid {
-    kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgRegproc = 24, kPgOid = 26,
-    kPgXid = 28, kPgCid = 29, kPgFloat4 = 700, kPgFloat8 = 701, kPgAbstime = 702, kPgReltime = 703,
-    kPgDate = 1082, kPgTime = 1083, kPgTimestamp = 1114, kPgTimestamptz = 1184, kPgTimetz = 1266,
+    kPgBool = 16,
+    kPgBytea = 17,
+    kPgInt8 = 20,
+    kPgInt2 = 21,
+    kPgInt4 = 23,
+    kPgRegproc = 24,
+    kPgOid = 26,
+    kPgXid = 28,
+    kPgCid = 29,
+    kPgFloat4 = 700,
+    kPgFloat8 = 701,
+    kPgAbstime = 702,
+    kPgReltime = 703,
+    kPgDate = 1082,
+    kPgTime = 1083,
+    kPgTimestamp = 1114,
+    kPgTimestamptz = 1184,
+    kPgTimetz = 1266,
     kPgNumeric = 1700
 };
 
@@ -45,16 +60,35 @@ enum : Oid {
 QMetaType PgValueType(Oid type)
 {
     switch (type) {
-    case kPgBool: return QMetaType::fromType<bool>();
-    case kPgInt8: return QMetaType::fromType<qlonglong>();
-    case kPgInt2: case kPgInt4: case kPgOid: case kPgRegproc: case kPgXid: case kPgCid:
+    case kPgBool:
+        return QMetaType::fromType<bool>();
+    case kPgInt8:
+        return QMetaType::fromType<qlonglong>();
+    case kPgInt2:
+    case kPgInt4:
+    case kPgOid:
+    case kPgRegproc:
+    case kPgXid:
+    case kPgCid:
         return QMetaType::fromType<int>();
-    case kPgNumeric: case kPgFloat4: case kPgFloat8: return QMetaType::fromType<double>();
-    case kPgAbstime: case kPgReltime: case kPgDate: return QMetaType::fromType<QDate>();
-    case kPgTime: case kPgTimetz: return QMetaType::fromType<QTime>();
-    case kPgTimestamp: case kPgTimestamptz: return QMetaType::fromType<QDateTime>();
-    case kPgBytea: return QMetaType::fromType<QByteArray>();
-    default: return QMetaType::fromType<QString>();
+    case kPgNumeric:
+    case kPgFloat4:
+    case kPgFloat8:
+        return QMetaType::fromType<double>();
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgDate:
+        return QMetaType::fromType<QDate>();
+    case kPgTime:
+    case kPgTimetz:
+        return QMetaType::fromType<QTime>();
+    case kPgTimestamp:
+    case kPgTimestamptz:
+        return QMetaType::fromType<QDateTime>();
+    case kPgBytea:
+        return QMetaType::fromType<QByteArray>();
+    default:
+        return QMetaType::fromType<QString>();
     }
 }
 
@@ -91,14 +125,22 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
     const char* val = PQgetvalue(r, row, column);
     const int length = PQgetlength(r, row, column);
     switch (type) {
-    case kPgBool: return QVariant(val[0] == 't');
+    case kPgBool:
+        return QVariant(val[0] == 't');
     case kPgInt8:
         if (val[0] == '-')
             return QByteArray::fromRawData(val, length).toLongLong();
         return QByteArray::fromRawData(val, length).toULongLong();
-    case kPgInt2: case kPgInt4: case kPgOid: case kPgRegproc: case kPgXid: case kPgCid:
+    case kPgInt2:
+    case kPgInt4:
+    case kPgOid:
+    case kPgRegproc:
+    case kPgXid:
+    case kPgCid:
         return QVariant(atoi(val));
-    case kPgNumeric: case kPgFloat4: case kPgFloat8: {
+    case kPgNumeric:
+    case kPgFloat4:
+    case kPgFloat8: {
         bool ok = false;
         double value = QByteArray::fromRawData(val, length).toDouble(&ok);
         if (!ok) {
@@ -113,11 +155,15 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
         }
         return QVariant(value);
     }
-    case kPgAbstime: case kPgReltime: case kPgDate:
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgDate:
         return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
-    case kPgTime: case kPgTimetz:
+    case kPgTime:
+    case kPgTimetz:
         return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
-    case kPgTimestamp: case kPgTimestamptz:
+    case kPgTimestamp:
+    case kPgTimestamptz:
         return QVariant(PgTimestamp(val, length));
     case kPgBytea: {
         size_t size = 0;
@@ -137,9 +183,12 @@ bool PgNullParam(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return true;
     switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    default: return false;
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    default:
+        return false;
     }
 }
 
@@ -150,12 +199,21 @@ QByteArray PgParamText(const QVariant& v, Oid type)
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
-    case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::SChar:
         return QByteArray::number(v.toLongLong());
-    case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort: case QMetaType::UChar:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
         return QByteArray::number(v.toULongLong());
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Double:
+    case QMetaType::Float: {
         const double d = v.toDouble();
         if (qIsNaN(d))
             return QByteArrayLiteral("NaN");
@@ -208,7 +266,8 @@ bool PgNumberedText(const QString& sql, int values, QByteArray& text)
         } else if (ch == ':' && i + 1 < utf8.size() && utf8.at(i + 1) == ':') {
             text += "::";
             ++i;
-        } else if (ch == ':' && i + 1 < utf8.size() && (std::isalpha(static_cast<unsigned char>(utf8.at(i + 1))) || utf8.at(i + 1) == '_')) {
+        } else if (ch == ':' && i + 1 < utf8.size()
+                   && (std::isalpha(static_cast<unsigned char>(utf8.at(i + 1))) || utf8.at(i + 1) == '_')) {
             return false;
         } else if (ch == '$') {
             return false;
@@ -226,7 +285,6 @@ QString PgSqlState(const PGresult* r)
 }
 
 } // namespace
-
 
 namespace {
 
@@ -296,8 +354,8 @@ pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByt
         TPgStatement kept;
         kept.Name = "fw_read_" + QByteArray::number(++statementSeq_);
         c_.CountRoundTrip();
-        PGresult* prepared = PQprepare(pg, kept.Name.constData(), text.constData(), static_cast<int>(params.size()),
-                                       nullptr);
+        PGresult* prepared =
+            PQprepare(pg, kept.Name.constData(), text.constData(), static_cast<int>(params.size()), nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
             return prepared;
         PQclear(prepared);
@@ -326,9 +384,10 @@ pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const QString& sql, con
         return nullptr;
     const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
     c_.CountRoundTrip();
-    const bool sent = PQsendQueryParams(pg, kPgStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+    const bool sent =
+        PQsendQueryParams(pg, kPgStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
         && PQsendQueryPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0)
-            == 1
+               == 1
         && PQsendQueryParams(pg, kPgStatementRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
         && PQpipelineSync(pg) == 1;
     PGresult* savepoint = sent ? PgPipelineResult(pg) : nullptr;

@@ -4,9 +4,9 @@
 #include "platform/db/DbConnection.h"
 
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QSysInfo>
 #include <sqlite3.h>
 
 namespace fw::db {
@@ -93,18 +93,28 @@ QString TSqliteDialect::ColumnType(TColumnKind kind, int size, int scale) const
     case TColumnKind::Text:
         return size > 0 ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size)
                         : QStringLiteral("VARCHAR COLLATE NOCASE");
-    case TColumnKind::Memo: return QStringLiteral("TEXT COLLATE NOCASE");
-    case TColumnKind::Integer: return QStringLiteral("INTEGER");
-    case TColumnKind::SmallInt: return QStringLiteral("SMALLINT");
-    case TColumnKind::BigInt: return QStringLiteral("BIGINT");
+    case TColumnKind::Memo:
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    case TColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case TColumnKind::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case TColumnKind::BigInt:
+        return QStringLiteral("BIGINT");
     case TColumnKind::Decimal:
         return QStringLiteral("NUMERIC(%1,%2)").arg(size > 0 ? size : 18).arg(qMax(0, scale));
-    case TColumnKind::Float: return QStringLiteral("DOUBLE PRECISION");
-    case TColumnKind::DateTime: return QStringLiteral("DATETIME");
-    case TColumnKind::Time: return QStringLiteral("TIME");
-    case TColumnKind::Boolean: return QStringLiteral("BOOLEAN");
-    case TColumnKind::Blob: return QStringLiteral("BLOB");
-    case TColumnKind::Unknown: break;
+    case TColumnKind::Float:
+        return QStringLiteral("DOUBLE PRECISION");
+    case TColumnKind::DateTime:
+        return QStringLiteral("DATETIME");
+    case TColumnKind::Time:
+        return QStringLiteral("TIME");
+    case TColumnKind::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case TColumnKind::Blob:
+        return QStringLiteral("BLOB");
+    case TColumnKind::Unknown:
+        break;
     }
     return QStringLiteral("TEXT COLLATE NOCASE");
 }
@@ -143,12 +153,11 @@ QStringList TSqliteDialect::Tables(TDbConnection& c, const QString& logical) con
     const QString schema = SqliteCatalogSchema(c, logical);
     if (schema.isEmpty())
         return {};
-    QStringList names = SqliteFirstColumn(
-        c,
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
-                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'")
-            .arg(schema),
-        {});
+    QStringList names = SqliteFirstColumn(c,
+                                          QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
+                                                         "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'")
+                                              .arg(schema),
+                                          {});
     SortNames(names);
     return names;
 }
@@ -163,7 +172,7 @@ bool TSqliteDialect::TableExists(TDbConnection& c, const QString& logical, const
                         .arg(schema),
                     {table})
                .toInt()
-        > 0;
+           > 0;
 }
 
 QList<TColumnInfo> TSqliteDialect::Columns(TDbConnection& c, const QString& logical, const QString& table) const
@@ -192,16 +201,16 @@ QList<TIndexInfo> TSqliteDialect::Indexes(TDbConnection& c, const QString& logic
     if (schema.isEmpty())
         return indexes;
     bool primaryFound = false;
-    auto list = c.Select(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?)"),
-                         {table, schema});
+    auto list =
+        c.Select(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?)"), {table, schema});
     while (list && list->next()) {
         TIndexInfo index;
         index.Name = list->value(0).toString();
         index.Unique = list->value(1).toInt() != 0;
         index.Primary = list->value(2).toString() == QLatin1String("pk");
         primaryFound = primaryFound || index.Primary;
-        index.Fields = SqliteFirstColumn(
-            c, QStringLiteral("SELECT name FROM pragma_index_info(?, ?) ORDER BY seqno"), {index.Name, schema});
+        index.Fields = SqliteFirstColumn(c, QStringLiteral("SELECT name FROM pragma_index_info(?, ?) ORDER BY seqno"),
+                                         {index.Name, schema});
         indexes << index;
     }
     // An INTEGER PRIMARY KEY is the rowid itself and has no index of its
@@ -298,9 +307,8 @@ TDbError TSqliteDialect::Classify(const QSqlError& e) const
         // The one exception to classifying by code: the library reports a
         // missing table only with the generic SQLITE_ERROR, so the fixed
         // prefix of its message tells that case apart.
-        err.Class = (code == 1 && err.Text.startsWith(QLatin1String("no such table:")))
-                        ? TDbErrorClass::MissingTable
-                        : TDbErrorClass::Other;
+        err.Class = (code == 1 && err.Text.startsWith(QLatin1String("no such table:"))) ? TDbErrorClass::MissingTable
+                                                                                        : TDbErrorClass::Other;
         break;
     default:
         err.Class = TDbErrorClass::Other;

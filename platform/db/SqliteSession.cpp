@@ -60,7 +60,8 @@ QVariant SqliteRawColumn(sqlite3_stmt* stmt, int i)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     default: {
@@ -114,7 +115,8 @@ bool TSqliteSession::Open()
 {
     const QString& logical = c_.logical_;
     if (!TDbConnection::IsValidLogicalName(logical)) {
-        c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
+        c_.FailWith(TDbErrorClass::MissingDatabase,
+                    QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
         return false;
     }
     const QString file = File(logical);
@@ -131,7 +133,8 @@ bool TSqliteSession::Open()
     }
     sqlite3* handle = Handle();
     if (!handle) {
-        c_.FailWith(TDbErrorClass::ConnectionFailed, QStringLiteral("El controlador SQLite no da acceso a la conexión"));
+        c_.FailWith(TDbErrorClass::ConnectionFailed,
+                    QStringLiteral("El controlador SQLite no da acceso a la conexión"));
         return false;
     }
     sqlite3_extended_result_codes(handle, 1);
@@ -178,8 +181,8 @@ bool TSqliteSession::CreateDatabase(const QString& logical)
             // Writing the schema once leaves a file with a proper header.
             QSqlQuery q(db);
             ok = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))
-                && q.exec(QStringLiteral("CREATE TABLE fw_new_database (x INTEGER)"))
-                && q.exec(QStringLiteral("DROP TABLE fw_new_database"));
+                 && q.exec(QStringLiteral("CREATE TABLE fw_new_database (x INTEGER)"))
+                 && q.exec(QStringLiteral("DROP TABLE fw_new_database"));
             if (!ok)
                 c_.Fail(q.lastError(), q.lastQuery());
             q.finish();
@@ -381,7 +384,8 @@ bool TSqliteSession::RunWithTimeLimit(int milliseconds, const std::function<bool
     // (SQLITE_INTERRUPT).
     sqlite3* handle = Handle();
     if (!handle) {
-        c_.FailWith(TDbErrorClass::ConnectionFailed, QStringLiteral("El controlador SQLite no da acceso a la conexión"));
+        c_.FailWith(TDbErrorClass::ConnectionFailed,
+                    QStringLiteral("El controlador SQLite no da acceso a la conexión"));
         return false;
     }
     QDeadlineTimer deadline(milliseconds);

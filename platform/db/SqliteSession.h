@@ -40,7 +40,7 @@ private:
     sqlite3* Handle() const;
     QString File(const QString& logical) const;
 
-    QByteArray mainName_;          // SQLite keeps a pointer to this while open
+    QByteArray mainName_; // SQLite keeps a pointer to this while open
     // The statements kept prepared by Read (per text) and "PRAGMA
     // <schema>.schema_version" per logical database.
     std::map<QString, sqlite3_stmt*> versionStatements_;

@@ -67,7 +67,7 @@ QString IniUnaLinea(const QString& Valor)
 
 } // namespace
 
-EArchivoINI::EArchivoINI(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) {}
+EArchivoINI::EArchivoINI(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) { }
 
 QString DecodificarWindows1252(const QByteArray& Bytes)
 {
@@ -152,7 +152,8 @@ bool TArchivoINI::CargarSiExiste(const QString& Ruta, TArchivoINI& Archivo, QStr
     const QByteArray bytes = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError) {
         if (Error)
-            *Error = QStringLiteral("No se puede leer el archivo ") + Ruta + QStringLiteral(": ") + archivo.errorString();
+            *Error =
+                QStringLiteral("No se puede leer el archivo ") + Ruta + QStringLiteral(": ") + archivo.errorString();
         return false;
     }
     Archivo = DesdeBytes(bytes);
@@ -184,7 +185,7 @@ QByteArray TArchivoINI::Bytes() const
         QByteArray bytes;
         if (CodificarWindows1252(texto, bytes))
             return bytes;
-        return texto.toUtf8();   // a character beyond the code page: the file becomes UTF-8
+        return texto.toUtf8(); // a character beyond the code page: the file becomes UTF-8
     }
     case TCodificacionINI::Utf8ConBOM:
         return kIniBomUtf8 + texto.toUtf8();

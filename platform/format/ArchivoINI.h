@@ -98,7 +98,7 @@ public:
 private:
     struct TLinea {
         QString Texto;
-        QString Fin;   // "\r\n", "\n", "\r", or empty on an unended last line
+        QString Fin; // "\r\n", "\n", "\r", or empty on an unended last line
     };
     QList<TLinea> lineas_;
     QString finPreferido_ = QStringLiteral("\r\n");

@@ -56,7 +56,10 @@ struct TLectorRegional {
     {
         const TAjustesRegionales& a = AjustesEnVigor();
         // The order of day, month and year follows the short date format.
-        struct TParte { qsizetype Indice; char Clase; };
+        struct TParte {
+            qsizetype Indice;
+            char Clase;
+        };
         TParte partes[3] = {{a.FormatoFechaCorta.indexOf(u'd', 0, Qt::CaseInsensitive), 'd'},
                             {a.FormatoFechaCorta.indexOf(u'M'), 'M'},
                             {a.FormatoFechaCorta.indexOf(u'y', 0, Qt::CaseInsensitive), 'y'}};
@@ -80,10 +83,15 @@ struct TLectorRegional {
         int k = 0;
         for (const TParte& parte : partes) {
             if (parte.Clase == 'y' && cuantos == 2)
-                continue;  // two numbers: day and month of the current year
-            if (parte.Clase == 'd') dia = n[k];
-            else if (parte.Clase == 'M') mes = n[k];
-            else { anio = n[k]; digitosAnio = digitos[k]; }
+                continue; // two numbers: day and month of the current year
+            if (parte.Clase == 'd')
+                dia = n[k];
+            else if (parte.Clase == 'M')
+                mes = n[k];
+            else {
+                anio = n[k];
+                digitosAnio = digitos[k];
+            }
             ++k;
         }
         if (digitosAnio <= 2)
@@ -128,7 +136,7 @@ void DigitosFijosRegional(long double Valor, int Decimales, QString& Entero, QSt
     std::string s(buf);
     const auto e = s.find('e');
     std::string d = s.substr(0, 1) + s.substr(2, e - 2);
-    int punto = std::stoi(s.substr(e + 1)) + 1;  // digits before the decimal point
+    int punto = std::stoi(s.substr(e + 1)) + 1; // digits before the decimal point
 
     const int conservar = punto + Decimales;
     if (conservar < 0) {
@@ -190,10 +198,10 @@ QStringList SeccionesPlantillaRegional(const QString& Plantilla)
 }
 
 struct TSeccionPlantilla {
-    int DigitosEnteros = 0;     // placeholders before the point
-    int MinimoEnteros = 0;      // from the first "0" before the point
-    int DigitosDecimales = 0;   // placeholders after the point
-    int MinimoDecimales = 0;    // up to the last "0" after the point
+    int DigitosEnteros = 0; // placeholders before the point
+    int MinimoEnteros = 0; // from the first "0" before the point
+    int DigitosDecimales = 0; // placeholders after the point
+    int MinimoDecimales = 0; // up to the last "0" after the point
     bool Miles = false;
 };
 

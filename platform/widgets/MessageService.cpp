@@ -168,14 +168,13 @@ void TMessageService::Mensaje(const QString& Tipo, const QString& Texto, QString
         solicitarTerminacion();
 }
 
-void TMessageService::MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto,
-                                          QString& Respuesta)
+void TMessageService::MensajeConfirmacion(const QString& Texto, const QString& ValorDefecto, QString& Respuesta)
 {
     if (GradoSilencioProceso == QLatin1String("Silenciosa")) {
         Respuesta = ValorDefecto;
         return;
     }
-    const QString defecto = ValorDefecto;  // the caller may pass one variable for both
+    const QString defecto = ValorDefecto; // the caller may pass one variable for both
     Mensaje(QStringLiteral("C"), Texto, Respuesta, defecto);
 }
 
@@ -186,8 +185,7 @@ int TMessageService::responderConPreset(TfGENEMENS& caja)
     const QString& tipo = caja.MensajeTipo;
     if (tipo == QLatin1String("C") || tipo == QLatin1String("P")) {
         if (!hay) {
-            qWarning().noquote() << "Sin respuesta preparada para" << tipo << ":"
-                                 << caja.TextoMensaje->text();
+            qWarning().noquote() << "Sin respuesta preparada para" << tipo << ":" << caja.TextoMensaje->text();
             msgPulsarEsc(caja);
         } else if (valor == kMsgCancelar) {
             msgPulsarEsc(caja);
@@ -263,8 +261,7 @@ void TMessageService::ShowMessage(const QString& Msg, const QString& /*Opciones*
         Shown.append({QStringLiteral("I"), Msg});
         return;
     }
-    QMessageBox caja(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), Msg,
-                     QMessageBox::Ok);
+    QMessageBox caja(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), Msg, QMessageBox::Ok);
     caja.exec();
     Shown.append({QStringLiteral("I"), Msg});
 }

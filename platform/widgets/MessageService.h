@@ -21,8 +21,8 @@ class TfGENEMENS;
 class TfGENEPROG;
 
 struct TMensajeMostrado {
-    QString Tipo;    // "I", "A", "C", "P", "E"
-    QString Texto;   // as shown, after translation
+    QString Tipo; // "I", "A", "C", "P", "E"
+    QString Texto; // as shown, after translation
 };
 
 class TMessageService {
@@ -30,8 +30,7 @@ public:
     static TMessageService& Instance();
 
     // Shows or collects one message (kinds "I", "A", "C", "P", "E").
-    void Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta,
-                 const QString& ValorDefecto);
+    void Mensaje(const QString& Tipo, const QString& Texto, QString& Respuesta, const QString& ValorDefecto);
     // A question through the silent mode: with GradoSilencioProceso
     // "Silenciosa" the answer is the default without asking, otherwise
     // Mensaje("C", …). Used by the progress window's Esc and by the
@@ -54,22 +53,21 @@ public:
     void ShowMessage(const QString& Msg, const QString& Opciones = QString());
 
     // Progress window: "ON" opens one, "" updates it, "OFF" closes it.
-    void MensajeProgreso(const QString& Funcion, const QString& Titulo,
-                         const QString& Mensaje, const QString& Valor);
-    TfGENEPROG* VentanaProgreso() const;   // the open one, if any
+    void MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje, const QString& Valor);
+    TfGENEPROG* VentanaProgreso() const; // the open one, if any
 
     // Set by Esc in the progress window; listings clear it at start.
     bool ListadoCancelado = false;
 
     // Hooks that upper layers install.
-    std::function<QString(const QString&)> Traducir;          // text into the user's language
+    std::function<QString(const QString&)> Traducir; // text into the user's language
     // After an error box. Unset, the running event loops are left on the
     // next pass of the main loop (QCoreApplication::exit, queued), unless
     // Reset() came first; nothing happens while no event loop runs, so the
     // program's main checks TerminacionSolicitada before entering its loop.
     std::function<void()> TerminarAplicacion;
-    std::function<QWidget*()> VentanaPrincipal;               // the MDI main window, if any
-    bool VentanaPrincipalActivada = false;                    // main window shown once
+    std::function<QWidget*()> VentanaPrincipal; // the MDI main window, if any
+    bool VentanaPrincipalActivada = false; // main window shown once
     int AnchoMenuLateral = 0;
 
     // Headless answering. The responder gets the prepared box and returns
@@ -89,7 +87,7 @@ public:
     // Every message shown (not collected) since the last ClearShown().
     QList<TMensajeMostrado> Shown;
     void ClearShown() { Shown.clear(); }
-    bool TerminacionSolicitada = false;  // an error box asked the program to end
+    bool TerminacionSolicitada = false; // an error box asked the program to end
 
     // True when no user can answer a box (no screen): boxes are then
     // answered as with Esc ("NO", the empty text) instead of waiting.
@@ -108,7 +106,7 @@ public:
 
 private:
     TMessageService() = default;
-    static void liberarAlSalir();   // frees the windows before QApplication goes
+    static void liberarAlSalir(); // frees the windows before QApplication goes
     int responderConPreset(TfGENEMENS& caja);
     bool tomarPreset(QString& valor);
     void solicitarTerminacion();

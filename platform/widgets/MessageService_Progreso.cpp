@@ -67,8 +67,8 @@ void TMessageService::habilitarHijosMdi(bool habilitar)
             hijo->setEnabled(habilitar);
 }
 
-void TMessageService::MensajeProgreso(const QString& Funcion, const QString& Titulo,
-                                      const QString& Mensaje, const QString& /*Valor*/)
+void TMessageService::MensajeProgreso(const QString& Funcion, const QString& Titulo, const QString& Mensaje,
+                                      const QString& /*Valor*/)
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         const QList<TfGENEPROG*> abiertas = ventanasProgreso();

@@ -19,7 +19,7 @@ bool TeclaModificaTexto(QKeyEvent* Evento)
         return true;
     const QString texto = Evento->text();
     return !texto.isEmpty() && texto.at(0).isPrint()
-        && !(Evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+           && !(Evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool CancelarEdicionConEscape(TFieldDataLink& Enlace, QKeyEvent* Evento)
@@ -69,8 +69,8 @@ QValidator* ValidadorDeCampo(const fw::dataset::TField* Campo, QObject* Padre)
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*")), Padre);
     case TColumnKind::Decimal:
     case TColumnKind::Float:
-        return new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[-+]?[\\d.,]*([eE][-+]?\\d*)?")), Padre);
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[\\d.,]*([eE][-+]?\\d*)?")),
+                                               Padre);
     default:
         return nullptr;
     }

@@ -36,7 +36,7 @@ private:
     void MirarEstado();
 
     TFieldDataLink* link_;
-    int tipoValidado_ = -1;   // the field kind the validator was made for (-1: none)
+    int tipoValidado_ = -1; // the field kind the validator was made for (-1: none)
 };
 
 // The characters a field's text may hold as it is typed, as a validator

@@ -24,16 +24,19 @@ using fw::dataset::TField;
 // The rows the grid shows and the columns it shows of them.
 class TDBGridModel : public QAbstractTableModel {
 public:
-    explicit TDBGridModel(TDBGrid* Grid) : QAbstractTableModel(Grid), grid_(Grid) {}
+    explicit TDBGridModel(TDBGrid* Grid) : QAbstractTableModel(Grid), grid_(Grid) { }
 
     fw::dataset::TDataSet* DataSet() const { return grid_->dataSource_ ? grid_->dataSource_->DataSet() : nullptr; }
     QList<TField*> Campos;
-    QList<int> Origen;   // per shown column, its place in the grid's list (-1: every-field mode)
+    QList<int> Origen; // per shown column, its place in the grid's list (-1: every-field mode)
     QStringList Titulos;
     fw::dataset::TVentanaFilas Ventana;
     int Actual = -1;
 
-    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : static_cast<int>(Ventana.Filas.size()); }
+    int rowCount(const QModelIndex& p) const override
+    {
+        return p.isValid() ? 0 : static_cast<int>(Ventana.Filas.size());
+    }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : static_cast<int>(Campos.size()); }
 
     QVariant data(const QModelIndex& i, int Rol) const override
@@ -96,8 +99,8 @@ public:
     void Poner(QList<TField*> NuevosCampos, QList<int> NuevoOrigen, QStringList NuevosTitulos,
                fw::dataset::TVentanaFilas NuevaVentana)
     {
-        const bool mismaForma = NuevosCampos == Campos && NuevoOrigen == Origen
-                                && NuevaVentana.Filas.size() == Ventana.Filas.size();
+        const bool mismaForma =
+            NuevosCampos == Campos && NuevoOrigen == Origen && NuevaVentana.Filas.size() == Ventana.Filas.size();
         if (!mismaForma)
             beginResetModel();
         Campos = std::move(NuevosCampos);
@@ -119,7 +122,7 @@ private:
 // text with a "..." button beside it; any other column edits as text.
 class TDBGridDelegado : public QStyledItemDelegate {
 public:
-    explicit TDBGridDelegado(TDBGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) {}
+    explicit TDBGridDelegado(TDBGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) { }
 
     QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const override
     {
@@ -338,8 +341,9 @@ void TDBGrid::Refrescar()
     sincronizando_ = true;
     if (ventana.Actual >= 0) {
         const int columna = qMax(0, currentIndex().column());
-        selectionModel()->setCurrentIndex(modelo_->index(ventana.Actual, qMin(columna, qMax(0, static_cast<int>(campos.size()) - 1))),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(
+            modelo_->index(ventana.Actual, qMin(columna, qMax(0, static_cast<int>(campos.size()) - 1))),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     sincronizando_ = false;
 }
@@ -365,11 +369,21 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
     }
     const int n = FilasVisibles();
     switch (Evento->key()) {
-    case Qt::Key_Up: EjecutarProtegido([&] { ds->Prior(); }); break;
-    case Qt::Key_Down: EjecutarProtegido([&] { ds->Next(); }); break;
-    case Qt::Key_PageUp: EjecutarProtegido([&] { ds->MoveBy(-n); }); break;
-    case Qt::Key_PageDown: EjecutarProtegido([&] { ds->MoveBy(n); }); break;
-    case Qt::Key_Escape: EjecutarProtegido([&] { ds->Cancel(); }); break;
+    case Qt::Key_Up:
+        EjecutarProtegido([&] { ds->Prior(); });
+        break;
+    case Qt::Key_Down:
+        EjecutarProtegido([&] { ds->Next(); });
+        break;
+    case Qt::Key_PageUp:
+        EjecutarProtegido([&] { ds->MoveBy(-n); });
+        break;
+    case Qt::Key_PageDown:
+        EjecutarProtegido([&] { ds->MoveBy(n); });
+        break;
+    case Qt::Key_Escape:
+        EjecutarProtegido([&] { ds->Cancel(); });
+        break;
     default:
         QTableView::keyPressEvent(Evento);
         return;

@@ -24,17 +24,17 @@ enum class TColumnButtonStyle { cbsAuto, cbsEllipsis };
 
 struct TColumn {
     QString FieldName;
-    QString Title;      // empty: the field's DisplayLabel
-    int Width = -1;     // pixels; -1: from the field's DisplayWidth
+    QString Title; // empty: the field's DisplayLabel
+    int Width = -1; // pixels; -1: from the field's DisplayWidth
     bool Visible = true;
-    QStringList PickList;   // the texts the cell's editor offers as a combo
+    QStringList PickList; // the texts the cell's editor offers as a combo
     TColumnButtonStyle ButtonStyle = TColumnButtonStyle::cbsAuto;
     // Place among the shown columns as the user sees them. Columns() fills
     // it (-1 for a column not shown); SetColumns puts the columns with an
     // Index in that order, the others where the list has them.
     int Index = -1;
-    bool ReadOnly = false;       // the cell is never edited, whatever the field allows
-    Qt::Alignment Alignment = {};   // none: the field's alignment
+    bool ReadOnly = false; // the cell is never edited, whatever the field allows
+    Qt::Alignment Alignment = {}; // none: the field's alignment
 };
 
 class TDBGridModel;

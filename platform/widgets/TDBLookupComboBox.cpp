@@ -47,21 +47,24 @@ void TDBLookupComboBox::SetListField(const QString& Valor)
 
 fw::dataset::TDataSet* TDBLookupComboBox::DataSetLista() const
 {
-    if (const fw::dataset::TField* campo = link_->Field(); campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
+    if (const fw::dataset::TField* campo = link_->Field();
+        campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
         return campo->LookupDataSet.data();
     return listSource_ ? listSource_->DataSet() : nullptr;
 }
 
 QString TDBLookupComboBox::CampoClaveLista() const
 {
-    if (const fw::dataset::TField* campo = link_->Field(); campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
+    if (const fw::dataset::TField* campo = link_->Field();
+        campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
         return campo->LookupKeyFields;
     return keyField_;
 }
 
 QString TDBLookupComboBox::CampoTextoLista() const
 {
-    if (const fw::dataset::TField* campo = link_->Field(); campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
+    if (const fw::dataset::TField* campo = link_->Field();
+        campo && campo->FieldKind() == fw::dataset::TFieldKind::Lookup)
         return campo->LookupResultField;
     return listField_.section(QLatin1Char(';'), 0, 0);
 }
@@ -114,7 +117,8 @@ void TDBLookupComboBox::MostrarCampo()
 void TDBLookupComboBox::Elegido(int Indice)
 {
     fw::dataset::TField* destino = CampoDestino();
-    const bool editando = link_->Editing()
+    const bool editando =
+        link_->Editing()
         || (link_->Active() && EjecutarProtegido([this] { link_->DataSource()->Edit(); }) && link_->Editing());
     if (!destino || destino->ReadOnly || !editando) {
         MostrarCampo();

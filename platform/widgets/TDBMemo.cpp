@@ -38,7 +38,8 @@ void TDBMemo::keyPressEvent(QKeyEvent* Evento)
 {
     if (CancelarEdicionConEscape(*link_, Evento))
         return;
-    const bool modifica = TeclaModificaTexto(Evento) || Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter;
+    const bool modifica =
+        TeclaModificaTexto(Evento) || Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter;
     if (modifica && !link_->Edit()) {
         Evento->accept();
         return;

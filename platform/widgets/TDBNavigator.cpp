@@ -20,11 +20,11 @@ struct TBotonNavegador {
 };
 
 const TBotonNavegador kBotonesNavegador[] = {
-    {TNavigateBtn::nbFirst, "|<", "Primero"},    {TNavigateBtn::nbPrior, "<", "Anterior"},
-    {TNavigateBtn::nbNext, ">", "Siguiente"},    {TNavigateBtn::nbLast, ">|", "Último"},
-    {TNavigateBtn::nbInsert, "+", "Insertar"},   {TNavigateBtn::nbDelete, "-", "Borrar"},
-    {TNavigateBtn::nbEdit, "^", "Modificar"},    {TNavigateBtn::nbPost, "✓", "Grabar"},
-    {TNavigateBtn::nbCancel, "X", "Cancelar"},   {TNavigateBtn::nbRefresh, "↻", "Refrescar"},
+    {TNavigateBtn::nbFirst, "|<", "Primero"},  {TNavigateBtn::nbPrior, "<", "Anterior"},
+    {TNavigateBtn::nbNext, ">", "Siguiente"},  {TNavigateBtn::nbLast, ">|", "Último"},
+    {TNavigateBtn::nbInsert, "+", "Insertar"}, {TNavigateBtn::nbDelete, "-", "Borrar"},
+    {TNavigateBtn::nbEdit, "^", "Modificar"},  {TNavigateBtn::nbPost, "✓", "Grabar"},
+    {TNavigateBtn::nbCancel, "X", "Cancelar"}, {TNavigateBtn::nbRefresh, "↻", "Refrescar"},
 };
 
 } // namespace
@@ -60,7 +60,8 @@ void TDBNavigator::SetDataSource(fw::dataset::TDataSource* Valor)
     if (Valor) {
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::StateChange, this, &TDBNavigator::ActualizarBotones);
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataChange, this, &TDBNavigator::ActualizarBotones);
-        conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this, &TDBNavigator::ActualizarBotones);
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this,
+                               &TDBNavigator::ActualizarBotones);
     }
     ActualizarBotones();
 }
@@ -97,15 +98,33 @@ void TDBNavigator::BtnClick(TNavigateBtn Cual)
         if (OnClick)
             OnClick(Cual);
         switch (Cual) {
-        case TNavigateBtn::nbFirst: ds->First(); break;
-        case TNavigateBtn::nbPrior: ds->Prior(); break;
-        case TNavigateBtn::nbNext: ds->Next(); break;
-        case TNavigateBtn::nbLast: ds->Last(); break;
-        case TNavigateBtn::nbInsert: ds->Insert(); break;
-        case TNavigateBtn::nbEdit: ds->Edit(); break;
-        case TNavigateBtn::nbPost: ds->Post(); break;
-        case TNavigateBtn::nbCancel: ds->Cancel(); break;
-        case TNavigateBtn::nbRefresh: ds->Refresh(); break;
+        case TNavigateBtn::nbFirst:
+            ds->First();
+            break;
+        case TNavigateBtn::nbPrior:
+            ds->Prior();
+            break;
+        case TNavigateBtn::nbNext:
+            ds->Next();
+            break;
+        case TNavigateBtn::nbLast:
+            ds->Last();
+            break;
+        case TNavigateBtn::nbInsert:
+            ds->Insert();
+            break;
+        case TNavigateBtn::nbEdit:
+            ds->Edit();
+            break;
+        case TNavigateBtn::nbPost:
+            ds->Post();
+            break;
+        case TNavigateBtn::nbCancel:
+            ds->Cancel();
+            break;
+        case TNavigateBtn::nbRefresh:
+            ds->Refresh();
+            break;
         case TNavigateBtn::nbDelete: {
             if (ConfirmDelete) {
                 QString respuesta;

@@ -27,7 +27,8 @@ void TDelegadoEnvoltorio::paint(QPainter* Painter, const QStyleOptionViewItem& O
 QWidget* TDelegadoEnvoltorio::createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion,
                                            const QModelIndex& Indice) const
 {
-    return base_ ? base_->createEditor(Padre, Opcion, Indice) : QStyledItemDelegate::createEditor(Padre, Opcion, Indice);
+    return base_ ? base_->createEditor(Padre, Opcion, Indice)
+                 : QStyledItemDelegate::createEditor(Padre, Opcion, Indice);
 }
 
 void TDelegadoEnvoltorio::destroyEditor(QWidget* Editor, const QModelIndex& Indice) const

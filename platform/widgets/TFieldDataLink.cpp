@@ -7,7 +7,7 @@ namespace fw::ui {
 
 using fw::dataset::TDataSetState;
 
-TFieldDataLink::TFieldDataLink(QObject* Control) : QObject(Control) {}
+TFieldDataLink::TFieldDataLink(QObject* Control) : QObject(Control) { }
 
 void TFieldDataLink::SetDataSource(fw::dataset::TDataSource* Valor)
 {

@@ -71,7 +71,7 @@ public:
     static inline int Reenviando = 0;
 
 protected:
-    explicit TVistaPreviaTeclado(QObject* Padre) : QObject(Padre) {}
+    explicit TVistaPreviaTeclado(QObject* Padre) : QObject(Padre) { }
 
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
@@ -202,8 +202,8 @@ TForm* TForm::FormularioDe(const QObject* Objeto)
         if (auto* F = qobject_cast<TForm*>(const_cast<QObject*>(O)))
             return F;
         // A window of its own (a dialog opened by the form) is not part of it.
-        if (auto* W = qobject_cast<const QWidget*>(O); W && W != Objeto && W->isWindow()
-                                                       && !qobject_cast<const QMdiSubWindow*>(W))
+        if (auto* W = qobject_cast<const QWidget*>(O);
+            W && W != Objeto && W->isWindow() && !qobject_cast<const QMdiSubWindow*>(W))
             return nullptr;
     }
     return nullptr;
@@ -370,11 +370,10 @@ void TForm::showEvent(QShowEvent* Evento)
     // one: the user comes back to it from another program of the window.
     if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()); Sub && Sub != fVentanaMdi) {
         fVentanaMdi = Sub;
-        connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates Antes, Qt::WindowStates Ahora) {
-                    if (!(Antes & Qt::WindowActive) && (Ahora & Qt::WindowActive) && OnActivate)
-                        OnActivate(*this);
-                });
+        connect(Sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Antes, Qt::WindowStates Ahora) {
+            if (!(Antes & Qt::WindowActive) && (Ahora & Qt::WindowActive) && OnActivate)
+                OnActivate(*this);
+        });
     }
     if (OnShow && !Evento->spontaneous())
         OnShow(*this);

@@ -53,10 +53,7 @@ public:
     static TForm* FormularioDe(const QObject* Objeto);
     // The component named Nombre among the form's descendants.
     QObject* FindComponent(const QString& Nombre) const { return BuscarHijo(this, Nombre); }
-    template <class T> T* Componente(const QString& Nombre) const
-    {
-        return qobject_cast<T*>(FindComponent(Nombre));
-    }
+    template <class T> T* Componente(const QString& Nombre) const { return qobject_cast<T*>(FindComponent(Nombre)); }
 
     // The control that has (or last had) the focus inside the form.
     QWidget* ActiveControl() const;
@@ -119,7 +116,7 @@ protected:
 private:
     QMenuBar* fMainMenu = nullptr;
     bool fCerrando = false;
-    QWidget* fVentanaMdi = nullptr;   // the MDI window whose activation is watched
+    QWidget* fVentanaMdi = nullptr; // the MDI window whose activation is watched
 };
 
 } // namespace fw::ui

@@ -72,9 +72,8 @@ void mensColocarMarco(QWidget* w, const QPoint& marco)
 } // namespace
 
 TfGENEMENS::TfGENEMENS(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fGENEMENS"));
     setModal(true);
@@ -123,8 +122,7 @@ void TfGENEMENS::construirComponentes()
     PanelControl->setFixedHeight(AltoPanel);
     const int centro = AnchoDisenio / 2;
     pbSI = mensCrearBoton(PanelControl, "pbSI", QStringLiteral("&SI"), centro - kMensBotonAncho - 5);
-    pbAceptar = mensCrearBoton(PanelControl, "pbAceptar", QStringLiteral("&Aceptar"),
-                               centro - kMensBotonAncho / 2);
+    pbAceptar = mensCrearBoton(PanelControl, "pbAceptar", QStringLiteral("&Aceptar"), centro - kMensBotonAncho / 2);
     pbNO = mensCrearBoton(PanelControl, "pbNO", QStringLiteral("&No"), centro + 5);
     pbAceptar->setDefault(true);
     capa->addWidget(PanelControl);
@@ -154,8 +152,7 @@ void TfGENEMENS::FormShow()
 
     for (QWidget* w : {static_cast<QWidget*>(ImagenInformacion), static_cast<QWidget*>(ImagenExclamacion),
                        static_cast<QWidget*>(ImagenInterrogacion), static_cast<QWidget*>(ImagenError),
-                       static_cast<QWidget*>(pbSI), static_cast<QWidget*>(pbAceptar),
-                       static_cast<QWidget*>(pbNO)})
+                       static_cast<QWidget*>(pbSI), static_cast<QWidget*>(pbAceptar), static_cast<QWidget*>(pbNO)})
         w->hide();
     pbSI->move(pbSI->x(), pbAceptar->y());
     pbNO->move(pbNO->x(), pbAceptar->y());
@@ -220,12 +217,12 @@ void TfGENEMENS::FormShow()
     const QSize caja = frameGeometry().size();
     if (svc.VentanaPrincipalActivada && principal) {
         const QRect m = principal->frameGeometry();
-        mensColocarMarco(this, QPoint(m.left() + (m.width() - caja.width()) / 2,
-                                      m.top() + (m.height() - caja.height()) / 2));
+        mensColocarMarco(this,
+                         QPoint(m.left() + (m.width() - caja.width()) / 2, m.top() + (m.height() - caja.height()) / 2));
     } else if (QScreen* pantalla = principal ? principal->screen() : QGuiApplication::primaryScreen()) {
         const QRect s = pantalla->availableGeometry();
-        mensColocarMarco(this, QPoint(s.left() + (s.width() - caja.width()) / 2,
-                                      s.top() + (s.height() - caja.height()) / 2));
+        mensColocarMarco(this,
+                         QPoint(s.left() + (s.width() - caja.width()) / 2, s.top() + (s.height() - caja.height()) / 2));
     }
 
     TextoMensaje->setText(MensajeTexto);

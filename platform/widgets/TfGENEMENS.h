@@ -28,10 +28,10 @@ public:
     explicit TfGENEMENS(QWidget* parent = nullptr);
 
     // Exchange values, written before the box is shown.
-    QString MensajeTipo;          // "I", "A", "C", "P" or "E"
-    QString MensajeTexto;         // the text, already through the phrase table
-    QString MensajeRespuesta;     // a prompt's starting value; its typed text afterwards
-    QString MensajeValorDefecto;  // a question's default answer ("SI" focuses "&SI")
+    QString MensajeTipo; // "I", "A", "C", "P" or "E"
+    QString MensajeTexto; // the text, already through the phrase table
+    QString MensajeRespuesta; // a prompt's starting value; its typed text afterwards
+    QString MensajeValorDefecto; // a question's default answer ("SI" focuses "&SI")
 
     // Components, named as the form names them.
     QFrame* PanelMensaje = nullptr;
@@ -48,7 +48,7 @@ public:
     QPushButton* pbNO = nullptr;
 
     // Saved on show, restored on hide.
-    bool OldCursor = false;   // an arrow cursor was pushed over the screen cursor
+    bool OldCursor = false; // an arrow cursor was pushed over the screen cursor
     qreal OldTextoMensajeFontSize = 0;
 
     // Handlers. FormShow/FormActivate/FormHide run on their own when the box
@@ -77,9 +77,9 @@ private:
     void construirComponentes();
     void aplicarSeleccionPrevia();
     void ajustarAlTexto();
-    int altoBase_ = AltoDisenio;   // the box's height for a text of the designed height
-    bool preparada_ = false;   // FormShow ran and FormHide has not yet
-    bool activada_ = false;    // FormActivate ran for this showing
+    int altoBase_ = AltoDisenio; // the box's height for a text of the designed height
+    bool preparada_ = false; // FormShow ran and FormHide has not yet
+    bool activada_ = false; // FormActivate ran for this showing
 };
 
 } // namespace fw::ui

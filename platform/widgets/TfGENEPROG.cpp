@@ -37,8 +37,7 @@ QString progNombreLibre()
 } // namespace
 
 TfGENEPROG::TfGENEPROG(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     secuencia_ = ++progSecuencia;
     setObjectName(progNombreLibre());
@@ -82,8 +81,7 @@ void TfGENEPROG::EditProgresoChange()
         ancho = MargenTexto + EditProgreso->width();
     resize(ancho, Alto);
     PanelProgreso->resize(ancho - 20, PanelProgreso->height());
-    StatusBar1->setGeometry(0, Alto - StatusBar1->sizeHint().height(), ancho,
-                            StatusBar1->sizeHint().height());
+    StatusBar1->setGeometry(0, Alto - StatusBar1->sizeHint().height(), ancho, StatusBar1->sizeHint().height());
 
     auto& svc = TMessageService::Instance();
     QWidget* principal = svc.VentanaPrincipal ? svc.VentanaPrincipal() : nullptr;
@@ -94,13 +92,12 @@ void TfGENEPROG::EditProgresoChange()
     QPoint esquina;
     if (principal) {
         const QRect m = principal->frameGeometry();
-        esquina = QPoint(m.left() + (m.width() - marco.width()) / 2,
-                         m.top() + m.height() - marco.height() - SobreElPie);
+        esquina =
+            QPoint(m.left() + (m.width() - marco.width()) / 2, m.top() + m.height() - marco.height() - SobreElPie);
     } else if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
         // No main window (a tool run on its own): the middle of the screen.
         const QRect s = pantalla->availableGeometry();
-        esquina = QPoint(s.left() + (s.width() - marco.width()) / 2,
-                         s.top() + (s.height() - marco.height()) / 2);
+        esquina = QPoint(s.left() + (s.width() - marco.width()) / 2, s.top() + (s.height() - marco.height()) / 2);
     } else {
         return;
     }

@@ -3,10 +3,10 @@
 // current folder is moved there for the test and every process-wide
 // setting that the start fills is put back afterwards.
 #include "common/startup/ConfiguracionAplicacion.h"
-#include "data/TEstructurasTablas.h"
-#include "helpers/BasesDatos.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(trabajo.path()));
         auto& mensajes = fw::ui::TMessageService::Instance();
         mensajes.Reset();
-        mensajes.PresetAnswers({});   // boxes are recorded, never waited on
+        mensajes.PresetAnswers({}); // boxes are recorded, never waited on
     }
     void TearDown() override
     {

@@ -4,8 +4,8 @@
 // the reason.
 #include "tests/common/ArranqueFixture.h"
 
-#include "common/startup/Arranque.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/Arranque.h"
 #include "data/TZRBQuery.h"
 #include "tests/fixtures/TestDb.h"
 
@@ -99,9 +99,11 @@ TEST_F(ArranqueTest, AConfigurationThatCannotBeUsedEndsTheStartWithItsReason)
         QString motivo;
     };
     const QList<Caso> casos = {
-        {{"I=../RAVAVU.INI"}, "",
+        {{"I=../RAVAVU.INI"},
+         "",
          "El archivo de configuración debe ser un nombre de archivo de la carpeta de trabajo: ../RAVAVU.INI"},
-        {{}, "[Microsoft SQL Server]\nMotorBaseDatos=Access\n",
+        {{},
+         "[Microsoft SQL Server]\nMotorBaseDatos=Access\n",
          "Motor de base de datos desconocido en " + Ruta("RAVAVU.INI") + ": Access"},
     };
     for (const Caso& c : casos) {
@@ -134,7 +136,8 @@ TEST_F(ArranqueTest, AConnectionFailureIsShownAndNothingIsCreatedInItsPlace)
     EXPECT_FALSE(a.Motivo.isEmpty());
     // The connection's own report may come first; the start's is the last.
     ASSERT_FALSE(MensajesMostrados().isEmpty());
-    EXPECT_TRUE(MensajesMostrados().constLast().startsWith(QStringLiteral("E:¡Imposible iniciar la aplicación!. Motivo: ")));
+    EXPECT_TRUE(
+        MensajesMostrados().constLast().startsWith(QStringLiteral("E:¡Imposible iniciar la aplicación!. Motivo: ")));
     EXPECT_EQ(Leer("ocupado"), QByteArray("x"));
 }
 

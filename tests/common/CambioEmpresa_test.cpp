@@ -5,10 +5,10 @@
 // connection together.
 #include "tests/common/ArranqueFixture.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "common/startup/AperturaConexion.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/SeleccionEmpresa.h"
-#include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
@@ -76,11 +76,13 @@ protected:
         const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
         fw::db::TDbConnection general(cfg, QStringLiteral("GENERAL"));
         ASSERT_TRUE(general.Open());
-        ASSERT_TRUE(general.Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
-                                 {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
+        ASSERT_TRUE(general
+                        .Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
+                              {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
                         .Ok());
-        ASSERT_TRUE(general.Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
-                                 {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
+        ASSERT_TRUE(general
+                        .Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
+                              {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
                         .Ok());
         fw::db::TDbConnection servidor(cfg, QString());
         for (const QString& base : {QStringLiteral("EMPRESA1"), QStringLiteral("EMPRESA2")}) {
@@ -131,7 +133,7 @@ TEST_F(CambioEmpresaTest, ChangeClosesTheCompanyWindowsAndReconnectsAndEveryFail
         bool rehusarCierre;
         std::function<void()> preparar;
         int codigo;
-        QStringList avisos;   // the warnings shown, "A:" + text
+        QStringList avisos; // the warnings shown, "A:" + text
     };
     const QList<Caso> casos = {
         {"cancelled", {"<cancelar>"}, false, nullptr, 1, {}},

@@ -4,9 +4,9 @@
 // that cannot be reached ends it at once, without a prompt.
 #include "tests/common/ArranqueFixture.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "common/startup/AperturaConexion.h"
 #include "common/startup/Arranque.h"
-#include "common/services/TfGENEINIC.h"
 #include "tests/fixtures/TestDb.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST_F(ClaveServidorTest, RefusedPasswordIsAskedForABoundedNumberOfTimes)
         const char* nombre;
         QStringList respuestas;
         bool ok;
-        QStringList tipos;   // the boxes shown, in order
+        QStringList tipos; // the boxes shown, in order
     };
     const QList<Caso> casos = {
         {"typed", {"buena"}, true, {"P"}},
@@ -138,7 +138,8 @@ TEST_F(ClaveServidorTest, UnreachableServerEndsTheStartWithoutAPrompt)
     EXPECT_FALSE(a.Ok);
     EXPECT_FALSE(a.Motivo.isEmpty());
     EXPECT_EQ(Tipos(), QStringList{QStringLiteral("E")});
-    EXPECT_EQ(MensajesMostrados().constLast(), QStringLiteral("E:¡Imposible iniciar la aplicación!. Motivo: ") + a.Motivo);
+    EXPECT_EQ(MensajesMostrados().constLast(),
+              QStringLiteral("E:¡Imposible iniciar la aplicación!. Motivo: ") + a.Motivo);
     EXPECT_TRUE(fw::ui::TMessageService::Instance().TerminacionSolicitada);
     EXPECT_FALSE(a.ServiciosComunes->DatabaseGeneral()->Connected());
 }

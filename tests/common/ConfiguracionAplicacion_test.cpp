@@ -49,11 +49,11 @@ TEST_F(ConfiguracionAplicacionTest, CommandLineSwitchesAndPositionalForm)
         {{}, "", "", "", ""},
         {{"U=ana", "T=eu", "I=OTRO.INI"}, "ana", "", "OTRO.INI", "eu"},
         {{"u=ana", "p=" + clave, "t=es"}, "ana", "Clave1", "", "es"},
-        {{"U=ana", "X", "U=luis"}, "luis", "", "", ""},         // the later one wins
+        {{"U=ana", "X", "U=luis"}, "luis", "", "", ""}, // the later one wins
         {{"U="}, "", "", "", ""},
-        {{"U= ana "}, " ana ", "", "", ""},                     // the value as written
-        {{"primero", "ana", clave}, "ana", "Clave1", "", ""},   // positional: second, third
-        {{"primero", "ana", "T=es"}, "", "", "", "es"},         // one switch ends the positional form
+        {{"U= ana "}, " ana ", "", "", ""}, // the value as written
+        {{"primero", "ana", clave}, "ana", "Clave1", "", ""}, // positional: second, third
+        {{"primero", "ana", "T=es"}, "", "", "", "es"}, // one switch ends the positional form
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
@@ -71,15 +71,15 @@ TEST_F(ConfiguracionAplicacionTest, CommandLineSwitchesAndPositionalForm)
 
 TEST_F(ConfiguracionAplicacionTest, AnIniNameWithAFolderIsRefused)
 {
-    for (const QString& nombre : {QStringLiteral("../RAVAVU.INI"), QStringLiteral("/etc/RAVAVU.INI"),
-                                  QStringLiteral("sub\\RAVAVU.INI"), QStringLiteral("C:RAVAVU.INI"),
-                                  QStringLiteral("..")}) {
+    for (const QString& nombre :
+         {QStringLiteral("../RAVAVU.INI"), QStringLiteral("/etc/RAVAVU.INI"), QStringLiteral("sub\\RAVAVU.INI"),
+          QStringLiteral("C:RAVAVU.INI"), QStringLiteral("..")}) {
         SCOPED_TRACE(nombre.toStdString());
         Inicializar({QStringLiteral("I=") + nombre});
         EXPECT_TRUE(ConfiguracionAplicacion().ArchivoINI.isEmpty());
         EXPECT_TRUE(ConfiguracionAplicacion().MotivoConfiguracionNoValida.endsWith(nombre));
     }
-    EXPECT_FALSE(QFile::exists(Ruta("RAVAVU.INI")));   // nothing was written anywhere
+    EXPECT_FALSE(QFile::exists(Ruta("RAVAVU.INI"))); // nothing was written anywhere
 }
 
 TEST_F(ConfiguracionAplicacionTest, ScramblerGroupsOfThreeDigitsAndItsInverse)
@@ -87,12 +87,12 @@ TEST_F(ConfiguracionAplicacionTest, ScramblerGroupsOfThreeDigitsAndItsInverse)
     // Character i goes with key letter i mod 6: "a" (97) with "o" (111).
     EXPECT_EQ(EncriptarTextoZRB(QStringLiteral("a")), QStringLiteral("014"));
     EXPECT_EQ(EncriptarTextoZRB(QStringLiteral("a"), QStringLiteral("HEX")), QStringLiteral("0E"));
-    EXPECT_EQ(EncriptarTextoZRB(QStringLiteral("aaaaaa")).right(3), QStringLiteral("007"));   // 97 ^ 'f'
+    EXPECT_EQ(EncriptarTextoZRB(QStringLiteral("aaaaaa")).right(3), QStringLiteral("007")); // 97 ^ 'f'
     const QString texto = QStringLiteral("Señor Ñúñez 1'2");
     EXPECT_EQ(DesencriptarTextoZRB(EncriptarTextoZRB(texto)), texto);
     EXPECT_EQ(DesencriptarTextoZRB(QString()), QString());
     EXPECT_EQ(DesencriptarTextoZRB(QStringLiteral("0140141")), QStringLiteral("a|"));
-    EXPECT_EQ(DesencriptarTextoZRB(QStringLiteral("x9z")), QString(QChar(u'o')));   // not a number: 0
+    EXPECT_EQ(DesencriptarTextoZRB(QStringLiteral("x9z")), QString(QChar(u'o'))); // not a number: 0
 }
 
 TEST_F(ConfiguracionAplicacionTest, WithoutIniFileEveryDefaultAndTheFirstRunKeys)
@@ -116,9 +116,10 @@ TEST_F(ConfiguracionAplicacionTest, WithoutIniFileEveryDefaultAndTheFirstRunKeys
     EXPECT_TRUE(c.ModalidadCoat);
     EXPECT_TRUE(c.DirectorioTemporalWindows.startsWith(QDir::tempPath() + QStringLiteral("/fornwix-")));
     EXPECT_EQ(c.ListaModalidadesInterfaz, QStringLiteral("Auto,Tabulada,Lateral,Clasica"));
-    EXPECT_EQ(c.DiagnosticosUsuario,
-              QStringLiteral("DiagnosticoConfiguracionRegistro=SI\r\nDiagnosticoComprobacionDLLs=SI\r\n"
-                             "DiagnosticoRealizacionBackupBD=SI\r\nDiagnosticoAgenteMSSQL=SI\r\nDiagnosticoPswMSSQL=SI"));
+    EXPECT_EQ(
+        c.DiagnosticosUsuario,
+        QStringLiteral("DiagnosticoConfiguracionRegistro=SI\r\nDiagnosticoComprobacionDLLs=SI\r\n"
+                       "DiagnosticoRealizacionBackupBD=SI\r\nDiagnosticoAgenteMSSQL=SI\r\nDiagnosticoPswMSSQL=SI"));
     // First run: this run is tabbed with the new theme, the file says
     // "Lateral" for the next one.
     EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Tabulada"));
@@ -138,51 +139,52 @@ TEST_F(ConfiguracionAplicacionTest, KeysOfTheFileEmptyValuesAndTheUsersOwnSectio
     ASSERT_FALSE(usuario.isEmpty());
     // Windows-1252 bytes, as older installations wrote the file; section
     // names match whatever their case.
-    const QString texto = QStringLiteral(
-        "[MICROSOFT SQL SERVER]\r\nCodigoUsuarioSQL=\r\nNivelAislamientoTransaccionesMSSQL=\r\n"
-        "AliasBaseDatosGeneral=GENERAL\r\n"
-        "[CONFIGURACIÓN]\r\nFormatoFechaSQL=dd/mm/yyyy\r\nRetardoGrabacionPDF=abc\r\nRegistroAccesoHorizonte=3\r\n"
-        "ModoAdministradorActivado=si\r\nRegistroAccesosActivado=SI\r\nVisualizacionPreviaActivada=NO\r\n"
-        "NivelCapturaIncidencias=\r\nMagnificacionAplicacion=150%\r\nDimensionesVentanaPrincipal=HD 1280x720\r\n"
-        "AnularModalidadCoat=NO\r\nPolicyRules=IgnoreTEdgeBrowser\r\n"
-        "[Configuración %1]\r\nAspectoAplicacion=evo+\r\nNotificaciones_v26_VuRA=Otra,Tema\r\n"
-        "MagnificacionAplicacion=\r\nDimensionesVentanaPrincipal=XGA 1024x768\r\nDiagnosticoPswMSSQL=NO\r\n")
-                              .arg(usuario);
+    const QString texto =
+        QStringLiteral(
+            "[MICROSOFT SQL SERVER]\r\nCodigoUsuarioSQL=\r\nNivelAislamientoTransaccionesMSSQL=\r\n"
+            "AliasBaseDatosGeneral=GENERAL\r\n"
+            "[CONFIGURACIÓN]\r\nFormatoFechaSQL=dd/mm/yyyy\r\nRetardoGrabacionPDF=abc\r\nRegistroAccesoHorizonte=3\r\n"
+            "ModoAdministradorActivado=si\r\nRegistroAccesosActivado=SI\r\nVisualizacionPreviaActivada=NO\r\n"
+            "NivelCapturaIncidencias=\r\nMagnificacionAplicacion=150%\r\nDimensionesVentanaPrincipal=HD 1280x720\r\n"
+            "AnularModalidadCoat=NO\r\nPolicyRules=IgnoreTEdgeBrowser\r\n"
+            "[Configuración %1]\r\nAspectoAplicacion=evo+\r\nNotificaciones_v26_VuRA=Otra,Tema\r\n"
+            "MagnificacionAplicacion=\r\nDimensionesVentanaPrincipal=XGA 1024x768\r\nDiagnosticoPswMSSQL=NO\r\n")
+            .arg(usuario);
     QByteArray bytes;
     ASSERT_TRUE(fw::CodificarWindows1252(texto, bytes));
     Escribir("RAVAVU.INI", bytes);
 
     Inicializar();
     const TConfiguracionAplicacion& c = ConfiguracionAplicacion();
-    EXPECT_EQ(c.CodigoUsuarioSQL, QStringLiteral("sa"));   // empty → default
+    EXPECT_EQ(c.CodigoUsuarioSQL, QStringLiteral("sa")); // empty → default
     EXPECT_EQ(c.NivelAislamientoTransaccionesMSSQL, QStringLiteral("READ UNCOMMITTED"));
     EXPECT_EQ(c.AliasBaseDatosGeneral, QStringLiteral("GENERAL"));
     EXPECT_EQ(c.FechaCeroSQL, QStringLiteral("30/12/1899 00:00:00"));
     EXPECT_EQ(c.RetardoGrabacionPDF, 5000);
     EXPECT_EQ(c.RegistroAccesoHorizonte, 3);
-    EXPECT_FALSE(c.ModoAdministradorActivado);   // only the exact "SI"
+    EXPECT_FALSE(c.ModoAdministradorActivado); // only the exact "SI"
     EXPECT_TRUE(c.RegistroAccesosActivado);
     EXPECT_FALSE(c.VisualizacionPreviaActivada);
-    EXPECT_EQ(c.NivelCapturaIncidencias, QString());   // no empty → default for this key
+    EXPECT_EQ(c.NivelCapturaIncidencias, QString()); // no empty → default for this key
     EXPECT_EQ(c.PolicyRules, QStringLiteral("IgnoreTEdgeBrowser"));
-    EXPECT_EQ(c.AspectoAplicacion, TemaPorDefecto);    // "evo+", and the user was told of the theme
-    EXPECT_EQ(c.MagnificacionAplicacion, QStringLiteral("150%"));   // empty in the user's section
+    EXPECT_EQ(c.AspectoAplicacion, TemaPorDefecto); // "evo+", and the user was told of the theme
+    EXPECT_EQ(c.MagnificacionAplicacion, QStringLiteral("150%")); // empty in the user's section
     EXPECT_EQ(c.DimensionesVentanaPrincipal, QStringLiteral("XGA 1024x768"));
     EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Tabulada"));
     EXPECT_TRUE(c.DiagnosticosUsuario.endsWith(QStringLiteral("DiagnosticoPswMSSQL=NO")));
-    EXPECT_EQ(Leer("RAVAVU.INI"), bytes);   // no first-run write: the file stays as it was
+    EXPECT_EQ(Leer("RAVAVU.INI"), bytes); // no first-run write: the file stays as it was
 }
 
 TEST_F(ConfiguracionAplicacionTest, AnUnreadableFileKeepsTheInitialValuesWarnsAndBarsTheStart)
 {
-    ASSERT_TRUE(QDir().mkdir(Ruta("RAVAVU.INI")));   // there, but no file to read
+    ASSERT_TRUE(QDir().mkdir(Ruta("RAVAVU.INI"))); // there, but no file to read
     Inicializar();
     const TConfiguracionAplicacion& c = ConfiguracionAplicacion();
-    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("A:No ha sido posible leer los parámetros del archivo ")
-                                               + Ruta("RAVAVU.INI")
-                                               + QStringLiteral(". Se utilizarán los parámetros por defecto.")});
+    EXPECT_EQ(MensajesMostrados(),
+              QStringList{QStringLiteral("A:No ha sido posible leer los parámetros del archivo ") + Ruta("RAVAVU.INI")
+                          + QStringLiteral(". Se utilizarán los parámetros por defecto.")});
     EXPECT_EQ(c.NivelAislamientoTransaccionesMSSQL, QStringLiteral("READ UNCOMMITTED"));
-    EXPECT_EQ(c.CodigoUsuarioSQL, QString());   // not read: no default applied
+    EXPECT_EQ(c.CodigoUsuarioSQL, QString()); // not read: no default applied
     EXPECT_FALSE(c.VisualizacionPreviaActivada);
     EXPECT_FALSE(c.MotivoConfiguracionNoValida.isEmpty());
 }
@@ -214,17 +216,19 @@ TEST_F(ConfiguracionAplicacionTest, EngineChoiceFromTheIniFile)
         {"", fw::db::TDbEngine::SQLite, Ruta("datos"), "", "", "", 0, true},
         {"MotorBaseDatos=SQLite\r\nDirectorioDatos=/srv/fornwix/datos\r\n", fw::db::TDbEngine::SQLite,
          "/srv/fornwix/datos", "", "", "", 0, true},
-        {"MotorBaseDatos=PostgreSQL\r\nClaveUsuarioSQL=101102103\r\n", fw::db::TDbEngine::PostgreSQL, "",
-         "localhost", "fornwix", "", 5432, true},
+        {"MotorBaseDatos=PostgreSQL\r\nClaveUsuarioSQL=101102103\r\n", fw::db::TDbEngine::PostgreSQL, "", "localhost",
+         "fornwix", "", 5432, true},
         {"MotorBaseDatos=postgresql\r\nServidorPostgreSQL=/run/pg\r\nPuertoPostgreSQL=5433\r\n"
          "BaseDatosPostgreSQL=erp\r\nUsuarioPostgreSQL=ana\r\n",
          fw::db::TDbEngine::PostgreSQL, "", "/run/pg", "erp", "ana", 5433, true},
         {"MotorBaseDatos=Oracle\r\n", fw::db::TDbEngine::SQLite, "", "", "", "", 0, false},
-        {"MotorBaseDatos=PostgreSQL\r\nPuertoPostgreSQL=cinco\r\n", fw::db::TDbEngine::SQLite, "", "", "", "", 0, false},
+        {"MotorBaseDatos=PostgreSQL\r\nPuertoPostgreSQL=cinco\r\n", fw::db::TDbEngine::SQLite, "", "", "", "", 0,
+         false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.seccion.toStdString());
-        Escribir("RAVAVU.INI", "[Microsoft SQL Server]\r\n" + caso.seccion + "[Configuración]\r\nAnularModalidadCoat=NO\r\n");
+        Escribir("RAVAVU.INI",
+                 "[Microsoft SQL Server]\r\n" + caso.seccion + "[Configuración]\r\nAnularModalidadCoat=NO\r\n");
         Inicializar();
         const TConfiguracionAplicacion& c = ConfiguracionAplicacion();
         EXPECT_EQ(c.MotivoConfiguracionNoValida.isEmpty(), caso.valida) << c.MotivoConfiguracionNoValida.toStdString();
@@ -242,7 +246,7 @@ TEST_F(ConfiguracionAplicacionTest, EngineChoiceFromTheIniFile)
             EXPECT_EQ(r.Servidor.Port, caso.puerto);
             EXPECT_EQ(r.Servidor.ServerDatabase, caso.base);
             EXPECT_EQ(r.Servidor.UserName, caso.usuario);
-            EXPECT_EQ(r.Servidor.Password, QStringLiteral("delEntorno"));   // never the INI's
+            EXPECT_EQ(r.Servidor.Password, QStringLiteral("delEntorno")); // never the INI's
         }
     }
 }
@@ -258,7 +262,7 @@ TEST_F(ConfiguracionAplicacionTest, ServerPasswordFromAPrivateKeyFileOnly)
     ASSERT_TRUE(archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(ClaveServidorAplicacion(), QStringLiteral("s3creta"));
     ASSERT_TRUE(archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
-    EXPECT_EQ(ClaveServidorAplicacion(), QString());   // readable by others: not used
+    EXPECT_EQ(ClaveServidorAplicacion(), QString()); // readable by others: not used
 }
 
 TEST_F(ConfiguracionAplicacionTest, ParametersForAStartedProgramCarryNoPassword)

@@ -1,12 +1,12 @@
 // The selection, record and text dialogs of the common services, driven
 // headless through their responders: each test acts on the shown dialog as
 // the user would (selects items, types, presses buttons and menu items).
-#include "common/services/PuertaPantallasComunes.h"
 #include "common/dialogs/TfGENEBOPC.h"
-#include "common/services/TfGENEINIC.h"
 #include "common/dialogs/TfGENESELE.h"
 #include "common/dialogs/TfGENETEXT.h"
 #include "common/dialogs/TfGENEXLIS.h"
+#include "common/services/PuertaPantallasComunes.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/common/GENEINICFixture.h"
@@ -104,14 +104,14 @@ struct CasoSeleccion {
 TEST_F(Dialogos, SeleccionOpcionesMarcasOrdenYResultado)
 {
     const QList<CasoSeleccion> casos = {
-            {"ordenada con la marca en su sitio", "Opciones=Ordenada", "B\r\n*A\r\nC", true, {"A", "B", "C"}, "A"},
-            {"una sola: queda la última marca", "Modo=Normal", "*X\r\nY\r\n*Z", true, {"X", "Y", "Z"}, "Z"},
-            {"múltiple: todas las marcas", "Modo=Multiple", "*X\r\nY\r\n*Z\r\n", true, {"X", "Y", "Z"}, "X\r\nZ"},
-            {"solo cae el primer asterisco", "", "x*y*", true, {"xy*"}, "xy*"},
-            {"aceptar sin nada", "Modo=Multiple", "X\r\nY", true, {"X", "Y"}, ""},
-            {"cancelar", "Modo=Multiple", "*X", false, {"X"}, ""},
-            {"cancelar con AccionCancelarON", "Opciones=AccionCancelarON", "*X", false, {"X"}, "Cancelar"},
-            {"aceptar con AccionCancelarON", "Opciones=AccionCancelarON", "X", true, {"X"}, ""},
+        {"ordenada con la marca en su sitio", "Opciones=Ordenada", "B\r\n*A\r\nC", true, {"A", "B", "C"}, "A"},
+        {"una sola: queda la última marca", "Modo=Normal", "*X\r\nY\r\n*Z", true, {"X", "Y", "Z"}, "Z"},
+        {"múltiple: todas las marcas", "Modo=Multiple", "*X\r\nY\r\n*Z\r\n", true, {"X", "Y", "Z"}, "X\r\nZ"},
+        {"solo cae el primer asterisco", "", "x*y*", true, {"xy*"}, "xy*"},
+        {"aceptar sin nada", "Modo=Multiple", "X\r\nY", true, {"X", "Y"}, ""},
+        {"cancelar", "Modo=Multiple", "*X", false, {"X"}, ""},
+        {"cancelar con AccionCancelarON", "Opciones=AccionCancelarON", "*X", false, {"X"}, "Cancelar"},
+        {"aceptar con AccionCancelarON", "Opciones=AccionCancelarON", "X", true, {"X"}, ""},
     };
     for (const CasoSeleccion& caso : casos) {
         SCOPED_TRACE(caso.Nombre);
@@ -161,7 +161,7 @@ TEST_F(Dialogos, SeleccionOpcionesPresentacion)
     EXPECT_EQ(descripcion, "Elija una");
     EXPECT_FALSE(menu);
     EXPECT_FALSE(negrita);
-    EXPECT_FALSE(multiple);   // the words of Modo keep their case
+    EXPECT_FALSE(multiple); // the words of Modo keep their case
 }
 
 TEST_F(Dialogos, SeleccionOpcionesMenuYSeleccionInicial)
@@ -180,7 +180,7 @@ TEST_F(Dialogos, SeleccionOpcionesMenuYSeleccionInicial)
         menu("DeseleccionarTodo");
         EXPECT_TRUE(Seleccionados(d.ListBox1).isEmpty());
         d.SeleccionarItem(2, true);
-        d.ListBox1DblClick(d.ListBox1);   // a double click accepts
+        d.ListBox1DblClick(d.ListBox1); // a double click accepts
         return 0;
     });
     EXPECT_EQ(inic->SeleccionOpciones("Modo=Multiple", "A\r\n*B\r\nC\r\n*D"), "C");
@@ -204,7 +204,7 @@ TEST_F(Dialogos, SeleccionOpcionesGeometriaGuardada)
     TfGENESELE::SetResponder([&](TfGENESELE& d) {
         tamano = d.size();
         centro = d.frameGeometry().center();
-        d.move(120, 80);   // the user moves the dialog
+        d.move(120, 80); // the user moves the dialog
         d.pbAceptar->click();
         return 0;
     });
@@ -282,7 +282,7 @@ TEST_F(Dialogos, IntercambiarListasMoverUnoYTodos)
     TfGENEXLIS::SetResponder([&](TfGENEXLIS& d) {
         pista = d.pb_AListaB->toolTip();
         // "P" is already in B: it leaves A and stays once in B.
-        d.ListaA->item(1)->setSelected(true);   // P
+        d.ListaA->item(1)->setSelected(true); // P
         d.pb_AListaB->click();
         tras1 = Elementos(d.ListaA);
         tras1B = Elementos(d.ListaB);
@@ -300,9 +300,9 @@ TEST_F(Dialogos, IntercambiarListasMoverUnoYTodos)
     EXPECT_EQ(pista, "Pasar los elementos seleccionados en la lista Disponibles a la lista Favoritos");
     EXPECT_EQ(tras1, QStringList({"M", "q"}));
     EXPECT_EQ(tras1B, QStringList({"P", "Z"}));
-    EXPECT_TRUE(seleccion1.isEmpty());   // nothing was added
+    EXPECT_TRUE(seleccion1.isEmpty()); // nothing was added
     EXPECT_TRUE(tras2.isEmpty());
-    EXPECT_EQ(tras2B, QStringList({"M", "P", "P", "q", "Z"}));   // sorted without regard to case
+    EXPECT_EQ(tras2B, QStringList({"M", "P", "P", "q", "Z"})); // sorted without regard to case
     EXPECT_EQ(a, "");
     EXPECT_EQ(b, "M\r\nP\r\nP\r\nq\r\nZ\r\n");
 }
@@ -311,12 +311,12 @@ TEST_F(Dialogos, IntercambiarListasSeleccionSiguienteYCancelar)
 {
     QStringList a1, b1, sel1, a2, sel2;
     TfGENEXLIS::SetResponder([&](TfGENEXLIS& d) {
-        d.ListaA->item(1)->setSelected(true);   // b
+        d.ListaA->item(1)->setSelected(true); // b
         d.pb_AListaB->click();
         a1 = Elementos(d.ListaA);
         b1 = Elementos(d.ListaB);
         sel1 = Seleccionados(d.ListaA);
-        d.pb_AListaB->click();   // c, the one selected now; past the end the last is selected
+        d.pb_AListaB->click(); // c, the one selected now; past the end the last is selected
         a2 = Elementos(d.ListaA);
         sel2 = Seleccionados(d.ListaA);
         d.pb_AListaATodo->click();
@@ -330,7 +330,7 @@ TEST_F(Dialogos, IntercambiarListasSeleccionSiguienteYCancelar)
     EXPECT_EQ(sel1, QStringList({"c"}));
     EXPECT_EQ(a2, QStringList({"a"}));
     EXPECT_EQ(sel2, QStringList({"a"}));
-    EXPECT_EQ(a, "c\r\na\r\nb");   // cancelled: both as given
+    EXPECT_EQ(a, "c\r\na\r\nb"); // cancelled: both as given
     EXPECT_EQ(b, "");
 }
 
@@ -350,7 +350,7 @@ TEST_F(Dialogos, IntercambiarListasTamano)
     inic->IntercambiarListas("Titulo=Favoritos\r\nFormato=480,no", a, b);
     EXPECT_EQ(tamano, QSize(480, TfGENEXLIS::AltoPorDefecto));
     EXPECT_EQ(titulo, "Favoritos");
-    inic->IntercambiarListas("", a, b);   // the last call's width stays
+    inic->IntercambiarListas("", a, b); // the last call's width stays
     EXPECT_EQ(tamano.width(), 480);
 }
 
@@ -363,13 +363,13 @@ TEST_F(Dialogos, BuscarYSeleccionarOpcionFiltra)
         QStringList Quedan;
     };
     const QList<CasoBusqueda> casos = {
-            {"", {"Almacén", "ÑAME", "Salmón", "Zapato"}},
-            {"alm", {"Almacén", "Salmón"}},
-            {"ALM", {"Almacén", "Salmón"}},
-            {"ñ", {}},   // only A to Z are compared without regard to case
-            {"Ñ", {"ÑAME"}},
-            {"món", {"Salmón"}},
-            {"MÓN", {}},
+        {"", {"Almacén", "ÑAME", "Salmón", "Zapato"}},
+        {"alm", {"Almacén", "Salmón"}},
+        {"ALM", {"Almacén", "Salmón"}},
+        {"ñ", {}}, // only A to Z are compared without regard to case
+        {"Ñ", {"ÑAME"}},
+        {"món", {"Salmón"}},
+        {"MÓN", {}},
     };
     QList<QStringList> vistos;
     TfGENEBOPC::SetResponder([&](TfGENEBOPC& d) {
@@ -395,7 +395,7 @@ TEST_F(Dialogos, BuscarYSeleccionarOpcionElige)
         tamano = d.size();
         d.EditBuscar->setText("ap");
         int tecla = Qt::Key_Down;
-        d.EditBuscarKeyDown(tecla, Qt::NoModifier);   // down: into the list, on its first item
+        d.EditBuscarKeyDown(tecla, Qt::NoModifier); // down: into the list, on its first item
         EXPECT_EQ(tecla, 0);
         tecla = Qt::Key_Return;
         d.ListaOpcionesKeyDown(tecla, Qt::NoModifier);
@@ -446,8 +446,7 @@ TEST_F(Dialogos, MantenimientoRegistroHorasYResultado)
         return 0;
     });
     const QString r = inic->MantenimientoRegistro(
-            "Titulo=Entrada de Datos\r\nDefinicionCampos=HoraInicio,ftDateTime;Descripcion,ftString",
-            "14:30\r\nPendiente");
+        "Titulo=Entrada de Datos\r\nDefinicionCampos=HoraInicio,ftDateTime;Descripcion,ftString", "14:30\r\nPendiente");
     EXPECT_EQ(caption, "Entrada de Datos");
     EXPECT_EQ(titulos, QStringList({"Campo", "Valor"}));
     EXPECT_EQ(valores, QStringList({"14:30:00", "Pendiente"}));
@@ -455,7 +454,7 @@ TEST_F(Dialogos, MantenimientoRegistroHorasYResultado)
 
     escrito.clear();
     const QString r2 = inic->MantenimientoRegistro("DefinicionCampos=HoraInicio,ftDateTime;HoraFin,ftDateTime", "no");
-    EXPECT_EQ(valores, QStringList({"00:00:00", "00:00:00"}));   // an empty or unreadable value is the time of 0
+    EXPECT_EQ(valores, QStringList({"00:00:00", "00:00:00"})); // an empty or unreadable value is the time of 0
     EXPECT_EQ(r2, "HoraInicio=00:00:00\r\nHoraFin=00:00:00\r\n");
 }
 
@@ -491,18 +490,17 @@ TEST_F(Dialogos, MantenimientoRegistroValoresPermitidosYNombres)
         nombres = ColumnaVisor(v, 0);
         QTableWidget* g = RejillaVisor(v);
         auto* grabar = v.findChild<QPushButton*>("pbGrabar");
-        grabar->click();   // "Otro" is not allowed: the viewer stays open
+        grabar->click(); // "Otro" is not allowed: the viewer stays open
         ++intentos;
         EXPECT_TRUE(v.isVisible());
         g->setCurrentCell(0, 1);
-        qobject_cast<fw::ui::TForm*>(&v)->PulsarTecla(Qt::Key_F2);   // the pick list of the allowed values
+        qobject_cast<fw::ui::TForm*>(&v)->PulsarTecla(Qt::Key_F2); // the pick list of the allowed values
         grabar->click();
         ++intentos;
         return 0;
     });
     const QString r = inic->MantenimientoRegistro(
-            "Opciones=RespetarNombresCampos\r\nDefinicionCampos=EstadoOrden,ftString,,,,Abierto/Cerrado/Anulado",
-            "Otro");
+        "Opciones=RespetarNombresCampos\r\nDefinicionCampos=EstadoOrden,ftString,,,,Abierto/Cerrado/Anulado", "Otro");
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(nombres, QStringList({"EstadoOrden"}));
     EXPECT_EQ(eleccionTitulo, "Selección de Estado Orden");
@@ -612,19 +610,19 @@ TEST_F(DialogosConDatos, LosValoresDeTablaDebenExistir)
         auto* grabar = v.findChild<QPushButton*>("pbGrabar");
         grabar->click();
         primerosAvisos = Vistos();
-        series << g->item(1, 1)->text();   // the trailing comma of a multiple choice goes
+        series << g->item(1, 1)->text(); // the trailing comma of a multiple choice goes
         EXPECT_TRUE(v.isVisible());
         g->item(0, 1)->setText("2");
         g->item(1, 1)->setText("1,2,");
         grabar->click();
         return 0;
     });
-    const QString r = inic->MantenimientoRegistro(
-            "DefinicionCampos=Serie,ftInteger,,,SERIE;Series,ftString,,,SERIE,,Multiseleccion;"
-            "Libre,ftString,,,SERIE,,NoValidar;Vacia,ftString,,,SERIE",
-            "3\r\n1,9,\r\nabc");
-    EXPECT_EQ(primerosAvisos, QStringList({"¡No existe el valor para el campo Serie!",
-                                           "¡No existe el valor para el campo Series!"}));
+    const QString r =
+        inic->MantenimientoRegistro("DefinicionCampos=Serie,ftInteger,,,SERIE;Series,ftString,,,SERIE,,Multiseleccion;"
+                                    "Libre,ftString,,,SERIE,,NoValidar;Vacia,ftString,,,SERIE",
+                                    "3\r\n1,9,\r\nabc");
+    EXPECT_EQ(primerosAvisos,
+              QStringList({"¡No existe el valor para el campo Serie!", "¡No existe el valor para el campo Series!"}));
     EXPECT_EQ(series, QStringList({"1,9"}));
     EXPECT_EQ(r, "Serie=2\r\nSeries=1,2\r\nLibre=abc\r\nVacia=\r\n");
 }
@@ -643,7 +641,7 @@ TEST_F(DialogosConDatos, ElModuloDeDatosUsaLosDialogosRegistrados)
         return 0;
     });
     EXPECT_TRUE(modulo->MantenerRegistroSinTabla("SERIE", "5", "Descripcion", "", "", ""));
-    EXPECT_EQ(editables, QList<bool>({false, true}));   // the key stays as given
+    EXPECT_EQ(editables, QList<bool>({false, true})); // the key stays as given
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Descripcion FROM SERIE WHERE Codigo = 5"), "Quinta");
 
     // A text template is filled in through the record editor.
@@ -661,7 +659,7 @@ TEST_F(DialogosConDatos, ElModuloDeDatosUsaLosDialogosRegistrados)
     });
     EXPECT_EQ(modulo->GetTextoFromTEXTO("CARTA"), "NombreCliente: ACME\r\n");
     EXPECT_EQ(titulo, "Carta de aviso");
-    EXPECT_EQ(nombres, QStringList({"NombreCliente"}));   // shown as written
+    EXPECT_EQ(nombres, QStringList({"NombreCliente"})); // shown as written
 }
 
 } // namespace dialogosTest

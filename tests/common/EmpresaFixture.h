@@ -13,7 +13,7 @@
 
 class EmpresaTest : public GENEINICTest {
 protected:
-    explicit EmpresaTest(int Empresa = 2) : empresa(Empresa) {}
+    explicit EmpresaTest(int Empresa = 2) : empresa(Empresa) { }
 
     void SetUp() override
     {
@@ -35,8 +35,8 @@ protected:
     // A statement that changes rows of the company; it must succeed.
     void Sql(const QString& Sentencia, const QVariantList& Valores = {})
     {
-        const QString r = modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"),
-                                                                QString(), Valores);
+        const QString r =
+            modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
         ASSERT_EQ(r, QString()) << Sentencia.toStdString();
     }
     // The rows of a query on the company as the central data module gives

@@ -2,8 +2,8 @@
 // A common-services object on a fresh server of the engine of the run, with
 // the installation's structure files and silent messages.
 #include "common/services/TfGENEINIC.h"
-#include "helpers/BasesDatos.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
 

@@ -118,10 +118,10 @@ TEST_F(GestionExcepcionesTest, AKeyViolationOfAPostIsToldAsTheRecordExisting)
     TZRBTable& t = Tabla();
     Agregar(t, "A");
     ASSERT_TRUE(Grabar(t));
-    Agregar(t, "a");   // keys compare without regard to case on both engines
+    Agregar(t, "a"); // keys compare without regard to case on both engines
     GrabarRechazado(t, fw::db::TDbErrorClass::KeyViolation);
     EXPECT_EQ(Mensajes(), "\r\n" + kYaExiste);
-    EXPECT_EQ(t.State(), fw::dataset::TDataSetState::dsInsert);   // the row stays for the user to mend
+    EXPECT_EQ(t.State(), fw::dataset::TDataSetState::dsInsert); // the row stays for the user to mend
     t.Cancel();
 }
 
@@ -159,7 +159,7 @@ TEST_F(GestionExcepcionesTest, AnAbortShowsNothingAndRecordsNothing)
     EXPECT_FALSE(Grabar(t));
     EXPECT_TRUE(Mensajes().isEmpty());
     EXPECT_TRUE(TMessageService::Instance().Shown.isEmpty());
-    EXPECT_FALSE(Existe("GENERAL", "INCAPLIC"));   // not even the incident table was needed
+    EXPECT_FALSE(Existe("GENERAL", "INCAPLIC")); // not even the incident table was needed
     t.Cancel();
 }
 
@@ -189,8 +189,8 @@ TEST_F(GestionExcepcionesTest, ExceptionsAreClassifiedByTheirClass)
          "¡El valor introducido supera el tamaño o el rango permitido del campo!", "Advertencia"},
         {motor(fw::db::TDbErrorClass::ConstraintOther), "Key violation PRIMARY KEY Table does not exist",
          "Advertencia"},
-        {de(fw::dataset::TDataSetError("El campo Codigo debe tener un valor")),
-         "El campo Codigo debe tener un valor", "Advertencia"},
+        {de(fw::dataset::TDataSetError("El campo Codigo debe tener un valor")), "El campo Codigo debe tener un valor",
+         "Advertencia"},
         {de(std::runtime_error("Sin papel en la impresora")), "Sin papel en la impresora", "Advertencia"},
         {de(std::out_of_range("vector")), kIndeterminado, "Error"},
         {de(std::bad_alloc()),
@@ -238,7 +238,7 @@ protected:
 
 TEST_F(TransaccionesCierreTest, ATransactionLeftOpenIsRolledBackAtClose)
 {
-    EXPECT_TRUE(inic->CheckHayTransaccionActivaNOK());   // nothing open
+    EXPECT_TRUE(inic->CheckHayTransaccionActivaNOK()); // nothing open
     ASSERT_TRUE(inic->IniciarTransaccion());
     ASSERT_TRUE(Insertar("A"));
     // The process ends without finishing its transaction.

@@ -6,9 +6,9 @@
 // answers the test gives ahead.
 #include "common/RegistroComun.h"
 #include "common/masters/TfMaestroEstandar.h"
-#include "data/TZRBTable.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TForm.h"
 #include "tests/common/EmpresaFixture.h"
@@ -60,8 +60,8 @@ protected:
     void Usuario(const QString& Codigo, const QString& NoAccesibles = QString())
     {
         if (!this->Existe(QStringLiteral("GENERAL"), QStringLiteral("USUARIO")))
-            ASSERT_TRUE(
-                this->inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0));
+            ASSERT_TRUE(this->inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"),
+                                                    QString(), 0));
         ASSERT_EQ(this->modulo->EjecutarSentenciaSQLParametros(
                       QStringLiteral("INSERT INTO USUARIO (Codigo, Nombre, ProgramasNoAccesibles) VALUES (?, ?, ?)"),
                       QStringLiteral("DatabaseGeneral"), QString(), {Codigo, Codigo, NoAccesibles}),
@@ -112,7 +112,7 @@ protected:
 // registered with the launcher on company 1.
 class MaestrosComunesTest : public ProgramasEnAreaTest<EmpresaTest> {
 protected:
-    MaestrosComunesTest() : ProgramasEnAreaTest(1) {}
+    MaestrosComunesTest() : ProgramasEnAreaTest(1) { }
 
     void SetUp() override
     {

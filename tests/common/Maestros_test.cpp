@@ -38,7 +38,7 @@ using fw::dataset::TDataSetState;
 // the caption and field it was opened on.
 class TVisorMemoMaestros : public IServiciosBusqueda {
 public:
-    explicit TVisorMemoMaestros(QString& Visto) : visto_(Visto) {}
+    explicit TVisorMemoMaestros(QString& Visto) : visto_(Visto) { }
     std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString& Titulo,
                                                        const QString& Campo) override
     {
@@ -139,11 +139,16 @@ TEST_F(MaestrosTest, NavigatorAndFichaMenuCarryTheirNamesHintsShortcutsAndHandle
         const char* Boton;
         const char* Pista;
     } botones[] = {
-        {"pbConforme", "Aceptar y grabar los datos actuales"}, {"pbCancelar", "Cancelar la edicion sin grabar"},
-        {"pbPrimero", "Ir al primer registro"}, {"pbAnterior", "Ir al registro anterior"},
-        {"pbSiguiente", "Ir al registro siguiente"}, {"pbUltimo", "Ir al ultimo registro"},
-        {"pbRefrescar", "Refrescar todas las tablas"}, {"pbEliminar", "Eliminar el registro actual"},
-        {"pbAgregar", "Agregar registros"}, {"pbSalir", "Salir"},
+        {"pbConforme", "Aceptar y grabar los datos actuales"},
+        {"pbCancelar", "Cancelar la edicion sin grabar"},
+        {"pbPrimero", "Ir al primer registro"},
+        {"pbAnterior", "Ir al registro anterior"},
+        {"pbSiguiente", "Ir al registro siguiente"},
+        {"pbUltimo", "Ir al ultimo registro"},
+        {"pbRefrescar", "Refrescar todas las tablas"},
+        {"pbEliminar", "Eliminar el registro actual"},
+        {"pbAgregar", "Agregar registros"},
+        {"pbSalir", "Salir"},
     };
     auto* navegador = form->Componente<QWidget>(QStringLiteral("PanelNavegador"));
     ASSERT_TRUE(navegador);
@@ -162,9 +167,9 @@ TEST_F(MaestrosTest, NavigatorAndFichaMenuCarryTheirNamesHintsShortcutsAndHandle
     // The designed items, after those the common set-up puts in front.
     QStringList items;
     for (QAction* a : ficha->actions())
-        items << (a->isSeparator() ? QStringLiteral("-")
-                                   : a->objectName() + u'|' + a->text() + u'|' + a->shortcut().toString()
-                                         + u'|' + a->statusTip());
+        items << (a->isSeparator()
+                      ? QStringLiteral("-")
+                      : a->objectName() + u'|' + a->text() + u'|' + a->shortcut().toString() + u'|' + a->statusTip());
     while (!items.isEmpty() && !items.first().startsWith(QLatin1String("IralPaneldeControl1")))
         items.removeFirst();
     EXPECT_EQ(items, (QStringList{
@@ -186,9 +191,9 @@ TEST_F(MaestrosTest, NavigatorAndFichaMenuCarryTheirNamesHintsShortcutsAndHandle
                          "Cerrar1|C&errar||Abandonar esta pantalla",
                      }));
     // The handlers the common services call by name are published.
-    for (const char* h : {"AgregarClick", "Eliminar1Click", "Buscar1Click", "FiltrarRegistros1Click",
-                          "pbCancelarClick", "DocumentacionElectronica1Click", "BuscarDatosDBEdit", "GrabarDatos",
-                          "pbConformeClick", "EliminacionMultiple1Click", "ValidacionWinControl"})
+    for (const char* h : {"AgregarClick", "Eliminar1Click", "Buscar1Click", "FiltrarRegistros1Click", "pbCancelarClick",
+                          "DocumentacionElectronica1Click", "BuscarDatosDBEdit", "GrabarDatos", "pbConformeClick",
+                          "EliminacionMultiple1Click", "ValidacionWinControl"})
         EXPECT_TRUE(fw::ui::ExisteMetodo(form, QLatin1String(h))) << h;
 
     // Browsing: nothing to save or cancel; while editing, nothing else.
@@ -449,8 +454,11 @@ TEST_F(MaestrosTest, GridKeysAreCheckedForRangeAndDuplicatesOnLeavingTheColumn)
         int Codigo;
         const char* Aviso;
     } casos[] = {
-        {0, "A:¡ El valor debe estar entre 1 y 9999 !"}, {10000, "A:¡ El valor debe estar entre 1 y 9999 !"},
-        {5, "A:¡ Ya existe el registro !"}, {1, nullptr}, {9999, nullptr},
+        {0, "A:¡ El valor debe estar entre 1 y 9999 !"},
+        {10000, "A:¡ El valor debe estar entre 1 y 9999 !"},
+        {5, "A:¡ Ya existe el registro !"},
+        {1, nullptr},
+        {9999, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Codigo);
@@ -462,7 +470,7 @@ TEST_F(MaestrosTest, GridKeysAreCheckedForRangeAndDuplicatesOnLeavingTheColumn)
         QCoreApplication::processEvents();
         if (c.Aviso) {
             EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Aviso)});
-            EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);   // the user stays in the key
+            EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0); // the user stays in the key
         } else {
             EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
             EXPECT_EQ(form->DBGrid1->currentIndex().column(), 1);
@@ -501,8 +509,8 @@ TEST_F(MaestrosTest, IntegerKeysAreCheckedUpToNineHundredNinetyNineMillion)
         Tecla(form, Qt::Key_F5);
         form->Table1->FieldByName("Codigo")->SetAsInteger(c.Codigo);
         Celda(form, 1);
-        EXPECT_EQ(Mostrados(), c.Aceptado ? QStringList{}
-                                          : QStringList{"A:¡ El valor debe estar entre 1 y 999999999 !"});
+        EXPECT_EQ(Mostrados(),
+                  c.Aceptado ? QStringList{} : QStringList{"A:¡ El valor debe estar entre 1 y 999999999 !"});
         Tecla(form, Qt::Key_Escape);
     }
 }

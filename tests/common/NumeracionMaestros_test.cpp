@@ -17,7 +17,7 @@ namespace {
 
 using fw::dataset::TDataSetState;
 
-class NumeracionMaestrosTest : public MaestrosComunesTest {};
+class NumeracionMaestrosTest : public MaestrosComunesTest { };
 
 // How the user leaves the typed row; true when the form is gone after it.
 struct TSalidaFila {
@@ -41,7 +41,7 @@ TEST_F(NumeracionMaestrosTest, ANewRowWhoseNumberWasTakenIsSavedUnderTheNextFree
          }},
         {"closing the form",
          [](TfCCOMOPER* F) {
-             Responder({"NO"});   // the pending row is not to be cancelled
+             Responder({"NO"}); // the pending row is not to be cancelled
              return F->Cerrar();
          }},
     };
@@ -64,8 +64,9 @@ TEST_F(NumeracionMaestrosTest, ANewRowWhoseNumberWasTakenIsSavedUnderTheNextFree
         Procesar();
 
         for (const QString& m : Mostrados())
-            EXPECT_TRUE(m.startsWith(QLatin1String("C:"))
-                        || (m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("reasignado con el número 3"))))
+            EXPECT_TRUE(
+                m.startsWith(QLatin1String("C:"))
+                || (m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("reasignado con el número 3"))))
                 << m.toStdString();
         EXPECT_EQ(Consulta("SELECT Nombre FROM OPERARIO WHERE Codigo = ?", {3}), "Ana");
         EXPECT_EQ(Consulta("SELECT Nombre FROM OPERARIO WHERE Codigo = ?", {1}), "De otro usuario");

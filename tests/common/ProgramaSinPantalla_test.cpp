@@ -11,11 +11,11 @@ namespace {
 
 struct TCasoSinPantalla {
     const char* Nombre;
-    const char* Plataforma;   // empty: no QT_QPA_PLATFORM
-    const char* Texto;        // what the user reads
+    const char* Plataforma; // empty: no QT_QPA_PLATFORM
+    const char* Texto; // what the user reads
 };
 
-class ProgramaSinPantalla : public ::testing::TestWithParam<TCasoSinPantalla> {};
+class ProgramaSinPantalla : public ::testing::TestWithParam<TCasoSinPantalla> { };
 
 TEST_P(ProgramaSinPantalla, DiceElMotivoYTerminaConError)
 {

@@ -22,7 +22,7 @@ struct CasoPieza {
     const char* Esperado;
 };
 
-class PiezaTextoTest : public ::testing::TestWithParam<CasoPieza> {};
+class PiezaTextoTest : public ::testing::TestWithParam<CasoPieza> { };
 
 TEST_P(PiezaTextoTest, CutsAtEverySeparatorCountingEmptyPieces)
 {
@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, PiezaTextoTest,
                          ::testing::Values(CasoPieza{1, "a|b|c", "", "b"}, CasoPieza{3, "a|b|c", "", ""},
                                            CasoPieza{1, "a,,c", ",", ""}, CasoPieza{2, "a,,c", ",", "c"},
                                            CasoPieza{0, "uno<->dos", "<->", "uno"},
-                                           CasoPieza{1, "uno<->dos", "<->", "dos"},
-                                           CasoPieza{0, "", "", ""}, CasoPieza{-1, "a|b", "", ""}));
+                                           CasoPieza{1, "uno<->dos", "<->", "dos"}, CasoPieza{0, "", "", ""},
+                                           CasoPieza{-1, "a|b", "", ""}));
 
 TEST(RutinasListasTest, DataOfALineIsAPieceOfThatLine)
 {
@@ -45,7 +45,7 @@ TEST(RutinasListasTest, DataOfALineIsAPieceOfThatLine)
     QString r = "previo";
     ExtraerDatoLista(lista, 1, 2, ";", r);
     EXPECT_EQ(r, "y");
-    ExtraerDatoLista(lista, 0, 1, "", r);   // "|" by default: the whole line is piece 0
+    ExtraerDatoLista(lista, 0, 1, "", r); // "|" by default: the whole line is piece 0
     EXPECT_EQ(r, "");
     ExtraerDatoLista(lista, 5, 0, ";", r);
     EXPECT_EQ(r, "");
@@ -121,8 +121,7 @@ TEST_F(RutinasRejillasTest, ColumnsWithoutFieldAreLeftOutAndALastOneLeavesTheCom
 
 TEST_F(RutinasRejillasTest, ColumnsComeInTheOrderTheUserSees)
 {
-    grid.SetColumns({Columna("CodigoArticulo"), Columna("Oculto", false), Columna("Descripcion"),
-                     Columna("Cantidad")});
+    grid.SetColumns({Columna("CodigoArticulo"), Columna("Oculto", false), Columna("Descripcion"), Columna("Cantidad")});
     // The user drags the code after the description.
     grid.horizontalHeader()->moveSection(0, 1);
     EXPECT_EQ(Lista(), "Descripcion,Oculto,CodigoArticulo,Cantidad");
@@ -133,7 +132,7 @@ TEST_F(RutinasRejillasTest, TheFieldOfAColumnIsFoundWithoutRegardToCase)
     grid.SetColumns({Columna("NoExiste"), Columna("Descripcion"), Columna("CodigoArticulo")});
     EXPECT_EQ(CampoColumnaDBGrid(&grid, "codigoarticulo"), datos.FieldByName("CodigoArticulo"));
     EXPECT_EQ(CampoColumnaDBGrid(&grid, "NoExiste"), nullptr);
-    EXPECT_EQ(CampoColumnaDBGrid(&grid, "Cantidad"), nullptr);   // no column shows it
+    EXPECT_EQ(CampoColumnaDBGrid(&grid, "Cantidad"), nullptr); // no column shows it
     EXPECT_EQ(CampoColumnaDBGrid(nullptr, "Descripcion"), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The plain routines of the common-services unit.
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/RutinasServicios.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/QtPrint.h"
 
@@ -37,7 +37,7 @@ TEST_F(RutinasServiciosTest, ListsIdentifiersAndSections)
         ExtraerTokenDesdeFinal(indice, "A\\B\\C", "\\", r);
         EXPECT_EQ(r, esperado) << indice;
     }
-    ExtraerTokenDesdeFinal(0, "x|y", "", r);   // the bar by default
+    ExtraerTokenDesdeFinal(0, "x|y", "", r); // the bar by default
     EXPECT_EQ(r, "y");
 
     for (const auto& [texto, esperado] :
@@ -76,7 +76,7 @@ TEST_F(RutinasServiciosTest, ColourIdentifiersAndTexts)
     NombreColorIdentificador(QColor(1, 2, 3), r);
     EXPECT_EQ(r, "");
 
-    EXPECT_EQ(ColorDeTexto("$000000FF"), QColor(255, 0, 0));   // blue, green, red
+    EXPECT_EQ(ColorDeTexto("$000000FF"), QColor(255, 0, 0)); // blue, green, red
     EXPECT_EQ(ColorDeTexto("$00F0FBFF"), QColor(255, 251, 240));
     EXPECT_EQ(ColorDeTexto("Azul"), QColor(0, 0, 255));
     EXPECT_EQ(ColorDeTexto("$00GG0000"), QColor(0, 0, 0));
@@ -90,8 +90,8 @@ TEST_F(RutinasServiciosTest, Magnification)
         int Ancho, DPI;
     };
     const Caso casos[] = {
-        {"Auto", "FullScreen", 2560, 132}, {"Auto", "FullScreen", 1920, 120}, {"Auto", "FullScreen", 1366, 108},
-        {"Auto", "FullScreen", 1024, 96},  {"Auto", "FHD 1920x1080", 0, 156},  {"Auto", "XGA 1024x768", 0, 96},
+        {"Auto", "FullScreen", 2560, 132},       {"Auto", "FullScreen", 1920, 120}, {"Auto", "FullScreen", 1366, 108},
+        {"Auto", "FullScreen", 1024, 96},        {"Auto", "FHD 1920x1080", 0, 156}, {"Auto", "XGA 1024x768", 0, 96},
         {"125% (120dpi)", "FullScreen", 0, 120}, {"Grande", "FullScreen", 0, 96},
     };
     for (const Caso& k : casos) {
@@ -131,9 +131,9 @@ TEST_F(RutinasServiciosTest, OwnerFormAndPropertiesByName)
 
     AsignarPropiedad(&etiqueta, "text", QStringLiteral("Hola"));
     EXPECT_EQ(LeerPropiedad(&etiqueta, "text").toString(), "Hola");
-    AsignarPropiedad(&etiqueta, "textFormat", QStringLiteral("RichText"));   // an enumeration by name
+    AsignarPropiedad(&etiqueta, "textFormat", QStringLiteral("RichText")); // an enumeration by name
     EXPECT_EQ(LeerPropiedad(&etiqueta, "textFormat").toString(), "RichText");
-    AsignarPropiedad(&etiqueta, "noExiste", 5);   // ignored
+    AsignarPropiedad(&etiqueta, "noExiste", 5); // ignored
     EXPECT_EQ(LeerPropiedad(&etiqueta, "noExiste").toString(), "");
 }
 

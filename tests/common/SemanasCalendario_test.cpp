@@ -20,12 +20,12 @@ struct TCasoSemana {
     int Ejercicio;
 };
 
-class SemanasDeFechas : public ::testing::TestWithParam<TCasoSemana> {};
+class SemanasDeFechas : public ::testing::TestWithParam<TCasoSemana> { };
 
 TEST_P(SemanasDeFechas, WeekdayWeekAndWeekYearOfTheDate)
 {
     const TCasoSemana& c = GetParam();
-    const QDateTime fecha(c.Fecha, QTime(17, 45));   // the time of day plays no part
+    const QDateTime fecha(c.Fecha, QTime(17, 45)); // the time of day plays no part
     EXPECT_EQ(DiaSemana(fecha), c.Dia);
     EXPECT_EQ(Semana(fecha), c.Semana);
     int ejercicio = 0, semana = 0;
@@ -36,25 +36,24 @@ TEST_P(SemanasDeFechas, WeekdayWeekAndWeekYearOfTheDate)
 
 INSTANTIATE_TEST_SUITE_P(
     CambiosDeAnio, SemanasDeFechas,
-    ::testing::Values(TCasoSemana{QDate(2021, 1, 1), 5, 53, 2020},     // a Friday in week 53 of 2020
-                      TCasoSemana{QDate(2024, 12, 31), 2, 1, 2025},    // a Tuesday in week 1 of 2025
-                      TCasoSemana{QDate(2026, 1, 5), 1, 2, 2026},      // the Monday of week 2
-                      TCasoSemana{QDate(2010, 1, 3), 7, 53, 2009},     // a Sunday in week 53 of 2009
-                      TCasoSemana{QDate(2025, 12, 29), 1, 1, 2026},    // week 1 starts in December
-                      TCasoSemana{QDate(2026, 12, 31), 4, 53, 2026},   // a 53-week year ends on Thursday
-                      TCasoSemana{QDate(2027, 1, 3), 7, 53, 2026},
-                      TCasoSemana{QDate(2027, 1, 4), 1, 1, 2027},
-                      TCasoSemana{QDate(2023, 1, 1), 7, 52, 2022},     // 52 weeks: 1 January in week 52
+    ::testing::Values(TCasoSemana{QDate(2021, 1, 1), 5, 53, 2020}, // a Friday in week 53 of 2020
+                      TCasoSemana{QDate(2024, 12, 31), 2, 1, 2025}, // a Tuesday in week 1 of 2025
+                      TCasoSemana{QDate(2026, 1, 5), 1, 2, 2026}, // the Monday of week 2
+                      TCasoSemana{QDate(2010, 1, 3), 7, 53, 2009}, // a Sunday in week 53 of 2009
+                      TCasoSemana{QDate(2025, 12, 29), 1, 1, 2026}, // week 1 starts in December
+                      TCasoSemana{QDate(2026, 12, 31), 4, 53, 2026}, // a 53-week year ends on Thursday
+                      TCasoSemana{QDate(2027, 1, 3), 7, 53, 2026}, TCasoSemana{QDate(2027, 1, 4), 1, 1, 2027},
+                      TCasoSemana{QDate(2023, 1, 1), 7, 52, 2022}, // 52 weeks: 1 January in week 52
                       TCasoSemana{QDate(2024, 2, 29), 4, 9, 2024}));
 
 TEST(SemanasCalendario, YearsOf53WeeksStartOnThursdayOrOnWednesdayInALeapYear)
 {
-    EXPECT_EQ(UltimaSemanaEjercicio(2015), 53);   // Thursday
-    EXPECT_EQ(UltimaSemanaEjercicio(2020), 53);   // Wednesday, leap year
+    EXPECT_EQ(UltimaSemanaEjercicio(2015), 53); // Thursday
+    EXPECT_EQ(UltimaSemanaEjercicio(2020), 53); // Wednesday, leap year
     EXPECT_EQ(UltimaSemanaEjercicio(2021), 52);
     EXPECT_EQ(UltimaSemanaEjercicio(2026), 53);
-    EXPECT_EQ(UltimaSemanaEjercicio(2014), 52);   // Wednesday, not a leap year
-    EXPECT_EQ(UltimaSemanaEjercicio(2032), 53);   // Thursday, leap year
+    EXPECT_EQ(UltimaSemanaEjercicio(2014), 52); // Wednesday, not a leap year
+    EXPECT_EQ(UltimaSemanaEjercicio(2032), 53); // Thursday, leap year
     // The count agrees with the week of 28 December, which is always in
     // the last week of its year.
     for (int anio = 1990; anio <= 2060; ++anio)

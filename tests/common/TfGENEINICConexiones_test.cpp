@@ -106,10 +106,8 @@ TEST_F(GENEINICTest, QueriesFindTheComponentsByName)
         const char* nombre;
         TZRBDatabase* esperada;
     } casos[] = {
-        {"ZRBPDX", inic->Database()},
-        {"", inic->Database()},
-        {"EMPRESA", inic->Database()},
-        {"GENERAL", inic->DatabaseGeneral()},
+        {"ZRBPDX", inic->Database()},      {"", inic->Database()},
+        {"EMPRESA", inic->Database()},     {"GENERAL", inic->DatabaseGeneral()},
         {"EMPRESA3", inic->DatabaseAlt()},
     };
     for (const auto& caso : casos) {
@@ -180,18 +178,15 @@ TEST_F(GENEINICTest, AMissingTableIsCreatedOnTheConnectionItBelongsTo)
         const char* donde;
         const char* dondeNo;
     } casos[] = {
-        {"USUARIO", "", "GENERAL", "EMPRESA"},
-        {"IDIOMA", "Database", "GENERAL", "EMPRESA"},
-        {"GENERAL.TXIDIOMA", "", "GENERAL", "EMPRESA"},
-        {"TEXTO", "", "EMPRESA", "GENERAL"},
-        {"SERIE", "ZRBPDX", "EMPRESA", "GENERAL"},
-        {"FILTRO", "DatabaseGeneral", "GENERAL", "EMPRESA"},
-        {"TEXTO", "?EMPRESA3", "EMPRESA3", "GENERAL"},
-        {"EMPRESA3.FILTRO", "", "EMPRESA3", "EMPRESA"},
+        {"USUARIO", "", "GENERAL", "EMPRESA"},          {"IDIOMA", "Database", "GENERAL", "EMPRESA"},
+        {"GENERAL.TXIDIOMA", "", "GENERAL", "EMPRESA"}, {"TEXTO", "", "EMPRESA", "GENERAL"},
+        {"SERIE", "ZRBPDX", "EMPRESA", "GENERAL"},      {"FILTRO", "DatabaseGeneral", "GENERAL", "EMPRESA"},
+        {"TEXTO", "?EMPRESA3", "EMPRESA3", "GENERAL"},  {"EMPRESA3.FILTRO", "", "EMPRESA3", "EMPRESA"},
     };
     for (const auto& caso : casos) {
         const QString tabla = QString::fromLatin1(caso.tabla).section(u'.', -1);
-        EXPECT_TRUE(inic->CreacionTablaOK(caso.tabla, caso.nombreDatabase, "", 0)) << caso.tabla << Mensajes().toStdString();
+        EXPECT_TRUE(inic->CreacionTablaOK(caso.tabla, caso.nombreDatabase, "", 0))
+            << caso.tabla << Mensajes().toStdString();
         EXPECT_TRUE(Existe(caso.donde, tabla)) << caso.tabla;
         EXPECT_FALSE(Existe(caso.dondeNo, tabla)) << caso.tabla;
     }

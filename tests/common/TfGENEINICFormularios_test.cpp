@@ -6,16 +6,16 @@
 #include "tests/common/GENEINICFixture.h"
 
 #include "common/services/Aspecto.h"
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/RutinasServicios.h"
-#include "helpers/Numeros.h"
-#include "helpers/Rejillas.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Numeros.h"
+#include "helpers/Rejillas.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TForm.h"
@@ -88,13 +88,13 @@ TEST(FormulariosSinBaseTest, ScaleValueAndUnscaleValueFollowTheMagnification)
     } casos[] = {
         {true, 120, 96, 96, 16, "", 20, 13},
         {true, 120, 96, 96, 20, "", 25, 16},
-        {true, 120, 96, 96, 22, "", 28, 18},          // 27.5 goes away from zero
+        {true, 120, 96, 96, 22, "", 28, 18}, // 27.5 goes away from zero
         {true, 120, 96, 96, -22, "", -28, -18},
-        {true, 120, 96, 96, 16, "AppliedDPI", 20, 13},  // applied 96: the custom-mode rule
+        {true, 120, 96, 96, 16, "AppliedDPI", 20, 13}, // applied 96: the custom-mode rule
         {true, 120, 96, 144, 30, "AppliedDPI", 20, 24},
-        {false, 120, 96, 144, 30, "AppliedDPI", 20, 30},  // whatever the custom mode
-        {false, 120, 96, 96, 16, "", 16, 16},          // custom mode off: unchanged
-        {true, 96, 96, 96, 16, "", 16, 16},            // no magnification
+        {false, 120, 96, 144, 30, "AppliedDPI", 20, 30}, // whatever the custom mode
+        {false, 120, 96, 96, 16, "", 16, 16}, // custom mode off: unchanged
+        {true, 96, 96, 96, 16, "", 16, 16}, // no magnification
     };
     for (const auto& k : casos) {
         c.ModalidadCoat = k.Coat;
@@ -125,7 +125,7 @@ TEST(FormulariosSinBaseTest, MenuEntriesTakeTheProgramsHeights)
     EXPECT_EQ(altura(separador), 8);
     EXPECT_EQ(altura(grueso), 4);
     SetDPIMagnificado(120);
-    EXPECT_EQ(altura(normal), 23);   // 18 scaled
+    EXPECT_EQ(altura(normal), 23); // 18 scaled
     EXPECT_EQ(altura(separador), 10);
     EXPECT_EQ(altura(grueso), 5);
 
@@ -196,15 +196,14 @@ TEST(FormulariosSinBaseTest, ReasignaPlantillaChoosesTheMaskByFieldName)
         SetPlantillaNumerica(i, QStringLiteral("M%1").arg(i));
     TModuloDatos::AsignarCamposPlantillaNumerica(1, "cantidad\r\n\r\nPeso");
     TModuloDatos::AsignarCamposPlantillaNumerica(4, "Bruto");
-    const struct { const char* Campo; const char* Mascara; } casos[] = {
-        {"PrecioImporte", "M2"},    // "Precio" first
-        {"ImporteTotal", "M3"},
-        {"TotalCantidad", "M1"},    // the lists win over "Total", in any case
-        {"TotalBruto", "M4"},
-        {"PesoPrecio", "M2"},       // "Precio" wins over the lists
-        {"TotalGeneral", "M3"},
-        {"Descuento", "M0"},
-        {"", "M0"},                 // an empty list entry never matches
+    const struct {
+        const char* Campo;
+        const char* Mascara;
+    } casos[] = {
+        {"PrecioImporte", "M2"}, // "Precio" first
+        {"ImporteTotal", "M3"},  {"TotalCantidad", "M1"}, // the lists win over "Total", in any case
+        {"TotalBruto", "M4"},    {"PesoPrecio", "M2"}, // "Precio" wins over the lists
+        {"TotalGeneral", "M3"},  {"Descuento", "M0"},     {"", "M0"}, // an empty list entry never matches
     };
     for (const auto& k : casos)
         EXPECT_EQ(TfGENEINIC::ReasignaPlantilla(k.Campo), k.Mascara) << k.Campo;
@@ -218,13 +217,16 @@ TEST(FormulariosSinBaseTest, TienePropiedadKnowsTheComponentsPublishedNames)
     fw::ui::TDBEdit edit;
     QLabel etiqueta;
     QAction item(nullptr);
-    const struct { const QObject* Componente; const char* Nombre; bool Tiene; } casos[] = {
-        {&tabla, "ReadOnly", true},   {&tabla, "readonly", false},  // exact case
-        {&tabla, "TableName", true},  {&tabla, "Visible", false},
-        {&edit, "DataField", true},   {&edit, "ReadOnly", true},     {&edit, "Hint", true},
-        {&etiqueta, "DataField", false}, {&etiqueta, "Caption", true}, {&etiqueta, "Anchors", false},
-        {&item, "Caption", true},     {&item, "Visible", true},      {&item, "Font", false},
-        {nullptr, "Visible", false},
+    const struct {
+        const QObject* Componente;
+        const char* Nombre;
+        bool Tiene;
+    } casos[] = {
+        {&tabla, "ReadOnly", true},   {&tabla, "readonly", false}, // exact case
+        {&tabla, "TableName", true},  {&tabla, "Visible", false},    {&edit, "DataField", true},
+        {&edit, "ReadOnly", true},    {&edit, "Hint", true},         {&etiqueta, "DataField", false},
+        {&etiqueta, "Caption", true}, {&etiqueta, "Anchors", false}, {&item, "Caption", true},
+        {&item, "Visible", true},     {&item, "Font", false},        {nullptr, "Visible", false},
     };
     for (const auto& k : casos)
         EXPECT_EQ(TfGENEINIC::TienePropiedad(k.Componente, k.Nombre), k.Tiene) << k.Nombre;
@@ -255,10 +257,10 @@ TEST(FormulariosSinBaseTest, ButtonsAndMenuEntriesTakeTheThemesIcons)
     TEstadoFormularios estado;
     QPixmap hoja(64, 16);
     hoja.fill(Qt::blue);
-    TfGENEINIC::SetIconosTema(hoja,
-                              {"pbBuscar2=0,0", "pbBuscarG=16,0", "pbSinImagen=32,0", "mbDefault=48,0",
-                               "mbArchivo=0,0", "mbArchivo3=16,0"},
-                              {"Archivo=mbArchivo"});
+    TfGENEINIC::SetIconosTema(
+        hoja,
+        {"pbBuscar2=0,0", "pbBuscarG=16,0", "pbSinImagen=32,0", "mbDefault=48,0", "mbArchivo=0,0", "mbArchivo3=16,0"},
+        {"Archivo=mbArchivo"});
     fw::ui::TForm form;
     auto boton = [&form](const char* nombre) {
         auto* b = new QPushButton(&form);
@@ -542,9 +544,9 @@ TEST_F(FormulariosTest, RefreshingKeepsEveryDatasetOnItsRecordAndItsFieldsSetUp)
 {
     Crear("RECAMEQ");
     for (const char* codigo : {"A", "B", "C"})
-        ASSERT_EQ(Sql("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Precio) VALUES (?, ?, ?)", "",
-                      {"EQ", codigo, 1.5}),
-                  QString());
+        ASSERT_EQ(
+            Sql("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Precio) VALUES (?, ?, ?)", "", {"EQ", codigo, 1.5}),
+            QString());
     TFormFormulariosPrueba* form = Form();
     auto* consulta = new TZRBQuery(form);
     consulta->setObjectName("Query1");
@@ -625,9 +627,9 @@ TEST_F(FormulariosTest, TheUsersHiddenControlsAndFieldsAreHidden)
     inic->AbrirTablasForm(form);
 
     EXPECT_TRUE(form->findChild<QWidget*>("Edit2")->isHidden());
-    EXPECT_FALSE(form->findChild<QWidget*>("Edit3")->isHidden());   // another form's entry
+    EXPECT_FALSE(form->findChild<QWidget*>("Edit3")->isHidden()); // another form's entry
     EXPECT_FALSE(form->findChild<QWidget*>("Edit1")->isHidden());
-    EXPECT_TRUE(form->findChild<QWidget*>("Edit4")->isHidden());    // a hidden field
+    EXPECT_TRUE(form->findChild<QWidget*>("Edit4")->isHidden()); // a hidden field
     auto* hojas = form->findChild<QTabWidget*>("PageControl1");
     EXPECT_TRUE(hojas->isTabVisible(0));
     EXPECT_FALSE(hojas->isTabVisible(1));
@@ -681,9 +683,12 @@ TEST_F(FormulariosTest, FormsAreTranslatedOnlyWithALanguage)
 {
     Crear("TXIDIOMA");
     const QStringList filas[] = {
-        {"EN", "Prueba Formularios", "Forms test"}, {"FR", "Prueba Formularios", "Essai"},
-        {"EN", "Precio", "Price"},                  {"EN", "Cliente", "Customer"},
-        {"EN", "Campos de Usuario", "User fields"},  {"EN", "Agregar", "Add"},
+        {"EN", "Prueba Formularios", "Forms test"},
+        {"FR", "Prueba Formularios", "Essai"},
+        {"EN", "Precio", "Price"},
+        {"EN", "Cliente", "Customer"},
+        {"EN", "Campos de Usuario", "User fields"},
+        {"EN", "Agregar", "Add"},
         {"EN", "Grabar", "Save"},
     };
     for (const QStringList& f : filas)
@@ -718,8 +723,7 @@ TEST_F(FormulariosTest, FormsAreTranslatedOnlyWithALanguage)
     EXPECT_EQ(Textos(espanol->findChild<QMenu*>("PopupMainMenu1")).value(0), "Campos de Usuario");
     auto* combo = espanol->findChild<QComboBox*>("ComboBox1");
     EXPECT_FALSE(dynamic_cast<QStyledItemDelegate*>(combo->itemDelegate())
-                 && dynamic_cast<QStyledItemDelegate*>(combo->itemDelegate())
-                            ->displayText("Precio;Cliente", QLocale())
+                 && dynamic_cast<QStyledItemDelegate*>(combo->itemDelegate())->displayText("Precio;Cliente", QLocale())
                         == "Price;Customer");
 
     // With one, every text that has a translation shows it.
@@ -732,8 +736,7 @@ TEST_F(FormulariosTest, FormsAreTranslatedOnlyWithALanguage)
     EXPECT_EQ(ingles->findChild<QLabel*>("Label2")->text(), "Albarán");
     EXPECT_EQ(ingles->findChild<QLabel*>("QRLabel1")->text(), "QRPrecio");
     EXPECT_EQ(ingles->findChild<QPushButton*>("pbGrabar")->text(), "Save");
-    EXPECT_EQ(Textos(ingles->findChild<QMenu*>("PopupMainMenu1")),
-              QStringList({"User fields", "-", "Add", "Buscar"}));
+    EXPECT_EQ(Textos(ingles->findChild<QMenu*>("PopupMainMenu1")), QStringList({"User fields", "-", "Add", "Buscar"}));
     EXPECT_EQ(grid->Columns().at(1).Title, "Price");
     // List items are shown translated, part by part; an editable combo's are not.
     auto* delegado = dynamic_cast<QStyledItemDelegate*>(ingles->findChild<QComboBox*>("ComboBox1")->itemDelegate());

@@ -22,8 +22,8 @@ TEST_F(TfGENEINICInicioTest, MapFilesAreReadAsTheirLinesSayAndMissingOnesLeaveEm
                           "uno Control_de_Calidad calidad.exe\nsolo\ndos Almacen almacen.exe extra\n");
     EscribirArchivoInicio(Dir.filePath(QStringLiteral("RAVAVU.VDE")), "Video_Uno=https://video/1\n");
     inic->CargarMapasArchivos(Dir.path());
-    EXPECT_EQ(inic->MapaProgramas, (QStringList{QStringLiteral("Control de Calidad=calidad.exe"),
-                                                QStringLiteral("="), QStringLiteral("Almacen=almacen.exe")}));
+    EXPECT_EQ(inic->MapaProgramas, (QStringList{QStringLiteral("Control de Calidad=calidad.exe"), QStringLiteral("="),
+                                                QStringLiteral("Almacen=almacen.exe")}));
     EXPECT_EQ(inic->GetEntradaRAVAVUMAP(QStringLiteral("control de calidad")), QStringLiteral("calidad.exe"));
     EXPECT_TRUE(inic->GetEntradaRAVAVUMAP(QStringLiteral("Ventas")).isEmpty());
     EXPECT_TRUE(inic->MapaProgramasTalven.isEmpty());

@@ -4,15 +4,15 @@
 // float texts, the listing's page header and the tree routines.
 #include "tests/common/EmpresaFixture.h"
 
-#include "common/services/Aspecto.h"
 #include "common/dialogs/TfGENESELE.h"
-#include "helpers/Numeros.h"
-#include "helpers/Textos.h"
+#include "common/services/Aspecto.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
-#include "data/TZRBDataSource.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Numeros.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/NombresCanonicos.h"
 #include "platform/widgets/TForm.h"
@@ -23,10 +23,10 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -35,9 +35,9 @@
 
 namespace {
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
+using fw::db::TColumnKind;
 
 // A form that publishes the handlers the standard ones fire by name.
 class TFormManejadoresPrueba : public fw::ui::TForm {
@@ -61,8 +61,10 @@ TEST(ManejadoresSinBaseTest, FloatTextsFollowTheFieldsFormatOrTheStandardTemplat
     SetPlantillaNumerica(0, "#,##0.00");
     fw::dataset::TMemDataSet datos;
     datos.AddFieldDef("Importe", TColumnKind::Float);
-    datos.SetFilas({{1234.5}, {std::numeric_limits<double>::quiet_NaN()},
-                    {std::numeric_limits<double>::infinity()}, {QVariant()}});
+    datos.SetFilas({{1234.5},
+                    {std::numeric_limits<double>::quiet_NaN()},
+                    {std::numeric_limits<double>::infinity()},
+                    {QVariant()}});
     datos.Open();
     fw::dataset::TField* campo = datos.FieldByName("Importe");
     campo->OnGetText = &TfGENEINIC::OnGetTextFloat;
@@ -71,7 +73,7 @@ TEST(ManejadoresSinBaseTest, FloatTextsFollowTheFieldsFormatOrTheStandardTemplat
     campo->DisplayFormat = "0.0";
     EXPECT_EQ(campo->DisplayText(), "1234,5");
     campo->DisplayFormat.clear();
-    for (int fila = 2; fila <= 4; ++fila) {   // not a number, infinite, empty: 0
+    for (int fila = 2; fila <= 4; ++fila) { // not a number, infinite, empty: 0
         datos.SetRecNo(fila);
         EXPECT_EQ(campo->DisplayText(), "0,00") << fila;
     }
@@ -125,7 +127,7 @@ TEST(ManejadoresSinBaseTest, MemoCellsShowARedArrowWhenTheyHoldTextAndDotsWhenEm
     TfGENEINIC::AsignarDBGridDrawColumnCellStandard(&grid);
     QAbstractItemDelegate* delegado = grid.itemDelegate();
     TfGENEINIC::AsignarDBGridDrawColumnCellStandard(&grid);
-    EXPECT_EQ(grid.itemDelegate(), delegado);   // once is enough
+    EXPECT_EQ(grid.itemDelegate(), delegado); // once is enough
 
     const QImage imagen = grid.viewport()->grab().toImage();
     const QRect conTexto = grid.visualRect(grid.model()->index(0, 1));
@@ -138,10 +140,10 @@ TEST(ManejadoresSinBaseTest, MemoCellsShowARedArrowWhenTheyHoldTextAndDotsWhenEm
     QImage lienzo(60, 20, QImage::Format_ARGB32);
     lienzo.fill(Qt::white);
     QPainter pintor(&lienzo);
-    EXPECT_FALSE(TfGENEINIC::DBGridDrawColumnCellStandard(&pintor, lienzo.rect(), datos.FieldByName("Codigo"),
-                                                          "1", Qt::black));
-    EXPECT_TRUE(TfGENEINIC::DBGridDrawColumnCellStandard(&pintor, lienzo.rect(), datos.FieldByName("Notas"), "",
-                                                         Qt::black));
+    EXPECT_FALSE(
+        TfGENEINIC::DBGridDrawColumnCellStandard(&pintor, lienzo.rect(), datos.FieldByName("Codigo"), "1", Qt::black));
+    EXPECT_TRUE(
+        TfGENEINIC::DBGridDrawColumnCellStandard(&pintor, lienzo.rect(), datos.FieldByName("Notas"), "", Qt::black));
     pintor.end();
     EXPECT_EQ(PixelesRojos(lienzo, lienzo.rect()), 0);
 }
@@ -175,7 +177,7 @@ TEST_F(CabeceraListadoTest, TheFirstPageCarriesTheRestrictionsAndTheNextOnesTheD
 
     EXPECT_EQ(banda.MemoRestricciones, "RESTRICCIONES Y OPCIONES DEL LISTADO: Desde A hasta B");
     EXPECT_TRUE(banda.MemoRestriccionesEnabled);
-    EXPECT_EQ(banda.MemoRestriccionesHeight, ScaleValue(30));   // one line is never less than two
+    EXPECT_EQ(banda.MemoRestriccionesHeight, ScaleValue(30)); // one line is never less than two
     EXPECT_EQ(banda.Height, ScaleValue(30) + 80);
     EXPECT_EQ(Top("Titulo"), 10 + ScaleValue(30));
     EXPECT_EQ(Top("TituloNombreEmpresa"), 5);
@@ -183,7 +185,7 @@ TEST_F(CabeceraListadoTest, TheFirstPageCarriesTheRestrictionsAndTheNextOnesTheD
     EXPECT_FALSE(servicios.ImprimirRestricciones);
     EXPECT_TRUE(imprimir);
 
-    servicios.PageHeaderBeforePrint(banda, imprimir);   // the second page
+    servicios.PageHeaderBeforePrint(banda, imprimir); // the second page
     EXPECT_EQ(banda.MemoRestricciones, "RESTRICCIONES Y OPCIONES DEL LISTADO: Desde A hasta B");
     EXPECT_FALSE(banda.MemoRestriccionesEnabled);
     EXPECT_EQ(banda.Height, 80);
@@ -194,7 +196,7 @@ TEST_F(CabeceraListadoTest, TheFirstPageCarriesTheRestrictionsAndTheNextOnesTheD
 
 TEST_F(CabeceraListadoTest, TheMemoGrowsALineForEveryLineOfItsText)
 {
-    const QString texto = QString(400, u'x');   // 438 characters with its title
+    const QString texto = QString(400, u'x'); // 438 characters with its title
     banda.MemoRestricciones = texto;
     banda.Apaisado = false;
     servicios.PageHeaderBeforePrint(banda, imprimir);
@@ -204,7 +206,7 @@ TEST_F(CabeceraListadoTest, TheMemoGrowsALineForEveryLineOfItsText)
     banda.MemoRestricciones = "RESTRICCIONES Y OPCIONES DEL LISTADO: " + texto;
     servicios.ImprimirRestricciones = true;
     servicios.PageHeaderBeforePrint(banda, imprimir);
-    EXPECT_EQ(banda.MemoRestricciones, "RESTRICCIONES Y OPCIONES DEL LISTADO: " + texto);   // titled once
+    EXPECT_EQ(banda.MemoRestricciones, "RESTRICCIONES Y OPCIONES DEL LISTADO: " + texto); // titled once
     EXPECT_EQ(banda.MemoRestriccionesHeight, ScaleValue(15) * 2);
     EXPECT_EQ(banda.Height, ScaleValue(15) * 2 + 80);
 }
@@ -382,7 +384,8 @@ protected:
             return;
         Sql("INSERT INTO IMPRESO (Codigo, Descripcion, ControlImpresion, TablaControlImpresion)"
             " VALUES ('FACT', 'Factura', 'Por Defecto', 'SERIE')");
-        Sql("INSERT INTO CTRLIMPR (Id, NombreTabla, ClaveRegistro, CodigoImpreso, Fecha, Hora) VALUES (?, ?, ?, ?, ?, ?)",
+        Sql("INSERT INTO CTRLIMPR (Id, NombreTabla, ClaveRegistro, CodigoImpreso, Fecha, Hora) VALUES (?, ?, ?, ?, ?, "
+            "?)",
             {1, "SERIE", "1", "FACT", QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
              QDateTime(QDate(2024, 3, 1), QTime(10, 0))});
         Sql("INSERT INTO RESPDOC (NombreTabla, ClaveTabla) VALUES ('SERIE', '1')");
@@ -457,7 +460,8 @@ TEST_F(ControlImpresionTest, AWarnedDeleteAsksAndGoesWithItsAssociatedRowsOnYes)
     inic->EliminarRegistroStandard(*t);
     EXPECT_EQ(Series(), "2");
     EXPECT_EQ(Responsabilidades(), "2|");
-    const QString pregunta = "C:¡El documento actual ha sido impreso previamente! ¿Está seguro de que desea eliminarlo?";
+    const QString pregunta =
+        "C:¡El documento actual ha sido impreso previamente! ¿Está seguro de que desea eliminarlo?";
     EXPECT_EQ(Textos(), QStringList({pregunta, pregunta}));
 }
 
@@ -483,7 +487,8 @@ TEST_F(ControlImpresionTest, ADocumentNeverPrintedGoesWithoutAQuestion)
 TEST_F(ControlImpresionTest, WhenTheAssociatedRowsCannotGoTheRecordStaysToo)
 {
     // A side table that refuses the delete (no such columns).
-    Sql("CREATE TABLE RELACION (Otra " + inic->Database()->Conexion()->Dialect().ColumnType(TColumnKind::Integer) + ")");
+    Sql("CREATE TABLE RELACION (Otra " + inic->Database()->Conexion()->Dialect().ColumnType(TColumnKind::Integer)
+        + ")");
     ASSERT_TRUE(t->FindKey({2}));
     fw::ui::TMessageService::Instance().PresetAnswers({});
     try {
@@ -508,15 +513,15 @@ protected:
         fw::db::RegistrarNombresCanonicos({"PRUEBAVAL", "Codigo", "Nombre", "Precio", "Notas", "Alta"});
         const fw::db::TDialect& d = inic->Database()->Conexion()->Dialect();
         Sql("CREATE TABLE PRUEBAVAL (Codigo " + d.ColumnType(TColumnKind::Integer) + " NOT NULL, Nombre "
-            + d.ColumnType(TColumnKind::Text, 40) + ", Precio " + d.ColumnType(TColumnKind::Decimal, 28, 8)
-            + ", Notas " + d.ColumnType(TColumnKind::Memo) + ", Alta " + d.ColumnType(TColumnKind::DateTime)
+            + d.ColumnType(TColumnKind::Text, 40) + ", Precio " + d.ColumnType(TColumnKind::Decimal, 28, 8) + ", Notas "
+            + d.ColumnType(TColumnKind::Memo) + ", Alta " + d.ColumnType(TColumnKind::DateTime)
             + ", CONSTRAINT PRUEBAVAL_Clave1 PRIMARY KEY (Codigo))");
         const QDateTime enero(QDate(2024, 1, 10), QTime(0, 0));
         const QDateTime febrero(QDate(2024, 2, 1), QTime(0, 0));
         const QList<QVariantList> filas = {
-            {1, "Tornillo", 12.45, "Con nota", enero},  {2, "Tuerca 50%", 12.6, "", febrero},
-            {3, "O'Neil", 12.7, "", febrero},            {4, "Arandela_x", 20.0, "", febrero},
-            {5, "Arandela x", 12.38, "", febrero},       {6, "Tuerca 50 x", 30.0, "", enero},
+            {1, "Tornillo", 12.45, "Con nota", enero}, {2, "Tuerca 50%", 12.6, "", febrero},
+            {3, "O'Neil", 12.7, "", febrero},          {4, "Arandela_x", 20.0, "", febrero},
+            {5, "Arandela x", 12.38, "", febrero},     {6, "Tuerca 50 x", 30.0, "", enero},
         };
         for (const QVariantList& f : filas)
             Sql("INSERT INTO PRUEBAVAL (Codigo, Nombre, Precio, Notas, Alta) VALUES (?, ?, ?, ?, ?)", f);
@@ -562,8 +567,7 @@ TEST_F(FiltroValorTest, EqualOnAFloatIsABandAndASecondFilterIsAddedWithAnd)
     EXPECT_EQ(Codigos(), QList<int>({1, 2}));
 
     ASSERT_TRUE(Filtrar("FiltrarRegistrosporValorHasta", "Codigo", "1"));
-    EXPECT_EQ(t->FiltroUsuario().toLower(),
-              "(precio >= 12.400000) and (precio <= 12.600000) and (codigo <= 1)");
+    EXPECT_EQ(t->FiltroUsuario().toLower(), "(precio >= 12.400000) and (precio <= 12.600000) and (codigo <= 1)");
     EXPECT_EQ(Codigos(), QList<int>({1}));
     EXPECT_EQ(Textos(), QStringList({Pregunta("Introduzca el valor del campo ", t->FieldByName("Precio")->FieldName()),
                                      Pregunta("Introduzca el valor Hasta ", t->FieldByName("Codigo")->FieldName())}));
@@ -612,7 +616,8 @@ TEST_F(FiltroValorTest, NothingIsFilteredWhenTheFilterDoesNotApply)
     t->Edit();
     EXPECT_FALSE(Filtrar("FiltrarRegistrosporValorIgualA", "Nombre", "Tornillo"));
     t->Cancel();
-    EXPECT_EQ(Textos(), QStringList({Pregunta("Introduzca el valor del campo ", t->FieldByName("Nombre")->FieldName())}));
+    EXPECT_EQ(Textos(),
+              QStringList({Pregunta("Introduzca el valor del campo ", t->FieldByName("Nombre")->FieldName())}));
 
     // A value that is no number of the field is refused, the filter kept.
     fw::ui::TMessageService::Instance().ClearShown();
@@ -620,8 +625,9 @@ TEST_F(FiltroValorTest, NothingIsFilteredWhenTheFilterDoesNotApply)
     EXPECT_FALSE(Filtrar("FiltrarRegistrosporValorIgualA", "Precio", "doce"));
     EXPECT_EQ(t->FiltroUsuario().toLower(), "(codigo >= 5)");
     ASSERT_EQ(Textos().size(), 3);
-    EXPECT_EQ(Textos().at(2), "A:¡No ha sido posible filtrar registros! Motivo: El valor doce no es válido para el campo "
-                                  + t->FieldByName("Precio")->FieldName());
+    EXPECT_EQ(Textos().at(2),
+              "A:¡No ha sido posible filtrar registros! Motivo: El valor doce no es válido para el campo "
+                  + t->FieldByName("Precio")->FieldName());
     EXPECT_EQ(Codigos(), QList<int>({5, 6}));
 }
 
@@ -668,7 +674,7 @@ TEST_F(FiltroValorTest, WithoutACurrentCellTheUserChoosesTheField)
     EXPECT_EQ(ofrecidos, QStringList({"Codigo", "Nombre", "Precio", "Notas", "Alta"}));
     EXPECT_EQ(Codigos(), QList<int>({1}));
 
-    aceptar = false;   // nothing chosen: nothing asked, nothing filtered
+    aceptar = false; // nothing chosen: nothing asked, nothing filtered
     grid->setCurrentIndex(QModelIndex());
     fw::ui::TMessageService::Instance().ClearShown();
     EXPECT_FALSE(inic->FiltrarRegistrosporValorClick(&igual, grid));
@@ -741,7 +747,7 @@ TEST_F(ManejadoresTest, APostThatFailsOnClosingKeepsTheRowAndTheForm)
 {
     TZRBTable* t = Tabla(&form, "Table1", "SERIE");
     t->Append();
-    t->FieldByName("Codigo")->SetAsInteger(1);   // taken
+    t->FieldByName("Codigo")->SetAsInteger(1); // taken
     t->FieldByName("Descripcion")->SetAsString("Repetida");
     fw::ui::TMessageService::Instance().PresetAnswers({"NO"});
     bool cerrar = true;
@@ -764,7 +770,7 @@ TEST_F(ManejadoresTest, TheElectronicDocumentsWindowFollowsTheMainTable)
     entrada->setObjectName("DocumentacionElectronica1");
     tabla->AfterScroll = [this](TDataSet& d) { inic->TablaAfterScroll(d); };
 
-    tabla->Next();   // no window open: nothing
+    tabla->Next(); // no window open: nothing
     EXPECT_TRUE(form.Llamadas.isEmpty());
 
     QMdiArea area;

@@ -30,13 +30,11 @@ protected:
 TEST_F(GENEINICSentenciasTest, AnInsertIntoAMissingCompanyTableCreatesItAndRunsAgain)
 {
     ASSERT_FALSE(Existe("EMPRESA2", "SERIE"));
-    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Primera')"),
-              QString());
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Primera')"), QString());
     EXPECT_TRUE(Existe("EMPRESA2", "SERIE"));
     EXPECT_FALSE(Existe("EMPRESA", "SERIE"));
     EXPECT_FALSE(Existe("GENERAL", "SERIE"));
-    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (2, 'Segunda')"),
-              QString());
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (2, 'Segunda')"), QString());
 
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Codigo, Descripcion FROM SERIE ORDER BY Codigo"),
               QStringLiteral("1|Primera\r\n2|Segunda"));
@@ -45,12 +43,10 @@ TEST_F(GENEINICSentenciasTest, AnInsertIntoAMissingCompanyTableCreatesItAndRunsA
 
 TEST_F(GENEINICSentenciasTest, AFailedStatementInsideATransactionMakesItsEndRollBack)
 {
-    ASSERT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Primera')"),
-              QString());
+    ASSERT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Primera')"), QString());
 
     ASSERT_TRUE(inic->IniciarTransaccion());
-    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (2, 'Segunda')"),
-              QString());
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (2, 'Segunda')"), QString());
     EXPECT_FALSE(inic->TransaccionConErrores());
     const QString repetida =
         modulo->EjecutarSentenciaSQL("INSERT INTO SERIE (Codigo, Descripcion) VALUES (1, 'Otra')", "", "Silenciosa");

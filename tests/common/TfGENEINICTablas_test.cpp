@@ -102,7 +102,7 @@ TEST_F(GENEINICTablasTest, AperturaTablaOKOpensAnExistingTableAndAnOpenOneAtOnce
 
 TEST_F(GENEINICTablasTest, ATableOfAnotherDatabaseGoesThroughDatabaseAlt)
 {
-    inic->ActivarBaseDatosEmpresa(3);   // makes the database of company 3
+    inic->ActivarBaseDatosEmpresa(3); // makes the database of company 3
     inic->ActivarBaseDatosEmpresa(2);
     ASSERT_FALSE(Existe("EMPRESA3", "SERIE"));
     TZRBTable tabla;
@@ -127,8 +127,8 @@ TEST_F(GENEINICTablasTest, AMissingTableThatCannotBeMadeIsRecordedSilently)
     EXPECT_FALSE(tabla.Active());
     EXPECT_FALSE(Existe("EMPRESA2", "NOESTRUCT"));
     EXPECT_EQ(Mensajes(), QString());
-    const QString incidencia = Consulta("SELECT Descripcion, Condiciones FROM INCAPLIC ORDER BY NumeroIncidencia",
-                                        "DatabaseGeneral");
+    const QString incidencia =
+        Consulta("SELECT Descripcion, Condiciones FROM INCAPLIC ORDER BY NumeroIncidencia", "DatabaseGeneral");
     // (the rows text shows the line break of a memo as a blank)
     EXPECT_TRUE(incidencia.contains("NOESTRUCT Tabla: NOESTRUCT(TablaRara) DataBase: EMPRESA2"))
         << incidencia.toStdString();

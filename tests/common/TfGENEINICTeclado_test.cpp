@@ -2,14 +2,14 @@
 // menu entries, the main window's closing (children asked first, the
 // administrator's hidden controls handed out), the idle end, and the menus
 // of the active child shown in the main window's bar.
-#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
-#include "helpers/Mensajes.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/MessageService.h"
@@ -20,9 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QKeyEvent>
-#include <QThread>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,8 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,9 +44,9 @@
 
 namespace {
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
 using fw::dataset::TFila;
+using fw::db::TColumnKind;
 using fw::ui::TMessageService;
 
 // A form with the components and handlers the key map looks for.
@@ -94,7 +94,8 @@ public:
         DBEdit1->SetDataSource(DataSource1);
         DBEdit1->SetDataField(QStringLiteral("CodigoTexto"));
         QMenu* ficha = AgregarMenu(QStringLiteral("Ficha1"), QStringLiteral("&Ficha"), 3);
-        Agregar = AgregarItem(ficha, QStringLiteral("Agregar"), QStringLiteral("&Agregar"), QStringLiteral("AgregarClick"));
+        Agregar =
+            AgregarItem(ficha, QStringLiteral("Agregar"), QStringLiteral("&Agregar"), QStringLiteral("AgregarClick"));
         AgregarItem(ficha, QStringLiteral("Listado1"), QStringLiteral("&Listado"), QStringLiteral("Listado1Click"),
                     QKeySequence(Qt::Key_F10));
     }
@@ -105,8 +106,8 @@ public:
         QApplication::setActiveWindow(this);
         Control->setFocus();
         if (!Columna.isEmpty())
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(qMax(0, DBGrid1->FilaActual()),
-                                                             Datos->FieldByName(Columna)->Index()));
+            DBGrid1->setCurrentIndex(
+                DBGrid1->model()->index(qMax(0, DBGrid1->FilaActual()), Datos->FieldByName(Columna)->Index()));
     }
 
     Q_INVOKABLE void AgregarClick() { Llamadas << QStringLiteral("AgregarClick"); }
@@ -183,7 +184,7 @@ public:
 // the table it was asked on.
 class TBusquedaTeclado : public IServiciosBusqueda {
 public:
-    explicit TBusquedaTeclado(QStringList& Tablas) : tablas_(Tablas) {}
+    explicit TBusquedaTeclado(QStringList& Tablas) : tablas_(Tablas) { }
     std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
     {
         tablas_ << NombreTabla;
@@ -295,18 +296,18 @@ TEST_F(TecladoTest, FunctionKeysFireTheFormsHandlersByNameAndModifiersMustMatchE
     const struct {
         int Key;
         Qt::KeyboardModifiers Shift;
-        const char* Llamada;   // "" when nothing may be fired
+        const char* Llamada; // "" when nothing may be fired
     } casos[] = {
         {Qt::Key_F5, Qt::NoModifier, "AgregarClick"},
         {Qt::Key_F6, Qt::NoModifier, "Eliminar1Click"},
         {Qt::Key_F11, Qt::NoModifier, "Buscar1Click"},
         {Qt::Key_F12, Qt::NoModifier, "FiltrarRegistros1Click"},
         {Qt::Key_Escape, Qt::NoModifier, "pbCancelarClick"},
-        {Qt::Key_F10, Qt::NoModifier, "Listado1Click"},   // the form's menu entry with that shortcut
+        {Qt::Key_F10, Qt::NoModifier, "Listado1Click"}, // the form's menu entry with that shortcut
         {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier, ""},
         {Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier, ""},
         {Qt::Key_F5, Qt::AltModifier, ""},
-        {Qt::Key_F5, Qt::ShiftModifier, ""},   // outside a grid being edited
+        {Qt::Key_F5, Qt::ShiftModifier, ""}, // outside a grid being edited
         {Qt::Key_Escape, Qt::ShiftModifier, ""},
         {Qt::Key_F6, Qt::ControlModifier, ""},
     };
@@ -346,7 +347,7 @@ TEST_F(TecladoTest, AltF11IsTheApplicationsAndF1ItsOnlyInTheSideMenuMode)
     QApplication::sendEvent(form->Edit1, &busqueda);
     EXPECT_EQ(MostradosTeclado(),
               QStringList{QStringLiteral("I:La opción «Búsqueda de Opciones del Menú» no está disponible todavía.")});
-    EXPECT_TRUE(form->Llamadas.isEmpty());   // not the form's F11
+    EXPECT_TRUE(form->Llamadas.isEmpty()); // not the form's F11
     QKeyEvent ayuda(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
     EXPECT_FALSE(inic->ApplicationOnMessage(form->Edit1, &ayuda));
     ConfiguracionAplicacion().ModalidadInterfazOperativa = QStringLiteral("Lateral");
@@ -411,7 +412,7 @@ TEST_F(TecladoTest, TheFormsKeysReachTheMapThroughItsPreview)
     form->PulsarTecla(Qt::Key_F11);
     form->PulsarTecla(Qt::Key_Return);
     EXPECT_EQ(form->Llamadas, QStringList{QStringLiteral("Buscar1Click")});
-    EXPECT_EQ(form->ActiveControl(), form->Memo1);   // Enter went on to the next control
+    EXPECT_EQ(form->ActiveControl(), form->Memo1); // Enter went on to the next control
 }
 
 TEST_F(TecladoTest, TheKeyBufferHoldsWhatIsTypedWithoutModifiersAndIsCapped)
@@ -494,7 +495,8 @@ TEST_F(TecladoTest, TheDrillDownMapIsBuiltFromBothFilesInOrder)
              "ALBARAN.Cliente|ALBARAN.Cliente,ALBARAN.Envio,,ALBARAN.Pagador|TfCLIENTE:Serie,,,TfPAGADOR|columna4\n"
              "*.CodigoArticulo|*.CodigoArticulo,LINEA.Articulo|TfARTICULO,TfARTICULO2\n"
              "una línea sin columnas\n");
-    Escribir(QStringLiteral("FORGKEYS.ESP"), "PEDIDO.CodigoCliente|PEDIDO.CodigoCliente|TfOTRO\nTEXTO.Codigo|TEXTO.Codigo|NIL\n");
+    Escribir(QStringLiteral("FORGKEYS.ESP"),
+             "PEDIDO.CodigoCliente|PEDIDO.CodigoCliente|TfOTRO\nTEXTO.Codigo|TEXTO.Codigo|NIL\n");
     inic->CargarFORGKEYS();
     EXPECT_EQ(inic->MapaClavesFormularios,
               (QStringList{"PEDIDO.CodigoCliente=TfCLIENTE", "ALBARAN.Cliente=TfCLIENTE:Serie",
@@ -516,15 +518,16 @@ TEST_F(TecladoTest, TheDrillDownMapIsBuiltFromBothFilesInOrder)
     TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
     inic->CargarFORGKEYS();
     EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("TEXTO.Codigo")), QStringLiteral("TfGENEMTEX"));
-    EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("AVERIA.OperarioAsignado")), QStringLiteral("TfCCOMOPER"));
+    EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("AVERIA.OperarioAsignado")),
+              QStringLiteral("TfCCOMOPER"));
     EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("GRANALIS.Codigo")),
               QStringLiteral("TfGENEGANA:CategoriaGrupo"));
 }
 
 TEST_F(TecladoTest, TheActiveChildsMenusJoinTheMainMenuBarByGroup)
 {
-    const QStringList propios{"&Aplicación", "&Tablas", "&Procesos", "&Informes", "&Utilidades",
-                              "A&dicional",  "&Ventana", "&Ayuda"};
+    const QStringList propios{"&Aplicación", "&Tablas",    "&Procesos", "&Informes",
+                              "&Utilidades", "A&dicional", "&Ventana",  "&Ayuda"};
     ASSERT_EQ(CaptionsVisibles(menu->menuBar()->actions()), propios);
     form->setParent(nullptr);
     AbrirHijo(form);
@@ -630,7 +633,8 @@ protected:
             if (!Existe(QStringLiteral("EMPRESA1"), QString::fromLatin1(t)))
                 ASSERT_TRUE(inic->CreacionTablaOK(QString::fromLatin1(t), QStringLiteral("Database"), QString(), 1));
         if (!Existe(QStringLiteral("GENERAL"), QStringLiteral("USUARIO")))
-            ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0));
+            ASSERT_TRUE(
+                inic->CreacionTablaOK(QStringLiteral("USUARIO"), QStringLiteral("DatabaseGeneral"), QString(), 0));
         Empresa("INSERT INTO TEXTO (Codigo, Descripcion, Texto, Tipo) VALUES (?, ?, ?, ?)",
                 {QStringLiteral("SALUDO"), QStringLiteral("Saludo"), QStringLiteral("Buenos días"), QString()});
         Usuario(QStringLiteral("PRUEBA"), QString());
@@ -655,7 +659,8 @@ protected:
     {
         ASSERT_TRUE(inic->Database()->Conexion()->Exec(QString::fromUtf8(Sql), Valores).Ok()) << Sql;
     }
-    void Usuario(const QString& Codigo, const QString& NoAccesibles, const QString& Categoria = QStringLiteral("Normal"))
+    void Usuario(const QString& Codigo, const QString& NoAccesibles,
+                 const QString& Categoria = QStringLiteral("Normal"))
     {
         ASSERT_TRUE(inic->DatabaseGeneral()
                         ->Conexion()
@@ -673,7 +678,7 @@ protected:
     {
         QList<QMdiSubWindow*> r;
         for (QMdiSubWindow* s : menu->AreaMdi()->subWindowList())
-            if (!s->isHidden())   // a closed one waits to be freed
+            if (!s->isHidden()) // a closed one waits to be freed
                 r << s;
         return r;
     }
@@ -804,8 +809,8 @@ TEST_F(TecladoDatosTest, F2AndThePlainEditsDoubleClickLookTheValueUp)
     ayuda->PulsarTecla(Qt::Key_F2);
     ayuda->Enfocar(ayuda->Edit1);
     ayuda->PulsarTecla(Qt::Key_F2);
-    EXPECT_EQ(ayuda->Llamadas, (QStringList{QStringLiteral("BuscarDatosDBEdit:DBEdit1"),
-                                            QStringLiteral("BuscarDatosDBEdit:Edit1")}));
+    EXPECT_EQ(ayuda->Llamadas,
+              (QStringList{QStringLiteral("BuscarDatosDBEdit:DBEdit1"), QStringLiteral("BuscarDatosDBEdit:Edit1")}));
     EXPECT_TRUE(tablas.isEmpty());
     EXPECT_TRUE(ayuda->Edit1->text().isEmpty());
     delete ayuda.data();
@@ -838,13 +843,13 @@ TEST_F(TecladoDatosTest, CtrlQOpensTheMappedFormOnTheRecordOrNothing)
     const QString sinAcceso = QStringLiteral("I:No hay acceso al registro solicitado desde este contexto");
     const struct {
         const char* Columna;
-        int Fila;               // 0 or 1
-        bool Abierto;           // the target stays open on the record
+        int Fila; // 0 or 1
+        bool Abierto; // the target stays open on the record
         QStringList Mensajes;
     } casos[] = {
         {"CodigoTexto", 0, true, {}},
         {"CodigoTexto", 1, false, {QStringLiteral("I:El registro solicitado no existe")}},
-        {"Codigo", 0, false, {}},              // the key field the map names is not in the source
+        {"Codigo", 0, false, {}}, // the key field the map names is not in the source
         {"Observaciones", 0, false, {sinAcceso}},
     };
     for (const auto& c : casos) {
@@ -922,7 +927,7 @@ TEST_F(TecladoDatosTest, ClosingAsksTheChildrenFirstThenHandsTheHiddenControlsTo
     form->Enfocar(form->DBGrid1, QStringLiteral("Observaciones"));
     menu->setWindowTitle(QStringLiteral("fPRUEBA.DBGrid1"));
     Pulsar(Qt::Key_F8);
-    Pulsar(Qt::Key_F8);   // each once
+    Pulsar(Qt::Key_F8); // each once
     EXPECT_EQ(inic->ListaControlesNoVisibles,
               (QStringList{QStringLiteral("fPRUEBA.DBGrid1.Table1Observaciones"), QStringLiteral("fPRUEBA.Edit1")}));
 
@@ -955,11 +960,12 @@ TEST_F(TecladoDatosTest, ClosingAsksTheChildrenFirstThenHandsTheHiddenControlsTo
 TEST_F(TecladoDatosTest, TheUsersQueriesAndReportsJoinTheMenuOnceAndRunFromIt)
 {
     const QString app = QStringLiteral("Mantenimiento de Equipos");
+    Empresa(
+        "INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)",
+        {QStringLiteral("SQL"), QStringLiteral("Averías abiertas"), QStringLiteral("AplicacionesContenedoras=") + app});
     Empresa("INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)",
-            {QStringLiteral("SQL"), QStringLiteral("Averías abiertas"),
-             QStringLiteral("AplicacionesContenedoras=") + app});
-    Empresa("INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)",
-            {QStringLiteral("SQL"), QStringLiteral("De otra aplicación"), QStringLiteral("AplicacionesContenedoras=Ventas")});
+            {QStringLiteral("SQL"), QStringLiteral("De otra aplicación"),
+             QStringLiteral("AplicacionesContenedoras=Ventas")});
     Empresa("INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)",
             {QStringLiteral("GeneradorInformes"), QStringLiteral("Horas por equipo"),
              QStringLiteral("AplicacionesContenedoras=") + app});

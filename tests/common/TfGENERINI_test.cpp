@@ -58,21 +58,21 @@ TEST_F(EditorRegistroINIDialogo, EditaCadaTipoDeCeldaYAceptaDevuelveElRegistro)
         EXPECT_EQ(d.windowTitle(), "Editor de Registro INI");
         EXPECT_EQ(d.StringGrid->horizontalHeaderItem(0)->text(), "Clave");
         EXPECT_EQ(d.StringGrid->horizontalHeaderItem(1)->text(), "Valor");
-        EXPECT_EQ(d.StringGrid->item(1, 0)->text(), "Tipo Orden");   // the key split into words
+        EXPECT_EQ(d.StringGrid->item(1, 0)->text(), "Tipo Orden"); // the key split into words
         EXPECT_FALSE(d.Descripcion->isHidden());
         EXPECT_EQ(d.Descripcion->text(), "Ajustes del listado");
 
-        d.SetValor(0, "dos");                                   // typed in the cell
+        d.SetValor(0, "dos"); // typed in the cell
         EXPECT_EQ(d.ListaFila(0), nullptr);
         if (!d.ListaFila(1)) {
             ADD_FAILURE() << "TipoOrden sin lista";
             return 0;
         }
-        d.ListaFila(1)->setCurrentIndex(2);                     // "C" from the drop-down
-        d.BotonEdicionClick(2);                                 // the range: two prompts
-        d.BotonEdicionClick(3);                                 // the multiple choice
+        d.ListaFila(1)->setCurrentIndex(2); // "C" from the drop-down
+        d.BotonEdicionClick(2); // the range: two prompts
+        d.BotonEdicionClick(3); // the multiple choice
 
-        d.BotonEdicionClick(4);                                 // no group selection installed: nothing
+        d.BotonEdicionClick(4); // no group selection installed: nothing
         EXPECT_EQ(d.Valor(4), "G1..G2");
         PuertaPantallasPrueba().OnSeleccionGruposAnalisis = [&](const QString& Perfil, QString& Valor) {
             perfil = Perfil;
@@ -80,7 +80,7 @@ TEST_F(EditorRegistroINIDialogo, EditaCadaTipoDeCeldaYAceptaDevuelveElRegistro)
             Valor = "G1..G2\r\nG5..G5";
             return true;
         };
-        d.StringGrid->setCurrentCell(4, 0);                     // F2 acts as a double click
+        d.StringGrid->setCurrentCell(4, 0); // F2 acts as a double click
         QTest::keyClick(d.StringGrid, Qt::Key_F2);
 
         d.pbAceptarClick();
@@ -105,14 +105,17 @@ TEST_F(EditorRegistroINIDialogo, CancelarDejaElRegistroComoEstaba)
         s.SetElegido(2, true);
         return int(QDialog::Rejected);
     });
-    const struct { const char* Caso; std::function<void(TfGENERINI&)> Cerrar; } casos[] = {
+    const struct {
+        const char* Caso;
+        std::function<void(TfGENERINI&)> Cerrar;
+    } casos[] = {
         {"&Cancelar", [](TfGENERINI& d) { d.pbCancelarClick(); }},
         {"Esc", [](TfGENERINI& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& c : casos) {
         TfGENERINI::SetResponder([&](TfGENERINI& d) -> int {
-            EXPECT_TRUE(d.Descripcion->isHidden());             // no description given
-            d.BotonEdicionClick(3);                              // a cancelled choice leaves the cell
+            EXPECT_TRUE(d.Descripcion->isHidden()); // no description given
+            d.BotonEdicionClick(3); // a cancelled choice leaves the cell
             EXPECT_EQ(d.Valor(3), "B");
             d.SetValor(0, "cambiado");
             c.Cerrar(d);
@@ -130,13 +133,13 @@ TEST_F(EditorRegistroINIDialogo, ElTamanoDadoSeConservaEntreUsos)
     TfGENERINI::SetResponder([&](TfGENERINI& d) -> int {
         anchos.append(d.width());
         altos.append(d.height());
-        d.resize(d.width(), 333);                                // the user makes it taller
+        d.resize(d.width(), 333); // the user makes it taller
         d.pbAceptarClick();
         return d.result();
     });
     Editar("Formato=0,0,520,0");
-    Editar();                                                    // no format: that of the last use
-    Editar("Formato=0,0,0,250");                                 // a 0 keeps the kept value
+    Editar(); // no format: that of the last use
+    Editar("Formato=0,0,0,250"); // a 0 keeps the kept value
     EXPECT_EQ(anchos, QList<int>({520, 520, 520}));
     EXPECT_EQ(altos[1], 333);
     EXPECT_EQ(altos[2], 250);

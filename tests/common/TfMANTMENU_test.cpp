@@ -1,8 +1,8 @@
 // The main window: its menu tree, the opening of programs through the
 // launcher and the rights check, the help and window menus; the status-bar
 // messages, the standard form sizes and the visual styles.
-#include "common/startup/Arranque.h"
 #include "common/services/Aspecto.h"
+#include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
@@ -83,13 +83,12 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
 {
     EXPECT_EQ(menu->objectName(), QStringLiteral("fMANTMENU"));
     EXPECT_EQ(menu->TituloForm(), QStringLiteral("Mantenimiento de Equipos"));
-    EXPECT_EQ(Captions(menu->menuBar()->actions()),
-              (QStringList{"&Aplicación", "&Tablas", "&Procesos", "&Informes", "&Utilidades", "A&dicional", "&Ventana",
-                           "&Ayuda"}));
+    EXPECT_EQ(Captions(menu->menuBar()->actions()), (QStringList{"&Aplicación", "&Tablas", "&Procesos", "&Informes",
+                                                                 "&Utilidades", "A&dicional", "&Ventana", "&Ayuda"}));
     auto* aplicacion = menu->findChild<QMenu*>(QStringLiteral("Aplicacion"));
     ASSERT_TRUE(aplicacion);
-    EXPECT_EQ(Captions(aplicacion->actions()), (QStringList{"&Cambio Empresa", "-", "Configuración &Personal", "-",
-                                                            "Consultas S&QL", "-", "&Salir"}));
+    EXPECT_EQ(Captions(aplicacion->actions()),
+              (QStringList{"&Cambio Empresa", "-", "Configuración &Personal", "-", "Consultas S&QL", "-", "&Salir"}));
     auto* ayuda = menu->findChild<QMenu*>(QStringLiteral("Ayuda1"));
     ASSERT_TRUE(ayuda);
     EXPECT_EQ(Captions(ayuda->actions()),
@@ -153,7 +152,7 @@ TEST_F(MenuPrincipalTest, RefusedProgramOpensNothing)
     EXPECT_EQ(pedidos, QStringList{QStringLiteral("&Parámetros &Globales")});
     EXPECT_EQ(creados, 0);
     EXPECT_TRUE(menu->AreaMdi()->subWindowList().isEmpty());
-    EXPECT_TRUE(MensajesMostrados().isEmpty());   // the check itself tells the user
+    EXPECT_TRUE(MensajesMostrados().isEmpty()); // the check itself tells the user
 }
 
 TEST_F(MenuPrincipalTest, RegisteredFormOpensOnceAndIsActivatedAgain)
@@ -193,8 +192,7 @@ TEST_F(MenuPrincipalTest, RegisteredFormOpensOnceAndIsActivatedAgain)
     auto* ventana = menu->findChild<QMenu*>(QStringLiteral("Ventana1"));
     ASSERT_TRUE(ventana);
     const QList<QAction*> items = ventana->actions();
-    ASSERT_EQ(Captions(items),
-              (QStringList{"&Organizar Iconos", "-", "Maestro de Equipos", "Maestro de Operaciones"}));
+    ASSERT_EQ(Captions(items), (QStringList{"&Organizar Iconos", "-", "Maestro de Equipos", "Maestro de Operaciones"}));
     EXPECT_TRUE(items[2]->isChecked());
     EXPECT_FALSE(items[3]->isChecked());
     items[3]->trigger();
@@ -333,11 +331,12 @@ TEST_F(EstilosTest, StyleFileIsReadAndApplied)
     ASSERT_TRUE(dir.isValid());
     QFile f(dir.filePath(QStringLiteral("Prueba.tema")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; a test theme\n"
-            "[Tema]\nThemeFeatures=FontName=DejaVu Sans,Dark,\nThemeHintText=Tema de prueba\xC2\xB7URL=http://127.0.0.1/\n"
-            "[Paleta]\nWindow=#123456\nWindowText=#fafafa\nBase=#202020\n"
-            "[Colores]\nclRed=#AA0000\nclLime=verde-que-no-es-color\n"
-            "[HojaEstilo]\nQMenuBar { padding: 2px; }\n");
+    f.write(
+        "; a test theme\n"
+        "[Tema]\nThemeFeatures=FontName=DejaVu Sans,Dark,\nThemeHintText=Tema de prueba\xC2\xB7URL=http://127.0.0.1/\n"
+        "[Paleta]\nWindow=#123456\nWindowText=#fafafa\nBase=#202020\n"
+        "[Colores]\nclRed=#AA0000\nclLime=verde-que-no-es-color\n"
+        "[HojaEstilo]\nQMenuBar { padding: 2px; }\n");
     f.close();
     SetDirectorioEstilos(dir.path());
     EXPECT_EQ(GetListaEstilos(), QStringLiteral("Prueba"));
@@ -359,9 +358,9 @@ TEST_F(EstilosTest, StyleFileIsReadAndApplied)
     ConfiguracionAplicacion().AspectoAplicacion = QStringLiteral("Prueba");
     EXPECT_EQ(GetBetterColor(Qt::red), QColor(0xAA, 0, 0));
     EXPECT_EQ(GetBetterColor(Qt::white), QColor(0x20, 0x20, 0x20));
-    EXPECT_EQ(GetBetterColor(Qt::blue), QColor(Qt::black));        // not in the set
-    EXPECT_EQ(GetBetterColor(QColor(0, 255, 0)), QColor(Qt::black));   // not a colour
-    EXPECT_EQ(GetBetterColor(QColor(1, 2, 3)), QColor(1, 2, 3));     // no identifier
+    EXPECT_EQ(GetBetterColor(Qt::blue), QColor(Qt::black)); // not in the set
+    EXPECT_EQ(GetBetterColor(QColor(0, 255, 0)), QColor(Qt::black)); // not a colour
+    EXPECT_EQ(GetBetterColor(QColor(1, 2, 3)), QColor(1, 2, 3)); // no identifier
     ConfiguracionAplicacion().ModalidadCoat = false;
     EXPECT_EQ(GetBetterColor(Qt::red), QColor(Qt::red));
 
@@ -393,7 +392,7 @@ TEST_F(EstilosTest, ShippedThemesAreReadable)
 // with company 1, which the administrator may use and the window activates.
 namespace {
 
-class ArranqueMenuTest : public ArranqueTest {};
+class ArranqueMenuTest : public ArranqueTest { };
 
 TEST_F(ArranqueMenuTest, FirstShowLogsInAndActivatesTheFirstCompany)
 {
@@ -428,14 +427,15 @@ TEST_F(ArranqueMenuTest, RefusedLogInEndsTheProgram)
         GTEST_SKIP() << "the start-up sequence is engine-neutral; SQLite covers it";
     TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
     qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
-    TArranqueAplicacion a = ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Otra")});
+    TArranqueAplicacion a =
+        ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Otra")});
     ASSERT_TRUE(a.Ok) << a.Motivo.toStdString();
     QCoreApplication::processEvents();
     qunsetenv(TModuloDatos::VariableClaveAdministrador);
 
     EXPECT_TRUE(a.VentanaPrincipal->ArranqueFallido());
-    EXPECT_TRUE(MensajesMostrados().contains(QStringLiteral(
-        "A:No ha sido posible iniciar la aplicación (2). Póngase en contacto con su distribuidor.")))
+    EXPECT_TRUE(MensajesMostrados().contains(
+        QStringLiteral("A:No ha sido posible iniciar la aplicación (2). Póngase en contacto con su distribuidor.")))
         << MensajesMostrados().join(u'\n').toStdString();
     EXPECT_TRUE(fw::ui::TMessageService::Instance().TerminacionSolicitada);
     EXPECT_TRUE(a.VentanaPrincipal->CodigoUsuarioActivo().isEmpty() || a.VentanaPrincipal->CodigoEmpresaActiva() == 0);

@@ -7,18 +7,16 @@
 
 TEST(AccesoDatos, ExtraerDato)
 {
-    struct TCaso { int Indice; QString Texto, Separador, Esperado; };
+    struct TCaso {
+        int Indice;
+        QString Texto, Separador, Esperado;
+    };
     const QList<TCaso> casos = {
-        {0, "a|b|c", "|", "a"},
-        {2, "a|b|c", "|", "c"},
-        {3, "a|b|c", "|", ""},
-        {1, "a||b", "|", ""},
-        {2, "a||b", "|", "b"},
-        {1, "x=y", "", ""},          // the default separator is "|"
-        {1, "a|b", "", "b"},
-        {1, "uno<>dos<>tres", "<>", "dos"},
-        {0, "", "|", ""},
-        {-1, "a|b", "|", ""},
+        {0, "a|b|c", "|", "a"}, {2, "a|b|c", "|", "c"},
+        {3, "a|b|c", "|", ""},  {1, "a||b", "|", ""},
+        {2, "a||b", "|", "b"},  {1, "x=y", "", ""}, // the default separator is "|"
+        {1, "a|b", "", "b"},    {1, "uno<>dos<>tres", "<>", "dos"},
+        {0, "", "|", ""},       {-1, "a|b", "|", ""},
     };
     for (const TCaso& c : casos)
         EXPECT_EQ(ExtraerDato(c.Indice, c.Texto, c.Separador), c.Esperado) << c.Texto.toStdString() << " " << c.Indice;
@@ -34,7 +32,9 @@ TEST(AccesoDatos, QuitarPrefijoEsquema)
 
 TEST(AccesoDatos, ValorSQLSegunTipo)
 {
-    struct TCaso { QString Valor, Tipo, Campo, Esperado; };
+    struct TCaso {
+        QString Valor, Tipo, Campo, Esperado;
+    };
     const QList<TCaso> casos = {
         {"abc", "int", "Cantidad", "'0'"},
         {"7", "int", "Cantidad", "'7'"},
@@ -51,7 +51,7 @@ TEST(AccesoDatos, ValorSQLSegunTipo)
         {"31/01/2024 13:05:09", "datetime", "HoraInicio", "'1899-12-30 13:05:09'"},
         {"08:15", "datetime", "HORAFIN", "'1899-12-30 08:15:00'"},
         {"no es fecha", "datetime", "Fecha", "'1899-12-30 00:00:00'"},
-        {"7", "DECIMAL", "Importe", "'7'"},   // types compare exactly
+        {"7", "DECIMAL", "Importe", "'7'"}, // types compare exactly
     };
     for (const TCaso& c : casos)
         EXPECT_EQ(ValorSQLSegunTipo(c.Valor, c.Tipo, c.Campo), c.Esperado)
@@ -95,10 +95,18 @@ TEST(AccesoDatos, LineasDeParametros)
 
 TEST(AccesoDatos, VarRecAVariant)
 {
-    const QVariantList entrada = {
-        QVariant(42), QVariant(qlonglong(5)), QVariant(true), QVariant::fromValue('A'), QVariant(QChar(u'ñ')),
-        QVariant(45356.75), QVariant(45356.0), QVariant(1e300), QVariant(QStringLiteral("texto")),
-        QVariant(QByteArray("bytes")), QVariant(QByteArray()), QVariant(QDate(2024, 3, 5))};
+    const QVariantList entrada = {QVariant(42),
+                                  QVariant(qlonglong(5)),
+                                  QVariant(true),
+                                  QVariant::fromValue('A'),
+                                  QVariant(QChar(u'ñ')),
+                                  QVariant(45356.75),
+                                  QVariant(45356.0),
+                                  QVariant(1e300),
+                                  QVariant(QStringLiteral("texto")),
+                                  QVariant(QByteArray("bytes")),
+                                  QVariant(QByteArray()),
+                                  QVariant(QDate(2024, 3, 5))};
     const QVariantList salida = VarRecAVariant(entrada);
     ASSERT_EQ(salida.size(), entrada.size());
     EXPECT_EQ(salida[0].typeId(), QMetaType::Int);
@@ -109,10 +117,10 @@ TEST(AccesoDatos, VarRecAVariant)
     EXPECT_EQ(salida[4], QVariant(QStringLiteral("ñ")));
     EXPECT_EQ(salida[5], QVariant(QStringLiteral("05/03/2024 18:00:00")));
     EXPECT_EQ(salida[6], QVariant(QStringLiteral("05/03/2024")));
-    EXPECT_EQ(salida[7].typeId(), QMetaType::Double);   // no date: the number itself
+    EXPECT_EQ(salida[7].typeId(), QMetaType::Double); // no date: the number itself
     EXPECT_EQ(salida[8], QVariant(QStringLiteral("texto")));
     EXPECT_EQ(salida[9], QVariant(QStringLiteral("bytes")));
-    EXPECT_FALSE(salida[10].isValid());                 // an empty string reference
+    EXPECT_FALSE(salida[10].isValid()); // an empty string reference
     EXPECT_EQ(salida[11], QVariant(QDate(2024, 3, 5)));
 }
 
@@ -121,9 +129,9 @@ TEST(AccesoDatos, ConsultaATextoSinServidorNoConecta)
     // No server configured at all: answering without trying is the only
     // way these can come back empty and without an exception.
     TZRBDatabase::SetConfiguracionServidor(fw::db::TDbServerConfig{});
-    const QString sinServidor = QStringLiteral(
-        "Provider=SQLOLEDB;Persist Security Info=False;User ID=;Password=;Connect Timeout=0;"
-        "Initial Catalog=NOEXISTE;Data Source=;Application Name=APP");
+    const QString sinServidor =
+        QStringLiteral("Provider=SQLOLEDB;Persist Security Info=False;User ID=;Password=;Connect Timeout=0;"
+                       "Initial Catalog=NOEXISTE;Data Source=;Application Name=APP");
     EXPECT_EQ(ConsultaATexto("SELECT 1", static_cast<TZRBDatabase*>(nullptr), sinServidor), QString());
     EXPECT_EQ(ConsultaATexto("SELECT 1", static_cast<TZRBDatabase*>(nullptr), QString()), QString());
     TZRBDatabase cerrada;

@@ -4,10 +4,10 @@
 // user "ADMIN" and server session 52, and creates the tables it is asked for
 // with a fixed structure instead of the structure files, noting every
 // request. The fixture installs it as the program installs its own.
-#include "helpers/BasesDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/QtPrint.h"
 #include "tests/fixtures/TestDb.h"
@@ -59,11 +59,11 @@ public:
             for (const QString& linea : ArchivoCfg.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1)) {
                 const QStringList p = linea.split(QLatin1Char('/'));
                 const QString tipo = p.value(4);
-                const fw::db::TColumnKind k = tipo == "ftInteger" ? fw::db::TColumnKind::Integer
-                                              : tipo == "ftFloat"  ? fw::db::TColumnKind::Decimal
+                const fw::db::TColumnKind k = tipo == "ftInteger"    ? fw::db::TColumnKind::Integer
+                                              : tipo == "ftFloat"    ? fw::db::TColumnKind::Decimal
                                               : tipo == "ftDateTime" ? fw::db::TColumnKind::DateTime
-                                              : tipo == "ftMemo"   ? fw::db::TColumnKind::Memo
-                                                                   : fw::db::TColumnKind::Text;
+                                              : tipo == "ftMemo"     ? fw::db::TColumnKind::Memo
+                                                                     : fw::db::TColumnKind::Text;
                 columnas += (columnas.isEmpty() ? "" : ", ") + p.value(3) + " "
                             + d.ColumnType(k, k == fw::db::TColumnKind::Decimal ? 28 : p.value(5).toInt(),
                                            k == fw::db::TColumnKind::Decimal ? 8 : 0);
@@ -78,7 +78,7 @@ public:
     }
 
     QList<TPeticionCreacion> Peticiones;
-    QMap<QString, QString> Estructuras;   // column definitions by table name in upper case
+    QMap<QString, QString> Estructuras; // column definitions by table name in upper case
     bool CrearDeVerdad = true;
     bool RespuestaCreacion = true;
 
@@ -124,8 +124,8 @@ protected:
     }
     static void Abrir(TZRBDatabase* db, const QString& logica)
     {
-        db->SetParams({"DATABASE NAME=" + logica, "SERVER NAME=local", "AUTENTICACION WINDOWS=SI",
-                       "APPLICATION NAME=FORNWIX"});
+        db->SetParams(
+            {"DATABASE NAME=" + logica, "SERVER NAME=local", "AUTENTICACION WINDOWS=SI", "APPLICATION NAME=FORNWIX"});
         db->Open();
     }
     fw::db::TDbConnection& Empresa() { return *servicios->Database()->Conexion(); }

@@ -2,11 +2,11 @@
 // program does, and no common-services object alive, the data layer creates
 // a missing table from the structure files by itself, on the connection the
 // table's name calls for.
-#include "helpers/BasesDatos.h"
 #include "data/ContextoDatos.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/QtPrint.h"
 #include "tests/fixtures/TestDb.h"
@@ -111,12 +111,12 @@ TEST_F(ContextoDatosTest, LaAperturaSigueElNombreDeLaTablaYLaEmpresaDelContexto)
         const char* tabla;
         const char* databaseName;
         int empresa;
-        const char* base;   // where the table is opened and, missing, created
+        const char* base; // where the table is opened and, missing, created
     };
     const Caso casos[] = {
         {"FILTRO", "ZRBPDX", 1, "EMPRESA1"},
-        {"FILTRO", "?", 2, "EMPRESA2"},            // "?" alone: the current company
-        {"CAMPOUSR", "ZRBPDX", 2, "GENERAL"},       // a general table
+        {"FILTRO", "?", 2, "EMPRESA2"}, // "?" alone: the current company
+        {"CAMPOUSR", "ZRBPDX", 2, "GENERAL"}, // a general table
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tabla) + " " + c.databaseName);
@@ -125,7 +125,8 @@ TEST_F(ContextoDatosTest, LaAperturaSigueElNombreDeLaTablaYLaEmpresaDelContexto)
         tabla.setObjectName(QStringLiteral("Tabla1"));
         tabla.SetTableName(QString::fromLatin1(c.tabla));
         tabla.SetDatabaseName(QString::fromLatin1(c.databaseName));
-        ASSERT_TRUE(contexto->AperturaTablaOK(&tabla)) << fw::ui::TMessageService::Instance().MensajeProceso.toStdString();
+        ASSERT_TRUE(contexto->AperturaTablaOK(&tabla))
+            << fw::ui::TMessageService::Instance().MensajeProceso.toStdString();
         ASSERT_TRUE(tabla.Connection());
         EXPECT_EQ(tabla.Connection()->DatabaseName(), QString::fromLatin1(c.base));
         EXPECT_TRUE(Existe(QString::fromLatin1(c.base), QString::fromLatin1(c.tabla)));

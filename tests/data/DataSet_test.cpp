@@ -55,7 +55,7 @@ TEST(DataSet, NavegaConEofYBofComoLosFormulariosEsperan)
     for (ds->First(); !ds->Eof(); ds->Next())
         recorridos << ds->FieldByName(QStringLiteral("nombre"))->AsString();
     EXPECT_EQ(recorridos, (QStringList{"uno", "dos", "tres"}));
-    EXPECT_EQ(ds->RecNo(), 3);   // Eof stays on the last row
+    EXPECT_EQ(ds->RecNo(), 3); // Eof stays on the last row
 
     ds->Prior();
     EXPECT_FALSE(ds->Eof());
@@ -172,10 +172,14 @@ TEST(DataSet, TextosYValoresDeLosCampos)
         {TColumnKind::Float, QVariant(1e20), QStringLiteral("1E20"), 1e20L},
         {TColumnKind::Text, QVariant(QStringLiteral("12,5")), QStringLiteral("12,5"), 12.5L},
         {TColumnKind::Boolean, QVariant(true), QStringLiteral("True"), 1.0L},
-        {TColumnKind::DateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2024"), 45356.0L},
-        {TColumnKind::DateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(18, 0))), QStringLiteral("05/03/2024 18:00:00"), 45356.75L},
-        {TColumnKind::DateTime, QVariant(QDateTime(QDate(1899, 12, 30), QTime(6, 0))), QStringLiteral("06:00:00"), 0.25L},
-        {TColumnKind::Time, QVariant(QTime(14, 30, 5)), QStringLiteral("14:30:05"), (14 * 3600 + 30 * 60 + 5) / 86400.0L},
+        {TColumnKind::DateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2024"),
+         45356.0L},
+        {TColumnKind::DateTime, QVariant(QDateTime(QDate(2024, 3, 5), QTime(18, 0))),
+         QStringLiteral("05/03/2024 18:00:00"), 45356.75L},
+        {TColumnKind::DateTime, QVariant(QDateTime(QDate(1899, 12, 30), QTime(6, 0))), QStringLiteral("06:00:00"),
+         0.25L},
+        {TColumnKind::Time, QVariant(QTime(14, 30, 5)), QStringLiteral("14:30:05"),
+         (14 * 3600 + 30 * 60 + 5) / 86400.0L},
     };
     for (const TCaso& caso : casos) {
         TDataSetMemoria ds;

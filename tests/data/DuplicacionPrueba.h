@@ -35,8 +35,8 @@ protected:
         Ejecutar("CREATE TABLE RESPDOC (NombreTabla " + Tipo(TColumnKind::Text, 30) + " NOT NULL, ClaveTabla "
                  + Tipo(TColumnKind::Text, 136) + " NOT NULL, RealizadoPor " + Tipo(TColumnKind::SmallInt)
                  + ", FechaRealizacion " + Tipo(TColumnKind::DateTime) + ", AprobadoPor " + Tipo(TColumnKind::SmallInt)
-                 + ", FechaAprobacion " + Tipo(TColumnKind::DateTime) + ", RegistradoPor "
-                 + Tipo(TColumnKind::SmallInt) + ", FechaRegistro " + Tipo(TColumnKind::DateTime)
+                 + ", FechaAprobacion " + Tipo(TColumnKind::DateTime) + ", RegistradoPor " + Tipo(TColumnKind::SmallInt)
+                 + ", FechaRegistro " + Tipo(TColumnKind::DateTime)
                  + ", CONSTRAINT RESPDOC_Clave1 PRIMARY KEY (NombreTabla, ClaveTabla))");
         Ejecutar("CREATE TABLE OPERARIO (Codigo " + Tipo(TColumnKind::SmallInt) + " NOT NULL, Nombre " + texto
                  + ", CONSTRAINT OPERARIO_Clave1 PRIMARY KEY (Codigo))");
@@ -60,9 +60,8 @@ protected:
     {
         QFile f(dir.filePath("RAVAVU.INI"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QString("[Configuración]\r\nResponsabilidadDocumentalActivada=%1\r\n")
-                    .arg(Activa ? "SI" : "NO")
-                    .toUtf8());
+        f.write(
+            QString("[Configuración]\r\nResponsabilidadDocumentalActivada=%1\r\n").arg(Activa ? "SI" : "NO").toUtf8());
     }
 
     QTemporaryDir dir;

@@ -42,19 +42,18 @@ protected:
     TEstructurasTablas e;
 };
 
-const QString kBaseArchivos = QStringLiteral(
-    "ALFA/|2026-01-01\n"
-    "ALFA/C/1/Codigo/ftString/10/*\n"
-    "ALFA/C/2/Nombre/ftString/40/\n"
-    "ALFA/C/3/Precio/ftFloat/0/\n"
-    "ALFA/C/4/Fecha/ftDateTime/0/\n"
-    "ALFA/I/1/<Primary>/Codigo\n"
-    "ALFA/I/2/Nombre/Nombre\n"
-    "ALFA/SQL/1/UPDATE ALFA SET Precio = 0\n"
-    "\n"
-    "USUARIO/|2026-01-02\n"
-    "USUARIO/C/1/Codigo/ftString/10/*\n"
-    "USUARIO/I/1/<Primary>/Codigo\n");
+const QString kBaseArchivos = QStringLiteral("ALFA/|2026-01-01\n"
+                                             "ALFA/C/1/Codigo/ftString/10/*\n"
+                                             "ALFA/C/2/Nombre/ftString/40/\n"
+                                             "ALFA/C/3/Precio/ftFloat/0/\n"
+                                             "ALFA/C/4/Fecha/ftDateTime/0/\n"
+                                             "ALFA/I/1/<Primary>/Codigo\n"
+                                             "ALFA/I/2/Nombre/Nombre\n"
+                                             "ALFA/SQL/1/UPDATE ALFA SET Precio = 0\n"
+                                             "\n"
+                                             "USUARIO/|2026-01-02\n"
+                                             "USUARIO/C/1/Codigo/ftString/10/*\n"
+                                             "USUARIO/I/1/<Primary>/Codigo\n");
 
 TEST_F(EstructurasArchivosTest, SpecialFileDefinitionHidesTheMainOne)
 {
@@ -82,7 +81,7 @@ TEST_F(EstructurasArchivosTest, ComplementarySectionsPlaceNewAndCompletedDefinit
 {
     struct Caso {
         const char* vrt;
-        QString camposAlfa;   // the fields the readers see for ALFA
+        QString camposAlfa; // the fields the readers see for ALFA
         bool betaVisible;
     };
     const QString cuatro = QStringLiteral("Codigo\r\nNombre\r\nPrecio\r\nFecha\r\n");
@@ -111,11 +110,11 @@ TEST_F(EstructurasArchivosTest, CompletedTableGetsOneBlockOfOldAndAddedLinesFirs
     const QString mezcla = e.MezclarArchivoCfgComplementario(
         kBaseArchivos, QStringLiteral("[Definiciones Complementarias]\r\nALFA/|2026-03-01\r\n"
                                       "ALFA/C/5/Extra/ftInteger/0/\r\n"));
-    const QString esperado = QStringLiteral(
-        "ALFA/C/1/Codigo/ftString/10/*\r\nALFA/C/2/Nombre/ftString/40/\r\nALFA/C/3/Precio/ftFloat/0/\r\n"
-        "ALFA/C/4/Fecha/ftDateTime/0/\r\nALFA/C/5/Extra/ftInteger/0/\r\n"
-        "ALFA/I/1/<Primary>/Codigo\r\nALFA/I/2/Nombre/Nombre\r\n"
-        "ALFA/SQL/1/UPDATE ALFA SET Precio = 0\r\n");
+    const QString esperado =
+        QStringLiteral("ALFA/C/1/Codigo/ftString/10/*\r\nALFA/C/2/Nombre/ftString/40/\r\nALFA/C/3/Precio/ftFloat/0/\r\n"
+                       "ALFA/C/4/Fecha/ftDateTime/0/\r\nALFA/C/5/Extra/ftInteger/0/\r\n"
+                       "ALFA/I/1/<Primary>/Codigo\r\nALFA/I/2/Nombre/Nombre\r\n"
+                       "ALFA/SQL/1/UPDATE ALFA SET Precio = 0\r\n");
     EXPECT_TRUE(mezcla.startsWith(esperado)) << mezcla.toStdString();
     // The readers take the first block: five fields, two indexes.
     EXPECT_EQ(e.GetScriptCfgTabla(QStringLiteral("ALFA"), mezcla, QStringLiteral("Campos,Indices")),
@@ -181,9 +180,10 @@ TEST_F(EstructurasArchivosTest, UserFieldsComeFromCampousrInRowOrder)
                                             "ALFA/C/1007/Delta/ftDateTime/0/\r\n");
     EXPECT_EQ(e.GetCamposUsuario(QStringLiteral("ALFA")), esperado);
     // In the definition they stand between the fields and the indexes.
-    EXPECT_EQ(e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Campos,CamposUsuario,Indices")),
-              e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Campos")) + esperado
-                  + e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Indices")));
+    EXPECT_EQ(
+        e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Campos,CamposUsuario,Indices")),
+        e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Campos")) + esperado
+            + e.GetScriptCfgTabla(QStringLiteral("ALFA"), kBaseArchivos, QStringLiteral("Indices")));
     EXPECT_EQ(e.GetCamposUsuario(QStringLiteral("OTRA")), QString());
 }
 

@@ -151,8 +151,10 @@ TEST_F(EstructurasCreacionTest, FailuresBeforeAnyStatementAreReported)
     EXPECT_FALSE(e.CreacionTablaSQLOk(*general, QStringLiteral("NINGUNA")));
     EXPECT_TRUE(Mensajes().isEmpty());
     // An unreadable structure file.
-    EXPECT_FALSE(e.CreacionTablaSQLOk(*general, QStringLiteral("X"), QDir(dir.path()).filePath(QStringLiteral("NO.TXT;"))));
-    EXPECT_TRUE(Mensajes().contains(QStringLiteral("¡ Imposible abrir el fichero de estructuras de la Base de Datos !")));
+    EXPECT_FALSE(
+        e.CreacionTablaSQLOk(*general, QStringLiteral("X"), QDir(dir.path()).filePath(QStringLiteral("NO.TXT;"))));
+    EXPECT_TRUE(
+        Mensajes().contains(QStringLiteral("¡ Imposible abrir el fichero de estructuras de la Base de Datos !")));
     // A database name that is no identifier.
     EXPECT_FALSE(e.CreacionBaseDatosOK(*general, QStringLiteral("MAL NOMBRE")));
     EXPECT_TRUE(Mensajes().contains(QStringLiteral("¡Imposible crear la base de datos MAL NOMBRE!. Motivo:")));
@@ -171,9 +173,8 @@ TEST_F(EstructurasCreacionTest, UserFieldsBecomeTheLastNullableColumns)
                                {f.first, f.second})
                         .Ok());
     ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("IDIOMA"))) << Mensajes().toStdString();
-    EXPECT_EQ(Columnas(QStringLiteral("IDIOMA")),
-              QStringList({QStringLiteral("codigo"), QStringLiteral("descripcion"), QStringLiteral("alta"),
-                           QStringLiteral("zona")}));
+    EXPECT_EQ(Columnas(QStringLiteral("IDIOMA")), QStringList({QStringLiteral("codigo"), QStringLiteral("descripcion"),
+                                                               QStringLiteral("alta"), QStringLiteral("zona")}));
     EXPECT_TRUE(general->Exec(QStringLiteral("INSERT INTO IDIOMA (Codigo) VALUES ('es')")).Ok());
     EXPECT_TRUE(general->Scalar(QStringLiteral("SELECT Alta FROM IDIOMA")).isNull());
 }
@@ -181,11 +182,11 @@ TEST_F(EstructurasCreacionTest, UserFieldsBecomeTheLastNullableColumns)
 TEST_F(EstructurasCreacionTest, CatalogLinesMarkTheRealKeyAndRoundTrip)
 {
     // The key is the second and third column, in the order Numero, Serie.
-    const QString cfg = Archivo(QStringLiteral(
-        "DOCUM/|2026-12-14\nDOCUM/C/1/Cliente/ftString/10/\nDOCUM/C/2/Serie/ftInteger/0/*\n"
-        "DOCUM/C/3/Numero/ftInteger/0/*\nDOCUM/C/4/Importe/ftFloat/0/\nDOCUM/C/5/Fecha/ftDateTime/0/\n"
-        "DOCUM/C/6/Notas/ftMemo/0/\nDOCUM/C/7/Foto/ftBlob/0/\nDOCUM/C/8/Linea/ftSmallint/0/\n"
-        "DOCUM/I/1/<Primary>/Numero;Serie\nDOCUM/I/2/Cliente/Cliente;Fecha\n"));
+    const QString cfg = Archivo(
+        QStringLiteral("DOCUM/|2026-12-14\nDOCUM/C/1/Cliente/ftString/10/\nDOCUM/C/2/Serie/ftInteger/0/*\n"
+                       "DOCUM/C/3/Numero/ftInteger/0/*\nDOCUM/C/4/Importe/ftFloat/0/\nDOCUM/C/5/Fecha/ftDateTime/0/\n"
+                       "DOCUM/C/6/Notas/ftMemo/0/\nDOCUM/C/7/Foto/ftBlob/0/\nDOCUM/C/8/Linea/ftSmallint/0/\n"
+                       "DOCUM/I/1/<Primary>/Numero;Serie\nDOCUM/I/2/Cliente/Cliente;Fecha\n"));
     ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("DOCUM"), cfg)) << Mensajes().toStdString();
     const QString lineas = e.GetScriptCfgTablaFromDB(*general, QStringLiteral("DOCUM"));
     const QStringList l = LineasTexto(lineas);
@@ -216,12 +217,13 @@ TEST_F(EstructurasCreacionTest, TemporaryTablesAreMadeAfreshEachTime)
 {
     const QString definicion = QStringLiteral("Tabla Temporal 3\r\n/C/1/Numero/ftInteger/0/*\r\n"
                                               "/C/2/Texto/ftString/20/\r\n/I/1/<Primary>/Numero\r\n");
-    ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("TEMP_PRUEBA_1"), definicion)) << Mensajes().toStdString();
+    ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("TEMP_PRUEBA_1"), definicion))
+        << Mensajes().toStdString();
     ASSERT_TRUE(general->Exec(QStringLiteral("INSERT INTO TEMP_PRUEBA_1 (Numero, Texto) VALUES (1, 'a')")).Ok());
     ASSERT_TRUE(e.CreacionTablaTemporalOK(*general, QStringLiteral("TEMP_PRUEBA_1"), definicion));
     EXPECT_EQ(general->Scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_PRUEBA_1")).toInt(), 0);
-    EXPECT_EQ(EnMinusculas(general->Dialect().PrimaryKey(*general, general->LogicalDatabase(),
-                                                         QStringLiteral("TEMP_PRUEBA_1"))),
+    EXPECT_EQ(EnMinusculas(
+                  general->Dialect().PrimaryKey(*general, general->LogicalDatabase(), QStringLiteral("TEMP_PRUEBA_1"))),
               QStringList({QStringLiteral("numero")}));
 }
 
@@ -235,7 +237,9 @@ TEST_F(EstructurasCreacionTest, AutoIncrementKeyIsNumberedByTheEngine)
                                                "CONTADOR/C/2/Nombre/ftString/20/\n"));
     ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("CONTADOR"), cfg)) << Mensajes().toStdString();
     for (const char* nombre : {"a", "b"})
-        ASSERT_TRUE(general->Exec(QStringLiteral("INSERT INTO CONTADOR (Nombre) VALUES (?)"), {QString::fromUtf8(nombre)}).Ok());
+        ASSERT_TRUE(
+            general->Exec(QStringLiteral("INSERT INTO CONTADOR (Nombre) VALUES (?)"), {QString::fromUtf8(nombre)})
+                .Ok());
     auto q = general->Select(QStringLiteral("SELECT Id FROM CONTADOR ORDER BY Id"));
     QList<int> ids;
     while (q && q->next())

@@ -13,7 +13,7 @@ namespace {
 
 class EstructurasScriptTest : public ::testing::TestWithParam<TDbEngine> {
 protected:
-    EstructurasScriptTest() : d(TDialect::Create(GetParam())) {}
+    EstructurasScriptTest() : d(TDialect::Create(GetParam())) { }
     QString Columna(const QString& linea) const { return TEstructurasTablas::GetSQLColumnDefinition(linea, *d); }
     QString Tope(const char* Nombre, TColumnKind Kind, int Size = 0) const
     {
@@ -31,14 +31,21 @@ TEST_P(EstructurasScriptTest, ColumnDefinitionsFollowTheDialectTypes)
         QString esperado;
     };
     const Caso casos[] = {
-        {"T/C/1/Nombre/ftString/40/", "Nombre " + d->ColumnType(TColumnKind::Text, 40) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 40)},
-        {"T/C/1/Nombre/ftWideString/15/", "Nombre " + d->ColumnType(TColumnKind::Text, 15) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 15)},
-        {"T/C/1/Nombre/ftAnsiString/5/", "Nombre " + d->ColumnType(TColumnKind::Text, 5) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 5)},
-        {"T/C/1/N/ftSmallint/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
-        {"T/C/1/N/ftSmallInt/0/", "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
-        {"T/C/1/N/ftInteger/0/*", "N " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("N", TColumnKind::Integer)},
+        {"T/C/1/Nombre/ftString/40/",
+         "Nombre " + d->ColumnType(TColumnKind::Text, 40) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 40)},
+        {"T/C/1/Nombre/ftWideString/15/",
+         "Nombre " + d->ColumnType(TColumnKind::Text, 15) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 15)},
+        {"T/C/1/Nombre/ftAnsiString/5/",
+         "Nombre " + d->ColumnType(TColumnKind::Text, 5) + " DEFAULT ''" + Tope("Nombre", TColumnKind::Text, 5)},
+        {"T/C/1/N/ftSmallint/0/",
+         "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
+        {"T/C/1/N/ftSmallInt/0/",
+         "N " + d->ColumnType(TColumnKind::SmallInt) + " DEFAULT 0" + Tope("N", TColumnKind::SmallInt)},
+        {"T/C/1/N/ftInteger/0/*",
+         "N " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("N", TColumnKind::Integer)},
         {"T/C/1/Cambio/ftFloat/0/", "Cambio " + d->ColumnType(TColumnKind::Decimal, 28, 12) + " DEFAULT 0"},
-        {"T/C/1/FactorConversion/ftBCD/0/", "FactorConversion " + d->ColumnType(TColumnKind::Decimal, 28, 12) + " DEFAULT 0"},
+        {"T/C/1/FactorConversion/ftBCD/0/",
+         "FactorConversion " + d->ColumnType(TColumnKind::Decimal, 28, 12) + " DEFAULT 0"},
         {"T/C/1/CambioMedio/ftFloat/0/", "CambioMedio " + d->ColumnType(TColumnKind::Decimal, 28, 8) + " DEFAULT 0"},
         {"T/C/1/Precio/ftFloat/0/", "Precio " + d->ColumnType(TColumnKind::Decimal, 28, 8) + " DEFAULT 0"},
         {"T/C/1/Fecha/ftDateTime/0/", "Fecha " + d->ColumnType(TColumnKind::DateTime)},
@@ -46,8 +53,10 @@ TEST_P(EstructurasScriptTest, ColumnDefinitionsFollowTheDialectTypes)
         {"T/C/1/Foto/ftBlob/500/", "Foto " + d->ColumnType(TColumnKind::Blob)},
         {"T/C/1/Foto/ftGraphic/0/", "Foto " + d->ColumnType(TColumnKind::Blob)},
         {"T/C/1/Notas/ftMemo/0/", "Notas " + d->ColumnType(TColumnKind::Memo) + " DEFAULT ''"},
-        {"T/C/1/Año/ftInteger/0/", "A_o " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("A_o", TColumnKind::Integer)},
-        {"T/C/1/Cod-Postal/ftString/10/", "CodPostal " + d->ColumnType(TColumnKind::Text, 10) + " DEFAULT ''" + Tope("CodPostal", TColumnKind::Text, 10)},
+        {"T/C/1/Año/ftInteger/0/",
+         "A_o " + d->ColumnType(TColumnKind::Integer) + " DEFAULT 0" + Tope("A_o", TColumnKind::Integer)},
+        {"T/C/1/Cod-Postal/ftString/10/", "CodPostal " + d->ColumnType(TColumnKind::Text, 10) + " DEFAULT ''"
+                                              + Tope("CodPostal", TColumnKind::Text, 10)},
         // Unsupported types, other kinds of line and names that are no
         // identifiers give no column.
         {"T/C/1/Activo/ftBoolean/0/", QString()},
@@ -94,8 +103,8 @@ TEST_P(EstructurasScriptTest, ColumnsCarryTheChecksOfTheirSizeOrRange)
 TEST_P(EstructurasScriptTest, TableStatementCarriesTheKeyConstraintAndIndexes)
 {
     const QStringList lineas = {
-        QStringLiteral("PEDIDO/C/1/Serie/ftInteger/0/*"),   QStringLiteral("PEDIDO/C/2/Numero/ftInteger/0/*"),
-        QStringLiteral("PEDIDO/C/3/Cliente/ftString/10/"),  QStringLiteral("PEDIDO/I/1/<Primary>/Numero;Serie"),
+        QStringLiteral("PEDIDO/C/1/Serie/ftInteger/0/*"),    QStringLiteral("PEDIDO/C/2/Numero/ftInteger/0/*"),
+        QStringLiteral("PEDIDO/C/3/Cliente/ftString/10/"),   QStringLiteral("PEDIDO/I/1/<Primary>/Numero;Serie"),
         QStringLiteral("PEDIDO/I/2/Cliente/Cliente;Numero"), QStringLiteral("PEDIDO/SQL/1/UPDATE PEDIDO SET X = 1"),
     };
     QString error;
@@ -103,7 +112,8 @@ TEST_P(EstructurasScriptTest, TableStatementCarriesTheKeyConstraintAndIndexes)
     ASSERT_EQ(s.size(), 2) << error.toStdString();
     EXPECT_TRUE(s[0].startsWith(QLatin1String("CREATE TABLE PEDIDO (Serie ")));
     // The key in the order of the <Primary> line; key columns never null.
-    EXPECT_TRUE(s[0].endsWith(QLatin1String(", CONSTRAINT PEDIDO_Clave1 PRIMARY KEY (Numero, Serie))"))) << s[0].toStdString();
+    EXPECT_TRUE(s[0].endsWith(QLatin1String(", CONSTRAINT PEDIDO_Clave1 PRIMARY KEY (Numero, Serie))")))
+        << s[0].toStdString();
     EXPECT_EQ(s[0].count(QLatin1String("NOT NULL")), 2);
     EXPECT_EQ(s[1], QStringLiteral("CREATE INDEX PEDIDO_Cliente ON PEDIDO (Cliente, Numero)"));
     EXPECT_TRUE(error.isEmpty());
@@ -115,7 +125,8 @@ TEST_P(EstructurasScriptTest, TableStatementCarriesTheKeyConstraintAndIndexes)
     // Without "*" lines there is no key constraint; without fields, nothing.
     const QString sinClave = TEstructurasTablas::GetScriptTabla({QStringLiteral("LIBRE/C/1/A/ftInteger/0/")}, *d);
     EXPECT_FALSE(sinClave.contains(QLatin1String("CONSTRAINT")));
-    EXPECT_EQ(TEstructurasTablas::GetScriptTabla({QStringLiteral("LIBRE/I/1/A/A")}, *d, QStringLiteral("Tabla")), QString());
+    EXPECT_EQ(TEstructurasTablas::GetScriptTabla({QStringLiteral("LIBRE/I/1/A/A")}, *d, QStringLiteral("Tabla")),
+              QString());
     EXPECT_EQ(TEstructurasTablas::GetScriptTabla({}, *d), QString());
 }
 
@@ -135,7 +146,8 @@ TEST_P(EstructurasScriptTest, LinesThatCannotBecomeDdlAreNamedErrors)
     };
     for (const Caso& c : casos) {
         QString error;
-        EXPECT_TRUE(TEstructurasTablas::GetSentenciasTabla(c.lineas, *d, QStringLiteral("Tabla,Indices"), &error).isEmpty());
+        EXPECT_TRUE(
+            TEstructurasTablas::GetSentenciasTabla(c.lineas, *d, QStringLiteral("Tabla,Indices"), &error).isEmpty());
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.contiene))) << error.toStdString() << " / " << c.contiene;
     }
 }
@@ -147,15 +159,20 @@ TEST_P(EstructurasScriptTest, TemporaryDefinitionsNameTheirTableAndInstance)
         QString primera;
         int instancia;
     };
-    const Caso casos[] = {{QStringLiteral("Tabla Temporal"), 0}, {QStringLiteral("Tabla Temporal 2"), 2},
-                          {QStringLiteral("Tabla Temporal x"), 0}, {QStringLiteral("Tabla Temporal 15"), 15}};
+    const Caso casos[] = {{QStringLiteral("Tabla Temporal"), 0},
+                          {QStringLiteral("Tabla Temporal 2"), 2},
+                          {QStringLiteral("Tabla Temporal x"), 0},
+                          {QStringLiteral("Tabla Temporal 15"), 15}};
     for (const Caso& c : casos) {
         EXPECT_TRUE(TEstructurasTablas::EsDefinicionTablaTemporal(c.primera + cuerpo));
-        EXPECT_EQ(TEstructurasTablas::InstanciaTablaTemporal(c.primera + cuerpo), c.instancia) << c.primera.toStdString();
+        EXPECT_EQ(TEstructurasTablas::InstanciaTablaTemporal(c.primera + cuerpo), c.instancia)
+            << c.primera.toStdString();
     }
     EXPECT_FALSE(TEstructurasTablas::EsDefinicionTablaTemporal(QStringLiteral("T/C/1/A/ftInteger/0/")));
-    EXPECT_EQ(TEstructurasTablas::LineasTablaTemporal(QStringLiteral("Tabla Temporal") + cuerpo, QStringLiteral("TEMP_X")),
-              QStringList({QStringLiteral("TEMP_X/C/1/Numero/ftInteger/0/*"), QStringLiteral("TEMP_X/I/1/<Primary>/Numero")}));
+    EXPECT_EQ(
+        TEstructurasTablas::LineasTablaTemporal(QStringLiteral("Tabla Temporal") + cuerpo, QStringLiteral("TEMP_X")),
+        QStringList(
+            {QStringLiteral("TEMP_X/C/1/Numero/ftInteger/0/*"), QStringLiteral("TEMP_X/I/1/<Primary>/Numero")}));
     const QStringList s = TEstructurasTablas::GetSentenciasTablaTemporal(QStringLiteral("Tabla Temporal 1") + cuerpo,
                                                                          QStringLiteral("TEMP_X"), *d);
     ASSERT_EQ(s.size(), 1);

@@ -3,9 +3,9 @@
 // REGACCES of the test server, with an INI file of its own in a private
 // working folder: what the tests of the creation, the log-in and rights,
 // and the program launcher share.
-#include "helpers/Numeros.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Numeros.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include <QFile>

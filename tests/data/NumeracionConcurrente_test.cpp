@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
+using fw::db::TColumnKind;
 
 namespace {
 
@@ -40,14 +40,10 @@ protected:
         if (!preparado)
             return;
         Ejecutar("CREATE TABLE PARTECON (NumeroParte " + Tipo(TColumnKind::Integer) + " NOT NULL, Proceso "
-                 + Tipo(TColumnKind::Integer) + " NOT NULL, Orden " + Tipo(TColumnKind::Integer)
-                 + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 30)
-                 + ", CONSTRAINT PARTECON_Clave1 PRIMARY KEY (NumeroParte))");
+                 + Tipo(TColumnKind::Integer) + " NOT NULL, Orden " + Tipo(TColumnKind::Integer) + " NOT NULL, Texto "
+                 + Tipo(TColumnKind::Text, 30) + ", CONSTRAINT PARTECON_Clave1 PRIMARY KEY (NumeroParte))");
     }
-    qlonglong Escalar(const QString& sql)
-    {
-        return Empresa().Scalar(sql).toLongLong();
-    }
+    qlonglong Escalar(const QString& sql) { return Empresa().Scalar(sql).toLongLong(); }
 };
 
 TEST_F(NumeracionConcurrente, OchoProcesosNumeranALaVezSinPerdidasNiHuecos)
@@ -133,8 +129,8 @@ TEST(NumeracionConcurrenteHijo, TomaSusNumeros)
     fw::ui::TMessageService::Instance().PresetAnswers({});
     TZRBDatabase::SetConfiguracionServidor(configuracion);
     auto servicios = std::make_unique<TServiciosPrueba>(qApp);
-    for (auto [db, logica] : {std::pair{servicios->Database(), "EMPRESA01"},
-                              std::pair{servicios->DatabaseGeneral(), "GENERAL"}}) {
+    for (auto [db, logica] :
+         {std::pair{servicios->Database(), "EMPRESA01"}, std::pair{servicios->DatabaseGeneral(), "GENERAL"}}) {
         db->SetParams({QStringLiteral("DATABASE NAME=") + QLatin1String(logica), QStringLiteral("SERVER NAME=local"),
                        QStringLiteral("AUTENTICACION WINDOWS=SI"), QStringLiteral("APPLICATION NAME=FORNWIX")});
         db->Open();

@@ -15,7 +15,7 @@ namespace {
 // module would give them.
 class TPuertaVisor : public IPuertaPantallas {
 public:
-    explicit TPuertaVisor(QStringList& Vistos) : fVistos(Vistos) {}
+    explicit TPuertaVisor(QStringList& Vistos) : fVistos(Vistos) { }
     bool MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones) override
     {
         fVistos << Titulo << Texto << Opciones;
@@ -27,7 +27,7 @@ private:
     QStringList& fVistos;
 };
 
-class TBusquedaPropia : public IServiciosBusqueda {};
+class TBusquedaPropia : public IServiciosBusqueda { };
 
 class TPuertaConBusqueda : public IPuertaPantallas {
 public:

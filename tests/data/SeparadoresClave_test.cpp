@@ -14,8 +14,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
+using fw::db::TColumnKind;
 
 class SeparadoresClave : public TablasPrueba {
 protected:
@@ -25,7 +25,8 @@ protected:
         if (!preparado)
             return;
         // The spelling the structure files give these names (messages use it).
-        fw::db::RegistrarNombresCanonicos({"CodigoEquipo", "NumeroOperacion", "CodigoArticulo", "Descripcion", "Notas"});
+        fw::db::RegistrarNombresCanonicos(
+            {"CodigoEquipo", "NumeroOperacion", "CodigoArticulo", "Descripcion", "Notas"});
         const QString texto = Tipo(TColumnKind::Text, 30);
         // One text field in each key: the equipment alone, or with its
         // operation's number.
@@ -41,9 +42,13 @@ protected:
         Ejecutar("INSERT INTO PMEQUIPO VALUES (?, ?, ?)", {"A", 1, "Limpieza"});
         // Two text fields in the key: their values could not be told apart.
         Ejecutar("CREATE TABLE RECAMEQ (CodigoEquipo " + texto + " NOT NULL, CodigoArticulo " + texto
-                 + " NOT NULL, Notas " + texto + ", CONSTRAINT RECAMEQ_Clave1 PRIMARY KEY (CodigoEquipo, CodigoArticulo))");
+                 + " NOT NULL, Notas " + texto
+                 + ", CONSTRAINT RECAMEQ_Clave1 PRIMARY KEY (CodigoEquipo, CodigoArticulo))");
     }
-    static QString Primero(const QVariant& v) { return v.isNull() ? QStringLiteral("<nulo>") : v.toList().value(0).toString(); }
+    static QString Primero(const QVariant& v)
+    {
+        return v.isNull() ? QStringLiteral("<nulo>") : v.toList().value(0).toString();
+    }
 };
 
 TEST_F(SeparadoresClave, UnValorDeClaveNoSeCortaEnSusPropiosSeparadores)
@@ -52,13 +57,13 @@ TEST_F(SeparadoresClave, UnValorDeClaveNoSeCortaEnSusPropiosSeparadores)
     struct Caso {
         const char* Tabla;
         const char* Posicion;
-        const char* Descripcion;   // "<nulo>": no such record
+        const char* Descripcion; // "<nulo>": no such record
     };
     const Caso casos[] = {
-        {"EQUIPO", "A;1;", "Prensa A;1"}, {"EQUIPO", "A;1", "Prensa A;1"}, {"EQUIPO", "A;", "Prensa A"},
-        {"EQUIPO", "A", "Prensa A"},       {"EQUIPO", "C;;", "Fresa C;"},   {"EQUIPO", "B|2;", "Torno B|2"},
-        {"EQUIPO", "A;2;", "<nulo>"},      {"PMEQUIPO", "A;1;5;", "Engrase"}, {"PMEQUIPO", "A;1;5", "Engrase"},
-        {"PMEQUIPO", "A;1;", "Limpieza"},  {"PMEQUIPO", "A;1;6;", "<nulo>"}, {"PMEQUIPO", "A;5;", "<nulo>"},
+        {"EQUIPO", "A;1;", "Prensa A;1"}, {"EQUIPO", "A;1", "Prensa A;1"},   {"EQUIPO", "A;", "Prensa A"},
+        {"EQUIPO", "A", "Prensa A"},      {"EQUIPO", "C;;", "Fresa C;"},     {"EQUIPO", "B|2;", "Torno B|2"},
+        {"EQUIPO", "A;2;", "<nulo>"},     {"PMEQUIPO", "A;1;5;", "Engrase"}, {"PMEQUIPO", "A;1;5", "Engrase"},
+        {"PMEQUIPO", "A;1;", "Limpieza"}, {"PMEQUIPO", "A;1;6;", "<nulo>"},  {"PMEQUIPO", "A;5;", "<nulo>"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.Tabla) + " " + c.Posicion);
@@ -80,8 +85,10 @@ TEST_F(SeparadoresClave, UnValorDeClaveNoSeCortaEnSusPropiosSeparadores)
         for (t->First(); !t->Eof(); t->Next()) {
             const QString posicion = modulo->PosicionActual(t.get());
             const QString descripcion = t->FieldByName("Descripcion")->AsString();
-            EXPECT_EQ(Primero(modulo->MirarRegistroSinTabla(tabla, posicion, "Descripcion")), descripcion) << posicion.toStdString();
-            EXPECT_EQ(Primero(modulo->MirarRegistro(t.get(), posicion, "Descripcion")), descripcion) << posicion.toStdString();
+            EXPECT_EQ(Primero(modulo->MirarRegistroSinTabla(tabla, posicion, "Descripcion")), descripcion)
+                << posicion.toStdString();
+            EXPECT_EQ(Primero(modulo->MirarRegistro(t.get(), posicion, "Descripcion")), descripcion)
+                << posicion.toStdString();
         }
     }
 
@@ -130,10 +137,10 @@ TEST_F(SeparadoresClave, SeleccionDesdeHastaConBarrasEnLosValores)
         QStringList Codigos;
     };
     const Caso casos[] = {
-        {"B|2|B|2", {"B|2"}},                 // as many "|" in either bound
+        {"B|2|B|2", {"B|2"}}, // as many "|" in either bound
         {"A;1|B|2", {"A;1", "B|2"}},
-        {"B|2|", {"B|2", "C;"}},              // from only
-        {"|B|2", {"A", "A;1", "B|2"}},        // to only
+        {"B|2|", {"B|2", "C;"}}, // from only
+        {"|B|2", {"A", "A;1", "B|2"}}, // to only
         {"\r\nTorno B|2|Torno B|2", {"B|2"}},
         {"A|A", {"A"}},
     };
@@ -154,14 +161,14 @@ TEST_F(SeparadoresClave, UnaClaveDeDosTextosRechazaLosSeparadoresAlEntrar)
         const char* Tabla;
         const char* Campo;
         const char* Valor;
-        const char* Rechazo;   // empty: the value is taken
+        const char* Rechazo; // empty: the value is taken
     };
     const Caso casos[] = {
         {"RECAMEQ", "CodigoEquipo", "A;1", "El carácter «;» no está permitido en el campo «CodigoEquipo»."},
         {"RECAMEQ", "CodigoArticulo", "T|5", "El carácter «|» no está permitido en el campo «CodigoArticulo»."},
         {"RECAMEQ", "CodigoArticulo", "T5", ""},
-        {"RECAMEQ", "Notas", "uno; dos | tres", ""},   // not a key field
-        {"PMEQUIPO", "CodigoEquipo", "A;1|2", ""},     // its key's only text
+        {"RECAMEQ", "Notas", "uno; dos | tres", ""}, // not a key field
+        {"PMEQUIPO", "CodigoEquipo", "A;1|2", ""}, // its key's only text
         {"EQUIPO", "CodigoEquipo", "D;4|5", ""},
     };
     for (const Caso& c : casos) {
@@ -179,7 +186,7 @@ TEST_F(SeparadoresClave, UnaClaveDeDosTextosRechazaLosSeparadoresAlEntrar)
         const QString antes = campo->AsString();
         QString rechazo;
         try {
-            campo->SetText(c.Valor);   // as a control writes what was typed
+            campo->SetText(c.Valor); // as a control writes what was typed
         } catch (const fw::dataset::TDataSetError& e) {
             rechazo = e.Texto();
         }

@@ -54,9 +54,9 @@ TEST_F(ModuloDatosConsultas, InsertSQLQueFalla)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     EXPECT_TRUE(modulo->InsertSQL("MOV\r\nId=1", "", ""));
-    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=1", "", "Silenciosa"));      // key violation
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=1", "", "Silenciosa")); // key violation
     EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId=2\r\nImporte=mucho", "", "Silenciosa"));
-    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nObs=", "", "Silenciosa"));      // no column left
+    EXPECT_FALSE(modulo->InsertSQL("MOV\r\nObs=", "", "Silenciosa")); // no column left
     EXPECT_FALSE(modulo->InsertSQL("MOV; DROP TABLE MOV\r\nId=3", "", "Silenciosa"));
     EXPECT_FALSE(modulo->InsertSQL("MOV\r\nId) VALUES (9); --=3", "", "Silenciosa"));
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
@@ -122,9 +122,11 @@ TEST_F(ModuloDatosConsultas, EjecutarQueryFallaOCreaLaTabla)
 TEST_F(ModuloDatosConsultas, EjecutarQueryTemporal)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    servicios->Estructuras["NOMBTTEM"] = "Contador " + Tipo(TColumnKind::Integer) + " PRIMARY KEY, "
-                                         "NombreTablaTemporalOrg " + Tipo(TColumnKind::Text, 255)
-                                         + ", NombreTablaTemporal " + Tipo(TColumnKind::Text, 60);
+    servicios->Estructuras["NOMBTTEM"] = "Contador " + Tipo(TColumnKind::Integer)
+                                         + " PRIMARY KEY, "
+                                           "NombreTablaTemporalOrg "
+                                         + Tipo(TColumnKind::Text, 255) + ", NombreTablaTemporal "
+                                         + Tipo(TColumnKind::Text, 60);
     ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=Uno\r\nFecha=05/03/2024\r\nImporte=1,5", "", ""));
     ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=2\r\nNombre=Dos", "", ""));
     std::unique_ptr<TZRBQuery> q(Consulta("SELECT Id, Nombre, Fecha, Importe FROM MOV WHERE Id > ?"));
@@ -142,8 +144,10 @@ TEST_F(ModuloDatosConsultas, EjecutarQueryTemporal)
 
 TEST_F(ModuloDatosConsultas, ManejadoresDeTexto)
 {
-    const struct { const char* Entrada; const char* Salida; } casos[] = {
-        {"8", "8:00:00"}, {"", "00:00:00"}, {"08:30", "08:30"}};
+    const struct {
+        const char* Entrada;
+        const char* Salida;
+    } casos[] = {{"8", "8:00:00"}, {"", "00:00:00"}, {"08:30", "08:30"}};
     for (const auto& c : casos) {
         QString r;
         TModuloDatos::SetTextHora(c.Entrada, r);

@@ -14,7 +14,8 @@ protected:
             return;
         Ejecutar("CREATE TABLE PEDILIN (NumeroPedido " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
                  + Tipo(TColumnKind::Integer) + " NOT NULL, Articulo " + Tipo(TColumnKind::Text, 20) + ", Importe "
-                 + Tipo(TColumnKind::Decimal, 12, 2) + ", CONSTRAINT PEDILIN_Clave1 PRIMARY KEY (NumeroPedido, Linea))");
+                 + Tipo(TColumnKind::Decimal, 12, 2)
+                 + ", CONSTRAINT PEDILIN_Clave1 PRIMARY KEY (NumeroPedido, Linea))");
         Ejecutar("CREATE TABLE NOTALIN (Nota " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Linea "
                  + Tipo(TColumnKind::Text, 10) + " NOT NULL, CONSTRAINT NOTALIN_Clave1 PRIMARY KEY (Nota, Linea))");
         Ejecutar("CREATE TABLE SERIE1 (Codigo " + Tipo(TColumnKind::Integer) + " NOT NULL, Nombre "
@@ -27,7 +28,8 @@ protected:
     QStringList Lineas(int pedido)
     {
         QStringList r;
-        auto q = Empresa().Select("SELECT Linea, Articulo FROM PEDILIN WHERE NumeroPedido = ? ORDER BY Linea", {pedido});
+        auto q =
+            Empresa().Select("SELECT Linea, Articulo FROM PEDILIN WHERE NumeroPedido = ? ORDER BY Linea", {pedido});
         while (q && q->next())
             r << q->value(0).toString() + "=" + q->value(1).toString();
         return r;
@@ -37,7 +39,10 @@ protected:
 TEST_F(ContadoresLinea, SiguienteLineaDelDocumentoDentroYFueraDeUnRango)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    struct Caso { int pedido, minimo, maximo, esperado; bool rango; };
+    struct Caso {
+        int pedido, minimo, maximo, esperado;
+        bool rango;
+    };
     const Caso casos[] = {
         {5, 1, 8999, 4, false}, {5, -1, -1, 9001, false}, {7, 1, 8999, 1, false}, {7, -1, -1, 1, false},
         {5, 1, 8999, 4, true},  {6, -1, -1, 3, true},     {7, 1, 8999, 1, true},
@@ -130,7 +135,8 @@ TEST_F(ContadoresLinea, UnaLineaQueNoPuedeMoverseDejaElDocumentoComoEstaba)
     // Line 4 of the order may not exist: moving 3 up fails after 9000 moved.
     Ejecutar("CREATE TABLE PEDILIN2 (NumeroPedido " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
              + Tipo(TColumnKind::Integer) + " NOT NULL, Articulo " + Tipo(TColumnKind::Text, 20)
-             + ", CONSTRAINT PEDILIN2_Clave1 PRIMARY KEY (NumeroPedido, Linea), CONSTRAINT PEDILIN2_Linea CHECK (Linea <> 4))");
+             + ", CONSTRAINT PEDILIN2_Clave1 PRIMARY KEY (NumeroPedido, Linea), CONSTRAINT PEDILIN2_Linea CHECK (Linea "
+               "<> 4))");
     for (int linea : {1, 2, 3, 9000})
         Ejecutar("INSERT INTO PEDILIN2 VALUES (5, ?, 'A')", {linea});
     auto t = Tabla("PEDILIN2");

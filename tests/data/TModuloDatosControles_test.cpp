@@ -65,7 +65,7 @@ TEST_F(ControlesCampo, ValorDeLaListaDeUnCombo)
     combo.SetDataSource(&fuente);
     combo.SetDataField("Origen");
     fw::dataset::TField* origen = tabla->FieldByName("Origen");
-    EXPECT_TRUE(modulo->ValidacionPickList(&combo, origen));   // Proveedor
+    EXPECT_TRUE(modulo->ValidacionPickList(&combo, origen)); // Proveedor
     tabla->Edit();
     origen->SetAsString("proveedor");
     EXPECT_FALSE(modulo->ValidacionPickList(&combo, origen));
@@ -77,8 +77,8 @@ TEST_F(ControlesCampo, ValorDeLaListaDeUnCombo)
     EXPECT_EQ(Mensajes().Shown.first().Texto, "¡El valor \"proveedor\" del campo \"" + palabras + "\" no es correcto!");
     // A grid column lists by its own pick list.
     fw::ui::TDBGrid rejilla;
-    rejilla.SetColumns({{"Codigo", "Código", -1, true},
-                        {"Origen", "Origen del caso", -1, true, {"Cliente", "Proveedor"}}});
+    rejilla.SetColumns(
+        {{"Codigo", "Código", -1, true}, {"Origen", "Origen del caso", -1, true, {"Cliente", "Proveedor"}}});
     rejilla.SetDataSource(&fuente);
     rejilla.setCurrentIndex(rejilla.model()->index(0, 1));
     EXPECT_FALSE(modulo->ValidacionPickList(&rejilla, origen));
@@ -86,7 +86,7 @@ TEST_F(ControlesCampo, ValorDeLaListaDeUnCombo)
               "¡ El valor \"proveedor\" de la columna \"Origen del caso\" no es correcto !");
     origen->SetAsString("Cliente");
     EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, origen));
-    EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, tabla->FieldByName("Importe")));   // not the selected field
+    EXPECT_TRUE(modulo->ValidacionPickList(&rejilla, tabla->FieldByName("Importe"))); // not the selected field
     EXPECT_TRUE(modulo->ValidacionPickList(nullptr, origen));
     tabla->Cancel();
 }
@@ -140,7 +140,7 @@ TEST_F(ControlesCampo, CamposVuelvenASuValorInicial)
     TModuloDatos::InicializaCampoControl(&simple);
     EXPECT_TRUE(simple.text().isEmpty());
 
-    if (!fwtest::UsingPostgres())   // the catalog there gives "horainicio"
+    if (!fwtest::UsingPostgres()) // the catalog there gives "horainicio"
         EXPECT_TRUE(TModuloDatos::EsCampoHora(tabla->FieldByName("HoraInicio")));
     EXPECT_FALSE(TModuloDatos::EsCampoHora(tabla->FieldByName("HORAFIN")));
     EXPECT_FALSE(TModuloDatos::EsCampoHora(tabla->FieldByName("Origen")));

@@ -20,7 +20,8 @@ protected:
         Crear("EMPRESA");
         Crear("PARAGENE", "EMPRESA01");
         Crear("MONEDA", "EMPRESA01");
-        Ejecutar("INSERT INTO GENERAL.EMPRESA (Codigo, Nombre, Configuracion) VALUES (1, 'Uno', ''), (4, 'Cuatro', '')");
+        Ejecutar(
+            "INSERT INTO GENERAL.EMPRESA (Codigo, Nombre, Configuracion) VALUES (1, 'Uno', ''), (4, 'Cuatro', '')");
         Ejecutar("INSERT INTO EMPRESA01.MONEDA (Codigo, Descripcion, Abreviatura, Decimales) VALUES "
                  "(1, 'Euro', 'EUR', 2), (2, 'Yen', 'JPY', 0)");
     }
@@ -196,22 +197,23 @@ TEST_F(ModuloDatosCreacion, EmpresaInexistenteYSinEmpresa)
 TEST_F(ModuloDatosCreacion, AbrirEIniciarTablaYTablaVacia)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Ejecutar("INSERT INTO EMPRESA01.MONEDA (Codigo, Descripcion, Abreviatura, Decimales) VALUES (3, 'Libra', 'GBP', 2)");
+    Ejecutar(
+        "INSERT INTO EMPRESA01.MONEDA (Codigo, Descripcion, Abreviatura, Decimales) VALUES (3, 'Libra', 'GBP', 2)");
     TZRBTable t;
     t.SetConnection(servicios->Database());
     t.SetTableName("MONEDA");
-    EXPECT_TRUE(TModuloDatos::EsTablaVacia(&t));   // closed
+    EXPECT_TRUE(TModuloDatos::EsTablaVacia(&t)); // closed
     ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(&t));
     EXPECT_FALSE(TModuloDatos::EsTablaVacia(&t));
     t.SetRange({2}, {2});
     t.SetFiltered(true);
-    ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(&t));   // open already: range and filter go
+    ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(&t)); // open already: range and filter go
     EXPECT_FALSE(t.Filtered());
     EXPECT_TRUE(t.Range().isEmpty());
     t.First();
     EXPECT_EQ(t.FieldByName("Codigo")->AsInteger(), 1);
     t.SetRange({8}, {9});
-    EXPECT_TRUE(TModuloDatos::EsTablaVacia(&t));   // nothing in range
+    EXPECT_TRUE(TModuloDatos::EsTablaVacia(&t)); // nothing in range
 
     // A table missing and impossible to create.
     TZRBTable falta;

@@ -33,11 +33,11 @@ TEST(ClaveAcceso, HashSalado)
 {
     const QString a = TModuloDatos::HashClaveAcceso("secreto"), b = TModuloDatos::HashClaveAcceso("secreto");
     EXPECT_TRUE(a.startsWith("pbkdf2-sha256$" + QString::number(TModuloDatos::IteracionesClaveAcceso) + "$"));
-    EXPECT_NE(a, b);   // a salt of its own each time
+    EXPECT_NE(a, b); // a salt of its own each time
     EXPECT_TRUE(TModuloDatos::ClaveAccesoCorrecta("secreto", a));
     EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("Secreto", a));
     EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("", a));
-    EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("x", "pbkdf2-sha256$abc$$"));   // damaged: matches nothing
+    EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("x", "pbkdf2-sha256$abc$$")); // damaged: matches nothing
     EXPECT_TRUE(TModuloDatos::ClaveAccesoCorrecta("clara", "clara"));
     EXPECT_FALSE(TModuloDatos::ClaveAccesoCorrecta("", ""));
 }
@@ -64,8 +64,9 @@ TEST(ClaveAcceso, HashesGuardadosYNuevosComoQPasswordDigestor)
     ASSERT_EQ(partes.size(), 4);
     const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
     EXPECT_EQ(sal.size(), 16);
-    const QByteArray qt = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QStringLiteral("contraseña ñ€").toUtf8(),
-                                                             sal, TModuloDatos::IteracionesClaveAcceso, 32);
+    const QByteArray qt =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QStringLiteral("contraseña ñ€").toUtf8(), sal,
+                                           TModuloDatos::IteracionesClaveAcceso, 32);
     EXPECT_EQ(partes[3], QString::fromLatin1(qt.toBase64()));
 }
 
@@ -146,7 +147,7 @@ QString CuentaDelSistema()
 {
     const passwd* registro = getpwuid(geteuid());
     return registro && registro->pw_name && *registro->pw_name ? QString::fromLocal8Bit(registro->pw_name)
-                                                                : QString::number(geteuid());
+                                                               : QString::number(geteuid());
 }
 
 // USER and USERNAME set to another account for the time of a test.
@@ -197,7 +198,7 @@ TEST_F(ModuloDatosDerechos, LaEntradaProponeLaCuentaDelSistema)
     QStringList propuestas;
     PuertaPantallasPrueba().OnPedirDatoAcceso = [&](const QString&, QString& Valor) {
         propuestas << Valor;
-        Valor.clear();   // the user gives up
+        Valor.clear(); // the user gives up
     };
     QString codigo;
     EXPECT_FALSE(modulo->AccesoAutorizado(codigo));
@@ -233,10 +234,10 @@ TEST_F(ModuloDatosDerechos, TipoAccesoPrograma)
         const char* Titulo;
         const char* Esperado;
     } casos[] = {
-        {"&Pedidos de compra", "Ninguno"},   // "&" dropped, any case
-        {"Artículos", "Total"},              // a group with an item allowed: S plays no part
-        {"Clientes", "Solo Lectura"},        // "·" stands for a line break
-        {"Almacén", "Ninguno"},              // every item of the group refused
+        {"&Pedidos de compra", "Ninguno"}, // "&" dropped, any case
+        {"Artículos", "Total"}, // a group with an item allowed: S plays no part
+        {"Clientes", "Solo Lectura"}, // "·" stands for a line break
+        {"Almacén", "Ninguno"}, // every item of the group refused
         {"Facturas", "Total"},
     };
     for (const auto& c : casos) {
@@ -277,7 +278,7 @@ TEST_F(ModuloDatosDerechos, ProcesosTablasYCategorias)
     Usuario("PEPE", "", "", "ProcesosNoAutorizados=ReImprimir\r\nTablasNoAccesibles=CLIENTE,ARTICULO");
     Usuario("JEFE", "", "", "", "", "", "", "Administrador");
     Usuario("CONF", "", "", "TablasNoAccesibles=ARTICULO", "", "", "", "Configurador");
-    EXPECT_FALSE(modulo->EsProcesoAutorizado("PEPE", "Imprimir"));   // a substring refuses
+    EXPECT_FALSE(modulo->EsProcesoAutorizado("PEPE", "Imprimir")); // a substring refuses
     EXPECT_TRUE(modulo->EsProcesoAutorizado("PEPE", "Modificar Impresos"));
     EXPECT_FALSE(modulo->EsTablaAccesible("PEPE", "ARTICULO"));
     EXPECT_TRUE(modulo->EsTablaAccesible("PEPE", "ARTICULOS"));

@@ -28,9 +28,10 @@ TEST_F(Duplicacion, CabeceraYLineasConSuResponsabilidad)
               (QStringList{"A/2/1/X", "A/2/2/Y"}));
     // The lines' keys keep their final "|"; the table form's header key
     // has none.
-    EXPECT_EQ(Filas("SELECT NombreTabla, ClaveTabla, RealizadoPor, COALESCE(AprobadoPor, 0), COALESCE(RegistradoPor, 0) "
-                    "FROM RESPDOC ORDER BY NombreTabla, ClaveTabla"),
-              (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2/5/7/7"}));
+    EXPECT_EQ(
+        Filas("SELECT NombreTabla, ClaveTabla, RealizadoPor, COALESCE(AprobadoPor, 0), COALESCE(RegistradoPor, 0) "
+              "FROM RESPDOC ORDER BY NombreTabla, ClaveTabla"),
+        (QStringList{"LINPEDI/A|1|2|/7/0/0", "LINPEDI/A|2|2|/7/0/0", "PEDIDO/A|1/5/7/7", "PEDIDO/A|2/5/7/7"}));
     EXPECT_EQ(cabecera->FieldByName("Numero")->AsInteger(), 2);
     EXPECT_FALSE(Empresa().InTransaction());
 
@@ -85,13 +86,13 @@ TEST_F(Duplicacion, ValoresDeClaveRechazados)
 TEST_F(Duplicacion, ClavePequenaDeCuatroCifras)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Ejecutar("CREATE TABLE RUTA (Numero " + Tipo(fw::db::TColumnKind::SmallInt)
-             + " NOT NULL, Nombre " + Tipo(fw::db::TColumnKind::Text, 20) + ", CONSTRAINT RUTA_Clave1 PRIMARY KEY (Numero))");
+    Ejecutar("CREATE TABLE RUTA (Numero " + Tipo(fw::db::TColumnKind::SmallInt) + " NOT NULL, Nombre "
+             + Tipo(fw::db::TColumnKind::Text, 20) + ", CONSTRAINT RUTA_Clave1 PRIMARY KEY (Numero))");
     Ejecutar("INSERT INTO RUTA VALUES (7, 'Corte')");
     auto ruta = Tabla("RUTA");
     const struct {
         const char* Valor;
-        const char* Aviso;   // "" when the copy goes through
+        const char* Aviso; // "" when the copy goes through
     } casos[] = {
         {"12345", "¡El valor introducido es demasiado grande (el máximo es de 4 dígitos)!"},
         {"0", "¡ El valor debe estar entre 1 y 9999 !"},
@@ -206,7 +207,7 @@ TEST_F(Duplicacion, AgregarConDuplicacionYRepetirValor)
     EXPECT_TRUE(t->FieldByName("Serie")->IsNull());
     EXPECT_TRUE(t->FieldByName("Numero")->IsNull());
     t->FieldByName("Cliente")->SetAsString("otro");
-    modulo->AgregarConDuplicacion(t.get(), "A;99;");   // no such row: unchanged
+    modulo->AgregarConDuplicacion(t.get(), "A;99;"); // no such row: unchanged
     EXPECT_EQ(t->FieldByName("Cliente")->AsString(), "otro");
     modulo->DuplicarValorCampo(t.get(), t->FieldByName("Cliente"), "A;1");
     EXPECT_EQ(t->FieldByName("Cliente")->AsString(), "CLI1");
@@ -258,9 +259,9 @@ TEST_F(Duplicacion, CopiasDeCamposYRegistros)
     b->Cancel();
 
     // Values are bound: a quote travels as it is.
-    EXPECT_EQ(modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=1\r\nCliente=O'Brien\r\nNoHay=1",
-                                       "PEDIDO\r\nNumero=9"),
-              "");
+    EXPECT_EQ(
+        modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=1\r\nCliente=O'Brien\r\nNoHay=1", "PEDIDO\r\nNumero=9"),
+        "");
     EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Numero = 9"), QStringList{"A/9/O'Brien"});
     EXPECT_TRUE(modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=9", "PEDIDO").startsWith("Error"));
 }

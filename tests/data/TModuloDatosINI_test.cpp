@@ -29,7 +29,7 @@ protected:
                                "Clave = 2\r\n"
                                "Vacia=\r\n"
                                "[Configuración juan]\r\n"
-                               "Aspecto=Oscuro");   // no line end at the end
+                               "Aspecto=Oscuro"); // no line end at the end
     }
     void TearDown() override
     {
@@ -53,11 +53,16 @@ TEST_F(ModuloDatosINI, LectoresDelArchivoINI)
 {
     Escribir("OTRO.INI", "Clave=otro\r\n");
     // Without sections: the first line of the name, in any section, nothing trimmed.
-    const struct { const char* Archivo; const char* Campo; const char* Defecto; const char* Esperado; } sinSeccion[] = {
+    const struct {
+        const char* Archivo;
+        const char* Campo;
+        const char* Defecto;
+        const char* Esperado;
+    } sinSeccion[] = {
         {"", "clave", "D", "1"},
-        {"", "Clave ", "D", " 2"},         // "Clave = 2" is the name "Clave " and the value " 2"
+        {"", "Clave ", "D", " 2"}, // "Clave = 2" is the name "Clave " and the value " 2"
         {"", "aspecto", "D", "Oscuro"},
-        {"", "Vacia", "D", "D"},           // nothing after "=" reads as the default
+        {"", "Vacia", "D", "D"}, // nothing after "=" reads as the default
         {"", "NoEsta", "", ""},
         {"OTRO.INI", "CLAVE", "D", "otro"},
         {"FALTA.INI", "Clave", "D", "D"},
@@ -67,19 +72,24 @@ TEST_F(ModuloDatosINI, LectoresDelArchivoINI)
             << c.Archivo << " / " << c.Campo;
 
     // By section, with the INI file rules.
-    const struct { const char* Archivo; const char* Seccion; const char* Campo; const char* Esperado; } conSeccion[] = {
+    const struct {
+        const char* Archivo;
+        const char* Seccion;
+        const char* Campo;
+        const char* Esperado;
+    } conSeccion[] = {
         {"", "CONFIGURACIÓN", "clave", "1"},
         {"", "microsoft sql server", "ALIASBASEDATOSGENERAL", "GENERAL"},
         {"", "Configuración juan", "Aspecto", "Oscuro"},
-        {"", "Configuración", "Aspecto", "D"},   // no falling back from one section to another
+        {"", "Configuración", "Aspecto", "D"}, // no falling back from one section to another
         {"", "Configuración", "Vacia", "D"},
         {"", "Configuración ana", "Aspecto", "D"},
         {"FALTA.INI", "Configuración", "Clave", "D"},
     };
     for (const auto& c : conSeccion)
-        EXPECT_EQ(TModuloDatos::LeerValorArchivoINI(QString::fromUtf8(c.Archivo), QString::fromUtf8(c.Seccion),
-                                                    c.Campo, "D"),
-                  QString::fromUtf8(c.Esperado))
+        EXPECT_EQ(
+            TModuloDatos::LeerValorArchivoINI(QString::fromUtf8(c.Archivo), QString::fromUtf8(c.Seccion), c.Campo, "D"),
+            QString::fromUtf8(c.Esperado))
             << c.Seccion << " / " << c.Campo;
     EXPECT_EQ(TModuloDatos::LeerValorArchivoINI(dir.filePath("RAVAVU.INI"), "Configuración", "Clave", "D"), "1");
 }
@@ -139,12 +149,15 @@ TEST_F(ModuloDatosINI, LugaresDelPrograma)
 
 TEST(ModuloDatosINITextos, NormalizarArchivoINI)
 {
-    const struct { const char* Datos; const char* Esperado; } casos[] = {
+    const struct {
+        const char* Datos;
+        const char* Esperado;
+    } casos[] = {
         {"[A]x=1[B]y=2", "[A]x=1\r\n[B]y=2"},
-        {"[A]\r\n\r\n\r\n\r\nx=1", "[A]\r\n\r\n\r\nx=1"},              // four breaks leave three
-        {"x=1\r\n\r\n[A]\r\ny=2", "x=1\r\n\r\n[A]\r\ny=2"},            // three made by the "[" become two
-        {"[A]\r\nx=a[b]", "[A]\r\nx=a\r\n[b]"},                        // a "[" inside a value as well
-        {"\r\n[A]", "\r\n[A]"},                                        // only the leading break made here goes
+        {"[A]\r\n\r\n\r\n\r\nx=1", "[A]\r\n\r\n\r\nx=1"}, // four breaks leave three
+        {"x=1\r\n\r\n[A]\r\ny=2", "x=1\r\n\r\n[A]\r\ny=2"}, // three made by the "[" become two
+        {"[A]\r\nx=a[b]", "[A]\r\nx=a\r\n[b]"}, // a "[" inside a value as well
+        {"\r\n[A]", "\r\n[A]"}, // only the leading break made here goes
         {"", ""},
     };
     for (const auto& c : casos)
@@ -166,7 +179,7 @@ TEST(ModuloDatosINITextos, EditarRegistroINI)
                                                "a=X,Y\r\nb=ELLIPSIS_RANGO\r\n", Parametros);
     };
 
-    EXPECT_EQ(editar(""), "A=1\r\nB=\r\n");   // the default's name, the current (empty) value; C dropped
+    EXPECT_EQ(editar(""), "A=1\r\nB=\r\n"); // the default's name, the current (empty) value; C dropped
     EXPECT_EQ(visto.Titulo, "Editor de Registro INI");
     EXPECT_EQ(visto.TituloClave, "Clave");
     EXPECT_EQ(visto.TituloValor, "Valor");

@@ -20,8 +20,10 @@ protected:
                  + Tipo(TColumnKind::Text, 255) + " NOT NULL, Texto " + Tipo(TColumnKind::Memo)
                  + ", PRIMARY KEY (Idioma, ClaveTexto))");
         const QStringList filas[] = {
-            {"EN", "Precio", "Price"},       {"FR", "Precio", "Prix"},
-            {"EN", "Cliente", "Customer"},   {"EN", "Pedido \\X1 servido", "Order \\ X1 shipped"},
+            {"EN", "Precio", "Price"},
+            {"FR", "Precio", "Prix"},
+            {"EN", "Cliente", "Customer"},
+            {"EN", "Pedido \\X1 servido", "Order \\ X1 shipped"},
             {"EN", "Lista de precios", "Price list"},
         };
         for (const QStringList& f : filas)
@@ -38,19 +40,24 @@ protected:
 TEST_F(ModuloDatosIdiomas, TraduceAlIdiomaPedidoOQuedaEnEspanol)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    const struct { const char* Texto; const char* Valores; const char* Idioma; const char* Esperado; } casos[] = {
+    const struct {
+        const char* Texto;
+        const char* Valores;
+        const char* Idioma;
+        const char* Esperado;
+    } casos[] = {
         {"Precio", "", "EN", "Price"},
-        {"Precio", "", "FR", "Prix"},                 // the English line in the cache is not served for French
-        {"precio", "", "EN", "Price"},                // texts compare without regard to case
+        {"Precio", "", "FR", "Prix"}, // the English line in the cache is not served for French
+        {"precio", "", "EN", "Price"}, // texts compare without regard to case
         {"&Lista de precios ", "", "EN", "Price list"},
-        {"Albarán", "", "EN", "Albarán"},             // nothing in the table: Spanish
-        {"Precio Cliente", "", "EN", "Price Custome"},  // word by word, each cut to its own length
-        {"Pedido 4711 servido", "", "EN", "Order 4711 shipped"},      // template, the number kept
-        {"Pedido Cliente servido", "", "EN", "Order Customer shipped"},  // a variable part translated
-        {"Precio ($Moneda)", "Moneda=Cliente", "EN", "Price (Customer)"},  // word by word, value translated
-        {"&Precio ($Moneda)", "Moneda=EUR", "", "&Precio (EUR)"},     // no language: values only
-        {"QRPrecio $X", "X=1", "EN", "QRPrecio $X"},  // report components are left alone
-        {" &A ", "", "EN", " &A "},                   // a single character
+        {"Albarán", "", "EN", "Albarán"}, // nothing in the table: Spanish
+        {"Precio Cliente", "", "EN", "Price Custome"}, // word by word, each cut to its own length
+        {"Pedido 4711 servido", "", "EN", "Order 4711 shipped"}, // template, the number kept
+        {"Pedido Cliente servido", "", "EN", "Order Customer shipped"}, // a variable part translated
+        {"Precio ($Moneda)", "Moneda=Cliente", "EN", "Price (Customer)"}, // word by word, value translated
+        {"&Precio ($Moneda)", "Moneda=EUR", "", "&Precio (EUR)"}, // no language: values only
+        {"QRPrecio $X", "X=1", "EN", "QRPrecio $X"}, // report components are left alone
+        {" &A ", "", "EN", " &A "}, // a single character
     };
     for (const auto& c : casos)
         EXPECT_EQ(modulo->GetMsgIdioma(c.Texto, c.Valores, c.Idioma), QString::fromUtf8(c.Esperado))
@@ -66,7 +73,7 @@ TEST_F(ModuloDatosIdiomas, TraduceAlIdiomaPedidoOQuedaEnEspanol)
 TEST_F(ModuloDatosIdiomas, LaCacheEvitaLecturasYBuscarEnBDLee)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    EXPECT_EQ(modulo->GetMsgIdioma("Albarán", "", "EN"), "Albarán");   // remembered as untranslated
+    EXPECT_EQ(modulo->GetMsgIdioma("Albarán", "", "EN"), "Albarán"); // remembered as untranslated
     EXPECT_EQ(modulo->GetMsgIdioma("Precio", "", "EN"), "Price");
     const int lineas = TModuloDatos::LineasCacheTraducciones();
     EXPECT_GE(lineas, 2);
@@ -94,7 +101,7 @@ TEST_F(ModuloDatosIdiomas, CacheRecortadaPasadasDiezMilLineas)
     EXPECT_EQ(TModuloDatos::LineasCacheTraducciones(), 10000);
     TModuloDatos::GuardarEnCacheTraducciones("EN", "Texto 10000", "Text");
     EXPECT_EQ(TModuloDatos::LineasCacheTraducciones(), 9000);
-    TModuloDatos::GuardarEnCacheTraducciones("FR", "Texto 10000", "Texte");   // another language, another line
+    TModuloDatos::GuardarEnCacheTraducciones("FR", "Texto 10000", "Texte"); // another language, another line
     EXPECT_EQ(TModuloDatos::LineasCacheTraducciones(), 9001);
 }
 

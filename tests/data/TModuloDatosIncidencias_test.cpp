@@ -92,21 +92,21 @@ TEST_F(ModuloDatosIncidencias, IncidenciaConSusOnceCampos)
     const QVariantList& f = filas[0];
     EXPECT_EQ(f[0].toInt(), 1);
     EXPECT_EQ(f[1].toDateTime().date(), QDate::currentDate());
-    EXPECT_EQ(f[2].toDateTime().date(), QDate(1899, 12, 30));   // a time of day
+    EXPECT_EQ(f[2].toDateTime().date(), QDate(1899, 12, 30)); // a time of day
     EXPECT_EQ(f[3].toString(), "ADMIN");
     EXPECT_EQ(f[4].toInt(), 1);
     EXPECT_EQ(f[5].toString(), "División por cero\r\nSender: fPRUEBA = QWidget");
     EXPECT_EQ(f[6].toString(), "Al calcular");
     EXPECT_EQ(f[7].toInt(), 3);
     EXPECT_EQ(f[8].toString(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    EXPECT_EQ(f[9].toString(), "Prueba de incidencias");   // the object is a form
+    EXPECT_EQ(f[9].toString(), "Prueba de incidencias"); // the object is a form
     EXPECT_FALSE(f[10].toString().isEmpty());
     EXPECT_EQ(filas[1][0].toInt(), 2);
     EXPECT_EQ(filas[1][5].toString(), "Sin objeto");
     EXPECT_EQ(filas[1][9].toString(), "");
     EXPECT_EQ(filas[2][5].toString(),
               "En un control\r\nSender: Edit1 = QLineEdit\r\nParent: fPRUEBA = QWidget\r\nOwner: fPRUEBA");
-    EXPECT_EQ(filas[2][9].toString(), "");   // a control is no form
+    EXPECT_EQ(filas[2][9].toString(), ""); // a control is no form
 }
 
 TEST_F(ModuloDatosIncidencias, NingunoNoEscribeYUnaFallaAvisa)
@@ -114,7 +114,7 @@ TEST_F(ModuloDatosIncidencias, NingunoNoEscribeYUnaFallaAvisa)
     FW_REQUIRE_ENGINE_OR_SKIP();
     INI("NivelCapturaIncidencias=Ninguno\r\n");
     modulo->GeneracionIncidenciaAplicacion("Nada", "", &form);
-    EXPECT_TRUE(servicios->Peticiones.isEmpty());   // not even the table was asked for
+    EXPECT_TRUE(servicios->Peticiones.isEmpty()); // not even the table was asked for
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 
     INI("");
@@ -155,7 +155,7 @@ TEST_F(ModuloDatosIncidencias, NotificacionSegunElINI)
     INI("EnviarIncidenciasAZRB=Silencio\r\n");
     modulo->GeneracionIncidenciaAplicacion("Cuatro", "", nullptr);
     EXPECT_EQ(peticiones.size(), 2);
-    EXPECT_TRUE(Mensajes().Shown.isEmpty());   // neither asked nor answered
+    EXPECT_TRUE(Mensajes().Shown.isEmpty()); // neither asked nor answered
     EXPECT_EQ(Filas().size(), 3);
 }
 
@@ -169,7 +169,7 @@ TEST_F(ModuloDatosIncidencias, RegistroDeActividadDelUsuario)
     modulo->RegistrarAccesoAPrograma(nullptr, "Show");
     EXPECT_EQ(LineasLog(), QStringList{"<no existe>"});
     modulo->RegistrarAccesoAPrograma(&form, "Create");
-    modulo->RegistrarAccesoAPrograma(&form, "Start,Show");   // each start begins a new log
+    modulo->RegistrarAccesoAPrograma(&form, "Start,Show"); // each start begins a new log
     QStringList lineas = LineasLog();
     ASSERT_EQ(lineas.size(), 1);
     EXPECT_TRUE(lineas[0].contains(", Show, fPRUEBA, Prueba de incidencias, ")) << lineas[0].toStdString();

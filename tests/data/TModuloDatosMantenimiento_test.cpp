@@ -31,8 +31,8 @@ protected:
         // created in this database yet.
         Ejecutar("CREATE TABLE RESPDOC (NombreTabla " + texto + ", ClaveTabla " + texto + ")");
         Ejecutar("CREATE TABLE BLOBTAB (NombreTabla " + texto + ", ClaveTabla " + texto + ")");
-        Ejecutar("CREATE TABLE RELACION (NombreTablaA " + texto + ", ClaveTablaA " + texto + ", NombreTablaB "
-                 + texto + ", ClaveTablaB " + texto + ")");
+        Ejecutar("CREATE TABLE RELACION (NombreTablaA " + texto + ", ClaveTablaA " + texto + ", NombreTablaB " + texto
+                 + ", ClaveTablaB " + texto + ")");
         for (const char* clave : {"100", "100|", "101", "1000"})
             Ejecutar("INSERT INTO RESPDOC VALUES ('ARTICULO', ?)", {QString(clave)});
         Ejecutar("INSERT INTO RESPDOC VALUES ('LINEA', '100|2')");
@@ -79,15 +79,14 @@ TEST_F(MantenimientoRegistros, EditarYEliminarPorPosicion)
     auto lineas = Tabla("LINEA");
     EXPECT_TRUE(modulo->EditarRegistro(lineas.get(), "100;2;", "HoraInicio;Texto", "8:05;Otra"));
     EXPECT_EQ(lineas->FieldByName("Texto")->AsString(), "Otra");
-    EXPECT_EQ(modulo->MirarRegistroSinTabla("LINEA", "100;2", "HoraInicio").toList().value(0).toString(),
-              "08:05:00");
+    EXPECT_EQ(modulo->MirarRegistroSinTabla("LINEA", "100;2", "HoraInicio").toList().value(0).toString(), "08:05:00");
     EXPECT_FALSE(modulo->EditarRegistroSinTabla("ARTICULO", "100;", "NoHay", "1"));
 
     EXPECT_TRUE(modulo->EliminarRegistroSinTabla("ARTICULO", "999;"));
     EXPECT_TRUE(modulo->EliminarRegistroSinTabla("ARTICULO", ""));
     EXPECT_TRUE(modulo->EliminarRegistroSinTabla("LINEA", "100;2;"));
     EXPECT_TRUE(Filas("SELECT * FROM LINEA").isEmpty());
-    EXPECT_EQ(Asociados().size(), 8);   // this service leaves the associated rows alone
+    EXPECT_EQ(Asociados().size(), 8); // this service leaves the associated rows alone
     ProhibirBorrado();
     EXPECT_FALSE(modulo->EliminarRegistroSinTabla("ARTICULO", "101;"));
 }
@@ -139,15 +138,16 @@ TEST_F(MantenimientoRegistros, AsociadosConClaveCompuestaYFallo)
     EXPECT_EQ(Filas("SELECT CodigoArticulo FROM ARTICULO ORDER BY CodigoArticulo"), (QStringList{"100", "101"}));
     bool avisado = false;
     for (const auto& m : Mensajes().Shown)
-        avisado = avisado || m.Texto.startsWith("El registro de Documentación Electrónica asociado a la tabla "
-                                                "ARTICULO con clave 100 no ha sido eliminado. Motivo: ");
+        avisado = avisado
+                  || m.Texto.startsWith("El registro de Documentación Electrónica asociado a la tabla "
+                                        "ARTICULO con clave 100 no ha sido eliminado. Motivo: ");
     EXPECT_TRUE(avisado);
 }
 
 TEST_F(MantenimientoRegistros, EditorDeRegistro)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    EXPECT_FALSE(modulo->MantenerRegistroSinTabla("LINEA", "200;1", "Texto", "", "", ""));   // no viewer
+    EXPECT_FALSE(modulo->MantenerRegistroSinTabla("LINEA", "200;1", "Texto", "", "", "")); // no viewer
     QString titulo;
     QList<TModuloDatos::TFilaVisorCampos> vistas;
     PuertaPantallasPrueba().OnVisorAgregarDatos = [&](const QString& t, const QStringList&,
@@ -168,7 +168,7 @@ TEST_F(MantenimientoRegistros, EditorDeRegistro)
 
     EXPECT_TRUE(modulo->MantenerRegistroSinTabla("LINEA", "200;1", "Texto", "", "Editar", ""));
     EXPECT_EQ(titulo, "Editar Registro en la Tabla LINEA");
-    EXPECT_EQ(vistas.value(2).Valor, "Nueva");   // the record's current value
+    EXPECT_EQ(vistas.value(2).Valor, "Nueva"); // the record's current value
     vistas.clear();
     EXPECT_FALSE(modulo->MantenerRegistroSinTabla("LINEA", "300;1", "Texto", "", "Editar", ""));
     EXPECT_TRUE(vistas.isEmpty());
@@ -199,14 +199,17 @@ TEST_F(MantenimientoRegistros, TablaQueNoSeAbreFrenteAFilaQueNoExiste)
     const struct {
         const char* Caso;
         std::function<bool(TModuloDatos&, const QString&)> Llamada;
-        bool SinFila;   // the answer for a missing row
+        bool SinFila; // the answer for a missing row
     } casos[] = {
         {"EditarRegistroSinTabla",
-         [](TModuloDatos& m, const QString& t) { return m.EditarRegistroSinTabla(t, "999;", "Descripcion", "x"); }, true},
-        {"EliminarRegistroSinTabla", [](TModuloDatos& m, const QString& t) { return m.EliminarRegistroSinTabla(t, "999;"); },
+         [](TModuloDatos& m, const QString& t) { return m.EditarRegistroSinTabla(t, "999;", "Descripcion", "x"); },
          true},
+        {"EliminarRegistroSinTabla",
+         [](TModuloDatos& m, const QString& t) { return m.EliminarRegistroSinTabla(t, "999;"); }, true},
         {"MantenerRegistroSinTabla",
-         [](TModuloDatos& m, const QString& t) { return m.MantenerRegistroSinTabla(t, "999", "Descripcion", "", "Editar", ""); },
+         [](TModuloDatos& m, const QString& t) {
+             return m.MantenerRegistroSinTabla(t, "999", "Descripcion", "", "Editar", "");
+         },
          false},
     };
     for (const auto& c : casos) {
@@ -217,7 +220,8 @@ TEST_F(MantenimientoRegistros, TablaQueNoSeAbreFrenteAFilaQueNoExiste)
         Mensajes().ClearShown();
         EXPECT_FALSE(c.Llamada(*modulo, "NOHAY")) << c.Caso;
         ASSERT_EQ(Mensajes().Shown.size(), 1) << c.Caso;
-        EXPECT_TRUE(Mensajes().Shown[0].Texto.startsWith(QString::fromUtf8("¡No ha sido posible abrir la tabla NOHAY!")))
+        EXPECT_TRUE(
+            Mensajes().Shown[0].Texto.startsWith(QString::fromUtf8("¡No ha sido posible abrir la tabla NOHAY!")))
             << c.Caso << " " << Mensajes().Shown[0].Texto.toStdString();
     }
     EXPECT_EQ(Filas("SELECT CodigoArticulo FROM ARTICULO ORDER BY CodigoArticulo"), (QStringList{"100", "101"}));

@@ -88,8 +88,9 @@ TEST_F(Navegacion, EliminacionMultipleConIncidencias)
     bool preguntado = false;
     for (const auto& m : Mensajes().Shown)
         preguntado = preguntado
-                     || m.Texto == "Han ocurrido incidencias en el proceso de eliminación.¿Desea ver el detalle de "
-                                   "las mismas?";
+                     || m.Texto
+                            == "Han ocurrido incidencias en el proceso de eliminación.¿Desea ver el detalle de "
+                               "las mismas?";
     EXPECT_TRUE(preguntado);
 }
 
@@ -105,9 +106,14 @@ TEST_F(Navegacion, NavegarDataSet)
         const char* Respuesta;
         int Codigo;
     } casos[] = {
-        {"Siguiente", "", 4},     {"Ultimo", "", 5},    {"Siguiente", "Ultimo_Registro", 5},
-        {"Anterior=2", "", 1},    {"Anterior", "Primer_Registro", 1}, {"Actual=4", "", 4},
-        {"Actual=99", "Registro_No_Encontrado", 4}, {"Primero", "", 1},
+        {"Siguiente", "", 4},
+        {"Ultimo", "", 5},
+        {"Siguiente", "Ultimo_Registro", 5},
+        {"Anterior=2", "", 1},
+        {"Anterior", "Primer_Registro", 1},
+        {"Actual=4", "", 4},
+        {"Actual=99", "Registro_No_Encontrado", 4},
+        {"Primero", "", 1},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(modulo->NavegarDataSet(&q, c.Accion, "Silenciosa"), c.Respuesta) << c.Accion;
@@ -132,7 +138,7 @@ TEST_F(Navegacion, RefrescarVaciarYFiltros)
     ASSERT_TRUE(t->Locate("Codigo", 4));
     Ejecutar("UPDATE ARTICULO SET Nombre = 'nuevo' WHERE Codigo = 4");
     t->Edit();
-    modulo->RefrescarTabla(t.get(), "");   // editing: nothing
+    modulo->RefrescarTabla(t.get(), ""); // editing: nothing
     t->Cancel();
     modulo->RefrescarTabla(t.get(), "");
     EXPECT_EQ(t->FieldByName("Nombre")->AsString(), "nuevo");
@@ -157,9 +163,12 @@ TEST_F(Navegacion, RefrescarVaciarYFiltros)
         QVariantList Datos;
         bool Pasa;
     } casos[] = {
-        {{"Disponible;>=;10"}, {12.0, "x"}, true},  {{"Disponible;>=;10"}, {8.0, "x"}, false},
-        {{"Disponible;<>;10"}, {8.0, "x"}, true},   {{"DISPONIBLE;<=;10"}, {QVariant(), "x"}, true},
-        {{"Marca;=;x"}, {1.0, "X"}, false},         {{}, {1.0, "x"}, true},
+        {{"Disponible;>=;10"}, {12.0, "x"}, true},
+        {{"Disponible;>=;10"}, {8.0, "x"}, false},
+        {{"Disponible;<>;10"}, {8.0, "x"}, true},
+        {{"DISPONIBLE;<=;10"}, {QVariant(), "x"}, true},
+        {{"Marca;=;x"}, {1.0, "X"}, false},
+        {{}, {1.0, "x"}, true},
         {{"Marca;>=;b", "Disponible;=;1,5"}, {1.5, "c"}, true},
     };
     for (const auto& c : casos)

@@ -14,21 +14,28 @@ protected:
         ModuloDatosPrueba::SetUp();
         if (!preparado)
             return;
-        Ejecutar("CREATE TABLE PEDIDO (Numero " + Tipo(TColumnKind::Integer) + ", Cliente " + Tipo(TColumnKind::Text, 10)
-                 + ", Fecha " + Tipo(TColumnKind::DateTime) + ", Notas " + Tipo(TColumnKind::Memo) + ", Total "
-                 + Tipo(TColumnKind::Decimal, 12, 2) + ", Linea " + Tipo(TColumnKind::SmallInt) + ")");
+        Ejecutar("CREATE TABLE PEDIDO (Numero " + Tipo(TColumnKind::Integer) + ", Cliente "
+                 + Tipo(TColumnKind::Text, 10) + ", Fecha " + Tipo(TColumnKind::DateTime) + ", Notas "
+                 + Tipo(TColumnKind::Memo) + ", Total " + Tipo(TColumnKind::Decimal, 12, 2) + ", Linea "
+                 + Tipo(TColumnKind::SmallInt) + ")");
         Ejecutar("CREATE TABLE ALBARAN (Numero " + Tipo(TColumnKind::Integer) + ", Fecha " + Tipo(TColumnKind::DateTime)
                  + ", Transportista " + Tipo(TColumnKind::Text, 10) + ", Cliente " + Tipo(TColumnKind::Text, 10) + ")");
-        servicios->Estructuras["NOMBTTEM"] = "Contador " + Tipo(TColumnKind::Integer) + " PRIMARY KEY, "
-                                             "NombreTablaTemporalOrg " + Tipo(TColumnKind::Text, 255)
-                                             + ", NombreTablaTemporal " + Tipo(TColumnKind::Text, 60);
+        servicios->Estructuras["NOMBTTEM"] = "Contador " + Tipo(TColumnKind::Integer)
+                                             + " PRIMARY KEY, "
+                                               "NombreTablaTemporalOrg "
+                                             + Tipo(TColumnKind::Text, 255) + ", NombreTablaTemporal "
+                                             + Tipo(TColumnKind::Text, 60);
     }
 };
 
 TEST_F(ModuloDatosNombres, NombresDeTablasEIndices)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    const struct { const char* Nombre; const char* Real; const char* Original; } casos[] = {
+    const struct {
+        const char* Nombre;
+        const char* Real;
+        const char* Original;
+    } casos[] = {
         {"ARTICULO", "ARTICULO", "ARTICULO"},
         {"dbo.ARTICULO", "ARTICULO", "ARTICULO"},
         {"EMPRESA01.dbo.ARTICULO", "EMPRESA01.ARTICULO", "ARTICULO"},
@@ -48,7 +55,7 @@ TEST_F(ModuloDatosNombres, NombresDeTablasEIndices)
 TEST_F(ModuloDatosNombres, ColumnasDelCatalogo)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    auto bajo = [](const QString& s) { return s.toLower(); };   // PostgreSQL folds names
+    auto bajo = [](const QString& s) { return s.toLower(); }; // PostgreSQL folds names
     EXPECT_EQ(bajo(modulo->NombreCamposTabla("PEDIDO", "")), "numero;cliente;fecha;notas;total;linea");
     EXPECT_EQ(bajo(modulo->NombreCamposTabla("PEDIDO", "SinMemos")).contains("notas"), fwtest::UsingPostgres());
     EXPECT_EQ(bajo(modulo->NombreCamposTabla("PEDIDO,ALBARAN", "")), "numero;cliente;fecha;");
@@ -90,13 +97,14 @@ TEST_F(ModuloDatosNombres, NombreTablaTemporalSeReservaUnaVez)
     formulario.setObjectName("fMANTPAOP");
     const QString primero = modulo->NombreTablaTemporal(&formulario, 0);
     EXPECT_EQ(primero, "TEMP000001_fMANTPAOP");
-    EXPECT_EQ(servicios->Peticiones.size(), 1);   // NOMBTTEM created on first use
+    EXPECT_EQ(servicios->Peticiones.size(), 1); // NOMBTTEM created on first use
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 0), primero);
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 1), "TEMP000002_fMANTPAOP");
     QObject cualquiera;
     cualquiera.setObjectName("Boton");
     EXPECT_EQ(modulo->NombreTablaTemporal(&cualquiera, 0), "TEMP000003_Unknown");
-    EXPECT_EQ(modulo->NombreTablaTemporalOrg(&formulario, 1), "TEMP_" + GetMACAddress("SinSeparadores") + "_fMANTPAOP_1_52_ADMIN");
+    EXPECT_EQ(modulo->NombreTablaTemporalOrg(&formulario, 1),
+              "TEMP_" + GetMACAddress("SinSeparadores") + "_fMANTPAOP_1_52_ADMIN");
     formulario.setObjectName("fLISTADOSDEPRODUCCION");
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 0), "TEMP000004_fLISTADOS");
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT Contador, NombreTablaTemporal FROM NOMBTTEM WHERE Contador = 4",
@@ -106,8 +114,10 @@ TEST_F(ModuloDatosNombres, NombreTablaTemporalSeReservaUnaVez)
 
     // A counter taken by another run is passed over silently.
     servicios->SetNumeroProcesoServidor(53);
-    ASSERT_TRUE(servicios->Database()->Conexion()->Exec(
-        "INSERT INTO GENERAL.NOMBTTEM VALUES (5, 'otra', 'TEMP000005_x')").Ok());
+    ASSERT_TRUE(servicios->Database()
+                    ->Conexion()
+                    ->Exec("INSERT INTO GENERAL.NOMBTTEM VALUES (5, 'otra', 'TEMP000005_x')")
+                    .Ok());
     EXPECT_EQ(modulo->NombreTablaTemporal(&formulario, 0), "TEMP000006_fLISTADOS");
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 }

@@ -15,13 +15,17 @@ TEST(ModuloDatosNotasAvisos, ParrafoDelTipoPedido)
 {
     const QString notas = "Aviso de Pedido:\r\nLlamar antes\r\nAviso de Albarán:\r\nSin palés\r\n";
     const QString conGeneral = "General\r\n" + notas;
-    const struct { const char* Tipo; QString Notas; const char* Esperado; } casos[] = {
+    const struct {
+        const char* Tipo;
+        QString Notas;
+        const char* Esperado;
+    } casos[] = {
         {"Aviso de Pedido:", notas, "Llamar antes"},
         {"Aviso de Albarán:", notas, "Sin palés"},
-        {"Aviso de Oferta:", conGeneral, "General"},   // no such paragraph: the text before the headings
-        {"aviso de pedido:", conGeneral, "General"},   // a heading differing in case is not that heading
+        {"Aviso de Oferta:", conGeneral, "General"}, // no such paragraph: the text before the headings
+        {"aviso de pedido:", conGeneral, "General"}, // a heading differing in case is not that heading
         {"Aviso de Oferta:", notas, ""},
-        {"Aviso de Pedido:", "Frágil\r\n  \r\n", "Frágil"},   // no headings: a warning for every kind
+        {"Aviso de Pedido:", "Frágil\r\n  \r\n", "Frágil"}, // no headings: a warning for every kind
         {"Aviso de Pedido:", "  \r\n", ""},
     };
     for (const auto& c : casos)
@@ -33,7 +37,7 @@ TEST(ModuloDatosNotasAvisos, MostrarAvisoEnElVisorODefecto)
     fw::ui::TMessageService::Instance().Reset();
     fw::ui::TMessageService::Instance().PresetAnswers({});
     TModuloDatos modulo;
-    modulo.MostrarAviso("Aviso de Pedido:", "Aviso de Albarán:\r\nx");   // nothing to show
+    modulo.MostrarAviso("Aviso de Pedido:", "Aviso de Albarán:\r\nx"); // nothing to show
     modulo.MostrarAviso("Aviso de Pedido:", "Aviso de Pedido:\r\nLlamar antes");
     ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
     EXPECT_EQ(fw::ui::TMessageService::Instance().Shown[0].Texto, "Aviso de Pedido:\r\nLlamar antes");
@@ -64,7 +68,7 @@ TEST(ModuloDatosNotasPantalla, EstadoDeUnaCajaDeEdicion)
     EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     QWidget otro;
     otro.setFocusPolicy(Qt::ClickFocus);
-    TModuloDatos::CambiarEstadoDBEdit(&otro, "Desactivado");   // not an edit: left alone
+    TModuloDatos::CambiarEstadoDBEdit(&otro, "Desactivado"); // not an edit: left alone
     EXPECT_EQ(otro.focusPolicy(), Qt::ClickFocus);
 }
 
@@ -100,7 +104,7 @@ TEST(ModuloDatosNotasPantalla, ReglaDeDiasSemanasYHoy)
     EXPECT_TRUE(columnaCon(fuera, QColor(Qt::magenta), 0, 101).isEmpty());
 }
 
-class ModuloDatosNotas : public ModuloDatosPrueba {};
+class ModuloDatosNotas : public ModuloDatosPrueba { };
 
 TEST_F(ModuloDatosNotas, CodigoOperarioDePresencia)
 {

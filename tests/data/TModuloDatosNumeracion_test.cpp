@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSetState;
+using fw::db::TColumnKind;
 
 class NumeracionSegura : public ModuloDatosPrueba {
 protected:
@@ -24,10 +24,11 @@ protected:
             return;
         // Referencia is a second unique key: a duplicate of it is a key
         // violation that no number cures.
-        Ejecutar("CREATE TABLE PEDI (NumeroPedido " + Tipo(TColumnKind::Integer) + " NOT NULL, Cliente "
-                 + Tipo(TColumnKind::Text, 20) + " NOT NULL, Referencia " + Tipo(TColumnKind::Text, 20)
-                 + ", Importe " + Tipo(TColumnKind::Decimal, 12, 2)
-                 + ", CONSTRAINT PEDI_Clave1 PRIMARY KEY (NumeroPedido), CONSTRAINT PEDI_Importe CHECK (Importe >= 0))");
+        Ejecutar(
+            "CREATE TABLE PEDI (NumeroPedido " + Tipo(TColumnKind::Integer) + " NOT NULL, Cliente "
+            + Tipo(TColumnKind::Text, 20) + " NOT NULL, Referencia " + Tipo(TColumnKind::Text, 20) + ", Importe "
+            + Tipo(TColumnKind::Decimal, 12, 2)
+            + ", CONSTRAINT PEDI_Clave1 PRIMARY KEY (NumeroPedido), CONSTRAINT PEDI_Importe CHECK (Importe >= 0))");
         Ejecutar("CREATE UNIQUE INDEX PEDI_Clave2 ON PEDI (Referencia)");
     }
     std::unique_ptr<TZRBTable> Tabla(fw::db::TDbConnection& conexion)
@@ -128,7 +129,8 @@ TEST_F(NumeracionSegura, UnDuplicadoQueNingunNumeroCuraSeDetiene)
     EXPECT_EQ(Guardados(), QStringList({"1=REPETIDA"}));
     EXPECT_TRUE(Mostrados("I").isEmpty());
     EXPECT_EQ(Mostrados("A"), QStringList({"No ha sido posible grabar el registro: tras 100 intentos, del número 50 "
-                                           "al 149, el " + Palabras(*t) + " sigue dando un registro duplicado."}));
+                                           "al 149, el "
+                                           + Palabras(*t) + " sigue dando un registro duplicado."}));
     int inserciones = 0;
     for (const QString& s : t->SentenciasEnviadas)
         inserciones += s.startsWith("INSERT", Qt::CaseInsensitive) ? 1 : 0;
@@ -173,13 +175,13 @@ protected:
         ModuloDatosPrueba::SetUp();
         if (!preparado)
             return;
-        Ejecutar("CREATE TABLE SELE (Codigo " + Tipo(TColumnKind::Text, 10) + ", Cantidad "
-                 + Tipo(TColumnKind::Integer) + ", Fecha " + Tipo(TColumnKind::DateTime) + ", Notas "
-                 + Tipo(TColumnKind::Memo) + ")");
-        const QList<QVariantList> filas = {
-            {"A", 1, "2023-01-10 00:00:00", "alfa"}, {"B", 5, "2023-06-01 00:00:00", "beta"},
-            {"M", 9, "2024-02-01 00:00:00", "eme"},  {"O'Neil", 12, "2024-03-01 00:00:00", "o"},
-            {"Z", 20, "2025-01-01 00:00:00", "zeta"}};
+        Ejecutar("CREATE TABLE SELE (Codigo " + Tipo(TColumnKind::Text, 10) + ", Cantidad " + Tipo(TColumnKind::Integer)
+                 + ", Fecha " + Tipo(TColumnKind::DateTime) + ", Notas " + Tipo(TColumnKind::Memo) + ")");
+        const QList<QVariantList> filas = {{"A", 1, "2023-01-10 00:00:00", "alfa"},
+                                           {"B", 5, "2023-06-01 00:00:00", "beta"},
+                                           {"M", 9, "2024-02-01 00:00:00", "eme"},
+                                           {"O'Neil", 12, "2024-03-01 00:00:00", "o"},
+                                           {"Z", 20, "2025-01-01 00:00:00", "zeta"}};
         for (const QVariantList& f : filas)
             Ejecutar("INSERT INTO SELE VALUES (?, ?, ?, ?)", f);
     }
@@ -215,9 +217,14 @@ TEST_F(ClausulasSeleccion, SinInterfazConstruyeElWhereDeLosLimites)
         {"A|M\r\n|\r\n|\r\n|", "SinInterfaz", "SELE", "WHERE (Codigo >= 'A' AND Codigo <= 'M')", {"A", "B", "M"}},
         {"|\r\n5|", "SinInterfaz", "SELE", "WHERE Cantidad >= 5", {"B", "M", "O'Neil", "Z"}},
         {"O'Neil|\r\n|12", "SinInterfaz", "SELE", "WHERE Codigo >= 'O''Neil' AND Cantidad <= 12", {"O'Neil"}},
-        {"B|B\r\n|\r\n|31/12/2023", "SinInterfaz,CamposCualificados", "SELE",
-         "WHERE (SELE.Codigo = 'B') AND SELE.Fecha <= '2023-12-31 00:00:00'", {"B"}},
-        {"\r\n\r\n01/01/2024|31/12/2024\r\ne|o", "SinInterfaz,CamposCualificados", "SELE AS S",
+        {"B|B\r\n|\r\n|31/12/2023",
+         "SinInterfaz,CamposCualificados",
+         "SELE",
+         "WHERE (SELE.Codigo = 'B') AND SELE.Fecha <= '2023-12-31 00:00:00'",
+         {"B"}},
+        {"\r\n\r\n01/01/2024|31/12/2024\r\ne|o",
+         "SinInterfaz,CamposCualificados",
+         "SELE AS S",
          "WHERE (S.Fecha >= '2024-01-01 00:00:00' AND S.Fecha <= '2024-12-31 00:00:00') AND (S.Notas >= 'e' AND "
          "S.Notas <= 'o')",
          {"M", "O'Neil"}},

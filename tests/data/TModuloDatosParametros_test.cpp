@@ -11,11 +11,15 @@ TEST(ModuloDatosParametrosSQL, MarcadoresDeLaSentencia)
 {
     const QString ejemplo = "SELECT * FROM ALBARAN WHERE Cliente = :$Cliente AND Fecha >= :&Desde(01/01/2024) "
                             "AND Cliente2 = :$Cliente";
-    const struct { QString Sentencia; const char* Opciones; const char* Esperado; } casos[] = {
+    const struct {
+        QString Sentencia;
+        const char* Opciones;
+        const char* Esperado;
+    } casos[] = {
         {ejemplo, "", "$Cliente\r\n&Desde\r\n$Cliente_1\r\n"},
         {ejemplo, "ConValoresPorDefecto", "$Cliente\r\n&Desde(01/01/2024)\r\n$Cliente_1\r\n"},
-        {"SELECT '10:30' AS H, :#Importe(100)\r\nFROM T", "", "#Importe\r\n"},   // the time literal is no marker
-        {"SELECT x::int, :$A FROM T", "", ""},                                   // "::" ends the reading
+        {"SELECT '10:30' AS H, :#Importe(100)\r\nFROM T", "", "#Importe\r\n"}, // the time literal is no marker
+        {"SELECT x::int, :$A FROM T", "", ""}, // "::" ends the reading
         {"WHERE (A = :$A) AND B = :$a AND C = :*Lista", "", "$A\r\n$a_0\r\n*Lista\r\n"},
         {"SELECT 1", "", ""},
     };
@@ -47,7 +51,8 @@ protected:
             {"GeneradorInformes", "Informe", ""},
         };
         for (const QStringList& f : filtros)
-            Ejecutar("INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)", {f[0], f[1], f[2]});
+            Ejecutar("INSERT INTO FILTRO (NombreTabla, Descripcion, Instrucciones) VALUES (?, ?, ?)",
+                     {f[0], f[1], f[2]});
         Ejecutar("CREATE TABLE GENERAL.USUARIO (Codigo " + texto + " PRIMARY KEY, CodigoUsuarioPerfil " + texto + ")");
         Ejecutar("INSERT INTO GENERAL.USUARIO VALUES ('ANA', 'JEFES'), ('PEPE', '')");
         Ejecutar("CREATE TABLE TEXTO (Codigo " + texto + " PRIMARY KEY, Descripcion " + texto + ", Texto " + memo
@@ -65,7 +70,7 @@ protected:
 TEST_F(ModuloDatosParametros, ValoresLigadosPorPosicionYTipo)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    TZRBQuery query(servicios.get());   // bound by name to the common connections
+    TZRBQuery query(servicios.get()); // bound by name to the common connections
     query.SetSQLText("SELECT Codigo FROM ART WHERE Codigo LIKE :$Cod AND Cantidad >= :#Min\r\n"
                      "AND Fecha >= :&Desde(01/01/2024) AND Codigo <> :$Cod ORDER BY Codigo");
     modulo->AsignaParametrosQuery(&query, "A%|12|05/03/2024|A9");
@@ -74,15 +79,17 @@ TEST_F(ModuloDatosParametros, ValoresLigadosPorPosicionYTipo)
     ASSERT_EQ(query.Params.size(), 4);
     EXPECT_EQ(query.Params[1].typeId(), QMetaType::Int);
     EXPECT_EQ(query.Params[2].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(query.property("NombresParametros").toStringList(),
-              QStringList({"$Cod", "#Min", "&Desde", "$Cod_2"}));
+    EXPECT_EQ(query.property("NombresParametros").toStringList(), QStringList({"$Cod", "#Min", "&Desde", "$Cod_2"}));
     ASSERT_TRUE(modulo->EjecutarQuery(&query, "Open"));
     query.First();
     ASSERT_FALSE(query.Eof());
     EXPECT_EQ(query.FieldByName("Codigo")->AsString(), "A1");
 
-    const struct { const char* Valor; QMetaType::Type Tipo; double Numero; } numeros[] = {
-        {"12", QMetaType::Int, 12}, {"12,5", QMetaType::Double, 12.5}, {"abc", QMetaType::Double, 0}};
+    const struct {
+        const char* Valor;
+        QMetaType::Type Tipo;
+        double Numero;
+    } numeros[] = {{"12", QMetaType::Int, 12}, {"12,5", QMetaType::Double, 12.5}, {"abc", QMetaType::Double, 0}};
     for (const auto& n : numeros) {
         TZRBQuery q;
         q.SetSQLText("SELECT :#N FROM ART");
@@ -104,12 +111,17 @@ TEST_F(ModuloDatosParametros, ValoresLigadosPorPosicionYTipo)
 TEST_F(ModuloDatosParametros, FormatosPorAplicacionYPerfil)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    const struct { const char* Usuario; const char* Aplicacion; const char* Tipo; const char* Esperado; } casos[] = {
+    const struct {
+        const char* Usuario;
+        const char* Aplicacion;
+        const char* Tipo;
+        const char* Esperado;
+    } casos[] = {
         {"", "", "ConsultasSQL", "Almacén\r\nCaja\r\nCompras\r\nVentas\r\n"},
         {"", "", "GeneradorInformes", "Informe\r\n"},
-        {"PEPE", "COMPRAS", "ConsultasSQL", "Ventas\r\n"},             // no authorised list: every user
-        {"ANA", "almacen,compras", "ConsultasSQL", "Almacén\r\nCompras\r\nVentas\r\n"},  // by her profile JEFES
-        {"ANA", "", "ConsultasSQL", ""},                                // a user without applications sees none
+        {"PEPE", "COMPRAS", "ConsultasSQL", "Ventas\r\n"}, // no authorised list: every user
+        {"ANA", "almacen,compras", "ConsultasSQL", "Almacén\r\nCompras\r\nVentas\r\n"}, // by her profile JEFES
+        {"ANA", "", "ConsultasSQL", ""}, // a user without applications sees none
         {"", "", "Otro", ""},
     };
     for (const auto& c : casos)
@@ -120,8 +132,8 @@ TEST_F(ModuloDatosParametros, FormatosPorAplicacionYPerfil)
 TEST_F(ModuloDatosParametros, TextosEstandarYPlantillas)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    EXPECT_EQ(modulo->GetTextoFromTEXTO("SALUDO"), "Hola,\r\nun abrazo");   // as stored, line breaks kept
-    EXPECT_EQ(modulo->GetTextoFromTEXTO("NOHAY"), "");                       // no search dialog: nothing chosen
+    EXPECT_EQ(modulo->GetTextoFromTEXTO("SALUDO"), "Hola,\r\nun abrazo"); // as stored, line breaks kept
+    EXPECT_EQ(modulo->GetTextoFromTEXTO("NOHAY"), ""); // no search dialog: nothing chosen
 
     QString buscado;
     PuertaPantallasPrueba().OnBuscarEnTablaConFiltroYDato = [&](const QString& Tabla, const QString& Dato) {

@@ -92,7 +92,7 @@ TEST_F(PosicionesRegistro, MarcaYVariantVuelvenALaFila)
     auto t = Tabla();
     ASSERT_TRUE(t->Locate("Descripcion", QString("Tarde")));
     const QVariant marca = modulo->MarcarPosicion(t.get());
-    EXPECT_EQ(Desc(*t), "Tarde");   // the mark leaves the table where it was
+    EXPECT_EQ(Desc(*t), "Tarde"); // the mark leaves the table where it was
     const QVariantList m = marca.toList();
     ASSERT_EQ(m.size(), 6);
     EXPECT_EQ(m.at(1).toString(), "A;3;08:00:00;");
@@ -140,7 +140,7 @@ TEST(PosicionesBusqueda, TablaPorControlEIndiceDelUsuario)
     EXPECT_EQ(modulo.GetTablaBusqueda("edTexto"), "");
     EXPECT_TRUE(QFile::exists(dir.filePath("BUSQUEDA.TXT")));
 
-    EXPECT_EQ(modulo.IndiceBusquedaUsuario("CLIENTE"), -1);   // no settings reader
+    EXPECT_EQ(modulo.IndiceBusquedaUsuario("CLIENTE"), -1); // no settings reader
     PuertaPantallasPrueba().OnLeerConfiguracionUsuario = [](const QString& clave) {
         return clave == "IndicesBusqueda" ? QString("ARTICULO:2,CLIENTE:1\nPROVEEDOR:x") : QString();
     };
@@ -157,8 +157,8 @@ TEST(PosicionesBusqueda, TablaPorControlEIndiceDelUsuario)
 TEST_F(PosicionesRegistro, PosicionDeUnCampoYTablaVacia)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Ejecutar("CREATE TABLE TURNOUNO (Codigo " + Tipo(TColumnKind::Integer)
-             + " NOT NULL, Nombre " + Tipo(TColumnKind::Text, 20) + ", CONSTRAINT TURNOUNO_Clave1 PRIMARY KEY (Codigo))");
+    Ejecutar("CREATE TABLE TURNOUNO (Codigo " + Tipo(TColumnKind::Integer) + " NOT NULL, Nombre "
+             + Tipo(TColumnKind::Text, 20) + ", CONSTRAINT TURNOUNO_Clave1 PRIMARY KEY (Codigo))");
     TZRBTable t;
     t.SetConexionDirecta(&Empresa());
     t.SetTableName("TURNOUNO");

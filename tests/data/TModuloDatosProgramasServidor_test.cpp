@@ -3,10 +3,10 @@
 // dashboard program with a parameter file that holds no password.
 #include "tests/data/ContextoDatosPrueba.h"
 
-#include "helpers/Sistema.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/Sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +38,13 @@ TEST_F(ModuloDatosProgramasServidor, CambiarBaseDatosFormLlevaConsultasYTablasAL
 
     // The data layer's own moves of "DatabaseAlt" and opening of a "?" table.
     TServiciosPrueba cambio(nullptr);
-    cambio.CrearDeVerdad = false;   // a missing table stays missing
+    cambio.CrearDeVerdad = false; // a missing table stays missing
     cambio.RespuestaCreacion = false;
     Abrir(cambio.Database(), QStringLiteral("EMPRESA01"));
     Abrir(cambio.DatabaseGeneral(), QStringLiteral("GENERAL"));
     InstalarContextoDatos(&cambio);
-    const std::unique_ptr<void, std::function<void(void*)>> devolver(&cambio, [this](void*) {
-        InstalarContextoDatos(servicios.get());
-    });
+    const std::unique_ptr<void, std::function<void(void*)>> devolver(
+        &cambio, [this](void*) { InstalarContextoDatos(servicios.get()); });
 
     QObject form;
     auto* query = new TZRBQuery(&form);
@@ -53,7 +52,7 @@ TEST_F(ModuloDatosProgramasServidor, CambiarBaseDatosFormLlevaConsultasYTablasAL
     auto* tabla = new TZRBTable(&form);
     tabla->setObjectName("TArticulo");
     tabla->SetTableName("ARTICULO");
-    auto* sinNombre = new TZRBTable(&form);   // no table name: left alone
+    auto* sinNombre = new TZRBTable(&form); // no table name: left alone
     sinNombre->setObjectName("TVacia");
 
     Mensajes().ClearShown();
@@ -132,9 +131,9 @@ TEST_F(ModuloDatosProgramasServidor, DashboardSinClaveConArchivoPrivado)
     {
         QFile f(guion);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + salida + ".part'\nmv '" + salida + ".part' '" + salida
-                 + "'\n")
-                    .toUtf8());
+        f.write(
+            ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + salida + ".part'\nmv '" + salida + ".part' '" + salida + "'\n")
+                .toUtf8());
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -157,8 +156,8 @@ TEST_F(ModuloDatosProgramasServidor, DashboardSinClaveConArchivoPrivado)
     EXPECT_TRUE(info.fileName().startsWith("KV_"));
     EXPECT_TRUE(info.fileName().endsWith(".TMP"));
     EXPECT_EQ(QDir(info.path()).canonicalPath(), QDir(ConfiguracionPrograma().DirectorioTemporal()).canonicalPath());
-    const QFileDevice::Permissions otros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                           | QFileDevice::WriteOther;
+    const QFileDevice::Permissions otros =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(info.permissions() & otros, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(info.path()).permissions() & (otros | QFileDevice::ExeGroup | QFileDevice::ExeOther),
               QFileDevice::Permissions());

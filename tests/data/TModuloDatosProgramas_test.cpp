@@ -76,9 +76,9 @@ TEST_F(ModuloDatosProgramas, CreaMuestraYRestaura)
     EXPECT_TRUE(TModuloDatos::FormActivado("fCCOMPEDI"));
     EXPECT_FALSE(TModuloDatos::FormActivado("fcCOMPEDI"));
 
-    EXPECT_EQ(Llamar(""), primero);   // shown again, not a second one
+    EXPECT_EQ(Llamar(""), primero); // shown again, not a second one
     area->subWindowList().first()->showMinimized();
-    EXPECT_EQ(Llamar(""), primero);   // restored
+    EXPECT_EQ(Llamar(""), primero); // restored
     EXPECT_FALSE(area->subWindowList().first()->isMinimized());
     EXPECT_EQ(Hijos().size(), 1);
 
@@ -87,8 +87,8 @@ TEST_F(ModuloDatosProgramas, CreaMuestraYRestaura)
     ASSERT_NE(segundo, nullptr);
     EXPECT_NE(segundo, primero);
     EXPECT_EQ(Hijos(), QStringList{"fCCOMPEDI_1"});
-    EXPECT_EQ(Acciones(), (QStringList{"Create fCCOMPEDI", "Show fCCOMPEDI", "Restore fCCOMPEDI",
-                                       "Create fCCOMPEDI_1"}));
+    EXPECT_EQ(Acciones(),
+              (QStringList{"Create fCCOMPEDI", "Show fCCOMPEDI", "Restore fCCOMPEDI", "Create fCCOMPEDI_1"}));
 }
 
 TEST_F(ModuloDatosProgramas, LaUltimaInstanciaYLasEtiquetas)
@@ -123,7 +123,7 @@ TEST_F(ModuloDatosProgramas, LaVentanaNuevaQuedaDentroDelArea)
     const struct {
         const char* Clase;
         QSize Disenio;
-        QPoint Lugar;   // (-1, -1): the form sets none
+        QPoint Lugar; // (-1, -1): the form sets none
     } casos[] = {
         {"TfGRANDE", QSize(1500, 1100), QPoint(-1, -1)},
         {"TfABAJO", QSize(300, 200), QPoint(700, 550)},
@@ -174,7 +174,7 @@ TEST_F(ModuloDatosProgramas, ClaseNoRegistradaYCerrarForm)
 
     QWidget suelto;
     suelto.setObjectName("fCCOMPEDI");
-    EXPECT_EQ(modulo->CerrarForm(&suelto, "Delay=0"), "");   // not an open child: nothing
+    EXPECT_EQ(modulo->CerrarForm(&suelto, "Delay=0"), ""); // not an open child: nothing
     QWidget* abierto = Llamar("");
     EXPECT_EQ(modulo->CerrarForm(abierto, "Delay=0,Otro"), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -221,5 +221,5 @@ TEST_F(ModuloDatosProgramas, PurgaDelHistorialDeAccesos)
     }
     INI("RegistroAccesoHorizonte=2\r\n");
     modulo->LimpiarHistorialRegistroAccesos();
-    EXPECT_EQ(filas(), 3);   // 15 and 40 days old go; 14 days ago at 10:00 stays
+    EXPECT_EQ(filas(), 3); // 15 and 40 days old go; 14 days ago at 10:00 stays
 }

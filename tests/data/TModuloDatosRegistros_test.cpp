@@ -14,10 +14,9 @@ protected:
         TablasPrueba::SetUp();
         if (!preparado)
             return;
-        Ejecutar("CREATE TABLE ARTICULO (CodigoArticulo " + Tipo(TColumnKind::Text, 20)
-                 + " NOT NULL, Descripcion " + Tipo(TColumnKind::Text, 40) + ", Cantidad "
-                 + Tipo(TColumnKind::Decimal, 12, 2) + ", HoraInicio " + Tipo(TColumnKind::DateTime)
-                 + ", FechaAlta " + Tipo(TColumnKind::DateTime)
+        Ejecutar("CREATE TABLE ARTICULO (CodigoArticulo " + Tipo(TColumnKind::Text, 20) + " NOT NULL, Descripcion "
+                 + Tipo(TColumnKind::Text, 40) + ", Cantidad " + Tipo(TColumnKind::Decimal, 12, 2) + ", HoraInicio "
+                 + Tipo(TColumnKind::DateTime) + ", FechaAlta " + Tipo(TColumnKind::DateTime)
                  + ", CONSTRAINT ARTICULO_Clave1 PRIMARY KEY (CodigoArticulo))");
         Ejecutar("CREATE UNIQUE INDEX ARTICULO_Clave2 ON ARTICULO (Descripcion)");
         const QString ins = "INSERT INTO ARTICULO VALUES (?, ?, ?, ?, ?)";
@@ -43,16 +42,19 @@ protected:
 TEST_F(BusquedaRegistros, ExisteRegistro)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    struct Caso { QString tabla, posicion, opciones; bool existe; };
+    struct Caso {
+        QString tabla, posicion, opciones;
+        bool existe;
+    };
     const Caso casos[] = {
         {"ARTICULO", "TORNILLO;", "", true},
-        {"ARTICULO", "tornillo", "", true},       // keys compare without regard to case
-        {"ARTICULO", "O'Brien;", "", true},       // a quote is a value, never SQL
+        {"ARTICULO", "tornillo", "", true}, // keys compare without regard to case
+        {"ARTICULO", "O'Brien;", "", true}, // a quote is a value, never SQL
         {"ARTICULO", "TUERCA;", "", false},
         {"", "TORNILLO;", "", false},
         {"LINEA", "1000;3;", "", true},
         {"LINEA", "1000;4;", "", false},
-        {"LINEA", "1000;", "", false},            // the missing line is no line
+        {"LINEA", "1000;", "", false}, // the missing line is no line
         {"LINEA", "1000;", "ClaveParcial", true},
         {"LINEA", "1002;", "ClaveParcial", false},
         {"NOEXISTE", "1;", "", false},
@@ -77,8 +79,7 @@ TEST_F(BusquedaRegistros, MirarRegistroSinTablaNuloOTextos)
     EXPECT_EQ(Textos(uno), QStringList{"Tornillo M6"});
     EXPECT_EQ(Textos(modulo->MirarRegistroSinTabla("ARTICULO", "TORNILLO", "Cantidad;HoraInicio;FechaAlta")),
               (QStringList{"12,5", "08:30:00", "07/03/2024 10:15:00"}));
-    EXPECT_EQ(Textos(modulo->MirarRegistroSinTabla("LINEA", "1000;5", "")),
-              (QStringList{"1000", "5", "L1000-5"}));
+    EXPECT_EQ(Textos(modulo->MirarRegistroSinTabla("LINEA", "1000;5", "")), (QStringList{"1000", "5", "L1000-5"}));
     EXPECT_TRUE(modulo->MirarRegistroSinTabla("ARTICULO", "TORNILLO", "Descripcion; DROP").isNull());
 }
 
@@ -86,13 +87,14 @@ TEST_F(BusquedaRegistros, MirarRegistroYFilaAnterior)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     auto t = Tabla("LINEA");
-    struct Caso { QString posicion; QString texto; };
+    struct Caso {
+        QString posicion;
+        QString texto;
+    };
     const Caso casos[] = {
-        {"1000;3;", "L1000-3"},
-        {"1000;Ant:5", "L1000-3"},
-        {"1000;Ant:3", "L1000-1"},
-        {"1000;Ant:1", ""},   // the row before belongs to another document
-        {"1000;Ant:4", ""},   // no such line
+        {"1000;3;", "L1000-3"},    {"1000;Ant:5", "L1000-3"},
+        {"1000;Ant:3", "L1000-1"}, {"1000;Ant:1", ""}, // the row before belongs to another document
+        {"1000;Ant:4", ""}, // no such line
         {"1000;4;", ""},
     };
     for (const Caso& c : casos) {
@@ -111,9 +113,9 @@ TEST_F(BusquedaRegistros, MirarRegistroYFilaAnterior)
 TEST_F(BusquedaRegistros, ConsultarYLocalizar)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    EXPECT_EQ(Textos(modulo->ConsultarRegistroSinTabla("ARTICULO", "Descripcion", "Tornillo M6",
-                                                       "CodigoArticulo;Cantidad;")),
-              (QStringList{"TORNILLO", "12,5"}));
+    EXPECT_EQ(
+        Textos(modulo->ConsultarRegistroSinTabla("ARTICULO", "Descripcion", "Tornillo M6", "CodigoArticulo;Cantidad;")),
+        (QStringList{"TORNILLO", "12,5"}));
     EXPECT_EQ(Textos(modulo->ConsultarRegistroSinTabla("LINEA", "Documento", "1000", "Linea")), QStringList{"1"});
     EXPECT_TRUE(modulo->ConsultarRegistroSinTabla("ARTICULO", "CodigoArticulo", "TUERCA", "Descripcion").isNull());
     // The only matching row has its single requested field empty.
@@ -125,7 +127,7 @@ TEST_F(BusquedaRegistros, ConsultarYLocalizar)
     EXPECT_FALSE(modulo->LocalizarRegistro(t.get(), "1000;4", "Documento;Linea"));
     EXPECT_EQ(t->FieldByName("Texto")->AsString(), "L1000-5");
     EXPECT_TRUE(modulo->LocalizarRegistro(t.get(), "L1001-1", "Texto"));
-    EXPECT_FALSE(modulo->LocalizarRegistro(t.get(), "L1001-1;x", "Texto"));   // a single field takes the whole text
+    EXPECT_FALSE(modulo->LocalizarRegistro(t.get(), "L1001-1;x", "Texto")); // a single field takes the whole text
     EXPECT_TRUE(modulo->LocalizarRegistroSinTabla("ARTICULO", "Llave O'Brien", "Descripcion"));
     EXPECT_FALSE(modulo->LocalizarRegistroSinTabla("ARTICULO", "Tuerca", "Descripcion"));
 }

@@ -9,8 +9,8 @@
 #include "helpers/NombresTipos.h"
 
 #include <QHeaderView>
-#include <cmath>
 #include <QWidget>
+#include <cmath>
 
 using fw::db::TColumnKind;
 
@@ -47,8 +47,8 @@ protected:
             rejilla = new fw::ui::TDBGrid(&form);
             rejilla->setObjectName("DBGrid1");
             rejilla->resize(400, 200);
-            rejilla->SetColumns({{"Codigo", "Código", 60, true}, {"Nombre", "Nombre", 150, true},
-                                 {"Precio", "Precio", 70, true}});
+            rejilla->SetColumns(
+                {{"Codigo", "Código", 60, true}, {"Nombre", "Nombre", 150, true}, {"Precio", "Precio", 70, true}});
             rejilla->SetDataSource(&fuente);
         }
     };
@@ -61,8 +61,9 @@ protected:
     }
     QString Guardada()
     {
-        return Empresa().Scalar("SELECT Filtro FROM FILTRO WHERE NombreTabla = ? AND Descripcion = ?",
-                                {"fMANTARTI.DBGrid1", ""}).toString();
+        return Empresa()
+            .Scalar("SELECT Filtro FROM FILTRO WHERE NombreTabla = ? AND Descripcion = ?", {"fMANTARTI.DBGrid1", ""})
+            .toString();
     }
 };
 
@@ -116,7 +117,7 @@ TEST_F(ConfiguracionRejilla, CampoDesaparecidoAnchoNoNumericoYColumnasDeDiseno)
              {"fMANTARTI.DBGrid1", "", "Font=Arial|8|Negro\r\nCampos=Nombre,80,Nom|Baja,40,Baja|Codigo,x,Cod|"});
     Formulario f(Empresa());
     auto columnas = f.rejilla->Columns();
-    columnas[2].Visible = false;   // Precio hidden by design
+    columnas[2].Visible = false; // Precio hidden by design
     f.rejilla->SetColumns(columnas);
     modulo->AplicarConfiguracionGrid("fMANTARTI", f.rejilla);
     EXPECT_EQ(Orden(*f.rejilla), QStringList({"Nombre:80", "Codigo:50", "Precio:70:oculta"}));
@@ -134,9 +135,10 @@ TEST_F(ConfiguracionRejilla, InstantaneaYDimensionado)
     columnas[1].Visible = false;
     f.rejilla->SetColumns(columnas);
     const QString instantanea = modulo->GetConfiguracionGrid(f.rejilla);
-    EXPECT_TRUE(instantanea.endsWith("Campos=Codigo$SEPARADOR$60$SEPARADOR$Código$SEPARADOR$$SEPARADOR$Visible$SEPARADOR$|"
-                                     "Nombre$SEPARADOR$150$SEPARADOR$Nombre$SEPARADOR$$SEPARADOR$NoVisible$SEPARADOR$|"
-                                     "Precio$SEPARADOR$70$SEPARADOR$Precio$SEPARADOR$#,##0.000$SEPARADOR$Visible$SEPARADOR$|"))
+    EXPECT_TRUE(
+        instantanea.endsWith("Campos=Codigo$SEPARADOR$60$SEPARADOR$Código$SEPARADOR$$SEPARADOR$Visible$SEPARADOR$|"
+                             "Nombre$SEPARADOR$150$SEPARADOR$Nombre$SEPARADOR$$SEPARADOR$NoVisible$SEPARADOR$|"
+                             "Precio$SEPARADOR$70$SEPARADOR$Precio$SEPARADOR$#,##0.000$SEPARADOR$Visible$SEPARADOR$|"))
         << instantanea.toStdString();
     f.rejilla->SetColumns({{"Precio", "P", 10, true}});
     f.tabla.FieldByName("Precio")->DisplayFormat.clear();
@@ -168,7 +170,7 @@ TEST_F(ConfiguracionRejilla, ListasYBotonesSobrevivenAlAplicar)
     using fw::ui::TColumnButtonStyle;
     struct Caso {
         const char* nombre;
-        bool guardada;   // through FILTRO; else through a snapshot
+        bool guardada; // through FILTRO; else through a snapshot
     };
     for (const Caso& k : {Caso{"guardada", true}, Caso{"instantanea", false}}) {
         SCOPED_TRACE(k.nombre);
@@ -184,8 +186,9 @@ TEST_F(ConfiguracionRejilla, ListasYBotonesSobrevivenAlAplicar)
             const QString instantanea = modulo->GetConfiguracionGrid(f.rejilla);
             f.rejilla->horizontalHeader()->moveSection(0, 2);
             // The snapshot names the design's own captions; "..." given here.
-            modulo->SetConfiguracionGrid(f.rejilla, QString(instantanea).replace("Precio$SEPARADOR$70$SEPARADOR$Precio",
-                                                                                "Precio$SEPARADOR$70$SEPARADOR$Precio..."));
+            modulo->SetConfiguracionGrid(f.rejilla, QString(instantanea)
+                                                        .replace("Precio$SEPARADOR$70$SEPARADOR$Precio",
+                                                                 "Precio$SEPARADOR$70$SEPARADOR$Precio..."));
         }
         QStringList vistas;
         for (const auto& c : f.rejilla->Columns())

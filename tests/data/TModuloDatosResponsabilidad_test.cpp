@@ -2,7 +2,7 @@
 // reading with and without the final "|" and its copy between records.
 #include "tests/data/DuplicacionPrueba.h"
 
-class Responsabilidad : public DocumentosPrueba {};
+class Responsabilidad : public DocumentosPrueba { };
 
 TEST_F(Responsabilidad, ValoresAnteriores)
 {
@@ -20,8 +20,8 @@ TEST_F(Responsabilidad, ValoresAnteriores)
     t->FieldByName("Cliente")->SetAsString("CLI2");
     EXPECT_TRUE(modulo->HaCambiadoValorCampo(t.get(), "Serie;cliente", antes));
     EXPECT_FALSE(modulo->HaCambiadoValorCampo(t.get(), "Serie;Numero", antes));
-    EXPECT_TRUE(modulo->HaCambiadoValorCampo(t.get(), "Serie", QVariant()));                    // nothing kept
-    EXPECT_FALSE(modulo->HaCambiadoValorCampo(t.get(), "Cliente", QVariant::fromValue(nullptr)));   // null
+    EXPECT_TRUE(modulo->HaCambiadoValorCampo(t.get(), "Serie", QVariant())); // nothing kept
+    EXPECT_FALSE(modulo->HaCambiadoValorCampo(t.get(), "Cliente", QVariant::fromValue(nullptr))); // null
     t->Cancel();
     t->Append();
     EXPECT_TRUE(modulo->HaCambiadoValorCampo(t.get(), "Serie", antes));

@@ -10,7 +10,7 @@ using fw::db::TColumnKind;
 namespace {
 const QString kFallaSQL = QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ");
 const QString kFallaLecturaSQL = QStringLiteral("Error. ¡Se ha producido un error en la Sentencia SQL!. Motivo: ");
-}
+} // namespace
 
 class ModuloDatosSQL : public ModuloDatosPrueba {
 protected:
@@ -118,8 +118,8 @@ TEST_F(ModuloDatosSQL, TablaInexistenteSeCreaYSeEjecutaOtraVez)
     EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT COUNT(*) FROM GENERAL.OTRA", "", ""), "0");
     EXPECT_EQ(servicios->Peticiones.last().Database, "?GENERAL");
 
-    const QString r = modulo->EjecutarSentenciaSQL("INSERT INTO TERCERA (Codigo) VALUES (1)", "",
-                                                   "No Crear Tabla,Silenciosa");
+    const QString r =
+        modulo->EjecutarSentenciaSQL("INSERT INTO TERCERA (Codigo) VALUES (1)", "", "No Crear Tabla,Silenciosa");
     EXPECT_TRUE(r.startsWith(kFallaSQL)) << r.toStdString();
     EXPECT_EQ(servicios->Peticiones.size(), 2);
     EXPECT_FALSE(modulo->ExisteTabla("TERCERA"));
@@ -185,8 +185,7 @@ TEST_F(ModuloDatosSQL, EXECEjecutaUnaSolaVez)
         r.Filas = {{QString("T"), 1.5}, {c.LogicalDatabase(), 2.0}};
         return r;
     });
-    EXPECT_EQ(modulo->EjecutarSentenciaSQL("EXEC spTalven_Prueba 'O''Brien', 7", "", ""),
-              "T|1,5\r\nEMPRESA01|2");
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("EXEC spTalven_Prueba 'O''Brien', 7", "", ""), "T|1,5\r\nEMPRESA01|2");
     EXPECT_EQ(llamadas, 1);
     EXPECT_EQ(recibidos, QStringList({"O'Brien", "7"}));
     TModuloDatos::EliminarProcedimientoSQL("spTalven_Prueba");

@@ -174,7 +174,7 @@ TEST_F(RejillaPaginada, CruzaBordesDeBloqueConservandoLaFilaActual)
     rejilla->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(Numero(), 122);
     EXPECT_EQ(Thumb(), rejilla->verticalScrollBar()->maximum() / 2);
-    EXPECT_EQ(rejilla->rowAt(1), 0);   // the view's rows never scroll by the bar
+    EXPECT_EQ(rejilla->rowAt(1), 0); // the view's rows never scroll by the bar
     rejilla->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(Numero(), 121);
 
@@ -206,7 +206,7 @@ TEST_F(RejillaPaginada, ElThumbSoltadoCercaDeUnExtremoSaltaAEl)
     FW_REQUIRE_ENGINE_OR_SKIP();
     struct Caso {
         int Maximo, Posicion;
-        int Esperado;   // 0: first row, -1: last row, otherwise a move within the rows
+        int Esperado; // 0: first row, -1: last row, otherwise a move within the rows
     };
     const QList<Caso> casos{{100, 71, -1}, {100, 70, 2}, {100, 10, 0}, {100, 11, 2},
                             {15, 10, -1},  {8, 5, -1},   {8, 4, 2},    {100, 40, 2}};
@@ -236,7 +236,7 @@ TEST_F(RejillaPaginada, ExportaACSVTodasLasFilasYVuelveAlModoPorBloques)
     const QString ruta = dir.filePath("movi.csv");
     ASSERT_TRUE(rejilla->ExportarAExcel(ruta, "SinDialogo;FormatoCSV"));
     const QByteArray bytes = LeerBytes(ruta);
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));   // UTF-8, marked
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, marked
     const QString texto = QString::fromUtf8(bytes.mid(3));
     QStringList lineas = texto.split("\r\n");
     // Titles, then every row; the binary column is not exported.
@@ -246,7 +246,8 @@ TEST_F(RejillaPaginada, ExportaACSVTodasLasFilasYVuelveAlModoPorBloques)
                              // a text column keeps its line break (the catalog
                              // may not tell a memo from a text)
                              : "\"uno\r\ndos<ULTIMALINEA>\"";
-    EXPECT_TRUE(texto.contains("\r\nA;1;\"a;b\";1,5;09/03/2026;07:45:10;" + memo + "\r\n")) << texto.left(200).toStdString();
+    EXPECT_TRUE(texto.contains("\r\nA;1;\"a;b\";1,5;09/03/2026;07:45:10;" + memo + "\r\n"))
+        << texto.left(200).toStdString();
     lineas.removeIf([](const QString& l) { return !l.startsWith("A;") && !l.startsWith("B;"); });
     ASSERT_EQ(lineas.size(), kFilasPruebaRejilla);
     EXPECT_EQ(lineas.at(1), "A;2;\"di \"\"hola\"\"\";3;;;");
@@ -270,12 +271,12 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
     QString titulo, propuesto;
     int filtroPropuesto = 0;
     const QString ruta = dir.filePath("movi");
-    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString& t, const QString&,
-                                                          QString& archivo, int& filtro) {
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString& t, const QString&, QString& archivo,
+                                                          int& filtro) {
         titulo = t;
         propuesto = archivo;
         filtroPropuesto = filtro;
-        archivo = ruta;   // no extension: the workbook's is added
+        archivo = ruta; // no extension: the workbook's is added
         return true;
     };
     QMenu* menu = rejilla->PopupMenu();
@@ -283,7 +284,7 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
     ASSERT_GE(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions().at(0)->text(), "Exportar a Excel");
     EXPECT_EQ(menu->actions().at(1)->text(), "Preguntar a la IA");
-    Mensajes().PresetAnswers({"NO"});   // do not open the file afterwards
+    Mensajes().PresetAnswers({"NO"}); // do not open the file afterwards
     menu->actions().at(0)->trigger();
 
     EXPECT_EQ(titulo, "Introducir el Nombre del Fichero de exportación");
@@ -294,8 +295,8 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
     EXPECT_TRUE(zip.contains("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(zip.contains("xl/workbook.xml"));
     ASSERT_FALSE(Mensajes().Shown.isEmpty());
-    EXPECT_EQ(Mensajes().Shown.last().Texto, "El resultado ha sido guardado en " + ruta
-                                                 + ".xlsx. Desea abrir el archivo y visualizar su contenido?");
+    EXPECT_EQ(Mensajes().Shown.last().Texto,
+              "El resultado ha sido guardado en " + ruta + ".xlsx. Desea abrir el archivo y visualizar su contenido?");
 
     // The same name again: the answer "No" to replacing it writes nothing.
     Mensajes().ClearShown();
@@ -333,7 +334,7 @@ TEST_F(RejillaPaginada, PreguntaALaIAConUnLibroTemporalQueLuegoBorra)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     tabla->Open();
-    rejilla->PreguntarIAGrid();   // no assistant yet: nothing happens
+    rejilla->PreguntarIAGrid(); // no assistant yet: nothing happens
     QString archivo, parametros;
     bool existia = false;
     PuertaPantallasPrueba().OnPreguntarIA = [&](const QString& a, const QString& p, QString& respuesta) {
@@ -368,7 +369,7 @@ TEST_F(RejillaPaginada, AlturaDeFilaYMenuPropioDelFormulario)
     EXPECT_EQ(rejilla->CustomRowHeight(), 20);
     rejilla->SetUseCustomRowHeight(true);
     EXPECT_EQ(rejilla->verticalHeader()->defaultSectionSize(), 20);
-    rejilla->SetCustomRowHeight(8);   // refused
+    rejilla->SetCustomRowHeight(8); // refused
     EXPECT_EQ(rejilla->CustomRowHeight(), 20);
     rejilla->SetCustomRowHeight(30);
     EXPECT_EQ(rejilla->verticalHeader()->defaultSectionSize(), 30);
@@ -433,5 +434,5 @@ TEST_F(RejillaPaginada, UnMillonDeFilasSinLeerLaTabla)
             EXPECT_TRUE(s.contains("LIMIT", Qt::CaseInsensitive)) << s.toStdString();
         }
     }
-    EXPECT_EQ(lecturas, 2);   // the first block and the last one
+    EXPECT_EQ(lecturas, 2); // the first block and the last one
 }

@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSet;
+using fw::db::TColumnKind;
 
 class MaestroDetalle : public ModuloDatosPrueba {
 protected:
@@ -153,7 +153,7 @@ TEST_F(MaestroDetalle, LosManejadoresDelFormularioVanTrasElDetalle)
         throw std::runtime_error("el manejador del formulario falla");
     };
     dsCabe->Loaded();
-    dsCabe->Loaded();   // a second call keeps the form's handlers
+    dsCabe->Loaded(); // a second call keeps the form's handlers
     ASSERT_TRUE(dsCabe->FOldDataChangeEvent);
     cabe->Open();
     cabe->Next();

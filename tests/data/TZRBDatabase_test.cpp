@@ -53,7 +53,7 @@ TEST(TZRBDatabase, MismoValorDejaLaListaIntacta)
     EXPECT_EQ(db.ServerName(), "SRV01");
     const QStringList antes = db.Params();
     db.SetServerName("SRV01");
-    EXPECT_EQ(db.Params(), antes);          // the lower-case line was not rewritten
+    EXPECT_EQ(db.Params(), antes); // the lower-case line was not rewritten
     EXPECT_EQ(db.ServerName(), "SRV01");
     db.SetServerName("SRV02");
     EXPECT_EQ(db.ParamValue("SERVER NAME"), "SRV02");
@@ -63,8 +63,8 @@ TEST(TZRBDatabase, MismoValorDejaLaListaIntacta)
 TEST(TZRBDatabase, VaciarPasswordQuitaLaLinea)
 {
     TZRBDatabase db;
-    db.SetParams({"DATABASE NAME=EMPRESA01", "SERVER NAME=SRV01", "USER NAME=sa", "PASSWORD=secreta",
-                  "APPLICATION NAME=APP"});
+    db.SetParams(
+        {"DATABASE NAME=EMPRESA01", "SERVER NAME=SRV01", "USER NAME=sa", "PASSWORD=secreta", "APPLICATION NAME=APP"});
     EXPECT_EQ(db.Password(), "secreta");
     db.SetParamValue("PASSWORD", "");
     EXPECT_EQ(db.Password(), "");

@@ -2,8 +2,8 @@
 // object with its company and general connections, statements that run on
 // the connection their name leads to, and the rows that come back typed.
 #include "data/AccesoDatos.h"
-#include "data/TZRBDatabase.h"
 #include "data/ContextoDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
@@ -33,9 +33,9 @@ protected:
                                 + d.ColumnType(TColumnKind::Memo) + ")")
                             .Ok());
             auto e = servidor.OpenDatabase(empresaLogica);
-            ASSERT_TRUE(e->Exec("CREATE TABLE Y (Codigo " + e->Dialect().ColumnType(TColumnKind::Integer)
-                                + " PRIMARY KEY)")
-                            .Ok());
+            ASSERT_TRUE(
+                e->Exec("CREATE TABLE Y (Codigo " + e->Dialect().ColumnType(TColumnKind::Integer) + " PRIMARY KEY)")
+                    .Ok());
         }
         fw::db::TDbServerConfig configuracion = servidor.Config();
         configuracion.AttachAlways = QStringList{generalLogica};
@@ -64,8 +64,8 @@ protected:
     {
         auto* db = new TZRBDatabase(servicios.get());
         db->setObjectName(nombre);
-        db->SetParams({"DATABASE NAME=" + logica, "SERVER NAME=local", "AUTENTICACION WINDOWS=SI",
-                       "APPLICATION NAME=FORNWIX"});
+        db->SetParams(
+            {"DATABASE NAME=" + logica, "SERVER NAME=local", "AUTENTICACION WINDOWS=SI", "APPLICATION NAME=FORNWIX"});
         return db;
     }
     TZRBQuery* Consulta(const QString& nombre, const QString& databaseName, const QString& sql)
@@ -123,7 +123,7 @@ TEST_F(TZRBQueryMotor, IdaYVueltaEntreLasDosConexiones)
     EXPECT_EQ(q->FieldByName("HoraInicio")->AsString(), "08:15:30");
     const fw::dataset::TField* importe = q->FieldByName("Importe");
     EXPECT_EQ(importe->DataType(), TColumnKind::Decimal);
-    EXPECT_EQ(importe->Value().typeId(), QMetaType::Double);   // decimal columns arrive as floating point
+    EXPECT_EQ(importe->Value().typeId(), QMetaType::Double); // decimal columns arrive as floating point
     EXPECT_DOUBLE_EQ(static_cast<double>(importe->AsFloat()), 1234.5);
     EXPECT_EQ(q->FieldByName("Notas")->AsString(), "línea 1\r\nlínea 2");
     // Its rows are a reading: editing them would reach no table.
@@ -181,9 +181,9 @@ TEST_F(TZRBQueryMotor, ConexionPropiaParaOtraBaseDatos)
                   + ";Data Source=local;Application Name=FORNWIX");
     q->Open();
     EXPECT_EQ(q->FieldByName("Nombre")->AsString(), "Propia");
-    EXPECT_EQ(ConsultaATexto("SELECT Nombre, Importe FROM X", static_cast<TZRBDatabase*>(nullptr),
-                             q->ConnectionString()),
-              "Propia|2,5");
+    EXPECT_EQ(
+        ConsultaATexto("SELECT Nombre, Importe FROM X", static_cast<TZRBDatabase*>(nullptr), q->ConnectionString()),
+        "Propia|2,5");
 }
 
 TEST_F(TZRBQueryMotor, RefreshSoloLecturaYVinculoDeConsultaAbierta)
@@ -199,7 +199,7 @@ TEST_F(TZRBQueryMotor, RefreshSoloLecturaYVinculoDeConsultaAbierta)
     InsertarEnGeneral(5, "Primero", "01/01/2024", "", "1", "");
     q->Refresh();
     EXPECT_EQ(q->RecordCount(), 4);
-    EXPECT_EQ(q->RecNo(), 2);                  // the same row by position
+    EXPECT_EQ(q->RecNo(), 2); // the same row by position
     EXPECT_EQ(q->FieldByName("Codigo"), codigo);
     EXPECT_EQ(codigo->AsInteger(), 10);
 
@@ -220,9 +220,8 @@ TEST_F(TZRBQueryMotor, RefreshSoloLecturaYVinculoDeConsultaAbierta)
     EXPECT_EQ(q->Connection(), database);
     const auto& mostrados = fw::ui::TMessageService::Instance().Shown;
     ASSERT_EQ(mostrados.size(), 1);
-    EXPECT_EQ(mostrados.first().Texto,
-              "Error en la asignación de la propiedad DatabaseName en el TZRBQuery Query2\r\n"
-              "Motivo: No se puede cambiar la conexión de una consulta abierta");
+    EXPECT_EQ(mostrados.first().Texto, "Error en la asignación de la propiedad DatabaseName en el TZRBQuery Query2\r\n"
+                                       "Motivo: No se puede cambiar la conexión de una consulta abierta");
     // The same connection again is no change at all.
     q->SetDatabaseName("ZRBPDX");
     EXPECT_EQ(mostrados.size(), 1);

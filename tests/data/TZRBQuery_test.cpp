@@ -1,7 +1,7 @@
 // Binding a query by DatabaseName to the connections of the common-services
 // object, or to a connection string of its own.
-#include "data/TZRBDatabase.h"
 #include "data/ContextoDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "platform/widgets/MessageService.h"
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kCadenaEmpresa05 = QStringLiteral(
-    "Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=EMPRESA05;"
-    "Data Source=SRV01;Application Name=APP");
+const QString kCadenaEmpresa05 =
+    QStringLiteral("Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=EMPRESA05;"
+                   "Data Source=SRV01;Application Name=APP");
 
 } // namespace
 
@@ -68,13 +68,13 @@ protected:
 
 TEST_F(TZRBQueryVinculo, NombresQueLlevanAUnaConexion)
 {
-    database->SetDatabaseName("OTRO_NOMBRE");   // ZRBPDX does not look at it
-    struct TCaso { QString Nombre; TZRBDatabase* Esperada; };
+    database->SetDatabaseName("OTRO_NOMBRE"); // ZRBPDX does not look at it
+    struct TCaso {
+        QString Nombre;
+        TZRBDatabase* Esperada;
+    };
     const QList<TCaso> casos = {
-        {"ZRBPDX", database},
-        {"", database},
-        {"OTRO_NOMBRE", database},
-        {"GENERAL", general},
+        {"ZRBPDX", database},       {"", database}, {"OTRO_NOMBRE", database}, {"GENERAL", general},
         {"EMPRESA02", alternativa},
     };
     for (const TCaso& c : casos) {
@@ -108,8 +108,8 @@ TEST_F(TZRBQueryVinculo, OtraBaseDatosLlevaCadenaPropia)
 
 TEST_F(TZRBQueryVinculo, CadenaPropiaConservaProveedorYAutenticacion)
 {
-    database->SetParams({"DATABASE NAME=EMPRESA01", "SERVER NAME=SRV01", "DRIVER NAME=MSOLEDBSQL19",
-                         "USER NAME=sa", "PASSWORD=x", "APPLICATION NAME=APP"});
+    database->SetParams({"DATABASE NAME=EMPRESA01", "SERVER NAME=SRV01", "DRIVER NAME=MSOLEDBSQL19", "USER NAME=sa",
+                         "PASSWORD=x", "APPLICATION NAME=APP"});
     TZRBQuery* q = NuevaConsulta("?EMPRESA02X");
     EXPECT_EQ(q->ConnectionString(),
               "Provider=MSOLEDBSQL19;Persist Security Info=False;User ID=sa;Password=x;Connect Timeout=0;"

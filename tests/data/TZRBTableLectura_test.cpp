@@ -34,7 +34,7 @@ protected:
 struct TValorEsperado {
     int Codigo;
     const char* Campo;
-    QMetaType::Type Tipo;   // UnknownType: null
+    QMetaType::Type Tipo; // UnknownType: null
     QVariant Valor;
 };
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <functional>
 
-using fw::db::TColumnKind;
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
+using fw::db::TColumnKind;
 
 class TablaClave : public ModuloDatosPrueba {
 protected:
@@ -27,9 +27,8 @@ protected:
         Ejecutar("CREATE INDEX ARTI_Clave2 ON ARTI (Familia)");
         for (int i = 1; i <= 20; ++i) {
             const QString codigo = QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'));
-            Ejecutar("INSERT INTO ARTI VALUES (?, ?, ?, ?, ?)",
-                     {codigo, QStringLiteral("F%1").arg(i % 3 + 1), QStringLiteral("Nombre %1").arg(codigo),
-                      i * 1.5, i});
+            Ejecutar("INSERT INTO ARTI VALUES (?, ?, ?, ?, ?)", {codigo, QStringLiteral("F%1").arg(i % 3 + 1),
+                                                                 QStringLiteral("Nombre %1").arg(codigo), i * 1.5, i});
             Esperados << codigo;
         }
     }
@@ -126,9 +125,8 @@ TEST_F(TablaClave, IndiceConFechasNulasSeRecorreEnteroEnAmbosSentidos)
     Ejecutar("CREATE INDEX REVI_Clave2 ON REVI (Fecha)");
     const auto fecha = [](int Mes, int Dia) { return QVariant(QDateTime(QDate(2024, Mes, Dia), QTime(0, 0))); };
     const QList<QPair<QString, QVariant>> filas = {
-        {"R01", QVariant()}, {"R02", fecha(3, 1)},  {"R03", QVariant()}, {"R04", fecha(1, 15)},
-        {"R05", fecha(3, 1)}, {"R06", QVariant()},  {"R07", fecha(2, 10)}, {"R08", fecha(3, 1)},
-        {"R09", QVariant()}, {"R10", fecha(1, 15)},
+        {"R01", QVariant()}, {"R02", fecha(3, 1)},  {"R03", QVariant()},  {"R04", fecha(1, 15)}, {"R05", fecha(3, 1)},
+        {"R06", QVariant()}, {"R07", fecha(2, 10)}, {"R08", fecha(3, 1)}, {"R09", QVariant()},   {"R10", fecha(1, 15)},
     };
     for (const auto& f : filas)
         Ejecutar("INSERT INTO REVI VALUES (?, ?)", {f.first, f.second});
@@ -181,7 +179,7 @@ TEST_F(TablaClave, RangosSobreElOrden)
     EXPECT_EQ(Adelante(*t).size(), 20);
 
     t->SetIndexName("Clave2");
-    t->SetRange({"f2"}, {"F2"});   // text keys compare without regard to case
+    t->SetRange({"f2"}, {"F2"}); // text keys compare without regard to case
     EXPECT_EQ(t->Range().toLower(), QString("(Familia = ?)").toLower());
     EXPECT_EQ(Adelante(*t), (QStringList{"A01", "A04", "A07", "A10", "A13", "A16", "A19"}));
     // Two fields, equal first: equality then both bounds, inclusive.
@@ -190,7 +188,10 @@ TEST_F(TablaClave, RangosSobreElOrden)
     EXPECT_EQ(t->Range().toLower(), QString("(Familia = ?) AND (Codigo>= ?) AND (Codigo<= ?)").toLower());
     EXPECT_EQ(Adelante(*t), (QStringList{"A07", "A10", "A13"}));
     t->SetRange({"F1", "A10"}, {"F2", "A04"});
-    EXPECT_EQ(t->Range().toLower(), QString("((Familia = ? AND Codigo>= ?) OR (Familia> ?)) AND ((Familia = ? AND Codigo<= ?) OR (Familia< ?))").toLower());
+    EXPECT_EQ(
+        t->Range().toLower(),
+        QString("((Familia = ? AND Codigo>= ?) OR (Familia> ?)) AND ((Familia = ? AND Codigo<= ?) OR (Familia< ?))")
+            .toLower());
     EXPECT_EQ(Adelante(*t), (QStringList{"A12", "A15", "A18", "A01", "A04"}));
     t->SetRange({QVariant()}, {QVariant()});
     EXPECT_TRUE(t->Range().isEmpty());
@@ -208,9 +209,9 @@ TEST_F(TablaClave, FindKeyFindNearestYLocate)
     EXPECT_EQ(Codigo(*t), "A16");
     t->Prior();
     t->Prior();
-    EXPECT_EQ(Codigo(*t), "A14");   // the block before the key, read by key
+    EXPECT_EQ(Codigo(*t), "A14"); // the block before the key, read by key
     const int enviadas = static_cast<int>(t->SentenciasEnviadas.size());
-    EXPECT_TRUE(t->FindKey({"A15"}));   // among the rows held: no statement
+    EXPECT_TRUE(t->FindKey({"A15"})); // among the rows held: no statement
     EXPECT_EQ(t->SentenciasEnviadas.size(), enviadas);
     EXPECT_FALSE(t->FindKey({"A155"}));
     EXPECT_EQ(Codigo(*t), "A15");
@@ -220,7 +221,12 @@ TEST_F(TablaClave, FindKeyFindNearestYLocate)
     EXPECT_EQ(Codigo(*t), "A20");
     EXPECT_TRUE(t->Eof() || Codigo(*t) == "A20");
 
-    struct Caso { QString Campos; QVariant Valores; bool Hallado; QString Codigo; };
+    struct Caso {
+        QString Campos;
+        QVariant Valores;
+        bool Hallado;
+        QString Codigo;
+    };
     const QList<Caso> casos = {
         {"Codigo", "A07", true, "A07"},
         {"Familia;Nombre", QVariantList{"f3", "Nombre A11"}, true, "A11"},
@@ -273,7 +279,7 @@ TEST_F(TablaClave, FiltrosEnElWhereYEnCliente)
     auto t = Tabla();
     t->SetFilter("Familia = 'F1'");
     t->Open();
-    EXPECT_EQ(Adelante(*t).size(), 20);   // not filtered yet
+    EXPECT_EQ(Adelante(*t).size(), 20); // not filtered yet
     t->SetFiltered(true);
     EXPECT_EQ(t->CalculaRangoFiltro(), "(Familia = 'F1')");
     EXPECT_EQ(Adelante(*t), (QStringList{"A03", "A06", "A09", "A12", "A15", "A18"}));
@@ -329,7 +335,9 @@ TEST_F(TablaClave, EdicionConSusEventosEnOrden)
     EXPECT_EQ(ev, (QStringList{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost"}));
     EXPECT_EQ(Codigo(*t), "A105");
     // Empty texts and numbers are written as such, not null.
-    EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM ARTI WHERE Codigo = 'A105' AND Nombre = '' AND Cantidad = 0").toInt(), 1);
+    EXPECT_EQ(
+        Empresa().Scalar("SELECT COUNT(*) FROM ARTI WHERE Codigo = 'A105' AND Nombre = '' AND Cantidad = 0").toInt(),
+        1);
     t->Next();
     EXPECT_EQ(Codigo(*t), "A11");
 
@@ -363,10 +371,10 @@ TEST_F(TablaClave, EdicionConSusEventosEnOrden)
     t->FindKey({"A09"});
     t->Delete();
     EXPECT_EQ(ev, (QStringList{"BeforeDelete", "AfterDelete"}));
-    EXPECT_EQ(Codigo(*t), "A10");   // the row that followed
+    EXPECT_EQ(Codigo(*t), "A10"); // the row that followed
     t->Last();
     t->Delete();
-    EXPECT_EQ(Codigo(*t), "A19");   // the new last row
+    EXPECT_EQ(Codigo(*t), "A19"); // the new last row
     EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM ARTI").toInt(), 19);
     EXPECT_FALSE(t->Eliminando());
 }
@@ -381,7 +389,7 @@ TEST_F(TablaClave, MoverGrabaLaEdicionPeroNoLaInsercion)
     const struct {
         const char* Nombre;
         std::function<void(TZRBTable&)> Mover;
-        const char* Destino;   // the row the table stands on afterwards
+        const char* Destino; // the row the table stands on afterwards
     } casos[] = {
         {"First", [](TZRBTable& T) { T.First(); }, "A01"},
         {"Last", [](TZRBTable& T) { T.Last(); }, "A20"},
@@ -435,7 +443,7 @@ TEST_F(TablaClave, ConflictoDeGrabacionEntreDosConexiones)
     b->FieldByName("Precio")->SetAsFloat(99);
     b->Post();
     a->Post();
-    EXPECT_EQ(a->FieldByName("Precio")->AsFloat(), 99);   // shows the other user's change
+    EXPECT_EQ(a->FieldByName("Precio")->AsFloat(), 99); // shows the other user's change
     EXPECT_EQ(Empresa().Scalar("SELECT Nombre FROM ARTI WHERE Codigo = 'A03'").toString(), "De A");
     EXPECT_EQ(Empresa().Scalar("SELECT Precio FROM ARTI WHERE Codigo = 'A03'").toDouble(), 99.0);
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
@@ -451,8 +459,9 @@ TEST_F(TablaClave, ConflictoDeGrabacionEntreDosConexiones)
     EXPECT_EQ(a->State(), TDataSetState::dsEdit);
     EXPECT_EQ(a->FieldByName("Nombre")->AsString(), "Otra vez A");
     ASSERT_EQ(Mensajes().Shown.size(), 1);
-    EXPECT_EQ(Mensajes().Shown.first().Texto,
-              "¡El registro ha sido modificado por otro usuario! Debe cancelar la edición, salir e intentarlo de nuevo.");
+    EXPECT_EQ(
+        Mensajes().Shown.first().Texto,
+        "¡El registro ha sido modificado por otro usuario! Debe cancelar la edición, salir e intentarlo de nuevo.");
     EXPECT_EQ(Empresa().Scalar("SELECT Nombre FROM ARTI WHERE Codigo = 'A03'").toString(), "De B");
     a->Cancel();
 }
@@ -501,7 +510,7 @@ TEST_F(TablaClave, DetalleConMaestroYCamposGuardados)
     auto detalle = Tabla();
     detalle->SetIndexName("Clave2");
     detalle->SetMasterFields("Familia");
-    detalle->SetMasterSource(&fuente);   // a closed detail is opened by the range
+    detalle->SetMasterSource(&fuente); // a closed detail is opened by the range
     EXPECT_TRUE(detalle->Active());
     EXPECT_EQ(Adelante(*detalle), (QStringList{"A01", "A04", "A07", "A10", "A13", "A16", "A19"}));
     detalle->Append();
@@ -537,8 +546,8 @@ TEST_F(TablaClave, NuevaTablaTrasCambiarLaTablaLeeSuNuevoCatalogo)
     EXPECT_NE(t->FindField("Nota"), nullptr);
     t.reset();
     Ejecutar("DROP TABLE ARTI");
-    Ejecutar("CREATE TABLE ARTI (Clave " + Tipo(TColumnKind::Integer) + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 10)
-             + ", CONSTRAINT ARTI_Clave1 PRIMARY KEY (Clave))");
+    Ejecutar("CREATE TABLE ARTI (Clave " + Tipo(TColumnKind::Integer) + " NOT NULL, Texto "
+             + Tipo(TColumnKind::Text, 10) + ", CONSTRAINT ARTI_Clave1 PRIMARY KEY (Clave))");
     Ejecutar("INSERT INTO ARTI VALUES (?, ?)", {7, QStringLiteral("siete")});
     t = Tabla();
     t->Open();

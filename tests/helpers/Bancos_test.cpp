@@ -13,12 +13,12 @@ TEST(BancosTest, SpanishAccountCodeControlDigits)
         bool Valida;
     };
     const Caso casos[] = {
-        {"12345678061234567890", true},    // sums 231 and 280 give 0 and 6
+        {"12345678061234567890", true}, // sums 231 and 280 give 0 and 6
         {"21000418450200051332", true},
-        {"", true},                        // nothing typed
-        {"12345678071234567890", false},   // second control digit wrong
-        {"12345678161234567890", false},   // first control digit wrong
-        {"2100041845020005133", false},    // one digit short: the last counts as 0
+        {"", true}, // nothing typed
+        {"12345678071234567890", false}, // second control digit wrong
+        {"12345678161234567890", false}, // first control digit wrong
+        {"2100041845020005133", false}, // one digit short: the last counts as 0
         // Letters in the account part count as 0: 1234567806 + "ABCDEFGHIJ"
         // weighs nothing, so the second digit is that of the sum 0, "0".
         {"1234567800ABCDEFGHIJ", true},
@@ -32,9 +32,9 @@ TEST(BancosTest, SpanishAccountCodeControlDigits)
     // r = 10 is written "1" and r = 11 "0".
     DigitosControlCCC("00000000??0000000000", digitos);
     EXPECT_EQ(digitos, "00");
-    DigitosControlCCC("00000001??0000000001", digitos);   // 6 → r 5; 6 → r 5
+    DigitosControlCCC("00000001??0000000001", digitos); // 6 → r 5; 6 → r 5
     EXPECT_EQ(digitos, "55");
-    DigitosControlCCC("10000000??0000000000", digitos);   // 4 → r 7
+    DigitosControlCCC("10000000??0000000000", digitos); // 4 → r 7
     EXPECT_EQ(digitos, "70");
 }
 
@@ -45,7 +45,9 @@ TEST(BancosTest, ChunkedModulo97MatchesTheWholeNumber)
     EXPECT_EQ(Modulo97("98"), 1);
     EXPECT_EQ(Modulo97("123456789"), 123456789 % 97);
     // 30 digits: beyond any native integer, reduced chunk by chunk.
-    EXPECT_EQ(Modulo97("210004184502000513321428" "00"), 7);   // 98 - 91
+    EXPECT_EQ(Modulo97("210004184502000513321428"
+                       "00"),
+              7); // 98 - 91
     EXPECT_EQ(Modulo97(""), -1);
     EXPECT_EQ(Modulo97("12a4"), -1);
 }
@@ -57,17 +59,14 @@ TEST(BancosTest, IBANCheck)
         bool Valido;
     };
     const Caso casos[] = {
-        {"ES9121000418450200051332", true},
-        {"es91 2100 0418 4502 0005 1332", true},   // as printed, any case
-        {"ES6812345678061234567890", true},
-        {"DE89370400440532013000", true},
-        {"GB82WEST12345698765432", true},          // letters inside the account
-        {"ES9221000418450200051332", false},       // check digits wrong
-        {"ES9121000418450200051333", false},       // one digit of the account changed
-        {"ES91210004184502000513", false},         // Spanish IBANs have 24 characters
-        {"ES2921000418460200051332", false},       // MOD 97 right, CCC control digits wrong
-        {"DE89370400440532013000!", false},
-        {"", false},
+        {"ES9121000418450200051332", true},  {"es91 2100 0418 4502 0005 1332", true}, // as printed, any case
+        {"ES6812345678061234567890", true},  {"DE89370400440532013000", true},
+        {"GB82WEST12345698765432", true}, // letters inside the account
+        {"ES9221000418450200051332", false}, // check digits wrong
+        {"ES9121000418450200051333", false}, // one digit of the account changed
+        {"ES91210004184502000513", false}, // Spanish IBANs have 24 characters
+        {"ES2921000418460200051332", false}, // MOD 97 right, CCC control digits wrong
+        {"DE89370400440532013000!", false},  {"", false},
         {"1291210004184502", false},
     };
     for (const Caso& c : casos)

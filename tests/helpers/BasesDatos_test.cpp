@@ -31,12 +31,25 @@ TEST_F(BasesDatosTest, AliasesStartAsTheProgramsAndRefuseWhatIsNotAName)
 
 TEST_F(BasesDatosTest, EsTablaBaseDatosGeneral)
 {
-    struct Caso { QString Tabla; bool Esperado; };
+    struct Caso {
+        QString Tabla;
+        bool Esperado;
+    };
     const Caso casos[] = {
-        {"GENERAL.CUALQUIERA", true}, {"general.Cualquiera", true}, {"USUARIO", true}, {"usuario", true},
-        {"dbo.USUARIO", true}, {"EMPRESA5.MSESSION", true}, {"VPART", true}, {"EMPRESA", true},
-        {"GENERALES", false}, {"GENERAL", false}, {"ARTICULO", false}, {"dbo.ARTICULO", false},
-        {"USUARIOS", false}, {"", false},
+        {"GENERAL.CUALQUIERA", true},
+        {"general.Cualquiera", true},
+        {"USUARIO", true},
+        {"usuario", true},
+        {"dbo.USUARIO", true},
+        {"EMPRESA5.MSESSION", true},
+        {"VPART", true},
+        {"EMPRESA", true},
+        {"GENERALES", false},
+        {"GENERAL", false},
+        {"ARTICULO", false},
+        {"dbo.ARTICULO", false},
+        {"USUARIOS", false},
+        {"", false},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(EsTablaBaseDatosGeneral(c.Tabla), c.Esperado) << c.Tabla.toStdString();
@@ -49,10 +62,15 @@ TEST_F(BasesDatosTest, EsTablaBaseDatosGeneral)
 
 TEST_F(BasesDatosTest, EsTablaTemporal)
 {
-    struct Caso { QString Tabla; bool Esperado; };
+    struct Caso {
+        QString Tabla;
+        bool Esperado;
+    };
     const Caso casos[] = {
-        {"TEMP_000123", true}, {"TEMPORAL", false}, {"dbo.temp_000001", true}, {"TEMPORALES", true},
-        {"TMP_0000123", false}, {"EMPRESA1.TEMP_00001.X", true}, {"TEMP_0001.X", false}, {"", false},
+        {"TEMP_000123", true},     {"TEMPORAL", false},
+        {"dbo.temp_000001", true}, {"TEMPORALES", true},
+        {"TMP_0000123", false},    {"EMPRESA1.TEMP_00001.X", true},
+        {"TEMP_0001.X", false},    {"", false},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(EsTablaTemporal(c.Tabla), c.Esperado) << c.Tabla.toStdString();

@@ -19,7 +19,7 @@ TEST(FechasTextoTest, ShortForms)
         {QDate(987, 6, 15), "87", "15 de Junio de 987", "870615"},
     };
     for (const Caso& c : casos) {
-        const QDateTime f(c.Fecha, QTime(18, 30));   // the time is ignored
+        const QDateTime f(c.Fecha, QTime(18, 30)); // the time is ignored
         QString r;
         AnioDosCifrasTexto(f, r);
         EXPECT_EQ(r, c.DosCifras);

@@ -35,7 +35,10 @@ TEST_F(FechasTest, PartsOfADate)
 
 TEST_F(FechasTest, SumarMesesClipsToTheMonthEndAndKeepsTheTime)
 {
-    struct Caso { int Meses; QDateTime Fecha, Esperada; };
+    struct Caso {
+        int Meses;
+        QDateTime Fecha, Esperada;
+    };
     const Caso casos[] = {
         {1, Dia(2024, 1, 31, QTime(10, 15, 30)), Dia(2024, 2, 29, QTime(10, 15, 30))},
         {-1, Dia(2023, 3, 31), Dia(2023, 2, 28)},
@@ -82,14 +85,15 @@ TEST_F(FechasTest, TextsOfYearMonthAndDay)
 
 TEST_F(FechasTest, DaysOfTheMonthAndMonthEnd)
 {
-    struct Caso { QDateTime Fecha; int Dias; QDateTime Fin; };
+    struct Caso {
+        QDateTime Fecha;
+        int Dias;
+        QDateTime Fin;
+    };
     const Caso casos[] = {
-        {Dia(2024, 2, 1), 29, Dia(2024, 2, 29)},
-        {Dia(2024, 2, 29, QTime(13, 0)), 29, Dia(2024, 2, 29)},
-        {Dia(2023, 2, 14), 28, Dia(2023, 2, 28)},
-        {Dia(1900, 2, 1), 28, Dia(1900, 2, 28)},
-        {Dia(2000, 2, 1), 29, Dia(2000, 2, 29)},
-        {Dia(2023, 12, 5, QTime(9, 30)), 31, Dia(2023, 12, 31)},
+        {Dia(2024, 2, 1), 29, Dia(2024, 2, 29)},  {Dia(2024, 2, 29, QTime(13, 0)), 29, Dia(2024, 2, 29)},
+        {Dia(2023, 2, 14), 28, Dia(2023, 2, 28)}, {Dia(1900, 2, 1), 28, Dia(1900, 2, 28)},
+        {Dia(2000, 2, 1), 29, Dia(2000, 2, 29)},  {Dia(2023, 12, 5, QTime(9, 30)), 31, Dia(2023, 12, 31)},
         {Dia(2024, 4, 30), 30, Dia(2024, 4, 30)},
     };
     for (const Caso& c : casos) {
@@ -100,8 +104,8 @@ TEST_F(FechasTest, DaysOfTheMonthAndMonthEnd)
 
 TEST_F(FechasTest, MonthAndWeekdayNames)
 {
-    const char* meses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    const char* meses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                           "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     for (int m = 1; m <= 12; ++m) {
         QString r;
         NombreMes(m, r);
@@ -132,7 +136,11 @@ TEST_F(FechasTest, MonthAndWeekdayNames)
 
 TEST_F(FechasTest, NumeroEnLetras)
 {
-    struct Caso { double Numero; const char* Opciones; const char* Esperado; };
+    struct Caso {
+        double Numero;
+        const char* Opciones;
+        const char* Esperado;
+    };
     const Caso casos[] = {
         {1, "", "uno "},
         {21, "", "veintiuno "},
@@ -204,7 +212,11 @@ TEST_F(FechasTest, NumeroEnLetrasReadsTheDecimalsWhateverTheSeparator)
 
 TEST_F(FechasTest, GroupWords)
 {
-    struct Caso { const char* Grupo; const char* Digitos; const char* Esperado; };
+    struct Caso {
+        const char* Grupo;
+        const char* Digitos;
+        const char* Esperado;
+    };
     const Caso grupos[] = {
         {"Miles", "001", ""},
         {"Unidades", "001", "UNA "},
@@ -228,7 +240,12 @@ TEST_F(FechasTest, GroupWords)
     }
 
     using TRutina = void (*)(const QString&, const QString&, QString&);
-    struct CasoPalabra { TRutina Rutina; const char* Grupo; const char* Digitos; const char* Esperado; };
+    struct CasoPalabra {
+        TRutina Rutina;
+        const char* Grupo;
+        const char* Digitos;
+        const char* Esperado;
+    };
     const CasoPalabra palabras[] = {
         {CentenaEnLetras, "Unidades", "100", "CIEN"},
         {CentenaEnLetras, "Unidades", "101", "CIENTO"},

@@ -15,17 +15,12 @@ TEST(HorasTest, TimeOfDayFromDecimalHours)
         QTime Hora;
     };
     const Caso casos[] = {
-        {8.5, QTime(8, 30, 0)},
-        {8.2575, QTime(8, 15, 45)},    // 25 × 0.6 minutes, 75 × 0.6 seconds
-        {23.9999, QTime(23, 59, 59)},  // 99 × 0.6 = 59.4, truncated
-        {0, QTime(0, 0, 0)},
-        {0.0001, QTime(0, 0, 0)},      // 01 × 0.6 seconds, truncated
-        {12.75, QTime(12, 45, 0)},
-        {30, QTime(0, 0, 0)},          // no time of day
-        {24, QTime(0, 0, 0)},
-        {100, QTime(0, 0, 0)},         // seven digits would read as 10 h
-        {-1.5, QTime(0, 0, 0)},
-        {std::numeric_limits<double>::quiet_NaN(), QTime(0, 0, 0)},
+        {8.5, QTime(8, 30, 0)},       {8.2575, QTime(8, 15, 45)}, // 25 × 0.6 minutes, 75 × 0.6 seconds
+        {23.9999, QTime(23, 59, 59)}, // 99 × 0.6 = 59.4, truncated
+        {0, QTime(0, 0, 0)},          {0.0001, QTime(0, 0, 0)}, // 01 × 0.6 seconds, truncated
+        {12.75, QTime(12, 45, 0)},    {30, QTime(0, 0, 0)}, // no time of day
+        {24, QTime(0, 0, 0)},         {100, QTime(0, 0, 0)}, // seven digits would read as 10 h
+        {-1.5, QTime(0, 0, 0)},       {std::numeric_limits<double>::quiet_NaN(), QTime(0, 0, 0)},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(HoraDesdeDecimal(c.Horas), c.Hora) << c.Horas;

@@ -27,7 +27,7 @@ TEST_F(MensajesTest, SilentModeAppendsEachMessageAfterALineBreak)
     MensajeError(QStringLiteral("c"));
     EXPECT_EQ(Servicio().MensajeProceso, QStringLiteral("\r\na\r\nb\r\n\r\nc"));
     EXPECT_TRUE(Servicio().Shown.isEmpty());
-    EXPECT_FALSE(Servicio().TerminacionSolicitada);  // an error in a batch does not end the program
+    EXPECT_FALSE(Servicio().TerminacionSolicitada); // an error in a batch does not end the program
 }
 
 TEST_F(MensajesTest, SilentModeKeepsWhatWasCollectedBefore)
@@ -49,12 +49,13 @@ TEST_F(MensajesTest, SilentQuestionAnswersTheDefaultAndPromptKeepsTheValue)
     QString valor = QStringLiteral(" 12 ");
     MensajePedirDato(QStringLiteral("Cantidad"), valor);
     EXPECT_EQ(valor, QStringLiteral(" 12 "));
-    EXPECT_TRUE(Servicio().MensajeProceso.isEmpty());  // questions are not collected
+    EXPECT_TRUE(Servicio().MensajeProceso.isEmpty()); // questions are not collected
 }
 
 TEST_F(MensajesTest, OnlyTheExactGradeIsSilent)
 {
-    for (const QString& grado : {QStringLiteral("silenciosa"), QStringLiteral("Silenciosa "), QStringLiteral("Silencioso"), QString()}) {
+    for (const QString& grado :
+         {QStringLiteral("silenciosa"), QStringLiteral("Silenciosa "), QStringLiteral("Silencioso"), QString()}) {
         Servicio().Reset();
         Servicio().GradoSilencioProceso = grado;
         Servicio().PresetAnswers({QStringLiteral("ok")});
@@ -77,7 +78,7 @@ TEST_F(MensajesTest, InteractiveQuestionAndPromptTakeTheUsersAnswer)
     MensajePedirDato(QStringLiteral("Cantidad"), valor);
     EXPECT_EQ(valor, QStringLiteral("42"));
     MensajePedirDato(QStringLiteral("Cantidad"), valor);
-    EXPECT_EQ(valor, QString());  // cancelled
+    EXPECT_EQ(valor, QString()); // cancelled
 
     ASSERT_EQ(Servicio().Shown.size(), 3);
     EXPECT_EQ(Servicio().Shown[0].Tipo, QStringLiteral("C"));
@@ -96,7 +97,8 @@ TEST_F(MensajesTest, InteractiveErrorAsksTheProgramToEnd)
 TEST_F(MensajesTest, ProgressWindowOpensUpdatesAndClosesInSilentModeToo)
 {
     Silencio();
-    MostrarMensajeProgreso(QStringLiteral("ON"), QStringLiteral("Proceso"), QStringLiteral("Empezando"), QStringLiteral("0"));
+    MostrarMensajeProgreso(QStringLiteral("ON"), QStringLiteral("Proceso"), QStringLiteral("Empezando"),
+                           QStringLiteral("0"));
     EXPECT_NE(Servicio().VentanaProgreso(), nullptr);
     MostrarMensajeProgreso(QString(), QStringLiteral("Proceso"), QStringLiteral("Línea 1"), QStringLiteral("50"));
     EXPECT_NE(Servicio().VentanaProgreso(), nullptr);

@@ -27,9 +27,10 @@ TEST(NombresTipos, ValoresYColores)
 TEST(NombresTipos, ColorDeNombre)
 {
     const std::pair<const char*, qint32> casos[] = {
-        {"clMedGray", 0xA4A0A0}, {"clCream", 0xF0FBFF}, {"rojo", 0}, {"Rojo", 0x0000FF}, {"clRed", 0x0000FF},
-        {"Gris", 0x808080}, {"clGray", 0x808080}, {"Plateado", 0xC0C0C0}, {"clSilver", 0xC0C0C0},
-        {"Verde Claro 2", 0xC0DCC0}, {"clmedgray", 0}, {"", 0}, {"Azul Marino", 0x800000}, {"Crema", 0xF0FBFF},
+        {"clMedGray", 0xA4A0A0},   {"clCream", 0xF0FBFF},       {"rojo", 0},          {"Rojo", 0x0000FF},
+        {"clRed", 0x0000FF},       {"Gris", 0x808080},          {"clGray", 0x808080}, {"Plateado", 0xC0C0C0},
+        {"clSilver", 0xC0C0C0},    {"Verde Claro 2", 0xC0DCC0}, {"clmedgray", 0},     {"", 0},
+        {"Azul Marino", 0x800000}, {"Crema", 0xF0FBFF},
     };
     for (const auto& [nombre, valor] : casos)
         EXPECT_EQ(ValorDeColor(ColorDeNombre(nombre)), valor) << nombre;
@@ -38,8 +39,15 @@ TEST(NombresTipos, ColorDeNombre)
 TEST(NombresTipos, NombreColor)
 {
     const std::pair<qint32, const char*> casos[] = {
-        {0xA4A0A0, "Gris Medio"}, {255, "Rojo"}, {123, "123"}, {0, "Negro"}, {0x808080, "Gris Oscuro"},
-        {0xC0C0C0, "Gris Claro"}, {0xFFFFFF, "Blanco"}, {0xF0CAA6, "Azul Celeste"}, {0x010203, "66051"},
+        {0xA4A0A0, "Gris Medio"},
+        {255, "Rojo"},
+        {123, "123"},
+        {0, "Negro"},
+        {0x808080, "Gris Oscuro"},
+        {0xC0C0C0, "Gris Claro"},
+        {0xFFFFFF, "Blanco"},
+        {0xF0CAA6, "Azul Celeste"},
+        {0x010203, "66051"},
     };
     for (const auto& [valor, nombre] : casos) {
         QString r;
@@ -51,8 +59,15 @@ TEST(NombresTipos, NombreColor)
 TEST(NombresTipos, ValorColorYHexadecimal)
 {
     const std::pair<const char*, qint32> casos[] = {
-        {"Negro", 0}, {"Desconocido", 0}, {"$FF", 255}, {"65280", 0x00FF00}, {"clBlue", 0xFF0000},
-        {"$00A4A0A0", 0xA4A0A0}, {"$", 0}, {"12abc", 0}, {"", 0},
+        {"Negro", 0},
+        {"Desconocido", 0},
+        {"$FF", 255},
+        {"65280", 0x00FF00},
+        {"clBlue", 0xFF0000},
+        {"$00A4A0A0", 0xA4A0A0},
+        {"$", 0},
+        {"12abc", 0},
+        {"", 0},
     };
     for (const auto& [texto, valor] : casos)
         EXPECT_EQ(ValorDeColor(ValorColor(texto)), valor) << texto;
@@ -70,8 +85,12 @@ TEST(NombresTipos, EstilosDeFuente)
     const auto negrita = EstiloEnConjunto(TEstiloFuente::fsBold);
     const auto cursiva = EstiloEnConjunto(TEstiloFuente::fsItalic);
     const std::pair<TEstilosFuente, const char*> nombres[] = {
-        {negrita, "fsBold"}, {cursiva, "fsItalic"}, {EstiloEnConjunto(TEstiloFuente::fsUnderline), "fsUnderline"},
-        {EstiloEnConjunto(TEstiloFuente::fsStrikeout), "fsStrikeout"}, {TEstilosFuente(negrita | cursiva), ""}, {0, ""},
+        {negrita, "fsBold"},
+        {cursiva, "fsItalic"},
+        {EstiloEnConjunto(TEstiloFuente::fsUnderline), "fsUnderline"},
+        {EstiloEnConjunto(TEstiloFuente::fsStrikeout), "fsStrikeout"},
+        {TEstilosFuente(negrita | cursiva), ""},
+        {0, ""},
     };
     for (const auto& [estilos, nombre] : nombres) {
         QString r = "previo";
@@ -79,8 +98,8 @@ TEST(NombresTipos, EstilosDeFuente)
         EXPECT_EQ(r, nombre) << int(estilos);
     }
     const std::pair<const char*, int> estilos[] = {
-        {"Negrita", 0}, {"fsBold", 0}, {"negrita", 255}, {"Italica", 1}, {"fsItalic", 1}, {"Subrayado", 2},
-        {"fsUnderline", 2}, {"Tachado", 3}, {"fsStrikeout", 3}, {"", 255}, {"Itálica", 255},
+        {"Negrita", 0},     {"fsBold", 0},  {"negrita", 255},   {"Italica", 1}, {"fsItalic", 1},  {"Subrayado", 2},
+        {"fsUnderline", 2}, {"Tachado", 3}, {"fsStrikeout", 3}, {"", 255},      {"Itálica", 255},
     };
     for (const auto& [nombre, numero] : estilos)
         EXPECT_EQ(EstiloFuente(QString::fromUtf8(nombre)), numero) << nombre;
@@ -94,10 +113,11 @@ TEST(NombresTipos, EstilosDeFuente)
 TEST(NombresTipos, NombreTipoCampo)
 {
     const std::pair<TTipoCampo, const char*> tipos[] = {
-        {TTipoCampo::ftUnknown, "ftUnknown"}, {TTipoCampo::ftString, "ftString"}, {TTipoCampo::ftSmallint, "ftSmallint"},
-        {TTipoCampo::ftBCD, "ftFloat"}, {TTipoCampo::ftCurrency, "ftCurrency"}, {TTipoCampo::ftDate, "ftDate"},
+        {TTipoCampo::ftUnknown, "ftUnknown"},         {TTipoCampo::ftString, "ftString"},
+        {TTipoCampo::ftSmallint, "ftSmallint"},       {TTipoCampo::ftBCD, "ftFloat"},
+        {TTipoCampo::ftCurrency, "ftCurrency"},       {TTipoCampo::ftDate, "ftDate"},
         {TTipoCampo::ftTypedBinary, "ftTypedBinary"}, {TTipoCampo::ftWideString, "ftUnknown"},
-        {TTipoCampo::ftLargeint, "ftUnknown"}, {TTipoCampo::ftParadoxOle, "ftParadoxOle"},
+        {TTipoCampo::ftLargeint, "ftUnknown"},        {TTipoCampo::ftParadoxOle, "ftParadoxOle"},
     };
     for (const auto& [tipo, nombre] : tipos) {
         QString r;
@@ -111,10 +131,10 @@ TEST(NombresTipos, NombreTipoCampo)
     EXPECT_EQ(TipoCampoDeNombre("ftstring"), TTipoCampo::ftUnknown);
 
     const std::pair<TColumnKind, const char*> columnas[] = {
-        {TColumnKind::Text, "ftString"}, {TColumnKind::Memo, "ftMemo"}, {TColumnKind::Integer, "ftInteger"},
-        {TColumnKind::BigInt, "ftInteger"}, {TColumnKind::SmallInt, "ftSmallint"}, {TColumnKind::Decimal, "ftFloat"},
-        {TColumnKind::Float, "ftFloat"}, {TColumnKind::DateTime, "ftDateTime"}, {TColumnKind::Time, "ftTime"},
-        {TColumnKind::Boolean, "ftBoolean"}, {TColumnKind::Blob, "ftBlob"}, {TColumnKind::Unknown, "ftUnknown"},
+        {TColumnKind::Text, "ftString"},     {TColumnKind::Memo, "ftMemo"},         {TColumnKind::Integer, "ftInteger"},
+        {TColumnKind::BigInt, "ftInteger"},  {TColumnKind::SmallInt, "ftSmallint"}, {TColumnKind::Decimal, "ftFloat"},
+        {TColumnKind::Float, "ftFloat"},     {TColumnKind::DateTime, "ftDateTime"}, {TColumnKind::Time, "ftTime"},
+        {TColumnKind::Boolean, "ftBoolean"}, {TColumnKind::Blob, "ftBlob"},         {TColumnKind::Unknown, "ftUnknown"},
     };
     for (const auto& [kind, nombre] : columnas) {
         QString r;
@@ -133,11 +153,11 @@ TEST(NombresTipos, AnchoCampo)
     fw::dataset::TMemDataSet ds;
     const std::tuple<const char*, TColumnKind, int, int> campos[] = {
         {"Entero", TColumnKind::Integer, 0, 13}, {"Grande", TColumnKind::BigInt, 0, 13},
-        {"Real", TColumnKind::Float, 0, 13}, {"Decimal", TColumnKind::Decimal, 0, 13},
-        {"Corto", TColumnKind::SmallInt, 0, 5}, {"Fecha", TColumnKind::DateTime, 0, 10},
-        {"Hora", TColumnKind::Time, 0, 8}, {"Memo", TColumnKind::Memo, 0, 10},
-        {"Codigo", TColumnKind::Text, 12, 13}, {"Libre", TColumnKind::Text, 0, 10},
-        {"Activo", TColumnKind::Boolean, 0, 2}, {"Imagen", TColumnKind::Blob, 0, 0},
+        {"Real", TColumnKind::Float, 0, 13},     {"Decimal", TColumnKind::Decimal, 0, 13},
+        {"Corto", TColumnKind::SmallInt, 0, 5},  {"Fecha", TColumnKind::DateTime, 0, 10},
+        {"Hora", TColumnKind::Time, 0, 8},       {"Memo", TColumnKind::Memo, 0, 10},
+        {"Codigo", TColumnKind::Text, 12, 13},   {"Libre", TColumnKind::Text, 0, 10},
+        {"Activo", TColumnKind::Boolean, 0, 2},  {"Imagen", TColumnKind::Blob, 0, 0},
     };
     for (const auto& [nombre, tipo, tam, ancho] : campos)
         ds.AddFieldDef(nombre, tipo, tam);

@@ -29,17 +29,28 @@ protected:
 
 TEST_F(NumerosTest, TextoAFloat)
 {
-    struct Caso { QString Texto, Opciones; double Esperado; };
+    struct Caso {
+        QString Texto, Opciones;
+        double Esperado;
+    };
     const Caso casos[] = {
-        {"1.234,5", "", 1234.5}, {"1,234.5", "PuntoDecimal", 1234.5}, {"", "", 0}, {"abc", "", 0},
-        {" -12,5 ", "", -12.5}, {"1,5E3", "", 1500}, {"1 5", "", 0}, {"12,5x", "", 0}, {",5", "", 0.5},
+        {"1.234,5", "", 1234.5},
+        {"1,234.5", "PuntoDecimal", 1234.5},
+        {"", "", 0},
+        {"abc", "", 0},
+        {" -12,5 ", "", -12.5},
+        {"1,5E3", "", 1500},
+        {"1 5", "", 0},
+        {"12,5x", "", 0},
+        {",5", "", 0.5},
         {"1e999", "", 0},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TextoAFloat(c.Texto, c.Opciones), c.Esperado) << c.Texto.toStdString();
-    EXPECT_EQ(TextoAFloatDef(QStringLiteral("1.234,5")), 0);  // thousands are not dropped here
+    EXPECT_EQ(TextoAFloatDef(QStringLiteral("1.234,5")), 0); // thousands are not dropped here
     EXPECT_EQ(TextoAFloatDef(QStringLiteral("+7")), 7);
-    EXPECT_EQ(TextoAFechaHoraDef(QStringLiteral("31/01/2024 13:05:20")), QDateTime(QDate(2024, 1, 31), QTime(13, 5, 20)));
+    EXPECT_EQ(TextoAFechaHoraDef(QStringLiteral("31/01/2024 13:05:20")),
+              QDateTime(QDate(2024, 1, 31), QTime(13, 5, 20)));
     EXPECT_EQ(TextoAFechaHoraDef(QStringLiteral("mañana")), fw::FechaCero());
     EXPECT_EQ(FloatValido(std::numeric_limits<double>::infinity(), 3), 3);
     EXPECT_EQ(FloatValido(std::nan(""), 4), 4);
@@ -61,7 +72,10 @@ TEST_F(NumerosTest, TextoAFloatFollowsTheRegionalSettings)
 
 TEST_F(NumerosTest, VariantASQL)
 {
-    struct Caso { QVariant Valor; QString Opciones, Esperado; };
+    struct Caso {
+        QVariant Valor;
+        QString Opciones, Esperado;
+    };
     const Caso casos[] = {
         {12.5, "", "'12.500000'"},
         {12.5, "Desentrecomillar", "12.500000"},
@@ -87,7 +101,10 @@ TEST_F(NumerosTest, VariantASQL)
 
 TEST_F(NumerosTest, VariantATextoYConversiones)
 {
-    struct Caso { QVariant Valor; QString Esperado; };
+    struct Caso {
+        QVariant Valor;
+        QString Esperado;
+    };
     const Caso casos[] = {
         {QVariant::fromValue<uchar>(65), ""},
         {-7, "-7"},
@@ -125,7 +142,7 @@ TEST_F(NumerosTest, FormatearNumero)
     FormatearNumero(0, 0.5L, r);
     EXPECT_EQ(r, QStringLiteral(",5"));
     FormatearNumero(0, 0, r);
-    EXPECT_EQ(r, QString());  // "#" shows no insignificant digit, not even the zero
+    EXPECT_EQ(r, QString()); // "#" shows no insignificant digit, not even the zero
 
     SetPlantillaNumerica(1, QStringLiteral("#,##0.00"));
     FormatearNumero(1, 1234567.891L, r);
@@ -134,7 +151,7 @@ TEST_F(NumerosTest, FormatearNumero)
     EXPECT_EQ(r, QStringLiteral("0,00"));
     FormatearNumero(1, std::nanl(""), r);
     EXPECT_EQ(r, QStringLiteral("0,00"));
-    FormatearNumero(2, 1234.5L, r);  // an empty template: the general text
+    FormatearNumero(2, 1234.5L, r); // an empty template: the general text
     EXPECT_EQ(r, QStringLiteral("1234,5"));
     FormatearNumero(9, 1234.5L, r);
     EXPECT_EQ(r, QStringLiteral("1234,5"));
@@ -142,10 +159,13 @@ TEST_F(NumerosTest, FormatearNumero)
 
 TEST_F(NumerosTest, Validaciones)
 {
-    struct CasoEntero { QString Texto; bool Valido; };
+    struct CasoEntero {
+        QString Texto;
+        bool Valido;
+    };
     const CasoEntero enteros[] = {
-        {"12", true}, {"-2147483648", true}, {"2147483648", false}, {"$FF", true}, {"+5", true},
-        {"", false}, {" 5", false}, {"12a", false}, {"1,5", false},
+        {"12", true}, {"-2147483648", true}, {"2147483648", false}, {"$FF", true},  {"+5", true},
+        {"", false},  {" 5", false},         {"12a", false},        {"1,5", false},
     };
     for (const CasoEntero& c : enteros)
         EXPECT_EQ(ValidarEntero(c.Texto, QString()), c.Valido) << c.Texto.toStdString();
@@ -168,10 +188,9 @@ TEST_F(NumerosTest, ValidationWarnsOnlyWithAName)
     EXPECT_FALSE(ValidarFecha(QStringLiteral("x"), QStringLiteral("Entrega")));
     EXPECT_FALSE(ValidarHora(QStringLiteral("x"), QStringLiteral("Inicio")));
     EXPECT_TRUE(ValidarFloat(QStringLiteral("1"), QStringLiteral("Precio")));
-    EXPECT_EQ(servicio.MensajeProceso,
-              QStringLiteral("\r\n¡El valor de Cantidad es incorrecto! Repita por favor."
-                             "\r\n¡La fecha de Entrega es incorrecta! Repita por favor."
-                             "\r\n¡La hora de Inicio es incorrecta! Repita por favor."));
+    EXPECT_EQ(servicio.MensajeProceso, QStringLiteral("\r\n¡El valor de Cantidad es incorrecto! Repita por favor."
+                                                      "\r\n¡La fecha de Entrega es incorrecta! Repita por favor."
+                                                      "\r\n¡La hora de Inicio es incorrecta! Repita por favor."));
 }
 
 } // namespace

@@ -85,7 +85,10 @@ protected:
 
 TEST_F(RangosSQLBaseDatosTest, RangesSelectTheSameRowsOnBothEngines)
 {
-    struct Caso { QString Campo, Desde, Hasta, Tipo; QList<int> Esperado; };
+    struct Caso {
+        QString Campo, Desde, Hasta, Tipo;
+        QList<int> Esperado;
+    };
     const Caso casos[] = {
         {"CODIGO", "", "B", "ftString", {1, 2, 4, 5}},
         {"CODIGO", "a", "c", "ftString", {1, 2, 3}},
@@ -118,7 +121,10 @@ TEST_F(RangosSQLBaseDatosTest, RangesSelectTheSameRowsOnBothEngines)
 
 TEST_F(RangosSQLBaseDatosTest, AdjustedStatementsTakeNullsForEmptyTexts)
 {
-    struct Caso { QString Sentencia; QList<int> Esperado; };
+    struct Caso {
+        QString Sentencia;
+        QList<int> Esperado;
+    };
     const Caso casos[] = {
         {"SELECT ID FROM RANGOSPRUEBA WHERE CODIGO = \"\" ORDER BY ID", {4, 5}},
         {"SELECT ID FROM RANGOSPRUEBA WHERE CODIGO <> '' ORDER BY ID", {1, 2, 3, 6, 7}},

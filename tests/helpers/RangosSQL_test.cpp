@@ -13,7 +13,9 @@ protected:
     void TearDown() override { fw::RestablecerAjustesRegionales(); }
 };
 
-struct CasoRango { QString Campo, Desde, Hasta, Tipo, Esperado; };
+struct CasoRango {
+    QString Campo, Desde, Hasta, Tipo, Esperado;
+};
 
 void ComprobarRangos(const CasoRango* Casos, size_t Cuantos)
 {
@@ -38,8 +40,7 @@ TEST_F(RangosSQLTest, TextRangesQuoteTheirBounds)
         {"Numero", "1", "2", "FTINTEGER", "(Numero >= '1' AND Numero <= '2')"},
         {"Nombre", "O'Neil", "Z", "ftString", "(Nombre >= 'O''Neil' AND Nombre <= 'Z')"},
         {"Nombre", "x' OR '1'='1", "x' OR '1'='1", "ftString", "(Nombre = 'x'' OR ''1''=''1')"},
-        {"Nombre", "a'); DROP TABLE x; --", "z", "ftString",
-         "(Nombre >= 'a''); DROP TABLE x; --' AND Nombre <= 'z')"},
+        {"Nombre", "a'); DROP TABLE x; --", "z", "ftString", "(Nombre >= 'a''); DROP TABLE x; --' AND Nombre <= 'z')"},
     };
     ComprobarRangos(casos, std::size(casos));
 }
@@ -116,7 +117,9 @@ TEST_F(RangosSQLTest, DateRangesAreWrittenAsIsoDates)
 
 TEST_F(RangosSQLTest, AjustarComparacionesVacias)
 {
-    struct Caso { QString Sentencia, Esperado; };
+    struct Caso {
+        QString Sentencia, Esperado;
+    };
     const Caso casos[] = {
         {"SELECT * FROM T WHERE A = '' AND B <> ''",
          "SELECT * FROM T WHERE (A = '' OR A IS NULL) AND (B <> '' AND B IS NOT NULL)"},
@@ -150,14 +153,16 @@ TEST_F(RangosSQLTest, AjustarComparacionesVacias)
         AjustarComparacionesVacias(c.Sentencia, r);
         EXPECT_EQ(r, c.Esperado) << c.Sentencia.toStdString();
     }
-    QString s = QStringLiteral("SELECT * FROM T WHERE A = \"\"");  // the same variable in and out
+    QString s = QStringLiteral("SELECT * FROM T WHERE A = \"\""); // the same variable in and out
     AjustarComparacionesVacias(s, s);
     EXPECT_EQ(s, QStringLiteral("SELECT * FROM T WHERE (A = '' OR A IS NULL)"));
 }
 
 TEST_F(RangosSQLTest, NombreTablaSentencia)
 {
-    struct Caso { QString Sentencia, Esperado; };
+    struct Caso {
+        QString Sentencia, Esperado;
+    };
     const Caso casos[] = {
         {"SELECT Codigo FROM articulo WHERE X = 1", "ARTICULO"},
         {"select codigo from articulo", ""},
@@ -176,7 +181,9 @@ TEST_F(RangosSQLTest, NombreTablaSentencia)
 
 TEST_F(RangosSQLTest, ListaEntrecomillada)
 {
-    struct Caso { QString Texto, Esperado; };
+    struct Caso {
+        QString Texto, Esperado;
+    };
     const Caso casos[] = {
         {"a, b,,c,", "'a','b','c'"},
         {"a,b", "'a','b'"},

@@ -60,7 +60,7 @@ TEST_F(RejillasTest, OcultarColumnaOcultaLaPrimeraDelCampo)
     EXPECT_FALSE(c[1].Visible);
     EXPECT_TRUE(c[2].Visible);
     EXPECT_EQ(rejilla.model()->headerData(1, Qt::Horizontal).toString(), "Otra");
-    OcultarColumnaDBGrid("Codigo", nullptr);   // no grid: nothing
+    OcultarColumnaDBGrid("Codigo", nullptr); // no grid: nothing
 }
 
 TEST_F(RejillasTest, AjustarColumnasEnsanchaLaUltimaVisible)
@@ -90,7 +90,7 @@ TEST_F(RejillasTest, AjustarColumnasNuncaEstrechaNiTocaDatosCerrados)
     EXPECT_EQ(rejilla.columnWidth(1), 400);
     ds.Close();
     EXPECT_EQ(rejilla.model()->columnCount(), 0);
-    AjustarColumnasDBGrid(&rejilla, "");   // no columns: nothing
+    AjustarColumnasDBGrid(&rejilla, ""); // no columns: nothing
     TDBGrid sola;
     AjustarColumnasDBGrid(&sola, "");
     EXPECT_EQ(sola.model()->columnCount(), 0);
@@ -98,13 +98,20 @@ TEST_F(RejillasTest, AjustarColumnasNuncaEstrechaNiTocaDatosCerrados)
 
 TEST(Rejillas, PosicionarControl)
 {
-    struct Caso { const char* Posicion; QRect Esperado; };
+    struct Caso {
+        const char* Posicion;
+        QRect Esperado;
+    };
     // A panel of 100 x 50 at (10, 20) in a parent of 500 x 300.
     const Caso casos[] = {
-        {"Derecha", {396, 20, 100, 50}}, {"Centro", {200, 125, 100, 50}},
-        {"Centro-Horizontal", {200, 20, 100, 50}}, {"Centro-Vertical", {10, 125, 100, 50}},
-        {"Expandir-Derecha", {10, 20, 486, 50}}, {"Abajo", {10, 250, 100, 50}},
-        {"derecha", {10, 20, 100, 50}}, {"", {10, 20, 100, 50}},
+        {"Derecha", {396, 20, 100, 50}},
+        {"Centro", {200, 125, 100, 50}},
+        {"Centro-Horizontal", {200, 20, 100, 50}},
+        {"Centro-Vertical", {10, 125, 100, 50}},
+        {"Expandir-Derecha", {10, 20, 486, 50}},
+        {"Abajo", {10, 250, 100, 50}},
+        {"derecha", {10, 20, 100, 50}},
+        {"", {10, 20, 100, 50}},
     };
     for (const Caso& c : casos) {
         QWidget padre;

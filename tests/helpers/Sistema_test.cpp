@@ -95,7 +95,7 @@ TEST_F(SistemaTest, CopiarArchivoCopiesAndOverwrites)
     QDir(dir_.path()).mkdir(QStringLiteral("carpeta"));
     EXPECT_FALSE(CopiarArchivo(Ruta(QStringLiteral("carpeta")), Ruta(QStringLiteral("otra.dat"))));
     EXPECT_FALSE(Existe(QStringLiteral("otra.dat")));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no work file left behind
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // no work file left behind
 }
 
 TEST_F(SistemaTest, BorrarArchivos)
@@ -103,17 +103,17 @@ TEST_F(SistemaTest, BorrarArchivos)
     struct Caso {
         QString Mascara;
         bool Esperado;
-        QStringList Quedan;   // of a.txt b.TXT c.log .oculto.txt sub/d.txt
+        QStringList Quedan; // of a.txt b.TXT c.log .oculto.txt sub/d.txt
     };
     const QStringList todos = {"a.txt", "b.TXT", "c.log", ".oculto.txt", "sub/d.txt"};
     const Caso casos[] = {
         {"*.log", true, {"a.txt", "b.TXT", ".oculto.txt", "sub/d.txt"}},
         {"nada*.xyz", true, todos},
-        {"*.txt", true, {"c.log", "sub/d.txt"}},        // hidden ones and any case
+        {"*.txt", true, {"c.log", "sub/d.txt"}}, // hidden ones and any case
         {"?.txt", true, {"c.log", ".oculto.txt", "sub/d.txt"}},
-        {"*.*", false, {"sub/d.txt"}},                 // "." and ".." and sub match too
+        {"*.*", false, {"sub/d.txt"}}, // "." and ".." and sub match too
         {"*", false, {"sub/d.txt"}},
-        {"s*", false, todos},                          // only the folder matches
+        {"s*", false, todos}, // only the folder matches
         {"sub/*.txt", true, {"a.txt", "b.TXT", "c.log", ".oculto.txt"}},
         {"sub\\d.txt", true, {"a.txt", "b.TXT", "c.log", ".oculto.txt"}},
         {"no/existe/*.txt", false, todos},
@@ -160,10 +160,10 @@ TEST_F(SistemaTest, ListarArchivosRecursivoFollowsOnlyMatchingFoldersAtTheFirstL
     Escribir(QStringLiteral("c/Y.BAK"), "x");
     Escribir(QStringLiteral("c/y.txt"), "x");
     Escribir(QStringLiteral("c/.oculto.bak"), "x");
-    Escribir(QStringLiteral("c/viejo.bak/z.txt"), "x");      // a folder named like the mask: followed, all listed
+    Escribir(QStringLiteral("c/viejo.bak/z.txt"), "x"); // a folder named like the mask: followed, all listed
     Escribir(QStringLiteral("c/viejo.bak/hondo/w.doc"), "x");
-    Escribir(QStringLiteral("c/otra/w.bak"), "x");           // not followed
-    Escribir(QStringLiteral("c/.oculta.bak/q.bak"), "x");    // hidden folder: not followed
+    Escribir(QStringLiteral("c/otra/w.bak"), "x"); // not followed
+    Escribir(QStringLiteral("c/.oculta.bak/q.bak"), "x"); // hidden folder: not followed
     Escribir(QStringLiteral("e/k.bak"), "x");
     // A link back up the tree must not loop.
     ASSERT_TRUE(QFile::link(Ruta(QStringLiteral("c")), Ruta(QStringLiteral("c/viejo.bak/vuelta"))));
@@ -183,14 +183,14 @@ TEST_F(SistemaTest, EjecutarProgramaEsperarRunsAndWaits)
 {
     EXPECT_EQ(EjecutarProgramaEsperar(QStringLiteral("/bin/true"), kModoVentanaNormal, QString()), 0);
     EXPECT_EQ(EjecutarProgramaEsperar(QStringLiteral("/bin/false"), kModoVentanaOculta, QString()), 0);
-    EXPECT_EQ(EjecutarProgramaMSDOS(QStringLiteral("true"), kModoVentanaOculta), 0);  // found on the PATH
+    EXPECT_EQ(EjecutarProgramaMSDOS(QStringLiteral("true"), kModoVentanaOculta), 0); // found on the PATH
     EXPECT_EQ(EjecutarProgramaEsperar(QStringLiteral("programa-que-no-existe-fw"), 1, QString()), -1);
     EXPECT_EQ(EjecutarProgramaEsperar(QStringLiteral("/no/existe/programa"), 1, QString()), -1);
     EXPECT_EQ(EjecutarProgramaEsperar(dir_.path(), 1, QString()), -1);
     EXPECT_EQ(EjecutarProgramaMSDOS(QString(), 1), -1);
     Escribir(QStringLiteral("datos.txt"), "no es un programa");
     EXPECT_EQ(EjecutarProgramaEsperar(Ruta(QStringLiteral("datos.txt")), 1, QString()), -1);
-    EXPECT_TRUE(TMessageService::Instance().Shown.isEmpty());  // it reports by its result only
+    EXPECT_TRUE(TMessageService::Instance().Shown.isEmpty()); // it reports by its result only
 
     // The wait ends with the program: its output is there when it returns.
     const QString eco = ScriptEco();
@@ -202,10 +202,11 @@ TEST_F(SistemaTest, ArgumentsReachTheProgramIntactAndNoShellReadsThem)
 {
     const QString eco = ScriptEco(QStringLiteral("con blanco/eco.sh"));
     const QString linea = '"' + eco + "\" " + Ruta(QStringLiteral("salida"))
-        + R"( "dos  blancos" "comillas """dentro"""" it's $HOME;echo `id` a|b *.txt > x)";
+                          + R"( "dos  blancos" "comillas """dentro"""" it's $HOME;echo `id` a|b *.txt > x)";
     EXPECT_EQ(EjecutarProgramaMSDOS(linea, kModoVentanaOculta), 0);
-    EXPECT_EQ(Leer(QStringLiteral("salida")),
-              QByteArray("[dos  blancos]\n[comillas \"dentro\"]\n[it's]\n[$HOME;echo]\n[`id`]\n[a|b]\n[*.txt]\n[>]\n[x]\n"));
+    EXPECT_EQ(
+        Leer(QStringLiteral("salida")),
+        QByteArray("[dos  blancos]\n[comillas \"dentro\"]\n[it's]\n[$HOME;echo]\n[`id`]\n[a|b]\n[*.txt]\n[>]\n[x]\n"));
     EXPECT_FALSE(Existe(QStringLiteral("x")));
 }
 
@@ -224,11 +225,14 @@ TEST_F(SistemaTest, EjecutarProgramaTellsWhyAProgramDidNotStart)
 {
     Escribir(QStringLiteral("datos.txt"), "no es un programa");
     const QString datos = Ruta(QStringLiteral("datos.txt"));
-    struct Caso { QString Programa, Mensaje; };
+    struct Caso {
+        QString Programa, Mensaje;
+    };
     const Caso casos[] = {
         {"programa-que-no-existe-fw /x", "El archivo programa-que-no-existe-fw /x no ha sido encontrado."},
         {Ruta("falta"), "El archivo " + Ruta("falta") + " no ha sido encontrado."},
-        {Ruta("no/hay/prog") + " -v", "El camino(path) del archivo " + Ruta("no/hay/prog") + " -v no ha sido encontrado."},
+        {Ruta("no/hay/prog") + " -v",
+         "El camino(path) del archivo " + Ruta("no/hay/prog") + " -v no ha sido encontrado."},
         {datos, "El archivo " + datos + " no es válido o no es una aplicación Win32."},
         {dir_.path(), "El archivo " + dir_.path() + " no es válido o no es una aplicación Win32."},
         {"", "El archivo  no ha sido encontrado."},
@@ -253,7 +257,7 @@ TEST_F(SistemaTest, EjecutarProgramaTellsWhyAProgramDidNotStart)
 
 TEST_F(SistemaTest, WaitsKeepTheEventsRunning)
 {
-    QObject contexto;  // no timer outlives the test
+    QObject contexto; // no timer outlives the test
     bool atendido = false;
     QTimer::singleShot(0, &contexto, [&] { atendido = true; });
     Esperar(20);
@@ -309,7 +313,7 @@ TEST_F(SistemaTest, OperatingSystemVersion)
     ASSERT_TRUE(ObtenerVersionSO(info));
     EXPECT_EQ(info.Tamano, kTamanoInfoVersionSO);
     EXPECT_GT(info.VersionMayor, 0);
-    EXPECT_EQ(info.MascaraSuite, 0);  // cleared
+    EXPECT_EQ(info.MascaraSuite, 0); // cleared
     EXPECT_EQ(info.IdPlataforma, kIdPlataformaOtra);
 
     QString r;

@@ -10,24 +10,21 @@ const QString CRLF = QStringLiteral("\r\n");
 
 TEST(Textos, ExtraerToken)
 {
-    struct Caso { int Indice; QString Texto, Delimitador, Esperado; };
+    struct Caso {
+        int Indice;
+        QString Texto, Delimitador, Esperado;
+    };
     const Caso casos[] = {
-        {1, "a||b", "|", ""},
-        {2, "a||b", "|", "b"},
-        {3, "a|b", "", ""},
-        {1, "a|b", "", "b"},
-        {-1, "a|b", "|", ""},
-        {1, "a;;b;;c", ";;", "b"},
-        {0, "", "|", ""},
-        {0, "abc", "|", "abc"},
-        {2, "a|b|", "|", ""},
+        {1, "a||b", "|", ""}, {2, "a||b", "|", "b"},  {3, "a|b", "", ""},
+        {1, "a|b", "", "b"},  {-1, "a|b", "|", ""},   {1, "a;;b;;c", ";;", "b"},
+        {0, "", "|", ""},     {0, "abc", "|", "abc"}, {2, "a|b|", "|", ""},
     };
     for (const Caso& c : casos) {
         QString r = QStringLiteral("basura");
         ExtraerToken(c.Indice, c.Texto, c.Delimitador, r);
         EXPECT_EQ(r, c.Esperado) << c.Indice << " " << c.Texto.toStdString();
     }
-    QString s = QStringLiteral("x|y");  // the same variable in and out
+    QString s = QStringLiteral("x|y"); // the same variable in and out
     ExtraerToken(1, s, QStringLiteral("|"), s);
     EXPECT_EQ(s, QStringLiteral("y"));
 }
@@ -47,7 +44,7 @@ TEST(Textos, TextoEntreYSeccionTexto)
     EXPECT_EQ(r, "k=v" + CRLF);
     SeccionTexto(QStringLiteral("T"), ini, r);
     EXPECT_EQ(r, "z=1" + CRLF);
-    SeccionTexto(QStringLiteral("s"), ini, r);  // the header matches case and all
+    SeccionTexto(QStringLiteral("s"), ini, r); // the header matches case and all
     EXPECT_EQ(r, QString());
     SeccionTexto(QString(), ini, r);
     EXPECT_EQ(r, ini);
@@ -102,19 +99,34 @@ TEST(Textos, ClasesDeCaracter)
 TEST(Textos, SepararPalabrasYAbreviarNombre)
 {
     const std::pair<QString, QString> separar[] = {
-        {"CodigoArticulo", "Codigo Articulo"}, {"IVAImporte", "IVAImporte"}, {"Linea2Importe", "Linea 2 Importe"},
-        {"Precio10", "Precio 10"}, {"Codigo_", "Codigo _"}, {"nombreCampo", "Campo"}, {"codigoArticulo", "Articulo"},
-        {"NIF", "NIF"}, {"Fecha2", "Fecha 2"}, {"sinmayusculas", "sinmayusculas"}, {"", ""},
+        {"CodigoArticulo", "Codigo Articulo"},
+        {"IVAImporte", "IVAImporte"},
+        {"Linea2Importe", "Linea 2 Importe"},
+        {"Precio10", "Precio 10"},
+        {"Codigo_", "Codigo _"},
+        {"nombreCampo", "Campo"},
+        {"codigoArticulo", "Articulo"},
+        {"NIF", "NIF"},
+        {"Fecha2", "Fecha 2"},
+        {"sinmayusculas", "sinmayusculas"},
+        {"", ""},
     };
     QString r;
     for (const auto& [texto, esperado] : separar) {
         SepararPalabras(texto, r);
         EXPECT_EQ(r, esperado) << texto.toStdString();
     }
-    struct Caso { QString Texto; int Letras; QString Esperado; };
+    struct Caso {
+        QString Texto;
+        int Letras;
+        QString Esperado;
+    };
     const Caso abreviar[] = {
-        {"CodigoArticulo", 3, "Cod.Articulo"}, {"NumeroDeSerie", 1, "N.D.Serie"}, {"2Lineas", 1, "2Lineas"},
-        {"Codigo", 3, "Codigo"}, {"NumeroDeSerie", 0, "N.D.Serie"},
+        {"CodigoArticulo", 3, "Cod.Articulo"},
+        {"NumeroDeSerie", 1, "N.D.Serie"},
+        {"2Lineas", 1, "2Lineas"},
+        {"Codigo", 3, "Codigo"},
+        {"NumeroDeSerie", 0, "N.D.Serie"},
     };
     for (const Caso& c : abreviar) {
         AbreviarNombre(c.Texto, c.Letras, r);

@@ -27,13 +27,13 @@ TEST_F(ValidacionesTest, DateOrNumber)
     EXPECT_TRUE(ValidarFechaONumero("05/03/2024", "Plazo"));
     EXPECT_TRUE(servicio.MensajeProceso.isEmpty());
 
-    EXPECT_FALSE(ValidarFechaONumero("abc", ""));   // no name: nothing shown
+    EXPECT_FALSE(ValidarFechaONumero("abc", "")); // no name: nothing shown
     EXPECT_FALSE(ValidarFechaONumero("", ""));
     EXPECT_TRUE(servicio.MensajeProceso.isEmpty());
 
     EXPECT_FALSE(ValidarFechaONumero("abc", "Plazo"));
     EXPECT_FALSE(ValidarFechaONumero("31/02/2024", "Entrega"));
-    EXPECT_FALSE(ValidarFechaONumero("99999999999", "Entrega"));   // beyond 32 bits
+    EXPECT_FALSE(ValidarFechaONumero("99999999999", "Entrega")); // beyond 32 bits
     EXPECT_EQ(servicio.MensajeProceso, "\r\n¡Plazo es incorrecto como Fecha o como Número!"
                                        "\r\n¡Entrega es incorrecto como Fecha o como Número!"
                                        "\r\n¡Entrega es incorrecto como Fecha o como Número!");

@@ -33,7 +33,7 @@ struct TCasoCalendario {
     QDateTime Esperada;
 };
 
-class PrevisionCalendario : public ::testing::TestWithParam<TCasoCalendario> {};
+class PrevisionCalendario : public ::testing::TestWithParam<TCasoCalendario> { };
 
 TEST_P(PrevisionCalendario, MovesTheStartByTheTruncatedPeriodicity)
 {
@@ -44,12 +44,12 @@ TEST_P(PrevisionCalendario, MovesTheStartByTheTruncatedPeriodicity)
 INSTANTIATE_TEST_SUITE_P(
     Unidades, PrevisionCalendario,
     ::testing::Values(TCasoCalendario{"Dias", 2.7, F(2026, 3, 10), F(2026, 3, 12)},
-                      TCasoCalendario{"Dias", 30, F(2026, 3, 10, 9), F(2026, 4, 9, 9)},   // time kept
+                      TCasoCalendario{"Dias", 30, F(2026, 3, 10, 9), F(2026, 4, 9, 9)}, // time kept
                       TCasoCalendario{"Semanas", 2.9, F(2026, 12, 24), F(2027, 1, 7)},
                       TCasoCalendario{"Meses", 1, F(2025, 1, 31), F(2025, 2, 28)},
                       TCasoCalendario{"Meses", 3, F(2026, 11, 30), F(2027, 2, 28)},
                       TCasoCalendario{"Años", 1, F(2024, 2, 29), F(2025, 2, 28)},
-                      TCasoCalendario{"Años", 4, F(2024, 2, 29, 10), F(2028, 2, 29)},   // at midnight
+                      TCasoCalendario{"Años", 4, F(2024, 2, 29, 10), F(2028, 2, 29)}, // at midnight
                       // Below one unit, zero and negative periods still move one unit on.
                       TCasoCalendario{"Dias", 0.5, F(2026, 3, 10), F(2026, 3, 11)},
                       TCasoCalendario{"Semanas", 0, F(2026, 3, 10), F(2026, 3, 17)},
@@ -122,7 +122,7 @@ TEST(CalculoMantenimiento, ANegativeUsePeriodStillMovesOneDay)
 TEST(CalculoMantenimiento, UnknownUnitsAndUnknownStartsHaveNoDate)
 {
     EXPECT_FALSE(FechaPrevista(Calendario(QStringLiteral("Quincenas"), 2, F(2026, 3, 10))).isValid());
-    EXPECT_FALSE(FechaPrevista(Calendario(QStringLiteral("dias"), 2, F(2026, 3, 10))).isValid());   // exact case
+    EXPECT_FALSE(FechaPrevista(Calendario(QStringLiteral("dias"), 2, F(2026, 3, 10))).isValid()); // exact case
     EXPECT_FALSE(FechaPrevista(Calendario(QString(), 2, F(2026, 3, 10))).isValid());
     EXPECT_FALSE(FechaPrevista(Calendario(QStringLiteral("Dias"), 2, QDateTime())).isValid());
     EXPECT_FALSE(FechaPrevista(Uso(QStringLiteral("Horas"), 2, 0, 10, fw::FechaCero())).isValid());

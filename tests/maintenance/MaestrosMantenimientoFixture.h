@@ -22,7 +22,8 @@
 
 class TBusquedaMaestros : public IServiciosBusqueda {
 public:
-    TBusquedaMaestros(QStringList& Tablas, QList<QStringList>& Respuestas) : tablas_(Tablas), respuestas_(Respuestas) {}
+    TBusquedaMaestros(QStringList& Tablas, QList<QStringList>& Respuestas)
+        : tablas_(Tablas), respuestas_(Respuestas) { }
     std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
     {
         tablas_ << NombreTabla;
@@ -38,7 +39,7 @@ private:
 
 class MaestrosMantenimientoTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
-    MaestrosMantenimientoTest() : ProgramasEnAreaTest(1) {}
+    MaestrosMantenimientoTest() : ProgramasEnAreaTest(1) { }
 
     void SetUp() override
     {

@@ -11,7 +11,7 @@
 
 class MantenimientoTest : public EmpresaTest {
 protected:
-    explicit MantenimientoTest(int Empresa = 2) : EmpresaTest(Empresa) {}
+    explicit MantenimientoTest(int Empresa = 2) : EmpresaTest(Empresa) { }
 
     void SetUp() override
     {
@@ -45,8 +45,8 @@ protected:
     {
         Sql(QStringLiteral("INSERT INTO PMEQUIPO (CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, "
                            "Periodicidad, UnidadPeriodicidad, TipoOperacion) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {Equipo, Operacion, CodigoOperacion, QStringLiteral("Operación ") + CodigoOperacion, Periodicidad,
-             Unidad, QStringLiteral("Interna")});
+            {Equipo, Operacion, CodigoOperacion, QStringLiteral("Operación ") + CodigoOperacion, Periodicidad, Unidad,
+             QStringLiteral("Interna")});
     }
     void Uso(int Numero, const QDateTime& Fecha, const QString& Equipo, const QString& Unidad, double Cantidad)
     {

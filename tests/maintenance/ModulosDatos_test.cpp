@@ -13,7 +13,7 @@
 
 namespace {
 
-class ModulosDatosTest : public MantenimientoTest {};
+class ModulosDatosTest : public MantenimientoTest { };
 
 struct TCasoModulo {
     const char* Instancia;
@@ -41,7 +41,7 @@ TEST_F(ModulosDatosTest, EachModuleLivesThroughItsGlobalAndIsMarkedAsADataModule
         EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(primero.data()));
 
         QPointer<TModuloDatosModulo> segundo = c.Crear(inic.get());
-        EXPECT_FALSE(primero);   // freed by the new creation
+        EXPECT_FALSE(primero); // freed by the new creation
         EXPECT_EQ(c.Global(), segundo.data());
         EXPECT_EQ(TModuloDatosModulo::ModulosActivos().count(segundo.data()), 1);
 

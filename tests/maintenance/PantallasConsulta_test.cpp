@@ -27,8 +27,7 @@ class TBusquedaConsulta : public IServiciosBusqueda {
 public:
     TBusquedaConsulta(std::optional<QString> Clave, QStringList& Pedidas, bool Falla = false)
         : clave_(std::move(Clave)), pedidas_(Pedidas), falla_(Falla)
-    {
-    }
+    { }
     std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
     {
         pedidas_ << Tabla;
@@ -96,8 +95,8 @@ protected:
     // Each screen in turn, opened afresh.
     void EnCadaPantalla(const std::function<void(const TPantalla&)>& Prueba)
     {
-        for (TPantalla (PantallasConsultaTest::*abrir)() : {&PantallasConsultaTest::Consulta,
-                                                             &PantallasConsultaTest::Pizarra}) {
+        for (TPantalla (PantallasConsultaTest::*abrir)() :
+             {&PantallasConsultaTest::Consulta, &PantallasConsultaTest::Pizarra}) {
             const TPantalla p = (this->*abrir)();
             ASSERT_TRUE(p.Form);
             SCOPED_TRACE(p.Form->objectName().toStdString());
@@ -168,7 +167,7 @@ TEST_F(PantallasConsultaTest, LeavingTheFromEquipmentWithACodeMakesItTheToEquipm
         p.HastaEquipo->setText(QStringLiteral("zzzz"));
         p.DesdeEquipo->clear();
         salir();
-        EXPECT_EQ(p.HastaEquipo->text(), "zzzz");   // empty: the range stays open
+        EXPECT_EQ(p.HastaEquipo->text(), "zzzz"); // empty: the range stays open
         p.DesdeEquipo->setText(QStringLiteral("E2"));
         salir();
         EXPECT_EQ(p.HastaEquipo->text(), "E2");

@@ -25,8 +25,7 @@ class TBusquedaPartesPrueba : public IServiciosBusqueda {
 public:
     TBusquedaPartesPrueba(QStringList Respuesta, QStringList& Pedidas)
         : respuesta_(std::move(Respuesta)), pedidas_(Pedidas)
-    {
-    }
+    { }
     std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString& Filtro,
                                              const QString&) override
     {
@@ -56,8 +55,7 @@ protected:
                            "DescripcionAmpliada, Periodicidad, UnidadPeriodicidad, TipoOperacion, CodigoProveedor) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {"EQ1", 20, "ACEITE", "Cambio de aceite", "Vaciar y llenar", 500, "Horas", "Externa", 7});
-        Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) VALUES (?, ?, ?)"),
-            {1, "Ana", 25.0});
+        Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) VALUES (?, ?, ?)"), {1, "Ana", 25.0});
         Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) VALUES (?, ?, ?)"),
             {2, "Benito", 0.0});
         Sql(QStringLiteral("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)"), {7, "Talleres Norte"});
@@ -113,5 +111,4 @@ protected:
         Form->Table1->Open();
         Form->Table1->Last();
     }
-
 };

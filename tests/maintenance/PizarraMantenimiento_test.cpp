@@ -98,7 +98,7 @@ TEST_F(PizarraMantenimientoTest, ByDaysTheLastColumnCollectsTheRestAndFullCellsE
     EXPECT_EQ(f->Celdas[1].Texto(), "P:10");
     EXPECT_EQ(f->Celdas[3].Texto(), "R:2");
     EXPECT_EQ(f->Celdas[8].Texto(), "P:10");
-    EXPECT_EQ(f->Celdas[21].Texto(), "P:20");   // Sunday 5 July
+    EXPECT_EQ(f->Celdas[21].Texto(), "P:20"); // Sunday 5 July
     EXPECT_TRUE(f->Celdas[2].Vacia());
     // Everything from 6 August on: more than 100 characters.
     const QString ultima = f->Celdas[kPeriodos].Texto();
@@ -117,11 +117,11 @@ TEST_F(PizarraMantenimientoTest, DailyOperationsAreShownWhenAskedWithoutWeekends
     const TPizarra p = ConstruirPizarra(parametros);
     const TFilaPizarra* f = Fila(p, "EQ-A", "Preventivo");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->Celdas[1].Texto(), "P:10;P:30");      // Monday 15 June
-    EXPECT_EQ(f->Celdas[3].Texto(), "P:30;R:2");       // Wednesday 17 June
-    EXPECT_EQ(f->Celdas[5].Texto(), "P:30");           // Friday
-    EXPECT_TRUE(f->Celdas[6].Vacia());                 // Saturday
-    EXPECT_TRUE(f->Celdas[7].Vacia());                 // Sunday
+    EXPECT_EQ(f->Celdas[1].Texto(), "P:10;P:30"); // Monday 15 June
+    EXPECT_EQ(f->Celdas[3].Texto(), "P:30;R:2"); // Wednesday 17 June
+    EXPECT_EQ(f->Celdas[5].Texto(), "P:30"); // Friday
+    EXPECT_TRUE(f->Celdas[6].Vacia()); // Saturday
+    EXPECT_TRUE(f->Celdas[7].Vacia()); // Sunday
     EXPECT_EQ(f->Celdas[8].Texto(), "P:10;P:30");
     // Before the board: operation 10's nine, 20's one, then 30's weekdays
     // since January until the cell is full.
@@ -179,12 +179,8 @@ TEST_F(PizarraMantenimientoTest, TheRangeAndTheAnalysisGroupsChooseTheEquipment)
     const struct {
         const char* Grupos;
         QStringList Equipos;
-    } casos[] = {{"ZONA|G1|G3", {"EQ-Z"}},
-                 {"ZONA|G3|G9", {}},
-                 {"ZONA||G2", {"EQ-Z"}},
-                 {"OTRA|A|Z", {}},
-                 {"ZONA||", {"EQ-B", "EQ-Z"}},
-                 {"x' OR '1'='1|A|Z", {}}};
+    } casos[] = {{"ZONA|G1|G3", {"EQ-Z"}}, {"ZONA|G3|G9", {}},           {"ZONA||G2", {"EQ-Z"}},
+                 {"OTRA|A|Z", {}},         {"ZONA||", {"EQ-B", "EQ-Z"}}, {"x' OR '1'='1|A|Z", {}}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Grupos);
         parametros.GruposAnalisisSeleccionados = QString::fromUtf8(caso.Grupos);

@@ -13,21 +13,21 @@
 #include "maintenance/TfMANTGRID.h"
 #include "maintenance/TfMANTPIZA.h"
 #include "maintenance/TfMANTPMAN.h"
+#include "platform/widgets/TDBGrid.h"
 #include "quality/TMDCalidad.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
-#include "platform/widgets/TDBGrid.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QApplication>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
@@ -43,7 +43,7 @@ const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPE
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
-    ProgramasMenuTest() : ProgramasEnAreaTest(1) {}
+    ProgramasMenuTest() : ProgramasEnAreaTest(1) { }
 
     void SetUp() override
     {
@@ -125,10 +125,7 @@ protected:
         }
         return r;
     }
-    static QString Titulo(QAction* Item)
-    {
-        return TModuloDatos::ExtraerCaptiondeArbol(Item).remove(u'&');
-    }
+    static QString Titulo(QAction* Item) { return TModuloDatos::ExtraerCaptiondeArbol(Item).remove(u'&'); }
     // The caption the form gives itself: its menu title, but for the form
     // whose own caption is written without the accent.
     static QString Caption(QAction* Item)
@@ -320,9 +317,9 @@ QStringList MenusRegistro(QWidget* Form)
             continue;
         r << QStringLiteral("[") + menu->text() + u']';
         for (QAction* a : menu->menu()->actions())
-            r << (a->isSeparator() ? QStringLiteral("-")
-                                   : a->objectName() + u'|' + a->text() + u'|'
-                                         + a->shortcut().toString(QKeySequence::NativeText));
+            r << (a->isSeparator()
+                      ? QStringLiteral("-")
+                      : a->objectName() + u'|' + a->text() + u'|' + a->shortcut().toString(QKeySequence::NativeText));
     }
     return r;
 }
@@ -444,7 +441,7 @@ TEST_F(ProgramasMenuTest, TheFilterKeysTheQueryScreensShowFilterTheirGrid)
         f->SetActiveControl(rejilla);
         const int columnas = rejilla->horizontalHeader()->count();
         Limpiar();
-        Responder({QString()});   // the value asked for is left empty: no filter
+        Responder({QString()}); // the value asked for is left empty: no filter
         f->PulsarTecla(caso.Tecla, Qt::ControlModifier);
         Procesar();
         const QStringList mostrados = Mostrados();

@@ -33,7 +33,8 @@ TEST_F(SeparadoresEquipoTest, UnEquipoConPuntoYComaSeGrabaSeEncuentraYLoNombraUn
 {
     auto* equipos = Abrir<TfCALIEQUI>("TfCALIEQUI", "fCALIEQUI");
     ASSERT_TRUE(equipos);
-    for (const auto& [codigo, descripcion] : {std::pair{"A;1", "Prensa A;1"}, {"A", "Prensa A"}, {"B|2", "Torno B|2"}}) {
+    for (const auto& [codigo, descripcion] :
+         {std::pair{"A;1", "Prensa A;1"}, {"A", "Prensa A"}, {"B|2", "Torno B|2"}}) {
         Tecla(equipos, Qt::Key_F5);
         ASSERT_EQ(equipos->Table1->State(), TDataSetState::dsInsert);
         Teclear(equipos->EditCodigoEquipo, QLatin1String(codigo));
@@ -59,8 +60,7 @@ TEST_F(SeparadoresEquipoTest, UnEquipoConPuntoYComaSeGrabaSeEncuentraYLoNombraUn
                   "Prensa A;1");
     }
     EXPECT_FALSE(modulo->ExisteRegistroSinTabla("EQUIPO", "A;2;", QString()));
-    EXPECT_EQ(modulo->MirarRegistroSinTabla("EQUIPO", "B|2;", "Descripcion").toList().value(0).toString(),
-              "Torno B|2");
+    EXPECT_EQ(modulo->MirarRegistroSinTabla("EQUIPO", "B|2;", "Descripcion").toList().value(0).toString(), "Torno B|2");
 
     // A breakdown notice names it: accepted, with its description beside.
     auto* avisos = Abrir<TfMANTAVER>("TfMANTAVER", "fMANTAVER");

@@ -69,8 +69,8 @@ TEST_F(SituacionPlanTest, EveryOperationAnswersAsTheRoutinesOfOneOperation)
         vencidas << v.NumeroOperacion;
 
     for (const TSituacionOperacionPlan& s : situacion) {
-        SCOPED_TRACE((s.CodigoEquipo + " " + QString::number(s.NumeroOperacion) + " " + s.Prevision.Unidad)
-                         .toStdString());
+        SCOPED_TRACE(
+            (s.CodigoEquipo + " " + QString::number(s.NumeroOperacion) + " " + s.Prevision.Unidad).toStdString());
         const QString& u = s.Prevision.Unidad;
         EXPECT_EQ(s.FechaUltimaRealizacion, md->FechaUltimaRealizacion(s.CodigoEquipo, s.NumeroOperacion));
         EXPECT_EQ(s.Prevision.PrimeraFechaUso, md->PrimeraFechaUso(s.CodigoEquipo));

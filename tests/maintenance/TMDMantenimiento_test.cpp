@@ -55,7 +55,7 @@ TEST_F(MDMantenimientoTest, ThePlanOfThePressFallsDueWhenWorkedOutByHand)
 
     // Greasing: 3 months on from 6 April.
     EXPECT_EQ(md->FechaUltimaRealizacion("PRENSA-01", 10), F(2026, 4, 6));
-    EXPECT_DOUBLE_EQ(md->PuntoUltimaRealizacion("PRENSA-01", 10, kMeses), 3.03);   // 91 days / 30
+    EXPECT_DOUBLE_EQ(md->PuntoUltimaRealizacion("PRENSA-01", 10, kMeses), 3.03); // 91 days / 30
     EXPECT_EQ(md->FechaPrevistaProximaRealizacion("PRENSA-01", 10, QDateTime()), F(2026, 7, 6));
     EXPECT_EQ(md->FechaPrevistaProximaRealizacion("PRENSA-01", 10, F(2026, 7, 6)), F(2026, 10, 6));
 
@@ -103,7 +103,7 @@ TEST_F(MDMantenimientoTest, TheOverdueListGoesToTheListWindow)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     Historia();
-    Plan("PRENSA-01", 30, "LIMPIEZA", 30, kDias);   // never done: 161 days since the first use
+    Plan("PRENSA-01", 30, "LIMPIEZA", 30, kDias); // never done: 161 days since the first use
     QStringList parametros, datos;
     TMDMantenimiento::SetMantenimientoLista([&](const QString& P, const QString& D) {
         parametros << P;
@@ -161,8 +161,8 @@ struct TCasoUnidad {
     int Operacion;
     const char* Unidad;
     double Periodicidad;
-    QDate Realizada;       // preventive report; null: never done
-    double Punto;          // its point, for a use unit
+    QDate Realizada; // preventive report; null: never done
+    double Punto; // its point, for a use unit
     QDate Prevista;
     bool Vencida;
     double Uso;
@@ -242,7 +242,7 @@ TEST_F(MDMantenimientoTest, ProductionAndWorkOrderReportsOfTheProcessCountInHour
                           "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, ?, ?, ?, ?)";
     Sql(parte, {1, "INY4", F(2026, 1, 20), 8, 100, 5, 1});
     Sql(parte, {2, "INY4", F(2026, 6, 15), 4, 50, 0, 0});
-    Sql(parte, {3, "INY4", F(2026, 6, 20), 6, 70, 0, 0});   // after today
+    Sql(parte, {3, "INY4", F(2026, 6, 20), 6, 70, 0, 0}); // after today
     Sql(parte, {4, "", F(2026, 3, 1), 99, 99, 0, 0});
     const QString partef = "INSERT INTO PARTEF (NumeroParte, CodigoProceso, Fecha, Tiempo, CantidadRealizada, "
                            "CantidadDefectuosas) VALUES (?, ?, ?, ?, ?, ?)";

@@ -142,13 +142,27 @@ TEST_F(TfCALIEQUITest, TheMasterOpensOnGeneralWithItsPagesButtonsAndHandlers)
     };
     for (const auto& b : botones)
         EXPECT_EQ(b.Boton->toolTip(), QString::fromUtf8(b.Pista));
-    for (const char* h : {"pbAccederA_PlanMantenimientoClick", "pbAccederA2_PartesOperacionesClick",
-                          "pbAccederA3_PartesUsoClick", "pbAccederA4_AvisoAveriaClick", "pbImportar_ProcesoClick",
-                          "pbImportar2_UtillajeClick", "pbImprimirClick", "pbImprimir2_EtiquetaClick",
-                          "IntroducirunNuevoRegistrodeCalibracin1Click", "AccederalRegistrodeCalibracinAsociado1Click",
-                          "GridCalibracionDblClick", "Examinar1Click", "BorrarlaImgen1Click", "DBGridGADblClick",
-                          "SeleccionMultipleDeGAClick", "CopiarGAsAOtrosRegistrosClick", "EliminarGAsEnRegistrosClick",
-                          "GATablasCalcFields", "GATablasNewRecord", "TemporalUsoCalcFields", "PageControl1Change",
+    for (const char* h : {"pbAccederA_PlanMantenimientoClick",
+                          "pbAccederA2_PartesOperacionesClick",
+                          "pbAccederA3_PartesUsoClick",
+                          "pbAccederA4_AvisoAveriaClick",
+                          "pbImportar_ProcesoClick",
+                          "pbImportar2_UtillajeClick",
+                          "pbImprimirClick",
+                          "pbImprimir2_EtiquetaClick",
+                          "IntroducirunNuevoRegistrodeCalibracin1Click",
+                          "AccederalRegistrodeCalibracinAsociado1Click",
+                          "GridCalibracionDblClick",
+                          "Examinar1Click",
+                          "BorrarlaImgen1Click",
+                          "DBGridGADblClick",
+                          "SeleccionMultipleDeGAClick",
+                          "CopiarGAsAOtrosRegistrosClick",
+                          "EliminarGAsEnRegistrosClick",
+                          "GATablasCalcFields",
+                          "GATablasNewRecord",
+                          "TemporalUsoCalcFields",
+                          "PageControl1Change",
                           "FormDestroy"})
         EXPECT_TRUE(fw::ui::ExisteMetodo(form, QLatin1String(h))) << h;
     // The usage summary has its own table in the general database.
@@ -277,9 +291,8 @@ TEST_F(TfCALIEQUITest, TheCalibrationAlertStartsTheWarningDaysBeforeTheNextDate)
         int Antelacion;
         const char* Alerta;
     } casos[] = {
-        {"SINFECHA", QDateTime(), 15, "NO"},      {"HOY", F(2026, 6, 15), 0, "SI"},
-        {"MANANA", F(2026, 6, 16), 0, "NO"},      {"EN15", F(2026, 6, 30), 15, "SI"},
-        {"EN16", F(2026, 7, 1), 15, "NO"},        {"PASADA", F(2026, 1, 10), 0, "SI"},
+        {"SINFECHA", QDateTime(), 15, "NO"}, {"HOY", F(2026, 6, 15), 0, "SI"},  {"MANANA", F(2026, 6, 16), 0, "NO"},
+        {"EN15", F(2026, 6, 30), 15, "SI"},  {"EN16", F(2026, 7, 1), 15, "NO"}, {"PASADA", F(2026, 1, 10), 0, "SI"},
     };
     for (const auto& c : casos)
         Sql("INSERT INTO EQUIPO (CodigoEquipo, FechaProximaCalibracion, DiasAntelacion) VALUES (?, ?, ?)",

@@ -18,7 +18,7 @@ namespace tfCALIMECATest {
 
 using fw::dataset::TDataSetState;
 
-class TfCALIMECATest : public MaestrosMantenimientoTest {};
+class TfCALIMECATest : public MaestrosMantenimientoTest { };
 
 TEST_F(TfCALIMECATest, MethodsAreTypedOneAfterAnotherAndADuplicateKeepsTheEntry)
 {

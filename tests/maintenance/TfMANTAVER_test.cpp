@@ -24,8 +24,7 @@ using fw::dataset::TDataSetState;
 class TBusquedaAvisos : public IServiciosBusqueda {
 public:
     TBusquedaAvisos(QMap<QString, QString> Claves, QStringList& Pedidas) : claves_(std::move(Claves)), pedidas_(Pedidas)
-    {
-    }
+    { }
     std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
     {
         pedidas_ << Tabla;
@@ -59,7 +58,8 @@ protected:
     }
     QString Parte(int Numero, const char* Campo)
     {
-        return Consulta(QStringLiteral("SELECT ") + QLatin1String(Campo) + QStringLiteral(" FROM PMPARTEO WHERE NumeroParte = ?"),
+        return Consulta(QStringLiteral("SELECT ") + QLatin1String(Campo)
+                            + QStringLiteral(" FROM PMPARTEO WHERE NumeroParte = ?"),
                         {Numero});
     }
     QString NumeroPartes() { return Consulta(QStringLiteral("SELECT COUNT(*) FROM PMPARTEO")); }
@@ -157,7 +157,8 @@ TEST_F(TfMANTAVERTest, ANumberTakenByAnotherUserMeanwhileIsSavedAsTheNextFreeOne
     f->pbConforme->click();
     Procesar();
     for (const QString& m : Mostrados())
-        EXPECT_TRUE(m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("ha sido reasignado con el número 3")))
+        EXPECT_TRUE(m.startsWith(QLatin1String("I:"))
+                    && m.contains(QStringLiteral("ha sido reasignado con el número 3")))
             << m.toStdString();
     EXPECT_EQ(Consulta("SELECT Descripcion FROM AVERIA WHERE NumeroAveria = ?", {3}), "Ruido en el motor");
     EXPECT_EQ(Consulta("SELECT Descripcion FROM AVERIA WHERE NumeroAveria = ?", {1}), "De otro usuario");
@@ -238,11 +239,11 @@ TEST_F(TfMANTAVERTest, GeneratingTheCorrectiveReportRecordsTheRepairAndFinishesT
     respuestas = {"SI", "<propuesta>", "20/06/2026", "<propuesta>", "SI"};
     Limpiar();
     f->pbGenerar_ParteTrabajoAveria->click();
-    EXPECT_EQ(Mostrados(), (QStringList{"C:¿Está seguro de generar un Parte de Operación Correctiva?",
-                                        "P:Introduzca el Código de Operario al que desea asignar el parte: ",
-                                        "P:Introduzca la Fecha del Parte: ",
-                                        "P:Introduzca el punto de realización en Meses:",
-                                        "C:¿Desea dar por Terminada la Avería?"}));
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"C:¿Está seguro de generar un Parte de Operación Correctiva?",
+                           "P:Introduzca el Código de Operario al que desea asignar el parte: ",
+                           "P:Introduzca la Fecha del Parte: ", "P:Introduzca el punto de realización en Meses:",
+                           "C:¿Desea dar por Terminada la Avería?"}));
     // The assigned operator, today, and the point of the notice's last repair.
     EXPECT_EQ(propuestas, (QStringList{"5", "15/06/2026", "1"}));
 
@@ -288,7 +289,8 @@ TEST_F(TfMANTAVERTest, TheGenerationEndsEarlyAsTheAnswersSay)
         {"operator 0", {"SI", "0"}, {pregunta, operario}},
         {"no operator", {"SI", "<cancelar>"}, {pregunta, operario}},
         {"unknown operator", {"SI", "99"}, {pregunta, operario, "A:¡No existe el operario!"}},
-        {"bad date", {"SI", "<propuesta>", "31/02/2026"},
+        {"bad date",
+         {"SI", "<propuesta>", "31/02/2026"},
          {pregunta, operario, fecha, "A:¡La fecha de Fecha Parte es incorrecta! Repita por favor."}},
         {"no date", {"SI", "<propuesta>", "<cancelar>"}, {pregunta, operario, fecha}},
     };
@@ -431,12 +433,12 @@ TEST_F(TfMANTAVERTest, TheNamesFollowTheTypedCodesBeforeSaving)
         c.Codigo->setFocus();
         c.Codigo->selectAll();
         QTest::keyClicks(c.Codigo, QLatin1String(c.Tecleado));
-        f->EditDescripcion->setFocus();   // the user leaves the code
+        f->EditDescripcion->setFocus(); // the user leaves the code
         QCoreApplication::processEvents();
         EXPECT_EQ(c.Nombre->text(), QLatin1String(c.Muestra)) << c.Tecleado;
     }
     EXPECT_EQ(f->Table1->State(), TDataSetState::dsEdit);
-    EXPECT_EQ(Consulta("SELECT CodigoEquipo FROM AVERIA WHERE NumeroAveria = ?", {1}), "E1");   // not saved yet
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo FROM AVERIA WHERE NumeroAveria = ?", {1}), "E1"); // not saved yet
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
 }
 
@@ -451,7 +453,8 @@ TEST_F(TfMANTAVERTest, ThePrintedNoticeOpensBehindTheListingsRight)
     // Until the listing exists the user is told so.
     Limpiar();
     f->pbImprimir_AvisoAveria->click();
-    EXPECT_EQ(Mostrados(), QStringList{"A:La opción «Listado de Documento de Aviso de Avería» no está disponible todavía."});
+    EXPECT_EQ(Mostrados(),
+              QStringList{"A:La opción «Listado de Documento de Aviso de Avería» no está disponible todavía."});
     const TPreseleccionDocumentoAveria& p = PreseleccionDocumentoAveria();
     EXPECT_EQ(p.DesdeNumeroAveriaInicial, "4");
     EXPECT_EQ(p.HastaNumeroAveriaInicial, "4");

@@ -7,7 +7,7 @@
 
 namespace {
 
-class PartesBusquedaTest : public PartesTest {};
+class PartesBusquedaTest : public PartesTest { };
 
 TEST_F(PartesBusquedaTest, TheReportChosenIsFoundAmongTheGridsRowsOrToldNotToBeInThem)
 {

@@ -172,8 +172,8 @@ TEST_F(TfMANTOPERTest, TheFirstTaskOfAnOperationIsAddedFromTheGridsKeys)
         ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
         EXPECT_EQ(Campo(form->Table2, "CodigoOperacion"), QLatin1String(c.Codigo));
         EXPECT_EQ(Campo(form->Table2, "NumeroTarea"), "10");
-        form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(qMax(0, form->DBGrid->FilaActual()),
-                                                                    TfMANTOPER::ColDescripcion));
+        form->DBGrid->setCurrentIndex(
+            form->DBGrid->model()->index(qMax(0, form->DBGrid->FilaActual()), TfMANTOPER::ColDescripcion));
         form->Table2->FieldByName("Descripcion")->SetAsString("Primera tarea");
         form->pbConforme->click();
         Procesar();
@@ -225,8 +225,8 @@ TEST_F(TfMANTOPERTest, ATaskWithASupplierMustBeExternalAndItsSupplierMustExist)
         form->Table2->Append();
         // The cursor stands on the description: the save checks every
         // column of the row all the same.
-        form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(form->DBGrid->FilaActual(),
-                                                                    TfMANTOPER::ColDescripcion));
+        form->DBGrid->setCurrentIndex(
+            form->DBGrid->model()->index(form->DBGrid->FilaActual(), TfMANTOPER::ColDescripcion));
         form->Table2->FieldByName("Descripcion")->SetAsString("Quemador");
         form->Table2->FieldByName("Tipo")->SetAsString(QLatin1String(c.Tipo));
         form->Table2->FieldByName("CodigoProveedor")->SetAsInteger(c.Proveedor);
@@ -250,11 +250,10 @@ TEST_F(TfMANTOPERTest, ATaskWithASupplierMustBeExternalAndItsSupplierMustExist)
     // Leaving the supplier column checks it there and then.
     form->Table2->Append();
     form->Table2->FieldByName("CodigoProveedor")->SetAsInteger(5);
-    form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(form->DBGrid->FilaActual(),
-                                                                TfMANTOPER::ColCodigoProveedor));
+    form->DBGrid->setCurrentIndex(
+        form->DBGrid->model()->index(form->DBGrid->FilaActual(), TfMANTOPER::ColCodigoProveedor));
     Limpiar();
-    form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(form->DBGrid->FilaActual(),
-                                                                TfMANTOPER::ColDescripcion));
+    form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(form->DBGrid->FilaActual(), TfMANTOPER::ColDescripcion));
     Procesar();
     EXPECT_EQ(Mostrados(), QStringList{"A:¡La operación no es externa!"});
     EXPECT_EQ(form->DBGrid->currentIndex().column(), TfMANTOPER::ColCodigoProveedor);
@@ -367,8 +366,8 @@ TEST_F(TfMANTOPERTest, ThePagesWaitForTheTaskAndTheSupplierIsLookedUpByDoubleCli
     // A double click on the supplier's cell edits the task and looks the
     // supplier up.
     respuestasBusqueda = {{"7"}};
-    form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(form->DBGrid->FilaActual(),
-                                                                TfMANTOPER::ColCodigoProveedor));
+    form->DBGrid->setCurrentIndex(
+        form->DBGrid->model()->index(form->DBGrid->FilaActual(), TfMANTOPER::ColCodigoProveedor));
     form->DBGridDblClick(form->DBGrid);
     EXPECT_EQ(tablasBuscadas, QStringList{"PROVEEDR"});
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsEdit);

@@ -50,10 +50,10 @@ TEST_F(PartesOperacionesTest, OpensFromTheMenuOnTheMostRecentReportWithItsColumn
     QStringList titulos;
     for (const fw::ui::TColumn& c : form->DBGrid1->Columns())
         titulos << c.Title + (c.PickList.isEmpty() ? QString() : u'[' + c.PickList.join(u',') + u']');
-    EXPECT_EQ(titulos, (QStringList{"NºParte", "Fecha", "T.Mantenimiento[Preventivo,Correctivo]", "Equipo",
-                                    "N.Op/Avería", "C.Op", "Descripción Operación",
-                                    "Unidad[Horas,Dias,Semanas,Meses,Años,Km,Piezas]", "Pto.Realización",
-                                    "Tipo[Interna,Externa]", "C.Realizador", "Tiempo", "Importe"}));
+    EXPECT_EQ(titulos,
+              (QStringList{"NºParte", "Fecha", "T.Mantenimiento[Preventivo,Correctivo]", "Equipo", "N.Op/Avería",
+                           "C.Op", "Descripción Operación", "Unidad[Horas,Dias,Semanas,Meses,Años,Km,Piezas]",
+                           "Pto.Realización", "Tipo[Interna,Externa]", "C.Realizador", "Tiempo", "Importe"}));
 
     QStringList ficha;
     for (QAction* a : form->Ficha1->actions())
@@ -61,19 +61,18 @@ TEST_F(PartesOperacionesTest, OpensFromTheMenuOnTheMostRecentReportWithItsColumn
             ficha << a->text() + u'|' + a->shortcut().toString();
     const int desde = ficha.indexOf("&Ir al Panel de Control|F3");
     ASSERT_GE(desde, 0);
-    EXPECT_EQ(ficha.mid(desde), (QStringList{"&Ir al Panel de Control|F3", "&Agregar|F5", "&Eliminar|F6",
-                                             "Eliminación &Múltiple...|", "Preseleccionar Datos...|F10",
-                                             "&Buscar Registro...|F11", "&Filtrar Registros...|F12",
-                                             "Copiar &Registros a Otras Empresas...|", "&Cancelar Edición|Esc",
-                                             "Listado &Programable...|", "&Documentación Electrónica...|",
-                                             "C&errar|"}));
+    EXPECT_EQ(ficha.mid(desde),
+              (QStringList{"&Ir al Panel de Control|F3", "&Agregar|F5", "&Eliminar|F6", "Eliminación &Múltiple...|",
+                           "Preseleccionar Datos...|F10", "&Buscar Registro...|F11", "&Filtrar Registros...|F12",
+                           "Copiar &Registros a Otras Empresas...|", "&Cancelar Edición|Esc",
+                           "Listado &Programable...|", "&Documentación Electrónica...|", "C&errar|"}));
     QStringList emergente;
     for (QAction* a : form->DBGrid1->PopupMenu()->actions())
         if (!a->isSeparator())
             emergente << a->text();
-    EXPECT_EQ(emergente.mid(0, 4), (QStringList{"&Filtrar Registros...", "Filtrar Registros por Valor &Igual a...",
-                                                "Filtrar Registros por Valor &Desde...",
-                                                "Filtrar Registros por Valor &Hasta..."}));
+    EXPECT_EQ(emergente.mid(0, 4),
+              (QStringList{"&Filtrar Registros...", "Filtrar Registros por Valor &Igual a...",
+                           "Filtrar Registros por Valor &Desde...", "Filtrar Registros por Valor &Hasta..."}));
 
     // Preselecting does nothing here; reports are not copied to other
     // companies.
@@ -272,10 +271,10 @@ TEST_F(PartesOperacionesTest, EachColumnRefusesWhatDoesNotExistAndPricesTheTime)
     ASSERT_TRUE(form);
     Tecla(form, Qt::Key_F5);
     const struct {
-        const char* Ajustes;   // Campo=Valor;... typed first
+        const char* Ajustes; // Campo=Valor;... typed first
         const char* Campo;
         const char* Valor;
-        const char* Aviso;     // nullptr: accepted
+        const char* Aviso; // nullptr: accepted
     } casos[] = {
         {"", "Fecha", "", "A:La Fecha no puede estar en blanco."},
         {"", "CodigoEquipo", "EQ9", "A:¡No existe el equipo!"},
@@ -289,8 +288,9 @@ TEST_F(PartesOperacionesTest, EachColumnRefusesWhatDoesNotExistAndPricesTheTime)
          "A:¡ El valor \"Predictivo\" de la columna \"T.Mantenimiento\" no es correcto !"},
         {"", "UnidadMedida", "Ciclos", "A:¡ El valor \"Ciclos\" de la columna \"Unidad\" no es correcto !"},
     };
-    const QStringList filaCorrecta{"Fecha=15/06/2026", "TipoMantenimiento=Preventivo", "CodigoEquipo=EQ1",
-                                   "NumeroOperacion=10", "CodigoOperacion=", "UnidadMedida=Años",
+    const QStringList filaCorrecta{"Fecha=15/06/2026",      "TipoMantenimiento=Preventivo",
+                                   "CodigoEquipo=EQ1",      "NumeroOperacion=10",
+                                   "CodigoOperacion=",      "UnidadMedida=Años",
                                    "TipoOperacion=Interna", "CodigoRealizador=1"};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Campo + std::string("=") + c.Valor);

@@ -97,7 +97,8 @@ TEST_F(PartesUsoTest, AReportNumberTakenByAnotherUserMeanwhileIsSavedAsTheNextFr
     form->pbConforme->click();
     QCoreApplication::processEvents();
     for (const QString& m : Mostrados())
-        EXPECT_TRUE(m.startsWith(QLatin1String("I:")) && m.contains(QStringLiteral("ha sido reasignado con el número 4")))
+        EXPECT_TRUE(m.startsWith(QLatin1String("I:"))
+                    && m.contains(QStringLiteral("ha sido reasignado con el número 4")))
             << m.toStdString();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMUSOEQ WHERE NumeroParte = ? AND Cantidad = ?", {4, 10}), "1");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMUSOEQ WHERE NumeroParte = ? AND Cantidad = ?", {2, 20}), "1");

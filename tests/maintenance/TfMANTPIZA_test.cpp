@@ -141,11 +141,11 @@ TEST_F(TfMANTPIZATest, OpensEmptyOnTodayAndAYearThenF9BuildsTheBoard)
 
     f->PulsarTecla(Qt::Key_F9);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Filas(f, {0, 1, 3, 30}),
-              QStringList({"EQ-A/Correctivo|A:7|||A:10;R:3",
-                           "EQ-A/Preventivo|" + Repetida("P:10", 9) + ";P:20|P:10;R:2|P:10;P:20|P:10;P:20",
-                           "EQ-B/Correctivo||||", "EQ-B/Preventivo||||", "EQ-Z/Correctivo|||A:11|",
-                           "EQ-Z/Preventivo||||"}));
+    EXPECT_EQ(
+        Filas(f, {0, 1, 3, 30}),
+        QStringList({"EQ-A/Correctivo|A:7|||A:10;R:3",
+                     "EQ-A/Preventivo|" + Repetida("P:10", 9) + ";P:20|P:10;R:2|P:10;P:20|P:10;P:20",
+                     "EQ-B/Correctivo||||", "EQ-B/Preventivo||||", "EQ-Z/Correctivo|||A:11|", "EQ-Z/Preventivo||||"}));
     EXPECT_LE(f->SentenciasUltimaConstruccion(), 12);
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
 
@@ -179,7 +179,7 @@ TEST_F(TfMANTPIZATest, EquipmentColumnsStayInViewWhileThePeriodsScroll)
 
     f->DBGrid1->horizontalScrollBar()->setValue(f->DBGrid1->horizontalScrollBar()->maximum());
     QCoreApplication::processEvents();
-    EXPECT_LT(f->DBGrid1->columnViewportPosition(2), 0);   // scrolled away under the fixed view
+    EXPECT_LT(f->DBGrid1->columnViewportPosition(2), 0); // scrolled away under the fixed view
     const QModelIndex primera = fijas->indexAt(QPoint(3, 3));
     EXPECT_EQ(primera.column(), 0);
     EXPECT_EQ(fijas->model()->data(primera).toString(), "EQ-A");
@@ -199,10 +199,10 @@ TEST_F(TfMANTPIZATest, ACellClickTellsItsMarksInWords)
     f->pbAplicar->click();
 
     Clic(f, "EQ-A", "Correctivo", 30);
-    EXPECT_EQ(Detalle(f), QStringList({"C.Equipo..........: EQ-A", "Descripción.......: Equipo EQ-A",
-                                       "Semana 1..........: del 04/01/2027 al 10/01/2027",
-                                       "Avería. ..........: 10-Fuga de aceite",
-                                       "Parte Trabajo.....: 3-Cambio de junta"}));
+    EXPECT_EQ(Detalle(f),
+              QStringList({"C.Equipo..........: EQ-A", "Descripción.......: Equipo EQ-A",
+                           "Semana 1..........: del 04/01/2027 al 10/01/2027", "Avería. ..........: 10-Fuga de aceite",
+                           "Parte Trabajo.....: 3-Cambio de junta"}));
     EXPECT_EQ(f->LaAveria, "10");
 
     Clic(f, "EQ-A", "Preventivo", 1);
@@ -369,7 +369,8 @@ TEST_F(TfMANTPIZATest, ButtonsOpenTheRowsFormsUnderTheMenuTitles)
     EXPECT_EQ(partes->Table1->Filter(), "CodigoEquipo = 'EQ-A'");
     EXPECT_TRUE(partes->Table1->Filtered());
     f->pbAccederA3_PartesUso->click();
-    EXPECT_EQ(Mostrados(), QStringList{"La opción «Introducción de Partes de Uso (Equipos)» no está disponible todavía."});
+    EXPECT_EQ(Mostrados(),
+              QStringList{"La opción «Introducción de Partes de Uso (Equipos)» no está disponible todavía."});
     Limpiar();
 
     // The notice of the cell: on its row; one no longer there closes its form.

@@ -37,10 +37,8 @@ using fw::dataset::TDataSetState;
 // The search dialogs answer a fixed code and note the tables asked for.
 class TBusquedaPlanPrueba : public IServiciosBusqueda {
 public:
-    TBusquedaPlanPrueba(QString Respuesta, QStringList& Pedidas)
-        : respuesta_(std::move(Respuesta)), pedidas_(Pedidas)
-    {
-    }
+    TBusquedaPlanPrueba(QString Respuesta, QStringList& Pedidas) : respuesta_(std::move(Respuesta)), pedidas_(Pedidas)
+    { }
     std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
     {
         pedidas_ << NombreTabla;
@@ -142,7 +140,6 @@ protected:
             }
         return rojos;
     }
-
 };
 
 TEST_F(PlanMantenimientoTest, OpensOnTheFirstPlannedEquipmentWithItsHeaderTabsAndMenu)
@@ -173,9 +170,9 @@ TEST_F(PlanMantenimientoTest, OpensOnTheFirstPlannedEquipmentWithItsHeaderTabsAn
     QStringList titulos;
     for (const fw::ui::TColumn& c : form->DBGridPlan->Columns())
         titulos << (c.Title.isEmpty() ? c.FieldName : c.Title);
-    EXPECT_EQ(titulos, (QStringList{"NºOp", "C.Op", "Descripción", "Periodicidad", "Unidad", "Tipo",
-                                    "Operario/Proveedor", "Uso Acumulado", "Última Realización", "Seguridad",
-                                    "Reforma"}));
+    EXPECT_EQ(titulos,
+              (QStringList{"NºOp", "C.Op", "Descripción", "Periodicidad", "Unidad", "Tipo", "Operario/Proveedor",
+                           "Uso Acumulado", "Última Realización", "Seguridad", "Reforma"}));
     // The operation number of a saved row is never typed over.
     EXPECT_TRUE(form->Table2->FieldByName("NumeroOperacion")->ReadOnly);
     // The supplier of the external operation is named under the grid.
@@ -189,11 +186,11 @@ TEST_F(PlanMantenimientoTest, OpensOnTheFirstPlannedEquipmentWithItsHeaderTabsAn
             items << a->text() + u'|' + a->shortcut().toString();
     while (!items.isEmpty() && !items.first().startsWith(QLatin1String("&Ir al Panel")))
         items.removeFirst();
-    EXPECT_EQ(items, (QStringList{"&Ir al Panel de Control|F3", "&Agregar|F5", "&Eliminar|F6",
-                                  "Eliminación &Múltiple...|", "Preseleccionar Datos...|F10",
-                                  "&Buscar Registro...|F11", "&Filtrar Registros...|F12",
-                                  "Copiar &Registros a Otras Empresas...|", "&Cancelar Edición|Esc",
-                                  "Listado &Programable...|", "&Documentación Electrónica...|", "C&errar|"}));
+    EXPECT_EQ(items,
+              (QStringList{"&Ir al Panel de Control|F3", "&Agregar|F5", "&Eliminar|F6", "Eliminación &Múltiple...|",
+                           "Preseleccionar Datos...|F10", "&Buscar Registro...|F11", "&Filtrar Registros...|F12",
+                           "Copiar &Registros a Otras Empresas...|", "&Cancelar Edición|Esc",
+                           "Listado &Programable...|", "&Documentación Electrónica...|", "C&errar|"}));
     // Nothing being edited, the form closes.
     EXPECT_TRUE(form->Cerrar());
 }
@@ -233,9 +230,9 @@ TEST_F(PlanMantenimientoTest, TwoOperationsAreEnteredFromTheCatalogueRowAfterRow
     form->pbConforme->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
-    EXPECT_EQ(Consulta("SELECT Periodicidad FROM PMEQUIPO WHERE CodigoEquipo = ? AND NumeroOperacion = ?",
-                       {"PRENSA1", 10}),
-              "3");
+    EXPECT_EQ(
+        Consulta("SELECT Periodicidad FROM PMEQUIPO WHERE CodigoEquipo = ? AND NumeroOperacion = ?", {"PRENSA1", 10}),
+        "3");
 
     // Entry goes on: the next operation is 20; an external one names its
     // supplier.
@@ -322,7 +319,7 @@ TEST_F(PlanMantenimientoTest, PlanRowsRefuseUnknownCodesUnlistedValuesAndRepeate
         QCoreApplication::processEvents();
         if (c.Aviso) {
             EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Aviso)});
-            EXPECT_EQ(form->DBGridPlan->currentIndex().column(), columna);   // the user stays in the cell
+            EXPECT_EQ(form->DBGridPlan->currentIndex().column(), columna); // the user stays in the cell
         } else {
             EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
         }
@@ -617,8 +614,7 @@ TEST_F(PlanMantenimientoTest, WithoutAnyEquipmentThePreselectionAsksBeforeShowin
                                             "presentar todos los datos disponibles?");
     Responder({"NO"});
     Tecla(form, Qt::Key_F10);
-    EXPECT_EQ(Mostrados(),
-              (QStringList{"A:Debe introducción un equipo para ver su plan de mantenimiento.", pregunta}));
+    EXPECT_EQ(Mostrados(), (QStringList{"A:Debe introducción un equipo para ver su plan de mantenimiento.", pregunta}));
     Limpiar();
     Responder({"SI"});
     Tecla(form, Qt::Key_F10);
@@ -655,8 +651,8 @@ TEST_F(PlanMantenimientoTest, DeletesAskFirstAndTheButtonsOfUnbuiltSubsystemsSay
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMMATER"), "0");
 
     Limpiar();
-    for (QToolButton* b : {form->pbPedidoSubcontratacion, form->pbPedidoRecambio, form->pbImprimirPlan,
-                           form->pbImprimirRecambios})
+    for (QToolButton* b :
+         {form->pbPedidoSubcontratacion, form->pbPedidoRecambio, form->pbImprimirPlan, form->pbImprimirRecambios})
         b->click();
     form->CopiarRegistrosaOtrasEmpresas1->trigger();
     EXPECT_EQ(Mostrados(), (QStringList{

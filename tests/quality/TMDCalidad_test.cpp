@@ -55,11 +55,11 @@ protected:
                 const QVariant& Intervalo = 0, const QString& Bloqueada = QStringLiteral("NO"),
                 const QDateTime& Baja = QDateTime())
     {
-        const QString r = Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, FechaProximaCalibracion, "
-                                             "DiasAntelacion, IntervaloCalibracion, FechaProxCalBloqueada, FechaBaja) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                              {Codigo, QStringLiteral("Equipo ") + Codigo, Fecha(Proxima), Dias, Intervalo, Bloqueada,
-                               Fecha(Baja)});
+        const QString r =
+            Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, FechaProximaCalibracion, "
+                               "DiasAntelacion, IntervaloCalibracion, FechaProxCalBloqueada, FechaBaja) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {Codigo, QStringLiteral("Equipo ") + Codigo, Fecha(Proxima), Dias, Intervalo, Bloqueada, Fecha(Baja)});
         ASSERT_EQ(r, QString()) << Codigo.toStdString();
     }
     void Calibracion(int Numero, const QDateTime& Dia, const QString& Equipo, const QString& Aceptado)
@@ -180,10 +180,11 @@ TEST_F(CalidadTest, WithoutCalibrationsTheUserGivesTheDate)
     Responder({QStringLiteral("31/13/2026"), QStringLiteral("SI"), QStringLiteral("20/07/2026")});
     md->AjustaFechaProximaCalibracion(QStringLiteral("E9"));
     EXPECT_EQ(Proxima(QStringLiteral("E9")), QStringLiteral("20/07/2026"));
-    EXPECT_EQ(Mostrados(),
-              (QStringList{kPregunta + QStringLiteral("E9"),
-                           QStringLiteral("A:¡La fecha de Fecha de Próxima Calibración es incorrecta! Repita por favor."),
-                           kPregunta + QStringLiteral("E9")}));
+    EXPECT_EQ(
+        Mostrados(),
+        (QStringList{kPregunta + QStringLiteral("E9"),
+                     QStringLiteral("A:¡La fecha de Fecha de Próxima Calibración es incorrecta! Repita por favor."),
+                     kPregunta + QStringLiteral("E9")}));
 
     // An empty answer, or none, keeps the date and says it is not valid.
     for (const QString& respuesta : {QString(), QStringLiteral("<cancelar>")}) {
@@ -208,12 +209,12 @@ TEST_F(CalidadTest, DueEquipmentAreThoseInServiceWithinTheirWarningDays)
     EXPECT_EQ(md->GetEquiposSinCalibrar(F(2026, 6, 15)), QString());
     Equipo(QStringLiteral("A1"), F(2026, 6, 1));
     Equipo(QStringLiteral("A0"), F(2026, 6, 1));
-    Equipo(QStringLiteral("A2"), F(2026, 6, 15));                 // due today
-    Equipo(QStringLiteral("A3"), F(2026, 6, 25), 10);             // warned ten days before
-    Equipo(QStringLiteral("A4"), F(2026, 6, 26), 10);             // not yet
-    Equipo(QStringLiteral("A5"), F(2026, 5, 1), 0, 0, QStringLiteral("NO"), F(2026, 6, 1));   // withdrawn
-    Equipo(QStringLiteral("A6"), QDateTime());                    // no date
-    Equipo(QStringLiteral("A7"), F(2026, 6, 10), QVariant());     // no warning days
+    Equipo(QStringLiteral("A2"), F(2026, 6, 15)); // due today
+    Equipo(QStringLiteral("A3"), F(2026, 6, 25), 10); // warned ten days before
+    Equipo(QStringLiteral("A4"), F(2026, 6, 26), 10); // not yet
+    Equipo(QStringLiteral("A5"), F(2026, 5, 1), 0, 0, QStringLiteral("NO"), F(2026, 6, 1)); // withdrawn
+    Equipo(QStringLiteral("A6"), QDateTime()); // no date
+    Equipo(QStringLiteral("A7"), F(2026, 6, 10), QVariant()); // no warning days
     Equipo(QStringLiteral("A8"), F(2026, 8, 1));
     EXPECT_EQ(md->GetEquiposSinCalibrar(F(2026, 6, 15)),
               QStringLiteral("01/06/2026|A0|Equipo A0\r\n01/06/2026|A1|Equipo A1\r\n10/06/2026|A7|Equipo A7\r\n"
@@ -224,8 +225,7 @@ TEST_F(CalidadTest, DueEquipmentAreThoseInServiceWithinTheirWarningDays)
 TEST_F(CalidadTest, NoticeListsTheDueEquipment)
 {
     EXPECT_EQ(TMDCalidad::TextoAvisoEquiposACalibrar(QString()), QString());
-    EXPECT_EQ(TMDCalidad::TextoAvisoEquiposACalibrar(
-                  QStringLiteral("01/06/2026|A1|Prensa\r\n10/06/2026|A2|Torno|CNC")),
+    EXPECT_EQ(TMDCalidad::TextoAvisoEquiposACalibrar(QStringLiteral("01/06/2026|A1|Prensa\r\n10/06/2026|A2|Torno|CNC")),
               QStringLiteral("Los siguientes equipos están pendientes de calibrar: \r\n\r\n"
                              "Fecha 01/06/2026: A1 - Prensa\r\nFecha 10/06/2026: A2 - Torno|CNC\r\n"));
     EXPECT_EQ(TMDCalidad::TituloAvisoEquiposACalibrar(), QStringLiteral("Equipos Pendientes de Calibrar"));
@@ -240,7 +240,7 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     const QString aviso = QStringLiteral("Los siguientes equipos están pendientes de calibrar: \r\n\r\n"
                                          "Fecha 01/06/2026: P1 - Equipo P1\r\nFecha 20/06/2026: P2 - Equipo P2\r\n");
     RegistrarModuloCalidad();
-    RegistrarModuloCalidad();   // once per run
+    RegistrarModuloCalidad(); // once per run
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(), QStringList{QStringLiteral("MDCalidad")});
 
     QStringList vistos;
@@ -250,7 +250,7 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     TfMANTMENU menu;
     menu.ArranqueAlMostrar = false;
     menu.FormShow(nullptr);
-    EXPECT_EQ(vistos, QStringList());   // the parameters say "NO"
+    EXPECT_EQ(vistos, QStringList()); // the parameters say "NO"
 
     md->Parametros->Edit();
     md->Parametros->FieldByName(QStringLiteral("NotificarEquiposACalibrar"))->SetAsString(QStringLiteral("SI"));

@@ -2,11 +2,11 @@
 // bound as patterns, never SQL), the dialog played headless through its own
 // handlers, the entry routines and the settings kept per user and table.
 #include "common/services/TfGENEINIC.h"
-#include "helpers/Textos.h"
 #include "data/EditorRegistroINI.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/NombresCanonicos.h"
 #include "tests/data/ModuloDatosAccesoPrueba.h"
@@ -48,7 +48,8 @@ TEST(BusquedaSentencia, PalabrasComoPatronesLigados)
     bg::TCondicionSQL c = bg::CondicionPalabras(dos, "Motor,¬Bomba");
     EXPECT_EQ(c.Parametros, QVariantList({"%motor%", "%bomba%"}));
     EXPECT_EQ(c.Texto.count(" OR "), 1);
-    EXPECT_TRUE(c.Texto.contains("COALESCE(CAST(CodigoEquipo AS TEXT), '') || ' ' || COALESCE(CAST(Descripcion AS TEXT), '')"));
+    EXPECT_TRUE(
+        c.Texto.contains("COALESCE(CAST(CodigoEquipo AS TEXT), '') || ' ' || COALESCE(CAST(Descripcion AS TEXT), '')"));
     EXPECT_TRUE(c.Texto.contains(" NOT LIKE ? ESCAPE '!'"));
     c = bg::CondicionPalabras(dos, "&mo**r,,it's");
     EXPECT_EQ(c.Texto.count(" AND "), 1);
@@ -126,7 +127,7 @@ TEST(BusquedaSentencia, SentenciaCompleta)
     bg::TSentenciaBusqueda s = bg::SentenciaBusqueda(p, nullptr);
     EXPECT_TRUE(s.SQL.startsWith("SELECT CodigoEquipo, Descripcion FROM EQUIPO WHERE (Unidades > 2) AND "
                                  "((Unidades <= ?)) AND ((REPLACE("));
-    EXPECT_FALSE(s.SQL.contains("CodigoEquipo AS TEXT"));   // only the limited column
+    EXPECT_FALSE(s.SQL.contains("CodigoEquipo AS TEXT")); // only the limited column
     EXPECT_TRUE(s.SQL.endsWith(" ORDER BY CodigoEquipo LIMIT 100"));
     EXPECT_EQ(s.Parametros, QVariantList({qlonglong(9), "%bomba%"}));
 
@@ -148,7 +149,8 @@ TEST(BusquedaSentencia, AjustesGuardadosPorTabla)
         claves << TfGENEBUSG::ClaveConfiguracion(p);
     EXPECT_EQ(claves, QStringList({"NMRMostrar", "TEMáximo", "MBDefecto", "MRSiempre", "FRejilla"}));
 
-    const QString datos = "ARTICULO:(NMRMostrar:1000)(MBDefecto:Limitada>>Descripcion),EQUIPO:(FRejilla:Codigo 80;Nombre 120)";
+    const QString datos =
+        "ARTICULO:(NMRMostrar:1000)(MBDefecto:Limitada>>Descripcion),EQUIPO:(FRejilla:Codigo 80;Nombre 120)";
     QString v;
     EXPECT_TRUE(bg::ValorGrupoConfiguracion(datos, "equipo", "FRejilla", v));
     EXPECT_EQ(v, "Codigo 80;Nombre 120");
@@ -240,16 +242,16 @@ TEST_F(BusquedaGeneral, PalabrasEncuentranFilas)
     } casos[] = {
         {"motor", {"M01", "M02"}},
         {"MOTOR", {"M01", "M02"}},
-        {"electrico", {"M01"}},                          // accents aside
+        {"electrico", {"M01"}}, // accents aside
         {"bomba,valvula", {"B01", "M02", "V01", "V02"}}, // any word
-        {"&motor,bomba", {"M02"}},                       // every word
+        {"&motor,bomba", {"M02"}}, // every word
         {"motor,¬bomba", {"M01", "M02", "V01", "V02"}},
         {"&motor,¬bomba", {"M01"}},
-        {"mo**ba", {"M02"}},                             // "**": any run
-        {"50%", {"V01"}},                                // "%" is a character
-        {"o'brien", {"V01"}},                            // a quote is a character
+        {"mo**ba", {"M02"}}, // "**": any run
+        {"50%", {"V01"}}, // "%" is a character
+        {"o'brien", {"V01"}}, // a quote is a character
         {"50_", {}},
-        {"*M01", {"M01"}},                               // direct: the first column
+        {"*M01", {"M01"}}, // direct: the first column
         {"Buscar en Descripcion>> bomba", {"B01", "M02"}},
         {"Buscar en CodigoEquipo>> bomba", {}},
         {"zzz", {}},
@@ -338,7 +340,7 @@ TEST_F(BusquedaGeneral, FiltroDelProgramaDatoInicialYMultiseleccion)
     QStringList vistos;
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
         vistos = Codigos(d);
-        EXPECT_EQ(d.ActiveControl(), d.DBGrid1);   // ten rows or fewer
+        EXPECT_EQ(d.ActiveControl(), d.DBGrid1); // ten rows or fewer
         d.ClientDataSet1->Next();
         d.pbAceptarClick();
     });
@@ -367,7 +369,7 @@ TEST_F(BusquedaGeneral, FiltroDelProgramaDatoInicialYMultiseleccion)
         d.SeleccionarFilaActual();
         d.ClientDataSet1->Prior();
         d.SeleccionarFilaActual();
-        d.SeleccionarFilaActual();   // twice: out again
+        d.SeleccionarFilaActual(); // twice: out again
         d.pbAceptarClick();
     });
     BuscarEnTabla("EQUIPO", 0, "Multiseleccion", r);
@@ -379,7 +381,8 @@ TEST_F(BusquedaGeneral, AjustesGuardadosPorUsuarioYTabla)
     FW_REQUIRE_ENGINE_OR_SKIP();
     QStringList vistos;
     Buscar("&motor,bomba", vistos);
-    EXPECT_EQ(Ajustes(), "EQUIPO:(NMRMostrar:100)(TEMáximo:5)(MBDefecto:Auto>>Restrictiva)(MRSiempre:NO)(FRejilla:Auto)");
+    EXPECT_EQ(Ajustes(),
+              "EQUIPO:(NMRMostrar:100)(TEMáximo:5)(MBDefecto:Auto>>Restrictiva)(MRSiempre:NO)(FRejilla:Auto)");
 
     // The next search opens in the mode last used; the settings editor keeps
     // what the user changed, and a search then runs as the dialog opens.
@@ -403,7 +406,8 @@ TEST_F(BusquedaGeneral, AjustesGuardadosPorUsuarioYTabla)
     BuscarEnTabla("EQUIPO", 0, QString(), r);
     EXPECT_EQ(modo, "R");
     EXPECT_EQ(etiqueta, "Búsqueda Restrictiva");
-    EXPECT_EQ(Ajustes(), "EQUIPO:(NMRMostrar:Todos)(TEMáximo:5)(MBDefecto:Auto>>Restrictiva)(MRSiempre:SI)(FRejilla:Auto)");
+    EXPECT_EQ(Ajustes(),
+              "EQUIPO:(NMRMostrar:Todos)(TEMáximo:5)(MBDefecto:Auto>>Restrictiva)(MRSiempre:SI)(FRejilla:Auto)");
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
         vistos = Codigos(d);
         d.pbCancelarClick();
@@ -431,7 +435,7 @@ TEST_F(BusquedaGeneral, OrdenDeColumnasDelUsuario)
     TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
         Teclear(d, "motor");
         QHeaderView* cabecera = d.DBGrid1->horizontalHeader();
-        cabecera->moveSection(cabecera->visualIndex(1), 0);   // Descripcion first
+        cabecera->moveSection(cabecera->visualIndex(1), 0); // Descripcion first
         d.pbCancelarClick();
     });
     std::optional<QStringList> r;
@@ -454,12 +458,12 @@ TEST_F(BusquedaGeneral, OrdenDeColumnasDelUsuario)
         porTitulo << Codigos(d).join(",");
         d.DBGrid1TitleClick("CodigoEquipo");
         porTitulo << Codigos(d).join(",");
-        d.DBGrid1TitleClick("Notas");   // a memo does not sort
+        d.DBGrid1TitleClick("Notas"); // a memo does not sort
         porTitulo << Codigos(d).join(",");
         d.pbCancelarClick();
     });
     BuscarEnTabla("EQUIPO", 0, QString(), r);
-    EXPECT_EQ(vistos, QStringList({"B01", "M02", "V02", "V01"}));   // by Descripcion
+    EXPECT_EQ(vistos, QStringList({"B01", "M02", "V02", "V01"})); // by Descripcion
     EXPECT_EQ(porTitulo, QStringList({"V02,V01,M02,B01", "B01,M02,V01,V02", "B01,M02,V01,V02"}));
 }
 
@@ -499,7 +503,7 @@ TEST_F(BusquedaGeneral, ModosFiltroPorCamposYColores)
             modos << d.pb_ConmutarBusqueda->text() + ":" + d.TextoABuscar->text();
         }
         d.TextoABuscar->setText("*M01");
-        d.pbFiltrarClick();   // refused in a direct search
+        d.pbFiltrarClick(); // refused in a direct search
         d.pbLimpiarClick();
         d.TextoABuscar->setText("motor");
         d.pbFiltrarClick();
@@ -520,7 +524,7 @@ TEST_F(BusquedaGeneral, ModosFiltroPorCamposYColores)
     EXPECT_TRUE(Mostrado("No es posible filtrar registros en una búsqueda directa"));
     EXPECT_TRUE(Mostrado("¡El valor de Unidades es incorrecto! Repita por favor."));
     EXPECT_EQ(llamadas, 2);
-    EXPECT_EQ(vistos, QStringList({"M01"}));   // motor, and more than 4 units
+    EXPECT_EQ(vistos, QStringList({"M01"})); // motor, and more than 4 units
     EXPECT_EQ(colores, QList<QColor>({fucsia, rojo, QColor(), fucsia}));
 }
 

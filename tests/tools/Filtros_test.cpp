@@ -29,15 +29,14 @@
 
 namespace filtros_test {
 
-const char* const kPieza =
-    "\nPIEZAPRUEBA/|2026-12-14\n"
-    "PIEZAPRUEBA/C/1/Codigo/ftString/20/*\n"
-    "PIEZAPRUEBA/C/2/Descripcion/ftString/60/\n"
-    "PIEZAPRUEBA/C/3/Precio/ftFloat/0/\n"
-    "PIEZAPRUEBA/C/4/FechaEntrega/ftDateTime/0/\n"
-    "PIEZAPRUEBA/C/5/HoraInicio/ftDateTime/0/\n"
-    "PIEZAPRUEBA/C/6/Notas/ftMemo/0/\n"
-    "PIEZAPRUEBA/I/1/<Primary>/Codigo\n";
+const char* const kPieza = "\nPIEZAPRUEBA/|2026-12-14\n"
+                           "PIEZAPRUEBA/C/1/Codigo/ftString/20/*\n"
+                           "PIEZAPRUEBA/C/2/Descripcion/ftString/60/\n"
+                           "PIEZAPRUEBA/C/3/Precio/ftFloat/0/\n"
+                           "PIEZAPRUEBA/C/4/FechaEntrega/ftDateTime/0/\n"
+                           "PIEZAPRUEBA/C/5/HoraInicio/ftDateTime/0/\n"
+                           "PIEZAPRUEBA/C/6/Notas/ftMemo/0/\n"
+                           "PIEZAPRUEBA/I/1/<Primary>/Codigo\n";
 
 const QString kListaIncorrecta = QStringLiteral("¡La lista de filtros es incorrecta! Inténtelo de nuevo.");
 
@@ -143,8 +142,8 @@ struct CasoCondicion {
     const char* campo;
     const char* op;
     const char* valor;
-    const char* linea;      // the line the dialog adds
-    QStringList codigos;    // the rows shown once applied
+    const char* linea; // the line the dialog adds
+    QStringList codigos; // the rows shown once applied
 };
 
 TEST_F(FiltrosTest, AConditionAddedInTheDialogFiltersTheTablesRows)
@@ -186,8 +185,8 @@ TEST_F(FiltrosTest, ConditionsAreJoinedByAndOneALineAndOnlyListedFieldsWithAValu
         Agregar(d, "Precio", ">=", "1,234,5");
         valorFloat = d.Valor->text();
         Agregar(d, "Codigo", "<>", "A9");
-        Agregar(d, "Codigo", "<>", "");         // no value: nothing
-        Agregar(d, "Notas", "=", "x");          // not in the list: warned
+        Agregar(d, "Codigo", "<>", ""); // no value: nothing
+        Agregar(d, "Notas", "=", "x"); // not in the list: warned
         Agregar(d, "Codigo", "<=", "A3");
         memo = d.MemoFiltros->toPlainText();
         d.pbCancelarClick(d.pbCancelar);
@@ -235,11 +234,11 @@ TEST_F(FiltrosTest, StoredFiltersBelongToTheTableEveryUserSeesThemFromTheFirstBy
         EXPECT_EQ(d.EditDescripcionFiltro->currentText(), QStringLiteral("Caras"));
         d.pbCancelarClick(d.pbCancelar);
     });
-    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
-                  "INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)", "", "",
-                  {"PIEZAPRUEBA", "Abril", "(FechaEntrega >= '2024-04-01 00:00:00')",
-                   "Usuario=ANA\r\nTodosLosUsuarios=NO"}),
-              QString());
+    ASSERT_EQ(
+        modulo->EjecutarSentenciaSQLParametros(
+            "INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)", "", "",
+            {"PIEZAPRUEBA", "Abril", "(FechaEntrega >= '2024-04-01 00:00:00')", "Usuario=ANA\r\nTodosLosUsuarios=NO"}),
+        QString());
     EXPECT_EQ(Consulta("SELECT NombreTabla, Descripcion, Filtro, COALESCE(Instrucciones, '') FROM FILTRO "
                        "WHERE Descripcion = 'Caras'"),
               QStringLiteral("PIEZAPRUEBA|Caras|(Precio > '12.5')|"));
@@ -302,8 +301,8 @@ TEST_F(FiltrosTest, SaveAsRefusesANameTakenForTheTableAndDeleteMovesToTheNextFil
     Filtrar([&](TfGENEFILT& d) {
         vistas << d.MemoFiltros->toPlainText();
         d.MemoFiltros->setPlainText(QStringLiteral("(Codigo = 'A4')"));
-        d.GuardarComoClick(nullptr);                  // taken
-        d.GuardarComoClick(nullptr);                  // "Otras"
+        d.GuardarComoClick(nullptr); // taken
+        d.GuardarComoClick(nullptr); // "Otras"
         vistas << d.EditDescripcionFiltro->currentText() << d.MemoFiltros->toPlainText();
         d.EditDescripcionFiltro->setCurrentIndex(d.EditDescripcionFiltro->findText("Baratas"));
         d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
@@ -391,8 +390,7 @@ TEST_F(FiltrosTest, AConditionRunningPastItsTimeLimitIsCutToldAndLeavesTheTableU
         "INSERT INTO PIEZAPRUEBA (Codigo, Descripcion, Precio) SELECT 'B' || i, 'oooooooooo', i FROM n"));
     ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString();
     const QString o200(200, u'o');
-    const QString pesado =
-        QStringLiteral("(REPLACE(REPLACE(Descripcion, 'o', '%1'), 'o', '%1') LIKE '%x%')").arg(o200);
+    const QString pesado = QStringLiteral("(REPLACE(REPLACE(Descripcion, 'o', '%1'), 'o', '%1') LIKE '%x%')").arg(o200);
     QString motivo;
     ASSERT_TRUE(TFiltrosGuardados::CondicionValida(pesado, {"Codigo", "Descripcion"}, motivo)) << motivo.toStdString();
 
@@ -512,7 +510,7 @@ TEST_F(FiltrosTest, WithoutFILTROTheDialogIsNotShown)
 
 struct CasoTexto {
     const char* texto;
-    const char* motivo;   // empty: accepted
+    const char* motivo; // empty: accepted
 };
 
 TEST(FiltrosGuardadosCondicion, OnlyOneConditionOnTheTablesFieldsPasses)
@@ -527,7 +525,8 @@ TEST(FiltrosGuardadosCondicion, OnlyOneConditionOnTheTablesFieldsPasses)
         {"(Codigo = 'A1'); DROP TABLE PIEZAPRUEBA", "contiene «;», que separa sentencias"},
         {"Codigo IN (SELECT Codigo FROM PIEZAPRUEBA)",
          "contiene la palabra «SELECT», que no puede formar parte de una condición"},
-        {"Codigo = 'A' union all Codigo = 'B'", "contiene la palabra «union», que no puede formar parte de una condición"},
+        {"Codigo = 'A' union all Codigo = 'B'",
+         "contiene la palabra «union», que no puede formar parte de una condición"},
         {"Precio > 1 -- resto", "contiene un comentario"},
         {"Precio > 1 /* resto */", "contiene un comentario"},
         {"(Precio > 1", "los paréntesis no están equilibrados"},

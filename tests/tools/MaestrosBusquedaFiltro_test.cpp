@@ -142,7 +142,6 @@ protected:
         d.EditDescripcionFiltro->setCurrentIndex(d.EditDescripcionFiltro->findText(Descripcion));
         d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
     }
-
 };
 
 TEST_F(MaestrosBusquedaFiltro, F11FindsAnOperatorByAWordOfTheNameAndTheGridStandsOnIt)
@@ -156,15 +155,14 @@ TEST_F(MaestrosBusquedaFiltro, F11FindsAnOperatorByAWordOfTheNameAndTheGridStand
         const char* Palabras;
         std::function<void(TfGENEBUSG&)> Accion;
         QStringList Vistos;
-        const char* Fila;        // where the master stands after the search
+        const char* Fila; // where the master stands after the search
         QStringList Mensajes;
     } casos[] = {
-        {"carmen", aceptar, {"3"}, "3", {}},
-        {"RUIZ", aceptar, {"3"}, "3", {}},
-        {"lopez", aceptar, {"4"}, "4", {}},           // accents aside
-        {"beni", aceptar, {"2", "4"}, "2", {}},       // the first of several
-        {"ana", cancelar, {"1"}, "2", {}},            // Esc: the master stays
-        {"zzz", aceptar, {}, "2", {kNoEncontrado}},   // nothing to stand on
+        {"carmen", aceptar, {"3"}, "3", {}},        {"RUIZ", aceptar, {"3"}, "3", {}},
+        {"lopez", aceptar, {"4"}, "4", {}}, // accents aside
+        {"beni", aceptar, {"2", "4"}, "2", {}}, // the first of several
+        {"ana", cancelar, {"1"}, "2", {}}, // Esc: the master stays
+        {"zzz", aceptar, {}, "2", {kNoEncontrado}}, // nothing to stand on
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Palabras);
@@ -254,7 +252,7 @@ TEST_F(MaestrosBusquedaFiltro, F12ShowsOnlyTheRowsOfTheConditionAndEveryRowOnceI
 
     QString memo;
     Filtrar(form, [&](TfGENEFILT& d) {
-        memo = d.MemoFiltros->toPlainText();   // the condition in force
+        memo = d.MemoFiltros->toPlainText(); // the condition in force
         Agregar(d, "Codigo", ">", "2");
         d.pbAplicarClick(d.pbAplicar);
     });
@@ -331,7 +329,8 @@ TEST_F(MaestrosBusquedaFiltro, AStoredFilterIsAppliedLaterByItsNameByAnyUser)
         d.pbAplicarClick(d.pbAplicar);
     });
     EXPECT_EQ(ofrecidos.size(), 2);
-    EXPECT_TRUE(ofrecidos.contains("Los Beni") && ofrecidos.contains("Código alto")) << ofrecidos.join(',').toStdString();
+    EXPECT_TRUE(ofrecidos.contains("Los Beni") && ofrecidos.contains("Código alto"))
+        << ofrecidos.join(',').toStdString();
     EXPECT_EQ(CodigosRejilla(form), QStringList({"3", "4"}));
     Filtrar(form, [](TfGENEFILT& d) {
         Elegir(d, QStringLiteral("Los Beni"));
@@ -359,8 +358,8 @@ TEST_F(MaestrosBusquedaFiltro, AStoredFilterIsAppliedLaterByItsNameByAnyUser)
         d.pbAplicarClick(d.pbAplicar);
     });
     EXPECT_EQ(CodigosRejilla(form), QStringList({"2", "4"}));
-    EXPECT_EQ(Mostrados(), QStringList({"Introduzca la Descripción del Filtro: ",
-                                        "Introduzca la Descripción del Filtro: "}));
+    EXPECT_EQ(Mostrados(),
+              QStringList({"Introduzca la Descripción del Filtro: ", "Introduzca la Descripción del Filtro: "}));
 }
 
 TEST_F(MaestrosBusquedaFiltro, CtrlQOnAMappedCodeBringsItsMasterToTheFrontOnThatRecord)

@@ -11,10 +11,8 @@
 
 namespace {
 
-template <typename T, typename = void>
-struct Definido : std::false_type {};
-template <typename T>
-struct Definido<T, std::void_t<decltype(sizeof(T))>> : std::true_type {};
+template <typename T, typename = void> struct Definido : std::false_type { };
+template <typename T> struct Definido<T, std::void_t<decltype(sizeof(T))>> : std::true_type { };
 
 TEST(CabecerasLigeras, LaFuenteDeDatosNombraElDataSetSinDefinirlo)
 {

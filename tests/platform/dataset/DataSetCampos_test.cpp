@@ -35,10 +35,12 @@ TEST(DataSetCampos, CalculadosYDeBusquedaPorFila)
     ds->OnCalcFields = [&](TDataSet& d) {
         ++calculos;
         EXPECT_EQ(d.State(), TDataSetState::dsCalcFields);
-        d.FieldByName("Importe")->SetAsFloat(d.FieldByName("Precio")->AsFloat() * d.FieldByName("Unidades")->AsInteger());
+        d.FieldByName("Importe")->SetAsFloat(d.FieldByName("Precio")->AsFloat()
+                                             * d.FieldByName("Unidades")->AsInteger());
     };
     ds->Open();
-    EXPECT_EQ(ds->FieldNames(), (QStringList{"Codigo", "Familia", "Seccion", "Precio", "Unidades", "Importe", "TituloFamilia"}));
+    EXPECT_EQ(ds->FieldNames(),
+              (QStringList{"Codigo", "Familia", "Seccion", "Precio", "Unidades", "Importe", "TituloFamilia"}));
     EXPECT_EQ(importe->AsString(), "5");
     EXPECT_EQ(titulo->AsString(), "Anclajes químicos");
     ds->Next();
@@ -71,7 +73,7 @@ TEST(DataSetCampos, FiltroRecorreSoloLasFilasAceptadas)
         aceptar = d.FieldByName("Unidades")->AsInteger() > 0;
     };
     ds->Open();
-    EXPECT_EQ(ds->RecordCount(), 3);   // OnFilterRecord acts only while Filtered
+    EXPECT_EQ(ds->RecordCount(), 3); // OnFilterRecord acts only while Filtered
     ds->Last();
     ds->SetFilter("Unidades > 0");
     ds->SetFiltered(true);
@@ -103,7 +105,7 @@ TEST(DataSetCampos, LocateYLookupConOpciones)
         QString Campos;
         QVariant Valores;
         TLocateOptions Opciones;
-        QString Encontrado;   // empty: not found
+        QString Encontrado; // empty: not found
     };
     const QList<TCaso> casos = {
         {"Codigo", "B2", {}, "B2"},
@@ -120,7 +122,7 @@ TEST(DataSetCampos, LocateYLookupConOpciones)
         SCOPED_TRACE((caso.Campos + " " + caso.Valores.toString()).toStdString());
         ds->First();
         ds->Next();
-        ds->Next();   // from C3, so a find must move back
+        ds->Next(); // from C3, so a find must move back
         const QString antes = ds->FieldByName("Codigo")->AsString();
         const bool hallado = ds->Locate(caso.Campos, caso.Valores, caso.Opciones);
         EXPECT_EQ(hallado, !caso.Encontrado.isEmpty());

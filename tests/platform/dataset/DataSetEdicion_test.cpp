@@ -17,27 +17,65 @@ TEST(DataSetEdicion, LosEventosSiguenElOrdenDelConjuntoDeDatos)
     };
     const QList<TCaso> casos = {
         {"Edit", [](TMemDataSet& d) { d.Edit(); }, {"BeforeEdit", "AfterEdit"}, TDataSetState::dsEdit},
-        {"Insert", [](TMemDataSet& d) { d.Insert(); },
-         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}, TDataSetState::dsInsert},
-        {"Append", [](TMemDataSet& d) { d.Append(); },
-         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}, TDataSetState::dsInsert},
-        {"Edit+Post", [](TMemDataSet& d) { d.Edit(); d.FieldByName("Nombre")->SetAsString("X"); d.Post(); },
-         {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}, TDataSetState::dsBrowse},
-        {"Edit+Cancel", [](TMemDataSet& d) { d.Edit(); d.Cancel(); },
-         {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}, TDataSetState::dsBrowse},
-        {"Delete", [](TMemDataSet& d) { d.Delete(); },
-         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}, TDataSetState::dsBrowse},
-        {"Insert+Delete", [](TMemDataSet& d) { d.Insert(); d.Delete(); },
+        {"Insert",
+         [](TMemDataSet& d) { d.Insert(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"},
+         TDataSetState::dsInsert},
+        {"Append",
+         [](TMemDataSet& d) { d.Append(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"},
+         TDataSetState::dsInsert},
+        {"Edit+Post",
+         [](TMemDataSet& d) {
+             d.Edit();
+             d.FieldByName("Nombre")->SetAsString("X");
+             d.Post();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"},
+         TDataSetState::dsBrowse},
+        {"Edit+Cancel",
+         [](TMemDataSet& d) {
+             d.Edit();
+             d.Cancel();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"},
+         TDataSetState::dsBrowse},
+        {"Delete",
+         [](TMemDataSet& d) { d.Delete(); },
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"},
+         TDataSetState::dsBrowse},
+        {"Insert+Delete",
+         [](TMemDataSet& d) {
+             d.Insert();
+             d.Delete();
+         },
          {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "AfterCancel"},
          TDataSetState::dsBrowse},
         // Moving while editing posts a modified row first.
-        {"Edit+Next", [](TMemDataSet& d) { d.Edit(); d.FieldByName("Nombre")->SetAsString("X"); d.Next(); },
-         {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}, TDataSetState::dsBrowse},
+        {"Edit+Next",
+         [](TMemDataSet& d) {
+             d.Edit();
+             d.FieldByName("Nombre")->SetAsString("X");
+             d.Next();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"},
+         TDataSetState::dsBrowse},
         // An untouched new row is dropped by a move.
-        {"Insert+Next", [](TMemDataSet& d) { d.Insert(); d.Next(); },
+        {"Insert+Next",
+         [](TMemDataSet& d) {
+             d.Insert();
+             d.Next();
+         },
          {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "AfterCancel",
-          "BeforeScroll", "AfterScroll"}, TDataSetState::dsBrowse},
-        {"Post en consulta", [](TMemDataSet& d) { d.Post(); d.Cancel(); }, {}, TDataSetState::dsBrowse},
+          "BeforeScroll", "AfterScroll"},
+         TDataSetState::dsBrowse},
+        {"Post en consulta",
+         [](TMemDataSet& d) {
+             d.Post();
+             d.Cancel();
+         },
+         {},
+         TDataSetState::dsBrowse},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nombre);
@@ -55,7 +93,7 @@ TEST(DataSetEdicion, InsertarYAnexarColocanLaFilaNueva)
 {
     auto ds = Articulos();
     ds->Open();
-    ds->Next();   // on B2
+    ds->Next(); // on B2
     ds->Insert();
     EXPECT_EQ(ds->RecordCount(), 3);
     ds->FieldByName("Codigo")->SetAsString("AB");
@@ -141,7 +179,11 @@ TEST(DataSetEdicion, ValoresAnterioresYCamposModificados)
     std::optional<TDatosPost> escrito;
     struct TEspia : TMemDataSet {
         std::optional<TDatosPost>* destino = nullptr;
-        void InternalPost(const TDatosPost& d) override { *destino = d; TMemDataSet::InternalPost(d); }
+        void InternalPost(const TDatosPost& d) override
+        {
+            *destino = d;
+            TMemDataSet::InternalPost(d);
+        }
     };
     TEspia espia;
     espia.destino = &escrito;
@@ -199,7 +241,9 @@ TEST(DataSetEdicion, ValidateRechazaYChangeSigue)
     // OnSetText and OnGetText stand between the controls and the value.
     TField* nombre = ds->FieldByName("Nombre");
     nombre->OnSetText = [](TField& f, const QString& t) { f.SetAsString(t.toUpper()); };
-    nombre->OnGetText = [](TField& f, QString& t, bool mostrar) { t = mostrar ? "<" + f.AsString() + ">" : f.AsString(); };
+    nombre->OnGetText = [](TField& f, QString& t, bool mostrar) {
+        t = mostrar ? "<" + f.AsString() + ">" : f.AsString();
+    };
     nombre->SetText("perno");
     EXPECT_EQ(nombre->Text(), "PERNO");
     EXPECT_EQ(nombre->DisplayText(), "<PERNO>");
@@ -212,7 +256,7 @@ TEST(DataSetEdicion, EditarVacioInsertaYBorrarDejaLaSiguiente)
     ds->Next();
     ds->Delete();
     EXPECT_EQ(ds->FieldByName("Codigo")->AsString(), "C3");
-    ds->Delete();   // the last row: the new last one becomes current
+    ds->Delete(); // the last row: the new last one becomes current
     EXPECT_EQ(ds->FieldByName("Codigo")->AsString(), "A1");
     ds->Delete();
     EXPECT_TRUE(ds->IsEmpty());

@@ -14,7 +14,7 @@ namespace {
 class TDataSetPaginado : public TDataSet {
 public:
     static constexpr int kBloque = 3;
-    QVector<int> Fuente;          // the "server": ordered keys
+    QVector<int> Fuente; // the "server": ordered keys
     int BloquesLeidos = 0;
     int MaximoEnMemoria = 0;
 
@@ -62,7 +62,7 @@ protected:
     }
     int InternalRecordCount() const override { return -1; }
     int InternalRecNo() const override { return 0; }
-    void InternalPost(const TDatosPost&) override {}
+    void InternalPost(const TDatosPost&) override { }
     bool InternalDelete() override
     {
         Fuente.removeAt(posicion_);
@@ -138,7 +138,7 @@ TEST(DataSetPaginado, MarcasLocateYFilasAlrededor)
 {
     TDataSetPaginado ds;
     ds.Open();
-    ds.MoveBy(7);   // key 80, in the third block
+    ds.MoveBy(7); // key 80, in the third block
     const TBookmark marca = ds.GetBookmark();
     EXPECT_EQ(marca.Clave, (QVariantList{80}));
     ds.Last();

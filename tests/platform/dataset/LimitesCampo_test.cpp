@@ -36,10 +36,11 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
     struct TCaso {
         const char* Nombre;
         std::function<void(TDataSet&)> Escribir;
-        QString Mensaje;   // empty: accepted
+        QString Mensaje; // empty: accepted
     };
     const QString kCodigo = QStringLiteral("¡El valor del campo CodigoEquipo supera los 30 caracteres!");
-    const QString kPequeno = QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre -32768 y 32767!");
+    const QString kPequeno =
+        QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre -32768 y 32767!");
     const QString kEntero =
         QStringLiteral("¡El valor del campo CodigoProveedor debe estar entre -2147483648 y 2147483647!");
     const QString kNegativo = QStringLiteral("¡El valor del campo Periodicidad no puede ser negativo!");
@@ -50,7 +51,9 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
         {"SetValue largo", [&](TDataSet& d) { d.FieldByName("CodigoEquipo")->SetValue(largo); }, kCodigo},
         // Characters, not the halves of a surrogate pair.
         {"SetAsString 30 caracteres fuera del plano básico",
-         [&](TDataSet& d) { d.FieldByName("CodigoEquipo")->SetAsString(QString(30, u'x').replace(u'x', QStringLiteral("😀"))); },
+         [&](TDataSet& d) {
+             d.FieldByName("CodigoEquipo")->SetAsString(QString(30, u'x').replace(u'x', QStringLiteral("😀")));
+         },
          {}},
         {"SetAsInteger en texto", [&](TDataSet& d) { d.FieldByName("CodigoEquipo")->SetAsInteger(7); }, {}},
         {"Memo sin tamaño", [&](TDataSet& d) { d.FieldByName("Notas")->SetAsString(QString(5000, u'n')); }, {}},
@@ -96,9 +99,9 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
         // left the row as it was.
         EXPECT_EQ(ds->State(), TDataSetState::dsInsert);
         if (!caso.Mensaje.isEmpty()) {
-            const TFila despues = {ds->FieldByName("CodigoEquipo")->Value(),
-                                   ds->FieldByName("IntervaloCalibracion")->Value(),
-                                   ds->FieldByName("CodigoProveedor")->Value(), ds->FieldByName("Periodicidad")->Value()};
+            const TFila despues = {
+                ds->FieldByName("CodigoEquipo")->Value(), ds->FieldByName("IntervaloCalibracion")->Value(),
+                ds->FieldByName("CodigoProveedor")->Value(), ds->FieldByName("Periodicidad")->Value()};
             EXPECT_EQ(despues, antes);
             ds->Post();
             EXPECT_EQ(ds->FieldByName("CodigoEquipo")->AsString(), "PRENSA1");
@@ -118,9 +121,12 @@ TEST(LimitesCampo, ElCampoSeNombraPorSuEtiqueta)
         const char* Texto;
         QString Mensaje;
     } casos[] = {
-        {"Periodicidad", "-2", QStringLiteral("¡El valor del campo Periodicidad de la operación no puede ser negativo!")},
-        {"IntervaloCalibracion", "0", QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre 1 y 120!")},
-        {"IntervaloCalibracion", "121", QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre 1 y 120!")},
+        {"Periodicidad", "-2",
+         QStringLiteral("¡El valor del campo Periodicidad de la operación no puede ser negativo!")},
+        {"IntervaloCalibracion", "0",
+         QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre 1 y 120!")},
+        {"IntervaloCalibracion", "121",
+         QStringLiteral("¡El valor del campo IntervaloCalibracion debe estar entre 1 y 120!")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Texto);
@@ -139,7 +145,7 @@ TEST(LimitesCampo, UnAnoDeCuatroCifrasEsEseAno)
 {
     const struct {
         const char* Texto;
-        QDate Fecha;   // invalid: refused
+        QDate Fecha; // invalid: refused
     } casos[] = {
         {"01/01/0000", QDate()},
         {"0000-01-01", QDate()},

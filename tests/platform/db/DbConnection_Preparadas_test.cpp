@@ -57,8 +57,7 @@ QList<QVariantList> PreparadasLeer(TDbConnection& c, const QString& sql, const Q
             if (columnas)
                 *columnas = cols;
         },
-        [&](const QVariant* v) { filas << QVariantList(v, v + n); },
-        &err);
+        [&](const QVariant* v) { filas << QVariantList(v, v + n); }, &err);
     EXPECT_TRUE(ok) << err.Text.toStdString() << " -- " << sql.toStdString();
     return filas;
 }
@@ -73,8 +72,9 @@ TEST(DbConnectionPreparadas, StatementsStayPreparedForTheConnection)
     FW_REQUIRE_ENGINE_OR_SKIP();
     fwtest::TestServer server;
     auto c = server.OpenDatabase(server.Unique("EMP"));
-    PreparadasExec(*c, QStringLiteral("CREATE TABLE MOVI (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
-                           .arg(c->Dialect().ColumnType(TColumnKind::Integer), c->Dialect().ColumnType(TColumnKind::Text, 10)));
+    PreparadasExec(
+        *c, QStringLiteral("CREATE TABLE MOVI (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
+                .arg(c->Dialect().ColumnType(TColumnKind::Integer), c->Dialect().ColumnType(TColumnKind::Text, 10)));
     for (int i = 1; i <= 5; ++i)
         PreparadasExec(*c, "INSERT INTO MOVI (ID, TXT) VALUES (?, ?)", {i, QStringLiteral("T%1").arg(i)});
     const QString sql = QStringLiteral("SELECT ID, TXT FROM MOVI WHERE ID > ? ORDER BY ID LIMIT 2");
@@ -89,9 +89,12 @@ TEST(DbConnectionPreparadas, StatementsStayPreparedForTheConnection)
     ASSERT_TRUE(c->BeginTransaction());
     PreparadasExec(*c, "INSERT INTO MOVI (ID, TXT) VALUES (6, 'T6')");
     TDbError err;
-    EXPECT_FALSE(c->ReadRows("SELECT NADA FROM MOVI WHERE ID > ?", {0}, 1, [](const QVariant*) {}, &err));
+    EXPECT_FALSE(c->ReadRows(
+        "SELECT NADA FROM MOVI WHERE ID > ?", {0}, 1, [](const QVariant*) {}, &err));
     int leidas = 0;
-    ASSERT_TRUE(c->ReadRows(sql, {4}, 2, [&](const QVariant*) { ++leidas; }, &err)) << err.Text.toStdString();
+    ASSERT_TRUE(c->ReadRows(
+        sql, {4}, 2, [&](const QVariant*) { ++leidas; }, &err))
+        << err.Text.toStdString();
     EXPECT_EQ(leidas, 2);
     ASSERT_TRUE(c->Commit()) << c->LastError().Text.toStdString();
     EXPECT_EQ(PreparadasDelTexto(*c, sql), 1);
@@ -108,17 +111,23 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
     auto c = server.OpenDatabase(server.Unique("EMP"));
     const TDialect& d = c->Dialect();
     QStringList definicion;
-    for (const auto& [nombre, tipo, tamano, escala] :
-         {std::tuple{"Codigo", TColumnKind::Text, 10, 0}, {"Notas", TColumnKind::Memo, 0, 0},
-          {"Numero", TColumnKind::Integer, 0, 0}, {"Corto", TColumnKind::SmallInt, 0, 0},
-          {"Grande", TColumnKind::BigInt, 0, 0}, {"Importe", TColumnKind::Decimal, 12, 2},
-          {"Real", TColumnKind::Float, 0, 0}, {"Fecha", TColumnKind::DateTime, 0, 0},
-          {"Hora", TColumnKind::Time, 0, 0}, {"Activo", TColumnKind::Boolean, 0, 0}, {"Datos", TColumnKind::Blob, 0, 0}})
+    for (const auto& [nombre, tipo, tamano, escala] : {std::tuple{"Codigo", TColumnKind::Text, 10, 0},
+                                                       {"Notas", TColumnKind::Memo, 0, 0},
+                                                       {"Numero", TColumnKind::Integer, 0, 0},
+                                                       {"Corto", TColumnKind::SmallInt, 0, 0},
+                                                       {"Grande", TColumnKind::BigInt, 0, 0},
+                                                       {"Importe", TColumnKind::Decimal, 12, 2},
+                                                       {"Real", TColumnKind::Float, 0, 0},
+                                                       {"Fecha", TColumnKind::DateTime, 0, 0},
+                                                       {"Hora", TColumnKind::Time, 0, 0},
+                                                       {"Activo", TColumnKind::Boolean, 0, 0},
+                                                       {"Datos", TColumnKind::Blob, 0, 0}})
         definicion << QStringLiteral("%1 %2").arg(QLatin1String(nombre), d.ColumnType(tipo, tamano, escala));
     PreparadasExec(*c, QStringLiteral("CREATE TABLE TIPOS (%1)").arg(definicion.join(", ")));
     PreparadasExec(*c, "INSERT INTO TIPOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {QStringLiteral("ñandú ''x"), QStringLiteral("línea\nsegunda"), -7, 3, 5000000000LL, 12.5, 0.1,
-                    QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0)), QTime(10, 11, 12), true, QByteArray("\x00\x01", 2)});
+                    QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0)), QTime(10, 11, 12), true,
+                    QByteArray("\x00\x01", 2)});
     PreparadasExec(*c, "INSERT INTO TIPOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {QStringLiteral(""), QVariant(), 0, QVariant(), 9LL, 0.0, -1.5,
                     QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0)), QVariant(), false, QVariant()});
@@ -210,10 +219,10 @@ TEST(DbConnectionPreparadas, ZoneReadOnceIsTheSystemZone)
 TEST(DbConnectionPreparadas, StoredDateTextsReadAsQtReadsThem)
 {
     const auto dialecto = TDialect::Create(TDbEngine::SQLite);
-    for (const char* texto : {"2026-06-15 10:11:12", "2026-06-15T10:11:12", "1900-01-01 00:00:00",
-                              "2026-02-30 10:00:00", "2026-06-15 24:00:00", "2026-06-15 10:61:00",
-                              "2026-13-01 00:00:00", "2026-03-29 02:30:00", "2026-06-15 10:11:12.345",
-                              "2026-06-15", "20a6-06-15 10:11:12", "  2026-06-15 10:11:12 "}) {
+    for (const char* texto :
+         {"2026-06-15 10:11:12", "2026-06-15T10:11:12", "1900-01-01 00:00:00", "2026-02-30 10:00:00",
+          "2026-06-15 24:00:00", "2026-06-15 10:61:00", "2026-13-01 00:00:00", "2026-03-29 02:30:00",
+          "2026-06-15 10:11:12.345", "2026-06-15", "20a6-06-15 10:11:12", "  2026-06-15 10:11:12 "}) {
         QString iso = QString::fromLatin1(texto).trimmed();
         if (iso.size() > 10 && iso.at(10) == u' ')
             iso[10] = u'T';
@@ -248,14 +257,17 @@ TEST(DbConnectionPreparadas, ServerCatalogKeptUntilTheShapeFails)
     };
     ASSERT_EQ(nombres(), QStringList({"ID", "VIEJA"}));
     int columnas = 0;
-    ASSERT_TRUE(c->ReadResult("SELECT * FROM ITEM WHERE ID = ?", {1},
-                              [&](const QList<TColumnInfo>& cols) { columnas = int(cols.size()); }, [](const QVariant*) {}));
+    ASSERT_TRUE(c->ReadResult(
+        "SELECT * FROM ITEM WHERE ID = ?", {1}, [&](const QList<TColumnInfo>& cols) { columnas = int(cols.size()); },
+        [](const QVariant*) {}));
     EXPECT_EQ(columnas, 2);
 
     // Another program (a session of its own, not this program's path).
     const QByteArray conexion = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                                    .arg(server.Config().Host).arg(server.Config().Port)
-                                    .arg(server.Config().ServerDatabase, server.Config().UserName).toUtf8();
+                                    .arg(server.Config().Host)
+                                    .arg(server.Config().Port)
+                                    .arg(server.Config().ServerDatabase, server.Config().UserName)
+                                    .toUtf8();
     PGconn* otro = PQconnectdb(conexion.constData());
     ASSERT_EQ(PQstatus(otro), CONNECTION_OK) << PQerrorMessage(otro);
     const QByteArray cambio = "ALTER TABLE " + base.toLower().toUtf8() + ".item RENAME COLUMN vieja TO nueva";
@@ -267,12 +279,14 @@ TEST(DbConnectionPreparadas, ServerCatalogKeptUntilTheShapeFails)
     EXPECT_EQ(nombres(), QStringList({"ID", "VIEJA"})) << "kept: not read again at every open";
     // The kept statement runs again with the table's new shape.
     QList<TColumnInfo> nuevas;
-    ASSERT_TRUE(c->ReadResult("SELECT * FROM ITEM WHERE ID = ?", {1},
-                              [&](const QList<TColumnInfo>& cols) { nuevas = cols; }, [](const QVariant*) {}));
+    ASSERT_TRUE(c->ReadResult(
+        "SELECT * FROM ITEM WHERE ID = ?", {1}, [&](const QList<TColumnInfo>& cols) { nuevas = cols; },
+        [](const QVariant*) {}));
     ASSERT_EQ(nuevas.size(), 2);
     EXPECT_EQ(nuevas[1].Name.toUpper(), "NUEVA");
     // A statement written for the old shape fails, and the catalog follows.
     TDbError err;
-    EXPECT_FALSE(c->ReadRows("SELECT VIEJA FROM ITEM", {}, 1, [](const QVariant*) {}, &err));
+    EXPECT_FALSE(c->ReadRows(
+        "SELECT VIEJA FROM ITEM", {}, 1, [](const QVariant*) {}, &err));
     EXPECT_EQ(nombres(), QStringList({"ID", "NUEVA"}));
 }

@@ -22,8 +22,7 @@ namespace {
 // the given code and message.
 class TServidorRechazo {
 public:
-    TServidorRechazo(QByteArray codigo, QByteArray mensaje)
-        : codigo_(std::move(codigo)), mensaje_(std::move(mensaje))
+    TServidorRechazo(QByteArray codigo, QByteArray mensaje) : codigo_(std::move(codigo)), mensaje_(std::move(mensaje))
     {
         escucha_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in dir{};
@@ -58,7 +57,7 @@ private:
     static quint32 Entero(const char* b)
     {
         return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8)
-            | quint32(quint8(b[3]));
+               | quint32(quint8(b[3]));
     }
     static QByteArray Mensaje(char tipo, const QByteArray& cuerpo)
     {

@@ -34,7 +34,8 @@ protected:
     QList<int> Mover(const QString& sql, int desde, TDbError* error = nullptr)
     {
         QList<int> ids;
-        c->ReadRows(sql, {desde}, 1, [&](const QVariant* v) { ids << v[0].toInt(); }, error);
+        c->ReadRows(
+            sql, {desde}, 1, [&](const QVariant* v) { ids << v[0].toInt(); }, error);
         return ids;
     }
     fwtest::TestServer server;
@@ -46,7 +47,7 @@ TEST_F(DbConnectionViajes, AKeptMoveIsOneRoundTripInsideATransactionAsOutside)
     if (!fwtest::UsingPostgres())
         GTEST_SKIP() << "an embedded engine has no round trips";
     const QString sql = QStringLiteral("SELECT ID FROM MOVI WHERE ID > ? ORDER BY ID LIMIT 2");
-    EXPECT_EQ(Mover(sql, 0), QList<int>({1, 2}));  // prepared here, once
+    EXPECT_EQ(Mover(sql, 0), QList<int>({1, 2})); // prepared here, once
     qint64 antes = c->RoundTrips();
     EXPECT_EQ(Mover(sql, 1), QList<int>({2, 3}));
     EXPECT_EQ(c->RoundTrips() - antes, 1);
@@ -60,7 +61,7 @@ TEST_F(DbConnectionViajes, AKeptMoveIsOneRoundTripInsideATransactionAsOutside)
             EXPECT_EQ(Mover(sql, desde), QList<int>({desde + 1, desde + 2}));
         EXPECT_EQ(c->RoundTrips() - antes, 5);
         if (nivel == 1)
-            ASSERT_TRUE(c->BeginTransaction());  // a nested level is a savepoint as well
+            ASSERT_TRUE(c->BeginTransaction()); // a nested level is a savepoint as well
     }
     ASSERT_TRUE(c->Commit());
     ASSERT_TRUE(c->Commit());

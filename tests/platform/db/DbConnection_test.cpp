@@ -250,7 +250,8 @@ TEST(DbConnection, TextKeysCompareWithoutCaseAndOrderByCodePoint)
     FW_REQUIRE_ENGINE_OR_SKIP();
     fwtest::TestServer server;
     auto c = server.OpenDatabase(server.Unique("EMP"));
-    DbTestExec(*c, QStringLiteral("CREATE TABLE K (CODE %1 PRIMARY KEY)").arg(c->Dialect().ColumnType(TColumnKind::Text, 10)));
+    DbTestExec(
+        *c, QStringLiteral("CREATE TABLE K (CODE %1 PRIMARY KEY)").arg(c->Dialect().ColumnType(TColumnKind::Text, 10)));
     for (const char* code : {"zzzz", "B", "a", "1", "_x", "Ñu", "bb"})
         DbTestExec(*c, "INSERT INTO K (CODE) VALUES (?)", {QString::fromUtf8(code)});
 
@@ -259,7 +260,8 @@ TEST(DbConnection, TextKeysCompareWithoutCaseAndOrderByCodePoint)
     EXPECT_EQ(DbTestColumn(*c, "SELECT CODE FROM K WHERE CODE = ?", {"A"}), QStringList{"a"});
     EXPECT_EQ(DbTestColumn(*c, "SELECT CODE FROM K WHERE CODE BETWEEN ? AND ? ORDER BY CODE", {"A", "zzzz"}),
               (QStringList{"a", "B", "bb", "zzzz"}));
-    EXPECT_EQ(DbTestColumn(*c, "SELECT CODE FROM K WHERE CODE > ? ORDER BY CODE", {"b"}), (QStringList{"bb", "zzzz", "Ñu"}));
+    EXPECT_EQ(DbTestColumn(*c, "SELECT CODE FROM K WHERE CODE > ? ORDER BY CODE", {"b"}),
+              (QStringList{"bb", "zzzz", "Ñu"}));
     EXPECT_EQ(c->Exec("INSERT INTO K (CODE) VALUES (?)", {"ZZZZ"}).Error.Class, TDbErrorClass::KeyViolation);
 }
 
@@ -302,7 +304,8 @@ TEST(DbConnection, ReadRowsGivesWhatSelectGives)
                             d.ColumnType(TColumnKind::Decimal, 12, 2), d.ColumnType(TColumnKind::Blob)));
     DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP, DAT) VALUES (?, ?, ?, ?)",
                {1, QStringLiteral("ñandú ''x''"), 12.5, QByteArray("\x01\x02", 2)});
-    DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP, DAT) VALUES (?, ?, ?, ?)", {2, QVariant(), QVariant(), QVariant()});
+    DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP, DAT) VALUES (?, ?, ?, ?)",
+               {2, QVariant(), QVariant(), QVariant()});
     DbTestExec(*c, "INSERT INTO VALORES (ID, TXT, IMP) VALUES (?, ?, ?)", {3, QStringLiteral(""), 7});
     const QString sql = QStringLiteral("SELECT ID, TXT, IMP, DAT FROM VALORES WHERE ID >= ? ORDER BY ID");
     for (const qlonglong desde : {1LL, 2LL, 1LL}) {
@@ -313,8 +316,12 @@ TEST(DbConnection, ReadRowsGivesWhatSelectGives)
             esperadas << QVariantList{q->value(0), q->value(1), q->value(2), q->value(3)};
         QList<QVariantList> leidas;
         TDbError err;
-        ASSERT_TRUE(c->ReadRows(sql, {desde}, 4, [&](const QVariant* v) { leidas << QVariantList{v[0], v[1], v[2], v[3]}; },
-                                &err))
+        ASSERT_TRUE(c->ReadRows(
+            sql, {desde}, 4,
+            [&](const QVariant* v) {
+                leidas << QVariantList{v[0], v[1], v[2], v[3]};
+            },
+            &err))
             << err.Text.toStdString();
         ASSERT_EQ(leidas.size(), esperadas.size()) << desde;
         ASSERT_EQ(leidas.size(), desde == 1 ? 3 : 2);
@@ -332,7 +339,8 @@ TEST(DbConnection, ReadRowsGivesWhatSelectGives)
     DbTestExec(*otra, "INSERT INTO VALORES (ID) VALUES (4)");
 
     TDbError err;
-    EXPECT_FALSE(c->ReadRows("SELECT * FROM NO_SUCH_TABLE", {}, 1, [](const QVariant*) {}, &err));
+    EXPECT_FALSE(c->ReadRows(
+        "SELECT * FROM NO_SUCH_TABLE", {}, 1, [](const QVariant*) {}, &err));
     EXPECT_EQ(err.Class, TDbErrorClass::MissingTable) << err.Text.toStdString();
     EXPECT_EQ(c->LastError().Class, TDbErrorClass::MissingTable);
 }
@@ -361,18 +369,22 @@ TEST(DbConnection, TableCatalogFollowsSchemaChanges)
     EXPECT_TRUE(k.Indexes.first().Primary);
     EXPECT_EQ(nombres(c->TableCatalog(base, "item")), nombres(k)) << "asked again";
 
-    DbTestExec(*otra, QStringLiteral("ALTER TABLE ITEM ADD COLUMN EXTRA %1").arg(otra->Dialect().ColumnType(TColumnKind::Integer)));
+    DbTestExec(
+        *otra,
+        QStringLiteral("ALTER TABLE ITEM ADD COLUMN EXTRA %1").arg(otra->Dialect().ColumnType(TColumnKind::Integer)));
     EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"ID", "CODE", "NAME", "EXTRA"}));
 
     DbTestExec(*otra, "DROP TABLE ITEM");
-    DbTestExec(*otra, QStringLiteral("CREATE TABLE ITEM (CLAVE %1 NOT NULL PRIMARY KEY)").arg(otra->Dialect().ColumnType(TColumnKind::Text, 5)));
+    DbTestExec(*otra, QStringLiteral("CREATE TABLE ITEM (CLAVE %1 NOT NULL PRIMARY KEY)")
+                          .arg(otra->Dialect().ColumnType(TColumnKind::Text, 5)));
     k = c->TableCatalog(base, "ITEM");
     EXPECT_EQ(nombres(k), QStringList({"CLAVE"}));
     ASSERT_FALSE(k.Indexes.isEmpty());
     EXPECT_EQ(k.Indexes.first().Fields.join(",").toUpper(), "CLAVE");
 
     ASSERT_TRUE(c->BeginTransaction());
-    DbTestExec(*c, QStringLiteral("ALTER TABLE ITEM ADD COLUMN OTRA %1").arg(c->Dialect().ColumnType(TColumnKind::Integer)));
+    DbTestExec(
+        *c, QStringLiteral("ALTER TABLE ITEM ADD COLUMN OTRA %1").arg(c->Dialect().ColumnType(TColumnKind::Integer)));
     EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"CLAVE", "OTRA"}));
     ASSERT_TRUE(c->Rollback());
     EXPECT_EQ(nombres(c->TableCatalog(base, "ITEM")), QStringList({"CLAVE"}));

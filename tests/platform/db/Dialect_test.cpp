@@ -66,7 +66,8 @@ TEST(Dialect, CatalogListsColumnsIndexesAndKeyInOrder)
                                  d.ColumnType(TColumnKind::Boolean)));
     DialectTestExec(*c, "CREATE UNIQUE INDEX ORDERLINE_ITEM ON ORDERLINE (ITEM, LINE, ORDERNO)");
     DialectTestExec(*c, "CREATE INDEX ORDERLINE_AT ON ORDERLINE (WHEN_AT)");
-    DialectTestExec(*c, QStringLiteral("CREATE TABLE ALPHA (ID %1 PRIMARY KEY)").arg(d.ColumnType(TColumnKind::Integer)));
+    DialectTestExec(*c,
+                    QStringLiteral("CREATE TABLE ALPHA (ID %1 PRIMARY KEY)").arg(d.ColumnType(TColumnKind::Integer)));
 
     EXPECT_EQ(d.Tables(*c, emp).join(',').toUpper(), "ALPHA,ORDERLINE");
     EXPECT_TRUE(d.TableExists(*c, emp.toLower(), "orderline"));
@@ -83,9 +84,12 @@ TEST(Dialect, CatalogListsColumnsIndexesAndKeyInOrder)
         bool notNull;
     };
     const Expected expected[] = {
-        {"ORDERNO", TColumnKind::Text, textSize, 0, true},   {"LINE", TColumnKind::Integer, 0, 0, true},
-        {"ITEM", TColumnKind::Text, textSize ? 20 : 0, 0, false}, {"QTY", TColumnKind::Decimal, 12, 3, false},
-        {"PRICE", TColumnKind::Float, 0, 0, false},          {"WHEN_AT", TColumnKind::DateTime, 0, 0, false},
+        {"ORDERNO", TColumnKind::Text, textSize, 0, true},
+        {"LINE", TColumnKind::Integer, 0, 0, true},
+        {"ITEM", TColumnKind::Text, textSize ? 20 : 0, 0, false},
+        {"QTY", TColumnKind::Decimal, 12, 3, false},
+        {"PRICE", TColumnKind::Float, 0, 0, false},
+        {"WHEN_AT", TColumnKind::DateTime, 0, 0, false},
         {"DONE", TColumnKind::Boolean, 0, 0, false},
     };
     ASSERT_EQ(cols.size(), int(std::size(expected)));
@@ -121,7 +125,8 @@ TEST(Dialect, ColumnChecksHoldTheSizesAndRangesTheTypesDoNot)
     auto c = server.OpenDatabase(emp);
     const TDialect& d = c->Dialect();
     const auto columna = [&d](const char* nombre, TColumnKind kind, int size = 0) {
-        return QLatin1String(nombre) + u' ' + d.ColumnType(kind, size) + d.ColumnCheck(QLatin1String(nombre), kind, size);
+        return QLatin1String(nombre) + u' ' + d.ColumnType(kind, size)
+               + d.ColumnCheck(QLatin1String(nombre), kind, size);
     };
     DialectTestExec(*c, QStringLiteral("CREATE TABLE EQUIPO (%1 NOT NULL, %2, %3, %4, %5, PRIMARY KEY (CODIGO))")
                             .arg(columna("CODIGO", TColumnKind::Text, 30), columna("INTERVALO", TColumnKind::SmallInt),
@@ -213,9 +218,9 @@ TEST(Dialect, TypeNamesMapToKinds)
     // Every kind's DDL type reads back as that kind (Memo is text on the server).
     for (auto engine : {TDbEngine::SQLite, TDbEngine::PostgreSQL}) {
         const auto d = TDialect::Create(engine);
-        for (auto kind : {TColumnKind::Text, TColumnKind::Integer, TColumnKind::SmallInt, TColumnKind::BigInt,
-                          TColumnKind::Decimal, TColumnKind::Float, TColumnKind::DateTime, TColumnKind::Time,
-                          TColumnKind::Boolean, TColumnKind::Blob}) {
+        for (auto kind :
+             {TColumnKind::Text, TColumnKind::Integer, TColumnKind::SmallInt, TColumnKind::BigInt, TColumnKind::Decimal,
+              TColumnKind::Float, TColumnKind::DateTime, TColumnKind::Time, TColumnKind::Boolean, TColumnKind::Blob}) {
             QString type = d->ColumnType(kind, 10, 2);
             type = type.left(type.indexOf(" COLLATE") < 0 ? type.size() : type.indexOf(" COLLATE"));
             EXPECT_EQ(ColumnKindOfType(type), kind) << type.toStdString();

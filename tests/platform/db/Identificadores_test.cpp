@@ -47,8 +47,7 @@ TEST(Identificadores, PlainAndQualifiedNamesAgainstTheirNumberOfParts)
         {largo63 + "." + largo63, 2, true},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(EsIdentificadorSQL(c.nombre, c.partes), c.valido)
-            << c.nombre.toStdString() << " / " << c.partes;
+        EXPECT_EQ(EsIdentificadorSQL(c.nombre, c.partes), c.valido) << c.nombre.toStdString() << " / " << c.partes;
 }
 
 TEST(Identificadores, LogicalDatabaseNamesAreTheSameRuleWithoutSurroundingBlanks)

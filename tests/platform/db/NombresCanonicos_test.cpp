@@ -31,16 +31,15 @@ TEST(NombresCanonicos, RegistryKeepsTheFirstSpellingAndIgnoresLowerCase)
         {"canonnumeropedido", "CanonNumeroPedido"}, // the first spelling stays
         {"CANONNUMEROPEDIDO", "CanonNumeroPedido"},
         {"CanonNumeroPedido", "CanonNumeroPedido"},
-        {"canonhorainicio", "CanonHoraInicio"},     // registered without its blanks
+        {"canonhorainicio", "CanonHoraInicio"}, // registered without its blanks
         {" canonhorainicio", "CanonHoraInicio"},
         {"CanonSoloMinusculas", "CanonSoloMinusculas"}, // a lower-case spelling registers nothing
-        {"canonnoregistrado", "canonnoregistrado"},     // unknown: unchanged
+        {"canonnoregistrado", "canonnoregistrado"}, // unknown: unchanged
         {"", ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(NombreCanonico(QString::fromUtf8(c.pedido)), QString::fromUtf8(c.esperado)) << c.pedido;
-    EXPECT_EQ(NombresCanonicos({"canonnumeropedido", "otro"}),
-              QStringList({"CanonNumeroPedido", "otro"}));
+    EXPECT_EQ(NombresCanonicos({"canonnumeropedido", "otro"}), QStringList({"CanonNumeroPedido", "otro"}));
 }
 
 TEST(NombresCanonicos, CatalogAndResultColumnsComeBackInCanonicalCase)

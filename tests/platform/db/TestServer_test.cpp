@@ -34,8 +34,8 @@ TEST(ServidorPruebas, CadaServidorTieneSuBaseIgualYAparte)
             anterior = server.Config().ServerDatabase;
         }
         // Nothing of the servers before: the table is new each time.
-        const TDbResult r = c->Exec(QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)")
-                                        .arg(c->Dialect().ColumnType(TColumnKind::Text, 20)));
+        const TDbResult r = c->Exec(
+            QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)));
         ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString();
         ASSERT_TRUE(c->Exec(QStringLiteral("INSERT INTO GENERAL.NOTA (Texto) VALUES ('b'), ('B'), ('a'), ('c')")).Ok());
         EXPECT_EQ(ServidorPruebaColumna(*c, QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA WHERE Texto = 'b'")),

@@ -12,24 +12,23 @@ using fw::TCodificacionINI;
 
 namespace {
 
-const QString kRavavu = QStringLiteral(
-    "; Configuración de FORNWIX\r\n"
-    "\r\n"
-    "[Microsoft SQL Server]\r\n"
-    "AliasBaseDatosGeneral=GENERAL\r\n"
-    "  AliasBaseDatosModelo = EMPRESA \r\n"
-    "\r\n"
-    "[Configuración]\r\n"
-    "FormatoFechaSQL=dd/mm/yyyy\r\n"
-    "; NivelCapturaIncidencias=Ninguno\r\n"
-    "NivelCapturaIncidencias=Maximo\r\n"
-    "ClaveVacia=\r\n"
-    "Ruta=C:\\datos=viejos\r\n"
-    "\r\n"
-    "; los ajustes de cada usuario\r\n"
-    "[Configuración juan]\r\n"
-    "AspectoAplicacion=Oscuro\r\n"
-    "Tamaño Ventana=800,600\r\n");
+const QString kRavavu = QStringLiteral("; Configuración de FORNWIX\r\n"
+                                       "\r\n"
+                                       "[Microsoft SQL Server]\r\n"
+                                       "AliasBaseDatosGeneral=GENERAL\r\n"
+                                       "  AliasBaseDatosModelo = EMPRESA \r\n"
+                                       "\r\n"
+                                       "[Configuración]\r\n"
+                                       "FormatoFechaSQL=dd/mm/yyyy\r\n"
+                                       "; NivelCapturaIncidencias=Ninguno\r\n"
+                                       "NivelCapturaIncidencias=Maximo\r\n"
+                                       "ClaveVacia=\r\n"
+                                       "Ruta=C:\\datos=viejos\r\n"
+                                       "\r\n"
+                                       "; los ajustes de cada usuario\r\n"
+                                       "[Configuración juan]\r\n"
+                                       "AspectoAplicacion=Oscuro\r\n"
+                                       "Tamaño Ventana=800,600\r\n");
 
 // The text with one line replaced.
 QString ConLinea(const QString& Texto, const QString& Antes, const QString& Despues)
@@ -43,15 +42,19 @@ QString ConLinea(const QString& Texto, const QString& Antes, const QString& Desp
 TEST(ArchivoINI, LeeSinDistinguirMayusculas)
 {
     const TArchivoINI ini = TArchivoINI::DesdeTexto(kRavavu);
-    const struct { const char* Seccion; const char* Clave; const char* Esperado; } casos[] = {
+    const struct {
+        const char* Seccion;
+        const char* Clave;
+        const char* Esperado;
+    } casos[] = {
         {"configuración", "formatofechasql", "dd/mm/yyyy"},
-        {"CONFIGURACIÓN", "NIVELCAPTURAINCIDENCIAS", "Maximo"},     // the comment does not count
+        {"CONFIGURACIÓN", "NIVELCAPTURAINCIDENCIAS", "Maximo"}, // the comment does not count
         {" Microsoft SQL Server ", "aliasbasedatosmodelo", "EMPRESA"}, // blanks around names and value
         {"Configuración JUAN", "tamaño ventana", "800,600"},
-        {"Configuración", "Ruta", "C:\\datos=viejos"},              // the value runs from the first "="
-        {"Configuración", "AspectoAplicacion", "<def>"},            // only in the user's section
-        {"Configuración", "ClaveVacia", ""},                        // present with an empty value
-        {"Configuración", "Configuración de FORNWIX", "<def>"},     // lines before any section
+        {"Configuración", "Ruta", "C:\\datos=viejos"}, // the value runs from the first "="
+        {"Configuración", "AspectoAplicacion", "<def>"}, // only in the user's section
+        {"Configuración", "ClaveVacia", ""}, // present with an empty value
+        {"Configuración", "Configuración de FORNWIX", "<def>"}, // lines before any section
         {"No existe", "FormatoFechaSQL", "<def>"},
     };
     for (const auto& c : casos)
@@ -89,9 +92,9 @@ TEST(ArchivoINI, ReescribirUnaClaveSoloCambiaSuLinea)
 TEST(ArchivoINI, ClaveYSeccionNuevas)
 {
     TArchivoINI ini = TArchivoINI::DesdeTexto(kRavavu);
-    ini.SetValor("Configuración", "DirectorioTemporalWindows", "/tmp/fw");   // after the last key, before the blank
+    ini.SetValor("Configuración", "DirectorioTemporalWindows", "/tmp/fw"); // after the last key, before the blank
     ini.SetValor("Configuración ana", "AspectoAplicacion", "Claro");
-    ini.SetValor("Configuración ana", "Notas", "uno\r\ndos\ntres");            // one line: breaks become "·"
+    ini.SetValor("Configuración ana", "Notas", "uno\r\ndos\ntres"); // one line: breaks become "·"
     QString esperado = ConLinea(kRavavu, "Ruta=C:\\datos=viejos\r\n",
                                 "Ruta=C:\\datos=viejos\r\nDirectorioTemporalWindows=/tmp/fw\r\n");
     esperado += "[Configuración ana]\r\nAspectoAplicacion=Claro\r\nNotas=uno·dos·tres\r\n";
@@ -106,12 +109,16 @@ TEST(ArchivoINI, ClaveYSeccionNuevas)
 
 TEST(ArchivoINI, FinesDeLineaYTextoSinFinal)
 {
-    const struct { const char* Antes; const char* Seccion; const char* Despues; } casos[] = {
-        {"[A]\nx=1\n", "A", "[A]\nx=1\nclave=v\n"},            // LF kept for the new line
-        {"[A]\nx=1", "A", "[A]\nx=1\nclave=v"},                // no line end at the end stays so
+    const struct {
+        const char* Antes;
+        const char* Seccion;
+        const char* Despues;
+    } casos[] = {
+        {"[A]\nx=1\n", "A", "[A]\nx=1\nclave=v\n"}, // LF kept for the new line
+        {"[A]\nx=1", "A", "[A]\nx=1\nclave=v"}, // no line end at the end stays so
         {"[A]\r\nx=1", "B", "[A]\r\nx=1\r\n[B]\r\nclave=v"},
         {"", "B", "[B]\r\nclave=v\r\n"},
-        {"[A]\r\n[B]\r\n", "a", "[A]\r\nclave=v\r\n[B]\r\n"},  // an empty section
+        {"[A]\r\n[B]\r\n", "a", "[A]\r\nclave=v\r\n[B]\r\n"}, // an empty section
     };
     for (const auto& c : casos) {
         TArchivoINI ini = TArchivoINI::DesdeTexto(c.Antes);
@@ -151,7 +158,10 @@ TEST(ArchivoINI, Codificaciones)
 TEST(ArchivoINI, NombresNoValidosYArchivosQueFaltan)
 {
     TArchivoINI ini = TArchivoINI::DesdeTexto(kRavavu);
-    const struct { const char* Seccion; const char* Clave; } malos[] = {
+    const struct {
+        const char* Seccion;
+        const char* Clave;
+    } malos[] = {
         {"", "a"}, {"A]B", "a"}, {"A\r\nB", "a"}, {"A", ""}, {"A", "a=b"}, {"A", "[a"}, {"A", ";a"}, {"A", "a\nb"},
     };
     for (const auto& m : malos)

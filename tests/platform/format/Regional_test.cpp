@@ -14,10 +14,14 @@ protected:
 
 TEST_F(RegionalTest, LeerNumero)
 {
-    struct Caso { QString Texto; bool Lee; double Valor; };
+    struct Caso {
+        QString Texto;
+        bool Lee;
+        double Valor;
+    };
     const Caso casos[] = {
-        {"12,5", true, 12.5}, {" -3 ", true, -3}, {"+1,5e-2", true, 0.015}, {"7,", true, 7},
-        {"1.000", false, 0}, {"", false, 0}, {"-", false, 0}, {"1e", false, 0}, {"12.5", false, 0},
+        {"12,5", true, 12.5}, {" -3 ", true, -3}, {"+1,5e-2", true, 0.015}, {"7,", true, 7},    {"1.000", false, 0},
+        {"", false, 0},       {"-", false, 0},    {"1e", false, 0},         {"12.5", false, 0},
     };
     for (const Caso& c : casos) {
         long double v = -99;
@@ -58,7 +62,10 @@ TEST_F(RegionalTest, LeerFechaYHora)
 
 TEST_F(RegionalTest, Plantillas)
 {
-    struct Caso { long double Valor; QString Plantilla, Esperado; };
+    struct Caso {
+        long double Valor;
+        QString Plantilla, Esperado;
+    };
     const Caso casos[] = {
         {1234.5L, "#,###.##", "1.234,5"},
         {0.125L, "0.00", "0,13"},
@@ -77,8 +84,14 @@ TEST_F(RegionalTest, Plantillas)
 TEST_F(RegionalTest, NumeroGeneral)
 {
     const std::pair<long double, QString> casos[] = {
-        {1e20L, "1E20"}, {0.00001L, "1E-5"}, {0.0001L, "0,0001"}, {0.1 + 0.2, "0,3"},
-        {123456789012345.0L, "123456789012345"}, {-1.5e-6L, "-1,5E-6"}, {0, "0"}, {100, "100"},
+        {1e20L, "1E20"},
+        {0.00001L, "1E-5"},
+        {0.0001L, "0,0001"},
+        {0.1 + 0.2, "0,3"},
+        {123456789012345.0L, "123456789012345"},
+        {-1.5e-6L, "-1,5E-6"},
+        {0, "0"},
+        {100, "100"},
     };
     for (const auto& [valor, esperado] : casos)
         EXPECT_EQ(fw::NumeroGeneralRegional(valor), esperado) << static_cast<double>(valor);
@@ -108,7 +121,10 @@ TEST_F(RegionalTest, FechasYOtrosAjustes)
 TEST(RegionalAnios, DosCifrasCaenCincuentaAniosAlrededorDeHoy)
 {
     const int hoy = QDate::currentDate().year();
-    const struct { int Escrito; int Esperado; } casos[] = {
+    const struct {
+        int Escrito;
+        int Esperado;
+    } casos[] = {
         {hoy % 100, hoy},
         {(hoy + 49) % 100, hoy + 49},
         {(hoy - 50) % 100, hoy - 50},
@@ -120,6 +136,7 @@ TEST(RegionalAnios, DosCifrasCaenCincuentaAniosAlrededorDeHoy)
         EXPECT_EQ(fw::AnioCuatroCifras(c.Escrito), c.Esperado) << c.Escrito;
     // Fields read dates by the same rule as the regional reader.
     QDate regional;
-    ASSERT_TRUE(fw::LeerFechaRegional(QStringLiteral("01/02/%1").arg((hoy + 50) % 100, 2, 10, QLatin1Char('0')), regional));
+    ASSERT_TRUE(
+        fw::LeerFechaRegional(QStringLiteral("01/02/%1").arg((hoy + 50) % 100, 2, 10, QLatin1Char('0')), regional));
     EXPECT_EQ(regional.year(), hoy - 50);
 }

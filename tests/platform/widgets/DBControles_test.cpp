@@ -59,13 +59,13 @@ TEST_F(ControlesDatosTest, TeclearEnElEditEmpiezaLaEdicionYGrabar)
     etiqueta.SetDataSource(&fuente);
     etiqueta.SetDataField("Nombre");
     EXPECT_EQ(edit.text(), "Equipo 1");
-    EXPECT_FALSE(edit.isReadOnly());   // AutoEdit: the first key starts the edit
+    EXPECT_FALSE(edit.isReadOnly()); // AutoEdit: the first key starts the edit
 
     edit.selectAll();
     QTest::keyClicks(&edit, "Bomba");
     EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
-    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Equipo 1");   // not written yet
-    ds.Post();   // asks the controls for their pending text first
+    EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Equipo 1"); // not written yet
+    ds.Post(); // asks the controls for their pending text first
     EXPECT_EQ(ds.FieldByName("Nombre")->AsString(), "Bomba");
     EXPECT_EQ(etiqueta.text(), "Bomba");
 
@@ -116,7 +116,7 @@ TEST_F(ControlesDatosTest, UnCampoNumericoSoloAdmiteLoQuePuedeGuardar)
     familia.SetDataField("Familia");
     familia.selectAll();
     QTest::keyClicks(&familia, "x");
-    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);   // refused before the edit starts
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse); // refused before the edit starts
     EXPECT_EQ(familia.text(), "1");
     familia.selectAll();
     QTest::keyClicks(&familia, "-12a");
@@ -137,9 +137,9 @@ TEST_F(ControlesDatosTest, UnCampoNumericoSoloAdmiteLoQuePuedeGuardar)
     TDBGrid grid;
     grid.SetDataSource(&fuente);
     grid.resize(600, 300);
-    const int columna = 4;   // Familia
-    QWidget* editor = grid.itemDelegate()->createEditor(grid.viewport(), QStyleOptionViewItem(),
-                                                         grid.model()->index(0, columna));
+    const int columna = 4; // Familia
+    QWidget* editor =
+        grid.itemDelegate()->createEditor(grid.viewport(), QStyleOptionViewItem(), grid.model()->index(0, columna));
     auto* linea = qobject_cast<QLineEdit*>(editor);
     ASSERT_TRUE(linea);
     ASSERT_TRUE(linea->validator());
@@ -165,7 +165,7 @@ TEST_F(ControlesDatosTest, LaRejillaColoreaLasFilasQueSuManejadorDice)
     ASSERT_GE(modelo->rowCount(), 2);
     EXPECT_EQ(modelo->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(modelo->index(1, 1).data(Qt::ForegroundRole).isValid());
-    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C01");   // the current row stays
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C01"); // the current row stays
 }
 
 TEST_F(ControlesDatosTest, CasillaEscribeSiYNo)

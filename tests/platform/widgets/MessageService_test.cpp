@@ -13,7 +13,8 @@ TEST_F(ServicioMensajesTest, WarningShowsAnEngineTextWithoutItsMarkAndUnchanged)
 {
     svc.PresetAnswers({});
     const QList<QPair<QString, QString>> casos = {
-        {QStringLiteral("TRADUCIR: Field 'CODIGOEMPRESA' not found"), QStringLiteral("Field 'CODIGOEMPRESA' not found")},
+        {QStringLiteral("TRADUCIR: Field 'CODIGOEMPRESA' not found"),
+         QStringLiteral("Field 'CODIGOEMPRESA' not found")},
         {QStringLiteral("Field 'X' not found"), QStringLiteral("Field 'X' not found")},
     };
     for (const auto& [entrada, mostrado] : casos) {
@@ -23,7 +24,7 @@ TEST_F(ServicioMensajesTest, WarningShowsAnEngineTextWithoutItsMarkAndUnchanged)
         ASSERT_EQ(svc.Shown.size(), 1);
         EXPECT_EQ(svc.Shown[0].Tipo, QStringLiteral("A"));
         EXPECT_EQ(svc.Shown[0].Texto, mostrado);
-        EXPECT_EQ(r, QStringLiteral("sin tocar"));  // a warning leaves the answer alone
+        EXPECT_EQ(r, QStringLiteral("sin tocar")); // a warning leaves the answer alone
     }
 }
 
@@ -36,8 +37,7 @@ TEST_F(ServicioMensajesTest, MessageListCollectsInformationWarningsAndErrorsButA
     svc.Mensaje(QStringLiteral("I"), QStringLiteral("uno"), r, QStringLiteral("NO"));
     svc.Mensaje(QStringLiteral("A"), QStringLiteral("TRADUCIR: Field 'A' not found"), r, QStringLiteral("NO"));
     svc.Mensaje(QStringLiteral("E"), QStringLiteral("tres"), r, QStringLiteral("NO"));
-    EXPECT_EQ(svc.ListaMensajes,
-              QStringLiteral("uno\r\nField 'A' not found\r\ntres\r\n"));
+    EXPECT_EQ(svc.ListaMensajes, QStringLiteral("uno\r\nField 'A' not found\r\ntres\r\n"));
     EXPECT_TRUE(svc.Shown.isEmpty());
     EXPECT_FALSE(svc.TerminacionSolicitada);
     EXPECT_EQ(r, QStringLiteral("x"));
@@ -92,8 +92,7 @@ TEST_F(ServicioMensajesTest, ShowMessageIsCollectedOnlyUnderSilencioso)
 TEST_F(ServicioMensajesTest, PresetAnswersAreTakenInOrder)
 {
     svc.PresetAnswers({QStringLiteral("SI"), QStringLiteral("cualquiera"), QStringLiteral("NO"),
-                       QStringLiteral("<cancelar>"), QStringLiteral("escrito"),
-                       QStringLiteral("<cancelar>")});
+                       QStringLiteral("<cancelar>"), QStringLiteral("escrito"), QStringLiteral("<cancelar>")});
     QString c1, c2, c3, p1 = QStringLiteral("previo"), p2 = QStringLiteral("previo");
     svc.Mensaje(QStringLiteral("C"), QStringLiteral("a"), c1, QStringLiteral("NO"));
     svc.Mensaje(QStringLiteral("I"), QStringLiteral("b"), c2, QStringLiteral("NO"));
@@ -103,9 +102,9 @@ TEST_F(ServicioMensajesTest, PresetAnswersAreTakenInOrder)
     svc.Mensaje(QStringLiteral("P"), QStringLiteral("f"), p2, QStringLiteral("NO"));
     EXPECT_EQ(c1, QStringLiteral("SI"));
     EXPECT_EQ(c2, QStringLiteral("NO"));
-    EXPECT_EQ(c3, QStringLiteral("NO"));  // Esc on a question
+    EXPECT_EQ(c3, QStringLiteral("NO")); // Esc on a question
     EXPECT_EQ(p1, QStringLiteral("escrito"));
-    EXPECT_EQ(p2, QString());             // a cancelled prompt
+    EXPECT_EQ(p2, QString()); // a cancelled prompt
     EXPECT_EQ(svc.Shown.size(), 6);
 
     // Nothing left: information is accepted, a question is closed as "NO".
@@ -131,7 +130,7 @@ TEST_F(ServicioMensajesTest, RequestWhileTheBoxIsOpenIsNotShown)
     EXPECT_EQ(r, QStringLiteral("SI"));
     EXPECT_EQ(interiorC, QStringLiteral("NO"));
     EXPECT_EQ(interiorP, QString());
-    EXPECT_TRUE(svc.TerminacionSolicitada);  // an error still ends the program
+    EXPECT_TRUE(svc.TerminacionSolicitada); // an error still ends the program
     ASSERT_EQ(svc.Shown.size(), 1);
     EXPECT_EQ(svc.Shown[0].Texto, QStringLiteral("fuera"));
 
@@ -176,7 +175,7 @@ TEST_F(ServicioMensajesTest, TranslationHookReachesCaptionTextAndButtons)
             return QStringLiteral("&Yes");
         if (t == QStringLiteral("¿Seguir?"))
             return QStringLiteral("Continue?");
-        return QString();  // no translation: the text stays
+        return QString(); // no translation: the text stays
     };
     QString titulo, si, no;
     svc.SetResponder([&](TfGENEMENS& caja) {

@@ -60,7 +60,7 @@ TEST_F(AjusteRejillaTest, TeclearEnUnaCeldaConListaReemplazaElValor)
     ASSERT_NE(combo, nullptr);
     QTest::keyClicks(combo, "oras");
     QTest::keyClick(combo, Qt::Key_Return);
-    QApplication::processEvents();   // the editor commits once the key is over
+    QApplication::processEvents(); // the editor commits once the key is over
     EXPECT_EQ(ds.FieldByName("Unidad")->AsString(), "Horas");
     ds.Cancel();
 }
@@ -77,7 +77,7 @@ TEST_F(AjusteRejillaTest, LasColumnasMuestranTituloYContenido)
         g.DisposicionUsuario = c.DisposicionUsuario;
         g.SetColumns({{"Codigo", "Código del Equipo de Mantenimiento", 30, true}, {"Descripcion", "", 40, true}});
         g.SetDataSource(&fuente);
-        EXPECT_EQ(g.columnWidth(0), 30);   // not shown yet: as designed
+        EXPECT_EQ(g.columnWidth(0), 30); // not shown yet: as designed
         g.show();
         const QFontMetrics titulo(g.horizontalHeader()->font());
         const bool tituloEntero = g.columnWidth(0) > titulo.horizontalAdvance("Código del Equipo de Mantenimiento");

@@ -122,7 +122,9 @@ TEST_F(ColumnasRejillaTest, OrdenVisualSoloLecturaYAlineacion)
     EXPECT_EQ(rejilla.CampoDeColumna(2)->FieldName(), "Codigo");
     EXPECT_FALSE(m->flags(m->index(fila, 2)) & Qt::ItemIsEditable);
     EXPECT_TRUE(m->flags(m->index(fila, 0)) & Qt::ItemIsEditable);
-    const auto alineacion = [&](int c) { return m->data(m->index(fila, c), Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+    const auto alineacion = [&](int c) {
+        return m->data(m->index(fila, c), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
     EXPECT_EQ(alineacion(0), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(alineacion(2), ds.FieldByName("Codigo")->Alignment | Qt::AlignVCenter);
 
@@ -130,8 +132,8 @@ TEST_F(ColumnasRejillaTest, OrdenVisualSoloLecturaYAlineacion)
     // them back keeps what the user sees.
     rejilla.horizontalHeader()->moveSection(2, 0);
     QList<TColumn> vistas = rejilla.Columns();
-    EXPECT_EQ(vistas.at(3).Index, 0);   // Codigo
-    EXPECT_EQ(vistas.at(0).Index, 1);   // Origen
+    EXPECT_EQ(vistas.at(3).Index, 0); // Codigo
+    EXPECT_EQ(vistas.at(0).Index, 1); // Origen
     rejilla.SetColumns(vistas);
     EXPECT_EQ(rejilla.CampoDeColumna(0)->FieldName(), "Codigo");
     EXPECT_EQ(rejilla.CampoDeColumna(1)->FieldName(), "Origen");

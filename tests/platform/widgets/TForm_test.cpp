@@ -29,7 +29,10 @@ public:
         Edit2->setObjectName(QStringLiteral("Edit2"));
         Edit2->move(0, 40);
     }
-    Q_INVOKABLE void AgregarClick(QObject* Sender) { Llamadas << QStringLiteral("Agregar:") + (Sender ? Sender->objectName() : QString()); }
+    Q_INVOKABLE void AgregarClick(QObject* Sender)
+    {
+        Llamadas << QStringLiteral("Agregar:") + (Sender ? Sender->objectName() : QString());
+    }
     Q_INVOKABLE void pbCancelarClick() { Llamadas << QStringLiteral("Cancelar"); }
 };
 
@@ -61,8 +64,7 @@ TEST(TForm, AFormsOwnHandlerStandsInForItsBasesAndKeepsTheSender)
     TFormPruebaDerivado Form;
     EXPECT_TRUE(fw::ui::InvocarMetodo(&Form, QStringLiteral("pbCancelarClick"), Form.Edit2));
     EXPECT_TRUE(fw::ui::InvocarMetodo(&Form, QStringLiteral("AgregarClick"), Form.Edit1));
-    EXPECT_EQ(Form.Llamadas,
-              (QStringList{QStringLiteral("CancelarPropio:Edit2"), QStringLiteral("Agregar:Edit1")}));
+    EXPECT_EQ(Form.Llamadas, (QStringList{QStringLiteral("CancelarPropio:Edit2"), QStringLiteral("Agregar:Edit1")}));
 }
 
 TEST(TForm, TheFormSeesEveryKeyOnceBeforeItsControls)

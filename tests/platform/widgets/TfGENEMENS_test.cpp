@@ -25,7 +25,7 @@ struct TCasoTipo {
     int alto;
 };
 
-class TipoCajaTest : public ServicioMensajesTest, public ::testing::WithParamInterface<TCasoTipo> {};
+class TipoCajaTest : public ServicioMensajesTest, public ::testing::WithParamInterface<TCasoTipo> { };
 
 namespace {
 
@@ -92,12 +92,11 @@ TEST_P(TipoCajaTest, KindChoosesCaptionIconButtonsAndHeight)
 
 INSTANTIATE_TEST_SUITE_P(
     Tipos, TipoCajaTest,
-    ::testing::Values(
-        TCasoTipo{"I", "Información", "ImagenInformacion", false, true, false, false, 163},
-        TCasoTipo{"A", "Advertencia", "ImagenExclamacion", false, true, false, false, 163},
-        TCasoTipo{"E", "Error", "ImagenError", false, true, false, false, 163},
-        TCasoTipo{"C", "Confirmar", "ImagenInterrogacion", true, false, true, false, 163},
-        TCasoTipo{"P", "Pregunta", "ImagenInterrogacion", false, true, false, true, 204}));
+    ::testing::Values(TCasoTipo{"I", "Información", "ImagenInformacion", false, true, false, false, 163},
+                      TCasoTipo{"A", "Advertencia", "ImagenExclamacion", false, true, false, false, 163},
+                      TCasoTipo{"E", "Error", "ImagenError", false, true, false, false, 163},
+                      TCasoTipo{"C", "Confirmar", "ImagenInterrogacion", true, false, true, false, 163},
+                      TCasoTipo{"P", "Pregunta", "ImagenInterrogacion", false, true, false, true, 204}));
 
 TEST_F(ServicioMensajesTest, QuestionFocusesTheButtonOfItsDefault)
 {
@@ -129,7 +128,7 @@ TEST_F(ServicioMensajesTest, EscapeAndCloseAnswerNo)
 {
     QString r = QStringLiteral("SI");
     svc.SetResponder([](TfGENEMENS& c) {
-        QTest::keyClick(c.pbSI, Qt::Key_Escape);  // reaches the box from the focused button
+        QTest::keyClick(c.pbSI, Qt::Key_Escape); // reaches the box from the focused button
         return c.result();
     });
     svc.Mensaje(QStringLiteral("C"), QStringLiteral("¿Seguir?"), r, QStringLiteral("SI"));
@@ -137,7 +136,7 @@ TEST_F(ServicioMensajesTest, EscapeAndCloseAnswerNo)
 
     r = QStringLiteral("SI");
     svc.SetResponder([](TfGENEMENS& c) {
-        c.close();  // the window's close button
+        c.close(); // the window's close button
         return c.result();
     });
     svc.Mensaje(QStringLiteral("C"), QStringLiteral("¿Seguir?"), r, QStringLiteral("SI"));
@@ -169,7 +168,7 @@ TEST_F(ServicioMensajesTest, PasswordPromptStartsEmptyAndMasked)
     svc.Mensaje(QStringLiteral("P"), QStringLiteral("Nombre:"), r, QStringLiteral("NO"));
     EXPECT_EQ(v.eco, QLineEdit::Normal);
     EXPECT_EQ(v.edit, QStringLiteral("Pedro"));
-    EXPECT_EQ(r, QString());  // closed without "&Aceptar"
+    EXPECT_EQ(r, QString()); // closed without "&Aceptar"
 }
 
 TEST_F(ServicioMensajesTest, PromptReturnsTheEditedText)
@@ -265,7 +264,7 @@ TEST_F(ServicioMensajesTest, ShownModallyWhenNobodyAnswersForTheUser)
     EXPECT_EQ(v.seleccion, QStringLiteral("A1"));
     EXPECT_EQ(r, QStringLiteral("pieza A1"));
     EXPECT_FALSE(caja.isVisible());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the cursor is given back
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the cursor is given back
     ASSERT_EQ(svc.Shown.size(), 1);
     EXPECT_EQ(svc.Shown[0].Tipo, QStringLiteral("P"));
 }

@@ -34,7 +34,7 @@ QStringList progNombresAbiertos()
 
 TEST_F(ServicioMensajesTest, EachOnOpensAWindowAndEachOffClosesOne)
 {
-    svc.MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());  // none open: nothing
+    svc.MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString()); // none open: nothing
     svc.MensajeProgreso(QString(), QString(), QStringLiteral("nada"), QString());
     EXPECT_TRUE(progNombresAbiertos().isEmpty());
 
@@ -80,7 +80,8 @@ TEST_F(ServicioMensajesTest, WindowIsSizedToItsTextAndPlacedOverTheMainWindowFoo
     EXPECT_EQ(v->size(), QSize(330, 78));
     // Placed by its outer frame.
     const QSize marco = v->frameGeometry().size() - v->size();
-    EXPECT_EQ(v->frameGeometry().topLeft(), QPoint(100 + (1000 - 330 - marco.width()) / 2, 100 + 600 - 78 - marco.height() - 150));
+    EXPECT_EQ(v->frameGeometry().topLeft(),
+              QPoint(100 + (1000 - 330 - marco.width()) / 2, 100 + 600 - 78 - marco.height() - 150));
     EXPECT_EQ(v->PanelProgreso->width(), 310);
 
     const QString largo = QStringLiteral("Procesando el registro ").repeated(6);
@@ -88,7 +89,8 @@ TEST_F(ServicioMensajesTest, WindowIsSizedToItsTextAndPlacedOverTheMainWindowFoo
     const int ancho = v->EditProgreso->width() + 40;
     ASSERT_GT(ancho, 330);
     EXPECT_EQ(v->width(), ancho);
-    EXPECT_EQ(v->frameGeometry().topLeft(), QPoint(100 + (1000 - ancho - marco.width()) / 2, 100 + 600 - 78 - marco.height() - 150));
+    EXPECT_EQ(v->frameGeometry().topLeft(),
+              QPoint(100 + (1000 - ancho - marco.width()) / 2, 100 + 600 - 78 - marco.height() - 150));
     EXPECT_EQ(v->PanelProgreso->width(), ancho - 20);
     EXPECT_LE(v->EditProgreso->geometry().right(), v->PanelProgreso->width());
 }
@@ -100,7 +102,8 @@ TEST_F(ServicioMensajesTest, WithoutMainWindowTheWindowIsScreenCentred)
     ASSERT_NE(v, nullptr);
     const QRect s = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize marco = v->frameGeometry().size();
-    EXPECT_EQ(v->frameGeometry().topLeft(), QPoint(s.left() + (s.width() - marco.width()) / 2, s.top() + (s.height() - marco.height()) / 2));
+    EXPECT_EQ(v->frameGeometry().topLeft(),
+              QPoint(s.left() + (s.width() - marco.width()) / 2, s.top() + (s.height() - marco.height()) / 2));
 }
 
 TEST_F(ServicioMensajesTest, MdiChildrenAreDisabledWhileProgressRuns)
@@ -123,7 +126,7 @@ TEST_F(ServicioMensajesTest, MdiChildrenAreDisabledWhileProgressRuns)
     EXPECT_FALSE(uno->isEnabled());
     EXPECT_FALSE(dos->isEnabled());
     svc.MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
-    EXPECT_FALSE(uno->isEnabled());  // one window still open
+    EXPECT_FALSE(uno->isEnabled()); // one window still open
     svc.MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
     EXPECT_TRUE(uno->isEnabled());
     EXPECT_TRUE(dos->isEnabled());
