@@ -120,8 +120,7 @@ QString TContextoDatos::GetFullAPPLICATIONNAME(const QString& Prefijo)
 void TContextoDatos::EscribirParametros(TZRBDatabase& Conexion, const QString& NombreBaseDatos) const
 {
     const fw::db::TDbServerConfig& servidor = TZRBDatabase::ConfiguracionServidor();
-    const bool postgres = servidor.Engine == fw::db::TDbEngine::PostgreSQL;
-    const QString usuario = postgres ? servidor.UserName : QString();
+    const QString usuario = servidor.AccesoConUsuario() ? servidor.UserName : QString();
     Conexion.FormatoFechaSQL = fFormatoFechaSQL;
     Conexion.SetParams({
         QStringLiteral("SERVER NAME=") + servidor.Servidor(),
@@ -130,7 +129,7 @@ void TContextoDatos::EscribirParametros(TZRBDatabase& Conexion, const QString& N
         QStringLiteral("HOST NAME=") + usuario,
         QStringLiteral("APPLICATION NAME=") + GetFullAPPLICATIONNAME() + u'|' + fCodigoUsuarioActual,
         QStringLiteral("PASSWORD="),
-        QStringLiteral("DRIVER NAME=") + (postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE")),
+        QStringLiteral("DRIVER NAME=") + servidor.DriverQt(),
         QStringLiteral("AUTENTICACION WINDOWS=NO"),
     });
 }

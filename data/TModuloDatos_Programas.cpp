@@ -332,14 +332,14 @@ void TModuloDatos::MostrarDashboardKV(const QString& Parametros, const QString& 
     }
     TContextoDatos* sc = ContextoDatos();
     const fw::db::TDbServerConfig& servidor = TZRBDatabase::ConfiguracionServidor();
-    const bool postgres = servidor.Engine == fw::db::TDbEngine::PostgreSQL;
+    const bool conUsuario = servidor.AccesoConUsuario();
     QStringList lineas{
         QStringLiteral("__CodigoUsuario=") + CodigoUsuarioActual(),
         QStringLiteral("__CodigoEmpresa=") + QString::number(sc ? sc->CodigoEmpresaActual() : 0),
-        QStringLiteral("__TipoBaseDatos=") + (postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")),
+        QStringLiteral("__TipoBaseDatos=") + servidor.NombreMotor(),
         QStringLiteral("__Servidor=") + servidor.Servidor(),
     };
-    if (postgres)
+    if (conUsuario)
         lineas << QStringLiteral("__Puerto=") + QString::number(servidor.Port)
                << QStringLiteral("__BaseDatosServidor=") + servidor.ServerDatabase
                << QStringLiteral("__UsuarioServidor=") + servidor.UserName;

@@ -73,7 +73,7 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
         // A password the server refused is asked for there; the one that
         // was taken is the run's, in memory only (never in the INI file).
         r.ServiciosComunes->ConectarBasesDatos(ConfiguracionConexionAplicacion());
-        if (TZRBDatabase::ConfiguracionServidor().Engine == fw::db::TDbEngine::PostgreSQL
+        if (TZRBDatabase::ConfiguracionServidor().AccesoConUsuario()
             && !ConfiguracionAplicacion().AutenticacionWindows)
             ConfiguracionAplicacion().ClaveUsuarioSQL = TZRBDatabase::ConfiguracionServidor().Password;
     } catch (const fw::db::TDbException& e) {

@@ -35,6 +35,21 @@ QString TDbServerConfig::Servidor() const
     return TDialect::Create(Engine)->Servidor(*this);
 }
 
+QString TDbServerConfig::NombreMotor() const
+{
+    return TDialect::Create(Engine)->NombreMotor();
+}
+
+QString TDbServerConfig::DriverQt() const
+{
+    return TDialect::Create(Engine)->DriverQt();
+}
+
+bool TDbServerConfig::AccesoConUsuario() const
+{
+    return TDialect::Create(Engine)->AccesoConUsuario();
+}
+
 bool TDbConnection::IsValidLogicalName(const QString& logical)
 {
     return EsIdentificadorSQL(logical.trimmed());

@@ -37,6 +37,11 @@ struct TDbServerConfig {
 
     // Where the databases are: the PostgreSQL host or the SQLite data folder.
     QString Servidor() const;
+    // What the engine's dialect says of it (TDialect::NombreMotor,
+    // DriverQt, AccesoConUsuario).
+    QString NombreMotor() const;
+    QString DriverQt() const;
+    bool AccesoConUsuario() const;
 };
 
 // What the catalog says of one table: its columns in order and its indexes,

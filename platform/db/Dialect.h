@@ -123,6 +123,14 @@ public:
     virtual std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const = 0;
     // Where the databases of a configuration are (TDbServerConfig::Servidor).
     virtual QString Servidor(const TDbServerConfig& config) const = 0;
+    // The engine's name as the program writes it in settings and
+    // parameter files ("SQLite", "PostgreSQL").
+    virtual QString NombreMotor() const = 0;
+    // The Qt SQL driver of the engine ("QSQLITE", "QPSQL").
+    virtual QString DriverQt() const = 0;
+    // Whether a connection logs in to a server (user, port, password):
+    // false for an engine of local files.
+    virtual bool AccesoConUsuario() const = 0;
 
     static std::unique_ptr<TDialect> Create(TDbEngine engine);
 

@@ -28,6 +28,9 @@ public:
     TDbError Classify(const QSqlError& e) const override;
     std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const override;
     QString Servidor(const TDbServerConfig& config) const override;
+    QString NombreMotor() const override { return QStringLiteral("PostgreSQL"); }
+    QString DriverQt() const override { return QStringLiteral("QPSQL"); }
+    bool AccesoConUsuario() const override { return true; }
 
     // The columns of a result read with libpq as ResultColumns describes the
     // same result read through QtSql (sql: the statement's text).

@@ -28,6 +28,9 @@ public:
     TDbError Classify(const QSqlError& e) const override;
     std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const override;
     QString Servidor(const TDbServerConfig& config) const override;
+    QString NombreMotor() const override { return QStringLiteral("SQLite"); }
+    QString DriverQt() const override { return QStringLiteral("QSQLITE"); }
+    bool AccesoConUsuario() const override { return false; }
 
     // The columns of a prepared statement as ResultColumns describes them.
     static QList<TColumnInfo> StatementColumns(sqlite3_stmt* stmt);

@@ -286,8 +286,8 @@ TEST_F(SistemaTest, EsEjecutable)
     const QString nombre = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_TRUE(EsEjecutable(nombre));
     EXPECT_TRUE(EsEjecutable(nombre.toLower()));
-    EXPECT_TRUE(EsEjecutable(QStringLiteral("common_helpers")));
-    EXPECT_TRUE(EsEjecutable(QStringLiteral("COMMON_helpers")));
+    EXPECT_TRUE(EsEjecutable(QStringLiteral("helpers")));
+    EXPECT_TRUE(EsEjecutable(QStringLiteral("HELPERS")));
     EXPECT_FALSE(EsEjecutable(QStringLiteral("otro_programa")));
     EXPECT_FALSE(EsEjecutable(QString()));
 }
