@@ -150,25 +150,22 @@ QString CuentaDelSistema()
                                                                : QString::number(geteuid());
 }
 
-// USER and USERNAME set to another account for the time of a test.
+// USER and USERNAME set to another account for the time of a test. They
+// are given back as a log-in shell sets them, from the system's own
+// account: nothing of the program reads them, so no earlier value is kept.
 class EntornoSuplantado {
 public:
     explicit EntornoSuplantado(const QByteArray& Nombre)
-        : user_(qgetenv("USER")), username_(qgetenv("USERNAME")), habiaUser_(qEnvironmentVariableIsSet("USER")),
-          habiaUsername_(qEnvironmentVariableIsSet("USERNAME"))
     {
         qputenv("USER", Nombre);
         qputenv("USERNAME", Nombre);
     }
     ~EntornoSuplantado()
     {
-        habiaUser_ ? void(qputenv("USER", user_)) : void(qunsetenv("USER"));
-        habiaUsername_ ? void(qputenv("USERNAME", username_)) : void(qunsetenv("USERNAME"));
+        const QByteArray cuenta = UsuarioSistemaOperativo().toUtf8();
+        qputenv("USER", cuenta);
+        qputenv("USERNAME", cuenta);
     }
-
-private:
-    QByteArray user_, username_;
-    bool habiaUser_, habiaUsername_;
 };
 
 TEST_F(ModuloDatosDerechos, AutenticacionWindowsTomaLaCuentaDelSistemaYNoElEntorno)

@@ -340,7 +340,7 @@ TEST_F(TfMANTPIZATest, AValueFilterSurvivesTheRebuildsUntilCancelled)
 TEST_F(TfMANTPIZATest, ButtonsOpenTheRowsFormsUnderTheMenuTitles)
 {
     Escenario();
-    for (const char* clase : {"TfMANTPMAN", "TfMANTPAOP", "TfMANTAVER"})
+    for (const char* clase : {"TfMANTPMAN", "TfMANTPAOP", "TfMANTPAUS", "TfMANTAVER"})
         TModuloDatos::RegistrarClaseFormulario(clase, [] { return new TDestinoPizarraPrueba(); });
     Usuario("JEFE", QString());
     TfMANTPIZA* f = AbrirPizarra();
@@ -361,16 +361,18 @@ TEST_F(TfMANTPIZATest, ButtonsOpenTheRowsFormsUnderTheMenuTitles)
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->Llamadas, QStringList({"Exit:EQ-A", "Preseleccion:EQ-A"}));
 
-    // The operation reports filtered on the equipment; the usage reports
-    // do not exist yet.
+    // The operation and the usage reports, filtered on the equipment.
     f->pbAccederA2_PartesOperaciones->click();
     auto* partes = qobject_cast<TDestinoPizarraPrueba*>(Abierto("fMANTPAOP"));
     ASSERT_TRUE(partes);
     EXPECT_EQ(partes->Table1->Filter(), "CodigoEquipo = 'EQ-A'");
     EXPECT_TRUE(partes->Table1->Filtered());
     f->pbAccederA3_PartesUso->click();
-    EXPECT_EQ(Mostrados(),
-              QStringList{"La opción «Introducción de Partes de Uso (Equipos)» no está disponible todavía."});
+    auto* usos = qobject_cast<TDestinoPizarraPrueba*>(Abierto("fMANTPAUS"));
+    ASSERT_TRUE(usos);
+    EXPECT_EQ(usos->Table1->Filter(), "CodigoEquipo = 'EQ-A'");
+    EXPECT_TRUE(usos->Table1->Filtered());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
     Limpiar();
 
     // The notice of the cell: on its row; one no longer there closes its form.
