@@ -72,7 +72,12 @@ void IServiciosBusqueda::CopiarRegistrosAOtrasEmpresas(TZRBTable*, const QString
     NoDisponible(QStringLiteral("Copiar Registros a Otras Empresas"));
 }
 
-void IServiciosBusqueda::ListadoProgramableTabla(TZRBTable*, const QString&)
+void IServiciosBusqueda::ListadoProgramableTabla(TZRBTable* Tabla, const QString& Opciones)
+{
+    ListadoProgramable(Tabla, QString(), Opciones, QString(), false, false);
+}
+
+void IServiciosBusqueda::ListadoProgramable(TZRBTable*, const QString&, const QString&, const QString&, bool, bool)
 {
     NoDisponible(QStringLiteral("Listado Programable"));
 }
@@ -266,4 +271,19 @@ IServiciosBusqueda& ServiciosBusqueda()
 bool HayServiciosBusqueda()
 {
     return &ServiciosBusqueda() != &puertaPantallas::ServiciosBusquedaPorDefecto();
+}
+
+void IPuertaPantallas::VisualizarGrafico(const QString&, const QString&)
+{
+    MensajeAviso(QStringLiteral("La opción «Gráfico» no está disponible todavía."));
+}
+
+bool IPuertaPantallas::DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo, const QString& Filtro,
+                                           QString& Archivo)
+{
+    const QString nombre = QFileDialog::getOpenFileName(Padre, Titulo, Archivo, Filtro);
+    if (nombre.isEmpty())
+        return false;
+    Archivo = nombre;
+    return true;
 }

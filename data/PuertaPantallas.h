@@ -82,6 +82,15 @@ public:
     // The documents attached to a record (table and key text).
     virtual void DocumentacionElectronica(const QString& NombreTabla, const QString& Clave, QObject* Sender);
 
+    // ---- The programmable listing's designer ----
+    // The designer "Listado Programable" on a keyed table, shown modally
+    // until the user closes it. TablaLogica opens it in open-table mode (the
+    // caller's own table is listed, its filters given back at the end);
+    // OrigenFijo keeps the source button disabled. Opciones: a comma list
+    // ("CamposOrdenadosOFF"). The default tells the option is not available.
+    virtual void ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt, const QString& Opciones,
+                                    const QString& TituloListado, bool TablaLogica, bool OrigenFijo);
+
 protected:
     // "La opción «…» no está disponible todavía." as a warning.
     static void NoDisponible(const QString& Opcion);
@@ -199,6 +208,15 @@ public:
     // The company search dialog over a filter ("Codigo IN (1, 3)"): the
     // code chosen, or null.
     virtual std::optional<QVariant> BuscarEmpresa(const QString& Filtro);
+
+    // ---- The chart window ----
+    // Shows the chart of Datos under Parametros, modally. Default: tells
+    // the option is not available.
+    virtual void VisualizarGrafico(const QString& Parametros, const QString& Datos);
+    // The open dialog of the record import: Titulo, Filtro (Qt filter
+    // text, empty for none) and the proposed name in Archivo; false when
+    // cancelled, otherwise the chosen name. Default: the toolkit's dialog.
+    virtual bool DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo, const QString& Filtro, QString& Archivo);
 };
 
 // The installed door (an instance of the defaults when none is).

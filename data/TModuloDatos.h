@@ -723,6 +723,50 @@ private:
     void LeerMonedaBase();
 
 public:
+    // ---- Programmable listings and attached documents (TModuloDatos_Listados.cpp) ----
+    // The entry of the forms' "Listado Programable": a keyed table opens the
+    // designer on itself (query mode), a query goes through
+    // ListadoProgramableDataSet; any other dataset does nothing.
+    void ListadoProgramableTabla(fw::dataset::TDataSet* DataSet);
+    // The designer on the open table itself, under NombreTablaAlt.
+    void ListadoProgramableTablaLogica(TZRBTable* Tabla, const QString& NombreTablaAlt);
+    // Any dataset listed through a temporary copy of its rows: a closed one
+    // is "No hay registros para listar"; above 1000 rows the user is asked
+    // first. A row that cannot be copied stops the listing with the reason,
+    // so a listing never comes out silently short.
+    void ListadoProgramableDataSet(fw::dataset::TDataSet* DataSet, const QString& NombreTablaAlt,
+                                   const QString& TituloListado);
+    static constexpr int MaximoRegistrosSinPreguntar = 1000;
+    // The documents attached to the record of the table (bare name) whose
+    // key text is Clave.
+    void DocumentacionElectronica(const QString& Tabla, const QString& Clave);
+    // True when the record has attached documents (VARUZUZO) or stored
+    // files (BLOBTAB).
+    bool TieneDocumentacionElectronica(const QString& Tabla, const QString& Clave);
+    // The chart window, modally (through the door upward).
+    void VisualizarGrafico(const QString& Parametros, const QString& Datos);
+
+    // ---- Export and import of records (TModuloDatos_Exportacion.cpp, TModuloDatos_Importacion.cpp) ----
+    // The rows of DataSetCab (and, when given, the lines of each, DataSetLin
+    // being its detail) to a delimited text file the program reads back.
+    // Options: "SinDialogo", "ConDelimitadorStd", "SeparadorASCII=",
+    // "SeparadorCRLF=", "ConFormatoCampos", "SinFormatoCampos". The file is
+    // written in Windows-1252.
+    void ExportarRegistros(fw::dataset::TDataSet* DataSetCab, fw::dataset::TDataSet* DataSetLin,
+                           const QString& NombreFicheroPorDefecto, const QString& Opciones);
+    // Appends the rows of such a file; answers the file read, empty when
+    // the import did not start. Options: "SinDialogo", "ConDelimitadorStd",
+    // "Nuevo".
+    QString ImportarRegistros(fw::dataset::TDataSet* DataSetCab, fw::dataset::TDataSet* DataSetLin,
+                              const QString& NombreFicheroPorDefecto, const QString& Opciones);
+    // The rows (and lines) to an Excel workbook (.xlsx); fields tagged 999,
+    // fields hidden for the user and blobs stay out. Options: "SinDialogo",
+    // "SinFormatoCampos", "Silenciosa".
+    void ExportarRegistrosAExcel(fw::dataset::TDataSet* DataSetCab, fw::dataset::TDataSet* DataSetLin,
+                                 const QString& NombreFichero, const QString& Opciones);
+    static constexpr int MaximoIncidenciasImportacion = 1000;
+
+public:
     // ---- Multiple delete, dataset navigation and refresh (TModuloDatos_Navegacion.cpp) ----
     // Deletes every row the dataset shows, once the user agrees (three
     // questions answered "NO" by default; declining deletes nothing and
