@@ -591,8 +591,11 @@ void TfMANTCAVE::RestaurarConfiguracinOriginalRejilla1Click(QObject*)
 
 void TfMANTCAVE::pbImprimirClick(QObject*)
 {
-    // The programmable listing of a dataset comes with the listings.
-    MensajeAviso(QStringLiteral("La opción «Listado Programable» no está disponible todavía."));
+    // The notices shown, listed under the name the listings know them by.
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->ListadoProgramableDataSet(ClientDataSet1, QStringLiteral("C.Averias"), QString());
+    });
 }
 
 // ------------------------------------------------------------ the notice

@@ -573,7 +573,10 @@ void TfMANTPMAN::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 void TfMANTPMAN::ListadoProgramable1Click(QObject*)
 {
     // The listing knows the plan as "P.Mantenimiento".
-    Proteger([this] { ServiciosBusqueda().ListadoProgramableTabla(Table2, QStringLiteral("P.Mantenimiento")); });
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->ListadoProgramableDataSet(Table2, QStringLiteral("P.Mantenimiento"), QString());
+    });
 }
 
 void TfMANTPMAN::DocumentacionElectronica1Click(QObject* Sender)

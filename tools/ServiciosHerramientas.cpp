@@ -1,7 +1,10 @@
 #include "tools/ServiciosHerramientas.h"
 
 #include "tools/BusquedaGeneral.h"
+#include "tools/TfGENECPRO.h"
 #include "tools/TfGENEFILT.h"
+
+#include <QToolButton>
 
 std::optional<QStringList> TServiciosHerramientas::BuscarEnTabla(const QString& NombreTabla, int IndiceBusqueda,
                                                                  const QString& Filtro, const QString& Opciones)
@@ -21,6 +24,20 @@ bool TServiciosHerramientas::BuscarEnTablaAbierta(TZRBTable* Tabla, int IndiceBu
 void TServiciosHerramientas::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
 {
     TfGENEFILT::Instancia()->FiltrarRegistros(Tabla);
+}
+
+void TServiciosHerramientas::ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt,
+                                                const QString& Opciones, const QString& TituloListado,
+                                                bool TablaLogica, bool OrigenFijo)
+{
+    TfGENECPRO* designer = TfGENECPRO::Instancia();
+    // The source button is pressed (and may stay fixed) for the call only.
+    designer->pbDatabase_TablaLogica->setChecked(TablaLogica);
+    designer->pbDatabase_TablaLogica->setEnabled(!OrigenFijo);
+    designer->ListadoProgramable(Tabla, NombreTablaAlt, Opciones, TituloListado);
+    designer->pbDatabase_TablaLogica->setEnabled(true);
+    if (OrigenFijo)
+        designer->pbDatabase_TablaLogica->setChecked(false);
 }
 
 QString TPuertaPantallasHerramientas::BuscarEnTablaConFiltroYDato(const QString& Tabla, const QString& Dato)

@@ -17,6 +17,9 @@ public:
                               const QString& Opciones) override;
     // The record filter dialog of the run on the dataset (TfGENEFILT).
     void FiltrarRegistros(fw::dataset::TDataSet* Tabla) override;
+    // The programmable listing's designer of the run (TfGENECPRO).
+    void ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt, const QString& Opciones,
+                            const QString& TituloListado, bool TablaLogica, bool OrigenFijo) override;
 };
 
 // The door upward as the program installs it: the common layer's dialogs,

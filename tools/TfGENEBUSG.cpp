@@ -865,7 +865,9 @@ void TfGENEBUSG::pbImprimirClick(QObject*)
         MensajeInformacion(QStringLiteral("Debe hacer efectiva la búsqueda previamente"));
         return;
     }
-    MensajeAviso(QStringLiteral("La opción «Listado Programable» no está disponible todavía."));
+    if (ModuloDatos)
+        ModuloDatos->ListadoProgramableDataSet(ClientDataSet1, QStringLiteral("L.Tabla"),
+                                               QStringLiteral("Listado de la tabla ") + NombreTabla);
 }
 
 void TfGENEBUSG::pbAyuda_BusquedaGeneralClick(QObject* Sender)

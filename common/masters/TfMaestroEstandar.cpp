@@ -255,7 +255,10 @@ void TfMaestroEstandar::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 
 void TfMaestroEstandar::ListadoProgramable1Click(QObject*)
 {
-    Proteger([this] { ServiciosBusqueda().ListadoProgramableTabla(Table1, QString()); });
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->ListadoProgramableTabla(Table1);
+    });
 }
 
 void TfMaestroEstandar::DocumentacionElectronica1Click(QObject* Sender)
