@@ -38,6 +38,10 @@ struct TDialogoRegistroINI;
 namespace fw::dataset {
 class TDataSet;
 }
+namespace fw::report {
+class TQuickRep;
+struct TQRPrinterSettings;
+} // namespace fw::report
 
 // One row of the field viewer in its data-entry mode: field name, value,
 // fixed (not editable).
@@ -217,6 +221,13 @@ public:
     // text, empty for none) and the proposed name in Archivo; false when
     // cancelled, otherwise the chosen name. Default: the toolkit's dialog.
     virtual bool DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo, const QString& Filtro, QString& Archivo);
+    // ---- Band reports: the preview window and the print dialog ----
+    // Shows a report in the report preview window, which prepares it and
+    // lives on its own. Default: the report is prepared and nothing shown.
+    virtual void PrevisualizarInforme(fw::report::TQuickRep& Informe);
+    // The print dialog (printer, copies, pages from Paginas, print to file):
+    // true with Ajustes filled when accepted. Default: false (cancelled).
+    virtual bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas);
 };
 
 // The installed door (an instance of the defaults when none is).
