@@ -3,6 +3,9 @@
 #include "tools/BusquedaGeneral.h"
 #include "tools/TfGENECPRO.h"
 #include "tools/TfGENEFILT.h"
+#include "tools/TfGENELPRO.h"
+
+#include <QCoreApplication>
 
 #include <QToolButton>
 
@@ -27,8 +30,8 @@ void TServiciosHerramientas::FiltrarRegistros(fw::dataset::TDataSet* Tabla)
 }
 
 void TServiciosHerramientas::ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt,
-                                                const QString& Opciones, const QString& TituloListado,
-                                                bool TablaLogica, bool OrigenFijo)
+                                                const QString& Opciones, const QString& TituloListado, bool TablaLogica,
+                                                bool OrigenFijo)
 {
     TfGENECPRO* designer = TfGENECPRO::Instancia();
     // The source button is pressed (and may stay fixed) for the call only.
@@ -45,4 +48,33 @@ QString TPuertaPantallasHerramientas::BuscarEnTablaConFiltroYDato(const QString&
     std::optional<QStringList> resultado;
     ::BuscarEnTablaConFiltroYDato(Tabla, 0, QString(), Dato, QString(), resultado);
     return resultado && !resultado->isEmpty() ? resultado->first() : QString();
+}
+
+void RegistrarListadoProgramable()
+{
+    TfGENECPRO::SetEjecutorListado([](const TDefinicionListado& Definicion) {
+        // The report outlives the call: the preview window shows it, and
+        // prepares it again for its prints and exports.
+        auto* listado = new TfGENELPRO(QCoreApplication::instance());
+        listado->DataSet = Definicion.DataSet;
+        listado->Titulo = Definicion.Titulo;
+        listado->EsFormatoFicha = Definicion.EsFormatoFicha;
+        listado->NumeroColumnasFicha = Definicion.NumeroColumnasFicha;
+        listado->NumeroLineasMemoFicha = Definicion.NumeroLineasMemoFicha;
+        listado->SepararPorPaginas = Definicion.SepararPorPaginas;
+        listado->TieneWordWrap = Definicion.TieneWordWrap;
+        listado->ColumnasConTotales = Definicion.ColumnasConTotales;
+        listado->Apaisado = Definicion.Apaisado;
+        listado->TamanioPagina = Definicion.TamanioPagina;
+        listado->LBFont = Definicion.LBFont;
+        listado->DesdeDisenador = true;
+        listado->Rangos = Definicion.Rangos;
+        listado->Filtros = Definicion.Filtros;
+        if (Definicion.VisualizacionPrevia) {
+            listado->Previsualizar();
+        } else {
+            listado->Imprimir();
+            delete listado;
+        }
+    });
 }

@@ -22,6 +22,10 @@ public:
                             const QString& TituloListado, bool TablaLogica, bool OrigenFijo) override;
 };
 
+// The programmable listing's report behind the designer's "Conforme": the
+// program registers it at start.
+void RegistrarListadoProgramable();
+
 // The door upward as the program installs it: the common layer's dialogs,
 // the tools' search services and the general search with a datum.
 class TPuertaPantallasHerramientas : public TPuertaPantallasComunes {

@@ -468,8 +468,9 @@ void TfGENECPRO::Cerrar()
         }
     }
     EliminarTemporal();
+    // The listing's rows stay open: a preview shown from here prepares the
+    // report again for its prints and exports after the designer is gone.
     DataSource1->SetDataSet(nullptr);
-    Query1->Close();
     FormList->Close();
     fMostrando = false;
     hide();
