@@ -13,8 +13,12 @@
 #include "maintenance/TfMANTCAVE.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBEdit.h"
+#include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENECPRO.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -330,6 +334,33 @@ TEST_F(TfMANTCAVETest, TheNoticeOfTheRowOpensInTheNoticeFormBehindItsRight)
     EXPECT_FALSE(fw::ui::BuscarHijo(area.get(), QStringLiteral("fMANTAVER")));
     ASSERT_EQ(Mostrados().size(), 1);
     EXPECT_TRUE(Mostrados().first().startsWith("I:"));
+}
+
+TEST_F(TfMANTCAVETest, ThePrintButtonListsTheNoticesShownInTheDesigner)
+{
+    Avisos();
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+    // Nothing applied yet: nothing to list.
+    f->pbImprimir->click();
+    EXPECT_EQ(Mostrados(), QStringList{"I:No hay registros para listar"});
+    f->PulsarTecla(Qt::Key_F9);
+    Limpiar();
+    int filas = -1;
+    QString prefijo;
+    TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
+        filas = d.TablaOrigen->RecordCount();
+        prefijo = d.PrefijoFormato();
+        EXPECT_TRUE(d.ModoTablaAbierta());
+        EXPECT_FALSE(d.pbDatabase_TablaLogica->isEnabled());
+    });
+    f->pbImprimir->click();
+    TfGENECPRO::SetResponder(nullptr);
+    TfGENECPRO::LiberarInstancia();
+    EXPECT_EQ(filas, 3);
+    EXPECT_EQ(prefijo, "C.Averias");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 }
 
 } // namespace
