@@ -17,12 +17,12 @@
 #include "tools/TfGENECPRO.h"
 
 #include <QAction>
-#include <QListWidget>
-#include <QToolButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
