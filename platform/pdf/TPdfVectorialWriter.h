@@ -29,6 +29,8 @@ class QIODevice;
 namespace fw::pdf {
 
 // The style of a font; underline and strike-out are accepted and not drawn.
+// The bits are those of the style sets that templates and settings store
+// (bold 1, italic 2, underline 4, strike-out 8).
 enum class TFontStyle { Bold = 0x1, Italic = 0x2, Underline = 0x4, StrikeOut = 0x8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 
