@@ -168,6 +168,11 @@ void TPrintBarcode::DataChange(const QString& Value)
 
 void TPrintBarcode::Paint()
 {
+    DibujarEnLienzo(0);
+}
+
+void TPrintBarcode::DibujarEnLienzo(int UsePixelsPerInchX)
+{
     // A symbol that sizes itself changes Width and Height while it draws;
     // the canvas then takes the new size and the symbol is drawn again.
     for (int Vuelta = 0; Vuelta < 2; ++Vuelta) {
@@ -180,7 +185,7 @@ void TPrintBarcode::Paint()
         {
             QPainter Canvas(&lienzo_);
             Canvas.setBrush(color_);
-            DrawBarCode(&Canvas, 0);
+            DrawBarCode(&Canvas, UsePixelsPerInchX);
         }
         if (Tamano == QSize(std::max(1, width_), std::max(1, height_)))
             break;
@@ -190,7 +195,7 @@ void TPrintBarcode::Paint()
 void TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
 {
     if (!PrintWhere) {
-        Paint();
+        DibujarEnLienzo(UsePixelsPerInchX);
         return;
     }
     QPainter& Canvas = *PrintWhere;

@@ -103,7 +103,9 @@ public:
 
     // Draws on PrintWhere, or on the own canvas when it is null. A resolution
     // below 5 means the target device's own (the screen for the own canvas);
-    // a printer or PDF device always uses its real resolution.
+    // a printer or PDF device always uses its real resolution. The symbols
+    // that size themselves (EAN with AutoSizing, Code 128, PostNet, marks)
+    // set Width and Height when they draw on the own canvas.
     void DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX);
     // Redraws the own canvas (DrawBarCode on itself with resolution 0).
     void Paint();
@@ -118,6 +120,8 @@ public:
     static int PixelsPerInchPantalla();
 
 private:
+    void DibujarEnLienzo(int UsePixelsPerInchX);
+
     QString text_ = QStringLiteral("1234");
     TBarCodeType tipo_ = TBarCodeType::Interleaved2Of5;
     bool clearZone_ = true;
