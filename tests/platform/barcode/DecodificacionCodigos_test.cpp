@@ -91,6 +91,29 @@ TEST_F(DecodificacionCodigos, CadaTipoDeBarrasSeLeeConSusDatos)
     }
 }
 
+TEST_F(DecodificacionCodigos, ITF14ConDigitoDeControlYCeroDelante)
+{
+    // Twelve digits take the check digit (weights 1, 3, 1, 3 ...) and a
+    // leading "0"; the text is then drawn as Interleaved 2 of 5.
+    TPrintBarcode Barcode;
+    Barcode.SetAutoSizing(false);
+    Barcode.SetBarCodeType(TBarCodeType::ITF14);
+    Barcode.SetText("400638133393");
+    Barcode.SetLeft(100);
+    Barcode.SetTop(100);
+    Barcode.SetWidth(1200);
+    Barcode.SetHeight(250);
+    QImage Imagen = Pagina(1400, 500);
+    {
+        QPainter Canvas(&Imagen);
+        Barcode.DrawBarCode(&Canvas, 0);
+    }
+    const QList<TCodigoLeido> Leidos = Leer(Imagen, QStringLiteral("itf14"));
+    ASSERT_EQ(Leidos.size(), 1);
+    EXPECT_EQ(Leidos[0].Tipo, "I2/5");
+    EXPECT_EQ(Leidos[0].Datos, "04006381333931");
+}
+
 TEST_F(DecodificacionCodigos, BarrasGiradas)
 {
     // The symbol starts after its quiet zone of 10 modules (30 pixels): a

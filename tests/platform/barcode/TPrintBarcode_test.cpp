@@ -279,6 +279,29 @@ TEST(TPrintBarcode, PropiedadesDeTextoYDatos)
     EXPECT_EQ(Barcode.Width(), (5 * 6 + 2) * 4 + 4);
 }
 
+TEST(TPrintBarcode, PosicionAutomaticaEscalaDePantallaAlDispositivo)
+{
+    // Left and top in screen pixels become device pixels; with automatic
+    // sizing the area of Code 39 scales the same way.
+    const int Pantalla = TPrintBarcode::PixelsPerInchPantalla();
+    TPrintBarcode Barcode;
+    Barcode.SetBarCodeType(TBarCodeType::Code39);
+    Barcode.SetClearZone(false);
+    Barcode.SetText("AB");
+    Barcode.SetAutoPosition(true);
+    Barcode.SetLeft(Pantalla / 2);
+    Barcode.SetTop(Pantalla / 4);
+    Barcode.SetWidth(Pantalla);
+    Barcode.SetHeight(Pantalla / 4);
+    QImage Imagen = Pagina(800, 400);
+    Dibujar(Barcode, Imagen, 300);
+    const QRect Barras = ExtensionOscura(Imagen);
+    EXPECT_EQ(Barras.top(), int(double(Pantalla / 4) * 300 / Pantalla));
+    EXPECT_EQ(Barras.height(), int(double(Pantalla / 4) * 300 / Pantalla));
+    EXPECT_GE(Barras.left(), int(double(Pantalla / 2) * 300 / Pantalla));
+    EXPECT_LE(Barras.right(), int(double(Pantalla / 2) * 300 / Pantalla) + 300);
+}
+
 TEST(TPrintBarcode, TextoVacioNoDibujaNada)
 {
     for (const auto Tipo : {TBarCodeType::Code39, TBarCodeType::Interleaved2Of5, TBarCodeType::PostNet}) {
