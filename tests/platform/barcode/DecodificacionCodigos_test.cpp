@@ -88,6 +88,9 @@ TEST_F(DecodificacionCodigos, CadaTipoDeBarrasSeLeeConSusDatos)
         ASSERT_EQ(Leidos.size(), 1);
         EXPECT_EQ(Leidos[0].Tipo, Caso.TipoLeido);
         EXPECT_EQ(Leidos[0].Datos, Caso.DatosLeidos);
+
+        // The picture for a PDF page holds the same drawing, from its corner.
+        EXPECT_EQ(ImagenCodigoBarras(Barcode, Caso.Caja.size(), Ppi), Imagen.copy(Caso.Caja));
     }
 }
 
