@@ -9,7 +9,7 @@
 #include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/format/ArchivoINI.h"
+#include "platform/format/Windows1252.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 
@@ -301,21 +301,9 @@ void TModuloDatos::ExportarRegistros(TDataSet* DataSetCab, TDataSet* DataSetLin,
             lineas << QStringLiteral("CamposLinea=") + FilaTexto(NombresCampos(DataSetLin), s);
     }
     QByteArray bytes;
-    auto escribir = [&](const QString& Linea) {
-        // A character the code page lacks is written as "?", as the
-        // interchange files always were.
-        QByteArray linea;
-        if (!fw::CodificarWindows1252(Linea, linea)) {
-            QString sustituida = Linea;
-            for (QChar& c : sustituida) {
-                QByteArray b;
-                if (!fw::CodificarWindows1252(QString(c), b))
-                    c = u'?';
-            }
-            fw::CodificarWindows1252(sustituida, linea);
-        }
-        bytes += linea + "\r\n";
-    };
+    // A character the code page lacks is written as "?", as the
+    // interchange files always were.
+    auto escribir = [&](const QString& Linea) { bytes += fw::CodificarWindows1252Sustituyendo(Linea) + "\r\n"; };
     for (const QString& l : lineas)
         escribir(l);
     for (DataSetCab->First(); !DataSetCab->Eof(); DataSetCab->Next()) {

@@ -9,7 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
-#include "platform/format/ArchivoINI.h"
+#include "platform/format/Windows1252.h"
 #include "platform/widgets/TCursorEspera.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 // extension); the import's incidents.
 #include "data/PuertaPantallas.h"
 #include "platform/dataset/Field.h"
-#include "platform/format/ArchivoINI.h"
+#include "platform/format/Windows1252.h"
 #include "tests/data/DuplicacionPrueba.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
