@@ -9,8 +9,8 @@
 #include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/format/Windows1252.h"
 #include "platform/format/Regional.h"
+#include "platform/format/Windows1252.h"
 #include "platform/widgets/TCursorEspera.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 // live above the data layer; they are reached through the door upward.
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
@@ -90,6 +91,11 @@ void TModuloDatos::ListadoProgramableDataSet(TDataSet* DataSet, const QString& N
         if (!contexto || !contexto->CreacionTablaOK(temporal.get(), DefinicionTablaTemporal(definiciones, 0), -1))
             return;
         QString fallo;
+        // The copy is written in one transaction: one commit, not one per row.
+        TZRBDatabase* base = temporal->Connection();
+        const bool propia = base && !base->InTransaction();
+        if (propia)
+            base->StartTransaction();
         DataSet->DisableControls();
         try {
             for (DataSet->First(); !DataSet->Eof() && fallo.isEmpty(); DataSet->Next()) {
@@ -106,6 +112,17 @@ void TModuloDatos::ListadoProgramableDataSet(TDataSet* DataSet, const QString& N
             fallo = TextoFallo(e);
         }
         DataSet->EnableControls();
+        if (propia) {
+            try {
+                if (fallo.isEmpty())
+                    base->Commit();
+                else
+                    base->Rollback();
+            } catch (const std::exception& e) {
+                if (fallo.isEmpty())
+                    fallo = TextoFallo(e);
+            }
+        }
         if (!fallo.isEmpty()) {
             MensajeAviso(QStringLiteral("Imposible grabar el registro. Motivo: ") + fallo);
             EliminarTablaListado(*temporal);

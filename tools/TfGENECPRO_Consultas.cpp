@@ -6,6 +6,7 @@
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
@@ -413,6 +414,11 @@ bool TfGENECPRO::ClasificarRegistros()
                            QStringLiteral("Clasificando..."), QString());
     QString fallo;
     int contador = 1;
+    // One transaction for the whole copy: one commit, not one per row.
+    TZRBDatabase* base = Temporal->Connection();
+    const bool propia = base && !base->InTransaction();
+    if (propia)
+        base->StartTransaction();
     try {
         for (datos->First(); !datos->Eof() && fallo.isEmpty(); datos->Next()) {
             Temporal->Append();
@@ -429,6 +435,17 @@ bool TfGENECPRO::ClasificarRegistros()
         }
     } catch (const std::exception& e) {
         fallo = MotivoFallo(e);
+    }
+    if (propia) {
+        try {
+            if (fallo.isEmpty())
+                base->Commit();
+            else
+                base->Rollback();
+        } catch (const std::exception& e) {
+            if (fallo.isEmpty())
+                fallo = MotivoFallo(e);
+        }
     }
     MostrarMensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
     if (!fallo.isEmpty()) {
