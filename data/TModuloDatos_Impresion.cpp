@@ -134,7 +134,8 @@ bool TModuloDatos::ImprimirQR(fw::report::TQuickRep* QuickRep, const QString& Im
     } else if (!DialogoImpresoraQR(QuickRep)) {
         return false;
     }
-    if (!QuickRep->Preparing())
+    // Pages already made (a preview's) print as they are.
+    if (!QuickRep->Preparing() && QuickRep->PageCount() == 0)
         QuickRep->Prepare();
     QPrinter impresora(QPrinter::HighResolution);
     fw::report::AplicarAjustesImpresora(*QuickRep, impresora);
