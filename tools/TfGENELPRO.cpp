@@ -216,6 +216,17 @@ QString TfGENELPRO::NombreEmpresa() const
     return nombre.startsWith(QLatin1String("Error. ")) ? QString() : LineasTexto(nombre).value(0);
 }
 
+QString TfGENELPRO::LogotipoEmpresa() const
+{
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    if (!ModuloDatos || !servicios)
+        return QString();
+    const QString ruta = ModuloDatos->EjecutarSentenciaSQLParametros(
+        QStringLiteral("SELECT Logotipo FROM EMPRESA WHERE Codigo = ?"), QStringLiteral("DatabaseGeneral"),
+        QStringLiteral("Silenciosa"), {servicios->CodigoEmpresaActual()});
+    return ruta.startsWith(QLatin1String("Error. ")) ? QString() : LineasTexto(ruta).value(0).trimmed();
+}
+
 void TfGENELPRO::Previsualizar()
 {
     PuertaPantallas().PrevisualizarInforme(*fInforme);
@@ -246,6 +257,10 @@ void TfGENELPRO::AntesDeImprimir(bool& Imprimir)
     ConstruirFormato();
     TextoRestricciones();
     BandaDetalle->Enabled = !ListarSoloTotales;
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia()) {
+        servicios->AplicarParametrosQuickReport(this, r);
+        TfGENEINIC::AsignarLogoEmpresa(TituloLogotipoEmpresa, LogotipoEmpresa());
+    }
 }
 
 void TfGENELPRO::ConstruirFormato()
@@ -597,23 +612,8 @@ void TfGENELPRO::CabeceraAntesDeImprimir()
         MemoRestricciones->Enabled = false;
         return;
     }
-    TfGENEINIC::TCabeceraListado cabecera;
-    cabecera.Apaisado = Apaisado;
-    cabecera.MemoRestricciones = MemoRestricciones->Lines;
-    cabecera.Height = PageHeader->Height;
-    for (TQRPrintable* i : PageHeader->Items())
-        if (i != MemoRestricciones && i != TituloLogotipoEmpresa)
-            cabecera.Etiquetas.append({i->Name, i->Top});
     bool imprimir = true;
-    servicios->PageHeaderBeforePrint(cabecera, imprimir);
-    MemoRestricciones->Lines = cabecera.MemoRestricciones;
-    MemoRestricciones->Enabled = cabecera.MemoRestriccionesEnabled;
-    MemoRestricciones->Height = cabecera.MemoRestriccionesHeight;
-    PageHeader->Height = cabecera.Height;
-    for (const TfGENEINIC::TEtiquetaCabecera& e : cabecera.Etiquetas)
-        for (TQRPrintable* i : PageHeader->Items())
-            if (i->Name == e.Nombre)
-                i->Top = e.Top;
+    servicios->PageHeaderBeforePrint(*PageHeader, imprimir);
 }
 
 void TfGENELPRO::CabeceraGrupoAntesDeImprimir()

@@ -124,6 +124,7 @@ private:
     void FormatearValor(fw::report::TQRPrintable& Item, fw::dataset::TField* Campo, QString& Valor);
     fw::report::TQRLabel* EtiquetaTitulo(fw::report::TQRBand* Banda, const QString& Nombre, const QString& Campo);
     QString NombreEmpresa() const;
+    QString LogotipoEmpresa() const;
 
     std::unique_ptr<fw::report::TQuickRep> fInforme;
     std::vector<TColumnaListado> fColumnas;
