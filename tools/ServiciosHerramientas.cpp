@@ -53,8 +53,8 @@ QString TPuertaPantallasHerramientas::BuscarEnTablaConFiltroYDato(const QString&
 void RegistrarListadoProgramable()
 {
     TfGENECPRO::SetEjecutorListado([](const TDefinicionListado& Definicion) {
-        // The report outlives the call: the preview window shows it, and
-        // prepares it again for its prints and exports.
+        // The preview window holds the call until it is closed, preparing
+        // the report again for its prints and exports; the report goes after.
         auto* listado = new TfGENELPRO(QCoreApplication::instance());
         listado->DataSet = Definicion.DataSet;
         listado->Titulo = Definicion.Titulo;
@@ -70,11 +70,10 @@ void RegistrarListadoProgramable()
         listado->DesdeDisenador = true;
         listado->Rangos = Definicion.Rangos;
         listado->Filtros = Definicion.Filtros;
-        if (Definicion.VisualizacionPrevia) {
+        if (Definicion.VisualizacionPrevia)
             listado->Previsualizar();
-        } else {
+        else
             listado->Imprimir();
-            delete listado;
-        }
+        delete listado;
     });
 }

@@ -16,15 +16,19 @@
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENECPRO.h"
 #include "tools/TfGENELPRO.h"
+#include "tools/TfGENEPREV.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace listado_partes_test {
 
@@ -39,9 +43,6 @@ protected:
         // the program registers it.
         PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         RegistrarListadoProgramable();
-        PuertaPantallasPrueba().OnPrevisualizarInforme = [this](fw::report::TQuickRep& Informe) {
-            previsto = &Informe;
-        };
         SetPlantillaNumerica(3, QStringLiteral("#,##0.00"));
         ASSERT_TRUE(dir.isValid());
         // The company's name and the restrictions switched on.
@@ -99,7 +100,10 @@ protected:
                         {"-layout", "-f", QString::number(Pagina), "-l", QString::number(Pagina), Pdf, "-"});
     }
 
-    fw::report::TQuickRep* previsto = nullptr;
+    // What the preview window showed: its caption, its pages and their text.
+    QString titulo;
+    int paginas = 0;
+    QString texto;
     QTemporaryDir dir;
 };
 
@@ -113,6 +117,31 @@ TEST_F(ListadoPartesTest, ElListadoDeLosPartesSaleDeSuMenuConRangoCondicionYTota
             listado = a;
     ASSERT_TRUE(listado);
 
+    // The preview window, as the user sees it: its PDF button writes the
+    // listing, then the window is closed.
+    const QString pdf = dir.filePath("LISTADO.pdf");
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& Archivo,
+                                                          int&) {
+        Archivo = dir.filePath("LISTADO");
+        return true;
+    };
+    std::function<void()> alPrevisualizar = [&] {
+        TfGENEPREV* ventana = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfGENEPREV*>(w); p && p->isVisible())
+                ventana = p;
+        // Once the window is there and the report made.
+        if (!ventana || !ventana->QuickReport || ventana->QuickReport->Preparing()) {
+            QTimer::singleShot(10, alPrevisualizar);
+            return;
+        }
+        titulo = ventana->windowTitle();
+        paginas = ventana->QuickReport->PageCount();
+        texto = fw::report::TextoTXT(ventana->QuickReport->PreparedPages());
+        ventana->pbPDF_ExportarClick(ventana->pbPDF_Exportar);
+        ventana->pbSalirClick(ventana->pbSalir);
+    };
+    QTimer::singleShot(0, alPrevisualizar);
     bool visto = false;
     TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
         visto = true;
@@ -132,14 +161,12 @@ TEST_F(ListadoPartesTest, ElListadoDeLosPartesSaleDeSuMenuConRangoCondicionYTota
     listado->trigger();
     QCoreApplication::processEvents();
     ASSERT_TRUE(visto);
-    ASSERT_TRUE(previsto);
+    EXPECT_EQ(titulo, "Previsualización de Informes");
     EXPECT_TRUE(Mostrados().filter("A:").isEmpty()) << Lista(Mostrados());
 
     // The preview's PDF.
-    const QString pdf = dir.filePath("LISTADO.pdf");
-    ASSERT_TRUE(modulo->ExportarQR(previsto, pdf));
+    ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(Ejecutar("pdfinfo", {pdf}).contains("(A4)")) << Ejecutar("pdfinfo", {pdf}).toStdString();
-    const int paginas = previsto->PageCount();
     ASSERT_GE(paginas, 2);
     const QString primera = TextoPagina(pdf, 1);
     const QString ultima = TextoPagina(pdf, paginas);
@@ -154,7 +181,7 @@ TEST_F(ListadoPartesTest, ElListadoDeLosPartesSaleDeSuMenuConRangoCondicionYTota
     EXPECT_FALSE(TextoPagina(pdf, 2).contains("RESTRICCIONES")) << TextoPagina(pdf, 2).toStdString();
     EXPECT_TRUE(TextoPagina(pdf, 2).contains("Página 2"));
     // (The text tool joins blanks; the page's own text keeps both.)
-    EXPECT_TRUE(fw::report::TextoTXT(previsto->PreparedPages()).contains("Página  1"));
+    EXPECT_TRUE(texto.contains("Página  1"));
     // Only the rows asked for: the amount of 1.234,50 is there, the ones
     // out of range or under the condition are not.
     EXPECT_TRUE(todo.contains("1.234,50"));
