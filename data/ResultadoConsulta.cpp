@@ -165,8 +165,7 @@ QStringList TablasSentenciaSQL(const QString& SentenciaSQL)
         const QStringView clave = m.capturedView(1);
         if (clave.isEmpty())
             continue;
-        if (clave.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 && !subSelect.isEmpty()
-            && !subSelect.last())
+        if (clave.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 && !subSelect.isEmpty() && !subSelect.last())
             continue;
         const QString nombre = NombreTablaAlInicio(SentenciaSQL.mid(m.capturedEnd()));
         if (!nombre.isEmpty() && !tablas.contains(nombre, Qt::CaseInsensitive))

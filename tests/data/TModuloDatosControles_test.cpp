@@ -167,8 +167,7 @@ TEST_F(ControlesCampo, UnCampoQueNoAdmiteElValorInicialSeAvisa)
     } casos[] = {
         {"InicializaCampoControl", "Origen", [&] { TModuloDatos::InicializaCampoControl(&edit); }},
         {"InicializaDBLookUpComboBox", "Importe", [&] { TModuloDatos::InicializaDBLookUpComboBox(&combo); }},
-        {"InicializaValorCampo", "Importe",
-         [&] { TModuloDatos::InicializaValorCampo(tabla->FieldByName("Importe")); }},
+        {"InicializaValorCampo", "Importe", [&] { TModuloDatos::InicializaValorCampo(tabla->FieldByName("Importe")); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
@@ -176,8 +175,8 @@ TEST_F(ControlesCampo, UnCampoQueNoAdmiteElValorInicialSeAvisa)
         Mensajes().ClearShown();
         c.Accion();
         ASSERT_EQ(Mensajes().Shown.size(), 1);
-        EXPECT_EQ(Mensajes().Shown[0].Texto, QStringLiteral("El campo '%1' no se puede modificar")
-                                                 .arg(tabla->FieldByName(c.Campo)->FieldName()));
+        EXPECT_EQ(Mensajes().Shown[0].Texto,
+                  QStringLiteral("El campo '%1' no se puede modificar").arg(tabla->FieldByName(c.Campo)->FieldName()));
         EXPECT_EQ(tabla->FieldByName(c.Campo)->Value(), antes);
     }
     tabla->Cancel();

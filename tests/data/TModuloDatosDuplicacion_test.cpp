@@ -281,8 +281,7 @@ TEST_F(Duplicacion, LosFallosSeAvisan)
         std::function<void()> Accion;
     } casos[] = {
         {"AgregarConDuplicacion", [&] { modulo->AgregarConDuplicacion(&suelta, "A;1;"); }},
-        {"DuplicarValorCampo",
-         [&] { modulo->DuplicarValorCampo(&suelta, pedido->FieldByName("Cliente"), "A;1"); }},
+        {"DuplicarValorCampo", [&] { modulo->DuplicarValorCampo(&suelta, pedido->FieldByName("Cliente"), "A;1"); }},
         {"CopiarRegistros", [&] { modulo->CopiarRegistros(pedido.get(), &suelta, "Agregar"); }},
     };
     for (const auto& c : casos) {
@@ -300,9 +299,10 @@ TEST_F(Duplicacion, UnaCopiaQueFallaSeCancelaYSeAvisa)
     FW_REQUIRE_ENGINE_OR_SKIP();
     // The copy of order A/2 is refused: the copy is undone whole and said.
     using fw::db::TColumnKind;
-    Ejecutar("CREATE TABLE COPIAPED (Serie " + Tipo(TColumnKind::Text, 4) + " NOT NULL, Numero "
-             + Tipo(TColumnKind::Integer) + " NOT NULL, Cliente " + Tipo(TColumnKind::Text, 40)
-             + ", CONSTRAINT COPIAPED_Clave1 PRIMARY KEY (Serie, Numero), CONSTRAINT COPIAPED_No2 CHECK (Numero <> 2))");
+    Ejecutar(
+        "CREATE TABLE COPIAPED (Serie " + Tipo(TColumnKind::Text, 4) + " NOT NULL, Numero " + Tipo(TColumnKind::Integer)
+        + " NOT NULL, Cliente " + Tipo(TColumnKind::Text, 40)
+        + ", CONSTRAINT COPIAPED_Clave1 PRIMARY KEY (Serie, Numero), CONSTRAINT COPIAPED_No2 CHECK (Numero <> 2))");
     Ejecutar("INSERT INTO PEDIDO (Serie, Numero, Cliente) VALUES ('A', 2, 'CLI2')");
     auto origen = Tabla("PEDIDO");
     auto destino = Tabla("COPIAPED");

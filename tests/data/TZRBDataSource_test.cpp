@@ -272,7 +272,8 @@ TEST_F(MaestroDetalle, LosErroresDeLosManejadoresDelFormularioSeMuestran)
          [&] { return cabe->State() == fw::dataset::TDataSetState::dsInsert; }},
         {"Sin botones del estado", [&] { cabe->Cancel(); },
          [&] { return cabe->State() == fw::dataset::TDataSetState::dsBrowse; }},
-        {"Sin recuento tras borrar", [&] {
+        {"Sin recuento tras borrar",
+         [&] {
              dsCabe->FOldStateChangeEvent = nullptr;
              cabe->Delete();
          },
@@ -282,7 +283,8 @@ TEST_F(MaestroDetalle, LosErroresDeLosManejadoresDelFormularioSeMuestran)
         SCOPED_TRACE(c.Texto);
         Mensajes().ClearShown();
         c.Accion();
-        EXPECT_TRUE(TextosMostrados().contains(QString::fromUtf8(c.Texto))) << TextosMostrados().join("\n").toStdString();
+        EXPECT_TRUE(TextosMostrados().contains(QString::fromUtf8(c.Texto)))
+            << TextosMostrados().join("\n").toStdString();
         EXPECT_TRUE(c.Hecha());
     }
 }

@@ -589,9 +589,11 @@ TEST_F(FiltrosTest, AFilterThatCannotBeWrittenIsToldAndGivenUp)
         std::function<void(TfGENEFILT&)> Accion;
         QStringList Avisos;
     } casos[] = {
-        {"GuardarClick", [](TfGENEFILT& d) { d.GuardarClick(nullptr); },
+        {"GuardarClick",
+         [](TfGENEFILT& d) { d.GuardarClick(nullptr); },
          {"¡El registro está siendo utilizado por otro usuario!"}},
-        {"GuardarComoClick", [](TfGENEFILT& d) { d.GuardarComoClick(nullptr); },
+        {"GuardarComoClick",
+         [](TfGENEFILT& d) { d.GuardarComoClick(nullptr); },
          {"Introduzca la Descripción del Filtro: ", "¡Imposible grabar el registro!"}},
     };
     for (const auto& c : casos) {

@@ -16,8 +16,7 @@ TEST(DbTablaInexistente, TheMessageTextDoesNotMakeAMissingTable)
     // What the embedded engine says for a missing table, given with its
     // generic code: without the catalog nothing tells it from any other
     // failure of the statement.
-    const QSqlError e(QString(), QStringLiteral("no such table: ITEM"), QSqlError::StatementError,
-                      QStringLiteral("1"));
+    const QSqlError e(QString(), QStringLiteral("no such table: ITEM"), QSqlError::StatementError, QStringLiteral("1"));
     const TDbError err = TDialect::Create(TDbEngine::SQLite)->Classify(e);
     EXPECT_EQ(err.Class, TDbErrorClass::Other);
     EXPECT_EQ(err.Code, "1");

@@ -54,8 +54,8 @@ TEST(VentanaMdi, LlamarProgramaMdiBringsTheOpenChildOrMakesOne)
 
     // A new instance asked for takes the next free name; the open one
     // gives way to it.
-    QWidget* segundo = fw::ui::LlamarProgramaMdi(&area, QStringLiteral("fPRUEBA"), QStringLiteral("Create"), crear,
-                                                 &accion);
+    QWidget* segundo =
+        fw::ui::LlamarProgramaMdi(&area, QStringLiteral("fPRUEBA"), QStringLiteral("Create"), crear, &accion);
     ASSERT_TRUE(segundo);
     EXPECT_NE(segundo, primero);
     EXPECT_EQ(accion, "Create");
