@@ -613,6 +613,19 @@ TEST_F(FiltrosTest, AFilterThatCannotBeWrittenIsToldAndGivenUp)
         EXPECT_EQ(estado, fw::dataset::TDataSetState::dsBrowse);
         EXPECT_EQ(Consulta("SELECT Descripcion, Filtro FROM FILTRO"), QStringLiteral("Baratas|(Precio < '12')"));
     }
+
+    // A filter looked for once the table of filters is gone: the reading
+    // fails and the user sees why.
+    fw::ui::TMessageService::Instance().ClearShown();
+    Filtrar([&](TfGENEFILT& d) {
+        ASSERT_EQ(Consulta("DROP TABLE FILTRO"), QString());
+        d.EditDescripcionFiltro->addItem(QStringLiteral("Otras"));
+        d.EditDescripcionFiltro->setCurrentText(QStringLiteral("Otras"));
+        d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
+        d.pbCancelarClick(nullptr);
+    });
+    ASSERT_EQ(Avisos().size(), 1);
+    EXPECT_FALSE(Avisos().first().isEmpty());
 }
 
 } // namespace filtros_test
