@@ -180,4 +180,16 @@ TEST_F(ControlesCampo, UnCampoQueNoAdmiteElValorInicialSeAvisa)
         EXPECT_EQ(tabla->FieldByName(c.Campo)->Value(), antes);
     }
     tabla->Cancel();
+
+    // A row that refuses to be edited: the reason is shown and the row
+    // stays as it was.
+    tabla->BeforeEdit = [](fw::dataset::TDataSet&) {
+        throw fw::dataset::TDataSetError(QStringLiteral("El registro está en uso"));
+    };
+    Mensajes().ClearShown();
+    TModuloDatos::InicializaValorCampo(tabla->FieldByName("Activo"));
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown[0].Texto, "El registro está en uso");
+    EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsBrowse);
+    tabla->BeforeEdit = nullptr;
 }
