@@ -8,6 +8,8 @@ FW_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libpq-dev libssl-dev libgtest-dev libgmock-dev libxlsxwriter-dev libbenchmark-dev
   postgresql-15
+  poppler-utils qpdf locales
+  libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
 )
 
 fw_as_root() {
