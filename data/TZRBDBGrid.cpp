@@ -3,6 +3,9 @@
 // context menu.
 #include "data/TZRBDBGrid.h"
 
+#include "data/TZRBTable.h"
+#include "platform/dataset/DataSet.h"
+
 #include "data/AccesoDatos.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/ManejoExcepciones.h"
