@@ -9,14 +9,6 @@ namespace fw {
 
 namespace {
 
-// Bytes 0x80 to 0x9F of Windows-1252; the five unassigned ones map to the
-// control characters of the same number, as the system's conversion does.
-constexpr char16_t kIniCp1252Altos[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 const QByteArray kIniBomUtf8("\xEF\xBB\xBF", 3);
 const QByteArray kIniBomUtf16LE("\xFF\xFE", 2);
 
@@ -68,38 +60,6 @@ QString IniUnaLinea(const QString& Valor)
 } // namespace
 
 EArchivoINI::EArchivoINI(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) { }
-
-QString DecodificarWindows1252(const QByteArray& Bytes)
-{
-    QString texto;
-    texto.reserve(Bytes.size());
-    for (const char c : Bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        texto.append(b >= 0x80 && b < 0xA0 ? QChar(kIniCp1252Altos[b - 0x80]) : QChar(char16_t(b)));
-    }
-    return texto;
-}
-
-bool CodificarWindows1252(const QString& Texto, QByteArray& Bytes)
-{
-    Bytes.clear();
-    Bytes.reserve(Texto.size());
-    for (const QChar c : Texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            Bytes.append(char(u));
-            continue;
-        }
-        int b = -1;
-        for (int i = 0; i < 32 && b < 0; ++i)
-            if (kIniCp1252Altos[i] == u)
-                b = 0x80 + i;
-        if (b < 0)
-            return false;
-        Bytes.append(char(b));
-    }
-    return true;
-}
 
 TArchivoINI TArchivoINI::DesdeTexto(const QString& Texto)
 {

@@ -29,6 +29,8 @@
 //
 // A value is one line: a line break inside a value written here is stored
 // as the middle dot "·", the program's one-line convention.
+#include "platform/format/Windows1252.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -111,11 +113,5 @@ private:
     int LineaClave(int LineaCabecera, const QString& Clave) const;
     void InsertarLinea(int Posicion, const QString& Texto);
 };
-
-// Windows-1252 conversions, the code page of the texts that older
-// installations wrote. Encoding answers false when a character has no
-// Windows-1252 byte.
-QString DecodificarWindows1252(const QByteArray& Bytes);
-bool CodificarWindows1252(const QString& Texto, QByteArray& Bytes);
 
 } // namespace fw

@@ -1,0 +1,67 @@
+#include "platform/format/Windows1252.h"
+
+namespace fw {
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; the five unassigned ones map to the
+// control characters of the same number, as the system's conversion does.
+constexpr char16_t kCp1252Altos[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte of one UTF-16 unit, or -1 when the code page has none.
+int Cp1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252Altos[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+QString DecodificarWindows1252(const QByteArray& Bytes)
+{
+    QString texto;
+    texto.reserve(Bytes.size());
+    for (const char c : Bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        texto.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252Altos[b - 0x80]) : QChar(char16_t(b)));
+    }
+    return texto;
+}
+
+bool CodificarWindows1252(const QString& Texto, QByteArray& Bytes)
+{
+    Bytes.clear();
+    Bytes.reserve(Texto.size());
+    for (const QChar c : Texto) {
+        const int b = Cp1252Byte(c.unicode());
+        if (b < 0)
+            return false;
+        Bytes.append(char(b));
+    }
+    return true;
+}
+
+QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)
+{
+    QByteArray bytes;
+    bytes.reserve(Texto.size());
+    for (qsizetype i = 0; i < Texto.size(); ++i) {
+        const QChar c = Texto.at(i);
+        // A character beyond the basic plane is one character: one "?".
+        if (c.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate())
+            ++i;
+        const int b = Cp1252Byte(c.unicode());
+        bytes.append(b < 0 ? '?' : char(b));
+    }
+    return bytes;
+}
+
+} // namespace fw
