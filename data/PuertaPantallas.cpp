@@ -5,6 +5,7 @@
 #include "data/EditorRegistroINI.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDebug>
@@ -241,6 +242,16 @@ std::optional<QVariant> IPuertaPantallas::EmpresasUsuario(const QString&)
 std::optional<QVariant> IPuertaPantallas::BuscarEmpresa(const QString&)
 {
     return std::nullopt;
+}
+
+bool IPuertaPantallas::DialogoImpresora(fw::report::TQRPrinterSettings&, int)
+{
+    return false;
+}
+
+void IPuertaPantallas::PrevisualizarInforme(fw::report::TQuickRep& Informe)
+{
+    Informe.Prepare();
 }
 
 // ---- The installed door ----

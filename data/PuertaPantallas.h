@@ -38,6 +38,10 @@ struct TDialogoRegistroINI;
 namespace fw::dataset {
 class TDataSet;
 }
+namespace fw::report {
+class TQuickRep;
+struct TQRPrinterSettings;
+} // namespace fw::report
 
 // One row of the field viewer in its data-entry mode: field name, value,
 // fixed (not editable).
@@ -199,6 +203,14 @@ public:
     // The company search dialog over a filter ("Codigo IN (1, 3)"): the
     // code chosen, or null.
     virtual std::optional<QVariant> BuscarEmpresa(const QString& Filtro);
+
+    // ---- Band reports: the preview window and the print dialog ----
+    // Shows a report in the report preview window, which prepares it and
+    // lives on its own. Default: the report is prepared and nothing shown.
+    virtual void PrevisualizarInforme(fw::report::TQuickRep& Informe);
+    // The print dialog (printer, copies, pages from Paginas, print to file):
+    // true with Ajustes filled when accepted. Default: false (cancelled).
+    virtual bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas);
 };
 
 // The installed door (an instance of the defaults when none is).

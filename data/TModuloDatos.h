@@ -23,6 +23,7 @@ class QPainter;
 class QRect;
 class QDateTime;
 class QWidget;
+class QTreeWidget;
 namespace fw::db {
 class TDbConnection;
 }
@@ -843,6 +844,48 @@ public:
                                          const QString& NombreTablaDestino, const QString& ClaveTablaDestino);
     // The INI key ResponsabilidadDocumentalActivada of "Configuración".
     static bool ResponsabilidadDocumentalActivada();
+
+    // ---- Printing reports, texts, RTF documents and outlines (TModuloDatos_Impresion.cpp) ----
+    // The current printer: a printer name, "" for the system's default, or
+    // "PDF:" and a file path (the pages go to that PDF file).
+    QString ImpresoraActual;
+    // Prints a report. With ImpresoraPorDefecto, the first installed printer
+    // whose name contains it (exact case; "PDF:" and a path names a file)
+    // becomes the report's and the current printer; none: nothing prints.
+    // Without it, SolicitarDialogoImpresora "NO" prints on the current
+    // printer, anything else asks DialogoImpresoraQR first. True when it
+    // printed.
+    bool ImprimirQR(fw::report::TQuickRep* QuickRep, const QString& ImpresoraPorDefecto);
+    // Writes the report as a PDF file (its folder made when missing, one
+    // level) under the progress window; true when written. Failures warn
+    // "¡No ha sido posible crear la carpeta …!" or "¡No ha sido posible
+    // grabar el informe! Motivo: …".
+    bool ExportarQR(fw::report::TQuickRep* QuickRep, const QString& NombreArchivo);
+    // The print dialog for a report: the report takes the chosen printer,
+    // copies, first and last page and duplex; true when accepted.
+    bool DialogoImpresoraQR(fw::report::TQuickRep* QuickRep);
+    // Prints an RTF file (read through "unrtf --html") with margins of one
+    // inch after the print dialog, titled by the file's name; always true.
+    // A file that cannot be read raises its reason.
+    bool ImprimirDocumentoRTF(const QString& FullPathDocumento, const QString& Opciones);
+    // Prints a text on the current printer without a dialog: "Margen=m" of
+    // Opciones blank lines and blanks around it, the title in capitals, an
+    // empty line, the lines. A printer that fails warns "¡Error Imprimiendo
+    // el texto!".
+    void ImprimirTexto(const QString& Texto, const QString& Titulo, const QString& Opciones);
+    // The lines ImprimirTexto prints.
+    static QStringList LineasImprimirTexto(const QString& Texto, const QString& Titulo, const QString& Opciones);
+    // Prints a tree after the print dialog: "LISTADO DE " and the title in
+    // capitals, then every item indented 10 blanks per level. A failure
+    // warns "Error de impresión. Motivo: …".
+    void ListarOutline(QTreeWidget* Outline, const QString& Titulo);
+    // The lines ListarOutline prints.
+    static QStringList LineasListarOutline(const QTreeWidget* Outline, const QString& Titulo);
+    // The deepest level of the tree (1 for top-level items), 0 when empty.
+    static int MaxNivelOutline(const QTreeWidget* Outline);
+    // Removes the items that have no children, in one pass: an item that had
+    // children stays, even when they all went.
+    static void EliminaHojasOutline(QTreeWidget* Outline);
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;

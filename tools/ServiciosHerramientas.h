@@ -27,6 +27,9 @@ public:
     // value of the chosen row, "" when cancelled.
     QString BuscarEnTablaConFiltroYDato(const QString& Tabla, const QString& Dato) override;
     IServiciosBusqueda& ServiciosBusqueda() override { return fServicios; }
+    // The report preview window (TfGENEPREV); returns when it is closed, so
+    // that the report's owner may free it afterwards.
+    void PrevisualizarInforme(fw::report::TQuickRep& Informe) override;
 
 private:
     TServiciosHerramientas fServicios;

@@ -19,4 +19,6 @@ public:
     // The owner's hidden fields (ReasignaVisible) and its language
     // (SetInternacionalizacion).
     void TrasAplicarConfiguracionGrid(QObject* Propietario) override;
+    // The toolkit's print dialog (printer, copies, pages, print to a file).
+    bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
 };

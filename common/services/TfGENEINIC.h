@@ -50,6 +50,12 @@ struct TConfiguracionConexion {
     QString FormatoFechaSQL = QStringLiteral("mm/dd/yyyy");
 };
 
+namespace fw::report {
+class TQuickRep;
+class TQRBand;
+class TQRImage;
+} // namespace fw::report
+
 class TfGENEINIC : public QObject {
     Q_OBJECT
 public:
@@ -553,6 +559,24 @@ public:
     // title "RESTRICCIONES Y OPCIONES DEL LISTADO: " put in front) on the
     // first page, the labels below it; later pages at the designed layout.
     void PageHeaderBeforePrint(TCabeceraListado& Sender, bool& PrintBand);
+    // The same on a report's page header band: its memo
+    // "MemoRestricciones" and its labels (fixed texts and run data) are the
+    // ones moved; the page's orientation says how long a line is.
+    void PageHeaderBeforePrint(fw::report::TQRBand& Sender, bool& PrintBand);
+
+    // ---- Band reports: print parameters and the company logo (TfGENEINIC_Informes.cpp) ----
+    // The general print parameters on a report, re-read first: the left
+    // margin (when not 0), the shading scheme of TipoCombinacionTramas
+    // ("Standard", "Basica", "Combinada", "Blanco y Negro") over white
+    // headings and silver bands, and the compression of positions and widths
+    // (FCompresionListados), font sizes (FCompresionTLetraListados) and the
+    // font face (TipoLetraListados). The logo "TituloLogotipoEmpresa" stops
+    // stretching until AsignarLogoEmpresa fits it. Never raises.
+    void AplicarParametrosQuickReport(QObject* Sender, fw::report::TQuickRep* QuickReport);
+    // The company logo file into a report image, fitted on white to the
+    // image's proportions and centred, then stretched; a missing file leaves
+    // the image as it was.
+    static void AsignarLogoEmpresa(fw::report::TQRImage* Imagen, const QString& Path);
 
     // A tree node's path: the texts from the root down to it, joined by "\".
     static QString DesarrolloCompletoNodo(const class QTreeWidgetItem* Nodo);

@@ -59,6 +59,7 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
     auto& mensajes = fw::ui::TMessageService::Instance();
     QPointer<TfMANTMENU> principal(r.VentanaPrincipal.get());
     mensajes.VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
+    mensajes.EscalarValor = [](int Valor) { return TfGENEINIC::ScaleValue(Valor); };
 
     r.ServiciosComunes = new TfGENEINIC(QCoreApplication::instance());
     // The style of the user's settings; an installation without its theme

@@ -67,6 +67,9 @@ public:
     // program's main checks TerminacionSolicitada before entering its loop.
     std::function<void()> TerminarAplicacion;
     std::function<QWidget*()> VentanaPrincipal; // the MDI main window, if any
+    // A pixel measure of the design scaled to the screen the program runs
+    // on (the common services' ScaleValue); unset, measures stay as designed.
+    std::function<int(int)> EscalarValor;
     bool VentanaPrincipalActivada = false; // main window shown once
     int AnchoMenuLateral = 0;
 

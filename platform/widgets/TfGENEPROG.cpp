@@ -75,15 +75,18 @@ void TfGENEPROG::EditProgresoChange()
 {
     if (!EditProgreso)
         return;
-    EditProgreso->adjustSize();
-    int ancho = AnchoMinimo;
-    if (ancho < MargenTexto + EditProgreso->width())
-        ancho = MargenTexto + EditProgreso->width();
-    resize(ancho, Alto);
-    PanelProgreso->resize(ancho - 20, PanelProgreso->height());
-    StatusBar1->setGeometry(0, Alto - StatusBar1->sizeHint().height(), ancho, StatusBar1->sizeHint().height());
-
     auto& svc = TMessageService::Instance();
+    // The design's measures on the screen in use.
+    auto s = [&svc](int n) { return svc.EscalarValor ? svc.EscalarValor(n) : n; };
+    EditProgreso->adjustSize();
+    int ancho = s(AnchoMinimo);
+    if (ancho < s(MargenTexto) + EditProgreso->width())
+        ancho = s(MargenTexto) + EditProgreso->width();
+    const int alto = s(Alto);
+    resize(ancho, alto);
+    PanelProgreso->resize(ancho - s(20), PanelProgreso->height());
+    StatusBar1->setGeometry(0, alto - StatusBar1->sizeHint().height(), ancho, StatusBar1->sizeHint().height());
+
     QWidget* principal = svc.VentanaPrincipal ? svc.VentanaPrincipal() : nullptr;
     // Placed by its outer frame; the client geometry is set, which means the
     // same whether or not the window has been on screen yet.
@@ -93,7 +96,7 @@ void TfGENEPROG::EditProgresoChange()
     if (principal) {
         const QRect m = principal->frameGeometry();
         esquina =
-            QPoint(m.left() + (m.width() - marco.width()) / 2, m.top() + m.height() - marco.height() - SobreElPie);
+            QPoint(m.left() + (m.width() - marco.width()) / 2, m.top() + m.height() - marco.height() - s(SobreElPie));
     } else if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
         // No main window (a tool run on its own): the middle of the screen.
         const QRect s = pantalla->availableGeometry();

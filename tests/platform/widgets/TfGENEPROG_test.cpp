@@ -95,6 +95,23 @@ TEST_F(ServicioMensajesTest, WindowIsSizedToItsTextAndPlacedOverTheMainWindowFoo
     EXPECT_LE(v->EditProgreso->geometry().right(), v->PanelProgreso->width());
 }
 
+TEST_F(ServicioMensajesTest, TheWindowsMeasuresFollowTheScreensScale)
+{
+    QWidget principal;
+    principal.setGeometry(100, 100, 1400, 900);
+    svc.VentanaPrincipal = [&] { return &principal; };
+    svc.EscalarValor = [](int n) { return n * 2; };
+    svc.MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Listado"), QStringLiteral("Corto"), QString());
+    TfGENEPROG* v = svc.VentanaProgreso();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->size(), QSize(660, 156));
+    EXPECT_EQ(v->PanelProgreso->width(), 620);
+    const QSize marco = v->frameGeometry().size() - v->size();
+    EXPECT_EQ(v->frameGeometry().topLeft(),
+              QPoint(100 + (1400 - 660 - marco.width()) / 2, 100 + 900 - 156 - marco.height() - 300));
+    svc.EscalarValor = nullptr;
+}
+
 TEST_F(ServicioMensajesTest, WithoutMainWindowTheWindowIsScreenCentred)
 {
     svc.MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Solo"), QStringLiteral("Texto"), QString());

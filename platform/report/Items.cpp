@@ -1,0 +1,205 @@
+#include "platform/report/Items.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
+#include "platform/report/Bands.h"
+#include "platform/report/Report.h"
+
+#include <QRegularExpression>
+
+namespace fw::report {
+
+namespace {
+
+bool itemsEsNumerico(fw::db::TColumnKind Tipo)
+{
+    using K = fw::db::TColumnKind;
+    return Tipo == K::Integer || Tipo == K::SmallInt || Tipo == K::BigInt || Tipo == K::Decimal || Tipo == K::Float;
+}
+
+QString itemsTextoNumero(long double Valor, const QString& Mascara)
+{
+    return Mascara.isEmpty() ? fw::NumeroGeneralRegional(Valor) : fw::FormatearConPlantilla(Valor, Mascara);
+}
+
+// "Sum(Importe)" → ("SUM", "Importe"); "Count" → ("COUNT", "").
+bool itemsAgregado(const QString& Expresion, QString& Funcion, QString& Campo)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(sum|count|max|min|average)\s*(?:\(\s*([^)]*?)\s*\))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(Expresion);
+    if (!m.hasMatch())
+        return false;
+    Funcion = m.captured(1).toUpper();
+    Campo = m.captured(2);
+    if (Campo.startsWith(u'\'') && Campo.endsWith(u'\'') && Campo.size() >= 2)
+        Campo = Campo.mid(1, Campo.size() - 2);
+    return true;
+}
+
+fw::dataset::TField* itemsCampo(fw::dataset::TDataSet* DataSet, const QString& Nombre)
+{
+    if (!DataSet || Nombre.isEmpty() || !DataSet->Active())
+        return nullptr;
+    return DataSet->FindField(Nombre);
+}
+
+} // namespace
+
+TQRPrintable::TQRPrintable(TQRBand* Band, const QString& Nombre) : TQRComponent(Nombre), band_(Band) { }
+
+TValorImpreso TQRPrintable::Valor(const TQuickRep&) const
+{
+    return {};
+}
+
+TValorImpreso TQRLabel::Valor(const TQuickRep&) const
+{
+    return {Caption, false, 0};
+}
+
+TValorImpreso TQRDBText::Valor(const TQuickRep&) const
+{
+    TValorImpreso v;
+    fw::dataset::TField* campo = itemsCampo(DataSet, DataField);
+    if (!campo)
+        return v;
+    if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
+        v.EsNumero = true;
+        v.Numero = static_cast<double>(campo->AsFloat());
+        v.Texto = Mask.isEmpty() ? campo->DisplayText() : itemsTextoNumero(campo->AsFloat(), Mask);
+        return v;
+    }
+    v.Texto = campo->DisplayText();
+    return v;
+}
+
+TValorImpreso TQRSysData::Valor(const TQuickRep& Report) const
+{
+    const QDateTime momento = Report.PrintTime();
+    QString dato;
+    switch (Data) {
+    case TQRSysDataType::PageNumber:
+        dato = QString::number(Report.PageNumber());
+        break;
+    case TQRSysDataType::DateTime:
+        dato = fw::FechaHoraRegional(momento);
+        break;
+    case TQRSysDataType::Date:
+        dato = fw::FechaRegional(momento.date());
+        break;
+    case TQRSysDataType::Time:
+        dato = fw::HoraRegional(momento.time());
+        break;
+    case TQRSysDataType::ReportTitle:
+        dato = Report.ReportTitle;
+        break;
+    case TQRSysDataType::DetailNo:
+        dato = QString::number(Report.RecordNumber());
+        break;
+    }
+    return {Text + dato, false, 0};
+}
+
+void TQRExpr::Analizar() const
+{
+    if (analizadaValida_ && analizada_ == Expression)
+        return;
+    analizada_ = Expression;
+    analizadaValida_ = true;
+    funcion_.clear();
+    campo_.clear();
+    agregado_ = itemsAgregado(Expression, funcion_, campo_);
+}
+
+bool TQRExpr::EsAgregado() const
+{
+    Analizar();
+    return agregado_;
+}
+
+void TQRExpr::Reiniciar()
+{
+    suma_ = maximo_ = minimo_ = 0;
+    cuenta_ = 0;
+}
+
+void TQRExpr::Acumular(const TQuickRep& Report)
+{
+    Analizar();
+    if (!agregado_)
+        return;
+    if (funcion_ == QLatin1String("COUNT") && campo_.isEmpty()) {
+        ++cuenta_;
+        return;
+    }
+    fw::dataset::TField* campo = itemsCampo(Report.DataSet, campo_);
+    if (!campo || campo->IsNull())
+        return;
+    const long double x = campo->AsFloat();
+    if (cuenta_ == 0) {
+        maximo_ = minimo_ = x;
+    } else {
+        maximo_ = std::max(maximo_, x);
+        minimo_ = std::min(minimo_, x);
+    }
+    suma_ += x;
+    ++cuenta_;
+}
+
+TValorImpreso TQRExpr::Valor(const TQuickRep& Report) const
+{
+    TValorImpreso v;
+    Analizar();
+    if (agregado_) {
+        long double x = 0;
+        if (funcion_ == QLatin1String("SUM"))
+            x = suma_;
+        else if (funcion_ == QLatin1String("COUNT"))
+            x = static_cast<long double>(cuenta_);
+        else if (funcion_ == QLatin1String("MAX"))
+            x = maximo_;
+        else if (funcion_ == QLatin1String("MIN"))
+            x = minimo_;
+        else
+            x = cuenta_ ? suma_ / static_cast<long double>(cuenta_) : 0;
+        v.EsNumero = true;
+        v.Numero = static_cast<double>(x);
+        v.Texto = itemsTextoNumero(x, Mask);
+        return v;
+    }
+    const QString e = Expression.trimmed();
+    if (e.size() >= 2 && e.startsWith(u'\'') && e.endsWith(u'\''))
+        return {e.mid(1, e.size() - 2), false, 0};
+    if (fw::dataset::TField* campo = itemsCampo(Report.DataSet, e)) {
+        if (itemsEsNumerico(campo->DataType()) && !campo->IsNull())
+            return {itemsTextoNumero(campo->AsFloat(), Mask), true, static_cast<double>(campo->AsFloat())};
+        return {campo->DisplayText(), false, 0};
+    }
+    bool ok = false;
+    const double numero = e.toDouble(&ok);
+    if (ok)
+        return {itemsTextoNumero(numero, Mask), true, numero};
+    return {e, false, 0};
+}
+
+TValorImpreso TQRMemo::Valor(const TQuickRep&) const
+{
+    return {Lines, false, 0};
+}
+
+QImage TQRImage::Imagen() const
+{
+    if (fw::dataset::TField* campo = itemsCampo(DataSet, DataField)) {
+        QImage img;
+        const QVariant v = campo->Value();
+        if (!v.isNull())
+            img.loadFromData(v.toByteArray());
+        return img;
+    }
+    return Picture;
+}
+
+} // namespace fw::report

@@ -1,0 +1,189 @@
+#pragma once
+// The printable items of a band report: labels, field texts, system data,
+// expressions (sums), memos, shapes and images. Positions and sizes are in
+// report units, 1/96 inch (a screen pixel at 96 dpi), relative to the band.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+namespace fw::dataset {
+class TDataSet;
+class TField;
+} // namespace fw::dataset
+
+namespace fw::report {
+
+class TQuickRep;
+class TQRBand;
+
+// Every band and item of a report is a component: it has a name, and the
+// report keeps all of them in the order they were created (the order in
+// which set-up routines walk "every component of the form").
+class TQRComponent {
+public:
+    explicit TQRComponent(const QString& Nombre) : Name(Nombre) { }
+    virtual ~TQRComponent() = default;
+    QString Name;
+    int Tag = 0;
+};
+
+enum class TQRAlignment { Left, Right, Center };
+
+// Which sides of an item or band get a frame line.
+struct TQRFrame {
+    bool DrawTop = false;
+    bool DrawBottom = false;
+    bool DrawLeft = false;
+    bool DrawRight = false;
+    QColor Color = Qt::black;
+    int Width = 1;
+    bool Any() const { return DrawTop || DrawBottom || DrawLeft || DrawRight; }
+};
+
+// What an item printed, handed to the exports: a numeric value is written
+// as a number by the workbook export.
+struct TValorImpreso {
+    QString Texto;
+    bool EsNumero = false;
+    double Numero = 0;
+};
+
+// Base of every item that prints on a band.
+class TQRPrintable : public TQRComponent {
+public:
+    TQRPrintable(TQRBand* Band, const QString& Nombre);
+    TQRBand* ParentBand() const { return band_; }
+
+    int Left = 0;
+    int Top = 0;
+    int Width = 65;
+    int Height = 17;
+    bool Enabled = true;
+    QFont Font = QFont(QStringLiteral("Arial"), 10); // point size
+    QColor FontColor = Qt::black;
+    QColor Color = Qt::white; // background, unless Transparent
+    bool Transparent = true;
+    TQRAlignment Alignment = TQRAlignment::Left;
+    // Grow the width to the text (labels) when nothing else fixes it.
+    bool AutoSize = false;
+    // Grow downwards to hold every wrapped line; the band grows with it.
+    bool AutoStretch = false;
+    bool WordWrap = false;
+    TQRFrame Frame;
+    // A column title: the delimited exports write the titles line once from
+    // these when the report has no column-header band.
+    bool EsTituloColumna = false;
+
+    // Called with the text about to print; the handler may change it.
+    std::function<void(TQRPrintable& Sender, QString& Value)> OnPrint;
+
+    // The value of the item for the current row and page.
+    virtual TValorImpreso Valor(const TQuickRep& Report) const;
+
+private:
+    TQRBand* band_;
+};
+
+// A fixed text.
+class TQRLabel : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    QString Caption;
+    TValorImpreso Valor(const TQuickRep& Report) const override;
+};
+
+// The text of a field of the current row (its display text; a number with
+// Mask when one is given).
+class TQRDBText : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    fw::dataset::TDataSet* DataSet = nullptr;
+    QString DataField;
+    QString Mask; // a number template of the formatting service
+    TValorImpreso Valor(const TQuickRep& Report) const override;
+};
+
+enum class TQRSysDataType { PageNumber, DateTime, Date, Time, ReportTitle, DetailNo };
+
+// Data of the run: page number, print date and time, report title, row
+// number, written after Text ("Página  " + 3).
+class TQRSysData : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    TQRSysDataType Data = TQRSysDataType::PageNumber;
+    QString Text;
+    TValorImpreso Valor(const TQuickRep& Report) const override;
+};
+
+// An expression: a field name, a number, or an aggregate "Sum(Field)",
+// "Count", "Max(Field)", "Min(Field)", "Average(Field)". Aggregates add up
+// every row of Master (the report) that passes; with ResetAfterPrint they
+// start again after each print, so a group footer's sum covers its group.
+class TQRExpr : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    QString Expression;
+    QString Mask; // number template of the formatting service
+    TQuickRep* Master = nullptr;
+    bool ResetAfterPrint = false;
+    TValorImpreso Valor(const TQuickRep& Report) const override;
+
+    // The engine's accumulation (for every row of the master).
+    void Acumular(const TQuickRep& Report);
+    void Reiniciar();
+    bool EsAgregado() const;
+
+private:
+    // The expression read once for all the rows (again when it changes).
+    void Analizar() const;
+    mutable QString analizada_;
+    mutable bool analizadaValida_ = false;
+    mutable bool agregado_ = false;
+    mutable QString funcion_;
+    mutable QString campo_;
+    long double suma_ = 0;
+    long double maximo_ = 0;
+    long double minimo_ = 0;
+    qint64 cuenta_ = 0;
+};
+
+// Lines of text; with WordWrap and AutoStretch it grows to hold them all.
+class TQRMemo : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    QString Lines; // lines separated by "\n"
+    TValorImpreso Valor(const TQuickRep& Report) const override;
+};
+
+enum class TQRShapeType { Rectangle, Circle, HorLine, VertLine, TopAndBottom, RightAndLeft };
+
+class TQRShape : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    TQRShapeType Shape = TQRShapeType::Rectangle;
+    QColor PenColor = Qt::black;
+    int PenWidth = 1;
+    QColor BrushColor = Qt::white;
+    bool BrushClear = true; // no fill
+    TValorImpreso Valor(const TQuickRep&) const override { return {}; }
+};
+
+// A picture: fixed (Picture) or the image of a blob field of the current
+// row (DataSet and DataField). Stretch scales it to the item's box; Center
+// centres it when not stretched.
+class TQRImage : public TQRPrintable {
+public:
+    using TQRPrintable::TQRPrintable;
+    QImage Picture;
+    bool Stretch = false;
+    bool Center = false;
+    fw::dataset::TDataSet* DataSet = nullptr;
+    QString DataField;
+    TValorImpreso Valor(const TQuickRep&) const override { return {}; }
+    // The picture to draw for the current row.
+    QImage Imagen() const;
+};
+
+} // namespace fw::report

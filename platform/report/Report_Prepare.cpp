@@ -1,0 +1,426 @@
+// Making the pages: the run over the dataset, bands in their order, page
+// breaks, group changes and the sums.
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/Report.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace fw::report {
+
+namespace {
+
+int prepFlags(TQRAlignment A)
+{
+    switch (A) {
+    case TQRAlignment::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case TQRAlignment::Center:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    default:
+        return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+// The value of a group's expression for the current row: its fields'
+// texts, one after the other.
+QString prepValorGrupo(const TQuickRep& R, const QString& Expresion)
+{
+    QString valor;
+    for (QString nombre : Expresion.split(u'+')) {
+        nombre = nombre.trimmed();
+        if (nombre.size() >= 2 && nombre.startsWith(u'\'') && nombre.endsWith(u'\''))
+            nombre = nombre.mid(1, nombre.size() - 2);
+        fw::dataset::TField* campo = R.DataSet ? R.DataSet->FindField(nombre) : nullptr;
+        valor += (campo ? campo->AsString() : nombre) + QChar(0x1F);
+    }
+    return valor;
+}
+
+} // namespace
+
+// Runs one preparation of a report (a friend of TQuickRep).
+class TPreparador {
+public:
+    explicit TPreparador(TQuickRep& R) : r_(R) { }
+    bool Ejecutar();
+
+private:
+    void NuevaPagina();
+    void CerrarPagina(bool Ultima);
+    bool ImprimirBanda(TQRBand* B);
+    TBandaImpresa Componer(TQRBand& B);
+    void ColocarEnPagina(TBandaImpresa&& Banda, double Y);
+    void AcumularSumas();
+    void ImprimirSubdetalles();
+
+    TQuickRep& r_;
+    QSizeF pagina_;
+    double izquierda_ = 0;
+    double arriba_ = 0;
+    double limite_ = 0;
+    double y_ = 0;
+    bool paginaAbierta_ = false;
+    bool contenido_ = false; // something beyond the page's headers
+    TPaginaPreparada actual_;
+    TQRBand* cabecera_ = nullptr;
+    TQRBand* titulo_ = nullptr;
+    TQRBand* cabeceraColumnas_ = nullptr;
+    TQRBand* detalle_ = nullptr;
+    TQRBand* resumen_ = nullptr;
+    TQRBand* pie_ = nullptr;
+    std::vector<TQRGroup*> grupos_;
+    std::vector<TQRSubDetail*> subdetalles_;
+    std::vector<TQRExpr*> sumas_;
+};
+
+TBandaImpresa TPreparador::Componer(TQRBand& B)
+{
+    TBandaImpresa banda;
+    banda.Tipo = B.BandType();
+    banda.Nombre = B.Name;
+    banda.Height = B.Height;
+    if (B.Color != QColor(Qt::white))
+        banda.Fondo = B.Color;
+    double alto = B.Height;
+    for (TQRPrintable* item : B.Items()) {
+        if (!item->Enabled)
+            continue;
+        TElementoPagina e;
+        e.Rect = QRectF(item->Left, item->Top, item->Width, item->Height);
+        e.Marco = item->Frame;
+        if (auto* forma = dynamic_cast<TQRShape*>(item)) {
+            e.Pluma = forma->PenColor;
+            e.AnchoPluma = forma->PenWidth;
+            if (!forma->BrushClear)
+                e.Relleno = forma->BrushColor;
+            switch (forma->Shape) {
+            case TQRShapeType::Rectangle:
+                e.Tipo = TTipoElemento::Rectangulo;
+                break;
+            case TQRShapeType::Circle:
+                e.Tipo = TTipoElemento::Elipse;
+                break;
+            case TQRShapeType::HorLine: {
+                e.Tipo = TTipoElemento::Linea;
+                const double ym = item->Top + item->Height / 2.0;
+                e.Rect = QRectF(QPointF(item->Left, ym), QPointF(item->Left + item->Width, ym));
+                break;
+            }
+            case TQRShapeType::VertLine: {
+                e.Tipo = TTipoElemento::Linea;
+                const double xm = item->Left + item->Width / 2.0;
+                e.Rect = QRectF(QPointF(xm, item->Top), QPointF(xm, item->Top + item->Height));
+                break;
+            }
+            case TQRShapeType::TopAndBottom:
+            case TQRShapeType::RightAndLeft: {
+                e.Tipo = TTipoElemento::Linea;
+                const bool horizontal = forma->Shape == TQRShapeType::TopAndBottom;
+                const QRectF c(item->Left, item->Top, item->Width, item->Height);
+                TElementoPagina otra = e;
+                e.Rect = horizontal ? QRectF(c.topLeft(), c.topRight()) : QRectF(c.topLeft(), c.bottomLeft());
+                otra.Rect =
+                    horizontal ? QRectF(c.bottomLeft(), c.bottomRight()) : QRectF(c.topRight(), c.bottomRight());
+                banda.Elementos.push_back(std::move(otra));
+                break;
+            }
+            }
+            banda.Elementos.push_back(std::move(e));
+            continue;
+        }
+        if (auto* imagen = dynamic_cast<TQRImage*>(item)) {
+            QImage img = imagen->Imagen();
+            if (img.isNull())
+                continue;
+            e.Tipo = TTipoElemento::Imagen;
+            if (!imagen->Stretch) {
+                // Its natural size (a pixel a unit), cut to the box.
+                const QSizeF natural(img.width(), img.height());
+                QPointF origen = e.Rect.topLeft();
+                if (imagen->Center)
+                    origen += QPointF((e.Rect.width() - natural.width()) / 2, (e.Rect.height() - natural.height()) / 2);
+                e.Rect = QRectF(origen, natural).intersected(e.Rect);
+                const QPointF desde = e.Rect.topLeft() - origen;
+                img = img.copy(QRect(desde.toPoint(), e.Rect.size().toSize()));
+            }
+            e.Imagen = img;
+            banda.Elementos.push_back(std::move(e));
+            continue;
+        }
+        TValorImpreso v = item->Valor(r_);
+        if (item->OnPrint) {
+            const QString antes = v.Texto;
+            item->OnPrint(*item, v.Texto);
+            if (v.Texto != antes && v.Texto.trimmed().isEmpty())
+                v.EsNumero = false;
+        }
+        e.Tipo = TTipoElemento::Texto;
+        e.Texto = v.Texto;
+        e.EsNumero = v.EsNumero;
+        e.Numero = v.Numero;
+        e.Font = item->Font;
+        e.Color = item->FontColor;
+        if (!item->Transparent)
+            e.Fondo = item->Color;
+        e.Alineacion = item->Alignment;
+        e.WordWrap = item->WordWrap;
+        e.EsTituloColumna = item->EsTituloColumna;
+        const bool memo = dynamic_cast<TQRMemo*>(item) != nullptr;
+        if ((item->AutoSize && !item->WordWrap) || item->AutoStretch || (memo && e.Texto.contains(u'\n'))) {
+            const QFontMetricsF fm(FuenteEnUnidades(e.Font));
+            if (item->AutoSize && !item->WordWrap && !memo)
+                e.Rect.setWidth(std::ceil(fm.horizontalAdvance(e.Texto)));
+            if (item->AutoStretch || memo) {
+                const int flags = prepFlags(e.Alineacion) | (e.WordWrap ? Qt::TextWordWrap : 0);
+                const QRectF r = fm.boundingRect(QRectF(0, 0, e.Rect.width(), 1e6), flags, e.Texto);
+                if (item->AutoStretch && r.height() > e.Rect.height())
+                    e.Rect.setHeight(std::ceil(r.height()));
+            }
+        }
+        alto = std::max(alto, e.Rect.bottom());
+        banda.Elementos.push_back(std::move(e));
+    }
+    banda.Height = alto;
+    return banda;
+}
+
+void TPreparador::ColocarEnPagina(TBandaImpresa&& Banda, double Y)
+{
+    Banda.Top = Y;
+    const QPointF desplazamiento(izquierda_, Y);
+    for (TElementoPagina& e : Banda.Elementos)
+        e.Rect.translate(desplazamiento);
+    actual_.Bandas.push_back(std::move(Banda));
+}
+
+bool TPreparador::ImprimirBanda(TQRBand* B)
+{
+    if (!B || !B->Enabled)
+        return false;
+    bool imprimir = true;
+    if (B->BeforePrint)
+        B->BeforePrint(*B, imprimir);
+    if (!imprimir) {
+        for (TQRPrintable* item : B->Items())
+            if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
+                expr->Reiniciar();
+        if (B->AfterPrint)
+            B->AfterPrint(*B, false);
+        return false;
+    }
+    const TQRBandType tipo = B->BandType();
+    const bool dePagina = tipo == TQRBandType::PageHeader || tipo == TQRBandType::PageFooter;
+    if (!dePagina && B->ForceNewPage && contenido_)
+        NuevaPagina();
+    TBandaImpresa banda = Componer(*B);
+    if (!dePagina && y_ + banda.Height > limite_ && contenido_) {
+        NuevaPagina();
+        // Texts that show the page (a page number in a group band) follow it.
+        banda = Componer(*B);
+    }
+    if (tipo == TQRBandType::PageFooter) {
+        ColocarEnPagina(std::move(banda), pagina_.height() - TQuickRep::MmAUnidades(r_.Page.BottomMargin) - B->Height);
+    } else {
+        const double alto = banda.Height;
+        ColocarEnPagina(std::move(banda), y_);
+        y_ += alto;
+    }
+    if (!dePagina && tipo != TQRBandType::Title && tipo != TQRBandType::ColumnHeader)
+        contenido_ = true;
+    for (TQRPrintable* item : B->Items())
+        if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
+            expr->Reiniciar();
+    if (B->AfterPrint)
+        B->AfterPrint(*B, true);
+    if (B->ChildBand)
+        ImprimirBanda(B->ChildBand);
+    return true;
+}
+
+void TPreparador::NuevaPagina()
+{
+    if (paginaAbierta_)
+        CerrarPagina(false);
+    r_.paginaActual_++;
+    actual_ = TPaginaPreparada{};
+    actual_.Numero = r_.paginaActual_;
+    actual_.Tamanio = pagina_;
+    paginaAbierta_ = true;
+    contenido_ = false;
+    y_ = arriba_;
+    if (r_.paginaActual_ > 1 || r_.FirstPageHeader)
+        ImprimirBanda(cabecera_);
+    if (r_.paginaActual_ == 1)
+        ImprimirBanda(titulo_);
+    ImprimirBanda(cabeceraColumnas_);
+}
+
+void TPreparador::CerrarPagina(bool Ultima)
+{
+    if (!paginaAbierta_)
+        return;
+    if (!Ultima || r_.LastPageFooter)
+        ImprimirBanda(pie_);
+    paginaAbierta_ = false;
+    const int numero = actual_.Numero;
+    r_.paginas_.Agregar(std::move(actual_));
+    actual_ = TPaginaPreparada{};
+    emit r_.PageAvailable(numero);
+}
+
+void TPreparador::AcumularSumas()
+{
+    for (TQRExpr* e : sumas_)
+        if (!e->Master || e->Master == &r_)
+            e->Acumular(r_);
+}
+
+void TPreparador::ImprimirSubdetalles()
+{
+    for (TQRSubDetail* s : subdetalles_) {
+        if (!s->Enabled || !s->DataSet || !s->DataSet->Active() || s->DataSet->IsEmpty())
+            continue;
+        ImprimirBanda(s->HeaderBand);
+        for (s->DataSet->First(); !s->DataSet->Eof(); s->DataSet->Next())
+            ImprimirBanda(s);
+        ImprimirBanda(s->FooterBand);
+    }
+}
+
+bool TPreparador::Ejecutar()
+{
+    pagina_ = r_.PageSizeUnits();
+    izquierda_ = TQuickRep::MmAUnidades(r_.Page.LeftMargin);
+    arriba_ = TQuickRep::MmAUnidades(r_.Page.TopMargin);
+    for (TQRBand* b : r_.Bands()) {
+        switch (b->BandType()) {
+        case TQRBandType::PageHeader:
+            if (!cabecera_)
+                cabecera_ = b;
+            break;
+        case TQRBandType::Title:
+            if (!titulo_)
+                titulo_ = b;
+            break;
+        case TQRBandType::ColumnHeader:
+            if (!cabeceraColumnas_)
+                cabeceraColumnas_ = b;
+            break;
+        case TQRBandType::Detail:
+            if (!detalle_)
+                detalle_ = b;
+            break;
+        case TQRBandType::Summary:
+            if (!resumen_)
+                resumen_ = b;
+            break;
+        case TQRBandType::PageFooter:
+            if (!pie_)
+                pie_ = b;
+            break;
+        case TQRBandType::GroupHeader:
+            if (auto* g = dynamic_cast<TQRGroup*>(b); g && g->Enabled)
+                grupos_.push_back(g);
+            break;
+        case TQRBandType::SubDetail:
+            if (auto* s = dynamic_cast<TQRSubDetail*>(b))
+                subdetalles_.push_back(s);
+            break;
+        default:
+            break;
+        }
+    }
+    for (TQRComponent* c : r_.Components())
+        if (auto* e = dynamic_cast<TQRExpr*>(c); e && e->EsAgregado()) {
+            e->Reiniciar();
+            sumas_.push_back(e);
+        }
+    limite_ =
+        pagina_.height() - TQuickRep::MmAUnidades(r_.Page.BottomMargin) - (pie_ && pie_->Enabled ? pie_->Height : 0);
+
+    fw::dataset::TDataSet* ds = r_.DataSet;
+    const bool vacio = !ds || !ds->Active() || ds->IsEmpty();
+    if (vacio && !r_.PrintIfEmpty)
+        return true;
+
+    NuevaPagina();
+    std::vector<QString> valores(grupos_.size());
+    bool primera = true;
+    if (!vacio) {
+        const int total = std::max(1, ds->RecordCount());
+        int porcentaje = -1;
+        ds->DisableControls();
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            QCoreApplication::processEvents();
+            if (r_.cancelado_ || (r_.CancelRequested && r_.CancelRequested())) {
+                r_.cancelado_ = true;
+                break;
+            }
+            r_.numeroFila_++;
+            size_t cambio = grupos_.size();
+            for (size_t i = 0; i < grupos_.size(); ++i) {
+                const QString v = prepValorGrupo(r_, grupos_[i]->Expression);
+                if ((primera || v != valores[i]) && cambio == grupos_.size())
+                    cambio = i;
+                valores[i] = v;
+            }
+            if (!primera)
+                for (size_t i = grupos_.size(); i > cambio; --i)
+                    ImprimirBanda(grupos_[i - 1]->FooterBand);
+            for (size_t i = cambio; i < grupos_.size(); ++i)
+                ImprimirBanda(grupos_[i]);
+            AcumularSumas();
+            ImprimirBanda(detalle_);
+            ImprimirSubdetalles();
+            primera = false;
+            const int p = r_.numeroFila_ * 100 / total;
+            if (p != porcentaje) {
+                porcentaje = std::min(p, 100);
+                emit r_.ProgressChanged(porcentaje);
+            }
+        }
+        ds->EnableControls();
+    }
+    if (!r_.cancelado_) {
+        if (!primera)
+            for (size_t i = grupos_.size(); i > 0; --i)
+                ImprimirBanda(grupos_[i - 1]->FooterBand);
+        ImprimirBanda(resumen_);
+    }
+    CerrarPagina(true);
+    return !r_.cancelado_;
+}
+
+bool TQuickRep::Prepare()
+{
+    if (preparando_)
+        return false;
+    paginas_.Clear();
+    cancelado_ = false;
+    paginaActual_ = 0;
+    numeroFila_ = 0;
+    momento_ = QDateTime::currentDateTime();
+    bool imprimir = true;
+    if (BeforePrint)
+        BeforePrint(*this, imprimir);
+    if (!imprimir)
+        return false;
+    preparando_ = true;
+    bool ok = false;
+    try {
+        TPreparador p(*this);
+        ok = p.Ejecutar();
+    } catch (...) {
+        preparando_ = false;
+        throw;
+    }
+    preparando_ = false;
+    emit PreparationFinished();
+    NotificarFinImpresion();
+    return ok;
+}
+
+} // namespace fw::report

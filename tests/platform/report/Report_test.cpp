@@ -1,0 +1,200 @@
+// Preparing band reports: bands in their order, groups and sums, page
+// breaks, events and the pages as display lists.
+#include "tests/platform/report/InformePrueba.h"
+
+#include "platform/report/Export.h"
+#include "tests/fixtures/QtPrint.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace informePrueba;
+
+TEST(InformeBandas, GroupsPrintTheirHeaderTextSumsAndTheReportTotals)
+{
+    TInformeLineas inf(TresLineas());
+    ASSERT_TRUE(inf.Report.Prepare());
+    ASSERT_EQ(inf.Report.PageCount(), 1);
+    EXPECT_EQ(TextoCSV(inf.Report.PreparedPages()), "Descripción;Tiempo;Importe\n"
+                                                    "Revisión;1,50;1.234,50\n"
+                                                    "Engrase;2,00;100,00\n"
+                                                    "3,50;1.334,50\n"
+                                                    "Cambio;0,50;10,00\n"
+                                                    "0,50;10,00\n"
+                                                    "Total;4,00;1.344,50\n");
+    // The group headers print the group's text, once per group, in order.
+    QStringList grupos;
+    for (const auto& b : inf.Report.PreparedPages().Page(1).Bandas)
+        if (b.Tipo == TQRBandType::GroupHeader)
+            grupos << b.Elementos.at(0).Texto;
+    EXPECT_EQ(grupos, QStringList({"EQ1", "EQ2"}));
+}
+
+TEST(InformeBandas, TheTextExportLaysThePageOutInCharacterColumns)
+{
+    TInformeLineas inf(TresLineas());
+    ASSERT_TRUE(inf.Report.Prepare());
+    // A line is 1/6 inch and a column 1/10 inch from the first text written;
+    // numbers end at their item's right edge; the footer keeps its place at
+    // the bottom of the page.
+    QStringList lineas(65);
+    lineas[0] = "Partes de trabajo";
+    lineas[3] = "Descripción             Tiempo             Importe";
+    lineas[4] = "EQ1";
+    lineas[5] = "Revisión                  1,50            1.234,50";
+    lineas[6] = "Engrase                   2,00              100,00";
+    lineas[7] = "                          3,50            1.334,50";
+    lineas[8] = "EQ2";
+    lineas[9] = "Cambio                    0,50               10,00";
+    lineas[10] = "                          0,50               10,00";
+    lineas[12] = "Total                     4,00            1.344,50";
+    lineas[64] = "                               Página  1";
+    EXPECT_EQ(TextoTXT(inf.Report.PreparedPages()), lineas.join('\n') + "\n\f");
+}
+
+TEST(InformeBandas, NestedGroupsCloseInnerFirstAndSumsCoverTheirOwnGroup)
+{
+    fw::dataset::TMemDataSet ds;
+    ds.AddFieldDef("A", TColumnKind::Text, 5);
+    ds.AddFieldDef("B", TColumnKind::Text, 5);
+    ds.AddFieldDef("N", TColumnKind::Integer);
+    ds.SetFilas({{"a", "x", 1}, {"a", "x", 2}, {"a", "y", 4}, {"b", "y", 8}});
+    ds.Open();
+    TQuickRep r;
+    r.DataSet = &ds;
+    QStringList orden;
+    auto grupo = [&](const QString& campo) {
+        TQRGroup* g = r.AddGroup("G" + campo);
+        g->Expression = campo;
+        g->Height = 10;
+        g->BeforePrint = [&orden, &ds, campo](TQRBand&, bool&) {
+            orden << "H" + campo + ds.FieldByName(campo)->AsString();
+        };
+        TQRBand* pie = r.AddBand("P" + campo, TQRBandType::GroupFooter);
+        pie->Height = 10;
+        auto* e = pie->Add<TQRExpr>("S" + campo);
+        e->Expression = "Sum(N)";
+        e->ResetAfterPrint = true;
+        pie->AfterPrint = [&orden, e, campo, &r](TQRBand&, bool) { orden << "F" + campo; };
+        e->OnPrint = [&orden](TQRPrintable&, QString& v) { orden << "=" + v; };
+        g->FooterBand = pie;
+    };
+    grupo("A");
+    grupo("B");
+    r.AddBand("D", TQRBandType::Detail)->Height = 10;
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(orden.join(' '), "HAa HBx =3 FB HBy =4 FB =7 FA HAb HBy =8 FB =8 FA");
+}
+
+TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
+{
+    TInformeLineas inf(TresLineas());
+    QList<bool> impresas;
+    inf.Detalle->BeforePrint = [&](TQRBand&, bool& imprimir) {
+        imprimir = inf.Datos.FieldByName("Equipo")->AsString() == "EQ2";
+    };
+    inf.Detalle->AfterPrint = [&](TQRBand&, bool impresa) { impresas << impresa; };
+    int alFinal = 0;
+    inf.Report.AfterPrint = [&](TQuickRep&) { ++alFinal; };
+    ASSERT_TRUE(inf.Report.Prepare());
+    EXPECT_EQ(impresas, QList<bool>({false, false, true}));
+    EXPECT_EQ(alFinal, 1);
+    // Rows left out still count in the sums.
+    EXPECT_TRUE(TextoCSV(inf.Report.PreparedPages()).endsWith("Cambio;0,50;10,00\n0,50;10,00\nTotal;4,00;1.344,50\n"));
+
+    bool seguir = true;
+    inf.Report.BeforePrint = [&](TQuickRep&, bool& imprimir) { imprimir = seguir; };
+    seguir = false;
+    EXPECT_FALSE(inf.Report.Prepare());
+    EXPECT_EQ(inf.Report.PageCount(), 0);
+}
+
+TEST(InformeBandas, ManyRowsBreakIntoPagesWithHeaderAndFooterOnEach)
+{
+    QList<fw::dataset::TFila> filas;
+    for (int i = 0; i < 150; ++i)
+        filas.append({i < 100 ? "EQ1" : "EQ2", QString("Línea %1").arg(i), 1.0, 2.0});
+    TInformeLineas inf(filas);
+    QSignalSpy paginas(&inf.Report, &TQuickRep::PageAvailable);
+    ASSERT_TRUE(inf.Report.Prepare());
+    const int n = inf.Report.PageCount();
+    ASSERT_GE(n, 3);
+    ASSERT_EQ(paginas.count(), n);
+    for (int i = 1; i <= n; ++i) {
+        const auto& p = inf.Report.PreparedPages().Page(i);
+        EXPECT_EQ(paginas.at(i - 1).at(0).toInt(), i);
+        EXPECT_EQ(p.Bandas.front().Tipo, TQRBandType::PageHeader);
+        EXPECT_EQ(p.Bandas.back().Tipo, TQRBandType::PageFooter);
+        EXPECT_EQ(p.Bandas.back().Elementos.at(0).Texto, QString("Página  %1").arg(i));
+        // Nothing runs into the footer.
+        for (const auto& b : p.Bandas)
+            if (b.Tipo != TQRBandType::PageFooter)
+                EXPECT_LE(b.Top + b.Height, p.Bandas.back().Top + 0.01);
+    }
+    EXPECT_TRUE(TextoCSV(inf.Report.PreparedPages()).endsWith("Total;150,00;300,00\n"));
+}
+
+TEST(InformeBandas, PageHeaderAndFooterFollowTheFirstAndLastPageOptions)
+{
+    struct Caso {
+        bool cabeceraPrimera, pieUltima;
+        int cabeceras, pies;
+    };
+    for (const Caso c : {Caso{true, true, 1, 1}, Caso{false, true, 0, 1}, Caso{true, false, 1, 0}}) {
+        TInformeLineas inf(TresLineas());
+        inf.Report.FirstPageHeader = c.cabeceraPrimera;
+        inf.Report.LastPageFooter = c.pieUltima;
+        ASSERT_TRUE(inf.Report.Prepare());
+        int cabeceras = 0, pies = 0;
+        for (const auto& b : inf.Report.PreparedPages().Page(1).Bandas) {
+            cabeceras += b.Tipo == TQRBandType::PageHeader;
+            pies += b.Tipo == TQRBandType::PageFooter;
+        }
+        EXPECT_EQ(cabeceras, c.cabeceras);
+        EXPECT_EQ(pies, c.pies);
+    }
+}
+
+TEST(InformeBandas, AStretchingWrappedMemoGrowsItsBandAndAChildFollowsItsParent)
+{
+    TInformeLineas inf(TresLineas());
+    auto* memo = inf.Totales->Add<TQRMemo>("Notas");
+    memo->Top = 20;
+    memo->Width = 100;
+    memo->Height = 16;
+    memo->WordWrap = true;
+    memo->AutoStretch = true;
+    memo->Lines = QString("palabra ").repeated(30);
+    TQRChildBand* hija = inf.Report.AddChild("Hija", inf.Totales);
+    hija->Height = 12;
+    hija->Add<TQRLabel>("Fin")->Caption = "Fin";
+    ASSERT_TRUE(inf.Report.Prepare());
+    const auto& bandas = inf.Report.PreparedPages().Page(1).Bandas;
+    const auto totales = std::find_if(bandas.begin(), bandas.end(), [](auto& b) { return b.Nombre == "Totales"; });
+    ASSERT_NE(totales, bandas.end());
+    EXPECT_GT(totales->Height, 20 + 16 * 5);
+    const auto siguiente = std::next(totales);
+    ASSERT_NE(siguiente, bandas.end());
+    EXPECT_EQ(siguiente->Nombre, "Hija");
+    EXPECT_DOUBLE_EQ(siguiente->Top, totales->Top + totales->Height);
+}
+
+TEST(InformeBandas, AnEmptyDatasetPrintsNothingWhenAskedAndACancelKeepsThePagesMade)
+{
+    TInformeLineas vacio(QList<fw::dataset::TFila>{});
+    vacio.Report.PrintIfEmpty = false;
+    EXPECT_TRUE(vacio.Report.Prepare());
+    EXPECT_EQ(vacio.Report.PageCount(), 0);
+
+    QList<fw::dataset::TFila> filas;
+    for (int i = 0; i < 300; ++i)
+        filas.append({"EQ1", QString("Línea %1").arg(i), 1.0, 2.0});
+    TInformeLineas inf(filas);
+    int vistas = 0;
+    inf.Report.CancelRequested = [&] { return ++vistas > 120; };
+    EXPECT_FALSE(inf.Report.Prepare());
+    EXPECT_TRUE(inf.Report.Cancelled());
+    EXPECT_GE(inf.Report.PageCount(), 1);
+    EXPECT_FALSE(TextoCSV(inf.Report.PreparedPages()).contains("Total"));
+    EXPECT_FALSE(TextoCSV(inf.Report.PreparedPages()).contains("Línea 120"));
+}
