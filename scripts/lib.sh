@@ -9,6 +9,7 @@ FW_PACKAGES=(
   libsqlite3-dev libpq-dev libssl-dev libgtest-dev libgmock-dev libxlsxwriter-dev libbenchmark-dev
   postgresql-15
   poppler-utils qpdf locales
+  libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
 )
 
 fw_as_root() {
