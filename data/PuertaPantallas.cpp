@@ -243,6 +243,11 @@ std::optional<QVariant> IPuertaPantallas::BuscarEmpresa(const QString&)
     return std::nullopt;
 }
 
+bool IPuertaPantallas::DialogoImpresion(QPrinter&)
+{
+    return false;
+}
+
 // ---- The installed door ----
 
 IPuertaPantallas& PuertaPantallas()

@@ -31,6 +31,7 @@
 #include <optional>
 
 class QMdiArea;
+class QPrinter;
 class QObject;
 class QWidget;
 class TZRBTable;
@@ -199,6 +200,12 @@ public:
     // The company search dialog over a filter ("Codigo IN (1, 3)"): the
     // code chosen, or null.
     virtual std::optional<QVariant> BuscarEmpresa(const QString& Filtro);
+
+    // ---- The document print engine ----
+    // The print dialog on the printer the engine prepared (paper, job title,
+    // orientation): true when the user accepted it, the printer then holding
+    // the choice. Default: false (cancelled: nothing is printed).
+    virtual bool DialogoImpresion(QPrinter& Impresora);
 };
 
 // The installed door (an instance of the defaults when none is).

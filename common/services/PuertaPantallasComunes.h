@@ -19,4 +19,6 @@ public:
     // The owner's hidden fields (ReasignaVisible) and its language
     // (SetInternacionalizacion).
     void TrasAplicarConfiguracionGrid(QObject* Propietario) override;
+    // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
+    bool DialogoImpresion(QPrinter& Impresora) override;
 };
