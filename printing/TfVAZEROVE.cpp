@@ -106,6 +106,11 @@ bool TfVAZEROVE::EsSalidaPDF() const
     return ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && Dispositivo == QLatin1String("Pantalla");
 }
 
+bool TfVAZEROVE::Rasterizar() const
+{
+    return !(EsSalidaPDF() && !OpcionesImpreso().PrevisualizacionImpreso);
+}
+
 bool TfVAZEROVE::EsSimulacion() const
 {
     return OpcionesImpreso().FormularioLlamador == QLatin1String("fGENEIMPR");

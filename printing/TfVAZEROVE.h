@@ -111,6 +111,9 @@ private:
     bool EsTicketBAI() const;
     bool EsSalidaPDF() const;
     bool EsSimulacion() const;
+    // Whether the page is painted: a PDF run that is not previewed keeps no
+    // page bitmap, so it only measures on one (the writer holds the pages).
+    bool Rasterizar() const;
 
     // The run (TfVAZEROVE_Proceso.cpp).
     bool PrepararImpresora(const QString& NombreImpresora);

@@ -48,7 +48,8 @@ void TfVAZEROVE::DibujarCodigoBarras(const QStringList& Campos)
     barcode.DensidadY = PixelY(PaginaY(10)) / 10.0;
 
     if (giro.isEmpty()) {
-        barcode.DrawBarCode(fLienzo, 0);
+        if (Rasterizar())
+            barcode.DrawBarCode(fLienzo, 0);
         if (EsSalidaPDF() && barcode.Width() > 0 && barcode.Height() > 0) {
             QImage imagen(barcode.Width(), barcode.Height(), QImage::Format_RGB32);
             imagen.fill(Qt::white);
@@ -100,7 +101,8 @@ void TfVAZEROVE::DibujarCodigoQR(const QStringList& Campos)
     const double x1 = NumeroCampoImpreso(campo(1)), y1 = NumeroCampoImpreso(campo(2));
     const double x2 = NumeroCampoImpreso(campo(3)), y2 = NumeroCampoImpreso(campo(4));
     const double px1 = PaginaX(x1), py1 = PaginaY(y1), px2 = PaginaX(x2), py2 = PaginaY(y2);
-    fLienzo->drawImage(QRect(QPoint(PixelX(px1), PixelY(py1)), QPoint(PixelX(px2), PixelY(py2))), imagen);
+    if (Rasterizar())
+        fLienzo->drawImage(QRect(QPoint(PixelX(px1), PixelY(py1)), QPoint(PixelX(px2), PixelY(py2))), imagen);
     if (EsSalidaPDF())
         fPdf->DrawGraphic(px1 * fGeo.CompresionX, py1 * fGeo.CompresionY, px2 * fGeo.CompresionX,
                           py2 * fGeo.CompresionY, imagen);

@@ -282,11 +282,13 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
     const int dx = PixelX(px), dy = PixelY(py);
     fLienzo->setPen(fColorFuente);
     if (ancho == 0) {
-        fLienzo->drawText(dx, dy + fm.ascent(), texto);
+        if (Rasterizar())
+            fLienzo->drawText(dx, dy + fm.ascent(), texto);
     } else if (alineacion != QLatin1String("J")) {
         fLienzo->save();
         fLienzo->setClipRect(QRect(dx, dy, caja, fm.height()));
-        fLienzo->drawText(dx, dy + fm.ascent(), texto);
+        if (Rasterizar())
+            fLienzo->drawText(dx, dy + fm.ascent(), texto);
         fLienzo->restore();
     } else {
         const int blancos = texto.count(u' ');
@@ -296,7 +298,8 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
             f.setWordSpacing(double(caja - fm.horizontalAdvance(texto) - margen) / blancos);
         fLienzo->save();
         fLienzo->setFont(f);
-        fLienzo->drawText(dx, dy + fm.ascent(), texto);
+        if (Rasterizar())
+            fLienzo->drawText(dx, dy + fm.ascent(), texto);
         fLienzo->restore();
     }
     if (EsSalidaPDF())
@@ -385,9 +388,9 @@ void TfVAZEROVE::DibujarRectangulo(const QStringList& Campos)
     fLienzo->setPen(pen);
     fLienzo->setBrush(QBrush(relleno, brocha));
     const QRect r(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2)));
-    if (rx != 0 || ry != 0)
+    if (Rasterizar() && (rx != 0 || ry != 0))
         fLienzo->drawRoundedRect(r, PixelX(PaginaX(rx)), PixelY(PaginaY(ry)));
-    else
+    else if (Rasterizar())
         fLienzo->drawRect(r);
     fLienzo->restore();
     if (EsSalidaPDF()) {
@@ -409,7 +412,8 @@ void TfVAZEROVE::DibujarLinea(const QStringList& Campos)
     const Qt::PenStyle estilo = EstiloLinea(campo(7).trimmed());
     fLienzo->save();
     fLienzo->setPen(QPen(color, grosor, estilo));
-    fLienzo->drawLine(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
+    if (Rasterizar())
+        fLienzo->drawLine(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
     fLienzo->restore();
     if (EsSalidaPDF())
         fPdf->DrawLine(x1 * fGeo.CompresionX, y1 * fGeo.CompresionY, x2 * fGeo.CompresionX, y2 * fGeo.CompresionY,
@@ -431,7 +435,8 @@ void TfVAZEROVE::DibujarImagen(double X1, double Y1, double X2, double Y2, const
         px2 = px1 + double(Imagen.width()) * fGeo.PaginaWidth / fAnchoDispositivo / fGeo.CompresionX;
         py2 = py1 + double(Imagen.height()) * fGeo.PaginaHeight / fAltoDispositivo / fGeo.CompresionY;
     }
-    fLienzo->drawImage(caja, Imagen);
+    if (Rasterizar())
+        fLienzo->drawImage(caja, Imagen);
     if (EsSalidaPDF())
         fPdf->DrawGraphic(px1 * fGeo.CompresionX, py1 * fGeo.CompresionY, px2 * fGeo.CompresionX,
                           py2 * fGeo.CompresionY, Imagen);

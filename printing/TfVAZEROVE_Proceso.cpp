@@ -154,7 +154,9 @@ void TfVAZEROVE::NuevaPagina(const QString& Destino)
         TerminarPagina();
         ++ContadorPaginas;
         fContadorImpresosPorHoja = 1;
-        fPaginaActual = QImage(fAnchoDispositivo, fAltoDispositivo, QImage::Format_RGB32);
+        // A page that is only measured on needs no pixels of its own.
+        fPaginaActual = Rasterizar() ? QImage(fAnchoDispositivo, fAltoDispositivo, QImage::Format_RGB32)
+                                     : QImage(1, 1, QImage::Format_RGB32);
         fPaginaActual.fill(Qt::white);
         const int ppm = RedondearProceso(fDPI / 0.0254);
         fPaginaActual.setDotsPerMeterX(ppm);

@@ -296,3 +296,32 @@ TEST_F(MotorImpresoTest, APdfRunIsNeverCutAndKeepsNoPageBitmaps)
         preguntas += m.Tipo == "C" && m.Texto.contains("¿Desea continuar?");
     EXPECT_EQ(preguntas, 1);
 }
+
+TEST_F(MotorImpresoTest, TemplateFieldsHoldTheirWidthsOnEveryEngine)
+{
+    struct Caso {
+        QString Campo;
+        int Ancho;
+    };
+    const Caso casos[] = {
+        {"Codigo", 20},  {"Descripcion", 40},          {"TipoDocumento", 20},    {"Modo", 10},
+        {"Formato", 30}, {"ImpresoraPorDefecto", 100}, {"ControlImpresion", 30}, {"TablaControlImpresion", 40}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        for (int ancho : {c.Ancho, c.Ancho + 1}) {
+            const QString codigo = c.Campo == "Codigo" ? QString(ancho, u'C') : QString("P%1").arg(++n);
+            const QString sql = c.Campo == "Codigo" ? "INSERT INTO IMPRESO (Codigo) VALUES (?)"
+                                                    : "INSERT INTO IMPRESO (Codigo, " + c.Campo + ") VALUES (?, ?)";
+            QVariantList valores{codigo};
+            if (c.Campo != "Codigo")
+                valores.append(QString(ancho, u'x'));
+            const QString r = modulo->EjecutarSentenciaSQLParametros(sql, "Database", "Silenciosa", valores);
+            EXPECT_EQ(r.isEmpty(), ancho == c.Ancho) << c.Campo.toStdString() << " " << ancho;
+        }
+    }
+    // The template text is a memo and the index Clave2 orders by kind.
+    Sql("INSERT INTO IMPRESO (Codigo, TipoDocumento, Instrucciones) VALUES (?, ?, ?)",
+        {"LARGO", "Albaran", QString(70000, u'y')});
+    EXPECT_EQ(Consulta("SELECT LENGTH(Instrucciones) FROM IMPRESO WHERE Codigo = 'LARGO'"), "70000");
+    EXPECT_EQ(modulo->NombreCamposIndice("IMPRESO", "Clave2"), "TipoDocumento;Codigo");
+}
