@@ -1,3 +1,78 @@
+# Unity batches are made per target from sources that stand on the same side of
+# the widest platform header: a unit that reaches DataSet.h (through our own
+# headers) is batched only with others that do, so touching that header
+# rebuilds the batches that use it and leaves the rest of the target alone.
+# The grouping is decided when CMake configures; a file whose includes change
+# afterwards stays in its batch until the next configure, which costs only
+# build time, never correctness.
+set(FW_UNITY_WIDE_HEADERS platform/dataset/DataSet.h)
+
+# _fw_reaches_wide(<out> <absolute file>): 1 when the file includes one of
+# FW_UNITY_WIDE_HEADERS directly or through headers of ours. Answers are kept
+# per file for the whole configure run.
+function(_fw_reaches_wide out file)
+  string(MAKE_C_IDENTIFIER "${file}" key)
+  get_property(known GLOBAL PROPERTY FW_WIDE_${key} SET)
+  if(known)
+    get_property(r GLOBAL PROPERTY FW_WIDE_${key})
+    set(${out} ${r} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY FW_WIDE_${key} 0)
+  set(r 0)
+  get_filename_component(dir "${file}" DIRECTORY)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+    if(inc IN_LIST FW_UNITY_WIDE_HEADERS)
+      set(r 1)
+      break()
+    endif()
+    # Root-relative as the tree writes them, or beside the including file.
+    set(path "")
+    if(EXISTS "${CMAKE_SOURCE_DIR}/${inc}")
+      set(path "${CMAKE_SOURCE_DIR}/${inc}")
+    elseif(EXISTS "${dir}/${inc}")
+      set(path "${dir}/${inc}")
+    endif()
+    if(path)
+      _fw_reaches_wide(sub "${path}")
+      if(sub)
+        set(r 1)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY FW_WIDE_${key} ${r})
+  set(${out} ${r} PARENT_SCOPE)
+endfunction()
+
+# _fw_unity_groups(<target>): batches of at most CMAKE_UNITY_BUILD_BATCH_SIZE
+# sources, never mixing units that reach the wide header with units that don't.
+function(_fw_unity_groups target)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(count_1 0)
+  set(count_0 0)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _fw_reaches_wide(wide "${abs}")
+    math(EXPR batch "${count_${wide}} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+    math(EXPR count_${wide} "${count_${wide}} + 1")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "w${wide}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # fw_library(<name> SOURCES ... DEPENDS ...): one library per folder.
 function(fw_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
@@ -8,6 +83,7 @@ function(fw_library name)
   target_link_libraries(${name} PUBLIC fw_pch ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  _fw_unity_groups(${name})
 endfunction()
 
 # fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES] [SHARDS n]): one test
@@ -21,6 +97,7 @@ function(fw_tests name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fw_pch fw_testsupport ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
+  _fw_unity_groups(${name})
   set(engines sqlite)
   if(A_POSTGRES)
     list(APPEND engines postgresql)

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QMetaObject>
+#include <QToolButton>
 
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;

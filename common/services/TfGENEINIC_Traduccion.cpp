@@ -13,6 +13,7 @@
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"

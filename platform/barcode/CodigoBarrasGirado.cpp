@@ -22,16 +22,35 @@ TBarCodeType BarCodeTypeDeTipo(const QString& Tipo, bool* EsUPCA)
     return TBarCodeType::EAN13;
 }
 
-QImage GirarCodigoBarras(TPrintBarcode& Barcode, const QString& Giro, const QSize& Caja, int PixelsPorPulgada)
+namespace codigoBarrasGirado {
+
+QImage ImagenBlanca(const QSize& Tamano, int PixelsPorPulgada)
 {
     const int PuntosPorMetro = qRound(PixelsPorPulgada / 0.0254);
-    auto ImagenBlanca = [&](const QSize& Tamano) {
-        QImage Imagen(Tamano.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        Imagen.setDotsPerMeterX(PuntosPorMetro);
-        Imagen.setDotsPerMeterY(PuntosPorMetro);
-        Imagen.fill(Qt::white);
-        return Imagen;
-    };
+    QImage Imagen(Tamano.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    Imagen.setDotsPerMeterX(PuntosPorMetro);
+    Imagen.setDotsPerMeterY(PuntosPorMetro);
+    Imagen.fill(Qt::white);
+    return Imagen;
+}
+
+} // namespace codigoBarrasGirado
+
+QImage ImagenCodigoBarras(TPrintBarcode& Barcode, const QSize& Caja, int PixelsPorPulgada)
+{
+    QImage Imagen = codigoBarrasGirado::ImagenBlanca(Caja, PixelsPorPulgada);
+    Barcode.SetLeft(0);
+    Barcode.SetTop(0);
+    Barcode.SetWidth(Imagen.width());
+    Barcode.SetHeight(Imagen.height());
+    QPainter Canvas(&Imagen);
+    Barcode.DrawBarCode(&Canvas, PixelsPorPulgada);
+    Canvas.end();
+    return Imagen;
+}
+
+QImage GirarCodigoBarras(TPrintBarcode& Barcode, const QString& Giro, const QSize& Caja, int PixelsPorPulgada)
+{
     qreal Angulo = 0;
     if (Giro == QLatin1String("Girar+90"))
         Angulo = -90; // counter-clockwise on a page whose y axis runs down
@@ -40,21 +59,12 @@ QImage GirarCodigoBarras(TPrintBarcode& Barcode, const QString& Giro, const QSiz
     else if (Giro == QLatin1String("Girar180"))
         Angulo = 180;
     else
-        return ImagenBlanca(Caja);
+        return codigoBarrasGirado::ImagenBlanca(Caja, PixelsPorPulgada);
 
-    const QSize Trabajo = Angulo == 180 ? Caja : Caja.transposed();
-    QImage Imagen = ImagenBlanca(Trabajo);
-    Barcode.SetLeft(0);
-    Barcode.SetTop(0);
-    Barcode.SetWidth(Trabajo.width());
-    Barcode.SetHeight(Trabajo.height());
-    {
-        QPainter Canvas(&Imagen);
-        Barcode.DrawBarCode(&Canvas, PixelsPorPulgada);
-    }
+    const QImage Imagen = ImagenCodigoBarras(Barcode, Angulo == 180 ? Caja : Caja.transposed(), PixelsPorPulgada);
     QImage Girada = Imagen.transformed(QTransform().rotate(Angulo));
-    Girada.setDotsPerMeterX(PuntosPorMetro);
-    Girada.setDotsPerMeterY(PuntosPorMetro);
+    Girada.setDotsPerMeterX(Imagen.dotsPerMeterX());
+    Girada.setDotsPerMeterY(Imagen.dotsPerMeterY());
     return Girada;
 }
 

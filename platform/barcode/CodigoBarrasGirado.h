@@ -21,4 +21,9 @@ TBarCodeType BarCodeTypeDeTipo(const QString& Tipo, bool* EsUPCA = nullptr);
 // blank image. The component's Left, Top, Width and Height are changed.
 QImage GirarCodigoBarras(TPrintBarcode& Barcode, const QString& Giro, const QSize& Caja, int PixelsPorPulgada);
 
+// The barcode unturned, drawn at 0, 0 on a white picture Caja large at
+// PixelsPorPulgada: what goes to a PDF page beside the drawing on the canvas.
+// The component's Left, Top, Width and Height are changed.
+QImage ImagenCodigoBarras(TPrintBarcode& Barcode, const QSize& Caja, int PixelsPorPulgada);
+
 } // namespace fw::barcode

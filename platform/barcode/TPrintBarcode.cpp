@@ -198,6 +198,8 @@ void TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
         DibujarEnLienzo(UsePixelsPerInchX);
         return;
     }
+    if (!PrintWhere->isActive())
+        return;
     QPainter& Canvas = *PrintWhere;
     const QPaintDevice* Dispositivo = Canvas.device();
     const bool Propio = Dispositivo == &lienzo_;

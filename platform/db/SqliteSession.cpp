@@ -74,6 +74,38 @@ QVariant SqliteRawColumn(sqlite3_stmt* stmt, int i)
     }
 }
 
+// Whether a column's UTF-8 bytes spell, in plain ASCII, the text already held.
+// Anything beyond ASCII is left to the full conversion.
+bool MismoTextoAscii(const QString& Anterior, const char* Texto, int Bytes)
+{
+    if (Anterior.isNull() || Anterior.size() != Bytes)
+        return false;
+    const QChar* c = Anterior.constData();
+    for (int k = 0; k < Bytes; ++k) {
+        const auto b = static_cast<unsigned char>(Texto[k]);
+        if (b >= 0x80 || c[k].unicode() != b)
+            return false;
+    }
+    return true;
+}
+
+// Reads column i into Valor, which holds what the same column gave on the
+// previous row. Rows come back in key order, so the leading key fields repeat
+// row after row: a text equal to the previous one keeps that string (shared by
+// every row that takes it) instead of converting and allocating it again.
+void LeerColumnaSqlite(sqlite3_stmt* stmt, int i, QVariant& Valor)
+{
+    if (Valor.typeId() == QMetaType::QString && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+        const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        if (MismoTextoAscii(*static_cast<const QString*>(Valor.constData()), texto, bytes))
+            return;
+        Valor = QVariant(bytes > 0 ? QString::fromUtf8(texto, bytes) : QString(QLatin1String("")));
+        return;
+    }
+    Valor = SqliteRawColumn(stmt, i);
+}
+
 // Steps of the SQLite machine between two looks at the clock: microseconds
 // of work, so the statement stops right after its time is up.
 constexpr int kSqliteStepsPerClockCheck = 500;
@@ -322,7 +354,7 @@ bool TSqliteSession::Read(const QString& sql, const QVariantList& params, int co
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)
-                values[i] = SqliteRawColumn(st, i);
+                LeerColumnaSqlite(st, i, values[i]);
             onRow(values.data());
         }
     } catch (...) {

@@ -74,12 +74,31 @@ TEST_F(DecodificacionCodigos, CadaTipoDeBarrasSeLeeConSusDatos)
         {"Code128", "Orden 1234/26", 0.25, {100, 100, 1200, 200}, "CODE-128", "Orden 1234/26"},
         {"EAN128", "0101234567890128", 0.25, {100, 100, 1200, 300}, "CODE-128", "0101234567890128"},
         {"Interleaved2OF5", "12345", 1, {100, 100, 900, 200}, "I2/5", "012345"},
+        {"Interleaved2OF5", "0123456789", 1, {100, 100, 1200, 200}, "I2/5", "0123456789"},
+        {"Code39",
+         "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ-.$/+%",
+         1,
+         {100, 100, 2800, 200},
+         "CODE-39",
+         "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ-.$/+%"},
+        {"Code128", "ORDEN\t42\tab", 0.25, {100, 100, 1200, 200}, "CODE-128", "ORDEN\t42\tab"},
+        {"Code128", "abc-XYZ 0987654321 ~{}|", 0.25, {100, 100, 1200, 200}, "CODE-128", "abc-XYZ 0987654321 ~{}|"},
     };
-    for (const auto& Caso : Casos) {
+    // Every first digit of an EAN-13 with its own parity pattern.
+    QList<TCaso> Todos = Casos;
+    for (char Primero = '0'; Primero <= '9'; ++Primero) {
+        const QString Texto = QLatin1Char(Primero) + QStringLiteral("12345678901");
+        int Suma = 0;
+        for (int i = 0; i < 12; ++i)
+            Suma += (Texto[i].unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+        Todos.append(
+            {"EAN13", Texto, 1, {100, 100, 452, 300}, "EAN-13", Texto + QString::number((10 - Suma % 10) % 10)});
+    }
+    for (const auto& Caso : Todos) {
         SCOPED_TRACE((Caso.Tipo + " " + Caso.Datos).toStdString());
         TPrintBarcode Barcode;
         Preparar(Barcode, Caso.Tipo, Caso.Datos, Caso.Escala, Caso.Caja);
-        QImage Imagen = Pagina(1400, 500);
+        QImage Imagen = Pagina(Caso.Caja.right() + 200, 500);
         {
             QPainter Canvas(&Imagen);
             Barcode.DrawBarCode(&Canvas, 0);
@@ -88,6 +107,9 @@ TEST_F(DecodificacionCodigos, CadaTipoDeBarrasSeLeeConSusDatos)
         ASSERT_EQ(Leidos.size(), 1);
         EXPECT_EQ(Leidos[0].Tipo, Caso.TipoLeido);
         EXPECT_EQ(Leidos[0].Datos, Caso.DatosLeidos);
+
+        // The picture for a PDF page holds the same drawing, from its corner.
+        EXPECT_EQ(ImagenCodigoBarras(Barcode, Caso.Caja.size(), Ppi), Imagen.copy(Caso.Caja));
     }
 }
 

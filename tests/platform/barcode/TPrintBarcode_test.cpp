@@ -120,6 +120,7 @@ TEST(TPrintBarcode, EAN13AutomaticoA300PuntosMide452Por264)
     EXPECT_EQ(Barras.width(), 95 * 4);
     EXPECT_TRUE(Oscuro(Imagen, 100 + 7 * 4, 50 + 4 + 55 * 4 + 5 * 4 - 1)); // the guard
     EXPECT_FALSE(Oscuro(Imagen, 100 + 7 * 4, 50 + 4 + 55 * 4 + 5 * 4));
+    EXPECT_TRUE(ExtensionOscura(Imagen.copy(100, 0, 7 * 4, 400)).isNull()); // no leading digit
 }
 
 TEST(TPrintBarcode, DigitosDeUPCAApartadosPorLasDensidades)

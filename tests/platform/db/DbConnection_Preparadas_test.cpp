@@ -132,6 +132,11 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
                    {QStringLiteral(""), QVariant(), 0, QVariant(), 9LL, 0.0, -1.5,
                     QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0)), QVariant(), false, QVariant()});
     PreparadasExec(*c, "INSERT INTO TIPOS (Codigo) VALUES (NULL)");
+    // Texts that repeat row after row (as leading key fields do), differ only
+    // in case, go beyond ASCII, or turn empty or NULL after a text.
+    for (const char* codigo : {"S1", "S1", "s1", "Año", "Año", "Añp", "", ""})
+        PreparadasExec(*c, "INSERT INTO TIPOS (Codigo, Notas) VALUES (?, ?)",
+                       {QString::fromUtf8(codigo), QString::fromUtf8(codigo)});
     const QList<std::pair<QString, QVariantList>> sentencias{
         {"SELECT * FROM TIPOS ORDER BY Codigo", {}},
         {"SELECT Codigo AS Clave, Numero + 1, Importe * 2 AS Doble, COUNT(*) AS Cuantos FROM TIPOS "
@@ -140,6 +145,8 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
         {"SELECT MAX(Fecha), MIN(Codigo), SUM(Real) FROM TIPOS WHERE Codigo <> ?", {QStringLiteral("zz")}},
         {"SELECT Fecha, Hora FROM TIPOS WHERE Fecha >= ? ORDER BY Fecha", {QDateTime(QDate(2026, 1, 1), QTime(0, 0))}},
         {"SELECT Codigo FROM TIPOS WHERE Codigo = ?", {QStringLiteral("no hay")}},
+        {"SELECT Codigo, Notas FROM TIPOS ORDER BY Codigo DESC", {}},
+        {"SELECT Notas, Codigo FROM TIPOS ORDER BY Codigo", {}},
     };
     const QByteArray zonaAntes = qgetenv("TZ");
     for (const char* zona : {"UTC", "Europe/Madrid"}) {

@@ -4,7 +4,7 @@
 
 #include "tests/fixtures/QtPrint.h"
 
-#include <QPainter>
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -237,4 +237,8 @@ TEST(TPdfVectorialWriter, ArchivoQueNoSePuedeGrabar)
     EXPECT_EQ(w.PageCount(), 1); // the pages stay for another try
     EXPECT_EQ(Contenido(w).size(), 1);
     EXPECT_FALSE(QFile::exists(ruta));
+    // A device that refuses the bytes is told, not written past.
+    QBuffer soloLectura;
+    soloLectura.open(QIODevice::ReadOnly);
+    EXPECT_THROW(w.SaveToStream(soloLectura), EArchivoPDF);
 }
