@@ -486,6 +486,31 @@ bool TZRBTableInterno::MismaClave(const TZRBTable& T, const TFila& Fila, const Q
     return MismaClaveDeClase(T, Fila, ClaveDeClase(T, Clave), N);
 }
 
+namespace zrbTableIndices {
+
+// Two texts equal without regard to case, as QStringView::compare with
+// Qt::CaseInsensitive tells, with plain ASCII compared in place (the usual key
+// text) and only what lies beyond it handed to Qt's case folding.
+bool MismoTextoSinCaso(QStringView X, QStringView Y)
+{
+    if (X.size() != Y.size())
+        return X.compare(Y, Qt::CaseInsensitive) == 0;
+    for (qsizetype k = 0; k < X.size(); ++k) {
+        const char16_t a = X[k].unicode();
+        const char16_t b = Y[k].unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return X.sliced(k).compare(Y.sliced(k), Qt::CaseInsensitive) == 0;
+        const auto menor = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (menor(a) != menor(b))
+            return false;
+    }
+    return true;
+}
+
+} // namespace zrbTableIndices
+
 bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const TFila& Fila, const QVariantList& Clave, int N)
 {
     for (int i = 0; i < N && i < T.d->ColumnaPaginacion.size(); ++i) {
@@ -504,7 +529,7 @@ bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const TFila& Fila, 
             if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
                 const QStringView x = QStringView(*static_cast<const QString*>(a.constData())).trimmed();
                 const QStringView y = QStringView(*static_cast<const QString*>(b.constData())).trimmed();
-                if (x.compare(y, Qt::CaseInsensitive) != 0)
+                if (!zrbTableIndices::MismoTextoSinCaso(x, y))
                     return false;
             } else if (a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) != 0) {
                 return false;

@@ -11,13 +11,13 @@
 //   FalloTolerado      called inside a catch block whose failure is meant
 //                      to be dropped (Motivo says why).
 // Each writes what it dropped to the "fw.tolerado" log category.
-#include "platform/dataset/DataSet.h"
-
 #include <QLoggingCategory>
 
 #include <exception>
 
 namespace fw::dataset {
+
+class TDataSet;
 
 inline const QLoggingCategory& CategoriaFallosTolerados()
 {
@@ -50,14 +50,7 @@ template <typename F> void MejorEsfuerzo(const char* Motivo, F&& Accion) noexcep
 }
 
 // Cancels the dataset's insert or edit, if one is pending, after a failure.
-inline void CancelarTrasFallo(TDataSet* DataSet) noexcept
-{
-    if (!DataSet)
-        return;
-    MejorEsfuerzo("cancel after a failure", [DataSet] {
-        if (DataSet->State() == TDataSetState::dsEdit || DataSet->State() == TDataSetState::dsInsert)
-            DataSet->Cancel();
-    });
-}
+// (Defined beside the dataset, so that this header does not pull its class.)
+void CancelarTrasFallo(TDataSet* DataSet) noexcept;
 
 } // namespace fw::dataset

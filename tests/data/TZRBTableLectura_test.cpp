@@ -98,7 +98,7 @@ TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
         GTEST_SKIP();
     Ejecutar("CREATE TABLE LECK (Serie " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Numero "
              + Tipo(TColumnKind::Integer) + " NOT NULL, CONSTRAINT LECK_Clave1 PRIMARY KEY (Serie, Numero))");
-    for (const QString& s : {QStringLiteral("AB"), QStringLiteral("CD")})
+    for (const QString& s : {QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("ÑA")})
         for (int n = 1; n <= 3; ++n)
             Ejecutar("INSERT INTO LECK VALUES (?, ?)", {s, n});
     auto t = std::make_unique<TZRBTable>();
@@ -113,6 +113,14 @@ TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
         EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), 2);
         EXPECT_FALSE(t->FindKey({QStringLiteral("cd"), 9}));
         EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), 2);
+        if (vuelta == 0) {
+            // Among the rows held, letters beyond ASCII fold as Qt folds them;
+            // a text that differs only past its first letters is another one.
+            ASSERT_TRUE(t->FindKey({QStringLiteral("ñA"), 3}));
+            EXPECT_EQ(t->FieldByName("Serie")->AsString(), "ÑA");
+            EXPECT_FALSE(t->FindKey({QStringLiteral("CE"), 2}));
+            EXPECT_EQ(t->FieldByName("Serie")->AsString(), "ÑA");
+        }
         t->NumRegistrosBloqueInicial = "1";
         t->First();
     }
