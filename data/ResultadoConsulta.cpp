@@ -8,6 +8,16 @@ using fw::db::TColumnKind;
 
 namespace {
 
+// A table name at the start of a piece of statement: identifiers joined by
+// "." (a sub-select or anything else gives the empty text).
+QString NombreTablaAlInicio(const QString& Pieza)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*){0,2})"));
+    const QRegularExpressionMatch m = re.match(Pieza);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 bool EsTextoFechaHoraAlmacenada(const QVariant& v)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
@@ -106,7 +116,7 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
             error = Conexion.LastError();
         if (!error.IsError())
             error.Class = fw::db::TDbErrorClass::Other;
-        throw fw::db::TDbException(error);
+        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
     }
 
     for (int i = 0; i < columnas; ++i) {
@@ -120,4 +130,52 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         }
     }
     return r;
+}
+
+QStringList TablasSentenciaSQL(const QString& SentenciaSQL)
+{
+    // Text literals, parentheses, the keywords that name a table, words.
+    static const QRegularExpression pieza(
+        QStringLiteral("'(?:[^']|'')*'|\\(|\\)|\\b(FROM|JOIN|UPDATE|INTO)\\s+|[A-Za-z_][A-Za-z0-9_]*"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tablas;
+    // One mark per open parenthesis: whether it opens a sub-select. A FROM
+    // inside the parentheses of a function (EXTRACT(YEAR FROM Fecha),
+    // TRIM(' ' FROM Nombre)) names no table.
+    QList<bool> subSelect;
+    bool trasParentesis = false;
+    auto it = pieza.globalMatch(SentenciaSQL);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringView texto = m.capturedView(0);
+        if (texto == QLatin1String("(")) {
+            subSelect.append(false);
+            trasParentesis = true;
+            continue;
+        }
+        if (texto == QLatin1String(")")) {
+            if (!subSelect.isEmpty())
+                subSelect.removeLast();
+            trasParentesis = false;
+            continue;
+        }
+        if (trasParentesis && texto.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+            subSelect.last() = true;
+        trasParentesis = false;
+        const QStringView clave = m.capturedView(1);
+        if (clave.isEmpty())
+            continue;
+        if (clave.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 && !subSelect.isEmpty() && !subSelect.last())
+            continue;
+        const QString nombre = NombreTablaAlInicio(SentenciaSQL.mid(m.capturedEnd()));
+        if (!nombre.isEmpty() && !tablas.contains(nombre, Qt::CaseInsensitive))
+            tablas << nombre;
+    }
+    return tablas;
+}
+
+fw::db::TDbError ErrorSentenciaSQL(fw::db::TDbConnection& Conexion, const fw::db::TDbError& Error,
+                                   const QString& SentenciaSQL)
+{
+    return Conexion.ClassifyForTables(Error, TablasSentenciaSQL(SentenciaSQL));
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct TResultadoConsulta {
@@ -17,3 +18,13 @@ struct TResultadoConsulta {
 // Throws fw::db::TDbException when the engine refuses the statement.
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros);
+
+// The tables a statement names after FROM, JOIN, UPDATE and INTO, as written
+// ("TABLA" or "BASE.TABLA"), each once, in the order they appear; a
+// sub-select gives its own.
+QStringList TablasSentenciaSQL(const QString& SentenciaSQL);
+
+// The error of a statement run on Conexion, told as a missing table when
+// one of the tables the statement names is not there.
+fw::db::TDbError ErrorSentenciaSQL(fw::db::TDbConnection& Conexion, const fw::db::TDbError& Error,
+                                   const QString& SentenciaSQL);

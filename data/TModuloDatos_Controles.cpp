@@ -219,7 +219,10 @@ void TModuloDatos::InicializaValorCampo(TField* Campo)
     try {
         if (ds->State() == TDataSetState::dsBrowse)
             ds->Edit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A row that cannot be edited now (a before-edit check refused it)
+        // keeps its values; the reason is shown unless it was a silent stop.
+        fw::ui::MostrarExcepcion(e);
         return;
     }
     try {

@@ -121,6 +121,8 @@ void TModuloDatos::GeneracionIncidenciaAplicacion(const QString& Descripcion, co
         fw::db::TDbError error;
         const QVariant maximo =
             conexion->Scalar(QStringLiteral("SELECT MAX(NumeroIncidencia) FROM INCAPLIC"), {}, &error);
+        if (error.IsError())
+            error = conexion->ClassifyForTables(error, {QStringLiteral("INCAPLIC")});
         if (error.Class == fw::db::TDbErrorClass::MissingTable && !tablaCreada) {
             tablaCreada = true;
             if (!sc->CreacionTablaOK(QStringLiteral("INCAPLIC"), QLatin1Char('?') + conexion->LogicalDatabase(),

@@ -43,18 +43,16 @@ QHash<QString, TModuloDatos::TFabricaFormulario>& ClasesFormulario()
 }
 
 // A new instance of a registered class, shown as an MDI child.
-QWidget* CrearInstanciaPrograma(const QString& Clase, const QString& NombreForm, QMdiArea* Area)
+// A new form of a registered program class; nullptr (the user told) when
+// the class is not registered.
+QWidget* CrearFormPrograma(const QString& Clase)
 {
     const auto it = ClasesFormulario().constFind(Clase);
     if (it == ClasesFormulario().constEnd() || !it.value()) {
         MensajeAviso(QStringLiteral("¡El programa ") + Clase + QStringLiteral(" no está disponible!"));
         return nullptr;
     }
-    QWidget* form = it.value()();
-    if (!form)
-        return nullptr;
-    fw::ui::AbrirInstanciaMdi(Area, form, NombreForm);
-    return form;
+    return it.value()();
 }
 
 // A menu item's parent item: the entry of the menu that holds it; nullptr
@@ -131,27 +129,11 @@ QMdiArea* TModuloDatos::AreaMDI()
 void TModuloDatos::LlamarPrograma(const QString& Clase, QWidget*& Form, const QString& NombreForm,
                                   const QString& Opciones)
 {
-    QMdiArea* area = AreaMDI();
     const bool tag1 = Opciones.contains(QLatin1String("Tag1"));
     const bool tag2 = !tag1 && Opciones.contains(QLatin1String("Tag2"));
-    QMdiSubWindow* encontrada = fw::ui::BuscarHijoMdi(area, NombreForm, Opciones);
-
     QString accion;
-    if (Opciones.contains(QLatin1String("Create"))) {
-        // A new instance; the one found gives way to it.
-        Form = CrearInstanciaPrograma(Clase, NombreForm, area);
-        accion = QStringLiteral("Create");
-        if (encontrada && Form)
-            encontrada->close();
-    } else if (encontrada) {
-        // The open one comes to the front.
-        Form = encontrada->widget();
-        accion = fw::ui::TraerAlFrenteMdi(area, encontrada);
-    } else {
-        // None open: a new instance.
-        Form = CrearInstanciaPrograma(Clase, NombreForm, area);
-        accion = QStringLiteral("Create");
-    }
+    Form = fw::ui::LlamarProgramaMdi(
+        AreaMDI(), NombreForm, Opciones, [&] { return CrearFormPrograma(Clase); }, &accion);
     if (!Form)
         return;
 

@@ -78,16 +78,6 @@ void PartirEXEC(const QString& Texto, QString& Nombre, QStringList& Argumentos)
     }
 }
 
-// A table name at the start of a piece of statement: identifiers joined by
-// "." (a sub-select or anything else gives the empty text).
-QString NombreTablaAlInicio(const QString& Pieza)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*){0,2})"));
-    const QRegularExpressionMatch m = re.match(Pieza);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 } // namespace moduloDatosSQL
 
 using namespace moduloDatosSQL;
@@ -387,23 +377,10 @@ bool TModuloDatos::ExisteTabla(const QString& NombreTabla)
 bool TModuloDatos::CreacionTablasSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDataBase)
 {
     TContextoDatos* sc = ContextoDatos();
-    QString separador;
-    CaracterNoUsado(SentenciaSQL, separador);
-    if (!sc || separador.isEmpty())
+    if (!sc)
         return false;
-    QString copia = SentenciaSQL;
-    copia.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const char* clave : {"DELETE FROM ", "FROM ", "JOIN ", "UPDATE ", " INTO "})
-        copia.replace(QLatin1String(clave), separador);
-
     bool resultado = true;
-    QStringList vistas;
-    const QStringList piezas = copia.split(separador);
-    for (int i = 1; i < piezas.size(); ++i) {
-        const QString nombre = NombreTablaAlInicio(piezas[i]);
-        if (nombre.isEmpty() || vistas.contains(nombre, Qt::CaseInsensitive))
-            continue;
-        vistas << nombre;
+    for (const QString& nombre : TablasSentenciaSQL(SentenciaSQL)) {
         // A bare name belongs to the statement's own database.
         if (ExisteTablaEn(nombre, NombreDataBase))
             continue;

@@ -1,4 +1,5 @@
 #include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
 
 #include "platform/db/DbError.h"
 #include "platform/widgets/ManejoExcepciones.h"

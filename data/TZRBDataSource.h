@@ -9,13 +9,15 @@
 //
 // The details are the TZRBTable components of the data source's owner (its
 // QObject parent's children, in order) whose MasterSource is this one.
-#include "data/TZRBTable.h"
+#include "data/TZRBEnlaceDataSource.h"
 #include "platform/dataset/DataSource.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+
+class TZRBTable;
 
 // What the data source asks of the paging grid that shows it. The grid
 // registers itself as MyGrid when its data source is set and implements

@@ -154,7 +154,7 @@ void TZRBQuery::ExecSQL()
     fw::db::TDbConnection& conexion = ConexionParaEjecutar();
     const fw::db::TDbResult resultado = conexion.Exec(SQLText(), Params);
     if (!resultado.Ok())
-        throw fw::db::TDbException(resultado.Error);
+        throw fw::db::TDbException(ErrorSentenciaSQL(conexion, resultado.Error, SQLText()));
 }
 
 void TZRBQuery::Refresh()

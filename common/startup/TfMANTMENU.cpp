@@ -190,24 +190,13 @@ void TfMANTMENU::RegistrarFormulario(const QString& ClaseForm, TFabricaFormulari
 
 QWidget* TfMANTMENU::LlamarProgramaMdi(const QString& ClaseForm, const QString& NombreForm)
 {
-    for (QMdiSubWindow* sub : fAreaMdi->subWindowList()) {
-        QWidget* w = sub->widget();
-        if (!w || w->objectName().section(QLatin1Char('_'), 0, 0) != NombreForm)
-            continue;
-        if (sub->isMinimized() || sub->isMaximized())
-            sub->showNormal();
-        else
-            sub->show();
-        fAreaMdi->setActiveSubWindow(sub);
-        return w;
-    }
     const auto fabrica = fFabricas.value(ClaseForm);
-    QWidget* form = fabrica ? fabrica() : nullptr;
-    if (!form)
-        return nullptr;
-    form->setObjectName(NombreForm);
-    fw::ui::MostrarHijoMdi(fAreaMdi, form);
-    return form;
+    return fw::ui::LlamarProgramaMdi(fAreaMdi, NombreForm, QString(), [&]() -> QWidget* {
+        QWidget* form = fabrica ? fabrica() : nullptr;
+        if (form)
+            form->setObjectName(NombreForm);
+        return form;
+    });
 }
 
 QString TfMANTMENU::TextoOpcionNoDisponible(const QString& TituloPrograma)

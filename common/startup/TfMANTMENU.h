@@ -55,7 +55,8 @@ public:
     // it can create, by class name.
     using TFabricaFormulario = std::function<QWidget*()>;
     void RegistrarFormulario(const QString& ClaseForm, TFabricaFormulario Fabrica);
-    // The window's own launcher: an open MDI child whose name up to its
+    // The window's own launcher, through the launcher's one window step
+    // (fw::ui::LlamarProgramaMdi): an open MDI child whose name up to its
     // first "_" is NombreForm is shown normal (from minimised or maximised)
     // and activated; otherwise a registered class is created as a child
     // named NombreForm. nullptr for a class with no registered form.

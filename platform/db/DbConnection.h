@@ -143,6 +143,10 @@ public:
 
     // First column of the first row, or an invalid QVariant.
     QVariant Scalar(const QString& sql, const QVariantList& params = {}, TDbError* error = nullptr);
+    // The error of a statement that failed on this connection, told as a
+    // missing table when one of the tables the caller meant is not there
+    // (Dialect().ClassifyForTables); it becomes LastError again.
+    TDbError ClassifyForTables(const TDbError& error, const QStringList& tables);
 
     // Runs `statement`, a call that runs one reading statement on this
     // connection, cut after `milliseconds` by the engine itself: a statement

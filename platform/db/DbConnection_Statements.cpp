@@ -165,6 +165,13 @@ bool TDbConnection::ReadResultOfSelect(const QString& sql, const QVariantList& p
     return true;
 }
 
+TDbError TDbConnection::ClassifyForTables(const TDbError& error, const QStringList& tables)
+{
+    const TDbError classified = dialect_->ClassifyForTables(*this, error, tables);
+    lastError_ = classified;
+    return classified;
+}
+
 void TDbConnection::NoteShapeFailure(const TDbError& error)
 {
     session_->NoteShapeFailure(error);

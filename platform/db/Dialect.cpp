@@ -32,6 +32,11 @@ bool TDialect::TableExists(TDbConnection& c, const QString& logical, const QStri
     return Tables(c, logical).contains(table, Qt::CaseInsensitive);
 }
 
+TDbError TDialect::ClassifyForTables(TDbConnection&, const TDbError& error, const QStringList&) const
+{
+    return error;
+}
+
 QStringList TDialect::PrimaryKey(TDbConnection& c, const QString& logical, const QString& table) const
 {
     for (const TIndexInfo& index : Indexes(c, logical, table))

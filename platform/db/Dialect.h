@@ -117,6 +117,12 @@ public:
 
     // Classifies an engine error by its code.
     virtual TDbError Classify(const QSqlError& e) const = 0;
+    // The error met by a statement on c that meant the tables named ("TABLE"
+    // as the connection resolves a bare name, or "LOGICAL.TABLE"), with class
+    // MissingTable when the engine's code could not tell that alone and one
+    // of those tables is not in the catalog; unchanged otherwise. An engine
+    // whose code says it (SQLSTATE 42P01) has classified it already.
+    virtual TDbError ClassifyForTables(TDbConnection& c, const TDbError& error, const QStringList& tables) const;
 
     // The engine's side of connection c: its life cycle and every step that
     // differs between engines (see TDbSession).

@@ -303,18 +303,42 @@ TDbError TSqliteDialect::Classify(const QSqlError& e) const
     case 26: // SQLITE_NOTADB
         err.Class = TDbErrorClass::ConnectionFailed;
         break;
-    case 1: // SQLITE_ERROR
-        // The one exception to classifying by code: the library reports a
-        // missing table only with the generic SQLITE_ERROR, so the fixed
-        // prefix of its message tells that case apart.
-        err.Class = (code == 1 && err.Text.startsWith(QLatin1String("no such table:"))) ? TDbErrorClass::MissingTable
-                                                                                        : TDbErrorClass::Other;
-        break;
     default:
+        // SQLITE_ERROR (1) included: the library reports a missing table only
+        // with that generic code, so only the catalog can tell it apart, once
+        // the caller says which tables it meant (ClassifyForTables).
         err.Class = TDbErrorClass::Other;
         break;
     }
     return err;
+}
+
+TDbError TSqliteDialect::ClassifyForTables(TDbConnection& c, const TDbError& error, const QStringList& tables) const
+{
+    if (error.Class != TDbErrorClass::Other || error.Code != QLatin1String("1"))
+        return error;
+    // A bare name is looked for as the engine resolves it, in every schema
+    // of the connection (its own, the temporary one, the attached ones); a
+    // qualified one in its schema alone, attached or not.
+    for (const QString& table : tables) {
+        const QStringList parts = table.trimmed().split(QLatin1Char('.'));
+        if (parts.size() > 2 || parts.last().isEmpty())
+            continue;
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM pragma_table_list WHERE name = ? COLLATE NOCASE");
+        QVariantList params{parts.last()};
+        if (parts.size() == 2) {
+            sql += QStringLiteral(" AND schema = ? COLLATE NOCASE");
+            params << parts.first();
+        }
+        TDbError lookup;
+        const QVariant found = c.Scalar(sql, params, &lookup);
+        if (!lookup.IsError() && found.toInt() == 0) {
+            TDbError missing = error;
+            missing.Class = TDbErrorClass::MissingTable;
+            return missing;
+        }
+    }
+    return error;
 }
 
 // Each program opens the files itself: no server keeps a list of the

@@ -26,6 +26,7 @@ public:
     QList<TColumnInfo> ResultColumns(const QSqlQuery& query) const override;
     QList<TConnectedApplication> ConnectedApplications(TDbConnection& c) const override;
     TDbError Classify(const QSqlError& e) const override;
+    TDbError ClassifyForTables(TDbConnection& c, const TDbError& error, const QStringList& tables) const override;
     std::unique_ptr<TDbSession> NewSession(TDbConnection& c) const override;
     QString Servidor(const TDbServerConfig& config) const override;
     QString NombreMotor() const override { return QStringLiteral("SQLite"); }

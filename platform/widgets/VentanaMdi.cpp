@@ -105,4 +105,27 @@ QString TraerAlFrenteMdi(QMdiArea* Area, QMdiSubWindow* Ventana)
     return accion;
 }
 
+QWidget* LlamarProgramaMdi(QMdiArea* Area, const QString& NombreForm, const QString& Opciones,
+                           const std::function<QWidget*()>& Crear, QString* Accion)
+{
+    QMdiSubWindow* encontrada = BuscarHijoMdi(Area, NombreForm, Opciones);
+    QString accion;
+    QWidget* form = nullptr;
+    if (encontrada && !Opciones.contains(QLatin1String("Create"))) {
+        form = encontrada->widget();
+        accion = TraerAlFrenteMdi(Area, encontrada);
+    } else {
+        form = Crear ? Crear() : nullptr;
+        if (form) {
+            AbrirInstanciaMdi(Area, form, NombreForm);
+            accion = QStringLiteral("Create");
+            if (encontrada)
+                encontrada->close();
+        }
+    }
+    if (Accion)
+        *Accion = accion;
+    return form;
+}
+
 } // namespace fw::ui

@@ -10,6 +10,8 @@
 // opening a new instance, bringing one to the front.
 #include <QString>
 
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -35,5 +37,13 @@ void AbrirInstanciaMdi(QMdiArea* Area, QWidget* Form, const QString& NombreForm)
 // Brings an open child to the front and activates it: "Restore" when it
 // was minimised or maximised (it is shown normal and focused), else "Show".
 QString TraerAlFrenteMdi(QMdiArea* Area, QMdiSubWindow* Ventana);
+// The launcher's window step, the one body for every way a program is
+// called: the open child of the program NombreForm (BuscarHijoMdi with
+// Opciones) is brought to the front; without one, or with "Create" in
+// Opciones, Crear makes a new instance, opened as AbrirInstanciaMdi opens
+// it (the child found then gives way to it). *Accion (when given) says what
+// was done: "Create", "Restore" or "Show". nullptr when Crear gives none.
+QWidget* LlamarProgramaMdi(QMdiArea* Area, const QString& NombreForm, const QString& Opciones,
+                           const std::function<QWidget*()>& Crear, QString* Accion = nullptr);
 
 } // namespace fw::ui

@@ -211,7 +211,7 @@ TEST_F(GENEINICTest, AMissingTableIsToldByTheErrorClass)
 
     fw::db::TDbError error;
     EXPECT_EQ(c.Select("SELECT * FROM NOEXISTE", {}, &error), nullptr);
-    EXPECT_TRUE(inic->EsErrorTablaInexistente(error));
+    EXPECT_TRUE(inic->EsErrorTablaInexistente(c.ClassifyForTables(error, {"NOEXISTE"})));
 
     ASSERT_TRUE(c.Exec("INSERT INTO TEXTO (Codigo) VALUES (?)", {"A"}).Ok());
     const fw::db::TDbResult repetido = c.Exec("INSERT INTO TEXTO (Codigo) VALUES (?)", {"A"});

@@ -6,6 +6,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include "helpers/Textos.h"
@@ -144,4 +145,51 @@ TEST_F(ControlesCampo, CamposVuelvenASuValorInicial)
         EXPECT_TRUE(TModuloDatos::EsCampoHora(tabla->FieldByName("HoraInicio")));
     EXPECT_FALSE(TModuloDatos::EsCampoHora(tabla->FieldByName("HORAFIN")));
     EXPECT_FALSE(TModuloDatos::EsCampoHora(tabla->FieldByName("Origen")));
+}
+
+TEST_F(ControlesCampo, UnCampoQueNoAdmiteElValorInicialSeAvisa)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // Read-only fields refuse the initial value: each control's helper
+    // tells the user and the field keeps what it had.
+    tabla->FieldByName("Origen")->ReadOnly = true;
+    tabla->FieldByName("Importe")->ReadOnly = true;
+    fw::ui::TDBEdit edit;
+    edit.SetDataSource(&fuente);
+    edit.SetDataField("Origen");
+    fw::ui::TDBLookupComboBox combo;
+    combo.SetDataSource(&fuente);
+    combo.SetDataField("Importe");
+    const struct {
+        const char* Caso;
+        const char* Campo;
+        std::function<void()> Accion;
+    } casos[] = {
+        {"InicializaCampoControl", "Origen", [&] { TModuloDatos::InicializaCampoControl(&edit); }},
+        {"InicializaDBLookUpComboBox", "Importe", [&] { TModuloDatos::InicializaDBLookUpComboBox(&combo); }},
+        {"InicializaValorCampo", "Importe", [&] { TModuloDatos::InicializaValorCampo(tabla->FieldByName("Importe")); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        const QVariant antes = tabla->FieldByName(c.Campo)->Value();
+        Mensajes().ClearShown();
+        c.Accion();
+        ASSERT_EQ(Mensajes().Shown.size(), 1);
+        EXPECT_EQ(Mensajes().Shown[0].Texto,
+                  QStringLiteral("El campo '%1' no se puede modificar").arg(tabla->FieldByName(c.Campo)->FieldName()));
+        EXPECT_EQ(tabla->FieldByName(c.Campo)->Value(), antes);
+    }
+    tabla->Cancel();
+
+    // A row that refuses to be edited: the reason is shown and the row
+    // stays as it was.
+    tabla->BeforeEdit = [](fw::dataset::TDataSet&) {
+        throw fw::dataset::TDataSetError(QStringLiteral("El registro está en uso"));
+    };
+    Mensajes().ClearShown();
+    TModuloDatos::InicializaValorCampo(tabla->FieldByName("Activo"));
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown[0].Texto, "El registro está en uso");
+    EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsBrowse);
+    tabla->BeforeEdit = nullptr;
 }

@@ -265,3 +265,67 @@ TEST_F(Duplicacion, CopiasDeCamposYRegistros)
     EXPECT_EQ(Filas("SELECT Serie, Numero, Cliente FROM PEDIDO WHERE Numero = 9"), QStringList{"A/9/O'Brien"});
     EXPECT_TRUE(modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=9", "PEDIDO").startsWith("Error"));
 }
+
+// A failure met while entering a record like another one reaches the user
+// in the system's words: none ends in silence.
+TEST_F(Duplicacion, LosFallosSeAvisan)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto pedido = Tabla("PEDIDO");
+    // A table that reaches no database: every read of it fails.
+    TZRBTable suelta;
+    suelta.SetTableName("PEDIDO");
+    const QString sinConexion = "La tabla PEDIDO no tiene conexión";
+    const struct {
+        const char* Caso;
+        std::function<void()> Accion;
+    } casos[] = {
+        {"AgregarConDuplicacion", [&] { modulo->AgregarConDuplicacion(&suelta, "A;1;"); }},
+        {"DuplicarValorCampo", [&] { modulo->DuplicarValorCampo(&suelta, pedido->FieldByName("Cliente"), "A;1"); }},
+        {"CopiarRegistros", [&] { modulo->CopiarRegistros(pedido.get(), &suelta, "Agregar"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Mensajes().ClearShown();
+        c.Accion();
+        ASSERT_EQ(Mensajes().Shown.size(), 1);
+        EXPECT_EQ(Mensajes().Shown[0].Tipo, "A");
+        EXPECT_TRUE(Mensajes().Shown[0].Texto.contains(sinConexion)) << Mensajes().Shown[0].Texto.toStdString();
+    }
+}
+
+TEST_F(Duplicacion, UnaCopiaQueFallaSeCancelaYSeAvisa)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // The copy of order A/2 is refused: the copy is undone whole and said.
+    using fw::db::TColumnKind;
+    Ejecutar(
+        "CREATE TABLE COPIAPED (Serie " + Tipo(TColumnKind::Text, 4) + " NOT NULL, Numero " + Tipo(TColumnKind::Integer)
+        + " NOT NULL, Cliente " + Tipo(TColumnKind::Text, 40)
+        + ", CONSTRAINT COPIAPED_Clave1 PRIMARY KEY (Serie, Numero), CONSTRAINT COPIAPED_No2 CHECK (Numero <> 2))");
+    Ejecutar("INSERT INTO PEDIDO (Serie, Numero, Cliente) VALUES ('A', 2, 'CLI2')");
+    auto origen = Tabla("PEDIDO");
+    auto destino = Tabla("COPIAPED");
+    Mensajes().ClearShown();
+    modulo->CopiarRegistros(origen.get(), destino.get(), "Agregar");
+    ASSERT_EQ(Mensajes().Shown.size(), 1);
+    EXPECT_EQ(Mensajes().Shown[0].Tipo, "A");
+    EXPECT_FALSE(Mensajes().Shown[0].Texto.isEmpty());
+    EXPECT_TRUE(Filas("SELECT Serie, Numero FROM COPIAPED").isEmpty());
+    EXPECT_FALSE(Empresa().InTransaction());
+    EXPECT_EQ(destino->State(), fw::dataset::TDataSetState::dsBrowse);
+}
+
+TEST_F(Duplicacion, DuplicarRegistroSinCatalogoEsUnaFalla)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // Without a company database the destination's columns cannot be read:
+    // a failure told and given back, never an empty (successful) answer.
+    InstalarContextoDatos(nullptr);
+    const QString r = modulo->DuplicarRegistro("PEDIDO\r\nSerie=A\r\nNumero=1", "PEDIDO\r\nNumero=9");
+    InstalarContextoDatos(servicios.get());
+    EXPECT_TRUE(r.startsWith("Error. No es posible ejecutar la sentencia SQL. Motivo: ")) << r.toStdString();
+    ASSERT_FALSE(Mensajes().Shown.isEmpty());
+    EXPECT_EQ(Mensajes().Shown[0].Texto, r);
+    EXPECT_TRUE(Filas("SELECT Numero FROM PEDIDO WHERE Numero = 9").isEmpty());
+}

@@ -241,3 +241,49 @@ TEST_F(ModuloDatosSQL, ConexionDelLlamador)
     EXPECT_TRUE(servicios->Peticiones.isEmpty());
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 }
+
+TEST(TablasSentenciaSQL, LasTablasQueNombraUnaSentencia)
+{
+    const struct {
+        const char* Sentencia;
+        QStringList Tablas;
+    } casos[] = {
+        {"SELECT A.Codigo FROM ART A JOIN GENERAL.PARAM P ON P.Clave = A.Codigo", {"ART", "GENERAL.PARAM"}},
+        {"select codigo from art where x in (select y from otra)", {"art", "otra"}},
+        {"INSERT INTO NUEVA (Codigo, Nombre) SELECT Codigo, Nombre FROM ART", {"NUEVA", "ART"}},
+        {"UPDATE ART SET Notas = 'FROM FALSA' WHERE Codigo = 'A1'", {"ART"}},
+        {"DELETE FROM ART WHERE Codigo IN (SELECT Codigo FROM ART)", {"ART"}},
+        // A FROM inside a function's parentheses names no table.
+        {"SELECT EXTRACT(YEAR FROM Fecha), TRIM(' ' FROM Descripcion) FROM ART", {"ART"}},
+        {"SELECT 1", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TablasSentenciaSQL(QString::fromUtf8(c.Sentencia)), c.Tablas) << c.Sentencia;
+}
+
+TEST_F(ModuloDatosSQL, OtraFallaSobreUnaTablaQueExisteNoLaCrea)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // Statements that fail on a table that is there (a syntax error, a
+    // column that is not there): none is taken for a missing table, nothing
+    // is created and the rows stay.
+    const char* sentencias[] = {
+        "SELEC Codigo FROM ART",
+        "SELECT Nada FROM ART",
+        "select nada from art",
+        "UPDATE ART SET Nada = 1",
+        "INSERT INTO ART (Nada) VALUES (1)",
+        "SELECT EXTRACT(YEAR FROM Nada), Nada FROM ART",
+    };
+    for (const char* s : sentencias) {
+        const QString r = modulo->EjecutarSentenciaSQL(QString::fromUtf8(s), "", "Silenciosa");
+        EXPECT_TRUE(r.startsWith(kFallaSQL)) << s << " -- " << r.toStdString();
+    }
+    EXPECT_TRUE(servicios->Peticiones.isEmpty());
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("SELECT COUNT(*) FROM ART", "", ""), "2");
+
+    // The table that is not there is made, however the statement is written.
+    EXPECT_EQ(modulo->EjecutarSentenciaSQL("select codigo from nueva", "", ""), "");
+    ASSERT_EQ(servicios->Peticiones.size(), 1);
+    EXPECT_EQ(servicios->Peticiones[0].Tabla.toUpper(), "NUEVA");
+}

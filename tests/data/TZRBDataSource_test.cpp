@@ -248,3 +248,43 @@ TEST_F(MaestroDetalle, LaRejillaRespondeALaTablaYSigueLosMovimientos)
     EXPECT_GE(rejilla.Posiciones, 2);
     dsCabe->SetMyGrid(nullptr);
 }
+
+TEST_F(MaestroDetalle, LosErroresDeLosManejadoresDelFormularioSeMuestran)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // The form's own handlers of a new row, of a row deleted and of a state
+    // change fail: the user is shown why and the action itself goes on.
+    auto falla = [](const char* texto) {
+        return [texto](auto&...) { throw fw::dataset::TDataSetError(QString::fromUtf8(texto)); };
+    };
+    cabe->OnNewRecord = falla("Sin valores por defecto");
+    cabe->AfterDelete = falla("Sin recuento tras borrar");
+    dsCabe->Loaded();
+    cabe->Open();
+    cabe->Last();
+    dsCabe->FOldStateChangeEvent = falla("Sin botones del estado");
+    const struct {
+        const char* Texto;
+        std::function<void()> Accion;
+        std::function<bool()> Hecha;
+    } casos[] = {
+        {"Sin valores por defecto", [&] { cabe->Append(); },
+         [&] { return cabe->State() == fw::dataset::TDataSetState::dsInsert; }},
+        {"Sin botones del estado", [&] { cabe->Cancel(); },
+         [&] { return cabe->State() == fw::dataset::TDataSetState::dsBrowse; }},
+        {"Sin recuento tras borrar",
+         [&] {
+             dsCabe->FOldStateChangeEvent = nullptr;
+             cabe->Delete();
+         },
+         [&] { return Empresa().Scalar("SELECT COUNT(*) FROM CABE").toInt() == 2; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Texto);
+        Mensajes().ClearShown();
+        c.Accion();
+        EXPECT_TRUE(TextosMostrados().contains(QString::fromUtf8(c.Texto)))
+            << TextosMostrados().join("\n").toStdString();
+        EXPECT_TRUE(c.Hecha());
+    }
+}

@@ -576,4 +576,56 @@ TEST(FiltrosGuardadosCondicion, OnlyOneConditionOnTheTablesFieldsPasses)
     EXPECT_TRUE(TFiltrosGuardados::CondicionValida(QStringLiteral("1 = 1"), {}, motivo));
 }
 
+TEST_F(FiltrosTest, AFilterThatCannotBeWrittenIsToldAndGivenUp)
+{
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)", "", "",
+                  {"PIEZAPRUEBA", "Baratas", "(Precio < '12')", QString()}),
+              QString());
+    // The filter's text refuses to be written: the user is told, the row
+    // being written is given up and what is stored stays as it was.
+    const struct {
+        const char* Caso;
+        std::function<void(TfGENEFILT&)> Accion;
+        QStringList Avisos;
+    } casos[] = {
+        {"GuardarClick",
+         [](TfGENEFILT& d) { d.GuardarClick(nullptr); },
+         {"¡El registro está siendo utilizado por otro usuario!"}},
+        {"GuardarComoClick",
+         [](TfGENEFILT& d) { d.GuardarComoClick(nullptr); },
+         {"Introduzca la Descripción del Filtro: ", "¡Imposible grabar el registro!"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        fw::ui::TMessageService::Instance().ClearShown();
+        fw::ui::TMessageService::Instance().PresetAnswers({QStringLiteral("Nuevas")});
+        fw::dataset::TDataSetState estado = fw::dataset::TDataSetState::dsInactive;
+        Filtrar([&](TfGENEFILT& d) {
+            d.Filtro->FieldByName("Filtro")->ReadOnly = true;
+            d.MemoFiltros->setPlainText(QStringLiteral("(Codigo = 'A4')"));
+            c.Accion(d);
+            estado = d.Filtro->State();
+            d.Filtro->FieldByName("Filtro")->ReadOnly = false;
+            d.pbCancelarClick(nullptr);
+        });
+        EXPECT_EQ(Avisos(), c.Avisos);
+        EXPECT_EQ(estado, fw::dataset::TDataSetState::dsBrowse);
+        EXPECT_EQ(Consulta("SELECT Descripcion, Filtro FROM FILTRO"), QStringLiteral("Baratas|(Precio < '12')"));
+    }
+
+    // A filter looked for once the table of filters is gone: the reading
+    // fails and the user sees why.
+    fw::ui::TMessageService::Instance().ClearShown();
+    Filtrar([&](TfGENEFILT& d) {
+        ASSERT_EQ(Consulta("DROP TABLE FILTRO"), QString());
+        d.EditDescripcionFiltro->addItem(QStringLiteral("Otras"));
+        d.EditDescripcionFiltro->setCurrentText(QStringLiteral("Otras"));
+        d.EditDescripcionFiltroClick(d.EditDescripcionFiltro);
+        d.pbCancelarClick(nullptr);
+    });
+    ASSERT_EQ(Avisos().size(), 1);
+    EXPECT_FALSE(Avisos().first().isEmpty());
+}
+
 } // namespace filtros_test

@@ -108,27 +108,31 @@ TEST(DbConnection, ErrorsAreToldApartByCode)
     DbTestExec(*c, "INSERT INTO ITEM (ID, CODE, NAME) VALUES (1, 'A', 'uno')");
     const bool pg = fwtest::UsingPostgres();
 
+    // A missing table is told once the tables the statement meant are
+    // known (SQLite gives only its generic code for it).
     struct Case {
         const char* sql;
         TDbErrorClass cls;
         const char* sqliteCode;
         const char* pgCode;
+        QStringList tables;
     };
     const Case cases[] = {
-        {"INSERT INTO ITEM (ID, CODE, NAME) VALUES (1, 'B', 'dos')", TDbErrorClass::KeyViolation, "1555", "23505"},
-        {"INSERT INTO ITEM (ID, CODE, NAME) VALUES (2, 'a', 'dos')", TDbErrorClass::KeyViolation, "2067", "23505"},
-        {"INSERT INTO ITEM (ID, CODE) VALUES (3, 'C')", TDbErrorClass::ConstraintOther, "1299", "23502"},
-        {"SELECT * FROM NO_SUCH_TABLE", TDbErrorClass::MissingTable, "1", "42P01"},
-        {"SELECT * FROM NO_SUCH_DB.ITEM", TDbErrorClass::MissingTable, "1", "42P01"},
+        {"INSERT INTO ITEM (ID, CODE, NAME) VALUES (1, 'B', 'dos')", TDbErrorClass::KeyViolation, "1555", "23505", {}},
+        {"INSERT INTO ITEM (ID, CODE, NAME) VALUES (2, 'a', 'dos')", TDbErrorClass::KeyViolation, "2067", "23505", {}},
+        {"INSERT INTO ITEM (ID, CODE) VALUES (3, 'C')", TDbErrorClass::ConstraintOther, "1299", "23502", {}},
+        {"SELECT * FROM NO_SUCH_TABLE", TDbErrorClass::MissingTable, "1", "42P01", {"NO_SUCH_TABLE"}},
+        {"SELECT * FROM NO_SUCH_DB.ITEM", TDbErrorClass::MissingTable, "1", "42P01", {"NO_SUCH_DB.ITEM"}},
     };
     for (const Case& k : cases) {
+        auto told = [&](const TDbError& e) { return k.tables.isEmpty() ? e : c->ClassifyForTables(e, k.tables); };
         const TDbResult r = c->Exec(k.sql);
-        EXPECT_EQ(r.Error.Class, k.cls) << k.sql << " -- " << r.Error.Text.toStdString();
+        EXPECT_EQ(told(r.Error).Class, k.cls) << k.sql << " -- " << r.Error.Text.toStdString();
         EXPECT_EQ(r.Error.Code, QString(pg ? k.pgCode : k.sqliteCode)) << k.sql;
         EXPECT_EQ(c->LastError().Class, k.cls);
         TDbError viaSelect;
         EXPECT_FALSE(c->Select(k.sql, {}, &viaSelect));
-        EXPECT_EQ(viaSelect.Class, k.cls) << k.sql;
+        EXPECT_EQ(told(viaSelect).Class, k.cls) << k.sql;
     }
     if (pg) {
         // Creating in a logical database that is not there: no such schema.
@@ -193,7 +197,7 @@ TEST(DbConnection, FailedStatementDoesNotPoisonTransaction)
               TDbErrorClass::KeyViolation);
     TDbError err;
     EXPECT_FALSE(c->Select("SELECT * FROM NO_SUCH_TABLE", {}, &err));
-    EXPECT_EQ(err.Class, TDbErrorClass::MissingTable);
+    EXPECT_EQ(c->ClassifyForTables(err, {"NO_SUCH_TABLE"}).Class, TDbErrorClass::MissingTable);
     const TDbResult r = c->Exec("INSERT INTO ITEM (ID, CODE, NAME) VALUES (?, ?, ?)", {2, "B", "dos"});
     EXPECT_TRUE(r.Ok()) << r.Error.Text.toStdString();
     EXPECT_EQ(r.RowsAffected, 1);
@@ -341,7 +345,8 @@ TEST(DbConnection, ReadRowsGivesWhatSelectGives)
     TDbError err;
     EXPECT_FALSE(c->ReadRows(
         "SELECT * FROM NO_SUCH_TABLE", {}, 1, [](const QVariant*) {}, &err));
-    EXPECT_EQ(err.Class, TDbErrorClass::MissingTable) << err.Text.toStdString();
+    EXPECT_EQ(c->ClassifyForTables(err, {"NO_SUCH_TABLE"}).Class, TDbErrorClass::MissingTable)
+        << err.Text.toStdString();
     EXPECT_EQ(c->LastError().Class, TDbErrorClass::MissingTable);
 }
 
