@@ -5,6 +5,7 @@
 
 #include "data/AccesoDatos.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAction>
