@@ -11,6 +11,7 @@ FW_PACKAGES=(
   postgresql-15
   poppler-utils qpdf locales
   libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
+  libcups2-dev fonts-liberation
 )
 
 fw_as_root() {
