@@ -254,6 +254,11 @@ bool IPuertaPantallas::DialogoImpresora(fw::report::TQRPrinterSettings&, int)
     return false;
 }
 
+bool IPuertaPantallas::DialogoImpresion(QPrinter&)
+{
+    return false;
+}
+
 void IPuertaPantallas::PrevisualizarInforme(fw::report::TQuickRep& Informe)
 {
     Informe.Prepare();

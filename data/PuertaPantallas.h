@@ -31,6 +31,7 @@
 #include <optional>
 
 class QMdiArea;
+class QPrinter;
 class QObject;
 class QWidget;
 class TZRBTable;
@@ -228,6 +229,12 @@ public:
     // The print dialog (printer, copies, pages from Paginas, print to file):
     // true with Ajustes filled when accepted. Default: false (cancelled).
     virtual bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas);
+
+    // ---- The document print engine ----
+    // The print dialog on the printer the engine prepared (paper, job title,
+    // orientation): true when the user accepted it, the printer then holding
+    // the choice. Default: false (cancelled: nothing is printed).
+    virtual bool DialogoImpresion(QPrinter& Impresora);
 };
 
 // The installed door (an instance of the defaults when none is).

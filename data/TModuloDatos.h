@@ -625,6 +625,10 @@ public:
     // currency.
     static QStringList& CamposPlantillasNumericas(int Indice);
     static void AsignarCamposPlantillaNumerica(int Indice, const QString& Texto);
+    // The numeric mask a field name calls for: prices mask 2, amounts and
+    // totals mask 3, a name holding a fragment of masks 1 to 5 that mask,
+    // any other the standard one.
+    static QString PlantillaCampoNumerico(const QString& NombreCampo);
     static inline int DecimalesMonedaBase = 0;
     static inline QString AbreviaturaMonedaBase;
     static inline QString DescripcionMonedaBase;

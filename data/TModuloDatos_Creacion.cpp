@@ -122,6 +122,24 @@ void TModuloDatos::AsignarCamposPlantillaNumerica(int Indice, const QString& Tex
     CamposPlantillasNumericas(Indice) = lineas;
 }
 
+QString TModuloDatos::PlantillaCampoNumerico(const QString& NombreCampo)
+{
+    const QString nombre = NombreCampo.toUpper();
+    if (nombre.contains(QLatin1String("PRECIO")))
+        return PlantillaNumerica(2);
+    if (nombre.contains(QLatin1String("IMPORTE")))
+        return PlantillaNumerica(3);
+    for (int i = 1; i <= 5; ++i)
+        for (const QString& fragmento : CamposPlantillasNumericas(i)) {
+            const QString f = fragmento.trimmed().toUpper();
+            if (!f.isEmpty() && nombre.contains(f))
+                return PlantillaNumerica(i);
+        }
+    if (nombre.contains(QLatin1String("TOTAL")))
+        return PlantillaNumerica(3);
+    return PlantillaNumerica(0);
+}
+
 void TModuloDatos::CrearComponentesModulo()
 {
     auto tabla = [this](const char* Nombre) {

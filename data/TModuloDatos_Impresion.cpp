@@ -21,7 +21,7 @@
 #include <QTreeWidgetItemIterator>
 #include <stdexcept>
 
-namespace {
+namespace moduloDatosImpresion {
 
 const QString kPrefijoPDF = QStringLiteral("PDF:");
 
@@ -44,11 +44,6 @@ void impElegirImpresora(fw::report::TQRPrinterSettings& A, const QString& Impres
         A.OutputFileName.clear();
         A.PrinterName = Impresora;
     }
-}
-
-QString impImpresoraDeAjustes(const fw::report::TQRPrinterSettings& A)
-{
-    return A.OutputFileName.isEmpty() ? A.PrinterName : kPrefijoPDF + A.OutputFileName;
 }
 
 // A printer ready for the current printer choice.
@@ -95,7 +90,9 @@ bool impImprimirLineas(QPrinter& Impresora, const QStringList& Lineas, QString& 
     return true;
 }
 
-} // namespace
+} // namespace moduloDatosImpresion
+
+using namespace moduloDatosImpresion;
 
 bool TModuloDatos::DialogoImpresoraQR(fw::report::TQuickRep* QuickRep)
 {
@@ -241,7 +238,7 @@ void TModuloDatos::ImprimirTexto(const QString& Texto, const QString& Titulo, co
         MensajeAviso(QStringLiteral("¡Error Imprimiendo el texto!"));
 }
 
-namespace {
+namespace moduloDatosImpresion {
 
 int impNivel(const QTreeWidgetItem* Item)
 {
@@ -251,7 +248,9 @@ int impNivel(const QTreeWidgetItem* Item)
     return nivel;
 }
 
-} // namespace
+} // namespace moduloDatosImpresion
+
+using namespace moduloDatosImpresion;
 
 QStringList TModuloDatos::LineasListarOutline(const QTreeWidget* Outline, const QString& Titulo)
 {

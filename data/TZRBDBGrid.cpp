@@ -8,6 +8,8 @@
 
 #include "data/AccesoDatos.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QAction>

@@ -7,6 +7,8 @@
 
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDate>

@@ -7,9 +7,11 @@ FW_PACKAGES=(
   cmake ninja-build g++ ccache mold pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libpq-dev libssl-dev libgtest-dev libgmock-dev libxlsxwriter-dev libbenchmark-dev
+  fonts-liberation unrtf
   postgresql-15
   poppler-utils qpdf locales
   libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
+  libcups2-dev fonts-liberation
 )
 
 fw_as_root() {

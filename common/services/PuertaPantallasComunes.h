@@ -21,4 +21,6 @@ public:
     void TrasAplicarConfiguracionGrid(QObject* Propietario) override;
     // The toolkit's print dialog (printer, copies, pages, print to a file).
     bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
+    // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
+    bool DialogoImpresion(QPrinter& Impresora) override;
 };

@@ -219,20 +219,7 @@ void TfGENEINIC::ReasignarOcultosTrasApertura(QObject* Form)
 
 QString TfGENEINIC::ReasignaPlantilla(const QString& NombreCampo)
 {
-    const QString nombre = NombreCampo.toUpper();
-    if (nombre.contains(QLatin1String("PRECIO")))
-        return PlantillaNumerica(2);
-    if (nombre.contains(QLatin1String("IMPORTE")))
-        return PlantillaNumerica(3);
-    for (int i = 1; i <= 5; ++i)
-        for (const QString& fragmento : TModuloDatos::CamposPlantillasNumericas(i)) {
-            const QString f = fragmento.trimmed().toUpper();
-            if (!f.isEmpty() && nombre.contains(f))
-                return PlantillaNumerica(i);
-        }
-    if (nombre.contains(QLatin1String("TOTAL")))
-        return PlantillaNumerica(3);
-    return PlantillaNumerica(0);
+    return TModuloDatos::PlantillaCampoNumerico(NombreCampo);
 }
 
 void TfGENEINIC::ReasignaPlantillaCampos(fw::dataset::TDataSet* DataSet)

@@ -103,10 +103,21 @@ TValorImpreso TQRSysData::Valor(const TQuickRep& Report) const
     return {Text + dato, false, 0};
 }
 
+void TQRExpr::Analizar() const
+{
+    if (analizadaValida_ && analizada_ == Expression)
+        return;
+    analizada_ = Expression;
+    analizadaValida_ = true;
+    funcion_.clear();
+    campo_.clear();
+    agregado_ = itemsAgregado(Expression, funcion_, campo_);
+}
+
 bool TQRExpr::EsAgregado() const
 {
-    QString f, c;
-    return itemsAgregado(Expression, f, c);
+    Analizar();
+    return agregado_;
 }
 
 void TQRExpr::Reiniciar()
@@ -117,14 +128,14 @@ void TQRExpr::Reiniciar()
 
 void TQRExpr::Acumular(const TQuickRep& Report)
 {
-    QString funcion, nombre;
-    if (!itemsAgregado(Expression, funcion, nombre))
+    Analizar();
+    if (!agregado_)
         return;
-    if (funcion == QLatin1String("COUNT") && nombre.isEmpty()) {
+    if (funcion_ == QLatin1String("COUNT") && campo_.isEmpty()) {
         ++cuenta_;
         return;
     }
-    fw::dataset::TField* campo = itemsCampo(Report.DataSet, nombre);
+    fw::dataset::TField* campo = itemsCampo(Report.DataSet, campo_);
     if (!campo || campo->IsNull())
         return;
     const long double x = campo->AsFloat();
@@ -141,16 +152,16 @@ void TQRExpr::Acumular(const TQuickRep& Report)
 TValorImpreso TQRExpr::Valor(const TQuickRep& Report) const
 {
     TValorImpreso v;
-    QString funcion, nombre;
-    if (itemsAgregado(Expression, funcion, nombre)) {
+    Analizar();
+    if (agregado_) {
         long double x = 0;
-        if (funcion == QLatin1String("SUM"))
+        if (funcion_ == QLatin1String("SUM"))
             x = suma_;
-        else if (funcion == QLatin1String("COUNT"))
+        else if (funcion_ == QLatin1String("COUNT"))
             x = static_cast<long double>(cuenta_);
-        else if (funcion == QLatin1String("MAX"))
+        else if (funcion_ == QLatin1String("MAX"))
             x = maximo_;
-        else if (funcion == QLatin1String("MIN"))
+        else if (funcion_ == QLatin1String("MIN"))
             x = minimo_;
         else
             x = cuenta_ ? suma_ / static_cast<long double>(cuenta_) : 0;

@@ -136,6 +136,13 @@ public:
     bool EsAgregado() const;
 
 private:
+    // The expression read once for all the rows (again when it changes).
+    void Analizar() const;
+    mutable QString analizada_;
+    mutable bool analizadaValida_ = false;
+    mutable bool agregado_ = false;
+    mutable QString funcion_;
+    mutable QString campo_;
     long double suma_ = 0;
     long double maximo_ = 0;
     long double minimo_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/report/PreparedPages.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -48,10 +49,35 @@ void pagMarco(QPainter& P, const QRectF& R, const TQRFrame& M)
         P.drawLine(R.topRight(), R.bottomRight());
 }
 
+// The fonts of a page in page units with their metrics, made once each.
+struct TFuentePagina {
+    QFont Diseno;
+    QFont Fuente;
+    QFontMetricsF Metricas;
+};
+
+class TFuentesPagina {
+public:
+    const TFuentePagina& De(const QFont& Diseno)
+    {
+        for (const auto& f : fuentes_)
+            if (f->Diseno == Diseno)
+                return *f;
+        const QFont enUnidades = FuenteEnUnidades(Diseno);
+        fuentes_.push_back(
+            std::make_unique<TFuentePagina>(TFuentePagina{Diseno, enUnidades, QFontMetricsF(enUnidades)}));
+        return *fuentes_.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<TFuentePagina>> fuentes_;
+};
+
 } // namespace
 
 void DibujarPagina(QPainter& Painter, const TPaginaPreparada& Pagina)
 {
+    TFuentesPagina fuentes;
     Painter.save();
     for (const TBandaImpresa& banda : Pagina.Bandas) {
         if (banda.Fondo.isValid())
@@ -62,9 +88,23 @@ void DibujarPagina(QPainter& Painter, const TPaginaPreparada& Pagina)
                 if (e.Fondo.isValid())
                     Painter.fillRect(e.Rect, e.Fondo);
                 if (!e.Texto.isEmpty()) {
-                    Painter.setFont(FuenteEnUnidades(e.Font));
+                    const TFuentePagina& f = fuentes.De(e.Font);
+                    if (Painter.font() != f.Fuente)
+                        Painter.setFont(f.Fuente);
                     Painter.setPen(e.Color);
-                    Painter.drawText(e.Rect, pagFlags(e), e.Texto);
+                    if (e.WordWrap || e.Texto.contains(u'\n')) {
+                        Painter.drawText(e.Rect, pagFlags(e), e.Texto);
+                    } else {
+                        // One line: placed by its advance, without laying
+                        // out a paragraph for every value of the listing.
+                        double x = e.Rect.left();
+                        if (e.Alineacion != TQRAlignment::Left) {
+                            const double ancho = f.Metricas.horizontalAdvance(e.Texto);
+                            x = e.Alineacion == TQRAlignment::Right ? e.Rect.right() - ancho
+                                                                    : e.Rect.left() + (e.Rect.width() - ancho) / 2;
+                        }
+                        Painter.drawText(QPointF(x, e.Rect.top() + f.Metricas.ascent()), e.Texto);
+                    }
                 }
                 pagMarco(Painter, e.Rect, e.Marco);
                 break;

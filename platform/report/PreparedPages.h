@@ -64,9 +64,9 @@ public:
     const TPaginaPreparada& Page(int Numero) const { return paginas_.at(static_cast<size_t>(Numero - 1)); }
     const std::vector<TPaginaPreparada>& Pages() const { return paginas_; }
     void Clear() { paginas_.clear(); }
-    TPaginaPreparada& Agregar(const TPaginaPreparada& Pagina)
+    TPaginaPreparada& Agregar(TPaginaPreparada Pagina)
     {
-        paginas_.push_back(Pagina);
+        paginas_.push_back(std::move(Pagina));
         return paginas_.back();
     }
 

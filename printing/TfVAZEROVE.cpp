@@ -1,0 +1,340 @@
+#include "printing/TfVAZEROVE.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Sistema.h"
+#include "platform/pdf/TPdfVectorialWriter.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+namespace tfVazerove {
+
+// The folder in which an alternative driver may be copied: a setting of the
+// INI file, none by default, so that a template cannot overwrite files
+// anywhere else on the computer.
+bool DentroDeCarpeta(const QString& Carpeta, const QString& Archivo)
+{
+    if (Carpeta.trimmed().isEmpty())
+        return false;
+    const QString base = QDir(Carpeta).canonicalPath();
+    if (base.isEmpty())
+        return false;
+    QFileInfo info(Archivo);
+    const QString dir = info.absoluteDir().canonicalPath();
+    if (dir.isEmpty())
+        return false;
+    return dir == base || dir.startsWith(base + QLatin1Char('/'));
+}
+
+} // namespace tfVazerove
+
+TOpcionesImpreso& OpcionesImpreso()
+{
+    static TOpcionesImpreso opciones;
+    return opciones;
+}
+
+TfVAZEROVE::TfVAZEROVE(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("fVAZEROVE"));
+    Temporal = new TZRBTable(this);
+    Temporal->setObjectName(QStringLiteral("Temporal"));
+    LTemporal = new TZRBTable(this);
+    LTemporal->setObjectName(QStringLiteral("LTemporal"));
+    DataSourceTemporal = new TZRBDataSource(this);
+    DataSourceTemporal->setObjectName(QStringLiteral("DataSourceTemporal"));
+    DataSourceTemporal->SetDataSet(Temporal);
+    LTemporal->SetMasterSource(DataSourceTemporal);
+    Impreso = new TZRBTable(this);
+    Impreso->setObjectName(QStringLiteral("Impreso"));
+    Impreso->SetTableName(QStringLiteral("IMPRESO"));
+    fPdf = std::make_unique<fw::pdf::TPdfVectorialWriter>();
+    TOpcionesImpreso& o = OpcionesImpreso();
+    if (!o.SinDialogoImpresora)
+        o.SinDialogoImpresora = ParametroGeneral(QStringLiteral("SolicitarDialogoImpresora")) == QLatin1String("NO");
+    // ASCII and Word templates have no preview of their own.
+    if (CargarFormatoImpreso(o.CodigoFormatoImpreso)
+        && (fModo == QLatin1String("ASCII") || fModo == QLatin1String("MSWord")))
+        o.PrevisualizacionImpreso = false;
+}
+
+TfVAZEROVE::~TfVAZEROVE()
+{
+    fPintorPagina.reset();
+    fPintorImpresora.reset();
+    for (TZRBTable* t : {LTemporal, Temporal}) {
+        if (!t)
+            continue;
+        try {
+            t->Close();
+            if (!t->TableName().isEmpty() && t->property("TablaTemporal").toBool())
+                t->DeleteTable();
+        } catch (const std::exception&) {
+            // The table is gone with its connection already.
+        }
+    }
+    TOpcionesImpreso& o = OpcionesImpreso();
+    o.SinDialogoImpresora = false;
+    o.FormularioLlamador.clear();
+    o.MarcaAguaImpreso.clear();
+}
+
+QString TfVAZEROVE::ParametroGeneral(const QString& Campo) const
+{
+    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
+        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
+        return QString();
+    const fw::dataset::TField* f = ModuloDatos->ParamGenerales->FindField(Campo);
+    return f ? f->AsString().trimmed() : QString();
+}
+
+bool TfVAZEROVE::EsTicketBAI() const
+{
+    return ParametroGeneral(QStringLiteral("TieneTicketBAI")) == QLatin1String("SI")
+           && fGeo.Directiva.contains(QLatin1String("TicketBAI"));
+}
+
+bool TfVAZEROVE::EsSalidaPDF() const
+{
+    return ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && Dispositivo == QLatin1String("Pantalla");
+}
+
+bool TfVAZEROVE::Rasterizar() const
+{
+    return !(EsSalidaPDF() && !OpcionesImpreso().PrevisualizacionImpreso);
+}
+
+bool TfVAZEROVE::EsSimulacion() const
+{
+    return OpcionesImpreso().FormularioLlamador == QLatin1String("fGENEIMPR");
+}
+
+// ---------------------------------------------------------------- printing
+
+void TfVAZEROVE::ImprimirDocumento()
+{
+    if (fw::ui::TMessageService::Instance().ListadoCancelado)
+        return;
+    fPosicionPrimeraEtiqueta = 1;
+    ListaArchivosPDF.clear();
+    const bool pdf = ImpresoraIncondicional.startsWith(QLatin1String("PDF:"));
+    const bool previa = OpcionesImpreso().PrevisualizacionImpreso;
+    if (pdf) {
+        Dispositivo = QStringLiteral("Pantalla");
+        fPdf->Clear();
+    } else if (previa) {
+        Dispositivo = QStringLiteral("Pantalla");
+    } else {
+        Dispositivo = QStringLiteral("Impresora");
+    }
+    ProcesarImpreso();
+    if (pdf) {
+        if (fModo != QLatin1String("MSWord") && fPdf->PageCount() > 0) {
+            const QString destino = ImpresoraIncondicional.mid(4).trimmed();
+            // The writer holds the pages; the one file is the destination.
+            fPdf->SaveToFile(destino);
+            ListaArchivosPDF.append(destino);
+        }
+        if (!previa) {
+            BitMap.clear();
+            ListaClavesTemporal.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+bool TfVAZEROVE::CargarFormatoImpreso(const QString& Codigo)
+{
+    if (!Impreso->Active()) {
+        if (!ContextoDatos() || !ContextoDatos()->Database())
+            return false;
+        if (!ContextoDatos()->AperturaTablaOK(Impreso))
+            return false;
+    }
+    auto buscar = [this](const QString& c) {
+        if (c.isEmpty())
+            return false;
+        try {
+            return Impreso->FindKey({c});
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (!buscar(Codigo) && !buscar(OpcionesImpreso().CodigoFormatoImpreso))
+        return false;
+    fCodigoCargado = Impreso->FieldByName(QStringLiteral("Codigo"))->AsString();
+    fModo = Impreso->FieldByName(QStringLiteral("Modo"))->AsString();
+    fEsModoTexto = fModo == QLatin1String("Texto");
+    fFormato = Impreso->FieldByName(QStringLiteral("Formato"))->AsString();
+    fDescripcion = Impreso->FieldByName(QStringLiteral("Descripcion"))->AsString();
+    fImpresoraPorDefecto = Impreso->FieldByName(QStringLiteral("ImpresoraPorDefecto"))->AsString();
+    TamanoPaginaFormato(fFormato, fGeo.PaginaWidth, fGeo.PaginaHeight);
+    return true;
+}
+
+void TfVAZEROVE::CargarInstrucciones()
+{
+    const QString texto = Impreso->FieldByName(QStringLiteral("Instrucciones"))->AsString();
+    fPlantilla = PartirPlantilla(texto);
+    for (QString& c : fSumas.Campo)
+        c.clear();
+    int libre = 0;
+    for (const QStringList* s : {&fPlantilla.InstrucPieSumaYSigue, &fPlantilla.InstrucPie, &fPlantilla.InstrucPiePag})
+        for (const QString& linea : *s)
+            if (linea.startsWith(QLatin1String("Suma")) && libre < TSumaYSigue::Maximo)
+                fSumas.Campo[size_t(libre++)] = PartirInstruccion(linea, fPlantilla.DelimitadorStdAlt).Campo(4);
+    const QString marca = OpcionesImpreso().MarcaAguaImpreso;
+    if (!marca.isEmpty() && marca != QLatin1String("Ninguna"))
+        InsertarMarcaAgua();
+    fGeo.Restablecer();
+    for (const QString& linea : fPlantilla.InstrucSis)
+        EjecutarInstruccion(linea);
+    if (!fGeo.DriverAlternativo.isEmpty()) {
+        const QString origen = fGeo.DriverAlternativo.section(u'>', 0, 0).trimmed();
+        const QString destino = fGeo.DriverAlternativo.section(u'>', 1).trimmed();
+        const QString carpeta =
+            TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("CarpetaDriverAlternativo"), QString());
+        if (!tfVazerove::DentroDeCarpeta(carpeta, origen) || !tfVazerove::DentroDeCarpeta(carpeta, destino)
+            || !CopiarArchivo(origen, destino))
+            MensajeAviso(QStringLiteral("¡Imposible copiar el Driver Alternativo!"));
+    }
+    fGeo.Derivar();
+    fContadorImpresosPorHoja = fGeo.NumeroImpresosPorHoja + 1;
+    fInstrucPie = fPlantilla.InstrucPie;
+    fInstrucPieSumaYSigue = fPlantilla.InstrucPieSumaYSigue;
+}
+
+void TfVAZEROVE::PedirPosicionPrimeraEtiqueta(const QString& Valor)
+{
+    QString posicion = Valor;
+    const int maximo = fGeo.NumColumnasX * fGeo.NumColumnasY;
+    const bool silencio = OpcionesImpreso().SinDialogoImpresora;
+    if (posicion.isEmpty()) {
+        posicion = QStringLiteral("1");
+        if (!silencio)
+            MensajePedirDato(QStringLiteral("Introduzca la posición de la primera etiqueta: "), posicion);
+    }
+    fPosicionPrimeraEtiqueta = EnteroCampoImpreso(posicion);
+    while (fPosicionPrimeraEtiqueta > maximo) {
+        MensajeAviso(QStringLiteral("La posición no puede ser mayor que ") + QString::number(maximo));
+        posicion = QStringLiteral("1");
+        if (!silencio)
+            MensajePedirDato(QStringLiteral("Introduzca la posición de la primera etiqueta: "), posicion);
+        fPosicionPrimeraEtiqueta = EnteroCampoImpreso(posicion);
+    }
+}
+
+void TfVAZEROVE::EjecutarClaveSistema(const QString& Nombre, const QStringList& Campos, const QString& Valor)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    if (Nombre == QLatin1String("Margenes")) {
+        fGeo.MargenX = NumeroCampoImpreso(campo(1));
+        fGeo.MargenY = NumeroCampoImpreso(campo(2));
+    } else if (Nombre == QLatin1String("FormatoEtiqueta")) {
+        fGeo.NumColumnasX = qMax(1, EnteroCampoImpreso(campo(1)));
+        fGeo.NumColumnasY = qMax(1, EnteroCampoImpreso(campo(2)));
+        fGeo.MedidasX = NumeroCampoImpreso(campo(3));
+        fGeo.MedidasY = NumeroCampoImpreso(campo(4));
+        if (Dispositivo == QLatin1String("Impresora"))
+            PedirPosicionPrimeraEtiqueta(campo(5).trimmed());
+        else
+            fPosicionPrimeraEtiqueta = 1;
+    } else if (Nombre == QLatin1String("Compresion")) {
+        fGeo.CompresionX = NumeroCampoImpreso(campo(1), 1);
+        fGeo.CompresionY = NumeroCampoImpreso(campo(2), 1);
+        if (fGeo.CompresionX == 0)
+            fGeo.CompresionX = 1;
+        if (fGeo.CompresionY == 0)
+            fGeo.CompresionY = 1;
+    } else if (Nombre == QLatin1String("AlturaLinea")) {
+        fGeo.AlturaLinea = EnteroCampoImpreso(campo(1));
+    } else if (Nombre == QLatin1String("InicioLineas")) {
+        fGeo.InicioLineas = EnteroCampoImpreso(campo(1));
+    } else if (Nombre == QLatin1String("FinLineas")) {
+        fGeo.FinLineas = EnteroCampoImpreso(campo(1));
+    } else if (Nombre == QLatin1String("FinLineasContinuo")) {
+        fGeo.FinLineasContinuo = EnteroCampoImpreso(campo(1));
+    } else if (Nombre == QLatin1String("DriverAlternativo")) {
+        fGeo.DriverAlternativo = Valor;
+    } else if (Nombre == QLatin1String("Conexion")) {
+        QString tabla = Valor.section(u'>', 0, 0).trimmed();
+        QString enlace;
+        if (tabla.contains(u'.')) {
+            enlace = tabla.section(u'.', -1);
+            tabla = tabla.section(u'.', 0, -2);
+        }
+        const QString real = ModuloDatos ? ModuloDatos->NombreTablaReal(tabla) : tabla;
+        fGeo.ListaConexion.append(real + (enlace.isEmpty() ? QString() : QLatin1Char('.') + enlace) + u'>'
+                                  + Valor.section(u'>', 1));
+    } else if (Nombre.startsWith(QLatin1String("GrupoAnalisis"))) {
+        fGeo.ListaGruposAnalisis.append(Nombre + u';' + Valor);
+    } else if (Nombre == QLatin1String("Directiva")) {
+        fGeo.Directiva = Valor;
+    }
+}
+
+void TfVAZEROVE::EjecutarInstruccion(const QString& Linea)
+{
+    const TInstruccionImpreso ins = PartirInstruccion(Linea, fPlantilla.DelimitadorStdAlt);
+    const QString& n = ins.Nombre;
+    fInstruccion = n;
+    static const QStringList claves = {QStringLiteral("Margenes"),          QStringLiteral("FormatoEtiqueta"),
+                                       QStringLiteral("Compresion"),        QStringLiteral("AlturaLinea"),
+                                       QStringLiteral("InicioLineas"),      QStringLiteral("FinLineas"),
+                                       QStringLiteral("FinLineasContinuo"), QStringLiteral("DriverAlternativo"),
+                                       QStringLiteral("Conexion"),          QStringLiteral("Directiva")};
+    if (claves.contains(n) || (n.startsWith(QLatin1String("GrupoAnalisis")) && n.size() > 13)) {
+        EjecutarClaveSistema(n, ins.Campos, ins.Valor);
+        return;
+    }
+    // Drawing items need a page; in [SISTEMA] they do nothing.
+    if (!fLienzo && !(fEsModoTexto && fRaw))
+        return;
+    if (n == QLatin1String("Text"))
+        ImprimirTexto(ins.Campos);
+    else if (n == QLatin1String("Vari"))
+        ImprimirVariable(ins.Campos);
+    else if (n == QLatin1String("Font")) {
+        if (!fEsModoTexto)
+            AsignarFuente(ins.Campos);
+    } else if (n == QLatin1String("Rect"))
+        DibujarRectangulo(ins.Campos);
+    else if (n == QLatin1String("Line"))
+        DibujarLinea(ins.Campos);
+    else if (n == QLatin1String("Graf"))
+        DibujarGrafico(ins.Campos);
+    else if (n == QLatin1String("Asci"))
+        EnviarCodigosASCII(ins.Campos);
+    else if (n == QLatin1String("Camp"))
+        ImprimirCampo(ins.Campos);
+    else if (n == QLatin1String("Expr"))
+        ImprimirExpresion(ins.Campos);
+    else if (n == QLatin1String("Conc"))
+        ImprimirConcatenacion(ins.Campos);
+    else if (n == QLatin1String("Suma")) {
+        if (!fProcesandoLineas)
+            ImprimirSuma(ins.Campos);
+    } else if (n == QLatin1String("ISum")) {
+        if (!fProcesandoLineas)
+            InicializarSuma(ins.Campos);
+    } else if (n == QLatin1String("CBar") || n == QLatin1String("DMtx") || n == QLatin1String("QRCd")) {
+        try {
+            if (n == QLatin1String("CBar"))
+                DibujarCodigoBarras(ins.Campos);
+            else if (n == QLatin1String("DMtx"))
+                DibujarDataMatrix(ins.Campos);
+            else
+                DibujarCodigoQR(ins.Campos);
+        } catch (const std::exception&) {
+            // A code that cannot be drawn leaves its box empty.
+        }
+    }
+}

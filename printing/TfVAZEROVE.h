@@ -1,0 +1,229 @@
+#pragma once
+// The document print engine. A caller fills two temporary tables with the
+// data of one or more documents (a header row per document in Temporal, its
+// detail rows in LTemporal), names the template (a row of IMPRESO) and calls
+// ImprimirDocumento: every document is drawn page by page from the
+// template's instructions on a printer (QPrinter), on page bitmaps (the
+// preview) or, mirrored to the program's own PDF writer, into a PDF file.
+//
+// The pages are drawn on any QPainter: the preview window replays the page
+// bitmaps this engine keeps in BitMap, or asks for the drawing again on its
+// own painter (ProcesarImpreso with Dispositivo "Impresora").
+#include "printing/PlantillaImpreso.h"
+#include "printing/SalidaRaw.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class TZRBTable;
+class TZRBDataSource;
+namespace fw::dataset {
+class TDataSet;
+class TField;
+} // namespace fw::dataset
+namespace fw::pdf {
+class TPdfVectorialWriter;
+}
+
+// Carried totals of a print run: the field names registered from the Suma
+// lines of the footers and the running sums.
+struct TSumaYSigue {
+    static constexpr int Maximo = 100;
+    std::array<QString, Maximo> Campo;
+    std::array<double, Maximo> Valor{};
+};
+
+// What the unit's callers set before creating the form; the form clears
+// the last three when it is destroyed.
+struct TOpcionesImpreso {
+    QString CodigoFormatoImpreso;
+    bool PrevisualizacionImpreso = false;
+    bool SinDialogoImpresora = false;
+    QString FormularioLlamador;
+    QString MarcaAguaImpreso;
+};
+TOpcionesImpreso& OpcionesImpreso();
+
+class TfVAZEROVE : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfVAZEROVE(QWidget* Parent = nullptr);
+    ~TfVAZEROVE() override;
+
+    // Prints the documents of Temporal and LTemporal with the template in
+    // force (see the header of this file).
+    void ImprimirDocumento();
+
+    // The printer chosen by the caller: a printer name, "Predeterminada",
+    // "Ninguna", or "PDF:" followed by the PDF file to write.
+    QString ImpresoraIncondicional;
+
+    // The caller's header and detail tables; LTemporal follows Temporal
+    // through DataSourceTemporal (MasterFields, IndexFieldNames).
+    TZRBTable* Temporal = nullptr;
+    TZRBTable* LTemporal = nullptr;
+    TZRBDataSource* DataSourceTemporal = nullptr;
+    TZRBTable* Impreso = nullptr;
+
+    // ---- the state a preview window reads ----
+    QString Dispositivo; // "Pantalla" or "Impresora"
+    std::vector<QImage> BitMap; // preview pages (a PDF run keeps none)
+    QStringList ListaClavesTemporal; // the Temporal position of each page
+    int ContadorPaginas = 0;
+    QStringList ListaArchivosPDF;
+    bool ImprimirDocumentoDePaginaActual = false;
+    QString ImpresoraParaDocumentosAdjuntos;
+
+    // The print run on the device in Dispositivo. It stops after the
+    // document in course when the common cancel flag (ListadoCancelado of
+    // the message service: Esc, the preview and progress windows) is raised.
+    void ProcesarImpreso();
+    // A printer to print on instead of the one the print dialog gives
+    // (printing again from the preview). Not owned.
+    QPrinter* ImpresoraFija = nullptr;
+
+    // ---- one template line ----
+    void EjecutarInstruccion(const QString& Linea);
+
+    // The values a test or a window inspects.
+    const TGeometriaImpreso& Geometria() const { return fGeo; }
+    const TSumaYSigue& SumaYSigue() const { return fSumas; }
+    int PosicionContadorImpresosPorHoja() const { return fPosicionPrimeraEtiqueta; }
+
+private:
+    friend class TDibujoImpreso;
+    // Loading (TfVAZEROVE.cpp).
+    bool CargarFormatoImpreso(const QString& Codigo);
+    void CargarInstrucciones();
+    void EjecutarClaveSistema(const QString& Nombre, const QStringList& Campos, const QString& Valor);
+    void PedirPosicionPrimeraEtiqueta(const QString& Valor);
+    QString ParametroGeneral(const QString& Campo) const;
+    bool EsTicketBAI() const;
+    bool EsSalidaPDF() const;
+    bool EsSimulacion() const;
+    // Whether the page is painted: a PDF run that is not previewed keeps no
+    // page bitmap, so it only measures on one (the writer holds the pages).
+    bool Rasterizar() const;
+
+    // The run (TfVAZEROVE_Proceso.cpp).
+    bool PrepararImpresora(const QString& NombreImpresora);
+    void NuevaPagina(const QString& Destino);
+    void SiguienteHoja();
+    void ImprimirCabecera();
+    void ImprimirLineaDetalle();
+    void ImprimirPieSumaYSigue();
+    void ImprimirPie();
+    void ImprimirPiePagina();
+    void EjecutarSeccion(const QStringList& Lineas);
+    void BorrarLineasMemo();
+    void DesplazarPieSumaYSigue(int Extension);
+    void ExtenderMarcosContinuo(int Extension);
+    void ExpandirMemosLineas();
+    int NumeroCopiasDocumento() const;
+    QString CodigoImpresoFila() const;
+    void TerminarPagina();
+    bool PreguntarMaxPaginas();
+
+    // Coordinates and drawing (TfVAZEROVE_Dibujo.cpp).
+    double PaginaX(double X) const;
+    double PaginaY(double Y) const;
+    int PixelX(double PaginaXmm) const;
+    int PixelY(double PaginaYmm) const;
+    int PixelAncho(double Ancho) const;
+    void ImprimirTexto(const QStringList& Campos);
+    void ImprimirTextoValores(double X, double Y, double Ancho, const QString& Texto, const QString& Alineacion);
+    void ImprimirVariable(const QStringList& Campos);
+    void AsignarFuente(const QStringList& Campos);
+    void DibujarRectangulo(const QStringList& Campos);
+    void DibujarLinea(const QStringList& Campos);
+    void DibujarGrafico(const QStringList& Campos);
+    void DibujarImagen(double X1, double Y1, double X2, double Y2, const QImage& Imagen);
+    void EnviarCodigosASCII(const QStringList& Campos);
+    void EnviarTextoImpresora(const QString& Texto);
+    void FuentePdfDesdeLienzo();
+    QString AplicarEtiquetasFuente(const QString& Texto);
+
+    // Data items (TfVAZEROVE_Campos.cpp).
+    fw::dataset::TDataSet* DataSetActual() const;
+    void ImprimirCampo(const QStringList& Campos);
+    void ImprimirCampoMemo(const QStringList& Campos, const QString& Texto, fw::dataset::TDataSet* Origen,
+                           bool Relacionado);
+    void ImprimirExpresion(const QStringList& Campos);
+    void ImprimirConcatenacion(const QStringList& Campos);
+    void ImprimirSuma(const QStringList& Campos);
+    void InicializarSuma(const QStringList& Campos);
+    QString TextoCampo(const fw::dataset::TField* Campo, const QString& Mascaras, int Token) const;
+    QStringList PartirMemo(const QString& Texto, int AnchoPx);
+    void EscribirLineasMemo(const QString& Campo, const QStringList& Lineas);
+
+public:
+    QString EvaluarConcatenacion(const QString& Texto, fw::dataset::TDataSet* DataSet);
+    QString ValorCampoRelacionado(const QString& Referencia, fw::dataset::TDataSet* Origen);
+    TZRBTable* TablaRelacionada(const QString& Nombre);
+    bool PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace);
+
+private:
+    // Codes (TfVAZEROVE_Codigos.cpp).
+    void DibujarCodigoBarras(const QStringList& Campos);
+    void DibujarDataMatrix(const QStringList& Campos);
+    void DibujarCodigoQR(const QStringList& Campos);
+
+    // Invoice rules and the watermark (TfVAZEROVE_Legales.cpp).
+    bool SuprimirLeyenda(QString& Texto) const;
+    void InsertarMarcaAgua();
+    void ColocarBloqueTicketBAI();
+
+    TOpcionesImpreso fOpciones;
+    TPlantillaImpreso fPlantilla;
+    TGeometriaImpreso fGeo;
+    TSumaYSigue fSumas;
+    QString fModo;
+    QString fFormato;
+    QString fDescripcion;
+    QString fImpresoraPorDefecto;
+    QString fCodigoCargado;
+    bool fEsModoTexto = false;
+    QString fInstruccion;
+    QStringList fInstrucPie; // [PIE] as it is being printed (the TicketBAI block moves it)
+    QStringList fInstrucPieSumaYSigue;
+
+    // Counters of the run.
+    int fNumeroPagina = 0;
+    int fNumeroLinea = 0;
+    int fNumeroCopias = 0;
+    int fNumeroCopia = 1;
+    int fContadorImpresosPorHoja = 0;
+    int fPosicionPrimeraEtiqueta = 1;
+    bool fProcesandoLineas = false;
+    bool fProcesandoPie = false;
+    int fPosYModoTexto = 0;
+    bool fMaxPaginasContestado = false;
+    bool fMemoEscrito = false;
+    QColor fColorFuente = Qt::black;
+
+    // The device being drawn on.
+    QPainter* fLienzo = nullptr;
+    int fAnchoDispositivo = 0; // pixels of the whole page width
+    int fAltoDispositivo = 0;
+    int fDPI = 150;
+    QImage fPaginaActual; // the page bitmap of a run that keeps none
+    std::unique_ptr<QPainter> fPintorPagina;
+    std::unique_ptr<QPrinter> fImpresora;
+    std::unique_ptr<QPainter> fPintorImpresora;
+    std::unique_ptr<fw::pdf::TPdfVectorialWriter> fPdf;
+    std::unique_ptr<ISalidaRaw> fRaw;
+
+    // Related tables, opened once per form.
+    std::vector<QPointer<TZRBTable>> fPoolTablasConexion;
+    QString fNombreEmpresa;
+};

@@ -1,0 +1,560 @@
+// The data items: Camp, Expr, Conc, Suma, ISum, and the related tables
+// positioned by key.
+#include "printing/TfVAZEROVE.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Referencias.h"
+#include "helpers/Textos.h"
+#include "platform/format/Regional.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tfVazeroveCampos {
+
+QString Abreviado(const QString& Texto)
+{
+    QString r;
+    AbreviarNombre(Texto, 1, r);
+    return r;
+}
+
+QString Mascaras(const QString& M1, const QString& M2, const QString& M3)
+{
+    QString m = M1;
+    if (!M2.isEmpty()) {
+        m += u';' + M2;
+        if (!M3.isEmpty())
+            m += u';' + M3;
+    }
+    return m;
+}
+
+// The mask of a field name when the item gives none: the program's standard
+// numeric template for that kind of amount.
+QString PlantillaPorNombre(const QString& Campo)
+{
+    return TModuloDatos::PlantillaCampoNumerico(Campo);
+}
+
+// A memo: a text without a length (PostgreSQL keeps memos and texts in one
+// column type, so the kind alone does not tell them apart there).
+bool EsCampoMemo(const fw::dataset::TField* Campo)
+{
+    return Campo->DataType() == fw::db::TColumnKind::Memo
+           || (Campo->DataType() == fw::db::TColumnKind::Text && Campo->Size() <= 0);
+}
+
+} // namespace tfVazeroveCampos
+
+using namespace tfVazeroveCampos;
+
+fw::dataset::TDataSet* TfVAZEROVE::DataSetActual() const
+{
+    return fProcesandoLineas ? static_cast<fw::dataset::TDataSet*>(LTemporal)
+                             : static_cast<fw::dataset::TDataSet*>(Temporal);
+}
+
+QString TfVAZEROVE::TextoCampo(const fw::dataset::TField* Campo, const QString& Mascara, int Token) const
+{
+    using fw::db::TColumnKind;
+    const TColumnKind tipo = Campo->DataType();
+    if (TModuloDatos::EsCampoHoraDelDia(Campo))
+        return Campo->IsNull() ? QString() : Campo->AsDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+    if (tipo == TColumnKind::DateTime) {
+        if (Campo->IsNull() || fw::EsFechaVacia(Campo->AsDateTime()))
+            return QString();
+        const QDateTime d = Campo->AsDateTime();
+        return d.time() == QTime(0, 0) ? fw::FechaRegional(d.date()) : fw::FechaHoraRegional(d);
+    }
+    if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float) {
+        const QString m = Mascara.isEmpty() ? PlantillaPorNombre(Campo->FieldName()) : Mascara;
+        return fw::FormatearConPlantilla(Campo->AsFloat(), m);
+    }
+    if (tipo == TColumnKind::Integer || tipo == TColumnKind::SmallInt || tipo == TColumnKind::BigInt)
+        return Mascara.isEmpty() ? Campo->AsString() : fw::FormatearConPlantilla(Campo->AsFloat(), Mascara);
+    QString texto = Campo->AsString();
+    if (Token > 0) {
+        QString t;
+        ExtraerToken(Token - 1, texto, QStringLiteral(";"), t);
+        texto = t;
+    }
+    return texto;
+}
+
+void TfVAZEROVE::ImprimirCampo(const QStringList& Campos)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    fw::dataset::TDataSet* ds = DataSetActual();
+    try {
+        QString nombre = campo(4).trimmed();
+        int token = 0;
+        if (nombre.contains(u',')) {
+            token = nombre.section(u',', 1, 1).trimmed().toInt();
+            nombre = nombre.section(u',', 0, 0).trimmed();
+        }
+        nombre.replace(QChar(0xF1), u'n');
+        nombre.remove(u'-');
+        const QString alineacion = campo(5);
+        const QString mascara = Mascaras(campo(6), campo(7), campo(8));
+        const QString idioma = campo(9).trimmed();
+        const fw::dataset::TField* lm = ds->FindField(QStringLiteral("LineaMemo"));
+        const int lineaMemo = lm ? lm->AsInteger() : 0;
+        const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
+                     ancho = NumeroCampoImpreso(campo(3));
+        if (EsSimulacion()) {
+            ImprimirTextoValores(x, y, ancho, Abreviado(nombre.section(u'.', -1)), alineacion);
+            return;
+        }
+        QString texto;
+        if (nombre.contains(u'.')) {
+            if (lineaMemo != 0)
+                return;
+            const QStringList partes = nombre.split(u'.');
+            TZRBTable* t = TablaRelacionada(partes.first());
+            if (!t || !PosicionarTablaRelacionada(t, ds, partes.size() > 2 ? partes.at(1) : QString()))
+                return;
+            const fw::dataset::TField* f = t->FindField(partes.last());
+            if (!f)
+                return;
+            if (EsCampoMemo(f)) {
+                ImprimirCampoMemo(Campos, f->AsString(), ds, true);
+                return;
+            }
+            texto = TextoCampo(f, mascara, token);
+        } else {
+            const fw::dataset::TField* f = ds->FindField(nombre);
+            if (!f)
+                return;
+            if (EsCampoMemo(f) && lineaMemo == 0) {
+                QString t = f->AsString();
+                if (token > 0) {
+                    QString linea;
+                    ExtraerToken(token - 1, QString(t).replace(QStringLiteral("\r\n"), QStringLiteral(";")),
+                                 QStringLiteral(";"), linea);
+                    t = linea;
+                }
+                ImprimirCampoMemo(Campos, t, ds, false);
+                return;
+            }
+            if (ModuloDatos && ModuloDatos->EsCampoNoVisibleUsuarioActual(f->FieldName()))
+                texto.clear();
+            else
+                texto = TextoCampo(f, mascara, token);
+            if (EsCampoMemo(f) && lineaMemo > 0) {
+                ImprimirTextoValores(x, y, ancho, texto, campo(6));
+                return;
+            }
+        }
+        if (!idioma.isEmpty() && ModuloDatos)
+            texto = ModuloDatos->GetMsgIdioma(texto, QString(), idioma);
+        ImprimirTextoValores(x, y, ancho, texto, alineacion);
+    } catch (const std::exception&) {
+        // A field that cannot be read prints nothing.
+    }
+}
+
+QStringList TfVAZEROVE::PartirMemo(const QString& Texto, int AnchoPx)
+{
+    QStringList lineas;
+    QVariant parrafos;
+    MemoAArray(Texto, parrafos);
+    if (!fLienzo)
+        return lineas;
+    const QFont fuenteAnt = fLienzo->font();
+    const QColor colorAnt = fColorFuente;
+    QString prefijo;
+    for (const QVariant& v : parrafos.toList()) {
+        QString parrafo = v.toString();
+        // Leading font tags of a paragraph hold for the paragraphs after it.
+        const QString sinEtiquetas = AplicarEtiquetasFuente(parrafo);
+        if (sinEtiquetas != parrafo) {
+            prefijo = parrafo.left(parrafo.size() - sinEtiquetas.size());
+            parrafo = sinEtiquetas;
+        } else if (!prefijo.isEmpty()) {
+            AplicarEtiquetasFuente(prefijo + parrafo);
+        }
+        const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+        QString linea;
+        bool hay = false;
+        for (const QString& palabra : parrafo.split(u' ', Qt::KeepEmptyParts)) {
+            const QString candidata = linea + palabra + u' ';
+            if (hay && fm.horizontalAdvance(candidata) > AnchoPx) {
+                lineas.append(prefijo + linea);
+                linea = palabra + u' ';
+            } else {
+                linea = candidata;
+            }
+            hay = true;
+        }
+        lineas.append(prefijo + linea);
+        fLienzo->setFont(fuenteAnt);
+        fColorFuente = colorAnt;
+    }
+    for (QString& l : lineas)
+        l.remove(u'\t');
+    return lineas;
+}
+
+void TfVAZEROVE::ImprimirCampoMemo(const QStringList& Campos, const QString& Texto, fw::dataset::TDataSet* Origen,
+                                   bool Relacionado)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
+                 ancho = NumeroCampoImpreso(campo(3));
+    const int maxLineas = EnteroCampoImpreso(campo(5));
+    const QString alineacion = campo(6);
+    if (maxLineas == 0 && !fProcesandoLineas)
+        return;
+    if (Texto.isEmpty())
+        return;
+    QStringList lineas = PartirMemo(Texto, PixelAncho(ancho));
+    if (lineas.isEmpty())
+        return;
+    if (fProcesandoLineas) {
+        if (lineas.size() == 1)
+            lineas[0] += QStringLiteral("<ULTIMALINEA>");
+        ImprimirTextoValores(x, y, ancho, lineas.first(), alineacion);
+        if (!Relacionado && lineas.size() > 1)
+            EscribirLineasMemo(campo(4).section(u',', 0, 0).trimmed(), lineas);
+        return;
+    }
+    const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+    const double alto = fEsModoTexto ? 1 : fm.height() * 100.0 / qMax(1, PixelY(100) - PixelY(0));
+    const int n = qMin(maxLineas, int(lineas.size()));
+    for (int r = 0; r < n; ++r) {
+        const QString a = alineacion == QLatin1String("J") && r == lineas.size() - 1 ? QStringLiteral("I") : alineacion;
+        ImprimirTextoValores(x, y + r * alto, ancho, lineas.at(r), a);
+    }
+}
+
+void TfVAZEROVE::EscribirLineasMemo(const QString& Campo, const QStringList& Lineas)
+{
+    const QStringList clave = LTemporal->IndexFieldNames().split(u';', Qt::SkipEmptyParts);
+    QVariantList valores;
+    for (const QString& c : clave)
+        valores.append(LTemporal->FieldByName(c)->Value());
+    const fw::dataset::TBookmark marca = LTemporal->GetBookmark();
+    for (int r = 1; r < Lineas.size(); ++r) {
+        try {
+            LTemporal->Append();
+            for (int k = 0; k < clave.size() - 1; ++k)
+                LTemporal->FieldByName(clave.at(k))->SetValue(valores.at(k));
+            LTemporal->FieldByName(QStringLiteral("LineaMemo"))->SetAsInteger(r);
+            // The other fields of the continuation row stay empty: only the
+            // memo prints there.
+            LTemporal->FieldByName(Campo)->SetAsString(
+                Lineas.at(r) + (r == Lineas.size() - 1 ? QStringLiteral("<ULTIMALINEA>") : QString()));
+            LTemporal->Post();
+            fMemoEscrito = true;
+        } catch (const std::exception& e) {
+            MensajeAviso(QStringLiteral("Imposible grabar el registro. Motivo: ") + QString::fromUtf8(e.what()));
+            try {
+                LTemporal->Cancel();
+            } catch (const std::exception&) { }
+        }
+    }
+    try {
+        LTemporal->GotoBookmark(marca);
+    } catch (const std::exception&) { }
+}
+
+void TfVAZEROVE::ExpandirMemosLineas()
+{
+    // Continuous paper writes every continuation row before the document is
+    // printed, so the page breaks know them.
+    if (EsSimulacion())
+        return;
+    LTemporal->First();
+    while (!LTemporal->Eof()) {
+        const fw::dataset::TField* lm = LTemporal->FindField(QStringLiteral("LineaMemo"));
+        if (!lm || lm->AsInteger() == 0) {
+            const QFont fuenteAnt = fLienzo ? fLienzo->font() : QFont();
+            for (const QString& l : fPlantilla.InstrucLin) {
+                const TInstruccionImpreso ins = PartirInstruccion(l, fPlantilla.DelimitadorStdAlt);
+                if (ins.Nombre == QLatin1String("Font") && !fEsModoTexto) {
+                    AsignarFuente(ins.Campos);
+                } else if (ins.Nombre == QLatin1String("Camp") && !ins.Campo(4).contains(u'.')) {
+                    const QString nombre = ins.Campo(4).section(u',', 0, 0).trimmed();
+                    const fw::dataset::TField* f = LTemporal->FindField(nombre);
+                    if (f && EsCampoMemo(f)) {
+                        const QStringList lineas =
+                            PartirMemo(f->AsString(), PixelAncho(NumeroCampoImpreso(ins.Campo(3))));
+                        if (lineas.size() > 1)
+                            EscribirLineasMemo(nombre, lineas);
+                    }
+                }
+            }
+            if (fLienzo)
+                fLienzo->setFont(fuenteAnt);
+        }
+        LTemporal->Next();
+    }
+    if (ModuloDatos)
+        ModuloDatos->RefrescarTabla(LTemporal, QString());
+    LTemporal->First();
+}
+
+void TfVAZEROVE::ImprimirExpresion(const QStringList& Campos)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
+                 ancho = NumeroCampoImpreso(campo(3));
+    const QString expresion = campo(4);
+    if (EsSimulacion()) {
+        ImprimirTextoValores(x, y, ancho, Abreviado(expresion), campo(5));
+        return;
+    }
+    try {
+        fw::dataset::TDataSet* ds = DataSetActual();
+        // Terms are cut at operators written with a blank on each side.
+        QStringList terminos;
+        QList<QChar> operadores;
+        QString resto = expresion;
+        static const QStringList ops = {QStringLiteral(" + "), QStringLiteral(" - "), QStringLiteral(" * "),
+                                        QStringLiteral(" x "), QStringLiteral(" / ")};
+        while (true) {
+            int mejor = -1;
+            QString op;
+            for (const QString& o : ops) {
+                const int p = resto.indexOf(o);
+                if (p >= 0 && (mejor < 0 || p < mejor))
+                    mejor = p, op = o;
+            }
+            if (mejor < 0) {
+                terminos.append(resto);
+                break;
+            }
+            terminos.append(resto.left(mejor));
+            operadores.append(op.at(1));
+            resto = resto.mid(mejor + 3);
+        }
+        auto valor = [&](QString t) -> double {
+            t.remove(u'+'), t.remove(u'-'), t.remove(u'*'), t.remove(u'/');
+            t = t.trimmed();
+            long double n = 0;
+            if (fw::LeerNumeroRegional(t, n))
+                return double(n);
+            if (t.contains(u'.'))
+                return TextoAFloat(ValorCampoRelacionado(t, ds), QString());
+            const fw::dataset::TField* f = ds->FindField(t);
+            return f && !f->IsNull() ? double(f->AsFloat()) : 0;
+        };
+        double resultado = valor(terminos.first());
+        for (int i = 1; i < terminos.size(); ++i) {
+            const double v = valor(terminos.at(i));
+            switch (operadores.at(i - 1).unicode()) {
+            case '+':
+                resultado += v;
+                break;
+            case '-':
+                resultado -= v;
+                break;
+            case '*':
+            case 'x':
+                resultado *= v;
+                break;
+            case '/':
+                resultado = v == 0 ? 0 : resultado / v;
+                break;
+            }
+        }
+        QString mascara = Mascaras(campo(6), campo(7), campo(8));
+        if (campo(6).isEmpty())
+            mascara = PlantillaPorNombre(terminos.last().trimmed());
+        ImprimirTextoValores(x, y, ancho, fw::FormatearConPlantilla(resultado, mascara), campo(5));
+    } catch (const std::exception&) { }
+}
+
+QString TfVAZEROVE::EvaluarConcatenacion(const QString& Texto, fw::dataset::TDataSet* DataSet)
+{
+    QString t = Texto;
+    if (!fPlantilla.DelimitadorStdAlt.isEmpty())
+        t.replace(fPlantilla.DelimitadorStdAlt, QStringLiteral("|"));
+    t.replace(QStringLiteral("\\+"), QStringLiteral("$ESCAPEMAS$"));
+    QString r;
+    for (QString termino : t.split(u'+')) {
+        termino = termino.trimmed();
+        if (termino.startsWith(u'"')) {
+            termino.remove(u'"');
+            r += termino == QLatin1String("CHR(13)CHR(10)") ? QStringLiteral("\r\n") : termino;
+        } else if (termino.contains(u'.')) {
+            r += ValorCampoRelacionado(termino, DataSet);
+        } else {
+            r += DataSet->FieldByName(termino)->AsString();
+        }
+    }
+    r.replace(QStringLiteral("$ESCAPEMAS$"), QStringLiteral("+"));
+    return r;
+}
+
+void TfVAZEROVE::ImprimirConcatenacion(const QStringList& Campos)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
+                 ancho = NumeroCampoImpreso(campo(3));
+    try {
+        const QString texto = EsSimulacion() ? Abreviado(campo(4)) : EvaluarConcatenacion(campo(4), DataSetActual());
+        // A line break inside the result starts a new line under the first.
+        const QStringList lineas = texto.split(QStringLiteral("\r\n"));
+        double alto = 0;
+        if (lineas.size() > 1 && fLienzo) {
+            const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+            alto = fm.height() * 100.0 / qMax(1, PixelY(100) - PixelY(0));
+        }
+        for (int i = 0; i < lineas.size(); ++i)
+            ImprimirTextoValores(x, y + i * alto, ancho, lineas.at(i), campo(5));
+    } catch (const std::exception&) { }
+}
+
+void TfVAZEROVE::ImprimirSuma(const QStringList& Campos)
+{
+    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
+    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
+                 ancho = NumeroCampoImpreso(campo(3));
+    const QString nombre = campo(4);
+    if (EsSimulacion()) {
+        ImprimirTextoValores(x, y, ancho, Abreviado(nombre), campo(5));
+        return;
+    }
+    for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
+        if (fSumas.Campo[size_t(i)].isEmpty() || fSumas.Campo[size_t(i)] != nombre)
+            continue;
+        const QString mascara =
+            campo(6).isEmpty() ? PlantillaPorNombre(nombre) : Mascaras(campo(6), campo(7), campo(8));
+        ImprimirTextoValores(x, y, ancho, fw::FormatearConPlantilla(fSumas.Valor[size_t(i)], mascara), campo(5));
+        return;
+    }
+}
+
+void TfVAZEROVE::InicializarSuma(const QStringList& Campos)
+{
+    if (EsSimulacion() || Campos.isEmpty())
+        return;
+    for (int i = 0; i < TSumaYSigue::Maximo; ++i)
+        if (!fSumas.Campo[size_t(i)].isEmpty() && fSumas.Campo[size_t(i)] == Campos.first()) {
+            fSumas.Valor[size_t(i)] = 0;
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- related tables
+
+TZRBTable* TfVAZEROVE::TablaRelacionada(const QString& Nombre)
+{
+    const QString real = ModuloDatos ? ModuloDatos->NombreTablaReal(Nombre) : Nombre;
+    for (const QPointer<TZRBTable>& t : fPoolTablasConexion)
+        if (t && t->TableName().compare(real, Qt::CaseInsensitive) == 0)
+            return t;
+    auto* t = new TZRBTable(this);
+    t->SetTableName(real);
+    if (!ContextoDatos() || !ContextoDatos()->AperturaTablaOK(t)) {
+        delete t;
+        return nullptr;
+    }
+    fPoolTablasConexion.push_back(t);
+    return t;
+}
+
+bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
+{
+    const QString patron = Tabla->TableName() + (Enlace.isEmpty() ? QString() : QLatin1Char('.') + Enlace) + u'>';
+    QString declaracion;
+    for (const QString& c : fGeo.ListaConexion)
+        if (c.contains(patron, Qt::CaseInsensitive))
+            declaracion = c;
+    if (declaracion.isEmpty())
+        return false;
+    const QStringList specs = declaracion.section(u'>', 1).split(u'|');
+    QVariantList valores;
+    bool primeraEsCampo = false;
+    for (int i = 0; i < specs.size() && i < 4; ++i) {
+        const QString s = specs.at(i).trimmed();
+        if (s.isEmpty())
+            continue;
+        if (s.startsWith(u'"')) {
+            valores.append(s.section(u'"', 1, 1));
+        } else if (Tabla->TableName().contains(QLatin1String("VARUZUZO"), Qt::CaseInsensitive)
+                   && s.contains(QLatin1String("+\"|\"+"))) {
+            QStringList partes;
+            for (const QString& c : s.split(QStringLiteral("+\"|\"+"))) {
+                const fw::dataset::TField* f = Origen->FindField(c.trimmed());
+                partes.append(f ? f->AsString() : QString());
+            }
+            valores.append(partes.join(u'|'));
+        } else {
+            const fw::dataset::TField* f = Origen->FindField(s);
+            valores.append(f ? f->AsString() : QString());
+            if (i == 0)
+                primeraEsCampo = true;
+        }
+    }
+    const int campos = Tabla->IndexFieldCount();
+    if (valores.size() == 1 && primeraEsCampo) {
+        const QString ref = valores.first().toString();
+        // A document reference names the key of its document (and line).
+        struct TPrefijo {
+            bool (*Es)(const QString&);
+            const char* Primera;
+            const char* Segunda;
+        };
+        static const TPrefijo prefijos[] = {{EsReferenciaOF, "OF", "SEC"},   {EsReferenciaPP, "Doc", "Lin"},
+                                            {EsReferenciaII, "II", nullptr}, {EsReferenciaOT, "OT", nullptr},
+                                            {EsReferenciaUE, "Doc", "UE"},   {EsReferenciaUC, "Doc", "UC"}};
+        for (const TPrefijo& p : prefijos) {
+            if (!p.Es(ref))
+                continue;
+            QString primera, segunda;
+            ParteReferencia(QString::fromLatin1(p.Primera), ref, primera);
+            valores = {primera};
+            if (p.Segunda && campos > 1) {
+                ParteReferencia(QString::fromLatin1(p.Segunda), ref, segunda);
+                valores.append(segunda);
+            }
+            break;
+        }
+    }
+    while (valores.size() > campos && campos > 0)
+        valores.removeLast();
+    // Consecutive items of one row find the related row already in place:
+    // the table is positioned again only when the key changes.
+    const QString clave = valores.isEmpty() ? QString() : QVariant(valores).toStringList().join(QChar(1));
+    if (Tabla->property("UltimaClaveImpreso").toString() == clave && !Tabla->Eof()
+        && Tabla->property("UltimaClaveHallada").toBool())
+        return true;
+    bool hallada = false;
+    try {
+        QVariantList tipados;
+        const QStringList nombres = Tabla->NombresCamposIndice();
+        for (int i = 0; i < valores.size(); ++i) {
+            const fw::dataset::TField* f = i < nombres.size() ? Tabla->FindField(nombres.at(i)) : nullptr;
+            tipados.append(f ? TModuloDatos::ValorClaveDeTexto(valores.at(i).toString(), f) : valores.at(i));
+        }
+        hallada = Tabla->FindKey(tipados);
+    } catch (const std::exception&) {
+        hallada = false;
+    }
+    Tabla->setProperty("UltimaClaveImpreso", clave);
+    Tabla->setProperty("UltimaClaveHallada", hallada);
+    return hallada;
+}
+
+QString TfVAZEROVE::ValorCampoRelacionado(const QString& Referencia, fw::dataset::TDataSet* Origen)
+{
+    try {
+        const QStringList partes = Referencia.trimmed().split(u'.');
+        if (partes.size() < 2)
+            return QString();
+        TZRBTable* t = TablaRelacionada(partes.first());
+        if (!t || !PosicionarTablaRelacionada(t, Origen, partes.size() > 2 ? partes.at(1) : QString()))
+            return QString();
+        const fw::dataset::TField* f = t->FindField(partes.last());
+        return f ? f->AsString() : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}

@@ -1,0 +1,531 @@
+// The print run: documents, copies, sheets and labels, page breaks,
+// carried totals, continuous paper.
+#include "printing/TfVAZEROVE.h"
+
+#include "data/ContextoDatos.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/pdf/TPdfVectorialWriter.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace tfVazeroveProceso {
+
+// The width of the preview area that fixes the scale of screen pages: an
+// A4 page is 794 pixels wide, as at 96 dots per inch.
+constexpr int kAnchoAreaPrevia = 794;
+constexpr int kMaximoPaginas = 10000;
+constexpr int kPaginasAviso = 25;
+
+int RedondearProceso(double Valor)
+{
+    return int(std::nearbyint(Valor)); // round half to even
+}
+
+// Arial 10 (Liberation Sans where Arial is not installed: the same
+// metrics), as the PDF writer starts.
+QFont FuenteInicialPagina()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(10);
+    return f;
+}
+
+} // namespace tfVazeroveProceso
+
+using namespace tfVazeroveProceso;
+
+int TfVAZEROVE::NumeroCopiasDocumento() const
+{
+    const fw::dataset::TField* f = Temporal->FindField(QStringLiteral("NumeroCopias"));
+    if (!f)
+        return 1;
+    bool ok = false;
+    const int n = f->AsString().trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 9999 ? n : 1;
+}
+
+QString TfVAZEROVE::CodigoImpresoFila() const
+{
+    const fw::dataset::TField* f = Temporal->FindField(QStringLiteral("CodigoImpreso"));
+    if (!f)
+        return OpcionesImpreso().CodigoFormatoImpreso;
+    const QString c = f->AsString();
+    return c == QLatin1String("Por Defecto") ? QString() : c;
+}
+
+bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora)
+{
+    fImpresora.reset();
+    QPrinter* impresora = ImpresoraFija;
+    if (!impresora) {
+        fImpresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        impresora = fImpresora.get();
+        if (!NombreImpresora.isEmpty() && NombreImpresora != QLatin1String("Ninguna")
+            && NombreImpresora != QLatin1String("Predeterminada")) {
+            // The default printer stays when the named one is not installed.
+            for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+                if (info.printerName() == NombreImpresora)
+                    impresora->setPrinterName(NombreImpresora);
+        }
+    }
+    const bool dibujo = fPlantilla.TieneInstrucciones();
+    bool dialogo = true;
+    if (NombreImpresora.isEmpty() || NombreImpresora == QLatin1String("Ninguna"))
+        dialogo = true;
+    else if (dibujo && (OpcionesImpreso().SinDialogoImpresora || NombreImpresora != QLatin1String("Predeterminada")))
+        dialogo = false;
+    if (ImpresoraFija)
+        dialogo = false;
+    // ConfigurarImpresora: the paper, the job's title and the orientation.
+    if (fFormato.contains(QLatin1String("A4")))
+        impresora->setPageSize(QPageSize(QPageSize::A4));
+    else if (fFormato.contains(QLatin1String("A5")))
+        impresora->setPageSize(QPageSize(QPageSize::A5));
+    else if (fFormato.contains(u'x')) {
+        int ancho = 0, alto = 0;
+        TamanoPaginaFormato(fFormato.section(u'-', 0, 0), ancho, alto);
+        impresora->setPageSize(QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    }
+    impresora->setPageOrientation(FormatoApaisado(fFormato) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    impresora->setDocName(fDescripcion.isEmpty()
+                              ? QStringLiteral("Listado de Impreso ") + OpcionesImpreso().CodigoFormatoImpreso
+                              : fDescripcion);
+    impresora->setFullPage(true);
+    if (dialogo && !PuertaPantallas().DialogoImpresion(*impresora))
+        return false;
+    ImpresoraParaDocumentosAdjuntos = impresora->printerName();
+    if (!dibujo)
+        return true;
+    if (fEsModoTexto) {
+        fRaw = CrearSalidaRaw(impresora->outputFileName().isEmpty()
+                                  ? impresora->printerName()
+                                  : QStringLiteral("Archivo:") + impresora->outputFileName());
+        if (!fRaw->Abrir(impresora->printerName(), impresora->docName())) {
+            fRaw.reset();
+            return false;
+        }
+    } else {
+        fPintorImpresora = std::make_unique<QPainter>();
+        if (!fPintorImpresora->begin(impresora)) {
+            fPintorImpresora.reset();
+            return false;
+        }
+        fLienzo = fPintorImpresora.get();
+        fLienzo->setFont(FuenteInicialPagina());
+        fColorFuente = Qt::black;
+    }
+    const QRect papel = impresora->paperRect(QPrinter::DevicePixel).toRect();
+    fAnchoDispositivo = papel.width();
+    fAltoDispositivo = papel.height();
+    fDPI = impresora->resolution();
+    return true;
+}
+
+void TfVAZEROVE::TerminarPagina()
+{
+    if (!fPintorPagina)
+        return;
+    fPintorPagina->end();
+    fPintorPagina.reset();
+    fLienzo = nullptr;
+    // A PDF run that is not previewed keeps no bitmap: the writer holds the
+    // pages.
+    if (!(ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && !OpcionesImpreso().PrevisualizacionImpreso))
+        BitMap.push_back(fPaginaActual);
+}
+
+void TfVAZEROVE::NuevaPagina(const QString& Destino)
+{
+    if (!fPlantilla.TieneInstrucciones())
+        return;
+    if (Destino == QLatin1String("Pantalla")) {
+        if (fContadorImpresosPorHoja <= fGeo.NumeroImpresosPorHoja)
+            return;
+        TerminarPagina();
+        ++ContadorPaginas;
+        fContadorImpresosPorHoja = 1;
+        // A page that is only measured on needs no pixels of its own.
+        fPaginaActual = Rasterizar() ? QImage(fAnchoDispositivo, fAltoDispositivo, QImage::Format_RGB32)
+                                     : QImage(1, 1, QImage::Format_RGB32);
+        fPaginaActual.fill(Qt::white);
+        const int ppm = RedondearProceso(fDPI / 0.0254);
+        fPaginaActual.setDotsPerMeterX(ppm);
+        fPaginaActual.setDotsPerMeterY(ppm);
+        fPintorPagina = std::make_unique<QPainter>(&fPaginaActual);
+        fPintorPagina->setRenderHint(QPainter::Antialiasing, false);
+        fLienzo = fPintorPagina.get();
+        // Every page starts with the default font of a canvas.
+        fLienzo->setFont(FuenteInicialPagina());
+        fColorFuente = Qt::black;
+        if (EsSalidaPDF()) {
+            fPdf->BeginPage(fGeo.PaginaWidth, fGeo.PaginaHeight);
+            FuentePdfDesdeLienzo();
+        }
+        ListaClavesTemporal.append(ModuloDatos ? ModuloDatos->PosicionActual(Temporal) : QString());
+    } else {
+        fPosYModoTexto = 0;
+        if (fContadorImpresosPorHoja >= fGeo.NumeroImpresosPorHoja) {
+            if (fRaw)
+                fRaw->Enviar(QByteArray(1, '\f'));
+            else if (fPintorImpresora && (ImpresoraFija || fImpresora))
+                (ImpresoraFija ? ImpresoraFija : fImpresora.get())->newPage();
+        }
+    }
+}
+
+void TfVAZEROVE::SiguienteHoja()
+{
+    ++fContadorImpresosPorHoja;
+    if (Dispositivo == QLatin1String("Pantalla")) {
+        NuevaPagina(QStringLiteral("Pantalla"));
+    } else if (fContadorImpresosPorHoja > fGeo.NumeroImpresosPorHoja) {
+        if (fRaw)
+            fRaw->Enviar(QByteArray(1, '\f'));
+        else if (fPintorImpresora)
+            (ImpresoraFija ? ImpresoraFija : fImpresora.get())->newPage();
+        fPosYModoTexto = 0;
+        ++ContadorPaginas;
+        fContadorImpresosPorHoja = 1;
+    }
+}
+
+void TfVAZEROVE::EjecutarSeccion(const QStringList& Lineas)
+{
+    for (const QString& l : Lineas)
+        EjecutarInstruccion(l);
+}
+
+void TfVAZEROVE::ImprimirCabecera()
+{
+    ++fNumeroPagina;
+    fProcesandoLineas = fProcesandoPie = false;
+    if (fEsModoTexto)
+        AsignarFuente({QStringLiteral("Courier New"), QStringLiteral("12")});
+    EjecutarSeccion(fPlantilla.InstrucCab);
+}
+
+void TfVAZEROVE::ImprimirLineaDetalle()
+{
+    if (!fSumas.Campo[0].isEmpty()) {
+        const fw::dataset::TField* inst = LTemporal->FindField(QStringLiteral("Instrucciones"));
+        if (!inst || inst->AsString() != QLatin1String("Inst=NoSumaYSigue")) {
+            for (const fw::dataset::TField* f : LTemporal->Fields()) {
+                for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
+                    if (fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
+                        continue;
+                    bool ok = false;
+                    const QVariant v = f->Value();
+                    const double d = v.isNull() ? 0 : v.toDouble(&ok);
+                    if (ok)
+                        fSumas.Valor[size_t(i)] += d;
+                    break;
+                }
+            }
+        }
+    }
+    fProcesandoLineas = true;
+    fProcesandoPie = false;
+    EjecutarSeccion(fPlantilla.InstrucLin);
+}
+
+void TfVAZEROVE::ImprimirPieSumaYSigue()
+{
+    if (fEsModoTexto && fGeo.FinLineas == 9999)
+        fPosYModoTexto = 0;
+    fProcesandoLineas = false;
+    fProcesandoPie = true;
+    EjecutarSeccion(fInstrucPieSumaYSigue);
+}
+
+void TfVAZEROVE::ImprimirPie()
+{
+    if (fEsModoTexto && fGeo.FinLineas == 9999)
+        fPosYModoTexto = 0;
+    fProcesandoLineas = false;
+    fProcesandoPie = true;
+    EjecutarSeccion(fInstrucPie);
+}
+
+void TfVAZEROVE::ImprimirPiePagina()
+{
+    if (fEsModoTexto && fGeo.FinLineas == 9999)
+        fPosYModoTexto = 0;
+    fProcesandoLineas = false;
+    fProcesandoPie = true;
+    EjecutarSeccion(fPlantilla.InstrucPiePag);
+}
+
+void TfVAZEROVE::BorrarLineasMemo()
+{
+    if (!LTemporal->FindField(QStringLiteral("LineaMemo")))
+        return;
+    try {
+        LTemporal->Last();
+        while (!LTemporal->Bof() && !LTemporal->IsEmpty()) {
+            if (LTemporal->FieldByName(QStringLiteral("LineaMemo"))->AsInteger() >= 1) {
+                LTemporal->Delete();
+                if (LTemporal->IsEmpty())
+                    break;
+                continue;
+            }
+            LTemporal->Prior();
+        }
+    } catch (const std::exception&) {
+        // Rows that cannot be deleted are printed again as they are.
+    }
+}
+
+void TfVAZEROVE::DesplazarPieSumaYSigue(int Extension)
+{
+    fInstrucPieSumaYSigue.clear();
+    for (const QString& l : fPlantilla.InstrucPieSumaYSigue)
+        fInstrucPieSumaYSigue.append(DesplazarLineaY(l, Extension, fPlantilla.DelimitadorStdAlt));
+}
+
+void TfVAZEROVE::ExtenderMarcosContinuo(int Extension)
+{
+    struct TMarco {
+        QString Nombre;
+        QStringList Campos;
+        int Y1, Y2;
+    };
+    QList<TMarco> marcos;
+    int fondo = 0;
+    for (const QString& l : fPlantilla.InstrucCab) {
+        if (!l.startsWith(QLatin1String("Rect=")) && !l.startsWith(QLatin1String("Line=")))
+            continue;
+        TMarco m{l.section(u'=', 0, 0), l.section(u'=', 1, 1).split(u';'), 0, 0};
+        while (m.Campos.size() < 4)
+            m.Campos.append(QString());
+        m.Y1 = int(std::trunc(NumeroCampoImpreso(m.Campos.at(1))));
+        m.Y2 = int(std::trunc(NumeroCampoImpreso(m.Campos.at(3))));
+        fondo = qMax(fondo, m.Y2);
+        marcos.append(m);
+    }
+    for (const TMarco& m : marcos) {
+        if (m.Y2 < fGeo.FinLineas || m.Y2 > fondo)
+            continue;
+        QStringList c = m.Campos;
+        while (c.size() < 8)
+            c.append(QString());
+        c[5] = c[7] = QStringLiteral("Blanco");
+        EjecutarInstruccion(ReconstruirLinea(m.Nombre, c));
+    }
+    for (const TMarco& m : marcos) {
+        const int g = qMax(m.Y1, m.Y2);
+        if (g < fGeo.FinLineas || g > fondo)
+            continue;
+        QStringList c = m.Campos;
+        if (m.Nombre == QLatin1String("Line") && m.Y1 == m.Y2)
+            c[1] = QString::number(g + Extension);
+        c[3] = QString::number(g + Extension);
+        EjecutarInstruccion(ReconstruirLinea(m.Nombre, c));
+    }
+}
+
+bool TfVAZEROVE::PreguntarMaxPaginas()
+{
+    QString respuesta;
+    MensajeConfirmacion(
+        QStringLiteral("¡El número de páginas del informe es mayor que ") + QString::number(kPaginasAviso)
+            + QStringLiteral("!. Superar este número puede ocasionarle un bloqueo del sistema ")
+            + QStringLiteral("en caso de no disponer de recursos suficientes. ") + QStringLiteral("¿Desea continuar?"),
+        QStringLiteral("NO"), respuesta);
+    return respuesta == QLatin1String("SI");
+}
+
+void TfVAZEROVE::ProcesarImpreso()
+{
+    fPosYModoTexto = 0;
+    ImpresoraParaDocumentosAdjuntos = QStringLiteral("Ninguna");
+    QString impresora = ImpresoraIncondicional;
+    try {
+        Temporal->First();
+    } catch (const std::exception&) { }
+    QString codigo = OpcionesImpreso().CodigoFormatoImpreso;
+    if (Temporal->Active() && Temporal->FindField(QStringLiteral("CodigoImpreso"))) {
+        const QString c = Temporal->FieldByName(QStringLiteral("CodigoImpreso"))->AsString();
+        if (!c.isEmpty() && c != QLatin1String("Por Defecto"))
+            codigo = c;
+    }
+    if (codigo.isEmpty()) {
+        MensajeAviso(QStringLiteral("¡El formato del Impreso no está definido!"));
+        return;
+    }
+    if (!CargarFormatoImpreso(codigo)) {
+        MensajeAviso(QStringLiteral("¡No existe el formato del Impreso!"));
+        return;
+    }
+    if (impresora.isEmpty())
+        impresora = fImpresoraPorDefecto;
+    if (fModo == QLatin1String("ASCII") || fModo == QLatin1String("MSWord")) {
+        // Their outputs belong to the print-output windows, which this
+        // build does not have yet.
+        MensajeAviso(QStringLiteral("La opción «") + fModo + QStringLiteral("» no está disponible todavía."));
+        return;
+    }
+    fGeo.FinLineasContinuo = 9999;
+    CargarInstrucciones();
+
+    const bool pdf = ImpresoraIncondicional.startsWith(QLatin1String("PDF:"));
+    if (Dispositivo == QLatin1String("Pantalla")) {
+        if (pdf) {
+            const int dpi = EnteroCampoImpreso(ParametroGeneral(QStringLiteral("ResolucionImpresosPDF")));
+            fDPI = dpi > 0 ? dpi : 150;
+            fAnchoDispositivo = RedondearProceso(fDPI * fGeo.PaginaWidth * 0.0393700787);
+            fAltoDispositivo = RedondearProceso(fDPI * fGeo.PaginaHeight * 0.0393700787);
+        } else {
+            fAnchoDispositivo = RedondearProceso(double(kAnchoAreaPrevia) / 210 * fGeo.PaginaWidth);
+            fAltoDispositivo = RedondearProceso(double(fGeo.PaginaHeight) / fGeo.PaginaWidth * fAnchoDispositivo);
+            fDPI = RedondearProceso(fAnchoDispositivo / (fGeo.PaginaWidth / 25.4));
+        }
+    }
+    try {
+        if (ModuloDatos)
+            ModuloDatos->RefrescarTabla(Temporal, QString());
+        Temporal->First();
+    } catch (const std::exception&) { }
+    if (!Temporal->Active() || Temporal->IsEmpty()) {
+        MensajeInformacion(QStringLiteral("¡No hay datos para procesar!"));
+        return;
+    }
+    if (Dispositivo == QLatin1String("Impresora")) {
+        if (!PrepararImpresora(impresora))
+            return;
+    }
+    if (ModuloDatos && ContextoDatos() && fNombreEmpresa.isEmpty()) {
+        const QList<QVariantList> filas =
+            ModuloDatos->FilasSentencia(QStringLiteral("SELECT Nombre FROM EMPRESA WHERE Codigo = ?"),
+                                        QVariantList{ContextoDatos()->CodigoEmpresaActual()});
+        if (!filas.isEmpty() && !filas.first().isEmpty())
+            fNombreEmpresa = filas.first().first().toString();
+    }
+
+    fProcesandoLineas = fProcesandoPie = false;
+    ContadorPaginas = 0;
+    fNumeroCopias = 0;
+    fNumeroCopia = 1;
+    QString anterior = OpcionesImpreso().CodigoFormatoImpreso;
+    const bool pantalla = Dispositivo == QLatin1String("Pantalla");
+    const bool previa = pantalla && !pdf;
+    fMaxPaginasContestado = false;
+    bool primeraHoja = true;
+
+    while (!Temporal->Eof()) {
+        QCoreApplication::processEvents();
+        if (fw::ui::TMessageService::Instance().ListadoCancelado)
+            break;
+        const QString actual = CodigoImpresoFila();
+        if (actual.compare(anterior, Qt::CaseInsensitive) != 0) {
+            if (CargarFormatoImpreso(actual))
+                CargarInstrucciones();
+        }
+        if (fNumeroCopias == 0) {
+            fNumeroCopias = pantalla ? 1 : NumeroCopiasDocumento();
+            fNumeroCopia = 1;
+        }
+        for (double& v : fSumas.Valor)
+            v = 0;
+        fNumeroPagina = 0;
+
+        ++fContadorImpresosPorHoja;
+        if (pantalla) {
+            NuevaPagina(QStringLiteral("Pantalla"));
+            if (ContadorPaginas > kMaximoPaginas)
+                break;
+        } else if (fContadorImpresosPorHoja > fGeo.NumeroImpresosPorHoja) {
+            ++ContadorPaginas;
+            fContadorImpresosPorHoja = primeraHoja ? fPosicionPrimeraEtiqueta : 1;
+        }
+        primeraHoja = false;
+        ImprimirCabecera();
+        fNumeroLinea = 0;
+
+        fInstrucPieSumaYSigue = fPlantilla.InstrucPieSumaYSigue;
+        if (!fPlantilla.InstrucLin.isEmpty() && LTemporal->Active()) {
+            BorrarLineasMemo();
+            fNumeroLinea = 1;
+            const bool continuo = fGeo.Continuo();
+            const int extension = fGeo.FinLineasContinuo - fGeo.FinLineas;
+            int limite = fGeo.NumeroLineasMax;
+            LTemporal->First();
+            if (continuo) {
+                ExpandirMemosLineas();
+                DesplazarPieSumaYSigue(extension);
+                limite = fGeo.NumeroLineasMaxContinuo;
+            }
+            while (!LTemporal->Eof()) {
+                if (fNumeroLinea > limite) {
+                    ImprimirPieSumaYSigue();
+                    if (continuo)
+                        ExtenderMarcosContinuo(extension);
+                    ImprimirPiePagina();
+                    SiguienteHoja();
+                    fNumeroLinea = 1;
+                    ImprimirCabecera();
+                }
+                if (const fw::dataset::TField* inst = LTemporal->FindField(QStringLiteral("Instrucciones"))) {
+                    const QString linea = inst->AsString();
+                    if (!linea.isEmpty()) {
+                        fProcesandoLineas = true;
+                        EjecutarInstruccion(linea);
+                    }
+                }
+                fMemoEscrito = false;
+                ImprimirLineaDetalle();
+                // Continuation rows written by a memo field follow the
+                // current row once the table is read again.
+                if (!continuo && fMemoEscrito && ModuloDatos)
+                    ModuloDatos->RefrescarTabla(LTemporal, QString());
+                ++fNumeroLinea;
+                LTemporal->Next();
+            }
+            if (continuo && fNumeroLinea > fGeo.NumeroLineasMax + 1 && !EsTicketBAI()) {
+                ImprimirPieSumaYSigue();
+                ExtenderMarcosContinuo(extension);
+                SiguienteHoja();
+                fNumeroLinea = 1;
+                ImprimirCabecera();
+            }
+        }
+        fInstrucPie = fPlantilla.InstrucPie;
+        if (EsTicketBAI())
+            ColocarBloqueTicketBAI();
+        ImprimirPie();
+        ImprimirPiePagina();
+        fInstrucPie = fPlantilla.InstrucPie;
+
+        --fNumeroCopias;
+        ++fNumeroCopia;
+        if (fNumeroCopias == 0)
+            Temporal->Next();
+        if (!pantalla && (fNumeroCopias > 0 || !Temporal->Eof()))
+            NuevaPagina(QStringLiteral("Impresora"));
+        if (previa && !fMaxPaginasContestado && ContadorPaginas > kPaginasAviso) {
+            fMaxPaginasContestado = true;
+            if (!PreguntarMaxPaginas())
+                break;
+        }
+        anterior = actual;
+    }
+    TerminarPagina();
+    if (fPintorImpresora) {
+        fPintorImpresora->end();
+        fPintorImpresora.reset();
+    }
+    if (fRaw) {
+        fRaw->Cerrar();
+        fRaw.reset();
+    }
+    fLienzo = nullptr;
+}

@@ -1,0 +1,327 @@
+// The print run of a template: pages, carried totals, copies, labels,
+// continuous paper, memos, field items and the messages of a run that
+// cannot start.
+#include "tests/printing/ImpresoFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 20 detail lines per page (from 50 to 150 mm, 5 mm each).
+const QString kFactura = "[SISTEMA]\r\n"
+                         "AlturaLinea=5\r\nInicioLineas=50\r\nFinLineas=150\r\n"
+                         "[CABECERA]\r\n"
+                         "Text=10;10;0;CABECERA\r\n"
+                         "Camp=10;20;0;Cliente\r\n"
+                         "[LINEAS]\r\n"
+                         "Camp=10;0;0;Descripcion\r\n"
+                         "Camp=100;0;40;Importe;D;#,##0.00\r\n"
+                         "[PIESUMAYSIGUE]\r\n"
+                         "Text=10;160;0;SUMAYSIGUE\r\n"
+                         "Suma=100;160;40;Importe;D;#,##0.00\r\n"
+                         "[PIE]\r\n"
+                         "Text=10;170;0;TOTALDOC\r\n"
+                         "Suma=100;170;40;Importe;D;#,##0.00\r\n"
+                         "[PIEPAGINA]\r\n"
+                         "Vari=10;280;0;NumeroPagina\r\n"
+                         "Text=30;280;0;PIEPAGINA\r\n";
+
+} // namespace
+
+class MotorImpresoTest : public ImpresoTest {
+protected:
+    void Facturas(int Documentos, int Lineas)
+    {
+        Formulario({"Cliente/ftString/40/", "NumeroCopias/ftInteger/0/"},
+                   {"Descripcion/ftString/40/", "Importe/ftFloat/0/"});
+        for (int d = 1; d <= Documentos; ++d) {
+            QList<QVariantMap> lineas;
+            for (int l = 1; l <= Lineas; ++l)
+                lineas.append({{"Descripcion", QString("Articulo%1x%2").arg(d).arg(l)}, {"Importe", 1.0}});
+            Documento({{"Numero", d}, {"Cliente", QString("Cliente%1").arg(d)}}, lineas);
+        }
+    }
+};
+
+TEST_F(MotorImpresoTest, DetailLinesBreakPagesWithCarriedTotalsPerDocument)
+{
+    Plantilla("FACT", kFactura);
+    Facturas(2, 30);
+    const QString pdf = Imprimir("FACT");
+    ASSERT_EQ(Paginas(pdf), 4) << Mensajes().toStdString();
+    struct Caso {
+        int Pagina;
+        QString Cliente, Primera;
+        bool SumaYSigue, Pie;
+        QString Suma;
+    };
+    const Caso casos[] = {
+        {1, "Cliente1", "Articulo1x1", true, false, "20,00"},
+        {2, "Cliente1", "Articulo1x21", false, true, "30,00"},
+        {3, "Cliente2", "Articulo2x1", true, false, "20,00"},
+        {4, "Cliente2", "Articulo2x21", false, true, "30,00"},
+    };
+    for (const Caso& c : casos) {
+        const QString t = Texto(pdf, c.Pagina);
+        EXPECT_TRUE(t.contains(c.Cliente)) << c.Pagina;
+        EXPECT_TRUE(t.contains(c.Primera)) << c.Pagina;
+        EXPECT_EQ(t.contains("SUMAYSIGUE"), c.SumaYSigue) << c.Pagina;
+        EXPECT_EQ(t.contains("TOTALDOC"), c.Pie) << c.Pagina;
+        EXPECT_TRUE(t.contains(c.Suma)) << c.Pagina << t.toStdString();
+        EXPECT_EQ(Veces(pdf, c.Pagina, "PIEPAGINA"), 1) << c.Pagina;
+        EXPECT_EQ(Veces(pdf, c.Pagina, "Articulo"), c.Pie ? 10 : 20) << c.Pagina;
+    }
+    // The page number counts within each document.
+    EXPECT_NEAR(Posicion(pdf, 4, "2").y(), 280, 2);
+    EXPECT_EQ(Ejecutar("qpdf", {"--check", pdf}).contains("No syntax or stream encoding errors"), true);
+}
+
+TEST_F(MotorImpresoTest, CopiesPrintOnAPrinterButOnceInAPdfRun)
+{
+    Plantilla("FACT", "[SISTEMA]\r\n[CABECERA]\r\nCamp=10;10;0;Cliente\r\nVari=10;20;0;OriginalCopia\r\n"
+                      "Vari=60;20;0;OriginalCopia,Para el cliente,Para archivo\r\n");
+    Formulario({"Cliente/ftString/40/", "NumeroCopias/ftInteger/0/"}, {"Descripcion/ftString/40/"});
+    Documento({{"Numero", 1}, {"Cliente", "Uno"}, {"NumeroCopias", 3}});
+    Documento({{"Numero", 2}, {"Cliente", "Dos"}, {"NumeroCopias", 1}});
+
+    const QString impresora = Imprimir("FACT", true);
+    EXPECT_EQ(dialogos, 1);
+    ASSERT_EQ(Paginas(impresora), 4);
+    struct Caso {
+        int Pagina;
+        QString Cliente, Variable, Texto;
+    };
+    const Caso casos[] = {{1, "Uno", "ORIGINAL", "Para el cliente"},
+                          {2, "Uno", "COPIA", "Para archivo"},
+                          {3, "Uno", "COPIA", "Para archivo"},
+                          {4, "Dos", "ORIGINAL", "Para el cliente"}};
+    for (const Caso& c : casos) {
+        const QString t = Texto(impresora, c.Pagina);
+        EXPECT_TRUE(t.contains(c.Cliente)) << c.Pagina;
+        EXPECT_TRUE(t.contains(QRegularExpression("\\b" + c.Variable + "\\b"))) << c.Pagina << t.toStdString();
+        EXPECT_TRUE(t.contains(c.Texto)) << c.Pagina;
+    }
+    EXPECT_EQ(Paginas(Imprimir("FACT")), 2);
+}
+
+TEST_F(MotorImpresoTest, LabelsFillTheSheetFromTheFirstPositionOnAPrinterOnly)
+{
+    // 3 columns of 70 mm and 8 rows of 37 mm; the first label in cell 5.
+    Plantilla("ETIQ", "[SISTEMA]\r\nFormatoEtiqueta=3;8;70;37;5\r\n[CABECERA]\r\nCamp=5;5;0;Cliente\r\n");
+    Formulario({"Cliente/ftString/40/"}, {"Descripcion/ftString/40/"});
+    for (int d = 1; d <= 21; ++d)
+        Documento({{"Numero", d}, {"Cliente", QString("E%1").arg(d)}});
+    const QString impresora = Imprimir("ETIQ", true);
+    ASSERT_EQ(Paginas(impresora), 2);
+    EXPECT_EQ(form->PosicionContadorImpresosPorHoja(), 5);
+    struct Caso {
+        int Pagina;
+        QString Etiqueta;
+        double X, Y;
+    };
+    const Caso casos[] = {
+        {1, "E1", 75, 42}, // cell 5: second column, second row
+        {1, "E3", 5, 79}, // cell 7
+        {1, "E20", 145, 264}, // cell 24, the last of the sheet
+        {2, "E21", 5, 5}, // a new sheet from cell 1
+    };
+    for (const Caso& c : casos) {
+        const QPointF p = Posicion(impresora, c.Pagina, c.Etiqueta);
+        EXPECT_NEAR(p.x(), c.X, 1.5) << c.Etiqueta.toStdString();
+        EXPECT_NEAR(p.y(), c.Y, 3) << c.Etiqueta.toStdString();
+    }
+    // On screen pages and PDF the first label goes to cell 1.
+    const QString pdf = Imprimir("ETIQ");
+    EXPECT_NEAR(Posicion(pdf, 1, "E1").x(), 5, 1.5);
+    EXPECT_NEAR(Posicion(pdf, 1, "E1").y(), 5, 3);
+    EXPECT_EQ(Paginas(pdf), 1);
+}
+
+TEST_F(MotorImpresoTest, ContinuousPaperMovesTheCarriedTotalsTheSameOnEveryDocument)
+{
+    // Pages that continue run the detail area down to 200 mm: E = 50.
+    QString continuo = kFactura;
+    continuo.replace("FinLineas=150\r\n", "FinLineas=150\r\nFinLineasContinuo=200\r\n");
+    Plantilla("CONT", continuo);
+    Facturas(2, 45);
+    const QString pdf = Imprimir("CONT");
+    // 30 lines per continuing page (50 to 200 mm); 45 lines: 2 pages each.
+    ASSERT_EQ(Paginas(pdf), 4);
+    for (int pagina : {1, 3}) {
+        EXPECT_NEAR(Posicion(pdf, pagina, "SUMAYSIGUE").y(), 160 + 50 + 1, 1.5) << pagina;
+        EXPECT_EQ(Veces(pdf, pagina, "Articulo"), 30) << pagina;
+    }
+}
+
+TEST_F(MotorImpresoTest, AMemoPrintsItsLinesOnceHoweverOftenItIsPrinted)
+{
+    Plantilla("MEMO", "[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=50\r\nFinLineas=250\r\n"
+                      "[LINEAS]\r\nCamp=10;0;150;Texto;0;\r\nCamp=170;0;0;Cantidad\r\n");
+    Formulario({"Cliente/ftString/40/"}, {"Texto/ftMemo/0/", "Cantidad/ftInteger/0/"});
+    Documento(
+        {{"Numero", 1}},
+        {{{"Texto", "Uno primero\r\nDos segundo\r\nTres tercero\r\nCuatro cuarto\r\nCinco quinto"}, {"Cantidad", 7}},
+         {{"Texto", "Final"}, {"Cantidad", 8}}});
+    for (int vez = 1; vez <= 2; ++vez) {
+        const QString pdf = Imprimir("MEMO");
+        const QString t = Texto(pdf, 1);
+        for (const char* palabra : {"primero", "segundo", "tercero", "cuarto", "quinto", "Final"})
+            EXPECT_EQ(int(t.count(palabra)), 1) << vez << palabra;
+        // The quantity prints on the main line only; the next row follows
+        // the five memo lines.
+        EXPECT_EQ(int(t.count(QRegularExpression("\\b7\\b"))), 1) << vez;
+        EXPECT_NEAR(Posicion(pdf, 1, "quinto").y() - Posicion(pdf, 1, "primero").y(), 20, 1) << vez;
+        EXPECT_NEAR(Posicion(pdf, 1, "Final").y() - Posicion(pdf, 1, "primero").y(), 25, 1) << vez;
+        EXPECT_FALSE(t.contains("ULTIMALINEA"));
+    }
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM " + form->LTemporal->TableName() + " WHERE LineaMemo > 0"), "4");
+}
+
+TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
+{
+    Plantilla("ITEM", "[SISTEMA]\r\n[CABECERA]\r\n"
+                      "Camp=10;10;0;Saldo;;#,##0.00;(#,##0.00)\r\n"
+                      "Expr=10;20;0;Base + Iva * 2;;#,##0.00\r\n"
+                      "Expr=10;30;0;Base*Iva;;#,##0.00\r\n"
+                      "Conc=10;40;0;Nombre+\" \"+Apellidos\r\n"
+                      "Conc=10;50;0;Nombre+\"CHR(13)CHR(10)\"+Apellidos\r\n"
+                      "Conc=10;70;0;\"Uno\\+Dos\"\r\n"
+                      "Camp=10;80;0;Lista,2\r\n"
+                      "Text=10;90;0;<N><R>Total\r\n"
+                      "Text=10;100;0;<N></>Normal\r\n"
+                      "Text=10;110;0;<X>Igual\r\n"
+                      "Text=10;120;0;Tubo|recto\r\n");
+    Formulario({"Saldo/ftFloat/0/", "Base/ftFloat/0/", "Iva/ftFloat/0/", "Nombre/ftString/20/",
+                "Apellidos/ftString/20/", "Lista/ftString/20/"},
+               {"Descripcion/ftString/40/"});
+    Documento({{"Numero", 1},
+               {"Saldo", -1234.5},
+               {"Base", 100},
+               {"Iva", 21},
+               {"Nombre", "Ana"},
+               {"Apellidos", "Ruiz"},
+               {"Lista", "A;B;C"}});
+    const QString pdf = Imprimir("ITEM");
+    struct Caso {
+        const char* Palabra;
+        double Y;
+    };
+    const Caso casos[] = {{"(1.234,50)", 10}, {"242,00", 20},    {"0,00", 30},       {"Ana", 40},
+                          {"Ruiz", 40},       {"Uno+Dos", 70},   {"B", 80},          {"Total", 90},
+                          {"Normal", 100},    {"<X>Igual", 110}, {"Tubo|recto", 120}};
+    for (const Caso& c : casos)
+        EXPECT_NEAR(Posicion(pdf, 1, c.Palabra).y(), c.Y, 2) << c.Palabra;
+    // The line break of the second concatenation puts the surname under it.
+    EXPECT_GT(Posicion(pdf, 1, "Ruiz").y(), 40);
+    const QByteArray bytes = Bytes(pdf);
+    EXPECT_TRUE(bytes.contains("/F2 10.000 Tf 1.000 0.000 0.000 rg")) << "bold red";
+    EXPECT_TRUE(bytes.contains("(Total) Tj"));
+    EXPECT_TRUE(bytes.contains("/F1 10.000 Tf 0.000 0.000 0.000 rg 28.346 525.") || bytes.contains("(Normal) Tj"));
+}
+
+TEST_F(MotorImpresoTest, ARunThatCannotStartSaysWhy)
+{
+    Plantilla("FACT", kFactura);
+    Formulario({"Cliente/ftString/40/"}, {"Descripcion/ftString/40/", "Importe/ftFloat/0/"});
+    struct Caso {
+        QString Codigo;
+        bool ConDatos;
+        QString Mensaje;
+    };
+    const Caso casos[] = {{"", true, "¡El formato del Impreso no está definido!"},
+                          {"NOEXISTE", true, "¡No existe el formato del Impreso!"},
+                          {"FACT", false, "¡No hay datos para procesar!"}};
+    for (const Caso& c : casos) {
+        form->Temporal->EmptyTable();
+        if (c.ConDatos)
+            Documento({{"Numero", 1}, {"Cliente", "X"}});
+        fw::ui::TMessageService::Instance().MensajeProceso.clear();
+        const QString pdf = Imprimir(c.Codigo);
+        EXPECT_TRUE(Mensajes().contains(c.Mensaje)) << Mensajes().toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST_F(MotorImpresoTest, AnAlternativeDriverIsCopiedOnlyInsideTheFolderOfTheSetting)
+{
+    QFile origen(Archivo("driver.bin"));
+    ASSERT_TRUE(origen.open(QIODevice::WriteOnly));
+    origen.write("nuevo");
+    origen.close();
+    const QString destino = Archivo("destino.bin");
+    Plantilla("DRV", "[SISTEMA]\r\nDriverAlternativo=" + Archivo("driver.bin") + ">" + destino
+                         + "\r\n[CABECERA]\r\nText=10;10;0;Hecho\r\n");
+    Formulario({"Cliente/ftString/40/"}, {"Descripcion/ftString/40/"});
+    Documento({{"Numero", 1}});
+    struct Caso {
+        QString Carpeta; // the INI setting
+        bool Copiado;
+    };
+    const Caso casos[] = {{"", false}, {carpeta.path() + "/otra", false}, {carpeta.path(), true}};
+    for (const Caso& c : casos) {
+        QFile::remove(destino);
+        QFile ini(Archivo("RAVAVU.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Configuración]\r\nCarpetaDriverAlternativo=" + c.Carpeta + "\r\n").toUtf8());
+        ini.close();
+        fw::ui::TMessageService::Instance().MensajeProceso.clear();
+        const QString pdf = Imprimir("DRV");
+        EXPECT_EQ(QFile::exists(destino), c.Copiado) << c.Carpeta.toStdString();
+        EXPECT_EQ(Mensajes().contains("¡Imposible copiar el Driver Alternativo!"), !c.Copiado);
+        // The print goes on either way.
+        EXPECT_TRUE(Texto(pdf).contains("Hecho"));
+    }
+}
+
+TEST_F(MotorImpresoTest, APdfRunIsNeverCutAndKeepsNoPageBitmaps)
+{
+    Plantilla("FACT", kFactura);
+    Facturas(30, 1);
+    // Silent mode would answer "NO" to the page-count question.
+    const QString pdf = Imprimir("FACT");
+    EXPECT_EQ(Paginas(pdf), 30);
+    EXPECT_TRUE(form->BitMap.empty());
+    EXPECT_FALSE(Mensajes().contains("¿Desea continuar?"));
+    // A preview of as many pages asks once, and "NO" keeps what was drawn.
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.GradoSilencioProceso.clear();
+    mensajes.PresetAnswers({"NO"});
+    mensajes.ClearShown();
+    OpcionesImpreso().PrevisualizacionImpreso = true;
+    form->ImpresoraIncondicional.clear();
+    form->ImprimirDocumento();
+    EXPECT_EQ(int(form->BitMap.size()), 26);
+    int preguntas = 0;
+    for (const fw::ui::TMensajeMostrado& m : mensajes.Shown)
+        preguntas += m.Tipo == "C" && m.Texto.contains("¿Desea continuar?");
+    EXPECT_EQ(preguntas, 1);
+}
+
+TEST_F(MotorImpresoTest, TemplateFieldsHoldTheirWidthsOnEveryEngine)
+{
+    struct Caso {
+        QString Campo;
+        int Ancho;
+    };
+    const Caso casos[] = {
+        {"Codigo", 20},  {"Descripcion", 40},          {"TipoDocumento", 20},    {"Modo", 10},
+        {"Formato", 30}, {"ImpresoraPorDefecto", 100}, {"ControlImpresion", 30}, {"TablaControlImpresion", 40}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        for (int ancho : {c.Ancho, c.Ancho + 1}) {
+            const QString codigo = c.Campo == "Codigo" ? QString(ancho, u'C') : QString("P%1").arg(++n);
+            const QString sql = c.Campo == "Codigo" ? "INSERT INTO IMPRESO (Codigo) VALUES (?)"
+                                                    : "INSERT INTO IMPRESO (Codigo, " + c.Campo + ") VALUES (?, ?)";
+            QVariantList valores{codigo};
+            if (c.Campo != "Codigo")
+                valores.append(QString(ancho, u'x'));
+            const QString r = modulo->EjecutarSentenciaSQLParametros(sql, "Database", "Silenciosa", valores);
+            EXPECT_EQ(r.isEmpty(), ancho == c.Ancho) << c.Campo.toStdString() << " " << ancho;
+        }
+    }
+    // The template text is a memo and the index Clave2 orders by kind.
+    Sql("INSERT INTO IMPRESO (Codigo, TipoDocumento, Instrucciones) VALUES (?, ?, ?)",
+        {"LARGO", "Albaran", QString(70000, u'y')});
+    EXPECT_EQ(Consulta("SELECT LENGTH(Instrucciones) FROM IMPRESO WHERE Codigo = 'LARGO'"), "70000");
+    EXPECT_EQ(modulo->NombreCamposIndice("IMPRESO", "Clave2"), "TipoDocumento;Codigo");
+}
