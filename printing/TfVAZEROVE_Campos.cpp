@@ -6,6 +6,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
 #include "helpers/Textos.h"
@@ -253,14 +254,12 @@ void TfVAZEROVE::EscribirLineasMemo(const QString& Campo, const QStringList& Lin
             fMemoEscrito = true;
         } catch (const std::exception& e) {
             MensajeAviso(QStringLiteral("Imposible grabar el registro. Motivo: ") + QString::fromUtf8(e.what()));
-            try {
-                LTemporal->Cancel();
-            } catch (const std::exception&) { }
+            fw::dataset::CancelarTrasFallo(LTemporal);
         }
     }
-    try {
-        LTemporal->GotoBookmark(marca);
-    } catch (const std::exception&) { }
+    // The document goes on from the row it was printing; a table that cannot
+    // go back to it would print the wrong rows, so that failure is passed on.
+    LTemporal->GotoBookmark(marca);
 }
 
 void TfVAZEROVE::ExpandirMemosLineas()
@@ -367,7 +366,9 @@ void TfVAZEROVE::ImprimirExpresion(const QStringList& Campos)
         if (campo(6).isEmpty())
             mascara = PlantillaPorNombre(terminos.last().trimmed());
         ImprimirTextoValores(x, y, ancho, fw::FormatearConPlantilla(resultado, mascara), campo(5));
-    } catch (const std::exception&) { }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("an expression item that cannot be worked out prints nothing");
+    }
 }
 
 QString TfVAZEROVE::EvaluarConcatenacion(const QString& Texto, fw::dataset::TDataSet* DataSet)
@@ -408,7 +409,9 @@ void TfVAZEROVE::ImprimirConcatenacion(const QStringList& Campos)
         }
         for (int i = 0; i < lineas.size(); ++i)
             ImprimirTextoValores(x, y + i * alto, ancho, lineas.at(i), campo(5));
-    } catch (const std::exception&) { }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a concatenation naming a field that is not there prints nothing");
+    }
 }
 
 void TfVAZEROVE::ImprimirSuma(const QStringList& Campos)

@@ -7,7 +7,9 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/pdf/TPdfVectorialWriter.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -349,9 +351,8 @@ void TfVAZEROVE::ProcesarImpreso()
     fPosYModoTexto = 0;
     ImpresoraParaDocumentosAdjuntos = QStringLiteral("Ninguna");
     QString impresora = ImpresoraIncondicional;
-    try {
-        Temporal->First();
-    } catch (const std::exception&) { }
+    // The first row may name its own template; without it the option's holds.
+    fw::dataset::MejorEsfuerzo("the first row is read for its template", [this] { Temporal->First(); });
     QString codigo = OpcionesImpreso().CodigoFormatoImpreso;
     if (Temporal->Active() && Temporal->FindField(QStringLiteral("CodigoImpreso"))) {
         const QString c = Temporal->FieldByName(QStringLiteral("CodigoImpreso"))->AsString();
@@ -394,7 +395,11 @@ void TfVAZEROVE::ProcesarImpreso()
         if (ModuloDatos)
             ModuloDatos->RefrescarTabla(Temporal, QString());
         Temporal->First();
-    } catch (const std::exception&) { }
+    } catch (const std::exception& e) {
+        // Rows that cannot be read again are not printed as they were.
+        fw::ui::MostrarExcepcion(e);
+        return;
+    }
     if (!Temporal->Active() || Temporal->IsEmpty()) {
         MensajeInformacion(QStringLiteral("¡No hay datos para procesar!"));
         return;
