@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QSaveFile>
-#include <QTimeZone>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
