@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QSaveFile>
+#include <QUuid>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -127,7 +128,8 @@ bool FirmarXAdESEPES(const QString& Entrada, const QString& Salida, const TCerti
         return false;
     }
 
-    const QString sufijo = QString::number(QDateTime::currentMSecsSinceEpoch());
+    // Identifiers of this signature that no other part of the document holds.
+    const QString sufijo = QUuid::createUuid().toString(QUuid::Id128).left(16);
     const QString idFirma = QStringLiteral("Signature-") + sufijo;
     const QString idPropiedades = idFirma + QStringLiteral("-SignedProperties");
     const QString idKeyInfo = idFirma + QStringLiteral("-KeyInfo");
