@@ -11,6 +11,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace fw::test {
 
@@ -29,7 +30,9 @@ inline QByteArray BytesDeBio(BIO* Bio)
     return r;
 }
 
-inline TCertificadoPrueba CrearCertificadoPrueba(const QString& Nombre, int DiasDesde, int DiasHasta)
+// NombreAlternativo, when given, is a subjectAltName value such as "IP:127.0.0.1".
+inline TCertificadoPrueba CrearCertificadoPrueba(const QString& Nombre, int DiasDesde, int DiasHasta,
+                                                 const char* NombreAlternativo = nullptr)
 {
     EVP_PKEY* clave = EVP_RSA_gen(2048);
     X509* cert = X509_new();
@@ -44,6 +47,11 @@ inline TCertificadoPrueba CrearCertificadoPrueba(const QString& Nombre, int Dias
     X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.constData()), -1,
                                -1, 0);
     X509_set_issuer_name(cert, nombre);
+    if (NombreAlternativo) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, NombreAlternativo);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
     X509_sign(cert, clave, EVP_sha256());
 
     TCertificadoPrueba r;

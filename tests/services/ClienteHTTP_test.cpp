@@ -1,9 +1,13 @@
 // The HTTP client against a loopback server the test starts on 127.0.0.1.
 #include "platform/services/ClienteHTTP.h"
+#include "tests/services/CertificadosPrueba.h"
+#include "tests/services/HerramientasPrueba.h"
 
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,6 +91,46 @@ private:
     QByteArray fPeticion;
 };
 
+// "openssl s_server -www" on a free loopback port with a certificate for
+// 127.0.0.1, speaking only the TLS versions given.
+class TServidorTLS {
+public:
+    TServidorTLS(const QString& Carpeta, const QStringList& Versiones)
+    {
+        const fw::test::TCertificadoPrueba c =
+            fw::test::CrearCertificadoPrueba(QStringLiteral("127.0.0.1"), -1, 30, "IP:127.0.0.1");
+        Autoridad = Carpeta + QStringLiteral("/ca.pem");
+        fw::test::EscribirArchivoPrueba(Autoridad, c.PemCertificado);
+        fw::test::EscribirArchivoPrueba(Carpeta + QStringLiteral("/servidor.pem"), c.PemCompleto);
+        QTcpServer libre;
+        libre.listen(QHostAddress::LocalHost, 0);
+        Puerto = libre.serverPort();
+        libre.close();
+        fProceso.setProcessChannelMode(QProcess::MergedChannels);
+        fProceso.start(QStringLiteral("openssl"),
+                       QStringList{QStringLiteral("s_server"), QStringLiteral("-www"), QStringLiteral("-accept"),
+                                   QStringLiteral("127.0.0.1:%1").arg(Puerto), QStringLiteral("-cert"),
+                                   Carpeta + "/servidor.pem"}
+                           + Versiones);
+        QByteArray salida;
+        while (!salida.contains("ACCEPT") && fProceso.waitForReadyRead(10000))
+            salida += fProceso.readAll();
+        Listo = salida.contains("ACCEPT");
+    }
+    ~TServidorTLS()
+    {
+        fProceso.kill();
+        fProceso.waitForFinished(5000);
+    }
+    QString Url() const { return QStringLiteral("https://127.0.0.1:%1/").arg(Puerto); }
+    QString Autoridad;
+    quint16 Puerto = 0;
+    bool Listo = false;
+
+private:
+    QProcess fProceso;
+};
+
 } // namespace clienteHttpTest
 
 using namespace clienteHttpTest;
@@ -147,4 +191,30 @@ TEST(ClienteHTTP, RechazosSinSalirDeLaMaquina)
     http.HuellaCertificadoCliente = QString(40, QLatin1Char('C'));
     EXPECT_FALSE(http.Get(servidor.Url("/hola"), r, error));
     EXPECT_TRUE(error.startsWith("No se encuentra el certificado")) << error.toStdString();
+}
+
+TEST(ClienteHTTP, TLSConCertificadoComprobadoYVersionMinima12)
+{
+    QTemporaryDir dir;
+    TServidorTLS servidor(dir.path(), {QStringLiteral("-tls1_2")});
+    ASSERT_TRUE(servidor.Listo);
+    TClienteHTTP http;
+    TRespuestaHTTP r;
+    QString error;
+    // A certificate no trusted authority issued is refused.
+    EXPECT_FALSE(http.Get(servidor.Url(), r, error));
+    EXPECT_TRUE(error.startsWith("Error de comunicación con 127.0.0.1")) << error.toStdString();
+    http.ArchivoAutoridades = servidor.Autoridad;
+    ASSERT_TRUE(http.Get(servidor.Url(), r, error)) << error.toStdString();
+    EXPECT_EQ(r.Codigo, 200);
+    EXPECT_TRUE(r.Cuerpo.contains("TLSv1.2")) << r.Cuerpo.left(400).toStdString();
+
+    // A server that stops at TLS 1.1 gets no request, trusted or not.
+    QTemporaryDir dir11;
+    TServidorTLS antiguo(dir11.path(),
+                         {QStringLiteral("-tls1_1"), QStringLiteral("-cipher"), QStringLiteral("DEFAULT:@SECLEVEL=0")});
+    ASSERT_TRUE(antiguo.Listo);
+    http.ArchivoAutoridades = antiguo.Autoridad;
+    EXPECT_FALSE(http.Get(antiguo.Url(), r, error));
+    EXPECT_TRUE(error.startsWith("Error de comunicación con 127.0.0.1")) << error.toStdString();
 }
