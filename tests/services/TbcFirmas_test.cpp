@@ -101,6 +101,9 @@ TEST(TbcFacturaE, FirmaVerificadaPorXmlsec1YAlterarlaLaRompe)
     EXPECT_TRUE(texto.contains("<ds:DigestValue>Ohixl6upD6av8N7pEvDABhEL6hM=</ds:DigestValue>"));
     EXPECT_TRUE(texto.contains("Type=\"http://uri.etsi.org/01903#SignedProperties\""));
     EXPECT_TRUE(texto.contains("<ds:X509SerialNumber>4242</ds:X509SerialNumber>"));
+    EXPECT_EQ(texto.count("<ds:X509Certificate>"), 1);
+    // The signature closes the invoice's root element.
+    EXPECT_TRUE(texto.trimmed().endsWith("</ds:Signature></fe:Facturae>"));
 
     QByteArray alterado = texto;
     alterado.replace("<InvoiceTotal>100.00<", "<InvoiceTotal>900.00<");
