@@ -69,8 +69,8 @@ TfGENEACER::TfGENEACER(QWidget* Parent) : QDialog(Parent)
     auto* panelProducto = new QFrame(this);
     panelProducto->setObjectName(QStringLiteral("PanelProducto"));
     panelProducto->setFixedHeight(70);
-    LogoTalvenERP = Etiqueta(panelProducto, "LogoTalvenERP", NombreProducto_(), true);
-    LogoTalvenERPDark = Etiqueta(panelProducto, "LogoTalvenERPDark", NombreProducto_(), true);
+    LogoTalvenERP = Etiqueta(panelProducto, "LogoTalvenERP", ProductoMostrado(), true);
+    LogoTalvenERPDark = Etiqueta(panelProducto, "LogoTalvenERPDark", ProductoMostrado(), true);
     LogoTalvenERPDark->setStyleSheet(QStringLiteral("color: white; background: #202020;"));
     LogoTalvenERPDark->hide();
     DireccionEMail = Etiqueta(this, "DireccionEMail", TfMANTMENU::CorreoSoporte(), true);
@@ -83,7 +83,7 @@ TfGENEACER::TfGENEACER(QWidget* Parent) : QDialog(Parent)
     PanelLogo->setFrameShape(QFrame::Box);
     PanelLogo->setLineWidth(1);
     PanelLogo->setFixedSize(213, 120);
-    ImageLogo = Etiqueta(PanelLogo, "ImageLogo", NombreProducto_(), true);
+    ImageLogo = Etiqueta(PanelLogo, "ImageLogo", ProductoMostrado(), true);
     ImageLogo->setGeometry(1, 1, 211, 118);
 
     raiz->addWidget(NombreProducto);
@@ -100,7 +100,7 @@ TfGENEACER::TfGENEACER(QWidget* Parent) : QDialog(Parent)
     FormCreate(this);
 }
 
-QString TfGENEACER::NombreProducto_()
+QString TfGENEACER::ProductoMostrado()
 {
     return ::NombreProducto;
 }

@@ -22,7 +22,7 @@ public:
     // The maker's notice with the current year.
     static QString TextoAviso();
     // The product name the logos show.
-    static QString NombreProducto_();
+    static QString ProductoMostrado();
 
     QLabel* Image1 = nullptr; // the background, the main window's picture
     QLabel* NombreProducto = nullptr;

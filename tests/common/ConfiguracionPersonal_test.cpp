@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -302,6 +304,31 @@ TEST_F(ConfiguracionPersonalTest, DashboardListEditingMovesDeletesAndAddsItems)
     EXPECT_FALSE(f->EditAspectoAplicacion->isEnabled());
     EXPECT_FALSE(f->EditDimensionesVentanaPrincipal->isEnabled());
     EXPECT_TRUE(f->EditModalidadInterfazOperativa->isEnabled());
+}
+
+// The theme list draws each name in words and marks the newest theme.
+TEST_F(ConfiguracionPersonalTest, TheNewestThemeIsMarkedInRedWhenDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(EscribirINI(QStringLiteral("[Configuración]\r\n")));
+    TfGENECUSR* f = AbrirForm();
+    ASSERT_TRUE(f);
+    const auto rojos = [f](const char* Tema) {
+        QImage imagen(300, 20, QImage::Format_RGB32);
+        imagen.fill(Qt::white);
+        QPainter p(&imagen);
+        f->EditAspectoAplicacionDrawItem(&p, imagen.rect(), f->EditAspectoAplicacion->findText(QLatin1String(Tema)));
+        p.end();
+        int n = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const QColor c = imagen.pixelColor(x, y);
+                n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    EXPECT_GT(rojos("Donostia"), 0);
+    EXPECT_EQ(rojos("Jativa"), 0);
+    EXPECT_EQ(rojos("Windows"), 0);
 }
 
 TEST_F(ConfiguracionPersonalTest, PasswordChangeChecksTheStoredHashWithMaskedPrompts)
