@@ -9,6 +9,7 @@
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
+#include "platform/format/ArchivoINI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,7 +409,14 @@ void TfGENECUSR::pbAplicarClick(QObject*)
 {
     if (!ValidarConfiguracion())
         return;
-    GrabarConfiguracion();
+    try {
+        GrabarConfiguracion();
+    } catch (const fw::EArchivoINI& e) {
+        // The file cannot be read or saved (missing, read-only): the form
+        // stays open with the user's values.
+        MensajeAviso(QStringLiteral("¡No ha sido posible grabar la Configuración Personal!. Motivo: ") + e.Mensaje());
+        return;
+    }
     Cerrar();
 }
 

@@ -263,6 +263,23 @@ TEST_F(ConfiguracionPersonalTest, SmallWindowDimensionsWarnButSaveAndTheRestartC
         EXPECT_FALSE(a.startsWith(QLatin1String("P="))) << a.toStdString();
 }
 
+TEST_F(ConfiguracionPersonalTest, AnINIFileThatCannotBeWrittenIsToldAndTheFormStaysOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(EscribirINI(QStringLiteral("[Configuración]\r\n")));
+    TfGENECUSR* f = AbrirForm();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QFile::remove(ConfiguracionPrograma().ArchivoINI()));
+    Limpiar();
+    Responder({QStringLiteral("NO")});
+    f->pbAplicarClick(f->pbAplicar);
+    Procesar();
+    ASSERT_EQ(Mostrados().size(), 1);
+    EXPECT_TRUE(Mostrados().first().startsWith(
+        QStringLiteral("A:¡No ha sido posible grabar la Configuración Personal!. Motivo: ")));
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_FALSE(QFile::exists(ConfiguracionPrograma().ArchivoINI()));
+}
+
 TEST_F(ConfiguracionPersonalTest, DashboardListEditingMovesDeletesAndAddsItems)
 {
     ASSERT_NO_FATAL_FAILURE(EscribirINI(u'[' + TfGENECUSR::SeccionUsuario()
