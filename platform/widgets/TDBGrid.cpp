@@ -503,8 +503,6 @@ void TDBGrid::ColocarFijas()
                         ancho, horizontalHeader()->height() + viewport()->height());
 }
 
-} // namespace fw::ui
-
 QVariant TDBGrid::ValorEnFila(int Fila, const QString& NombreCampo) const
 {
     fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
@@ -515,3 +513,5 @@ QVariant TDBGrid::ValorEnFila(int Fila, const QString& NombreCampo) const
         return QVariant();
     return ds->LeerEnFila(modelo_->Ventana.Filas.at(Fila), [campo] { return campo->Value(); });
 }
+
+} // namespace fw::ui
