@@ -20,8 +20,7 @@ namespace tfGeneCalc {
 // A key of the calculator: a raised panel that answers a click.
 class TPanelTecla : public QFrame {
 public:
-    TPanelTecla(const QString& Nombre, const QString& Texto, const QColor& Color, QWidget* Parent)
-        : QFrame(Parent)
+    TPanelTecla(const QString& Nombre, const QString& Texto, const QColor& Color, QWidget* Parent) : QFrame(Parent)
     {
         setObjectName(Nombre);
         setProperty("Tag", 1);
@@ -97,15 +96,15 @@ TfGENECALC::TfGENECALC(TfGENEINIC* Servicios, QWidget* Parent)
         QColor Color;
     };
     const Tecla teclas[] = {
-        {"fnApagar", "Off", 0, 0, rojo},     {"fn7", "7", 0, 1, normal},
-        {"fn8", "8", 0, 2, normal},          {"fn9", "9", 0, 3, normal},
-        {"fnSumar", "+", 0, 4, azul},        {"fn4", "4", 1, 1, normal},
-        {"fn5", "5", 1, 2, normal},          {"fn6", "6", 1, 3, normal},
-        {"fnRestar", "-", 1, 4, azul},       {"fn1", "1", 2, 1, normal},
-        {"fn2", "2", 2, 2, normal},          {"fn3", "3", 2, 3, normal},
-        {"fnMultiplicar", "x", 2, 4, azul},  {"fnPonerACero", "C", 3, 0, normal},
-        {"fn0", "0", 3, 1, normal},          {"fnPuntoDecimal", ",", 3, 2, normal},
-        {"fnIgual", "=", 3, 3, azul},        {"fnDividir", "/", 3, 4, azul},
+        {"fnApagar", "Off", 0, 0, rojo},    {"fn7", "7", 0, 1, normal},
+        {"fn8", "8", 0, 2, normal},         {"fn9", "9", 0, 3, normal},
+        {"fnSumar", "+", 0, 4, azul},       {"fn4", "4", 1, 1, normal},
+        {"fn5", "5", 1, 2, normal},         {"fn6", "6", 1, 3, normal},
+        {"fnRestar", "-", 1, 4, azul},      {"fn1", "1", 2, 1, normal},
+        {"fn2", "2", 2, 2, normal},         {"fn3", "3", 2, 3, normal},
+        {"fnMultiplicar", "x", 2, 4, azul}, {"fnPonerACero", "C", 3, 0, normal},
+        {"fn0", "0", 3, 1, normal},         {"fnPuntoDecimal", ",", 3, 2, normal},
+        {"fnIgual", "=", 3, 3, azul},       {"fnDividir", "/", 3, 4, azul},
     };
     for (const Tecla& t : teclas) {
         auto* panel = new TPanelTecla(QString::fromLatin1(t.Nombre), QString::fromLatin1(t.Texto), t.Color, this);

@@ -142,29 +142,27 @@ TfGENEMLIS::TfGENEMLIS(TfGENEINIC* Servicios, QWidget* Parent)
         QAction* a = PopupMenu1->addAction(Texto);
         a->setObjectName(QLatin1String(Nombre));
         const QString manejador = QLatin1String(Manejador);
-        connect(a, &QAction::triggered, this, [this, a, manejador] {
-            fw::ui::InvocarMetodo(this, manejador, a);
-        });
+        connect(a, &QAction::triggered, this, [this, a, manejador] { fw::ui::InvocarMetodo(this, manejador, a); });
         return a;
     };
-    FiltrarRegistrosporValorIgualA = item("FiltrarRegistrosporValorIgualA",
-                                          QStringLiteral("Filtrar Registros por Valor &Igual a..."),
-                                          "FiltrarRegistrosporValorClick");
-    FiltrarRegistrosporValorDesde = item("FiltrarRegistrosporValorDesde",
-                                         QStringLiteral("Filtrar Registros por Valor &Desde..."),
-                                         "FiltrarRegistrosporValorClick");
-    FiltrarRegistrosporValorHasta = item("FiltrarRegistrosporValorHasta",
-                                         QStringLiteral("Filtrar Registros por Valor &Hasta..."),
-                                         "FiltrarRegistrosporValorClick");
-    FiltrarRegistrosporValoresDesdeHasta = item("FiltrarRegistrosporValoresDesdeHasta",
-                                                QStringLiteral("&Filtrar Registros por Valores Desde-Hasta..."),
-                                                "FiltrarRegistrosporValoresDesdeHastaClick");
+    FiltrarRegistrosporValorIgualA =
+        item("FiltrarRegistrosporValorIgualA", QStringLiteral("Filtrar Registros por Valor &Igual a..."),
+             "FiltrarRegistrosporValorClick");
+    FiltrarRegistrosporValorDesde =
+        item("FiltrarRegistrosporValorDesde", QStringLiteral("Filtrar Registros por Valor &Desde..."),
+             "FiltrarRegistrosporValorClick");
+    FiltrarRegistrosporValorHasta =
+        item("FiltrarRegistrosporValorHasta", QStringLiteral("Filtrar Registros por Valor &Hasta..."),
+             "FiltrarRegistrosporValorClick");
+    FiltrarRegistrosporValoresDesdeHasta =
+        item("FiltrarRegistrosporValoresDesdeHasta", QStringLiteral("&Filtrar Registros por Valores Desde-Hasta..."),
+             "FiltrarRegistrosporValoresDesdeHastaClick");
     CancelarFiltros = item("CancelarFiltros", QStringLiteral("&Cancelar Filtros"), "CancelarFiltrosClick");
     PopupMenu1->addSeparator();
     VerDetalle1 = item("VerDetalle1", QStringLiteral("&Ver Detalle"), "VerDetalle1Click");
     PopupMenu1->addSeparator();
-    ListadoProgramable1 = item("ListadoProgramable1", QStringLiteral("Listado Programable..."),
-                               "ListadoProgramable1Click");
+    ListadoProgramable1 =
+        item("ListadoProgramable1", QStringLiteral("Listado Programable..."), "ListadoProgramable1Click");
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
     DBGrid1->SetPopupMenu(PopupMenu1);
 
@@ -249,7 +247,8 @@ void TfGENEMLIS::FormShow()
     for (fw::ui::TColumn& c : columnas) {
         c.Title = Abreviado(c.FieldName);
         TField* campo = Temporal->FindField(c.FieldName);
-        if (campo && (campo->DataType() == fw::db::TColumnKind::Float || campo->DataType() == fw::db::TColumnKind::Decimal))
+        if (campo
+            && (campo->DataType() == fw::db::TColumnKind::Float || campo->DataType() == fw::db::TColumnKind::Decimal))
             campo->DisplayFormat = TfGENEINIC::ReasignaPlantilla(c.FieldName);
         if (campo && OpcionNoRedimensionarDBGrid && c.Visible)
             c.Width = medidas.horizontalAdvance(QString(qMax(1, AnchoCampo(campo)), u'Z'));
@@ -344,9 +343,8 @@ void TfGENEMLIS::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     // Ctrl+Delete deletes the current row, without a question, wherever the
     // grid is not read-only.
-    if (Key == Qt::Key_Delete && (Shift & Qt::ControlModifier)
-        && (DBGrid1->hasFocus() || ActiveControl() == DBGrid1) && !DBGrid1->ReadOnly
-        && Temporal->Active() && !Temporal->IsEmpty()) {
+    if (Key == Qt::Key_Delete && (Shift & Qt::ControlModifier) && (DBGrid1->hasFocus() || ActiveControl() == DBGrid1)
+        && !DBGrid1->ReadOnly && Temporal->Active() && !Temporal->IsEmpty()) {
         Key = 0;
         fw::ui::EjecutarProtegido([this] {
             if (tfGeneMlis::EnEdicion(Temporal))

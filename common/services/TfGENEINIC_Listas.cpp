@@ -84,12 +84,10 @@ void CerrarYBorrar(TZRBTable* Tabla)
         return;
     try {
         Tabla->Close();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     try {
         Tabla->DeleteTable();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
 }
 
 QWidget* PadreListas()
@@ -168,8 +166,8 @@ QString TfGENEINIC::MantenimientoLista(const QString& Parametros, const QString&
             d.CamposMemo << Parte(items[i], 0, u',').trimmed();
         if (tamano < 0)
             tamano = (tipo == QLatin1String("ftString") || tipo == QLatin1String("ftMemo")) ? 30 : 0;
-        definicion << QStringLiteral("/C/") + QString::number(i + 2) + u'/' + Parte(items[i], 0, u',').trimmed()
-                          + u'/' + tipo + u'/' + QString::number(tamano) + u'/';
+        definicion << QStringLiteral("/C/") + QString::number(i + 2) + u'/' + Parte(items[i], 0, u',').trimmed() + u'/'
+                          + tipo + u'/' + QString::number(tamano) + u'/';
     }
     definicion << QStringLiteral("/I/1/<Primary>/GENEMLISLinea");
     TZRBTable* tabla = d.Temporal;
@@ -304,11 +302,13 @@ QString TfGENEINIC::SeleccionDesdeHasta(const QString& Parametros, const QString
     TfGENEMLIS& d = *dialogo;
     d.TipoInterfaz = QStringLiteral("SeleccionDesdeHasta");
     d.SetCaption(Parametro(QStringLiteral("Titulo"), Parametros));
-    const QString definicion =
-        QStringList{QStringLiteral("Tabla Temporal"), QStringLiteral("/C/1/GENEMLISLinea/ftInteger/0/*/"),
-                    QStringLiteral("/C/2/Campo/ftString/100/"), QStringLiteral("/C/3/ValorDesde/ftString/100/"),
-                    QStringLiteral("/C/4/ValorHasta/ftString/100/"), QStringLiteral("/I/1/<Primary>/GENEMLISLinea")}
-            .join(kCRLF);
+    const QString definicion = QStringList{QStringLiteral("Tabla Temporal"),
+                                           QStringLiteral("/C/1/GENEMLISLinea/ftInteger/0/*/"),
+                                           QStringLiteral("/C/2/Campo/ftString/100/"),
+                                           QStringLiteral("/C/3/ValorDesde/ftString/100/"),
+                                           QStringLiteral("/C/4/ValorHasta/ftString/100/"),
+                                           QStringLiteral("/I/1/<Primary>/GENEMLISLinea")}
+                                   .join(kCRLF);
     TZRBTable* tabla = d.Temporal;
     const QString cancelado = QStringLiteral("Cancelar") + kCRLF + lineas.join(kCRLF) + kCRLF;
     if (!CreacionTablaOK(tabla, definicion, -1)) {
@@ -352,7 +352,7 @@ QString TfGENEINIC::SeleccionDesdeHasta(const QString& Parametros, const QString
         if (conexion.isEmpty())
             continue;
         d.ListaTablasConexion << (conexion.contains(u'>') ? conexion
-                                                           : conexion + u'>' + Parte(item, 0, u',').trimmed());
+                                                          : conexion + u'>' + Parte(item, 0, u',').trimmed());
     }
     QList<fw::ui::TColumn> columnas;
     for (const char* nombre : {"GENEMLISLinea", "Campo", "ValorDesde", "ValorHasta"})
@@ -402,8 +402,8 @@ QString TPuertaPantallasComunes::SeleccionDesdeHasta(const QString& Parametros, 
         fw::separadoresClave::PartirDesdeHasta(linea, desde, hasta);
         dadas << desde + u'|' + hasta + QStringLiteral("||");
     }
-    QStringList respuesta = servicios->SeleccionDesdeHasta(Parametros, Datos.isEmpty() ? QString() : dadas.join(kCRLF))
-                                .split(kCRLF);
+    QStringList respuesta =
+        servicios->SeleccionDesdeHasta(Parametros, Datos.isEmpty() ? QString() : dadas.join(kCRLF)).split(kCRLF);
     if (!respuesta.isEmpty() && respuesta.last().isEmpty())
         respuesta.removeLast();
     for (QString& linea : respuesta)

@@ -59,14 +59,22 @@ protected:
         if (t.isLetter())
             return Qt::Key_A + (t.toUpper().unicode() - u'A');
         switch (t.unicode()) {
-        case u'+': return Qt::Key_Plus;
-        case u'-': return Qt::Key_Minus;
-        case u'*': return Qt::Key_Asterisk;
-        case u'/': return Qt::Key_Slash;
-        case u'=': return Qt::Key_Equal;
-        case u',': return Qt::Key_Comma;
-        case u'.': return Qt::Key_Period;
-        default: return 0;
+        case u'+':
+            return Qt::Key_Plus;
+        case u'-':
+            return Qt::Key_Minus;
+        case u'*':
+            return Qt::Key_Asterisk;
+        case u'/':
+            return Qt::Key_Slash;
+        case u'=':
+            return Qt::Key_Equal;
+        case u',':
+            return Qt::Key_Comma;
+        case u'.':
+            return Qt::Key_Period;
+        default:
+            return 0;
         }
     }
 

@@ -114,8 +114,8 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
     QString visto; // what a case's play saw on the dialog
     const QString dosCampos = Params({"NumeroCampos=2", "DefinicionCampos=Codigo,ftString,10;Nombre,ftString,20"});
     const Caso casos[] = {
-        {"NumeroCampos not a number, edit", Params({"NumeroCampos=x", "DefinicionCampos=A,ftString,5"}), "a|b",
-         nullptr, "a|b", 0},
+        {"NumeroCampos not a number, edit", Params({"NumeroCampos=x", "DefinicionCampos=A,ftString,5"}), "a|b", nullptr,
+         "a|b", 0},
         {"NumeroCampos not a number, query", Params({"Modo=Consulta", "NumeroCampos=x"}), "a|b", nullptr, "", 0},
         {"query over an empty list", dosCampos + kCRLF + "Modo=Consulta", "",
          [&](TfGENEMLIS& d) {
@@ -124,15 +124,16 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
              return 0;
          },
          "|", 1},
-        {"query with multiple selection and nothing selected", dosCampos + kCRLF + "Modo=Consulta" + kCRLF
-             + "Opciones=Multiseleccion",
-         "A|Uno\r\nB|Dos", nullptr, "", 1},
+        {"query with multiple selection and nothing selected",
+         dosCampos + kCRLF + "Modo=Consulta" + kCRLF + "Opciones=Multiseleccion", "A|Uno\r\nB|Dos", nullptr, "", 1},
         {"query with multiple selection", dosCampos + kCRLF + "Modo=Consulta" + kCRLF + "Opciones=Multiseleccion",
          "A|Uno\r\nB|Dos\r\nC|Tres",
          [&](TfGENEMLIS& d) {
              auto* m = d.DBGrid1->model();
-             d.DBGrid1->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-             d.DBGrid1->selectionModel()->select(m->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             d.DBGrid1->selectionModel()->select(m->index(0, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             d.DBGrid1->selectionModel()->select(m->index(2, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
              return int(TDialogoComun::mrOk);
          },
          "A|Uno\r\nC|Tres", 1},
@@ -173,8 +174,9 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
              return 0;
          },
          "", 1},
-        {"totals of Importe;;Coste", Params({"NumeroCampos=3", "CamposTotalizadores=Importe;;Coste",
-                                             "DefinicionCampos=Codigo,ftString,5;Importe,ftFloat,0;Coste,ftFloat,0"}),
+        {"totals of Importe;;Coste",
+         Params({"NumeroCampos=3", "CamposTotalizadores=Importe;;Coste",
+                 "DefinicionCampos=Codigo,ftString,5;Importe,ftFloat,0;Coste,ftFloat,0"}),
          "A|10,5|1\r\nB|2|x",
          [&](TfGENEMLIS& d) {
              visto = QString::number(d.PanelTotales->height()) + u'|' + d.LBTextoTotales->text() + u'|'
@@ -191,13 +193,14 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
              const bool bNegrita = m->data(m->index(1, 0), Qt::FontRole).isValid();
              const QColor b = m->data(m->index(1, 0), Qt::ForegroundRole).value<QColor>();
              visto = QString::number(m->columnCount()) + u'|' + a.name() + u'|' + QString::number(fa.bold()) + u'|'
-                     + b.name() + u'|' + QString::number(bNegrita)
-                     + u'|' + QString::number(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+                     + b.name() + u'|' + QString::number(bNegrita) + u'|'
+                     + QString::number(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
              return int(TDialogoComun::mrOk);
          },
          "A|clRed,Negrita,\r\nB|clRed,Grueso,", 1},
-        {"a rule on Cantidad", Params({"NumeroCampos=4", "DefinicionCampos=Codigo,ftString,5;Cantidad,ftFloat,0,,"
-                                                          "Total->Cantidad*Precio;Precio,ftFloat,0;Total,ftFloat,0"}),
+        {"a rule on Cantidad",
+         Params({"NumeroCampos=4", "DefinicionCampos=Codigo,ftString,5;Cantidad,ftFloat,0,,"
+                                   "Total->Cantidad*Precio;Precio,ftFloat,0;Total,ftFloat,0"}),
          "A|2|1,5|0",
          [&](TfGENEMLIS& d) {
              Escribir(d, "Precio", "3");
@@ -209,8 +212,9 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
              return int(TDialogoComun::mrOk);
          },
          "A|4|3|12", 1},
-        {"names replaced whole", Params({"NumeroCampos=3", "DefinicionCampos=Precio,ftFloat,0,,Total->Precio+PrecioNeto;"
-                                                             "PrecioNeto,ftFloat,0;Total,ftFloat,0"}),
+        {"names replaced whole",
+         Params({"NumeroCampos=3", "DefinicionCampos=Precio,ftFloat,0,,Total->Precio+PrecioNeto;"
+                                   "PrecioNeto,ftFloat,0;Total,ftFloat,0"}),
          "1|10|0",
          [&](TfGENEMLIS& d) {
              Escribir(d, "Precio", "2");
@@ -218,8 +222,9 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
              return int(TDialogoComun::mrOk);
          },
          "2|10|12", 1},
-        {"Formato and hidden columns", Params({"NumeroCampos=3", "Formato=0,0,530,0;",
-                                               "DefinicionCampos=Codigo,ftString,5;Nombre,ftString,-1;Cantidad,ftFloat,-1"}),
+        {"Formato and hidden columns",
+         Params({"NumeroCampos=3", "Formato=0,0,530,0;",
+                 "DefinicionCampos=Codigo,ftString,5;Nombre,ftString,-1;Cantidad,ftFloat,-1"}),
          "A|Uno|1",
          [&](TfGENEMLIS& d) {
              visto = QString::number(d.width()) + u'|' + QString::number(d.DBGrid1->model()->columnCount()) + u'|'
@@ -265,8 +270,8 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
 
 TEST_F(ListaTest, RestoreBringsBackTheRowsShownAtOpening)
 {
-    const QString p = Params({"NumeroCampos=2", "DefinicionCampos=Codigo,ftString,5;Importe,ftFloat,0",
-                              "CamposTotalizadores=Importe"});
+    const QString p = Params(
+        {"NumeroCampos=2", "DefinicionCampos=Codigo,ftString,5;Importe,ftFloat,0", "CamposTotalizadores=Importe"});
     QString totales;
     const QString r = Lista(p, "A|1\r\nB|2", [&](TfGENEMLIS& d) {
         Escribir(d, "Importe", "50");
@@ -286,8 +291,9 @@ TEST_F(ListaTest, RestoreBringsBackTheRowsShownAtOpening)
 
 TEST_F(ListaTest, TheFromToDialogChecksItsValues)
 {
-    const QString p = Params({"Titulo=Preselección de Datos (PRUEBA)",
-                              "DefinicionCampos=Numero,ftInteger;Fecha,ftDateTime;HoraInicio,ftDateTime;Nombre,ftString"});
+    const QString p =
+        Params({"Titulo=Preselección de Datos (PRUEBA)",
+                "DefinicionCampos=Numero,ftInteger;Fecha,ftDateTime;HoraInicio,ftDateTime;Nombre,ftString"});
     QString caption, titulos;
     QStringList avisos;
     const QString r = Lista(
@@ -331,13 +337,16 @@ TEST_F(ListaTest, TheFromToDialogChecksItsValues)
 
     // Emptying the from-value of a number row empties both; a cancel gives
     // the values given back after "Cancelar".
-    const QString cancelado = Lista(p, "1|9|0|99", [&](TfGENEMLIS& d) {
-        Escribir(d, "ValorDesde", "");
-        Celda(d, "ValorHasta");
-        EXPECT_EQ(Valor(d, "ValorHasta"), "");
-        d.pbCancelar->click();
-        return 0;
-    }, true);
+    const QString cancelado = Lista(
+        p, "1|9|0|99",
+        [&](TfGENEMLIS& d) {
+            Escribir(d, "ValorDesde", "");
+            Celda(d, "ValorHasta");
+            EXPECT_EQ(Valor(d, "ValorHasta"), "");
+            d.pbCancelar->click();
+            return 0;
+        },
+        true);
     EXPECT_EQ(cancelado, "Cancelar\r\n1|9|0|99\r\n\r\n\r\n\r\n");
     EXPECT_FALSE(QuedaAlgunaTabla());
 }
@@ -346,14 +355,17 @@ TEST_F(ListaTest, TheFromToRestoreAsksForTheLimits)
 {
     const QString p = Params({"DefinicionCampos=Numero,ftInteger;Codigo,ftString"});
     for (const char* respuesta : {"SI", "NO"}) {
-        const QString r = Lista(p, "3|4|1|9\r\nB|C|A|Z", [&](TfGENEMLIS& d) {
-            Escribir(d, "ValorDesde", "5");
-            Celda(d, "ValorHasta");
-            d.Temporal->Post();
-            Mensajes().PresetAnswers({QString::fromLatin1(respuesta)});
-            d.pbRestablecer->click();
-            return int(TDialogoComun::mrOk);
-        }, true);
+        const QString r = Lista(
+            p, "3|4|1|9\r\nB|C|A|Z",
+            [&](TfGENEMLIS& d) {
+                Escribir(d, "ValorDesde", "5");
+                Celda(d, "ValorHasta");
+                d.Temporal->Post();
+                Mensajes().PresetAnswers({QString::fromLatin1(respuesta)});
+                d.pbRestablecer->click();
+                return int(TDialogoComun::mrOk);
+            },
+            true);
         EXPECT_EQ(r, QString::fromLatin1(respuesta) == "SI" ? "1|9|1|9\r\nA|Z|A|Z\r\n" : "3|4|1|9\r\nB|C|A|Z\r\n")
             << respuesta;
     }
