@@ -47,6 +47,9 @@ protected:
         TfGENEMLIS::SetResponder([this, Jugada](TfGENEMLIS& d) {
             ++mostrados;
             tablas << d.Temporal->TableName();
+            // The dialog's table exists while it is shown.
+            if (Existe(QStringLiteral("GENERAL"), d.Temporal->TableName().section(u'.', -1)))
+                ++existentes;
             return Jugada ? Jugada(d) : int(TDialogoComun::mrOk);
         });
         return DesdeHasta ? inic->SeleccionDesdeHasta(Parametros, Datos) : inic->MantenimientoLista(Parametros, Datos);
@@ -88,6 +91,7 @@ protected:
     }
 
     int mostrados = 0;
+    int existentes = 0;
     QStringList tablas;
 };
 
@@ -265,6 +269,7 @@ TEST_F(ListaTest, TheListDialogAnswersAsItsModeAndItsCloseSay)
         EXPECT_EQ(visto, esperadoVisto[i]) << c.Nombre;
         ++i;
     }
+    EXPECT_EQ(existentes, tablas.size());
     EXPECT_FALSE(QuedaAlgunaTabla());
 }
 
