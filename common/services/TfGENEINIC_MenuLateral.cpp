@@ -187,7 +187,9 @@ TGroupBarGrupo* NuevoGrupoLateral(TGroupBar* Barra, const QString& Caption, bool
 QString SeparadorGrupo(TGroupBar* Barra)
 {
     const int ancho = QFontMetrics(Barra->font()).horizontalAdvance(QStringLiteral("·"));
-    const int veces = ancho > 0 ? TfGENEINIC::ScaleValue(2 * 100) / ancho : 0;
+    // The bar's width less the groups' margins and the scroll bar.
+    const int util = TfGENEINIC::ScaleValue(2 * 100) - TfGENEINIC::ScaleValue(40);
+    const int veces = ancho > 0 ? util / ancho : 0;
     return QString(qMax(1, veces), QChar(0x00B7));
 }
 
