@@ -1,9 +1,14 @@
-// The embedded browser: local pages inside, the rest in the desktop's
-// browser.
+// The embedded browser.
 #include "common/web/NavegadorWeb.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <unistd.h>
 
 namespace fw::web {
 
@@ -31,32 +36,64 @@ void SetAbrirEnEscritorio(TAbrirEnEscritorio Abrir)
 
 namespace navegadorWeb {
 
-// The page shown for an address that went to the desktop's browser.
-QString PaginaEnlace(const QString& Direccion)
+// The renderer's sandbox refuses the superuser; only then does it go
+// (before the first view starts the engine).
+void PrepararMotorWeb()
 {
-    const QString escapada = Direccion.toHtmlEscaped();
-    return QStringLiteral("<html><body><p>") + escapada + QStringLiteral("</p><p><a href=\"") + escapada
-           + QStringLiteral("\">") + QStringLiteral("Abrir en el navegador</a></p></body></html>");
+    static const bool preparado = [] {
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return true;
+    }();
+    Q_UNUSED(preparado);
+}
+
+// Runs a loop until Listo says so or the limit passes.
+bool EsperarHasta(const std::function<bool()>& Listo, int Limite)
+{
+    if (Listo())
+        return true;
+    QEventLoop bucle;
+    QTimer tope;
+    tope.setSingleShot(true);
+    QObject::connect(&tope, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    QTimer sondeo;
+    QObject::connect(&sondeo, &QTimer::timeout, &bucle, [&] {
+        if (Listo())
+            bucle.quit();
+    });
+    tope.start(Limite);
+    sondeo.start(10);
+    bucle.exec();
+    return Listo();
 }
 
 } // namespace navegadorWeb
 
-TWebBrowser::TWebBrowser(QWidget* Parent) : QTextBrowser(Parent)
+TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
 {
-    setOpenLinks(false);
-    // A link of a page shown here is followed as any navigation is.
-    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& Enlace) {
-        const QUrl base = QUrl(DireccionActual());
-        Navigate(base.resolved(Enlace).toString());
+    navegadorWeb::PrepararMotorWeb();
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    fVista = new QWebEngineView(this);
+    fVista->setObjectName(QStringLiteral("Vista"));
+    capa->addWidget(fVista);
+    connect(fVista, &QWebEngineView::loadStarted, this, [this] { fCargando = true; });
+    connect(fVista, &QWebEngineView::loadFinished, this, [this](bool Correcta) {
+        fCargando = false;
+        fCargaCorrecta = Correcta;
     });
-}
-
-bool TWebBrowser::EsPaginaLocal(const QUrl& Direccion)
-{
-    if (!Direccion.isLocalFile())
-        return false;
-    const QString sufijo = QFileInfo(Direccion.toLocalFile()).suffix().toLower();
-    return sufijo == QLatin1String("html") || sufijo == QLatin1String("htm") || sufijo == QLatin1String("txt");
+    // A link followed inside the page is one more step of the history.
+    connect(fVista, &QWebEngineView::urlChanged, this, [this](const QUrl& Url) {
+        const QString direccion = Url.toString();
+        if (direccion.isEmpty() || direccion == DireccionActual()
+            || (DireccionActual().isEmpty() && direccion == QLatin1String("about:blank")))
+            return;
+        while (fHistorial.size() > fPosicion + 1)
+            fHistorial.removeLast();
+        fHistorial << direccion;
+        fPosicion = int(fHistorial.size()) - 1;
+    });
 }
 
 QString TWebBrowser::DireccionActual() const
@@ -64,24 +101,11 @@ QString TWebBrowser::DireccionActual() const
     return fPosicion >= 0 && fPosicion < fHistorial.size() ? fHistorial.at(fPosicion) : QString();
 }
 
-void TWebBrowser::Mostrar(const QString& Direccion, bool AbrirFuera)
+void TWebBrowser::Cargar(const QString& Direccion)
 {
-    const QUrl url(Direccion);
-    if (Direccion.isEmpty()) {
-        clear();
-        return;
-    }
-    if (EsPaginaLocal(url)) {
-        // Read afresh each time: the program rewrites its own pages.
-        if (source() == url)
-            reload();
-        else
-            QTextBrowser::setSource(url);
-        return;
-    }
-    setHtml(navegadorWeb::PaginaEnlace(Direccion));
-    if (AbrirFuera)
-        fw::web::AbrirEnEscritorio(url);
+    fCargando = true;
+    fCargaCorrecta = false;
+    fVista->load(Direccion.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(Direccion));
 }
 
 void TWebBrowser::Navigate(const QString& Direccion)
@@ -90,7 +114,7 @@ void TWebBrowser::Navigate(const QString& Direccion)
         fHistorial.removeLast();
     fHistorial << Direccion;
     fPosicion = int(fHistorial.size()) - 1;
-    Mostrar(Direccion, true);
+    Cargar(Direccion);
 }
 
 void TWebBrowser::GoBack()
@@ -98,7 +122,7 @@ void TWebBrowser::GoBack()
     if (fPosicion <= 0)
         return;
     --fPosicion;
-    Mostrar(fHistorial.at(fPosicion), false);
+    Cargar(fHistorial.at(fPosicion));
 }
 
 void TWebBrowser::GoForward()
@@ -106,5 +130,28 @@ void TWebBrowser::GoForward()
     if (fPosicion + 1 >= fHistorial.size())
         return;
     ++fPosicion;
-    Mostrar(fHistorial.at(fPosicion), false);
+    Cargar(fHistorial.at(fPosicion));
+}
+
+bool TWebBrowser::EsperarCarga(int Limite)
+{
+    return navegadorWeb::EsperarHasta([this] { return !fCargando; }, Limite) && fCargaCorrecta;
+}
+
+QString TWebBrowser::TextoPagina(int Limite)
+{
+    EsperarCarga(Limite);
+    // The answer may come after the wait has given up: it lands in a
+    // state that outlives this call.
+    struct TRespuesta {
+        QString Texto;
+        bool Lista = false;
+    };
+    auto respuesta = std::make_shared<TRespuesta>();
+    fVista->page()->toPlainText([respuesta](const QString& Texto) {
+        respuesta->Texto = Texto;
+        respuesta->Lista = true;
+    });
+    navegadorWeb::EsperarHasta([respuesta] { return respuesta->Lista; }, Limite);
+    return respuesta->Texto;
 }

@@ -179,10 +179,10 @@ TEST_F(MiDashboardTest, TwoPartsRearrangedSavedAndRestoredAfterRestart)
     EXPECT_EQ(d->Labels.at(1)->text(), QStringLiteral("Dos"));
     EXPECT_EQ(d->WebBrowsers.at(1)->objectName(), QStringLiteral("WebBrowser_1"));
     // With no saved layout the parts stand in their list order; both pages
-    // are loaded (local pages show inside, nothing goes to the desktop).
+    // load in their parts.
     EXPECT_LT(Parte(d, 0)->geometry().x(), Parte(d, 1)->geometry().x());
-    EXPECT_TRUE(d->WebBrowsers.at(0)->toPlainText().contains(QStringLiteral("Primera parte")));
-    EXPECT_TRUE(d->WebBrowsers.at(1)->toPlainText().contains(QStringLiteral("Segunda parte")));
+    EXPECT_TRUE(d->WebBrowsers.at(0)->TextoPagina().contains(QStringLiteral("Primera parte")));
+    EXPECT_TRUE(d->WebBrowsers.at(1)->TextoPagina().contains(QStringLiteral("Segunda parte")));
     EXPECT_TRUE(abiertas.isEmpty());
 
     // The second part goes above the first, and the layout is saved.
@@ -217,7 +217,7 @@ TEST_F(MiDashboardTest, TwoPartsRearrangedSavedAndRestoredAfterRestart)
     QCoreApplication::processEvents();
     EXPECT_LT(Parte(d, 1)->geometry().y(), Parte(d, 0)->geometry().y());
     EXPECT_EQ(Parte(d, 1)->geometry().x(), Parte(d, 0)->geometry().x());
-    EXPECT_TRUE(d->WebBrowsers.at(1)->toPlainText().contains(QStringLiteral("Segunda parte")));
+    EXPECT_TRUE(d->WebBrowsers.at(1)->TextoPagina().contains(QStringLiteral("Segunda parte")));
     EXPECT_EQ(Habilitadas().size(), 7); // separators included
 
     // Hide and show; a click on a title brings the part back to its page.
@@ -228,50 +228,61 @@ TEST_F(MiDashboardTest, TwoPartsRearrangedSavedAndRestoredAfterRestart)
     d->WebBrowsers.at(0)->Navigate(Url("b.html"));
     d->LabelClick(d->Labels.at(0));
     EXPECT_EQ(d->WebBrowsers.at(0)->DireccionActual(), Url("a.html"));
+    EXPECT_TRUE(d->WebBrowsers.at(0)->TextoPagina().contains(QStringLiteral("Primera parte")));
 }
 
-TEST_F(MiDashboardTest, AddressesThatAreNoLocalPageGoToTheDesktopBrowser)
+TEST_F(MiDashboardTest, AnItemWithoutAddressIsAnEmptyPart)
 {
-    INI(QStringLiteral("SituacionInicialMiDashboard=Activado\r\nCfgMiDashboardDefault=Web|https://ejemplo.test/"
-                       "panel·Sin direccion·\r\n"));
+    INI(QStringLiteral("SituacionInicialMiDashboard=Activado\r\nCfgMiDashboardDefault=Uno|") + Url("a.html")
+        + QStringLiteral("·Sin direccion·\r\n"));
     Arrancar();
     TfGENEDASH* d = TfGENEDASH::Abierto();
     ASSERT_TRUE(d);
-    EXPECT_EQ(abiertas, QStringList{"https://ejemplo.test/panel"});
-    // An item without "|": the whole item is the title, the address empty.
+    ASSERT_EQ(d->VParts.size(), 2);
+    // The whole item is the title, the address empty: an empty page.
     EXPECT_EQ(d->Labels.at(1)->text(), QStringLiteral("Sin direccion"));
     EXPECT_EQ(d->WebBrowsers.at(1)->DireccionActual(), QString());
+    EXPECT_TRUE(d->WebBrowsers.at(1)->TextoPagina().trimmed().isEmpty());
+    EXPECT_TRUE(d->WebBrowsers.at(0)->TextoPagina().contains(QStringLiteral("Primera parte")));
 }
 
 TEST_F(MiDashboardTest, BrowserWindowNavigatesOnlyThroughItsButtons)
 {
     bool panelVisible = true;
-    TfGENEWEBB::SetResponder([&](TfGENEWEBB& w) { panelVisible = !w.PanelControl->isHidden(); });
-    inic->ShowWebBrowser(QStringLiteral("https://ejemplo.test/uno"), QString());
+    QString texto;
+    TfGENEWEBB::SetResponder([&](TfGENEWEBB& w) {
+        panelVisible = !w.PanelControl->isHidden();
+        texto = w.WebBrowser1->TextoPagina();
+    });
+    inic->ShowWebBrowser(Url("a.html"), QString());
     EXPECT_FALSE(panelVisible);
-    EXPECT_EQ(abiertas, QStringList{"https://ejemplo.test/uno"});
+    EXPECT_TRUE(texto.contains(QStringLiteral("Primera parte")));
 
-    abiertas.clear();
-    QString titulo;
+    QString titulo, tras, atras, adelante;
     TfGENEWEBB::SetResponder([&](TfGENEWEBB& w) {
         titulo = w.windowTitle();
         panelVisible = !w.PanelControl->isHidden();
-        w.URL->setText(QStringLiteral("https://ejemplo.test/dos"));
+        w.URL->setText(Url("b.html"));
         // Enter in the address does not navigate.
         QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(w.URL, &intro);
-        EXPECT_EQ(w.WebBrowser1->DireccionActual(), QStringLiteral("https://ejemplo.test/uno"));
+        EXPECT_EQ(w.WebBrowser1->DireccionActual(), Url("a.html"));
         w.pbAplicar->click();
+        tras = w.WebBrowser1->TextoPagina();
         w.pbAnterior->click();
-        EXPECT_EQ(w.WebBrowser1->DireccionActual(), QStringLiteral("https://ejemplo.test/uno"));
+        atras = w.WebBrowser1->TextoPagina();
+        EXPECT_EQ(w.WebBrowser1->DireccionActual(), Url("a.html"));
         w.pbSiguiente->click();
-        EXPECT_EQ(w.WebBrowser1->DireccionActual(), QStringLiteral("https://ejemplo.test/dos"));
+        adelante = w.WebBrowser1->TextoPagina();
+        EXPECT_EQ(w.WebBrowser1->DireccionActual(), Url("b.html"));
     });
-    inic->ShowWebBrowser(QStringLiteral("https://ejemplo.test/uno"), QStringLiteral("Interactivo"));
+    inic->ShowWebBrowser(Url("a.html"), QStringLiteral("Interactivo"));
     EXPECT_EQ(titulo, QStringLiteral("Explorador Web"));
     EXPECT_TRUE(panelVisible);
-    // Back and forward show the pages again without opening them again.
-    EXPECT_EQ(abiertas, (QStringList{"https://ejemplo.test/uno", "https://ejemplo.test/dos"}));
+    EXPECT_TRUE(tras.contains(QStringLiteral("Segunda parte")));
+    EXPECT_TRUE(atras.contains(QStringLiteral("Primera parte")));
+    EXPECT_TRUE(adelante.contains(QStringLiteral("Segunda parte")));
+    EXPECT_TRUE(abiertas.isEmpty());
 }
 
 TEST_F(MiDashboardTest, HtmlTextGoesToAPrivatePageFileOfTheRun)
@@ -286,13 +297,14 @@ TEST_F(MiDashboardTest, HtmlTextGoesToAPrivatePageFileOfTheRun)
     EXPECT_TRUE(archivo.endsWith(QStringLiteral(".html")));
     inic->MostrarTextoEnWebBrowser(QStringLiteral("<p>Año de diseño</p>"), &navegador);
     EXPECT_EQ(navegador.DireccionActual(), QUrl::fromLocalFile(archivo).toString());
-    EXPECT_TRUE(navegador.toPlainText().contains(QStringLiteral("Año de diseño")));
+    EXPECT_TRUE(navegador.TextoPagina().contains(QStringLiteral("Año de diseño")));
     inic->MostrarTextoEnWebBrowser(QStringLiteral("<p>Otra</p>"), &navegador);
     EXPECT_EQ(inic->ArchivoTextoWebBrowser(), archivo);
-    EXPECT_TRUE(navegador.toPlainText().contains(QStringLiteral("Otra")));
-    EXPECT_FALSE(navegador.toPlainText().contains(QStringLiteral("Año")));
+    const QString otra = navegador.TextoPagina();
+    EXPECT_TRUE(otra.contains(QStringLiteral("Otra")));
+    EXPECT_FALSE(otra.contains(QStringLiteral("Año")));
     inic->NavegarAPaginaEnBlanco(&navegador);
-    EXPECT_TRUE(navegador.toPlainText().trimmed().isEmpty());
+    EXPECT_TRUE(navegador.TextoPagina().trimmed().isEmpty());
     EXPECT_TRUE(abiertas.isEmpty());
 }
 
