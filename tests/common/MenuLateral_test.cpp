@@ -1,6 +1,7 @@
 // The side menu of the "Lateral" interface mode, the favourites of each
 // company and the search of a menu option (Alt+F11), on the main window as
 // the program builds it.
+#include "common/RegistroComun.h"
 #include "common/dialogs/TfGENEBOPC.h"
 #include "common/dialogs/TfGENEXLIS.h"
 #include "common/services/GroupBar.h"
@@ -56,15 +57,21 @@ protected:
         TfGENEXLIS::SetResponder(nullptr);
         TfGENEBOPC::SetResponder(nullptr);
         menu.reset();
+        TModuloDatos::OlvidarClasesFormulario();
         TModuloDatos::SetCodigoUsuarioActual(QString());
         InstalarPuertaPantallas(nullptr);
         fw::ui::TMessageService::Instance().VentanaPrincipal = nullptr;
         RestablecerConfiguracionAplicacion();
         EmpresaTest::TearDown();
     }
-    // The main window of a mode, activated once as at the start.
-    void Abrir(const QString& Modo)
+    // The main window of a mode, activated once as at the start. With
+    // ProgramaPropio its programs are the program's own registered forms.
+    void Abrir(const QString& Modo, bool ProgramaPropio = false)
     {
+        if (ProgramaPropio) {
+            PuertaPantallasPrueba().OnLlamarPrograma = nullptr;
+            RegistrarModuloComun();
+        }
         ConfiguracionAplicacion().ModalidadInterfazOperativa = Modo;
         menu = std::make_unique<TfMANTMENU>();
         menu->ArranqueAlMostrar = false;
@@ -72,11 +79,12 @@ protected:
         QPointer<TfMANTMENU> principal(menu.get());
         fw::ui::TMessageService::Instance().VentanaPrincipal = [principal]() -> QWidget* { return principal.data(); };
         // The global parameters stand for any registered program.
-        menu->RegistrarFormulario(QStringLiteral("TfGENEPARA"), [] {
-            auto* w = new QWidget;
-            w->setWindowTitle(QStringLiteral("Parámetros Globales"));
-            return w;
-        });
+        if (!ProgramaPropio)
+            menu->RegistrarFormulario(QStringLiteral("TfGENEPARA"), [] {
+                auto* w = new QWidget;
+                w->setWindowTitle(QStringLiteral("Parámetros Globales"));
+                return w;
+            });
         menu->show();
         menu->FormActivate(nullptr);
     }
@@ -245,6 +253,22 @@ TEST_F(MenuLateralTest, AltF11FindsAnOptionWithoutCaseOrAccents)
               QStringList{QStringLiteral("I:No se ha encontrado la opción de menú Opción que no existe")});
     EXPECT_TRUE(TfGENEINIC::MismoTextoSinAcentos(QStringLiteral("Ñandú Año"), QStringLiteral("nandu ano")));
     EXPECT_FALSE(TfGENEINIC::MismoTextoSinAcentos(QStringLiteral("Globales"), QStringLiteral("Global")));
+}
+
+TEST_F(MenuLateralTest, AltF11OpensTheProgramsGlobalParameters)
+{
+    Abrir(QStringLiteral("Lateral"), true);
+    TfGENEBOPC::SetResponder([&](TfGENEBOPC& d) {
+        d.Resultado = QStringLiteral("parametros globales");
+        d.SetModalResult(TfGENEBOPC::mrOk);
+        return TfGENEBOPC::mrOk;
+    });
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F11, Qt::AltModifier);
+    QApplication::sendEvent(menu.get(), &tecla);
+    QStringList titulos;
+    for (QMdiSubWindow* s : menu->AreaMdi()->subWindowList())
+        titulos << s->widget()->windowTitle();
+    EXPECT_EQ(titulos, QStringList{"Parámetros Globales"}) << MensajesMostrados().join(u'\n').toStdString();
 }
 
 } // namespace
