@@ -23,4 +23,7 @@ public:
     bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
     // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
     bool DialogoImpresion(QPrinter& Impresora) override;
+    // TfGENEINIC::SeleccionOpciones of the run's common services
+    // (PuertaPantallasComunes_Grupos.cpp).
+    QString SeleccionOpciones(const QString& Parametros, const QString& Datos) override;
 };
