@@ -238,10 +238,15 @@ public:
     // the chosen lines joined by CR LF, "Cancelar" when cancelled with
     // AccionCancelarON. Default: as cancelled.
     virtual QString SeleccionOpciones(const QString& Parametros, const QString& Datos);
-    // The common list editor (MantenimientoLista): "Titulo", "NumeroCampos",
-    // "DefinicionCampos"… lines, and the rows, fields separated by "|";
-    // answers the rows as edited, or Datos unchanged when cancelled.
-    // Default: Datos unchanged.
+
+    // ---- The common list dialog ----
+    // The list dialog (MantenimientoLista): a list definition ("Titulo=",
+    // "Formato=", "Modo=", "NumeroCampos=", "DefinicionCampos=",
+    // "CamposTotalizadores=", "Opciones=" lines) and its rows (values
+    // separated by "|", rows by CR LF); answers the rows the mode and the
+    // way it was closed give (no CR LF after the last). Default: the answer
+    // of a dialog cancelled, which is the rows given, or nothing in a
+    // "Consulta" without "Eliminar".
     virtual QString MantenimientoLista(const QString& Parametros, const QString& Datos);
 };
 

@@ -662,6 +662,48 @@ public:
     using TResponderVisorAgregarDatos = std::function<int(class QWidget& Visor)>;
     static void SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Responder);
 
+    // ---- The list dialog and the from-to dialog (TfGENEINIC_Listas.cpp) ----
+
+    // The list dialog (TfGENEMLIS) over a temporary table of its own.
+    // Parametros: Titulo, Formato (left, top, width, height), Modo
+    // ("Consulta", "Eliminar", "Sin Seleccion"), NumeroCampos,
+    // DefinicionCampos (items "Name,Type,Size,Marks,Rule,,Table" separated
+    // by ";"), CamposTotalizadores, Opciones ("NoRedimensionarGrid",
+    // "Multiseleccion", "ActivarKeyPadEnPantalla", "NoPermitirInsercion").
+    // Datos: one row a line, values separated by "|" ("·" a line break in a
+    // memo). The answer: the rows the mode and the close give, values
+    // joined by "|", rows by CR LF, no CR LF after the last.
+    QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+    // The from-to dialog: the list dialog over one row per field of
+    // DefinicionCampos with its from and to values. Datos: per field
+    // "from|to|lower|upper". After OK the rows as "from|to|lower|upper",
+    // each line ended by CR LF; after cancel "Cancelar" and the lines given.
+    QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos);
+
+    // ---- The calculator and the on-screen keypad (TfGENEINIC_Calculadora.cpp) ----
+
+    // Shows the calculator (one for the whole run) with ValorPorDefecto on
+    // its display; the number it shows once closed.
+    double Calculadora(double ValorPorDefecto);
+    class TfGENECALC* FormularioCalculadora();
+    // The touch-screen switch: "NO" for the whole run, so the on-screen
+    // keypad is never shown.
+    static inline const QString ModoPantallaTactil = QStringLiteral("NO");
+    // Asks for the on-screen keypad beside ParentForm ("Posicion=Derecha"):
+    // the timer fires once and, with ModoPantallaTactil "NO", shows nothing.
+    void ActivarKeyPad(class QWidget* ParentForm, const QString& Opciones);
+    void DesactivarKeyPad();
+    void TimerKeyPadTimer(QObject* Sender = nullptr);
+    class QTimer* TimerKeyPad = nullptr;
+    QPointer<class QWidget> KeyPadParentForm;
+    QString KeyPadOpciones;
+
+    // The Boyer-Moore replacement of the helpers (StringReplaceBoyerMoore),
+    // under this object's name. Opciones is not read.
+    static QString StringReplaceBoyerMoore(const QString& aSourceString, const QString& aFindString,
+                                           const QString& aReplaceString, int Flags,
+                                           const QString& Opciones = QString());
+
 private:
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);
     void ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta);
