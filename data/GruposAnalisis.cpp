@@ -214,23 +214,32 @@ QString TGruposAnalisis::SeleccionGruposAnalisis(const QString& PerfilCategorias
     QString datos = filas.join(kCRLF);
     QStringList devueltas;
     // The dialog comes back until no row has its bounds the wrong way round.
+    auto invertida = [](const QString& Fila) {
+        return Token(2, Fila, QStringLiteral("|")) < Token(1, Fila, QStringLiteral("|"));
+    };
+    bool sinCambios = false;
     for (;;) {
-        datos = PuertaPantallas().MantenimientoLista(parametros, datos);
+        const QString dados = datos;
+        datos = PuertaPantallas().MantenimientoLista(parametros, dados);
         devueltas = LineasNoVacias(datos);
         bool erronea = false;
         for (const QString& fila : devueltas) {
-            if (Token(2, fila, QStringLiteral("|")) < Token(1, fila, QStringLiteral("|"))) {
+            if (invertida(fila)) {
                 MensajeAviso(QStringLiteral("¡El valor Desde es mayor que el valor Hasta en la categoría ")
                              + Token(0, fila, QStringLiteral("|")));
                 erronea = true;
             }
         }
-        if (!erronea)
+        // A dialog that gives back what it was given (cancelled, or a run
+        // without screens) would ask for ever: its wrong rows are dropped.
+        sinCambios = datos == dados;
+        if (!erronea || sinCambios)
             break;
     }
     QStringList elegidas;
     for (const QString& fila : devueltas)
-        if (!Token(1, fila, QStringLiteral("|")).isEmpty() || !Token(2, fila, QStringLiteral("|")).isEmpty())
+        if ((!Token(1, fila, QStringLiteral("|")).isEmpty() || !Token(2, fila, QStringLiteral("|")).isEmpty())
+            && !(sinCambios && invertida(fila)))
             elegidas << fila;
     UltimaSeleccionGruposAnalisis() = elegidas.join(kCRLF);
     return UltimaSeleccionGruposAnalisis();

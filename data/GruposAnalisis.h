@@ -59,8 +59,10 @@ public:
     // editor through the door upward) with one row per category of the
     // profiles, each with its bounds in ValoresIniciales. A row whose "to" is
     // below its "from" is refused ("¡El valor Desde es mayor que el valor
-    // Hasta en la categoría …") and the dialog shown again. Answers the rows
-    // with a bound, joined by CR LF, and keeps them as the last choice.
+    // Hasta en la categoría …") and the dialog shown again; when it gave its
+    // rows back unchanged (cancelled) the reversed ones are dropped instead.
+    // Answers the rows with a bound, joined by CR LF, and keeps them as the
+    // last choice.
     QString SeleccionGruposAnalisis(const QString& PerfilCategoriasGA, const QString& ValoresIniciales,
                                     const QString& Opciones);
     // The saved choices of an identification ("Etiqueta Recepcion":

@@ -133,6 +133,11 @@ TEST_F(GruposAnalisisTest, TheRangeDialogRefusesAReversedRangeAndAnswersTheBound
     // Cancelled, the dialog answers the rows it was given.
     PuertaPantallasPrueba().OnMantenimientoLista = nullptr;
     EXPECT_EQ(modulo->SeleccionGruposAnalisis("Equipo", "UBIC|U1|U2", ""), "UBIC|U1|U2");
+    // Given back unchanged, a reversed range is dropped rather than asked
+    // for again and again.
+    Mensajes().ClearShown();
+    EXPECT_EQ(modulo->SeleccionGruposAnalisis("Articulo", "FAM|B|A\r\nMARCA|M1|M1", ""), "MARCA|M1|M1");
+    EXPECT_EQ(Avisos(), QStringList{"¡El valor Desde es mayor que el valor Hasta en la categoría FAM"});
 }
 
 TEST_F(GruposAnalisisTest, SavedRangeChoicesLiveInTheWorkingFolder)
