@@ -48,6 +48,10 @@ public:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QChar& Key) override;
     void FormClose() override;
+    // Resultado := the number on the display (0 when it shows none). The
+    // form is reused, so its close handlers run only on its first close:
+    // every use takes its result once the calculator is closed.
+    void TomarResultado();
 
     // The number a text shows in the user's format; false when it is none.
     static bool LeerNumero(const QString& Texto, double& Valor);

@@ -71,6 +71,8 @@ public:
     QStringList ListaValoresLimite;
     QStringList ListaCampos;
     QString CamposTotalizadores;
+    // The fields defined as "ftMemo".
+    QStringList CamposMemo;
     bool OpcionNoRedimensionarDBGrid = false;
     bool PermitirInsercion = true;
     QString TipoInterfaz;
@@ -83,6 +85,7 @@ public:
     Q_INVOKABLE void FormResize();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QChar& Key) override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose() override;
     // Leaving a grid column (NombreCampo, the current one when empty):
     // false (the move abandoned) when its checks fail.
@@ -120,6 +123,11 @@ public:
     // Makes a column of the grid current (by field name).
     void SeleccionarColumna(const QString& NombreCampo);
 
+    // The rows of the table as text: every field's text followed by "|".
+    QStringList FilasComoTexto();
+    // The line numbers (GENEMLISLinea) of the rows the user selected.
+    QList<int> LineasSeleccionadas() const;
+
     static constexpr int AnchoDiseno = 279;
     static constexpr int AltoDiseno = 269;
 
@@ -127,11 +135,6 @@ protected:
     void showEvent(QShowEvent* Evento) override;
     void resizeEvent(QResizeEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
-
-    // The rows of the table as text: every field's text followed by "|".
-    QStringList FilasComoTexto();
-    // The line numbers (GENEMLISLinea) of the rows the user selected.
-    QList<int> LineasSeleccionadas() const;
 
 private:
     using TFila = fw::dataset::TBookmark;

@@ -26,4 +26,8 @@ public:
     // TfGENEINIC::SeleccionOpciones of the run's common services
     // (PuertaPantallasComunes_Grupos.cpp).
     QString SeleccionOpciones(const QString& Parametros, const QString& Datos) override;
+    // TfGENEINIC::MantenimientoLista and TfGENEINIC::SeleccionDesdeHasta of
+    // the run's common services (the defaults while there are none).
+    QString MantenimientoLista(const QString& Parametros, const QString& Datos) override;
+    QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos) override;
 };

@@ -78,6 +78,9 @@ public:
     // The value of a field (shown or not) in a row of the view, read
     // without moving the dataset; null when there is no such row or field.
     QVariant ValorEnFila(int Fila, const QString& NombreCampo) const;
+    // True while the grid puts its current row and selection on the
+    // dataset's current row (not the user's doing).
+    bool Sincronizando() const { return sincronizando_; }
 
     // The user's own layout is in force (the widths they saved): the grid
     // leaves its column widths alone. Otherwise, once shown, the grid widens
