@@ -117,11 +117,6 @@ bool IPuertaPantallas::PresentarRegistroINI(TDialogoRegistroINI&)
     return false;
 }
 
-bool IPuertaPantallas::SeleccionGruposAnalisis(const QString&, QString&)
-{
-    return false;
-}
-
 bool IPuertaPantallas::MostrarDetalle(const QString&, const QString&, const QString&)
 {
     return false;
@@ -303,6 +298,11 @@ bool IPuertaPantallas::DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo
         return false;
     Archivo = nombre;
     return true;
+}
+
+QString IPuertaPantallas::SeleccionOpciones(const QString& Parametros, const QString&)
+{
+    return Parametros.contains(QLatin1String("AccionCancelarON")) ? QStringLiteral("Cancelar") : QString();
 }
 
 QString IPuertaPantallas::MantenimientoLista(const QString& Parametros, const QString& Datos)

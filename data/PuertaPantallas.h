@@ -129,11 +129,6 @@ public:
     // accepted it, with the edited values left in the dialog's rows.
     // Default: false (cancelled), with a warning in the log.
     virtual bool PresentarRegistroINI(TDialogoRegistroINI& Dialogo);
-    // The analysis-group range selection of the INI-record editor: given
-    // the profile and the cell's value (lines apart), true with the new
-    // value when the user accepted. Default: false (the button does
-    // nothing).
-    virtual bool SeleccionGruposAnalisis(const QString& Perfil, QString& Valor);
     // The detail viewer (MostrarDetalle) with its options ("Formato=ancho,
     // alto", "Interprete=HTML"): true when it showed the text. Default:
     // false (the caller goes to the message box).
@@ -235,6 +230,14 @@ public:
     // orientation): true when the user accepted it, the printer then holding
     // the choice. Default: false (cancelled: nothing is printed).
     virtual bool DialogoImpresion(QPrinter& Impresora);
+
+    // ---- The choosers of the analysis groups ----
+    // The common option chooser (SeleccionOpciones): "Titulo", "Formato",
+    // "Modo" ("Multiple") and "Opciones" ("AccionCancelarON") lines, the
+    // options one a line ("*" before those chosen at the start); answers
+    // the chosen lines joined by CR LF, "Cancelar" when cancelled with
+    // AccionCancelarON. Default: as cancelled.
+    virtual QString SeleccionOpciones(const QString& Parametros, const QString& Datos);
 
     // ---- The common list dialog ----
     // The list dialog (MantenimientoLista): a list definition ("Titulo=",

@@ -947,6 +947,32 @@ public:
     // children stays, even when they all went.
     static void EliminaHojasOutline(QTreeWidget* Outline);
 
+    // ---- Analysis groups (data/GruposAnalisis.h; forwards in TModuloDatos_GruposAnalisis.cpp) ----
+    QString ListaCategoriasGAPerfil(const QString& Perfil);
+    QString FiltroGrupoAnalisis(const QString& Perfil);
+    QString CategoriaGrupoPorDefecto(const QString& Perfil);
+    QString PerfilDeCategoria(const QString& CategoriaGrupo);
+    QString TablaDeCategoria(const QString& CategoriaGrupo);
+    QString CampoClaveDeCategoria(const QString& CategoriaGrupo);
+    QString SeleccionGruposAnalisis(const QString& PerfilCategoriasGA, const QString& ValoresIniciales,
+                                    const QString& Opciones);
+    QString MantenimientoSeleccionRangos(const QString& Identificacion, const QString& Parametros,
+                                         const QString& ValoresIniciales);
+    QString GestionSeleccionRangos(const QString& Identificacion, const QString& Accion, const QString& Datos);
+    void AsignaCondicionesSQLGA(const QString& GruposAnalisisSeleccionados, const QString& ConexionTablaCampo,
+                                QString& SentenciaJOIN, QString& SentenciaWHERE);
+    bool CumpleCondicionesRangoGA(const QString& NombreTabla, const QString& ValorCampoDeReferencia,
+                                  const QString& RangoGruposAnalisis, const QString& Origen);
+    QString GrupoAnalisisDelDato(const QString& NombreTabla, const QString& CategoriaGrupo, const QString& ClaveTabla,
+                                 const QString& Opciones);
+    QString SeleccionarYAsignarGruposAnalisis(const QString& NombreTabla, const QString& ClaveTabla,
+                                              const QString& Opciones);
+    void CopiarGAEnTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGrid);
+    void EliminarGADeTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGrid);
+    bool EsGrupo(const QString& CodigoCuenta);
+    // The last range choice of the running program.
+    static QString UltimaSeleccionGruposAnalisis();
+
     // ---- Buffers of the services ----
     bool BufferActivado = false;
     QStringList BufferGeneral;

@@ -89,11 +89,6 @@ void QuitarFiltros(fw::dataset::TDataSet* DataSet)
     }
 }
 
-void AvisoRangoGruposAnalisis()
-{
-    MensajeAviso(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Desde-Hasta Grupo de Análisis")));
-}
-
 void AbrirAvisoAveriaNumero(const QVariant& Numero)
 {
     QWidget* form = AbrirProgramaAveria(QStringLiteral("TfMANTAVER"), QStringLiteral("fMANTAVER"),

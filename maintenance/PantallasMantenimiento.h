@@ -48,10 +48,6 @@ bool FiltrarRejillaPorValor(QObject* Sender, TZRBDBGrid* Grid);
 // The rows' filter taken off; a dataset that refuses keeps its own.
 void QuitarFiltros(fw::dataset::TDataSet* DataSet);
 
-// Tells the user that the analysis-group range dialog, which belongs to
-// the central data module, is not offered yet.
-void AvisoRangoGruposAnalisis();
-
 // Opens the notice form (after the right check under its menu title) on
 // the notice Numero; a notice that is not there (or a form that shows other
 // notices) leaves nothing open.

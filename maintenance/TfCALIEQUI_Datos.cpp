@@ -239,8 +239,10 @@ void TfCALIEQUI::DBGridGADblClick(QObject*)
             return;
         // The categories the user may use for equipment are offered; the
         // group's code is the last of the key chosen.
+        const QString categorias =
+            ModuloDatos ? ModuloDatos->FiltroGrupoAnalisis(QStringLiteral("Equipo")) : QString();
         const std::optional<QStringList> elegido =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, QString(), QString());
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, categorias, QString());
         if (elegido && !elegido->isEmpty())
             GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
     });
@@ -263,12 +265,20 @@ void TfCALIEQUI::SeleccionMultipleDeGAClick(QObject*)
 
 void TfCALIEQUI::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    MensajeInformacion(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Copiar GAs a otros Equipos")));
+    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
+        return;
+    Proteger([this] { ModuloDatos->CopiarGAEnTabla(Table1, DBGridGA); });
 }
 
 void TfCALIEQUI::EliminarGAsEnRegistrosClick(QObject*)
 {
-    MensajeInformacion(maestrosMantenimiento::TextoNoDisponible(QStringLiteral("Eliminar GAs en Equipos")));
+    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
+        return;
+    Proteger([this] {
+        ModuloDatos->EliminarGADeTabla(Table1, DBGridGA);
+        // The current equipment loses its groups too: its grid reads them again.
+        ModuloDatos->RefrescarTabla(GATablas, QString());
+    });
 }
 
 // ------------------------------------------------------------ photograph

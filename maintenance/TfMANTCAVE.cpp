@@ -547,7 +547,10 @@ void TfMANTCAVE::EditDesdeEquipoExit(QObject*)
 
 void TfMANTCAVE::pbRangoGruposAnalisisClick(QObject*)
 {
-    pantallasMantenimiento::AvisoRangoGruposAnalisis();
+    // The equipment's categories; the answer is applied at the next build.
+    if (ModuloDatos)
+        GruposAnalisisSeleccionados =
+            ModuloDatos->SeleccionGruposAnalisis(QStringLiteral("EQUIPO"), GruposAnalisisSeleccionados, QString());
 }
 
 // ------------------------------------------------------------ grid

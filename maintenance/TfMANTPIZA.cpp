@@ -550,7 +550,10 @@ void TfMANTPIZA::EditDesdeEquipoExit(QObject*)
 
 void TfMANTPIZA::pbRangoGruposAnalisisClick(QObject*)
 {
-    pantallasMantenimiento::AvisoRangoGruposAnalisis();
+    // The equipment's categories; the answer is applied at the next build.
+    if (ModuloDatos)
+        GruposAnalisisSeleccionados =
+            ModuloDatos->SeleccionGruposAnalisis(QStringLiteral("EQUIPO"), GruposAnalisisSeleccionados, QString());
 }
 
 void TfMANTPIZA::FiltrarRegistros1Click(QObject*)

@@ -176,6 +176,11 @@ public:
     QString ValorCampoRelacionado(const QString& Referencia, fw::dataset::TDataSet* Origen);
     TZRBTable* TablaRelacionada(const QString& Nombre);
     bool PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace);
+    // The value of an analysis-group reference declared in [SISTEMA]
+    // ("GrupoAnalisisN=Tabla,Categoria,CampoClave"): the group (or groups,
+    // "Todas") the record of Tabla keyed by CampoClave of Origen has in the
+    // category. Declarado tells whether Nombre is such a reference.
+    QString ValorGrupoAnalisis(const QString& Nombre, fw::dataset::TDataSet* Origen, bool& Declarado) const;
 
 private:
     // Codes (TfVAZEROVE_Codigos.cpp).

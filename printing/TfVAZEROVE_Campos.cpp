@@ -128,6 +128,13 @@ void TfVAZEROVE::ImprimirCampo(const QStringList& Campos)
             }
             texto = TextoCampo(f, mascara, token);
         } else {
+            bool grupo = false;
+            const QString valorGrupo = ValorGrupoAnalisis(nombre, ds, grupo);
+            if (grupo) {
+                if (lineaMemo == 0)
+                    ImprimirTextoValores(x, y, ancho, valorGrupo, alineacion);
+                return;
+            }
             const fw::dataset::TField* f = ds->FindField(nombre);
             if (!f)
                 return;
@@ -490,9 +497,11 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
             }
             valores.append(partes.join(u'|'));
         } else {
-            const fw::dataset::TField* f = Origen->FindField(s);
-            valores.append(f ? f->AsString() : QString());
-            if (i == 0)
+            bool grupo = false;
+            const QString valorGrupo = ValorGrupoAnalisis(s, Origen, grupo);
+            const fw::dataset::TField* f = grupo ? nullptr : Origen->FindField(s);
+            valores.append(grupo ? valorGrupo : f ? f->AsString() : QString());
+            if (i == 0 && !grupo)
                 primeraEsCampo = true;
         }
     }
@@ -560,4 +569,24 @@ QString TfVAZEROVE::ValorCampoRelacionado(const QString& Referencia, fw::dataset
     } catch (const std::exception&) {
         return QString();
     }
+}
+
+QString TfVAZEROVE::ValorGrupoAnalisis(const QString& Nombre, fw::dataset::TDataSet* Origen, bool& Declarado) const
+{
+    Declarado = false;
+    if (!Nombre.startsWith(QLatin1String("GrupoAnalisis"), Qt::CaseInsensitive))
+        return QString();
+    QString declaracion;
+    for (const QString& d : fGeo.ListaGruposAnalisis)
+        if (d.section(u';', 0, 0).compare(Nombre, Qt::CaseInsensitive) == 0)
+            declaracion = d.section(u';', 1);
+    if (declaracion.isEmpty())
+        return QString();
+    Declarado = true;
+    const QString tabla = declaracion.section(u',', 0, 0).trimmed();
+    const QString categoria = declaracion.section(u',', 1, 1).trimmed();
+    const fw::dataset::TField* clave = Origen ? Origen->FindField(declaracion.section(u',', 2, 2).trimmed()) : nullptr;
+    if (!ModuloDatos || tabla.isEmpty() || !clave)
+        return QString();
+    return ModuloDatos->GrupoAnalisisDelDato(tabla, categoria, clave->AsString(), QString());
 }

@@ -2,6 +2,7 @@
 
 #include "common/dialogs/TfSeleccionMultiple.h"
 #include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
@@ -252,8 +253,11 @@ void TfGENERINI::accionGruposAnalisis(int Fila, const QString& Perfil)
     // The cell keeps the lines of the ranges on one line, "·" between them.
     QString valor = Valor(Fila);
     valor.replace(kSaltoCeldaINI, QStringLiteral("\r\n"));
-    if (!PuertaPantallas().SeleccionGruposAnalisis(Perfil, valor))
+    // The range dialog of the central data module, which knows the
+    // categories of the profile; without it there is nothing to choose.
+    if (!ModuloDatos)
         return;
+    valor = ModuloDatos->SeleccionGruposAnalisis(Perfil, valor, QString());
     valor.replace(QStringLiteral("\r\n"), kSaltoCeldaINI);
     valor.replace(u'\n', kSaltoCeldaINI);
     SetValor(Fila, valor);

@@ -54,8 +54,8 @@ public:
     void pbAceptarClick();
     void pbCancelarClick();
 
-    // The analysis-group range selection is the door upward's
-    // (IPuertaPantallas::SeleccionGruposAnalisis).
+    // The analysis-group ranges are chosen in the central data module's
+    // range dialog (TModuloDatos::SeleccionGruposAnalisis).
 
     // The INI-record editor shown through the door upward.
     static bool Presentar(TDialogoRegistroINI& Dialogo);

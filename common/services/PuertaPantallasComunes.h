@@ -23,6 +23,9 @@ public:
     bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
     // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
     bool DialogoImpresion(QPrinter& Impresora) override;
+    // TfGENEINIC::SeleccionOpciones of the run's common services
+    // (PuertaPantallasComunes_Grupos.cpp).
+    QString SeleccionOpciones(const QString& Parametros, const QString& Datos) override;
     // TfGENEINIC::MantenimientoLista and TfGENEINIC::SeleccionDesdeHasta of
     // the run's common services (the defaults while there are none).
     QString MantenimientoLista(const QString& Parametros, const QString& Datos) override;

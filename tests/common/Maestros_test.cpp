@@ -678,6 +678,29 @@ TEST_F(MaestrosTest, AnalysisGroupsAreShownAndAddedByTheCategoryOfTheBox)
     EXPECT_EQ(Mostrados(), QStringList{"A:¡ No se puede modificar la clave del registro !"});
 }
 
+// A group's code stands for one group whatever its category: records keep
+// only the code.
+TEST_F(MaestrosTest, AnAnalysisGroupCodeIsUniqueAcrossCategories)
+{
+    auto* form = Abrir<TfGENEGANA>("TfGENEGANA", "fGENEGANA");
+    ASSERT_TRUE(form);
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"A", "G1", "Uno"});
+    form->EditCategoriaGrupo->setEditText(QStringLiteral("B"));
+    QCoreApplication::processEvents();
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->FieldByName("Codigo")->SetAsString("G1");
+    Celda(form, 1);
+    form->Table1->FieldByName("Descripcion")->SetAsString("Otro");
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().join(u'\n').contains("Ya existe el registro")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ?", {"G1"}), "A|Uno");
+    if (form->Table1->State() != TDataSetState::dsBrowse)
+        Tecla(form, Qt::Key_Escape);
+}
+
 TEST_F(MaestrosTest, TheExtendedDescriptionIsEditedInTheMemoViewer)
 {
     QString visto;
@@ -697,7 +720,7 @@ TEST_F(MaestrosTest, TheExtendedDescriptionIsEditedInTheMemoViewer)
     EXPECT_EQ(Consulta("SELECT DescripcionAmpliada FROM GRANALIS WHERE Codigo = ?", {"G1"}), "Texto ampliado");
 }
 
-TEST_F(MaestrosTest, AGroupTypedWithoutCategoryIsNeitherDroppedNorSavedByClosing)
+TEST_F(MaestrosTest, AGroupTypedWithoutCategoryIsKeptByClosing)
 {
     auto* form = Abrir<TfGENEGANA>("TfGENEGANA", "fGENEGANA");
     ASSERT_TRUE(form);
@@ -705,19 +728,11 @@ TEST_F(MaestrosTest, AGroupTypedWithoutCategoryIsNeitherDroppedNorSavedByClosing
     form->Table1->FieldByName("Codigo")->SetAsString("G9");
     Celda(form, 1);
     form->Table1->FieldByName("Descripcion")->SetAsString("Sin categoría");
-    Limpiar();
-    QPointer<TfGENEGANA> vivo(form);
-    EXPECT_FALSE(form->Cerrar());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(vivo);
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡ Debe grabar o cancelar la edición antes de cerrar la ventana !"});
-    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    EXPECT_EQ(Campo(form, "Descripcion"), "Sin categoría");
-    form->pbConforme->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Consulta("SELECT Descripcion FROM GRANALIS WHERE Codigo = ?", {"G9"}), "Sin categoría");
-    Tecla(form, Qt::Key_Escape);
+    // The code, the group's key, comes first: the row typed is the user's
+    // work, and closing keeps it as every master does.
     EXPECT_TRUE(form->Cerrar());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ?", {"G9"}), "|Sin categoría");
 }
 
 } // namespace

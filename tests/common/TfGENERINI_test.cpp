@@ -52,7 +52,7 @@ TEST_F(EditorRegistroINIDialogo, EditaCadaTipoDeCeldaYAceptaDevuelveElRegistro)
         s.SetElegido(1, false);
         return int(QDialog::Accepted);
     });
-    QString perfil, valorGrupos;
+    QString perfil;
     fw::ui::TMessageService::Instance().PresetAnswers({"01/01/2026", "31/12/2026"});
     TfGENERINI::SetResponder([&](TfGENERINI& d) -> int {
         EXPECT_EQ(d.windowTitle(), "Editor de Registro INI");
@@ -72,26 +72,24 @@ TEST_F(EditorRegistroINIDialogo, EditaCadaTipoDeCeldaYAceptaDevuelveElRegistro)
         d.BotonEdicionClick(2); // the range: two prompts
         d.BotonEdicionClick(3); // the multiple choice
 
-        d.BotonEdicionClick(4); // no group selection installed: nothing
-        EXPECT_EQ(d.Valor(4), "G1..G2");
-        PuertaPantallasPrueba().OnSeleccionGruposAnalisis = [&](const QString& Perfil, QString& Valor) {
-            perfil = Perfil;
-            valorGrupos = Valor;
-            Valor = "G1..G2\r\nG5..G5";
-            return true;
+        // Without the central data module there are no categories to
+        // choose from: the range dialog is not shown and the cell stays.
+        PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& Parametros, const QString& Datos) {
+            perfil = Parametros;
+            return Datos;
         };
         d.StringGrid->setCurrentCell(4, 0); // F2 acts as a double click
         QTest::keyClick(d.StringGrid, Qt::Key_F2);
+        EXPECT_EQ(d.Valor(4), "G1..G2");
 
         d.pbAceptarClick();
         return d.result();
     });
 
     EXPECT_EQ(Editar("Descripcion=Ajustes del listado"),
-              "Nombre=dos\r\nTipoOrden=C\r\nFechas=01/01/2026..31/12/2026\r\nTipos=A\r\nGrupos=G1..G2·G5..G5\r\n");
+              "Nombre=dos\r\nTipoOrden=C\r\nFechas=01/01/2026..31/12/2026\r\nTipos=A\r\nGrupos=G1..G2\r\n");
     EXPECT_EQ(elegidosAlAbrir, QStringList({"B"}));
-    EXPECT_EQ(perfil, "Ventas");
-    EXPECT_EQ(valorGrupos, "G1..G2");
+    EXPECT_EQ(perfil, "");
     const auto& mostrados = fw::ui::TMessageService::Instance().Shown;
     ASSERT_EQ(mostrados.size(), 2);
     EXPECT_EQ(mostrados[0].Texto, "Introduzca el valor Desde para Fechas");

@@ -22,11 +22,14 @@
 
 class TBusquedaMaestros : public IServiciosBusqueda {
 public:
-    TBusquedaMaestros(QStringList& Tablas, QList<QStringList>& Respuestas)
-        : tablas_(Tablas), respuestas_(Respuestas) { }
-    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    TBusquedaMaestros(QStringList& Tablas, QList<QStringList>& Respuestas, QStringList* Filtros = nullptr)
+        : tablas_(Tablas), respuestas_(Respuestas), filtros_(Filtros) { }
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString& Filtro,
+                                             const QString&) override
     {
         tablas_ << NombreTabla;
+        if (filtros_)
+            *filtros_ << Filtro;
         if (respuestas_.isEmpty())
             return std::nullopt;
         return respuestas_.takeFirst();
@@ -35,6 +38,7 @@ public:
 private:
     QStringList& tablas_;
     QList<QStringList>& respuestas_;
+    QStringList* filtros_;
 };
 
 class MaestrosMantenimientoTest : public ProgramasEnAreaTest<MantenimientoTest> {
@@ -46,7 +50,7 @@ protected:
         MantenimientoTest::SetUp();
         if (IsSkipped())
             return;
-        PuertaPantallasPrueba().Busqueda.reset(new TBusquedaMaestros(tablasBuscadas, respuestasBusqueda));
+        PuertaPantallasPrueba().Busqueda.reset(new TBusquedaMaestros(tablasBuscadas, respuestasBusqueda, &filtrosBuscados));
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
         RegistrarMaestrosMantenimiento();
@@ -98,4 +102,5 @@ protected:
 
     QStringList tablasBuscadas;
     QList<QStringList> respuestasBusqueda;
+    QStringList filtrosBuscados; // the condition each search was given
 };

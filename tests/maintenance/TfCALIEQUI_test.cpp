@@ -545,12 +545,16 @@ TEST_F(TfCALIEQUITest, AnalysisGroupsAreChosenFromTheirMasterAndShownWithTheirCa
 {
     Equipo("HORNO", "Horno de temple");
     Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"Familia", "TERM", "Térmicos"});
+    Sql("INSERT INTO PARAGENE (IdRegistro, PerfilesCategoriasGA) VALUES (?, ?)",
+        {1, "Articulo=FAM\r\nEquipo=Familia,Zona"});
     auto* form = AbrirEquipos();
     ASSERT_TRUE(form);
     En(form, "HORNO");
-    respuestasBusqueda = {{"Familia", "TERM"}};
+    respuestasBusqueda = {{"TERM"}};
     form->DBGridGADblClick(form->DBGridGA);
     EXPECT_EQ(tablasBuscadas, QStringList{"GRANALIS"});
+    // Only the categories of equipment are offered.
+    EXPECT_EQ(filtrosBuscados, QStringList{"(CategoriaGrupo = 'Familia') OR (CategoriaGrupo = 'Zona')"});
     ASSERT_EQ(form->GATablas->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form->GATablas, "GrupoAnalisis"), "TERM");
     EXPECT_EQ(Campo(form->GATablas, "CategoriaGA"), "Familia");
@@ -563,20 +567,87 @@ TEST_F(TfCALIEQUITest, AnalysisGroupsAreChosenFromTheirMasterAndShownWithTheirCa
     EXPECT_EQ(Campo(form->Table1, "GrupoAnalisis1"), "TERM");
 
     // Multiple selection: the grid only selects, the copy and delete are
-    // offered (and not built yet).
+    // offered.
     EXPECT_FALSE(form->CopiarGAsAOtrosRegistros->isEnabled());
     form->SeleccionMultipleDeGA->trigger();
     EXPECT_EQ(form->SeleccionMultipleDeGA->text(), "Selección Múltiple de GA (Activada)");
     EXPECT_TRUE(form->DBGridGA->ReadOnly);
     EXPECT_TRUE(form->CopiarGAsAOtrosRegistros->isEnabled());
     EXPECT_TRUE(form->EliminarGAsEnRegistros->isEnabled());
-    Limpiar();
-    form->CopiarGAsAOtrosRegistros->trigger();
-    EXPECT_EQ(Mostrados(), QStringList{"I:La opción «Copiar GAs a otros Equipos» no está disponible todavía."});
     form->SeleccionMultipleDeGA->trigger();
     EXPECT_EQ(form->SeleccionMultipleDeGA->text(), "&Selección Múltiple de GA (Desactivada)");
     EXPECT_FALSE(form->DBGridGA->ReadOnly);
     EXPECT_FALSE(form->EliminarGAsEnRegistros->isEnabled());
+}
+
+TEST_F(TfCALIEQUITest, TheSelectedGroupsAreCopiedToTheOtherEquipmentAndRemovedFromAll)
+{
+    for (const char* e : {"HORNO", "PRENSA", "TORNO"})
+        Equipo(e, e);
+    for (const auto& g : {QVariantList{"Familia", "TERM", "Térmicos"}, QVariantList{"Familia", "MEC", "Mecánicos"},
+                          QVariantList{"Zona", "Z1", "Zona 1"}})
+        Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", g);
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'HORNO', 'TERM')");
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'HORNO', 'Z1')");
+    // PRENSA already has a group of the family.
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'PRENSA', 'MEC')");
+    auto grupos = [&] {
+        return Consulta("SELECT ClaveTabla, GrupoAnalisis FROM GRANTAB ORDER BY ClaveTabla, GrupoAnalisis");
+    };
+    auto* form = AbrirEquipos();
+    ASSERT_TRUE(form);
+    En(form, "HORNO");
+    form->SeleccionMultipleDeGA->trigger();
+    Procesar();
+    auto seleccionar = [&](std::initializer_list<int> Filas) {
+        form->DBGridGA->clearSelection();
+        for (int f : Filas)
+            form->DBGridGA->selectionModel()->select(form->DBGridGA->model()->index(f, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    ASSERT_EQ(form->DBGridGA->model()->rowCount(), 2);
+
+    // A refused first question changes nothing.
+    seleccionar({0, 1});
+    Limpiar();
+    Responder({"NO"});
+    form->CopiarGAsAOtrosRegistros->trigger();
+    EXPECT_EQ(grupos(), "HORNO|TERM\r\nHORNO|Z1\r\nPRENSA|MEC");
+
+    // Without overwriting, PRENSA keeps its family and gets the zone; the
+    // equipment on screen stays as it was.
+    seleccionar({0, 1});
+    Limpiar();
+    Responder({"SI", "NO"});
+    form->CopiarGAsAOtrosRegistros->trigger();
+    Procesar();
+    EXPECT_EQ(Campo(form->Table1, "CodigoEquipo"), "HORNO");
+    EXPECT_EQ(grupos(), "HORNO|TERM\r\nHORNO|Z1\r\nPRENSA|MEC\r\nPRENSA|Z1\r\nTORNO|TERM\r\nTORNO|Z1");
+
+    // Overwriting puts the family of HORNO on PRENSA.
+    En(form, "HORNO");
+    Procesar();
+    seleccionar({0});
+    Responder({"SI", "SI"});
+    form->CopiarGAsAOtrosRegistros->trigger();
+    EXPECT_EQ(grupos(), "HORNO|TERM\r\nHORNO|Z1\r\nPRENSA|TERM\r\nPRENSA|Z1\r\nTORNO|TERM\r\nTORNO|Z1");
+
+    // Removing only the selected codes, then every group of the category.
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'TORNO', 'MEC')");
+    En(form, "HORNO");
+    Procesar();
+    seleccionar({0});
+    Responder({"SI", "NO"});
+    form->EliminarGAsEnRegistros->trigger();
+    EXPECT_EQ(grupos(), "HORNO|Z1\r\nPRENSA|Z1\r\nTORNO|MEC\r\nTORNO|Z1");
+    EXPECT_EQ(form->DBGridGA->model()->rowCount(), 1);
+    seleccionar({0});
+    Responder({"SI", "SI"});
+    form->EliminarGAsEnRegistros->trigger();
+    EXPECT_EQ(grupos(), "TORNO|MEC");
+    const QStringList preguntas = Mostrados();
+    EXPECT_TRUE(!preguntas.isEmpty() && preguntas.last().contains("Desea eliminar todos los valores"))
+        << Todos().toStdString();
 }
 
 TEST_F(TfCALIEQUITest, APhotographDroppedOrChosenBelongsToTheRecordOnScreenOnly)

@@ -6,6 +6,7 @@
 // 1000 rows; the value filter of the grid; and the notice opened from the
 // grid behind the notice form's right.
 #include "tests/maintenance/AveriasFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDatabase.h"
@@ -361,6 +362,28 @@ TEST_F(TfMANTCAVETest, ThePrintButtonListsTheNoticesShownInTheDesigner)
     EXPECT_EQ(filas, 3);
     EXPECT_EQ(prefijo, "C.Averias");
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
+// "Grupos Análisis" opens the range dialog of the equipment's categories
+// and the notices shown are those of the equipment in range.
+TEST_F(TfMANTCAVETest, TheAnalysisGroupRangesNarrowTheNotices)
+{
+    Avisos();
+    Sql("INSERT INTO PARAGENE (IdRegistro, PerfilesCategoriasGA) VALUES (?, ?)", {1, "Equipo=ZONA,TIPO"});
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"ZONA", "Z1", "Zona 1"});
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'E2', 'Z1')");
+    QString datos;
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString&, const QString& Datos) {
+        datos = Datos;
+        return QStringLiteral("TIPO||\r\nZONA|Z1|Z1");
+    };
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    f->pbRangoGruposAnalisis->click();
+    EXPECT_EQ(datos, "ZONA\r\nTIPO");
+    f->PulsarTecla(Qt::Key_F9);
+    EXPECT_EQ(Numeros(f), QStringList{"1"});
+    InstalarPuertaPantallas(nullptr);
 }
 
 } // namespace

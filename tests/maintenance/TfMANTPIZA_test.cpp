@@ -6,6 +6,7 @@
 #include "maintenance/TfMANTPIZA.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/maintenance/PizarraFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -408,6 +409,37 @@ TEST_F(TfMANTPIZATest, AUserWithoutRightsToAProgramOpensNothingFromTheBoard)
     f->DBGrid1DblClick(f->DBGrid1);
     EXPECT_EQ(Mostrados(), QStringList{"Vd. no tiene acceso al programa Plan de Mantenimiento Preventivo"});
     EXPECT_FALSE(Abierto("fMANTPMAN"));
+}
+
+// "Grupos de Análisis..." opens the range dialog on the equipment's
+// categories, refuses a range the wrong way round, and the board then holds
+// only the equipment in range.
+TEST_F(TfMANTPIZATest, TheAnalysisGroupRangesNarrowTheBoard)
+{
+    Escenario();
+    Sql("INSERT INTO PARAGENE (IdRegistro, PerfilesCategoriasGA) VALUES (?, ?)", {1, "Equipo=ZONA"});
+    for (const auto& g : {QVariantList{"ZONA", "Z1", "Zona 1"}, QVariantList{"ZONA", "Z2", "Zona 2"}})
+        Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", g);
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'EQ-A', 'Z1')");
+    Sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('EQUIPO', 'EQ-Z', 'Z2')");
+    QStringList pedidos;
+    QStringList respuestas{"ZONA|Z2|Z1", "ZONA|Z2|Z2"};
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& Parametros, const QString& Datos) {
+        pedidos << Parametros.section(QStringLiteral("\r\n"), 0, 0) + u'>' + Datos;
+        return respuestas.takeFirst();
+    };
+    TfMANTPIZA* f = AbrirPizarra();
+    ASSERT_TRUE(f);
+    fw::ui::TMessageService::Instance().ClearShown();
+    f->pbRangoGruposAnalisis->click();
+    EXPECT_EQ(pedidos, QStringList({"Titulo=Selección de Rangos de Grupos de Análisis>ZONA",
+                                    "Titulo=Selección de Rangos de Grupos de Análisis>ZONA|Z2|Z1"}));
+    EXPECT_EQ(Mostrados(), QStringList{"¡El valor Desde es mayor que el valor Hasta en la categoría ZONA"});
+    f->PulsarTecla(Qt::Key_F9);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Filas(f, {}), QStringList({"EQ-Z/Correctivo", "EQ-Z/Preventivo"}));
+    EXPECT_EQ(TModuloDatos::UltimaSeleccionGruposAnalisis(), "ZONA|Z2|Z2");
+    InstalarPuertaPantallas(nullptr);
 }
 
 } // namespace
