@@ -1,13 +1,16 @@
 // Currencies, tax and bank identifiers, series and the server's clock, the
 // command queue and the accounting company of an invoice, through the
 // central data module, on the engine of the run.
+#include "data/ConfiguracionPrograma.h"
 #include "data/TColaComandos.h"
 #include "data/TSeriesBloqueo.h"
 #include "data/TZRBTable.h"
 #include "helpers/Numeros.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using fw::db::TColumnKind;
 
@@ -21,6 +24,27 @@ TEST(ServiciosModuloDatos, TablaDeCasosSinBaseDeDatos)
     EXPECT_EQ(TModuloDatos::DigitosControlSEPA("WEST12345698765432", "GB"), "82");
     EXPECT_EQ(TModuloDatos::CalculaIdentificadorAcreedorSEPA("ES", "000", "B12345678"),
               "ES" + TModuloDatos::DigitosControlSEPA("B12345678", "ES") + "000B12345678");
+    // The BIC of the bank from CodigosBIC.TXT beside the program; without
+    // the file, the IBAN alone and a warning.
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const QString ejecutable = ConfiguracionPrograma().DirectorioEjecutable();
+    ConfiguracionPrograma().SetDirectorioEjecutable(programa.path());
+    fw::ui::TMessageService::Instance().Reset();
+    EXPECT_EQ(TModuloDatos::GetInternationalBankId("2100", "0418", "45", "0200051332"), "ES9121000418450200051332");
+    ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
+    EXPECT_EQ(fw::ui::TMessageService::Instance().Shown.at(0).Texto, "¡No se puede abrir el fichero de Códigos BIC!");
+    {
+        QFile bic(programa.filePath("CodigosBIC.TXT"));
+        ASSERT_TRUE(bic.open(QIODevice::WriteOnly));
+        bic.write("0049;Banco Uno;BSCHESMMXXX\r\n2100;Caixa;CAIXESBBXXX\r\n");
+    }
+    EXPECT_EQ(TModuloDatos::GetInternationalBankId("2100", "0418", "45", "0200051332"),
+              "ES9121000418450200051332|CAIXESBBXXX");
+    EXPECT_EQ(TModuloDatos::GetInternationalBankId("2100", "0418", "45", "02000513"), "|CAIXESBBXXX");
+    EXPECT_EQ(TModuloDatos::GetInternationalBankId("9999", "0418", "45", "0200051332"), "ES1199990418450200051332");
+    ConfiguracionPrograma().SetDirectorioEjecutable(ejecutable);
+    fw::ui::TMessageService::Instance().Reset();
     // Identity documents.
     for (const char* bueno : {"12345678Z", "X1234567L", "Y12345678", "12345678A", "x1234567l"})
         EXPECT_TRUE(TModuloDatos::EsDocumentoNacionalValido(bueno)) << bueno;
@@ -76,7 +100,8 @@ TEST_F(ServiciosModuloDatosBase, MonedasCambiosEImportesEnLetras)
         tabla->SetConexionDirecta(&Empresa());
         tabla->SetTableName(nombre);
     }
-    ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(modulo->ParamGenerales)) << (Mensajes().Shown.isEmpty() ? std::string() : Mensajes().Shown.last().Texto.toStdString());
+    ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(modulo->ParamGenerales))
+        << (Mensajes().Shown.isEmpty() ? std::string() : Mensajes().Shown.last().Texto.toStdString());
     TModuloDatos::DecimalesMonedaBase = 2;
 
     EXPECT_EQ(modulo->DecimalesMoneda(2), 3);
