@@ -8,12 +8,14 @@
 #include "data/TZRBTable.h"
 #include "helpers/Numeros.h"
 #include "platform/db/Identificadores.h"
+#include "platform/media/TMediaPlayer.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <stdexcept>
 
 namespace colaComandos {
 
@@ -162,6 +164,57 @@ QString TColaComandos::ArchivoTrabajoGrabacion()
 {
     return QDir(ConfiguracionPrograma().DirectorioTemporal())
         .filePath(QStringLiteral("RecordTemp_") + TModuloDatos::CodigoUsuarioActual() + QStringLiteral(".wav"));
+}
+
+void TColaComandos::SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones)
+{
+    using fw::ui::TBotonMedia;
+    if (!MediaPlayer)
+        return;
+    MediaPlayer->AutoEnable = false;
+    MediaPlayer->SetVisibleButtons({TBotonMedia::Play, TBotonMedia::Pause, TBotonMedia::Stop, TBotonMedia::Record});
+    MediaPlayer->SetEnabledButtons({TBotonMedia::Record});
+    MediaPlayer->DeviceType = fw::ui::TTipoDispositivoMedia::WaveAudio;
+    if (Opciones.contains(QLatin1String("PlayOnly"))) {
+        MediaPlayer->AutoEnable = true;
+        MediaPlayer->SetVisibleButtons({TBotonMedia::Play, TBotonMedia::Pause});
+    }
+}
+
+void TColaComandos::StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer)
+{
+    using fw::ui::TBotonMedia;
+    if (!MediaPlayer)
+        return;
+    fw::ui::TBotonesMedia botones = MediaPlayer->EnabledButtons();
+    botones.insert(TBotonMedia::Stop);
+    for (TBotonMedia b : {TBotonMedia::Play, TBotonMedia::Pause, TBotonMedia::Record})
+        botones.remove(b);
+    MediaPlayer->SetEnabledButtons(botones);
+    MediaPlayer->Close();
+    const QString trabajo = ArchivoTrabajoGrabacion();
+    QFile::remove(trabajo);
+    if (!EscribirPlantillaWAV(trabajo))
+        throw std::runtime_error(
+            QStringLiteral("No se puede escribir el archivo %1").arg(QDir::toNativeSeparators(trabajo)).toStdString());
+    MediaPlayer->FileName = trabajo;
+    MediaPlayer->Open();
+}
+
+void TColaComandos::EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo)
+{
+    using fw::ui::TBotonMedia;
+    if (!MediaPlayer)
+        return;
+    MediaPlayer->FileName = NombreArchivo;
+    MediaPlayer->Save();
+    MediaPlayer->Close();
+    QFile::remove(ArchivoTrabajoGrabacion());
+    fw::ui::TBotonesMedia botones = MediaPlayer->EnabledButtons();
+    botones.remove(TBotonMedia::Stop);
+    for (TBotonMedia b : {TBotonMedia::Play, TBotonMedia::Pause, TBotonMedia::Record})
+        botones.insert(b);
+    MediaPlayer->SetEnabledButtons(botones);
 }
 
 QString TColaComandos::GetDatosEmpresaContable(int NumeroFactura)

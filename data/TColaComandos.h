@@ -7,6 +7,9 @@
 #include <QString>
 
 class TModuloDatos;
+namespace fw::ui {
+class TMediaPlayer;
+}
 
 class TColaComandos {
 public:
@@ -34,6 +37,16 @@ public:
     // The recorder's working file in the private temporary folder:
     // "RecordTemp_" + user code + ".wav".
     static QString ArchivoTrabajoGrabacion();
+
+    // The media-player control as a WAV recorder: only record enabled (with
+    // "PlayOnly", a player of play and pause). Record pressed: a fresh
+    // template in the working file, opened for the control's own record
+    // action (throws when the file cannot be written). Stop pressed: the
+    // recording saved as NombreArchivo, the working file deleted, play,
+    // pause and record enabled.
+    static void SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones);
+    static void StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer);
+    static void EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo);
 
     // "CIF=" and "RazonSocial=" lines (CR LF between) of the company under
     // which the invoice was issued: another company's general parameters

@@ -41,6 +41,7 @@ struct TFieldDef;
 struct TResultadoConsulta;
 namespace fw::ui {
 class TDBGrid;
+class TMediaPlayer;
 }
 
 class TModuloDatos : public QObject {
@@ -976,6 +977,9 @@ public:
                             const QString& Origen, const QString& Fecha, const QString& Hora,
                             const QString& IdInstanciaQM);
     QString GetDatosEmpresaContable(int NumeroFactura);
+    static void SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones);
+    static void StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer);
+    static void EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo);
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;

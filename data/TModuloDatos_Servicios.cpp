@@ -172,3 +172,18 @@ QString TModuloDatos::GetDatosEmpresaContable(int NumeroFactura)
 {
     return ColaComandos().GetDatosEmpresaContable(NumeroFactura);
 }
+
+void TModuloDatos::SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones)
+{
+    TColaComandos::SetAudioRecorder(MediaPlayer, Opciones);
+}
+
+void TModuloDatos::StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer)
+{
+    TColaComandos::StartAudioRecorder(MediaPlayer);
+}
+
+void TModuloDatos::EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo)
+{
+    TColaComandos::EndAudioRecorder(MediaPlayer, NombreArchivo);
+}

@@ -12,6 +12,7 @@ FW_PACKAGES=(
   poppler-utils qpdf locales
   libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
   libcups2-dev fonts-liberation
+  qt6-multimedia-dev
 )
 
 fw_as_root() {

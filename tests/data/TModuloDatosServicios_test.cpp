@@ -6,11 +6,13 @@
 #include "data/TSeriesBloqueo.h"
 #include "data/TZRBTable.h"
 #include "helpers/Numeros.h"
+#include "platform/media/TMediaPlayer.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using fw::db::TColumnKind;
 
@@ -224,4 +226,51 @@ TEST_F(ServiciosModuloDatosBase, ColaDeComandosYEmpresaContable)
     EXPECT_EQ(modulo->GetDatosEmpresaContable(10), "CIF=CIF-EMPRESA01\r\nRazonSocial=Razón EMPRESA01");
     EXPECT_EQ(modulo->GetDatosEmpresaContable(11), "CIF=CIF-" + otra + "\r\nRazonSocial=Razón " + otra);
     EXPECT_EQ(modulo->GetDatosEmpresaContable(12), "CIF=CIF-EMPRESA01\r\nRazonSocial=Razón EMPRESA01");
+}
+
+TEST(ServiciosModuloDatos, GrabadorDeAudio)
+{
+    using fw::ui::TBotonMedia;
+    fw::ui::TMediaPlayer reproductor;
+    TModuloDatos::SetAudioRecorder(&reproductor, "PlayOnly");
+    EXPECT_TRUE(reproductor.AutoEnable);
+    EXPECT_EQ(reproductor.VisibleButtons(), (fw::ui::TBotonesMedia{TBotonMedia::Play, TBotonMedia::Pause}));
+
+    TModuloDatos::SetAudioRecorder(&reproductor, "");
+    EXPECT_FALSE(reproductor.AutoEnable);
+    EXPECT_EQ(reproductor.VisibleButtons(),
+              (fw::ui::TBotonesMedia{TBotonMedia::Play, TBotonMedia::Pause, TBotonMedia::Stop, TBotonMedia::Record}));
+    EXPECT_EQ(reproductor.EnabledButtons(), fw::ui::TBotonesMedia{TBotonMedia::Record});
+
+    // As the audio window drives it: record starts from a fresh template,
+    // stop saves the recording under the caller's name. (No sound device
+    // here: the control's own recording is left out.)
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    const QString audio = destino.filePath("Audio_ADMIN.wav");
+    reproductor.OnClick = [&](TBotonMedia b, bool& porDefecto) {
+        if (b == TBotonMedia::Record)
+            TModuloDatos::StartAudioRecorder(&reproductor);
+        else if (b == TBotonMedia::Stop)
+            TModuloDatos::EndAudioRecorder(&reproductor, audio);
+        porDefecto = false;
+    };
+    reproductor.Boton(TBotonMedia::Record)->click();
+    const QString trabajo = TColaComandos::ArchivoTrabajoGrabacion();
+    EXPECT_TRUE(trabajo.endsWith("RecordTemp_" + TModuloDatos::CodigoUsuarioActual() + ".wav"));
+    EXPECT_EQ(reproductor.FileName, trabajo);
+    EXPECT_TRUE(reproductor.Opened());
+    EXPECT_EQ(reproductor.EnabledButtons(), fw::ui::TBotonesMedia{TBotonMedia::Stop});
+    QFile plantilla(trabajo);
+    ASSERT_TRUE(plantilla.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plantilla.readAll(), TColaComandos::PlantillaWAV());
+    plantilla.close();
+
+    reproductor.Boton(TBotonMedia::Stop)->click();
+    EXPECT_FALSE(QFile::exists(trabajo));
+    QFile guardado(audio);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), TColaComandos::PlantillaWAV());
+    EXPECT_EQ(reproductor.EnabledButtons(),
+              (fw::ui::TBotonesMedia{TBotonMedia::Play, TBotonMedia::Pause, TBotonMedia::Record}));
 }
