@@ -15,6 +15,9 @@
 
 class TZRBQuery;
 class TZRBTable;
+class TMonedas;
+class TSeriesBloqueo;
+class TColaComandos;
 class TZRBDatabase;
 class TZRBDataSource;
 class QMdiArea;
@@ -38,6 +41,7 @@ struct TFieldDef;
 struct TResultadoConsulta;
 namespace fw::ui {
 class TDBGrid;
+class TMediaPlayer;
 }
 
 class TModuloDatos : public QObject {
@@ -972,6 +976,47 @@ public:
     bool EsGrupo(const QString& CodigoCuenta);
     // The last range choice of the running program.
     static QString UltimaSeleccionGruposAnalisis();
+    // ---- Currencies (TMonedas.h), tax and bank identifiers (TIdentificadoresFiscales.h),
+    // ---- series, server time and the numbering lock (TSeriesBloqueo.h), command queue and
+    // ---- accounting company (TColaComandos.h): classes of their own; these forward to them
+    // ---- (TModuloDatos_Servicios.cpp).
+    TMonedas& Monedas();
+    double ValorAlCambio(double Valor, double Cambio, const QString& Opciones);
+    int DecimalesMoneda(int CodigoMoneda);
+    double CambioMoneda(int CodigoMoneda);
+    QString AbreviaturaMoneda(int CodigoMoneda);
+    QString DescripcionMoneda(int CodigoMoneda);
+    int DecimalesPrecio();
+    QString ConversionAMonedaAlternativa(const QString& Valor);
+    QString ConversionAMonedaAlternativa(const QString& Valor, const QString& Modo);
+    QString ImporteEnLetrasConMoneda(double Importe, int CodigoMoneda);
+    static bool EsCIFCorrecto(const QString& CIF);
+    static QString NormalizarDNI(const QString& DNI);
+    static bool EsDocumentoNacionalValido(const QString& Id);
+    static QString CalcularLetraNIF(int NumeroDNI);
+    static bool ValidaNIFComunitarioPorLongitud(const QString& AVat);
+    static QString DigitosControlSEPA(const QString& Dato, const QString& Pais);
+    static QString CalculaIBAN(const QString& CCC, const QString& Pais);
+    static QString CalculaIdentificadorAcreedorSEPA(const QString& PaisISO, const QString& Sufijo, const QString& CIF);
+    static QString GetInternationalBankId(const QString& CodigoEntidad, const QString& CodigoSucursal,
+                                          const QString& DigitosControl, const QString& NumeroCuenta);
+    TSeriesBloqueo& SeriesBloqueo();
+    int GetSerie(int NumeroDocumento, const QString& FuncionSerie);
+    void GetRangoSerie(int CodigoSerie, int& MinValue, int& MaxValue);
+    QString GetFuncionSerie(int CodigoSerie);
+    QString GetSerieSolapada(const QString& CodigoSerie);
+    QString GetSerieSolapada(const QString& CodigoSerie, int NumeroDigitos);
+    QString GetServerDateTime(const QString& Opciones);
+    bool LockTableON(const QString& Funcion);
+    void LockTableOFF();
+    TColaComandos& ColaComandos();
+    QString InsertarComando(const QString& Comando, const QString& Funcion, const QString& Parametros,
+                            const QString& Origen, const QString& Fecha, const QString& Hora,
+                            const QString& IdInstanciaQM);
+    QString GetDatosEmpresaContable(int NumeroFactura);
+    static void SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones);
+    static void StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer);
+    static void EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo);
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;
@@ -981,6 +1026,10 @@ public:
 private:
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);
+    // The concerns of their own, made at their first use.
+    std::shared_ptr<TMonedas> fMonedas;
+    std::shared_ptr<TSeriesBloqueo> fSeriesBloqueo;
+    std::shared_ptr<TColaComandos> fColaComandos;
     QString EjecutarSentenciaADO(fw::db::TDbConnection* Conexion, TZRBDatabase* Database, const QString& SentenciaSQL,
                                  const QString& NombreDatabase, const QString& Opciones,
                                  const QVariantList& Parametros);

@@ -85,14 +85,22 @@ namespace moduloDatosExportacion {
 using namespace moduloDatosIntercambio;
 
 // A row of the text file: each value followed by the separator; a line
-// break inside a value travels as the substitute, and any CR or LF left
-// goes, so that a row is one line.
+// break inside a value, CR LF or a lone CR or LF, travels as the
+// substitute (and comes back as CR LF), so that a row is one line. With
+// CR LF itself as the substitute, line breaks inside values go.
 QString FilaTexto(const QStringList& Valores, const TSeparadores& S)
 {
+    const bool quitar = S.SaltoLinea.contains(u'\r') || S.SaltoLinea.contains(u'\n');
     QString fila;
-    for (const QString& v : Valores)
+    for (QString v : Valores) {
+        v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        v.replace(u'\r', u'\n');
+        if (quitar)
+            v.remove(u'\n');
+        else
+            v.replace(QStringLiteral("\n"), S.SaltoLinea);
         fila += v + S.Campo;
-    fila.replace(QStringLiteral("\r\n"), S.SaltoLinea);
+    }
     fila.remove(u'\r');
     fila.remove(u'\n');
     return fila;

@@ -1,6 +1,7 @@
 #include "helpers/Textos.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -25,33 +26,14 @@ int ClaseCaracterTextos(QChar c)
 // The index of the first Name=Value line of Nombre, -1 when none.
 qsizetype IndiceNombreTextos(const QString& Nombre, const QStringList& Lista)
 {
-    for (qsizetype i = 0; i < Lista.size(); ++i) {
-        const qsizetype igual = Lista[i].indexOf(u'=');
-        if (igual >= 0 && QStringView(Lista[i]).left(igual).compare(Nombre, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return fw::db::sqlobjects::IndiceNombreLinea(Nombre, Lista);
 }
 
 } // namespace
 
 QStringList LineasTexto(const QString& Texto)
 {
-    QStringList lineas;
-    qsizetype inicio = 0;
-    const qsizetype n = Texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Texto[i];
-        if (c == u'\r' || c == u'\n') {
-            lineas << Texto.mid(inicio, i - inicio);
-            if (c == u'\r' && i + 1 < n && Texto[i + 1] == u'\n')
-                ++i;
-            inicio = i + 1;
-        }
-    }
-    if (inicio < n)
-        lineas << Texto.mid(inicio);
-    return lineas;
+    return fw::db::sqlobjects::LineasTexto(Texto);
 }
 
 QString TextoLineas(const QStringList& Lineas)
@@ -62,26 +44,10 @@ QString TextoLineas(const QStringList& Lineas)
     return r;
 }
 
+// The database function fnTalven_GetToken holds the one body.
 void ExtraerToken(int Indice, const QString& Texto, const QString& Delimitador, QString& Resultado)
 {
-    const QString delimitador = Delimitador.isEmpty() ? QStringLiteral("|") : Delimitador;
-    QString r;
-    if (Indice >= 0 && !Texto.isEmpty()) {
-        qsizetype inicio = 0;
-        int pieza = 0;
-        while (true) {
-            const qsizetype fin = Texto.indexOf(delimitador, inicio);
-            if (pieza == Indice) {
-                r = fin < 0 ? Texto.mid(inicio) : Texto.mid(inicio, fin - inicio);
-                break;
-            }
-            if (fin < 0)
-                break;
-            inicio = fin + delimitador.size();
-            ++pieza;
-        }
-    }
-    Resultado = r;
+    Resultado = fw::db::sqlobjects::GetToken(Indice, Texto, Delimitador);
 }
 
 void TextoEntre(const QString& Texto, const QString& Inicio, const QString& Fin, QString& Resultado)
@@ -348,11 +314,10 @@ void ValorParametro(const QString& Nombre, const QString& Texto, QString& Result
     ValorDeLista(Nombre, LineasTexto(Texto), Resultado);
 }
 
+// The database function fnTalven_GetValorLista holds the one body.
 void ValorParametroDef(const QString& Nombre, const QString& Texto, const QString& Defecto, QString& Resultado)
 {
-    QString r;
-    ValorParametro(Nombre, Texto, r);
-    Resultado = r.isEmpty() ? Defecto : r;
+    Resultado = fw::db::sqlobjects::GetValorLista(Texto, Nombre, Defecto);
 }
 
 void ValorDeLista(const QString& Nombre, const QStringList& Lista, QString& Resultado)

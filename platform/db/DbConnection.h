@@ -170,6 +170,16 @@ public:
     // The server's clock.
     QDateTime ServerNow();
 
+    // A lock between running programs on a name (the guard of a numbering
+    // run), held by this connection until UnlockName. PostgreSQL: an
+    // advisory lock of the session on the name. SQLite: the database's write
+    // lock, taken by opening a transaction level (BEGIN IMMEDIATE when none
+    // is open), so that what is written under the lock is committed when it
+    // is released. Waits at most waitMs for another holder; false then, with
+    // LastError of class Conflict (or TimedOut), and nothing taken.
+    bool LockName(const QString& name, int waitMs);
+    bool UnlockName(const QString& name);
+
     // How many times this connection has waited on the engine's answer to
     // what it sent, on the server a round trip over the network each: a
     // statement run through QtSql counts once (QtSql itself takes three for

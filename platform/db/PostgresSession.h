@@ -41,6 +41,8 @@ public:
     void NoteShapeFailure(const TDbError& error) override;
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+    bool LockName(const QString& name, int waitMs) override;
+    bool UnlockName(const QString& name) override;
 
     // The SQLSTATE with which the server refused a session of this
     // configuration: asked again with libpq, which gives the code of a

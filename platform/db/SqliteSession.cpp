@@ -10,6 +10,7 @@
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -174,6 +175,8 @@ bool TSqliteSession::Open()
     // long as the handle is open. "main" still names the schema as well.
     mainName_ = logical.toUtf8();
     sqlite3_db_config(handle, SQLITE_DBCONFIG_MAINDBNAME, mainName_.constData());
+    // The database's own functions, for statements that embed them.
+    sqlobjects::RegistrarFuncionesSQLite(handle);
     // A file that is not a database only shows on its first read.
     return c_.RunPlain(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
 }

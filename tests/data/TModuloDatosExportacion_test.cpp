@@ -4,6 +4,7 @@
 // dataset (hidden fields left out, numbers as numbers, the name given its
 // extension); the import's incidents.
 #include "data/PuertaPantallas.h"
+#include "data/TZRBDataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Windows1252.h"
 #include "tests/data/DuplicacionPrueba.h"
@@ -157,6 +158,79 @@ TEST_F(Exportacion, ElLibroExcelDejaFueraLoOcultoYEscribeNumeros)
     modulo->ExportarRegistrosAExcel(cab.get(), nullptr, dir.filePath("LISTA"), "SinDialogo,Silenciosa");
     Mensajes().SetGradoSilencioProceso("");
     EXPECT_EQ(QFileInfo(ruta).lastModified(), antes);
+}
+
+TEST_F(Exportacion, UnSaltoSueltoViajaComoLaMarcaYLaFechaVaciaNoEscribeCelda)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // A lone LF or CR inside a value travels as the substitute, as CR LF
+    // does, and comes back as CR LF.
+    Ejecutar("UPDATE PEDIDO SET Cliente = ?, Fecha = NULL WHERE Serie = 'A'", {QString("uno\ndos\rtres")});
+    cab->Refresh();
+    const QString ruta = dir.filePath("SALTOS.TXT");
+    modulo->ExportarRegistros(cab.get(), nullptr, ruta, "SinDialogo");
+    EXPECT_TRUE(Leer(ruta).startsWith("A|1|uno·dos·tres||")) << Leer(ruta).toStdString();
+    Ejecutar("DELETE FROM PEDIDO");
+    cab->Refresh();
+    modulo->ImportarRegistros(cab.get(), nullptr, ruta, "SinDialogo");
+    EXPECT_EQ(Filas("SELECT Cliente FROM PEDIDO"), QStringList{"uno\r\ndos\r\ntres"});
+
+    // The empty date leaves its cell out of the workbook.
+    cab->Refresh();
+    modulo->ExportarRegistrosAExcel(cab.get(), nullptr, dir.filePath("VACIA"), "SinDialogo,Silenciosa");
+    QProcess unzip;
+    unzip.start("unzip", {"-p", dir.filePath("VACIA.xlsx"), "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished());
+    const QString hoja = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(hoja.contains("r=\"C2\"")) << hoja.toStdString();
+    EXPECT_FALSE(hoja.contains("r=\"D2\"")) << hoja.toStdString();
+}
+
+TEST_F(Exportacion, OperacionesConSusTareasVanYVuelvenEnteras)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using fw::db::TColumnKind;
+    Ejecutar("CREATE TABLE PMCODOP (CodigoOperacion " + Tipo(TColumnKind::Text, 8) + " NOT NULL, Descripcion "
+             + Tipo(TColumnKind::Text, 40) + ", Periodicidad " + Tipo(TColumnKind::Float)
+             + ", CONSTRAINT PMCODOP_Clave1 PRIMARY KEY (CodigoOperacion))");
+    Ejecutar("CREATE TABLE PMTAREA (CodigoOperacion " + Tipo(TColumnKind::Text, 8) + " NOT NULL, NumeroTarea "
+             + Tipo(TColumnKind::SmallInt) + " NOT NULL, Descripcion " + Tipo(TColumnKind::Text, 40)
+             + ", CONSTRAINT PMTAREA_Clave1 PRIMARY KEY (CodigoOperacion, NumeroTarea))");
+    Ejecutar("INSERT INTO PMCODOP VALUES ('ENG', 'Engrase', 30), ('REV', 'Revisión anual', 365)");
+    Ejecutar("INSERT INTO PMTAREA VALUES ('ENG', 1, 'Cojinetes'), ('REV', 1, 'Señales'), ('REV', 2, 'Frenos')");
+    QObject formulario;
+    auto* operaciones = new TZRBTable(&formulario);
+    operaciones->SetConnection(servicios->Database());
+    operaciones->SetTableName("PMCODOP");
+    auto* ds = new TZRBDataSource(&formulario);
+    ds->SetDataSet(operaciones);
+    auto* tareas = new TZRBTable(&formulario);
+    tareas->SetConnection(servicios->Database());
+    tareas->SetTableName("PMTAREA");
+    tareas->SetMasterFields("CodigoOperacion");
+    tareas->SetMasterSource(ds);
+    operaciones->Open();
+    tareas->Open();
+
+    const QString ruta = dir.filePath("OPERACIO.TXT");
+    modulo->ExportarRegistros(operaciones, tareas, ruta, "SinDialogo");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // Windows-1252: one byte per accented letter.
+    EXPECT_TRUE(bytes.contains("Revisi\xF3n anual")) << bytes.toStdString();
+    EXPECT_EQ(fw::DecodificarWindows1252(bytes), "ENG|0|Engrase|30|\r\nENG|1|Cojinetes|\r\n"
+                                                 "REV|0|Revisión anual|365|\r\nREV|1|Señales|\r\nREV|2|Frenos|\r\n");
+
+    Ejecutar("DELETE FROM PMTAREA");
+    Ejecutar("DELETE FROM PMCODOP");
+    operaciones->Refresh();
+    EXPECT_EQ(modulo->ImportarRegistros(operaciones, tareas, ruta, "SinDialogo"), ruta);
+    EXPECT_EQ(Filas("SELECT CodigoOperacion, Descripcion, Periodicidad FROM PMCODOP ORDER BY CodigoOperacion"),
+              (QStringList{"ENG/Engrase/30", "REV/Revisión anual/365"}));
+    EXPECT_EQ(Filas("SELECT CodigoOperacion, NumeroTarea, Descripcion FROM PMTAREA ORDER BY CodigoOperacion, "
+                    "NumeroTarea"),
+              (QStringList{"ENG/1/Cojinetes", "REV/1/Señales", "REV/2/Frenos"}));
 }
 
 } // namespace exportacion_test

@@ -1,0 +1,69 @@
+// Locks between running programs on a name: what the engines share.
+#include "platform/db/DbConnection.h"
+
+#include "platform/db/PostgresSession.h"
+#include "platform/db/SqliteSession.h"
+
+#include <sqlite3.h>
+
+namespace fw::db {
+
+bool TDbConnection::LockName(const QString& name, int waitMs)
+{
+    if (!RequireOpen())
+        return false;
+    return session_->LockName(name, qMax(0, waitMs));
+}
+
+bool TDbConnection::UnlockName(const QString& name)
+{
+    if (!RequireOpen())
+        return false;
+    return session_->UnlockName(name);
+}
+
+bool TSqliteSession::LockName(const QString&, int waitMs)
+{
+    // One writer at a time is the engine's own lock: the wait is its busy
+    // timeout, set for this BEGIN only.
+    sqlite3* handle = Handle();
+    if (handle)
+        sqlite3_busy_timeout(handle, waitMs);
+    const bool taken = c_.BeginTransaction();
+    if (handle)
+        sqlite3_busy_timeout(handle, qMax(0, c_.config_.BusyTimeoutMs));
+    return taken;
+}
+
+bool TSqliteSession::UnlockName(const QString&)
+{
+    return c_.InTransaction() && c_.Commit();
+}
+
+bool TPostgresSession::LockName(const QString& name, int waitMs)
+{
+    // lock_timeout bounds the wait (0 would mean none); the session's own
+    // value is put back whatever the outcome.
+    const QVariant antes = c_.Scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    if (!antes.isValid())
+        return false;
+    c_.Scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
+              {QStringLiteral("%1ms").arg(qMax(1, waitMs))});
+    TDbError error;
+    const QVariant r =
+        c_.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(hashtextextended(?, 0))) AS bloqueo"),
+                  {name}, &error);
+    c_.Scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {antes.toString()});
+    if (error.IsError()) {
+        c_.lastError_ = error;
+        return false;
+    }
+    return r.isValid();
+}
+
+bool TPostgresSession::UnlockName(const QString& name)
+{
+    return c_.Scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name}).toBool();
+}
+
+} // namespace fw::db

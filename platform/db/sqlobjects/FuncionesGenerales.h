@@ -1,0 +1,77 @@
+#pragma once
+// The database's general functions (fnTalven_GetToken, fnTalven_GetValorLista,
+// fnTalven_MinDATETIME, fnTalven_MergeFechaYHora, fnTalven_GetSerie,
+// fnTalven_GetEjercicio), each defined once, here, in C++. Module code calls
+// them from C++; on SQLite they are also registered on every connection as
+// SQL functions of the same names, for statements that embed them. The text
+// routines are the bodies of the shared helpers ExtraerToken and
+// ValorParametroDef, which forward here.
+#include "platform/db/DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+struct sqlite3;
+
+namespace fw::db {
+class TDbConnection;
+}
+
+namespace fw::db::sqlobjects {
+
+// ---- Texts ----
+// The lines of a text, cut at CR LF, a lone CR or a lone LF; no empty last
+// line for a text that ends in a line break.
+QStringList LineasTexto(const QString& Texto);
+// The index of the first Name=Value line whose name is Nombre (letter case
+// aside); -1 when none.
+qsizetype IndiceNombreLinea(const QString& Nombre, const QStringList& Lineas);
+// Piece Indice (from 0) of Texto cut at Delimitador ("|" when empty); empty
+// beyond the last piece or for a negative index.
+QString GetToken(int Indice, const QString& Texto, const QString& Delimitador);
+// The value of the first Name=Value line of Nombre in Memo; Defecto when
+// there is none or it is empty.
+QString GetValorLista(const QString& Memo, const QString& Nombre, const QString& Defecto);
+
+// ---- Dates ----
+// The smallest date-time, the empty date of the program: 30/12/1899 00:00.
+QDateTime MinDATETIME();
+// The date of Fecha with the time of day of Hora (an invalid time is
+// midnight; an invalid date gives MinDATETIME's date).
+QDateTime MergeFechaYHora(const QDateTime& Fecha, const QDateTime& Hora);
+// The fiscal year of a date when the year starts in month MesInicio (0
+// counts as 1): named by the calendar year in which it starts.
+int EjercicioDeFecha(const QDate& Fecha, int MesInicio);
+
+// ---- Numbering series ----
+struct TSerieNumeracion {
+    int Codigo = 0;
+    int NumeroDigitos = 0;
+    QString Funcion;
+};
+// The numbers of a series: its code followed by zeros up to NumeroDigitos
+// digits, and by nines; the code itself for both when it has as many digits
+// or more. False (both 0) when a bound is not a 32-bit integer.
+bool RangoSerie(int Codigo, int NumeroDigitos, int& Minimo, int& Maximo);
+// The series a document number belongs to among those whose Funcion starts
+// with the one given (letter case aside; empty: any): the narrowest whose
+// range holds the number, the lower code on a tie; 0 when none.
+int SerieDeNumero(int Numero, const QString& Funcion, const QList<TSerieNumeracion>& Series);
+
+// ---- With the company database ----
+// fnTalven_GetSerie over the SERIE table of the connection's database. A
+// failure gives 0 and its error in *Error.
+int GetSerie(TDbConnection& Conexion, int Numero, const QString& Funcion, TDbError* Error = nullptr);
+// fnTalven_GetEjercicio with the month PARACONT (record 1) gives for the
+// start of the fiscal year (none, or 0: January). A failure gives 0.
+int GetEjercicio(TDbConnection& Conexion, const QDate& Fecha, TDbError* Error = nullptr);
+
+// Registers the functions above on an SQLite connection (done for every
+// connection when it opens).
+void RegistrarFuncionesSQLite(sqlite3* Handle);
+
+} // namespace fw::db::sqlobjects
