@@ -170,6 +170,14 @@ public:
     // The server's clock.
     QDateTime ServerNow();
 
+    // Takes the lock of Key within Scope (both compared without regard to
+    // case) for the rest of the outermost open transaction; another
+    // connection that asks for the same key waits until this one commits or
+    // rolls back. Scope is kept apart per logical database. Fails (class
+    // Other) outside a transaction; a wait the engine ends (a deadlock, the
+    // busy timeout) fails with class Conflict.
+    TDbResult LockKeyInTransaction(const QString& Scope, const QString& Key);
+
     // How many times this connection has waited on the engine's answer to
     // what it sent, on the server a round trip over the network each: a
     // statement run through QtSql counts once (QtSql itself takes three for
