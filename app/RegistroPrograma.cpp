@@ -5,12 +5,15 @@
 #include "maintenance/RegistroMantenimiento.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/ServiciosHerramientas.h"
+#include "warehouse/RegistroAlmacen.h"
 
 void RegistrarModulosPrograma()
 {
     InstalarPuertaPantallasPrograma();
     RegistrarModuloComun();
     RegistrarListadoProgramable();
+    // The warehouse first: its data module is created right after the central one.
+    RegistrarModuloAlmacen();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();

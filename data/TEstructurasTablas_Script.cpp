@@ -82,6 +82,9 @@ TColumnaEstructura ColumnaDeLineaEstructuras(const QString& Linea, const fw::db:
     } else if (tipo == QLatin1String("ftDateTime")) {
         // The empty date is NULL, so a date column has no default.
         tipoSQL = Dialecto.ColumnType(TColumnKind::DateTime);
+    } else if (tipo == QLatin1String("ftTime")) {
+        // A time of day alone; like a date, empty is NULL.
+        tipoSQL = Dialecto.ColumnType(TColumnKind::Time);
     } else if (tipo == QLatin1String("ftAutoInc")) {
         tipoSQL = Dialecto.AutoIncrementType();
         col.AutoIncremento = true;

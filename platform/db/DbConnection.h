@@ -179,6 +179,13 @@ public:
     // LastError of class Conflict (or TimedOut), and nothing taken.
     bool LockName(const QString& name, int waitMs);
     bool UnlockName(const QString& name);
+    // Takes the lock of Key within Scope (both compared without regard to
+    // case) for the rest of the outermost open transaction; another
+    // connection that asks for the same key waits until this one commits or
+    // rolls back. Scope is kept apart per logical database. Fails (class
+    // Other) outside a transaction; a wait the engine ends (a deadlock, the
+    // busy timeout) fails with class Conflict.
+    TDbResult LockKeyInTransaction(const QString& Scope, const QString& Key);
 
     // How many times this connection has waited on the engine's answer to
     // what it sent, on the server a round trip over the network each: a

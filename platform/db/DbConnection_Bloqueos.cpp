@@ -1,4 +1,6 @@
-// Locks between running programs on a name: what the engines share.
+// Locks between running programs on a name, and locks of one key held to
+// the end of the transaction (the dialect's statement, or nothing where the
+// open transaction already keeps every other writer out).
 #include "platform/db/DbConnection.h"
 
 #include "platform/db/PostgresSession.h"
@@ -64,6 +66,24 @@ bool TPostgresSession::LockName(const QString& name, int waitMs)
 bool TPostgresSession::UnlockName(const QString& name)
 {
     return c_.Scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name}).toBool();
+}
+
+TDbResult TDbConnection::LockKeyInTransaction(const QString& Scope, const QString& Key)
+{
+    TDbResult r;
+    if (!InTransaction()) {
+        r.Error = FailWith(TDbErrorClass::Other, QStringLiteral("El bloqueo necesita una transacción abierta"));
+        return r;
+    }
+    const QString sql = dialect_->KeyLockStatement();
+    if (sql.isEmpty())
+        return r;
+    // Codes are compared without regard to case, so their locks are too;
+    // the logical database keeps companies on one server apart.
+    TDbError error;
+    Scalar(sql, {logical_.toUpper() + u':' + Scope.toUpper(), Key.toUpper()}, &error);
+    r.Error = error;
+    return r;
 }
 
 } // namespace fw::db

@@ -140,6 +140,14 @@ public:
 
     static std::unique_ptr<TDialect> Create(TDbEngine engine);
 
+    // ---- A key locked to the end of the transaction ----
+    // The statement that takes the lock of one key, its scope and key bound
+    // as two texts, run inside an open transaction and held until the
+    // outermost one ends. Empty where the open transaction already holds
+    // every other writer off (SQLite's BEGIN IMMEDIATE takes the file's
+    // write lock).
+    virtual QString KeyLockStatement() const { return {}; }
+
 protected:
     // Reads a value as the kind asks, once the engine's own forms of dates
     // and times have been turned into QDateTime / QTime. Null stays null.

@@ -31,6 +31,13 @@ public:
     QString NombreMotor() const override { return QStringLiteral("PostgreSQL"); }
     QString DriverQt() const override { return QStringLiteral("QPSQL"); }
     bool AccesoConUsuario() const override { return true; }
+    // A transaction-level advisory lock on the hashes of scope and key:
+    // released by COMMIT or ROLLBACK, and a wait that closes a cycle fails
+    // as a deadlock (40P01) rather than hanging.
+    QString KeyLockStatement() const override
+    {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?), hashtext(?))");
+    }
 
     // The columns of a result read with libpq as ResultColumns describes the
     // same result read through QtSql (sql: the statement's text).

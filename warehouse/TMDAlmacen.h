@@ -1,0 +1,269 @@
+#pragma once
+// The warehouse data module, instance MDAlmacen: the warehouse parameters
+// (PARAALMA), the movement-type classes, and the recording of stock: every
+// module that moves goods records its movements through InsertarMovimiento
+// and later changes or removes them with ModificarMovimiento,
+// ActualizarMovimiento or EliminarMovimiento, each of which has the
+// article's running stock and average cost recomputed from the changed
+// movement onward (RegeneraMovimientos).
+//
+// Stock stays exact while many users post: insert, modify, delete and
+// regeneration run inside a transaction (the caller's, nested, or their
+// own) and take the article's lock, held to the end of the outermost
+// transaction, before they read the baseline they compute from. A conflict
+// with another writer (a deadlock victim, a writer past the busy timeout)
+// answers false with the reason in MensajeError and leaves nothing of the
+// call; the owner of the outer transaction rolls its document back. No
+// routine loops on a conflict.
+//
+// The routines are split by concern into files that share its name:
+//   TMDAlmacen.cpp              creation, parameters, redefinitions, lists, the locked-record question
+//   TMDAlmacen_Tipos.cpp        the movement-type table and its classes
+//   TMDAlmacen_Insercion.cpp    InsertarMovimiento, serial and automatic lot numbers
+//   TMDAlmacen_Articulos.cpp    article registration and movement pricing
+//   TMDAlmacen_Cambios.cpp      modification, deletion and the movement tests
+//   TMDAlmacen_Regeneracion.cpp the walk that rewrites the running values
+#include "data/TModuloDatosModulo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <functional>
+
+class TZRBTable;
+class TMDAlmacen;
+struct TParametrosAlmacen;
+namespace fw::db {
+class TDbConnection;
+}
+
+// The program-wide instance while a company is active.
+extern TMDAlmacen* MDAlmacen;
+
+// The values of one stock movement as its caller gives them: the same
+// structure for insert, modify and update, so that no caller depends on
+// the order of a long list of arguments.
+struct TDatosMovimiento {
+    QString CodigoArticulo;
+    QDate Fecha;
+    QTime Hora;
+    QString TipoMovimiento; // a code ("EC", "SV"…)
+    int CodigoCuenta = 0; // supplier or customer, 0 for the other types
+    QString CodigoAlmacen;
+    double Cantidad = 0;
+    double Precio = 0;
+    double Importe = 0;
+    int NumeroDocumento = 0;
+    int LineaDocumento = 0;
+    // A lot, empty, or the words "AUTOMATICO" and "MANUAL".
+    QString NumeroLote;
+    QDateTime FechaCaducidad; // invalid: none
+    QString Version;
+    QString Observaciones;
+    QString Ubicacion;
+};
+
+// The running values a movement carries after it (MOVIMTO).
+struct TValoresCorrientes {
+    double StockArticulo = 0;
+    double StockAlmacen = 0;
+    double StockLote = 0;
+    double StockVersion = 0;
+    double StockUbicacion = 0;
+    double PrecioMedio = 0;
+};
+
+// The hooks of the warehouse extension module: one per redefinable routine
+// this module holds. A routine whose name stands in RutinasRedefinidas
+// hands its arguments to its hook and returns its answer; the defaults are
+// the extension module's own.
+struct TMDAlmacenExt {
+    std::function<bool(const TDatosMovimiento&, int&, QString&)> InsertarMovimiento;
+    std::function<bool(int)> EliminarMovimiento;
+    std::function<bool(const QString&, const QString&, const QString&, const QString&, const QString&, const QDate&,
+                       const QTime&, int)>
+        RegeneraMovimientos;
+    std::function<bool(const QString&, const QString&)> ExisteVersion;
+    std::function<bool(int)> InsertarMovimientosMontaje;
+    std::function<bool(int)> EliminarMovimientosMontaje;
+};
+
+// What the movement routines ask of assembly: whether an article is
+// assembled automatically and the recording and removal of the component
+// movements of a triggering movement. Installed by the assembly routines;
+// without them no article is assembled and there is nothing to record or
+// remove.
+struct TMontajeAlmacen {
+    std::function<bool(const QString& CodigoArticulo)> TieneMontajeAutomatico;
+    std::function<bool(int NumeroMovimiento)> InsertarMovimientosMontaje;
+    std::function<bool(int NumeroMovimiento)> EliminarMovimientosMontaje;
+};
+
+class TMDAlmacen : public TModuloDatosModulo {
+    Q_OBJECT
+public:
+    explicit TMDAlmacen(QObject* Owner = nullptr);
+    ~TMDAlmacen() override;
+
+    // Makes the module, gives it to the program as MDAlmacen and runs its
+    // creation. The main window creates it right after the central data
+    // module, before the other module data modules.
+    static TMDAlmacen* CrearMDAlmacen(QObject* Owner = nullptr);
+    // The creation: opens Parametros on the company connection (creating
+    // the table when missing); an empty table gets row 1 with every switch
+    // "NO".
+    void ModuloDatosCreate(QObject* Sender) override;
+
+    // ---- Parameters and module services (TMDAlmacen.cpp) ----
+
+    // The warehouse parameters PARAALMA, positioned on their single row.
+    TZRBTable* Parametros = nullptr;
+    // A parameter of the row as text (trimmed); empty when there is none.
+    QString Parametro(const QString& Campo) const;
+    // The parameter ContadorNLote, read afresh from the database.
+    int ContadorNLote();
+    // The four switches of the stock dimensions, read at each call.
+    bool ControlAlmacenes() const; // "SI"
+    bool ControlNumeroLote() const; // "SI"
+    bool ControlVersion() const; // "SI"
+    bool ControlUbicaciones() const; // "SI"
+
+    // The names of the redefined routines, each between colons; empty for
+    // the program's life unless an installation fills it.
+    static QString RutinasRedefinidas;
+    // The hooks those names hand over to.
+    static TMDAlmacenExt& MDAlmacenExt();
+    // True when ":" + Nombre + ":" stands in RutinasRedefinidas.
+    static bool EsRutinaRedefinida(const QString& Nombre);
+
+    // The assembly routines the movement routines call (see
+    // TMontajeAlmacen); an empty member keeps its default.
+    static void InstalarMontaje(const TMontajeAlmacen& Montaje);
+    bool TieneMontajeAutomatico(const QString& CodigoArticulo);
+    bool InsertarMovimientosMontaje(int NumeroMovimiento);
+    bool EliminarMovimientosMontaje(int NumeroMovimiento);
+
+    // The common list window (MantenimientoLista of the common services):
+    // a list definition (Name=Value lines) and its rows (CR LF between
+    // rows) in, the rows as the user left them out. Installed by the
+    // program; without one the list counts as accepted as proposed.
+    using TMantenimientoLista = std::function<QString(const QString& Parametros, const QString& Datos)>;
+    static void SetMantenimientoLista(TMantenimientoLista Lista);
+    static QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+
+    // Inserts Elemento as the line Indice of Lista split at Separador; the
+    // result ends with Separador.
+    static void InsertarElementoLista(int Indice, const QString& Lista, const QString& Elemento,
+                                      const QString& Separador, QString& Resultado);
+    // "  ¡ El registro está bloqueado por otro usuario !.   ¿ Desea intentarlo
+    // de nuevo ?." with the default "NO"; true for "SI".
+    static bool ReintentarRegistroBloqueado();
+
+    // ---- Movement types (TMDAlmacen_Tipos.cpp) ----
+
+    // The seventeen codes in the order the lists offer them.
+    static QStringList CodigosTipoMovimiento();
+    // The code whose description the text contains (the last found wins).
+    static QString CodigoTipoMovimiento(const QString& Descripcion);
+    static QString DescripcionTipoMovimiento(const QString& Codigo);
+    // Each takes a code or a description (turned into its code first).
+    static bool EsMovimientoEntrada(const QString& TipoMovimiento);
+    static bool EsMovimientoSalida(const QString& TipoMovimiento);
+    static bool EsMovimientoProveedor(const QString& TipoMovimiento);
+    static bool EsMovimientoCliente(const QString& TipoMovimiento);
+    static bool EsMovimientoValoradoAPrecioMedio(const QString& TipoMovimiento);
+    static bool EsMovimientoDefectuosas(const QString& TipoMovimiento);
+    static bool EsMovimientoCompra(const QString& TipoMovimiento);
+
+    // ---- Recording (TMDAlmacen_Insercion.cpp) ----
+
+    // Records a movement; see the file for the steps. NumeroMovimiento is
+    // the first movement recorded (0 when there was nothing to record).
+    // Opciones: "SinRegeneracion" leaves the running values alone.
+    bool InsertarMovimiento(const TDatosMovimiento& Datos, const QString& Opciones, int& NumeroMovimiento,
+                            QString& MensajeError);
+    bool InsertarMovimiento(const TDatosMovimiento& Datos, int& NumeroMovimiento, QString& MensajeError);
+    // The automatic lot number of a document line; empty when lots are not
+    // controlled. MensajeError (when given) says why the counter could not
+    // grow.
+    QString AsignaNumeroLoteAutomatico(const QString& TipoMovimiento, int NumeroDocumento, int LineaDocumento,
+                                       QString* MensajeError = nullptr);
+
+    // ---- Articles and pricing (TMDAlmacen_Articulos.cpp) ----
+
+    bool AltaArticulo(const QString& CodigoArticulo);
+    bool AltaArticuloAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
+                             QString* MensajeError = nullptr);
+    bool HaBloqueadoArticulo(const QString& CodigoArticulo);
+    // The article table HaBloqueadoArticulo holds a row of (nullptr before).
+    TZRBTable* Articulo() const { return fArticulo; }
+    // Prices an EOF movement; false (and the reason) when its update fails.
+    bool AsignarPrecioMovimiento(int NumeroMovimiento, QString* MensajeError = nullptr);
+    // The unit cost of a work-order line and the assembly cost of an
+    // article, for the pricing above; installed by production and the
+    // assembly routines (0 without them).
+    using TPrecioCosteOrden = std::function<double(int NumeroOrden, int Secuencia)>;
+    using TPrecioCosteMontaje = std::function<double(const QString& CodigoArticulo)>;
+    static void InstalarPreciosCoste(TPrecioCosteOrden Orden, TPrecioCosteMontaje Montaje);
+
+    // ---- Changes (TMDAlmacen_Cambios.cpp) ----
+
+    bool ModificarMovimiento(int NumeroMovimiento, const TDatosMovimiento& Datos, int& NumeroMovimientoNuevo,
+                             QString& MensajeError);
+    bool ActualizarMovimiento(int NumeroMovimiento, const TDatosMovimiento& Datos, int& NumeroMovimientoNuevo,
+                              QString& MensajeError);
+    bool EliminarMovimiento(int NumeroMovimiento);
+    bool EliminarMovimiento(int NumeroMovimiento, QString& MensajeError);
+    bool EsUltimoMovimientoLote(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& NumeroLote,
+                                int NumeroMovimiento);
+    bool EsUltimoMovimientoLoteFecha(const QString& CodigoArticulo, const QString& CodigoAlmacen,
+                                     const QString& NumeroLote, int NumeroMovimiento, const QDate& Fecha);
+    bool EsUltimoMovimientoVersion(const QString& CodigoArticulo, const QString& Version, int NumeroMovimiento);
+    bool EsUltimoMovimientoVersionFecha(const QString& CodigoArticulo, const QString& Version, int NumeroMovimiento,
+                                        const QDate& Fecha);
+    bool ExisteVersion(const QString& CodigoArticulo, const QString& Version);
+    bool ExisteNumeroLote(const QString& CodigoArticulo, const QString& NumeroLote);
+
+    // ---- Running values (TMDAlmacen_Regeneracion.cpp) ----
+
+    // Rewrites the running values of the article's movements from the
+    // start point (Fecha, Hora, NumeroMovimientoActual; 0 after a deletion)
+    // onward. Empty dimensions are not carried. Opciones:
+    // "DesdeUltimoInventario" starts at the last inventory.
+    bool RegeneraMovimientos(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& NumeroLote,
+                             const QString& Version, const QString& Ubicacion, const QDate& Fecha, const QTime& Hora,
+                             int NumeroMovimientoActual, const QString& Opciones, QString* MensajeError = nullptr);
+    // The list form: "article|date" lines; every combination of each
+    // article since its earliest date. Always empty.
+    QString RegeneraMovimientos(const QString& Datos, const QString& Opciones);
+
+    // ---- Queries of other warehouse units ----
+    // Declared here so that the movement routines and those units agree on
+    // them; defined with the stock queries.
+    double PrecioMedio(const QString& CodigoArticulo);
+    QString CodigoAlmacenSalida(const QString& CodigoArticulo);
+    double ConvertirCantidad(double Cantidad, const QString& CodigoArticulo, const QString& Modo);
+
+    // Statements run by the movement routines since the creation (bench).
+    qint64 Sentencias() const { return fSentencias; }
+
+    // The connection the movement routines work on: the company's, unless
+    // one is given (a batch with a connection of its own); nullptr goes back
+    // to the company's.
+    void SetConexion(fw::db::TDbConnection* Conexion) { fConexionPropia = Conexion; }
+    fw::db::TDbConnection* Conexion() const;
+    // The decimals amounts are rounded to: the company currency's.
+    static int DecimalesImporte();
+
+private:
+    // The warehouse a movement goes to under warehouse control: asked for
+    // when missing (and the warehouse made), the article's warehouse row
+    // added when missing. False (and the reason) when none is given.
+    bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
+
+    qint64 fSentencias = 0;
+    fw::db::TDbConnection* fConexionPropia = nullptr;
+    // The article held by HaBloqueadoArticulo (the component Articulo).
+    TZRBTable* fArticulo = nullptr;
+};
