@@ -60,14 +60,14 @@ TEST_F(PropuestaLotesTest, TheCallersLotsComeFirstAndAreNotListedTwice)
     FW_REQUIRE_ENGINE_OR_SKIP();
     Articulo(QStringLiteral("A1"));
     Lote(1, QStringLiteral("L1"), 5);
-    Lote(2, QStringLiteral("L10"), 4);
+    Lote(2, QStringLiteral("XL1"), 4);
     // The caller's lot covers the 3 asked; the others add nothing.
     EXPECT_EQ(md->ListaNumerosLote(QStringLiteral("W1"), QStringLiteral("A1"), QStringLiteral("L1"), 3, QString()),
               QStringLiteral("L1;3;;W1;"));
-    // Lot L1 in the proposal does not hide L10, nor the other way round.
-    EXPECT_EQ(
-        Lineas(md->ListaNumerosLote(QStringLiteral("W1"), QStringLiteral("A1"), QStringLiteral("L10"), 0, QString())),
-        (QStringList{QStringLiteral("L10;4;;W1;"), QStringLiteral("L1;5;30/12/1899;W1;")}));
+    // The caller's lot XL1 ends with L1 but is another lot: L1 still comes.
+    EXPECT_EQ(Lineas(md->ListaNumerosLote(QStringLiteral("W1"), QStringLiteral("A1"), QStringLiteral("XL1\r\nXL1"), 0,
+                                          QString())),
+              (QStringList{QStringLiteral("XL1;4;;W1;"), QStringLiteral("L1;5;30/12/1899;W1;")}));
 }
 
 TEST_F(PropuestaLotesTest, ReservedLotsAreProposedForSalesOnlyAndUnitsFollowTheArticle)
