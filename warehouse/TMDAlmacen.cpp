@@ -3,6 +3,7 @@
 // asked when a record is held by another user.
 #include "warehouse/TMDAlmacen.h"
 
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
@@ -25,10 +26,19 @@ const char* const kInterruptoresAlmacen[] = {"ControlAlmacenes",  "ControlNumero
                                              "MontajeAutomatico", "CalcularCodigoEAN", "RecalculoTarifaAuto",
                                              "ControlUbicaciones"};
 
+// The tables the movement routines write and read by statement.
+const char* const kTablasMovimientos[] = {"ARTICULO", "MOVIMTO", "ALMACEN", "NALMACEN", "ORDEN"};
+
 TMontajeAlmacen& MontajeInstalado()
 {
     static TMontajeAlmacen m;
     return m;
+}
+
+TMDAlmacen::TMantenimientoLista& ListaAlmacen()
+{
+    static TMDAlmacen::TMantenimientoLista l;
+    return l;
 }
 
 } // namespace tmdAlmacen
@@ -53,6 +63,13 @@ void TMDAlmacen::ModuloDatosCreate(QObject* /*Sender*/)
     fSentencias = 0;
     bool abierta = false;
     if (ModuloDatos) {
+        // The movement routines write these tables with their own
+        // statements: a company that lacks one gets it from the structure
+        // files now rather than failing at its first movement.
+        if (TContextoDatos* contexto = ContextoDatos())
+            for (const char* tabla : tmdAlmacen::kTablasMovimientos)
+                if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
+                    contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
         abierta = ModuloDatos->AbrirEIniciarTablaOK(Parametros);
     } else {
         try {
@@ -183,4 +200,15 @@ bool TMDAlmacen::ReintentarRegistroBloqueado()
                                        "nuevo ?."),
                         tmdAlmacen::kNOAlmacen, respuesta);
     return respuesta == tmdAlmacen::kSIAlmacen;
+}
+
+void TMDAlmacen::SetMantenimientoLista(TMantenimientoLista Lista)
+{
+    tmdAlmacen::ListaAlmacen() = std::move(Lista);
+}
+
+QString TMDAlmacen::MantenimientoLista(const QString& Parametros, const QString& Datos)
+{
+    const TMantenimientoLista& lista = tmdAlmacen::ListaAlmacen();
+    return lista ? lista(Parametros, Datos) : Datos;
 }

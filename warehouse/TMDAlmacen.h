@@ -41,6 +41,10 @@
 class TZRBTable;
 class TZRBQuery;
 class TMDAlmacen;
+struct TParametrosAlmacen;
+namespace fw::db {
+class TDbConnection;
+}
 
 // The program-wide instance while a company is active.
 extern TMDAlmacen* MDAlmacen;
@@ -163,6 +167,14 @@ public:
     bool InsertarMovimientosMontaje(int NumeroMovimiento);
     bool EliminarMovimientosMontaje(int NumeroMovimiento);
 
+    // The common list window (MantenimientoLista of the common services):
+    // a list definition (Name=Value lines) and its rows (CR LF between
+    // rows) in, the rows as the user left them out. Installed by the
+    // program; without one the list counts as accepted as proposed.
+    using TMantenimientoLista = std::function<QString(const QString& Parametros, const QString& Datos)>;
+    static void SetMantenimientoLista(TMantenimientoLista Lista);
+    static QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+
     // Inserts Elemento as the line Indice of Lista split at Separador; the
     // result ends with Separador.
     static void InsertarElementoLista(int Indice, const QString& Lista, const QString& Elemento,
@@ -207,6 +219,8 @@ public:
     bool AltaArticuloAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
                              QString* MensajeError = nullptr);
     bool HaBloqueadoArticulo(const QString& CodigoArticulo);
+    // The article table HaBloqueadoArticulo holds a row of (nullptr before).
+    TZRBTable* Articulo() const { return fArticulo; }
     // Prices an EOF movement; false (and the reason) when its update fails.
     bool AsignarPrecioMovimiento(int NumeroMovimiento, QString* MensajeError = nullptr);
     // The unit cost of a work-order line and the assembly cost of an
@@ -348,9 +362,24 @@ public:
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
 
+    // The connection the movement routines work on: the company's, unless
+    // one is given (a batch with a connection of its own); nullptr goes back
+    // to the company's.
+    void SetConexion(fw::db::TDbConnection* Conexion) { fConexionPropia = Conexion; }
+    fw::db::TDbConnection* Conexion() const;
+    // The decimals amounts are rounded to: the company currency's.
+    static int DecimalesImporte();
+
 private:
+    // The warehouse a movement goes to under warehouse control: asked for
+    // when missing (and the warehouse made), the article's warehouse row
+    // added when missing. False (and the reason) when none is given.
+    bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
+
     // True when the article's behaviour is "Sin Stock" (TMDAlmacen_Lotes.cpp).
     bool ArticuloSinStock(const QString& CodigoArticulo);
-    friend class TTransaccionAlmacen;
     qint64 fSentencias = 0;
+    fw::db::TDbConnection* fConexionPropia = nullptr;
+    // The article held by HaBloqueadoArticulo (the component Articulo).
+    TZRBTable* fArticulo = nullptr;
 };

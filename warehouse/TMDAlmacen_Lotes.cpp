@@ -77,7 +77,7 @@ bool TMDAlmacen::ElLoteEstaACero(double Cantidad)
 
 double TMDAlmacen::StockLote(const QString& CodigoArticulo, const QString& NumeroLote)
 {
-    fw::db::TDbConnection* conexion = ConexionEmpresa();
+    fw::db::TDbConnection* conexion = Conexion();
     return conexion ? fw::db::sqlobjects::fnTalven_StockLote(*conexion, CodigoArticulo, NumeroLote) : 0;
 }
 
@@ -123,7 +123,7 @@ double TMDAlmacen::StockLoteFecha(const QString& CodigoArticulo, const QString& 
 
 double TMDAlmacen::StockVersion(const QString& CodigoArticulo, const QString& Version)
 {
-    fw::db::TDbConnection* conexion = ConexionEmpresa();
+    fw::db::TDbConnection* conexion = Conexion();
     return conexion ? fw::db::sqlobjects::fnTalven_StockVersion(*conexion, CodigoArticulo, Version) : 0;
 }
 

@@ -34,7 +34,7 @@ double UltimoValorFecha(QObject* Propietario, const QString& Columna, const QStr
 
 double TMDAlmacen::StockArticulo(const QString& CodigoArticulo)
 {
-    fw::db::TDbConnection* conexion = ConexionEmpresa();
+    fw::db::TDbConnection* conexion = Conexion();
     return conexion ? fw::db::sqlobjects::fnTalven_StockArticulo(*conexion, CodigoArticulo) : 0;
 }
 
@@ -53,7 +53,7 @@ double TMDAlmacen::StockArticuloFecha(const QString& CodigoArticulo, const QDate
 
 double TMDAlmacen::StockAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen)
 {
-    fw::db::TDbConnection* conexion = ConexionEmpresa();
+    fw::db::TDbConnection* conexion = Conexion();
     return conexion ? fw::db::sqlobjects::fnTalven_StockAlmacen(*conexion, CodigoArticulo, CodigoAlmacen) : 0;
 }
 
@@ -68,7 +68,7 @@ double TMDAlmacen::StockAlmacenFecha(const QString& CodigoArticulo, const QStrin
 
 double TMDAlmacen::StockConsignacion(const QString& CodigoArticulo, const QString& Version)
 {
-    fw::db::TDbConnection* conexion = ConexionEmpresa();
+    fw::db::TDbConnection* conexion = Conexion();
     return conexion ? fw::db::sqlobjects::fnTalven_StockConsignacion(*conexion, CodigoArticulo, Version) : 0;
 }
 

@@ -168,6 +168,7 @@ TEST_F(ConsultasStockTest, AFailedLotReadStopsTheCallerWithTheReason)
     FW_REQUIRE_ENGINE_OR_SKIP();
     Articulo(QStringLiteral("A1"));
     // A movement table that has lost its running columns.
+    Sql(QStringLiteral("DROP TABLE MOVIMTO"));
     Sql(QStringLiteral("CREATE TABLE MOVIMTO (Numero INTEGER)"));
     int numero = -1;
     try {

@@ -1,0 +1,317 @@
+// The walk that rewrites the running stock and average cost of an
+// article's movements from a start point onward.
+//
+// The baseline is the last movement before the start point (its date, and
+// a time more than one second before the start's); the walk reads every
+// later movement of the article in (Fecha, Hora, Numero) order, in pages
+// keyed on the last row read, on the caller's connection, and rewrites a
+// row with one kept statement when its values change. It runs in a
+// transaction level of its own inside the caller's locked transaction, so
+// that a failure takes back every row it had written.
+#include "warehouse/MovimientosAlmacen.h"
+
+#include "helpers/Redondeo.h"
+#include "platform/db/DbConnection.h"
+
+#include <QList>
+#include <optional>
+
+namespace regeneracionAlmacen {
+
+using namespace almacen;
+
+struct TFilaLeida {
+    int Numero = 0;
+    QDate Fecha;
+    QTime Hora;
+    QString Tipo;
+    QString Almacen;
+    QString Lote;
+    QString Version;
+    QString Ubicacion;
+    TValoresFila Guardados;
+};
+
+QString TextoReg(const QVariant& Valor)
+{
+    return Valor.isNull() ? QString() : Valor.toString();
+}
+
+double NumeroReg(const QVariant& Valor)
+{
+    bool ok = false;
+    const double n = Valor.isNull() ? 0 : Valor.toDouble(&ok);
+    return ok ? n : 0;
+}
+
+bool MismoCodigo(const QString& A, const QString& B)
+{
+    // Codes compare as the database compares them: without regard to case.
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+const QString kColumnasFila = QStringLiteral(
+    "SELECT Numero, Fecha, Hora, TipoMovimiento, CodigoAlmacen, NumeroLote, Version, Ubicacion, Cantidad, Precio, "
+    "Importe, PrecioMedio, StockArticulo, StockAlmacen, StockLote, StockVersion, StockUbicacion FROM MOVIMTO ");
+const QString kOrdenFilas = QStringLiteral(" ORDER BY Fecha, Hora, Numero");
+const QString kOrdenInverso = QStringLiteral(" ORDER BY Fecha DESC, Hora DESC, Numero DESC");
+
+// The condition "before the cut-off" of a moment: an earlier date, or the
+// same date and a time more than one second earlier. At 00:00:00 the
+// cut-off falls on the day before, so nothing of that day is before it.
+QString CondicionAnterior(const QDate& Fecha, const QTime& Hora, QVariantList& Valores)
+{
+    if (Hora.isValid() && Hora >= QTime(0, 0, 1)) {
+        Valores << Fecha << Fecha << Hora.addSecs(-1);
+        return QStringLiteral("(Fecha < ? OR (Fecha = ? AND Hora < ?))");
+    }
+    Valores << Fecha;
+    return QStringLiteral("(Fecha < ?)");
+}
+
+} // namespace regeneracionAlmacen
+
+using namespace regeneracionAlmacen;
+
+bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TParametrosAlmacen& Parametros,
+                                    QString& Motivo, TResultadoRegeneracion* Resultado)
+{
+    fConflicto = false;
+    if (Inicio.CodigoArticulo.isEmpty())
+        return true;
+    const auto& dialecto = fConexion.Dialect();
+    const QString limite1 = dialecto.LimitClause(1);
+    const QTime hora = Inicio.Hora.isValid() ? Inicio.Hora : QTime(0, 0);
+    TResultadoRegeneracion cuenta;
+    const qint64 sentenciasInicio = fSentencias;
+
+    // A value of the last row before the start point, of the article or of
+    // one of its dimensions; false when the statement fails.
+    const auto ultimoAnterior = [&](const QString& Columnas, const QString& Dimension, const QString& Valor,
+                                    const std::function<void(const QVariant*)>& Fila, int NumColumnas) {
+        QVariantList valores{Inicio.CodigoArticulo, Inicio.NumeroMovimientoActual};
+        QString sql = QStringLiteral("SELECT ") + Columnas
+                      + QStringLiteral(" FROM MOVIMTO WHERE CodigoArticulo = ? AND Numero <> ?");
+        if (!Dimension.isEmpty()) {
+            sql += QStringLiteral(" AND ") + Dimension + QStringLiteral(" = ?");
+            valores << Valor;
+        }
+        sql += QStringLiteral(" AND ") + CondicionAnterior(Inicio.Fecha, hora, valores) + kOrdenInverso + limite1;
+        fw::db::TDbError error;
+        ++fSentencias;
+        if (!fConexion.ReadRows(sql, valores, NumColumnas, Fila, &error))
+            return Fallo(error, Motivo);
+        return true;
+    };
+
+    // Baseline. A baseline that cannot be read fails the call: values
+    // computed from nothing would be written as if they were right.
+    TEstadoCorriente estado;
+    std::optional<TFilaLeida> base;
+    if (!ultimoAnterior(
+            QStringLiteral("Fecha, Hora, Numero, StockArticulo, PrecioMedio"), QString(), QString(),
+            [&](const QVariant* v) {
+                TFilaLeida f;
+                f.Fecha = dialecto.FromDb(v[0], fw::db::TColumnKind::DateTime).toDateTime().date();
+                f.Hora = dialecto.FromDb(v[1], fw::db::TColumnKind::Time).toTime();
+                f.Numero = static_cast<int>(NumeroReg(v[2]));
+                estado.Stock = NumeroReg(v[3]);
+                estado.PrecioMedio = RedondearDecimales(kDecimalesValores, NumeroReg(v[4]));
+                base = f;
+            },
+            5))
+        return false;
+    const bool dimAlmacen = !Inicio.CodigoAlmacen.isEmpty() && Parametros.ControlAlmacenes;
+    const bool dimLote = !Inicio.NumeroLote.isEmpty() && Parametros.ControlNumeroLote;
+    const bool dimVersion = !Inicio.Version.isEmpty() && Parametros.ControlVersion;
+    const bool dimUbicacion = !Inicio.Ubicacion.isEmpty() && Parametros.ControlUbicaciones;
+    const struct {
+        bool Lleva;
+        const char* Columna;
+        const char* Stock;
+        const QString& Valor;
+        double& Destino;
+    } dimensiones[] = {
+        {dimAlmacen, "CodigoAlmacen", "StockAlmacen", Inicio.CodigoAlmacen, estado.Almacen},
+        {dimLote, "NumeroLote", "StockLote", Inicio.NumeroLote, estado.Lote},
+        {dimVersion, "Version", "StockVersion", Inicio.Version, estado.Version},
+        {dimUbicacion, "Ubicacion", "StockUbicacion", Inicio.Ubicacion, estado.Ubicacion},
+    };
+    if (base) {
+        for (const auto& d : dimensiones) {
+            if (!d.Lleva)
+                continue;
+            double& destino = d.Destino;
+            if (!ultimoAnterior(
+                    QLatin1String(d.Stock), QLatin1String(d.Columna), d.Valor,
+                    [&destino](const QVariant* v) { destino = NumeroReg(v[0]); }, 1))
+                return false;
+        }
+    }
+
+    const TModoInventario modoInventario =
+        (Parametros.ControlNumeroLote || Parametros.ControlVersion || Parametros.ControlUbicaciones)
+            ? TModoInventario::Dimensiones
+            : (Parametros.ControlAlmacenes ? TModoInventario::Almacen : TModoInventario::Articulo);
+
+    // A number of one aggregate over the article's movements.
+    const auto agregado = [&](const QString& Sql, const QVariantList& Valores, double& Valor) {
+        Valor = 0;
+        fw::db::TDbError error;
+        ++fSentencias;
+        if (!fConexion.ReadRows(
+                Sql, Valores, 1, [&Valor](const QVariant* v) { Valor = NumeroReg(v[0]); }, &error))
+            return Fallo(error, Motivo);
+        return true;
+    };
+
+    // The walk's own level: all of it or nothing of it.
+    if (!fConexion.BeginTransaction())
+        return Fallo(fConexion.LastError(), Motivo);
+    const auto abandonar = [&]() {
+        fConexion.Rollback();
+        return false;
+    };
+
+    double previoInventario = 0;
+    std::optional<TFilaLeida> ultima = base;
+    bool terminado = false;
+    while (!terminado) {
+        QList<TFilaLeida> pagina;
+        QVariantList valores{Inicio.CodigoArticulo};
+        QString sql = kColumnasFila + QStringLiteral("WHERE CodigoArticulo = ?");
+        if (ultima) {
+            sql += QStringLiteral(" AND (Fecha > ? OR (Fecha = ? AND (Hora > ? OR (Hora = ? AND Numero > ?))))");
+            valores << ultima->Fecha << ultima->Fecha << ultima->Hora << ultima->Hora << ultima->Numero;
+        }
+        sql += kOrdenFilas + dialecto.LimitClause(kFilasPagina);
+        fw::db::TDbError error;
+        ++fSentencias;
+        const bool leida = fConexion.ReadRows(
+            sql, valores, 17,
+            [&](const QVariant* v) {
+                TFilaLeida f;
+                f.Numero = static_cast<int>(NumeroReg(v[0]));
+                f.Fecha = dialecto.FromDb(v[1], fw::db::TColumnKind::DateTime).toDateTime().date();
+                f.Hora = dialecto.FromDb(v[2], fw::db::TColumnKind::Time).toTime();
+                if (!f.Hora.isValid())
+                    f.Hora = QTime(0, 0);
+                f.Tipo = TextoReg(v[3]).trimmed();
+                f.Almacen = TextoReg(v[4]);
+                f.Lote = TextoReg(v[5]);
+                f.Version = TextoReg(v[6]);
+                f.Ubicacion = TextoReg(v[7]);
+                f.Guardados.Cantidad = NumeroReg(v[8]);
+                f.Guardados.Precio = NumeroReg(v[9]);
+                f.Guardados.Importe = NumeroReg(v[10]);
+                f.Guardados.PrecioMedio = NumeroReg(v[11]);
+                f.Guardados.StockArticulo = NumeroReg(v[12]);
+                f.Guardados.StockAlmacen = NumeroReg(v[13]);
+                f.Guardados.StockLote = NumeroReg(v[14]);
+                f.Guardados.StockVersion = NumeroReg(v[15]);
+                f.Guardados.StockUbicacion = NumeroReg(v[16]);
+                pagina << f;
+            },
+            &error);
+        if (!leida) {
+            Fallo(error, Motivo);
+            return abandonar();
+        }
+        if (pagina.size() < kFilasPagina)
+            terminado = true;
+        for (const TFilaLeida& f : std::as_const(pagina)) {
+            ++cuenta.Filas;
+            TDimensionesFila dims;
+            dims.Almacen = dimAlmacen && MismoCodigo(f.Almacen, Inicio.CodigoAlmacen);
+            dims.Lote = dimLote && MismoCodigo(f.Lote, Inicio.NumeroLote);
+            dims.Version = dimVersion && MismoCodigo(f.Version, Inicio.Version);
+            dims.Ubicacion = dimUbicacion && MismoCodigo(f.Ubicacion, Inicio.Ubicacion);
+            TValoresFila nuevos;
+            if (EsInventario(f.Tipo)) {
+                TInventarioFila inv;
+                if (modoInventario == TModoInventario::Almacen) {
+                    if (!f.Almacen.isEmpty()) {
+                        double anteriores = 0;
+                        if (!agregado(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO WHERE CodigoArticulo = ? AND "
+                                                     "CodigoAlmacen = ? AND Fecha = ? AND Hora = ? AND Numero < ? "
+                                                     "AND TipoMovimiento = 'I'"),
+                                      {Inicio.CodigoArticulo, f.Almacen, f.Fecha, f.Hora, f.Numero}, anteriores))
+                            return abandonar();
+                        previoInventario = 0;
+                        if (anteriores == 0) {
+                            QVariantList v{Inicio.CodigoArticulo, f.Almacen, f.Numero};
+                            const QString antes = CondicionAnterior(f.Fecha, f.Hora, v);
+                            if (!agregado(QStringLiteral("SELECT StockAlmacen FROM MOVIMTO WHERE CodigoArticulo = ? "
+                                                         "AND CodigoAlmacen = ? AND Numero <> ? AND ")
+                                              + antes + kOrdenInverso + limite1,
+                                          v, previoInventario))
+                                return abandonar();
+                        }
+                    }
+                    inv.StockAlmacenPrevio = previoInventario;
+                    if (!agregado(QStringLiteral("SELECT SUM(Cantidad) FROM MOVIMTO WHERE CodigoArticulo = ? AND "
+                                                 "CodigoAlmacen = ? AND Fecha = ? AND Hora = ? AND Numero <= ? AND "
+                                                 "TipoMovimiento = 'I'"),
+                                  {Inicio.CodigoArticulo, f.Almacen, f.Fecha, f.Hora, f.Numero},
+                                  inv.StockAlmacenContado))
+                        return abandonar();
+                } else if (modoInventario == TModoInventario::Dimensiones) {
+                    const QString contadas =
+                        QStringLiteral("SELECT SUM(Cantidad) FROM MOVIMTO WHERE CodigoArticulo = ? AND Fecha = ? AND "
+                                       "(Hora < ? OR (Hora = ? AND Numero <= ?)) AND TipoMovimiento = 'I'");
+                    const QVariantList v{Inicio.CodigoArticulo, f.Fecha, f.Hora, f.Hora, f.Numero};
+                    if (!agregado(contadas, v, inv.StockArticuloContado))
+                        return abandonar();
+                    const struct {
+                        bool Lleva;
+                        const char* Columna;
+                        const QString& Valor;
+                        double& Destino;
+                    } sumas[] = {{dims.Almacen, "CodigoAlmacen", f.Almacen, inv.AlmacenContado},
+                                 {dims.Lote, "NumeroLote", f.Lote, inv.LoteContado},
+                                 {dims.Version, "Version", f.Version, inv.VersionContado},
+                                 {dims.Ubicacion, "Ubicacion", f.Ubicacion, inv.UbicacionContado}};
+                    for (const auto& s : sumas)
+                        if (s.Lleva
+                            && !agregado(contadas + QStringLiteral(" AND ") + QLatin1String(s.Columna)
+                                             + QStringLiteral(" = ?"),
+                                         QVariantList(v) << s.Valor, s.Destino))
+                            return abandonar();
+                }
+                nuevos = AplicarInventario(estado, f.Guardados, dims, modoInventario, inv, fDecimalesImporte);
+            } else {
+                nuevos = AplicarMovimiento(estado, f.Tipo, f.Guardados, dims, fDecimalesImporte);
+            }
+            if (!MismosValores(nuevos, f.Guardados)) {
+                ++fSentencias;
+                ++cuenta.Escritas;
+                fw::db::TDbError e;
+                if (!fConexion.ReadRows(
+                        QStringLiteral("UPDATE MOVIMTO SET Cantidad = ?, Precio = ?, Importe = ?, PrecioMedio = ?, "
+                                       "StockArticulo = ?, StockAlmacen = ?, StockVersion = ?, StockUbicacion = ?, "
+                                       "StockLote = ? WHERE Numero = ?"),
+                        {nuevos.Cantidad, nuevos.Precio, nuevos.Importe, nuevos.PrecioMedio, nuevos.StockArticulo,
+                         nuevos.StockAlmacen, nuevos.StockVersion, nuevos.StockUbicacion, nuevos.StockLote, f.Numero},
+                        0, [](const QVariant*) {}, &e)) {
+                    Fallo(e, Motivo);
+                    return abandonar();
+                }
+            }
+            if (Inicio.ParadaEnDefectuosas && f.Numero == Inicio.NumeroMovimientoActual
+                && f.Tipo == QLatin1String("EDF")) {
+                terminado = true;
+                break;
+            }
+        }
+        if (!pagina.isEmpty())
+            ultima = pagina.last();
+    }
+    if (!fConexion.Commit()) {
+        Fallo(fConexion.LastError(), Motivo);
+        return abandonar();
+    }
+    cuenta.Sentencias = fSentencias - sentenciasInicio;
+    if (Resultado)
+        *Resultado = cuenta;
+    return true;
+}
