@@ -167,3 +167,68 @@ TEST(AcumularMovimientoStock, TypesMoveTheStockAsTheRecordingDoes)
 }
 
 } // namespace
+
+namespace {
+
+// The same functions over movements recorded by the movement routine:
+// what it leaves on the rows and what the functions and the stock queries
+// answer from them agree.
+TEST_F(FuncionesStockTest, RecordedMovementsAndTheStockQueriesAgree)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Articulo(QStringLiteral("TORN"));
+    for (const char* almacen : {"W1", "W2", "W9"})
+        Sql(QStringLiteral("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)"),
+            {QString::fromLatin1(almacen), QStringLiteral("Almacén")});
+    Sql(QStringLiteral(
+        "INSERT INTO PROVEEDR (Codigo, Nombre, CodigoAlmacenConsignacion) VALUES (5, 'Depósito', 'W9')"));
+    struct TAlta {
+        int Dia;
+        const char* Tipo;
+        const char* Almacen;
+        double Cantidad;
+        const char* Lote;
+    };
+    const TAlta altas[] = {{1, "EC", "W1", 10, "L1"}, {2, "EC", "W2", 5, "L2"}, {3, "SV", "W1", 3, "L1"},
+                           {4, "EC", "W9", 4, "L1"},  {5, "ST", "W2", 1, "L2"}, {5, "ET", "W1", 1, "L2"}};
+    for (const TAlta& a : altas) {
+        TDatosMovimiento d;
+        d.CodigoArticulo = QStringLiteral("TORN");
+        d.Fecha = QDate(2026, 6, a.Dia);
+        d.Hora = QTime(8, 0);
+        d.TipoMovimiento = QString::fromLatin1(a.Tipo);
+        d.CodigoAlmacen = QString::fromLatin1(a.Almacen);
+        d.Cantidad = a.Cantidad;
+        d.Precio = 5;
+        d.Importe = 5 * a.Cantidad;
+        d.NumeroLote = QString::fromLatin1(a.Lote);
+        int numero = 0;
+        QString motivo;
+        ASSERT_TRUE(md->InsertarMovimiento(d, numero, motivo)) << motivo.toStdString();
+    }
+    fw::db::TDbConnection* c = consultasAlmacen::ConexionEmpresa();
+    ASSERT_NE(c, nullptr);
+    const QString t = QStringLiteral("TORN");
+    EXPECT_DOUBLE_EQ(fnTalven_StockArticulo(*c, t), 16);
+    EXPECT_DOUBLE_EQ(md->StockArticuloFecha(t, F(2026, 6, 15)), 16);
+    EXPECT_DOUBLE_EQ(fnTalven_StockAlmacen(*c, t, QStringLiteral("W1")), 8);
+    EXPECT_DOUBLE_EQ(fnTalven_StockAlmacen(*c, t, QStringLiteral("W2")), 4);
+    EXPECT_DOUBLE_EQ(fnTalven_StockLote(*c, t, QStringLiteral("L1")), 11);
+    EXPECT_DOUBLE_EQ(fnTalven_StockLote(*c, t, QStringLiteral("L2")), 5);
+    EXPECT_DOUBLE_EQ(fnTalven_StockConsignacion(*c, t, QStringLiteral("Todas")), 4);
+    struct TCombinacion {
+        const char* Almacen;
+        const char* Lote;
+        double Stock;
+    };
+    for (const TCombinacion& k : {TCombinacion{"W1", "L1", 7}, TCombinacion{"W1", "L2", 1}, TCombinacion{"W2", "L2", 4},
+                                  TCombinacion{"W9", "L1", 4}, TCombinacion{"W9", "L2", 0}}) {
+        const QString almacen = QString::fromLatin1(k.Almacen);
+        const QString lote = QString::fromLatin1(k.Lote);
+        EXPECT_DOUBLE_EQ(fnTalven_Stock(*c, t, almacen, QString(), lote), k.Stock) << k.Almacen << k.Lote;
+        EXPECT_DOUBLE_EQ(md->StockArticulo(t, almacen, QString(), lote, QStringLiteral("Todas")), k.Stock)
+            << k.Almacen << k.Lote;
+    }
+}
+
+} // namespace
