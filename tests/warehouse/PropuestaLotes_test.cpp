@@ -281,4 +281,33 @@ TEST_F(PropuestaLotesTest, ExitWarehouseAverageCostAndUnits)
     EXPECT_FALSE(md->TieneMontajeAutomatico(QStringLiteral("A1")));
 }
 
+TEST_F(PropuestaLotesTest, RedefinedRoutinesHandOverToTheirHooksOrTheirDefaults)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Articulo(QStringLiteral("A1"));
+    Lote(1, QStringLiteral("L1"), 5);
+    Sql(QStringLiteral("UPDATE ARTICULO SET Version = 'B', FactorConversionCompra = 12"));
+    TMDAlmacen::RutinasRedefinidas =
+        QStringLiteral(":EsLoteReservado:ListaNumerosLote:ListaVersiones:ConvertirCantidad:");
+    // Without hooks: the extension module's own answers.
+    EXPECT_TRUE(md->EsLoteReservado(QStringLiteral("A1"), QStringLiteral("L1")));
+    EXPECT_EQ(md->ListaNumerosLote(QStringLiteral("W1"), QStringLiteral("A1"), QString(), 0, QString()), QString());
+    EXPECT_EQ(md->ListaVersiones(QStringLiteral("A1")), QString());
+    EXPECT_DOUBLE_EQ(md->ConvertirCantidad(24, QStringLiteral("A1"), QStringLiteral("MedidaACompra")), 0);
+    // With hooks: theirs, with the same arguments.
+    TMDAlmacenExt& ext = TMDAlmacen::MDAlmacenExt();
+    ext.EsLoteReservado = [](const QString& A, const QString& L) { return A == "A1" && L == "L9"; };
+    ext.ListaVersiones = [](const QString& A) { return A + QStringLiteral(" versiones"); };
+    ext.ConvertirCantidad = [](double C, const QString&, const QString& M) { return M == "MedidaACompra" ? C * 2 : C; };
+    EXPECT_FALSE(md->EsLoteReservado(QStringLiteral("A1"), QStringLiteral("L1")));
+    EXPECT_EQ(md->ListaVersiones(QStringLiteral("A1")), QStringLiteral("A1 versiones"));
+    EXPECT_DOUBLE_EQ(md->ConvertirCantidad(24, QStringLiteral("A1"), QStringLiteral("MedidaACompra")), 48);
+    ext.EsLoteReservado = nullptr;
+    ext.ListaVersiones = nullptr;
+    ext.ConvertirCantidad = nullptr;
+    TMDAlmacen::RutinasRedefinidas.clear();
+    EXPECT_EQ(md->ListaVersiones(QStringLiteral("A1")), QStringLiteral("B\r\n"));
+    EXPECT_DOUBLE_EQ(md->ConvertirCantidad(24, QStringLiteral("A1"), QStringLiteral("MedidaACompra")), 2);
+}
+
 } // namespace
