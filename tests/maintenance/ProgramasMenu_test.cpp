@@ -15,6 +15,7 @@
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/TDBGrid.h"
 #include "quality/TMDCalidad.h"
+#include "warehouse/TMDAlmacen.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
@@ -86,6 +87,7 @@ protected:
         InstalarPuertaPantallas(nullptr);
         TModuloDatosModulo::OlvidarCreaciones();
         delete MDCalidad;
+        delete MDAlmacen;
         MantenimientoTest::TearDown();
     }
 
@@ -158,20 +160,20 @@ protected:
 
 // The program's registration run a second time registers nothing more:
 // each form class once, each module's data module once, created once each
-// (quality's before maintenance's) when the window makes them.
+// (the warehouse's first, then quality's before maintenance's) when the window makes them.
 TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModuleOnce)
 {
     RegistrarModulosPrograma();
     for (const char* clase : kClasesRegistradas)
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
-              (QStringList{QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
-    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);
