@@ -10,6 +10,7 @@
 // and the ratios (target: the report within 3 times the reading).
 //
 //   bench_informes                    (FW_BENCH_FILAS=n for another size)
+//   bench_informes --fase lectura|informe <folder>   (one side, on a kept folder)
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
@@ -27,6 +28,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -86,7 +88,7 @@ void CrearPartesBench(const QString& Carpeta, int Filas)
                    db, "prepare");
     for (int i = 0; i < Filas; ++i) {
         const QByteArray fecha = QDate(2026, 1, 1).addDays(i % 365).toString("yyyy-MM-dd 00:00:00").toUtf8();
-        const QByteArray equipo = QStringLiteral("EQ%1").arg(i / kPartesPorEquipoBench, 5, 10, u'0').toUtf8();
+        const QByteArray equipo = QStringLiteral("EQ%1").arg(int(i / kPartesPorEquipoBench), 5, 10, QChar(u'0')).toUtf8();
         const QByteArray operacion = QStringLiteral("OP%1").arg(i % 10).toUtf8();
         const QByteArray descripcion = QStringLiteral("Revisión periódica número %1").arg(i % 1000).toUtf8();
         sqlite3_bind_int(st, 1, i + 1);
@@ -105,6 +107,15 @@ void CrearPartesBench(const QString& Carpeta, int Filas)
     sqlite3_finalize(st);
     ComprobarBench(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
+}
+
+// Processor time of this process (user and system), which other work on
+// the machine disturbs less than the clock.
+long long ProcesadorMsBench()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1000LL + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1000;
 }
 
 long PicoMemoriaKiBBench()
@@ -209,6 +220,7 @@ int FaseBench(const QString& Carpeta, const QString& Fase)
         throw std::runtime_error("no se pudo abrir la base");
     QElapsedTimer reloj;
     reloj.start();
+    const long long procesadorInicio = ProcesadorMsBench();
     TZRBTable tabla;
     tabla.SetConexionDirecta(&c);
     tabla.SetTableName(QStringLiteral("PMPARTEO"));
@@ -229,8 +241,8 @@ int FaseBench(const QString& Carpeta, const QString& Fase)
             throw std::runtime_error(("no se pudo hacer el informe: " + error).toStdString());
         paginas = informe.PageCount();
     }
-    std::printf("%lld %ld %d %lld\n", static_cast<long long>(reloj.elapsed()), PicoMemoriaKiBBench(), paginas,
-                static_cast<long long>(preparacionMs));
+    std::printf("%lld %ld %d %lld %lld\n", static_cast<long long>(reloj.elapsed()), PicoMemoriaKiBBench(), paginas,
+                static_cast<long long>(preparacionMs), ProcesadorMsBench() - procesadorInicio);
     return 0;
 }
 
@@ -239,6 +251,7 @@ struct TMedidaBench {
     double KiB = 0;
     int Paginas = 0;
     double PreparacionMs = 0;
+    double ProcesadorMs = 0;
 };
 
 TMedidaBench MedirBench(const QString& Carpeta, const QString& Fase)
@@ -249,7 +262,8 @@ TMedidaBench MedirBench(const QString& Carpeta, const QString& Fase)
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         throw std::runtime_error(("falló la fase " + Fase).toStdString());
     const QStringList v = QString::fromUtf8(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-    return {v.value(0).toDouble(), v.value(1).toDouble(), v.value(2).toInt(), v.value(3).toDouble()};
+    return {v.value(0).toDouble(), v.value(1).toDouble(), v.value(2).toInt(), v.value(3).toDouble(),
+            v.value(4).toDouble()};
 }
 
 } // namespace
@@ -267,19 +281,27 @@ int main(int argc, char** argv)
 
         const int filas =
             qEnvironmentVariableIsSet("FW_BENCH_FILAS") ? qEnvironmentVariableIntValue("FW_BENCH_FILAS") : 100000;
+        // FW_BENCH_CONSERVAR=1 keeps the company folder (its path is printed)
+        // so that one side can be run again under a profiler with --fase.
         QTemporaryDir carpeta;
+        carpeta.setAutoRemove(!qEnvironmentVariableIsSet("FW_BENCH_CONSERVAR"));
         QElapsedTimer reloj;
         reloj.start();
         CrearPartesBench(carpeta.path(), filas);
+        if (!carpeta.autoRemove())
+            std::printf("company folder kept: %s\n", qPrintable(carpeta.path()));
         std::printf("PMPARTEO: %d rows made in %lld ms\n", filas, static_cast<long long>(reloj.elapsed()));
         const TMedidaBench lectura = MedirBench(carpeta.path(), QStringLiteral("lectura"));
         const TMedidaBench informe = MedirBench(carpeta.path(), QStringLiteral("informe"));
-        std::printf("%-34s %10s %12s\n", "", "time (ms)", "peak (MiB)");
-        std::printf("%-34s %10.0f %12.1f\n", "reading the rows alone", lectura.Ms, lectura.KiB / 1024);
-        std::printf("%-34s %10.0f %12.1f\n", "report prepared and written to PDF", informe.Ms, informe.KiB / 1024);
+        std::printf("%-34s %10s %10s %12s\n", "", "time (ms)", "cpu (ms)", "peak (MiB)");
+        std::printf("%-34s %10.0f %10.0f %12.1f\n", "reading the rows alone", lectura.Ms, lectura.ProcesadorMs,
+                    lectura.KiB / 1024);
+        std::printf("%-34s %10.0f %10.0f %12.1f\n", "report prepared and written to PDF", informe.Ms,
+                    informe.ProcesadorMs, informe.KiB / 1024);
         std::printf("%-34s %10.0f\n", "  of which preparing the pages", informe.PreparacionMs);
-        std::printf("pages: %d; report / reading: time %.2fx, peak memory %.2fx (target within 3x)\n", informe.Paginas,
-                    informe.Ms / lectura.Ms, informe.KiB / lectura.KiB);
+        std::printf("pages: %d; report / reading: time %.2fx, cpu %.2fx, peak memory %.2fx (target within 3x)\n",
+                    informe.Paginas, informe.Ms / lectura.Ms, informe.ProcesadorMs / std::max(1.0, lectura.ProcesadorMs),
+                    informe.KiB / lectura.KiB);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_informes: %s\n", e.what());
         return 1;

@@ -1,14 +1,25 @@
 // The common services' registration at start-up.
 #include "common/RegistroComun.h"
 
+#include "common/dialogs/TfGENEACER.h"
+#include "common/dialogs/TfGENECUSR.h"
 #include "common/masters/TfCCOMOPER.h"
 #include "common/masters/TfGENEGANA.h"
 #include "common/masters/TfGENEMTEX.h"
+#include "common/masters/TfGENEPARA.h"
 #include "data/TModuloDatos.h"
 
 void RegistrarModuloComun()
 {
     RegistrarMaestrosComunes();
+    RegistrarConfiguracionComun();
+}
+
+void RegistrarConfiguracionComun()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENECUSR"), [] { return new TfGENECUSR(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEPARA"), [] { return new TfGENEPARA(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEACER"), [] { return new TfGENEACER(); });
 }
 
 void RegistrarMaestrosComunes()

@@ -9,3 +9,8 @@ void RegistrarModuloComun();
 // The masters of the common services (texts, operators, analysis groups)
 // with the program launcher (TModuloDatos::RegistrarClaseFormulario).
 void RegistrarMaestrosComunes();
+
+// The settings forms with the program launcher: "Configuración Personal"
+// (TfGENECUSR), "Parámetros Globales" (TfGENEPARA) and the About box
+// (TfGENEACER, made by the "&Ayuda" menu).
+void RegistrarConfiguracionComun();

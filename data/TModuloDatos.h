@@ -670,6 +670,15 @@ public:
     // compared as the clear text it is.
     static bool ClaveAccesoCorrecta(const QString& Clave, const QString& Guardada);
     static constexpr int IteracionesClaveAcceso = 120000;
+    // Whether Clave is the stored password of the user (an empty stored
+    // password matches only the empty text); false when the user's row
+    // cannot be read.
+    bool ClaveAccesoUsuarioCorrecta(const QString& CodUsuario, const QString& Clave);
+    // Stores the user's new password (hashed; the empty text stays empty,
+    // the user then logs in without one). True only when the user's row was
+    // changed; then the log-in values of the run follow it. Motivo gets the
+    // reason of a failure.
+    bool CambiarClaveAccesoUsuario(const QString& CodUsuario, const QString& ClaveNueva, QString& Motivo);
     // The program-wide values of the log-in. CodigoUsuarioActual falls back
     // on the common services' value while nobody logged in here.
     static QString CodigoUsuarioActual();
@@ -684,6 +693,9 @@ public:
     using TFabricaFormulario = std::function<QWidget*()>;
     static void RegistrarClaseFormulario(const QString& Clase, TFabricaFormulario Fabrica);
     static bool ClaseFormularioRegistrada(const QString& Clase);
+    // A new instance of a registered class outside the launcher (a modal
+    // dialog); nullptr when the class is not registered.
+    static QWidget* CrearFormularioRegistrado(const QString& Clase);
     // Every class forgotten (a test's reset).
     static void OlvidarClasesFormulario();
     // The MDI area of the main window (the door upward's AreaMDI).

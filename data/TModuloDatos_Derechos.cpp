@@ -279,6 +279,44 @@ bool TModuloDatos::ClaveAccesoCorrecta(const QString& Clave, const QString& Guar
     return IgualesTiempoConstante(hash, esperado);
 }
 
+bool TModuloDatos::ClaveAccesoUsuarioCorrecta(const QString& CodUsuario, const QString& Clave)
+{
+    QHash<QString, QString> fila;
+    if (!LeerFilaUsuario(CodUsuario, fila))
+        return false;
+    const QString guardada = fila.value(QStringLiteral("claveacceso"));
+    if (guardada.isEmpty())
+        return Clave.isEmpty();
+    return ClaveAccesoCorrecta(Clave, guardada);
+}
+
+bool TModuloDatos::CambiarClaveAccesoUsuario(const QString& CodUsuario, const QString& ClaveNueva, QString& Motivo)
+{
+    fw::db::TDbConnection* c = ConexionGeneralDerechos();
+    if (!c) {
+        Motivo = QStringLiteral("no hay conexión con la base de datos general");
+        return false;
+    }
+    const QString guardada = ClaveNueva.isEmpty() ? QString() : HashClaveAcceso(ClaveNueva);
+    const fw::db::TDbResult r =
+        c->Exec(QStringLiteral("UPDATE USUARIO SET ClaveAcceso = ? WHERE Codigo = ?"), {guardada, CodUsuario});
+    if (!r.Ok()) {
+        Motivo = r.Error.Text;
+        return false;
+    }
+    if (r.RowsAffected != 1) {
+        Motivo = kAvisoUsuarioNoDefinido;
+        return false;
+    }
+    // A later log-in of this run (a company change) uses the new password.
+    TInicioSesion& inicio = InicioSesion();
+    if (!inicio.Clave.isEmpty() && inicio.Usuario.compare(CodUsuario, Qt::CaseInsensitive) == 0)
+        inicio.Clave = ClaveNueva;
+    if (Usuario && Usuario->Active())
+        Usuario->Refresh();
+    return true;
+}
+
 // ---- Program-wide values ----
 
 void TModuloDatos::SetDatosInicioSesion(const QString& Usuario, const QString& Clave)

@@ -116,6 +116,12 @@ bool TModuloDatos::ClaseFormularioRegistrada(const QString& Clase)
     return ClasesFormulario().contains(Clase);
 }
 
+QWidget* TModuloDatos::CrearFormularioRegistrado(const QString& Clase)
+{
+    const auto it = ClasesFormulario().constFind(Clase);
+    return it == ClasesFormulario().constEnd() || !it.value() ? nullptr : it.value()();
+}
+
 void TModuloDatos::OlvidarClasesFormulario()
 {
     ClasesFormulario().clear();

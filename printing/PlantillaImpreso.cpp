@@ -105,6 +105,20 @@ bool FormatoApaisado(const QString& Formato)
 
 double NumeroCampoImpreso(const QString& Texto, double Defecto)
 {
+    // Positions are mostly whole millimetres: read those at once.
+    if (!Texto.isEmpty() && Texto.size() <= 9) {
+        int entero = 0;
+        bool digitos = true;
+        for (const QChar c : Texto) {
+            if (c < u'0' || c > u'9') {
+                digitos = false;
+                break;
+            }
+            entero = entero * 10 + (c.unicode() - u'0');
+        }
+        if (digitos)
+            return entero;
+    }
     long double v = 0;
     const QString t = Texto.trimmed();
     if (fw::LeerNumeroRegional(t, v))

@@ -283,7 +283,16 @@ void TfVAZEROVE::EjecutarClaveSistema(const QString& Nombre, const QStringList& 
 
 void TfVAZEROVE::EjecutarInstruccion(const QString& Linea)
 {
-    const TInstruccionImpreso ins = PartirInstruccion(Linea, fPlantilla.DelimitadorStdAlt);
+    // A template's lines run once per document, line and copy: each is cut
+    // into its fields once per run.
+    if (fInstruccionesPartidasDelimitador != fPlantilla.DelimitadorStdAlt || fInstruccionesPartidas.size() > 10000) {
+        fInstruccionesPartidas.clear();
+        fInstruccionesPartidasDelimitador = fPlantilla.DelimitadorStdAlt;
+    }
+    auto partida = fInstruccionesPartidas.constFind(Linea);
+    if (partida == fInstruccionesPartidas.cend())
+        partida = fInstruccionesPartidas.insert(Linea, PartirInstruccion(Linea, fPlantilla.DelimitadorStdAlt));
+    const TInstruccionImpreso& ins = *partida;
     const QString& n = ins.Nombre;
     fInstruccion = n;
     static const QStringList claves = {QStringLiteral("Margenes"),          QStringLiteral("FormatoEtiqueta"),

@@ -14,11 +14,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <array>
 #include <memory>
 #include <vector>
@@ -141,6 +145,7 @@ private:
     int PixelY(double PaginaYmm) const;
     int PixelAncho(double Ancho) const;
     void ImprimirTexto(const QStringList& Campos);
+    void ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion);
     void ImprimirTextoValores(double X, double Y, double Ancho, const QString& Texto, const QString& Alineacion);
     void ImprimirVariable(const QStringList& Campos);
     void AsignarFuente(const QStringList& Campos);
@@ -217,6 +222,15 @@ private:
     int fAltoDispositivo = 0;
     int fDPI = 150;
     QImage fPaginaActual; // the page bitmap of a run that keeps none
+    QHash<QString, TInstruccionImpreso> fInstruccionesPartidas; // template lines already cut
+    // The metrics of the canvas's current font, kept while font and device
+    // stay: measuring is asked for on every aligned or wrapped item.
+    const QFontMetrics& MetricasLienzo();
+    std::optional<QFontMetrics> fMetricas;
+    QFont fMetricasFuente;
+    const QPaintDevice* fMetricasDispositivo = nullptr;
+    QPoint fMetricasDpi;
+    QString fInstruccionesPartidasDelimitador;
     std::unique_ptr<QPainter> fPintorPagina;
     std::unique_ptr<QPrinter> fImpresora;
     std::unique_ptr<QPainter> fPintorImpresora;

@@ -179,7 +179,7 @@ QStringList TfVAZEROVE::PartirMemo(const QString& Texto, int AnchoPx)
         } else if (!prefijo.isEmpty()) {
             AplicarEtiquetasFuente(prefijo + parrafo);
         }
-        const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+        const QFontMetrics& fm = MetricasLienzo();
         QString linea;
         bool hay = false;
         for (const QString& palabra : parrafo.split(u' ', Qt::KeepEmptyParts)) {
@@ -224,7 +224,7 @@ void TfVAZEROVE::ImprimirCampoMemo(const QStringList& Campos, const QString& Tex
             EscribirLineasMemo(campo(4).section(u',', 0, 0).trimmed(), lineas);
         return;
     }
-    const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+    const QFontMetrics& fm = MetricasLienzo();
     const double alto = fEsModoTexto ? 1 : fm.height() * 100.0 / qMax(1, PixelY(100) - PixelY(0));
     const int n = qMin(maxLineas, int(lineas.size()));
     for (int r = 0; r < n; ++r) {
@@ -404,7 +404,7 @@ void TfVAZEROVE::ImprimirConcatenacion(const QStringList& Campos)
         const QStringList lineas = texto.split(QStringLiteral("\r\n"));
         double alto = 0;
         if (lineas.size() > 1 && fLienzo) {
-            const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+            const QFontMetrics& fm = MetricasLienzo();
             alto = fm.height() * 100.0 / qMax(1, PixelY(100) - PixelY(0));
         }
         for (int i = 0; i < lineas.size(); ++i)

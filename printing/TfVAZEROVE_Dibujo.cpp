@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <optional>
 #include <cmath>
 
 namespace tfVazeroveDibujo {
@@ -210,20 +211,33 @@ QString TfVAZEROVE::AplicarEtiquetasFuente(const QString& Texto)
 
 void TfVAZEROVE::ImprimirTextoValores(double X, double Y, double Ancho, const QString& Texto, const QString& Alineacion)
 {
-    auto numero = [](double v) {
-        return QString::number(v, 'f', 6).replace(u'.', fw::AjustesRegionales().SeparadorDecimal);
-    };
-    ImprimirTexto({numero(X), numero(Y), numero(Ancho), Texto, Alineacion});
+    ImprimirTextoEn(X, Y, Ancho, Texto, Alineacion.trimmed());
+}
+
+const QFontMetrics& TfVAZEROVE::MetricasLienzo()
+{
+    // A page's bitmap may reuse the address of the last one: its resolution
+    // is checked too.
+    const QPaintDevice* d = fLienzo->device();
+    if (!fMetricas || fMetricasDispositivo != d || fMetricasDpi != QPoint(d->logicalDpiX(), d->logicalDpiY())
+        || fMetricasFuente != fLienzo->font()) {
+        fMetricasFuente = fLienzo->font();
+        fMetricasDispositivo = d;
+        fMetricasDpi = QPoint(d->logicalDpiX(), d->logicalDpiY());
+        fMetricas.emplace(fMetricasFuente, fLienzo->device());
+    }
+    return *fMetricas;
 }
 
 void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
 {
     auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
-    const double x = NumeroCampoImpreso(campo(1));
-    const double y = NumeroCampoImpreso(campo(2));
-    const double ancho = NumeroCampoImpreso(campo(3));
-    QString texto = campo(4);
-    QString alineacion = campo(5).trimmed();
+    ImprimirTextoEn(NumeroCampoImpreso(campo(1)), NumeroCampoImpreso(campo(2)), NumeroCampoImpreso(campo(3)),
+                    campo(4), campo(5).trimmed());
+}
+
+void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion)
+{
     if (SuprimirLeyenda(texto))
         return;
     if (fProcesandoLineas && fInstruccion != QLatin1String("Camp")) {
@@ -266,11 +280,11 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
         if (alineacion == QLatin1String("J"))
             alineacion.clear();
     }
-    const QFontMetrics fm(fLienzo->font(), fLienzo->device());
+    const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
     const int caja = PixelAncho(ancho);
     if (ancho != 0 && (alineacion == QLatin1String("D") || alineacion == QLatin1String("C"))) {
-        const int blanco = qMax(1, fm.horizontalAdvance(u' '));
-        int n = RedondearDibujo(double(caja - fm.horizontalAdvance(texto)) / blanco);
+        const int blanco = qMax(1, fm().horizontalAdvance(u' '));
+        int n = RedondearDibujo(double(caja - fm().horizontalAdvance(texto)) / blanco);
         if (alineacion == QLatin1String("C"))
             n /= 2;
         else if (n > 0)
@@ -283,23 +297,23 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
     fLienzo->setPen(fColorFuente);
     if (ancho == 0) {
         if (Rasterizar())
-            fLienzo->drawText(dx, dy + fm.ascent(), texto);
+            fLienzo->drawText(dx, dy + fm().ascent(), texto);
     } else if (alineacion != QLatin1String("J")) {
-        fLienzo->save();
-        fLienzo->setClipRect(QRect(dx, dy, caja, fm.height()));
-        if (Rasterizar())
-            fLienzo->drawText(dx, dy + fm.ascent(), texto);
-        fLienzo->restore();
-    } else {
+        if (Rasterizar()) {
+            fLienzo->save();
+            fLienzo->setClipRect(QRect(dx, dy, caja, fm().height()));
+            fLienzo->drawText(dx, dy + fm().ascent(), texto);
+            fLienzo->restore();
+        }
+    } else if (Rasterizar()) {
         const int blancos = texto.count(u' ');
         QFont f = fLienzo->font();
         const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
         if (blancos > 0)
-            f.setWordSpacing(double(caja - fm.horizontalAdvance(texto) - margen) / blancos);
+            f.setWordSpacing(double(caja - fm().horizontalAdvance(texto) - margen) / blancos);
         fLienzo->save();
         fLienzo->setFont(f);
-        if (Rasterizar())
-            fLienzo->drawText(dx, dy + fm.ascent(), texto);
+        fLienzo->drawText(dx, dy + fm().ascent(), texto);
         fLienzo->restore();
     }
     if (EsSalidaPDF())

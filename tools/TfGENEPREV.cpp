@@ -138,7 +138,6 @@ TfGENEPREV::TfGENEPREV(QWidget* Parent) : fw::ui::TForm(Parent)
                        QStringLiteral("Exportar el informe a formato ASCII"));
     pbExcel_Exportar = Boton(this, fila, "pbExcel_Exportar", QStringLiteral("XLS"),
                              QStringLiteral("Exportar los datos de la tabla principal del informe a formato Excel"));
-    pbExcel_Exportar->setVisible(false);
     pbPDF_Exportar = Boton(this, fila, "pbPDF_Exportar", QStringLiteral("PDF"),
                            QStringLiteral("Exportar los datos del informe a formato PDF"));
     pbAyuda = Boton(this, fila, "pbAyuda", QStringLiteral("?"), QStringLiteral("Acceso a la ayuda"));
@@ -179,6 +178,7 @@ TfGENEPREV::TfGENEPREV(QWidget* Parent) : fw::ui::TForm(Parent)
     connect(pbImprimir2_Pagina, &QToolButton::clicked, this, [this] { pbImprimirClick(pbImprimir2_Pagina); });
     connect(pbExportar, &QToolButton::clicked, this, [this] { pbExportarClick(pbExportar); });
     connect(pbPDF_Exportar, &QToolButton::clicked, this, [this] { pbPDF_ExportarClick(pbPDF_Exportar); });
+    connect(pbExcel_Exportar, &QToolButton::clicked, this, [this] { pbExcel_ExportarClick(pbExcel_Exportar); });
     connect(pbIAG, &QToolButton::clicked, this, [this] { pbIAGClick(pbIAG); });
     connect(pbAyuda, &QToolButton::clicked, this, [this] { pbAyudaClick(pbAyuda); });
     connect(pbSalir, &QPushButton::clicked, this, [this] { pbSalirClick(pbSalir); });

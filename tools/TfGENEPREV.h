@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbPDF_ExportarClick(QObject* Sender = nullptr);
+    // The rows behind the report (not the pages) to a workbook, once the
+    // user accepts that they may not be all the report shows.
+    Q_INVOKABLE void pbExcel_ExportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbIAGClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbAyudaClick(QObject* Sender = nullptr);
     // Esc and "&Cancelar el Listado".

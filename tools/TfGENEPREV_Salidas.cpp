@@ -150,6 +150,38 @@ void TfGENEPREV::pbPDF_ExportarClick(QObject*)
     ModuloDatos->ExportarQR(QuickReport, nombre + QStringLiteral(".pdf"));
 }
 
+void TfGENEPREV::pbExcel_ExportarClick(QObject*)
+{
+    if (!QuickReport || !ModuloDatos)
+        return;
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("No se garantiza que la exportación a hoja Excel desde la previsualización "
+                                       "muestre todos los datos que espera. ¿Desea continuar en cualquier caso?"),
+                        QStringLiteral("NO"), respuesta);
+    if (respuesta == QLatin1String("NO"))
+        return;
+    // The rows a report was built from, best first: the export work tables
+    // the data module fills for listings that gather their rows there, else
+    // the report's own dataset with that of its first sub-detail band.
+    const auto abierta = [](fw::dataset::TDataSet* D) { return D && D->Active(); };
+    fw::dataset::TDataSet* cabecera = nullptr;
+    fw::dataset::TDataSet* lineas = nullptr;
+    if (abierta(ModuloDatos->QR_Export_LTable)) {
+        cabecera = ModuloDatos->QR_Export_Table;
+        lineas = ModuloDatos->QR_Export_LTable;
+    } else if (abierta(ModuloDatos->QR_Export_Table)) {
+        cabecera = ModuloDatos->QR_Export_Table;
+    } else {
+        cabecera = QuickReport->DataSet;
+        for (fw::report::TQRBand* banda : QuickReport->Bands())
+            if (auto* sub = dynamic_cast<fw::report::TQRSubDetail*>(banda)) {
+                lineas = sub->DataSet;
+                break;
+            }
+    }
+    ModuloDatos->ExportarRegistrosAExcel(cabecera, lineas, NombrePropuesto(), QString());
+}
+
 QString TfGENEPREV::ArchivoIA()
 {
     const QString carpeta = ConfiguracionPrograma().DirectorioTemporal();

@@ -169,15 +169,19 @@ bool ComprobarArticulo(fw::db::TDbConnection& Conexion, const QString& CodigoArt
             ubicaciones[Clave(f.Ubicacion)] = estado.Ubicacion;
 
         const double tolerancia = 2e-6;
+        // Each walk starts from its baseline's average rounded to 6
+        // decimals, while this carries the unrounded average from the first
+        // movement: after many walks the two may part by a few millionths.
+        const double toleranciaPrecio = 1e-4;
         const double toleranciaImporte = std::pow(10.0, -DecimalesImporte) * 1.01;
         const struct {
             const char* Campo;
             double Guardado, Esperado, Tolerancia;
             bool Compara;
         } campos[] = {
-            {"Precio", f.Guardados.Precio, f.Esperados.Precio, tolerancia, true},
+            {"Precio", f.Guardados.Precio, f.Esperados.Precio, toleranciaPrecio, true},
             {"Importe", f.Guardados.Importe, f.Esperados.Importe, toleranciaImporte, true},
-            {"PrecioMedio", f.Guardados.PrecioMedio, f.Esperados.PrecioMedio, tolerancia, true},
+            {"PrecioMedio", f.Guardados.PrecioMedio, f.Esperados.PrecioMedio, toleranciaPrecio, true},
             {"StockArticulo", f.Guardados.StockArticulo, f.Esperados.StockArticulo, tolerancia, true},
             {"StockAlmacen", f.Guardados.StockAlmacen, f.Esperados.StockAlmacen, tolerancia, dims.Almacen},
             {"StockLote", f.Guardados.StockLote, f.Esperados.StockLote, tolerancia, dims.Lote},

@@ -18,6 +18,8 @@ struct TDiferenciaMovimiento {
 
 // The differing rows of the article; false (and Motivo) when the rows
 // cannot be read. An article whose behaviour keeps no running values has
-// none to check.
+// none to check. Stocks must agree to the 6 decimals kept; prices and
+// averages to 0.0001 and amounts to a unit of their last decimal, the
+// drift that walks starting from rounded averages allow.
 bool ComprobarArticulo(fw::db::TDbConnection& Conexion, const QString& CodigoArticulo, int DecimalesImporte,
                        QList<TDiferenciaMovimiento>& Diferencias, QString& Motivo);

@@ -369,7 +369,7 @@ void TfMANTMENU::LoNuevoDeMenuClick(QObject* Sender)
 void TfMANTMENU::AcercadeMenuClick(QObject* Sender)
 {
     const auto fabrica = fFabricas.value(QStringLiteral("TfGENEACER"));
-    QWidget* acerca = fabrica ? fabrica() : nullptr;
+    QWidget* acerca = fabrica ? fabrica() : TModuloDatos::CrearFormularioRegistrado(QStringLiteral("TfGENEACER"));
     if (!acerca) {
         MensajeInformacion(TextoOpcionNoDisponible(SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
         return;

@@ -300,6 +300,11 @@ int TDataSet::RecNo() const
 
 TField* TDataSet::FindField(const QString& Nombre) const
 {
+    // Callers mostly write a name as the structure file does: an exact match
+    // first spares the case-folding compare on every field of a listing row.
+    for (TField* f : campos_)
+        if (f->FieldName() == Nombre)
+            return f;
     for (TField* f : campos_)
         if (f->FieldName().compare(Nombre, Qt::CaseInsensitive) == 0)
             return f;

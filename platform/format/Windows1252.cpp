@@ -51,16 +51,17 @@ bool CodificarWindows1252(const QString& Texto, QByteArray& Bytes)
 
 QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)
 {
-    QByteArray bytes;
-    bytes.reserve(Texto.size());
+    QByteArray bytes(Texto.size(), Qt::Uninitialized);
+    char* o = bytes.data();
     for (qsizetype i = 0; i < Texto.size(); ++i) {
         const QChar c = Texto.at(i);
         // A character beyond the basic plane is one character: one "?".
         if (c.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate())
             ++i;
         const int b = Cp1252Byte(c.unicode());
-        bytes.append(b < 0 ? '?' : char(b));
+        *o++ = b < 0 ? '?' : char(b);
     }
+    bytes.truncate(o - bytes.data());
     return bytes;
 }
 

@@ -4,7 +4,11 @@
 
 #include <QPainter>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace fw::pdf {
 
@@ -24,22 +28,74 @@ double PdfPuntos(double Milimetros)
     return Milimetros * 72.0 / 25.4;
 }
 
-// Three decimals and a point whatever the locale. A value that is no number
-// (a division by zero upstream) is written as 0 so the file stays readable.
-QByteArray PdfNumero(double Valor)
+// Writes the number at O (room for 400 characters) and returns its end.
+char* PdfCifras(char* O, double Valor)
 {
     if (!std::isfinite(Valor))
         Valor = 0;
-    QByteArray texto = QByteArray::number(Valor, 'f', 3);
+    // Most values are page positions: thousandths as a whole number, written
+    // by hand. A value whose thousandths lie near a half is left to the exact
+    // conversion, so both ways give the same digits.
+    const double milesimas = Valor * 1000.0;
+    if (std::fabs(milesimas) < 1e15) {
+        const double entero = std::floor(milesimas);
+        const double resto = milesimas - entero;
+        if (std::fabs(resto - 0.5) > 1e-6) {
+            const long long n = static_cast<long long>(entero) + (resto > 0.5 ? 1 : 0);
+            char cifras[24];
+            char* fin = cifras + sizeof cifras;
+            char* c = fin;
+            unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+            for (int i = 0; i < 3; ++i, u /= 10)
+                *--c = char('0' + u % 10);
+            *--c = '.';
+            do {
+                *--c = char('0' + u % 10);
+                u /= 10;
+            } while (u);
+            if (n < 0)
+                *--c = '-';
+            return std::copy(c, fin, O);
+        }
+    }
+    const auto r = std::to_chars(O, O + 400, Valor, std::chars_format::fixed, 3);
+    const std::string_view texto(O, size_t(r.ptr - O));
     if (texto == "-0.000")
-        texto = "0.000";
+        return std::copy_n("0.000", 5, O);
+    return r.ptr;
+}
+
+// Three decimals and a point whatever the locale, appended to the line being
+// built. A value that is no number (a division by zero upstream) is written
+// as 0 so the file stays readable.
+void PdfAnadirNumero(QByteArray& Linea, double Valor)
+{
+    char cifras[400];
+    Linea.append(cifras, PdfCifras(cifras, Valor) - cifras);
+}
+
+QByteArray PdfNumero(double Valor)
+{
+    QByteArray texto;
+    PdfAnadirNumero(texto, Valor);
     return texto;
+}
+
+void PdfAnadirColor(QByteArray& Linea, const QColor& Color)
+{
+    const QColor rgb = Color.isValid() ? Color.toRgb() : QColor(Qt::black);
+    PdfAnadirNumero(Linea, rgb.red() / 255.0);
+    Linea += ' ';
+    PdfAnadirNumero(Linea, rgb.green() / 255.0);
+    Linea += ' ';
+    PdfAnadirNumero(Linea, rgb.blue() / 255.0);
 }
 
 QByteArray PdfColor(const QColor& Color)
 {
-    const QColor rgb = Color.isValid() ? Color.toRgb() : QColor(Qt::black);
-    return PdfNumero(rgb.red() / 255.0) + ' ' + PdfNumero(rgb.green() / 255.0) + ' ' + PdfNumero(rgb.blue() / 255.0);
+    QByteArray texto;
+    PdfAnadirColor(texto, Color);
+    return texto;
 }
 
 // Pen widths come in pixels of the page bitmap drawn at Dpi dots per inch.
@@ -57,29 +113,6 @@ QByteArray PdfTrazo(Qt::PenStyle Estilo)
     return Estilo == Qt::DotLine ? QByteArrayLiteral("[1 2] 0 d") : QByteArrayLiteral("[] 0 d");
 }
 
-// The text in WinAnsiEncoding as a PDF literal string.
-QByteArray PdfCadena(const QString& Texto)
-{
-    const QByteArray bytes = CodificarWindows1252Sustituyendo(Texto);
-    QByteArray cadena;
-    cadena.reserve(bytes.size() + 2);
-    cadena.append('(');
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '(' || c == ')' || c == '\\') {
-            cadena.append('\\');
-            cadena.append(c);
-        } else if (b < 32 || b > 126) {
-            const char octal[4] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7))};
-            cadena.append(octal, 4);
-        } else {
-            cadena.append(c);
-        }
-    }
-    cadena.append(')');
-    return cadena;
-}
-
 // F1 to F4 for the Helvetica family, F5 to F8 for Courier; the style picks
 // plain, bold, oblique or both.
 int PdfIndiceFuente(const QString& Nombre, TFontStyles Estilo)
@@ -91,28 +124,6 @@ int PdfIndiceFuente(const QString& Nombre, TFontStyles Estilo)
         indice += 2;
     return indice;
 }
-
-// Writes to the device and keeps the position, which the cross-reference
-// table needs; a failed write is reported with the device's reason.
-class TPdfSalida {
-public:
-    explicit TPdfSalida(QIODevice& Dispositivo) : dispositivo_(Dispositivo) { }
-    qint64 Posicion() const { return posicion_; }
-    TPdfSalida& operator<<(const QByteArray& Bytes)
-    {
-        if (!Bytes.isEmpty() && dispositivo_.write(Bytes) != Bytes.size())
-            throw EArchivoPDF(dispositivo_.errorString());
-        posicion_ += Bytes.size();
-        return *this;
-    }
-    TPdfSalida& operator<<(const char* Texto) { return *this << QByteArray(Texto); }
-    TPdfSalida& operator<<(char Caracter) { return *this << QByteArray(1, Caracter); }
-    TPdfSalida& operator<<(qint64 Numero) { return *this << QByteArray::number(Numero); }
-
-private:
-    QIODevice& dispositivo_;
-    qint64 posicion_ = 0;
-};
 
 QByteArray PdfRecursos(const TPdfVectorialPage& Pagina)
 {
@@ -132,10 +143,135 @@ QByteArray PdfRecursos(const TPdfVectorialPage& Pagina)
 
 } // namespace
 
+// Writes to the device and keeps the position, which the cross-reference
+// table needs; a failed write is reported with the device's reason.
+class TPdfSalida {
+public:
+    explicit TPdfSalida(QIODevice& Dispositivo) : dispositivo_(Dispositivo) { }
+    qint64 Posicion() const { return posicion_; }
+    TPdfSalida& operator<<(QByteArrayView Bytes)
+    {
+        if (!Bytes.isEmpty() && dispositivo_.write(Bytes.data(), Bytes.size()) != Bytes.size())
+            throw EArchivoPDF(dispositivo_.errorString());
+        posicion_ += Bytes.size();
+        return *this;
+    }
+    TPdfSalida& operator<<(const QByteArray& Bytes) { return *this << QByteArrayView(Bytes); }
+    TPdfSalida& operator<<(const char* Texto) { return *this << QByteArrayView(Texto); }
+    TPdfSalida& operator<<(char Caracter) { return *this << QByteArrayView(&Caracter, 1); }
+    TPdfSalida& operator<<(qint64 Numero) { return *this << QByteArray::number(Numero); }
+
+private:
+    QIODevice& dispositivo_;
+    qint64 posicion_ = 0;
+};
+
+// The parts of a file, written in the order the caller chooses; the
+// positions of the objects are kept for the cross-reference table.
+class TPdfFlujo {
+public:
+    explicit TPdfFlujo(QIODevice& Dispositivo) : salida_(Dispositivo) { }
+
+    void Cabecera()
+    {
+        salida_ << "%PDF-1.4\n%VAZEROVE vector PDF\n";
+        Abrir(1);
+        salida_ << "<< /Type /Catalog /Pages " << qint64(kPdfPaginas) << " 0 R >>";
+        Cerrar();
+    }
+
+    void ArbolPaginas(const std::vector<int>& Paginas)
+    {
+        Abrir(kPdfPaginas);
+        salida_ << "<< /Type /Pages /Kids [";
+        for (const int pagina : Paginas)
+            salida_ << qint64(pagina) << " 0 R ";
+        salida_ << "] /Count " << qint64(Paginas.size()) << " >>";
+        Cerrar();
+    }
+
+    void Fuentes()
+    {
+        for (int i = 0; i < 8; ++i) {
+            Abrir(kPdfPrimeraFuente + i);
+            salida_ << "<< /Type /Font /Subtype /Type1 /BaseFont /" << kPdfFuentes[i]
+                    << " /Encoding /WinAnsiEncoding >>";
+            Cerrar();
+        }
+    }
+
+    // Gives the page's objects their numbers from Siguiente on.
+    static void Numerar(TPdfVectorialPage& Pagina, int& Siguiente)
+    {
+        for (TPdfVectorialImage& imagen : Pagina.Images)
+            imagen.ObjectID = Siguiente++;
+        Pagina.ContentObjectID = Siguiente++;
+        Pagina.PageObjectID = Siguiente++;
+    }
+
+    void Pagina(const TPdfVectorialPage& Pagina)
+    {
+        for (const TPdfVectorialImage& imagen : Pagina.Images) {
+            Abrir(imagen.ObjectID);
+            salida_ << "<< /Type /XObject /Subtype /Image /Width " << qint64(imagen.Width) << " /Height "
+                    << qint64(imagen.Height) << " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length "
+                    << qint64(imagen.Data.size()) << " >>\nstream\n"
+                    << imagen.Data << "\nendstream";
+            Cerrar();
+        }
+
+        qint64 largo = 0;
+        for (const QByteArray& linea : Pagina.Content)
+            largo += linea.size() + 2;
+        Abrir(Pagina.ContentObjectID);
+        salida_ << "<< /Length " << largo << " >>\nstream\n";
+        for (const QByteArray& linea : Pagina.Content)
+            salida_ << linea << "\r\n";
+        salida_ << "endstream";
+        Cerrar();
+
+        Abrir(Pagina.PageObjectID);
+        salida_ << "<< /Type /Page /Parent " << qint64(kPdfPaginas) << " 0 R /MediaBox [0 0 "
+                << PdfNumero(Pagina.WidthPt) << ' ' << PdfNumero(Pagina.HeightPt) << "] /Resources "
+                << PdfRecursos(Pagina) << " /Contents " << qint64(Pagina.ContentObjectID) << " 0 R >>";
+        Cerrar();
+    }
+
+    // The cross-reference table of objects 1 to Tamano - 1 and the trailer.
+    void Final(int Tamano)
+    {
+        posiciones_.resize(size_t(Tamano), 0);
+        const qint64 xref = salida_.Posicion();
+        salida_ << "xref\n0 " << qint64(Tamano) << "\n0000000000 65535 f \n";
+        for (int i = 1; i < Tamano; ++i)
+            salida_ << QByteArray::number(posiciones_[size_t(i)]).rightJustified(10, '0') << " 00000 n \n";
+        salida_ << "trailer << /Size " << qint64(Tamano) << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF";
+    }
+
+    // While streaming: the next free object number and the pages written.
+    int Siguiente = kPdfPrimerLibre;
+    std::vector<int> Paginas;
+
+private:
+    void Abrir(int Numero)
+    {
+        if (posiciones_.size() <= size_t(Numero))
+            posiciones_.resize(size_t(Numero) + 1, 0);
+        posiciones_[size_t(Numero)] = salida_.Posicion();
+        salida_ << qint64(Numero) << " 0 obj\n";
+    }
+    void Cerrar() { salida_ << "\nendobj\n"; }
+
+    TPdfSalida salida_;
+    std::vector<qint64> posiciones_;
+};
+
 EArchivoPDF::EArchivoPDF(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) { }
 
 TPdfVectorialWriter::TPdfVectorialWriter() : FCurrentFontName(QStringLiteral("Helvetica")), FCurrentFontColor(Qt::black)
-{ }
+{
+    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
+}
 
 TPdfVectorialWriter::~TPdfVectorialWriter()
 {
@@ -144,12 +280,14 @@ TPdfVectorialWriter::~TPdfVectorialWriter()
 
 void TPdfVectorialWriter::Clear()
 {
+    FFlujo.reset();
     FCurrentPage = nullptr;
     FPages.clear();
 }
 
 void TPdfVectorialWriter::BeginPage(double PageWidthMM, double PageHeightMM)
 {
+    EscribirPaginaEnFlujo();
     auto pagina = std::make_unique<TPdfVectorialPage>();
     pagina->WidthPt = PdfPuntos(PageWidthMM);
     pagina->HeightPt = PdfPuntos(PageHeightMM);
@@ -165,18 +303,54 @@ void TPdfVectorialWriter::SetFont(const QString& Name, int Size, const QColor& C
         FCurrentFontSize = Size;
     FCurrentFontColor = Color;
     FCurrentFontStyle = Style;
+    FCurrentFontIndex = PdfIndiceFuente(FCurrentFontName, FCurrentFontStyle);
+    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
 }
 
 void TPdfVectorialWriter::DrawText(double XMM, double YMM, const QString& Text)
 {
     if (!FCurrentPage || Text.isEmpty())
         return;
+    DrawTextWindows1252(XMM, YMM, CodificarWindows1252Sustituyendo(Text));
+}
+
+void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArrayView Text)
+{
+    if (!FCurrentPage || Text.isEmpty())
+        return;
     // The baseline lies 0.82 of the font size below the top of the text.
     const double y = FCurrentPage->HeightPt - PdfPuntos(YMM) - 0.82 * FCurrentFontSize;
-    FCurrentPage->Content.append("BT /F" + QByteArray::number(PdfIndiceFuente(FCurrentFontName, FCurrentFontStyle) + 1)
-                                 + ' ' + PdfNumero(FCurrentFontSize) + " Tf " + PdfColor(FCurrentFontColor) + " rg "
-                                 + PdfNumero(PdfPuntos(XMM)) + ' ' + PdfNumero(y) + " Td " + PdfCadena(Text)
-                                 + " Tj ET");
+    // Written in place into one line: a listing writes tens of thousands.
+    QVarLengthArray<char, 2048> linea(qsizetype(3 * 400 + 40) + FCurrentFontColorPdf.size() + Text.size() * 4);
+    char* o = linea.data();
+    const auto poner = [&o](std::string_view Trozo) { o = std::copy(Trozo.begin(), Trozo.end(), o); };
+    poner("BT /F");
+    *o++ = char('1' + FCurrentFontIndex);
+    *o++ = ' ';
+    o = PdfCifras(o, FCurrentFontSize);
+    poner(" Tf ");
+    o = std::copy(FCurrentFontColorPdf.cbegin(), FCurrentFontColorPdf.cend(), o);
+    poner(" rg ");
+    o = PdfCifras(o, PdfPuntos(XMM));
+    *o++ = ' ';
+    o = PdfCifras(o, y);
+    poner(" Td (");
+    for (const char c : Text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            *o++ = '\\';
+            *o++ = c;
+        } else if (b < 32 || b > 126) {
+            *o++ = '\\';
+            *o++ = char('0' + (b >> 6));
+            *o++ = char('0' + ((b >> 3) & 7));
+            *o++ = char('0' + (b & 7));
+        } else {
+            *o++ = c;
+        }
+    }
+    poner(") Tj ET");
+    FCurrentPage->Content.append(QByteArray(linea.data(), o - linea.data()));
 }
 
 void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double Y2MM, int WidthPx, int DPI,
@@ -264,73 +438,53 @@ void TPdfVectorialWriter::SaveToStream(QIODevice& Stream)
 {
     // Object numbers are fixed before anything is written.
     int siguiente = kPdfPrimerLibre;
+    std::vector<int> paginas;
     for (const auto& pagina : FPages) {
-        for (TPdfVectorialImage& imagen : pagina->Images)
-            imagen.ObjectID = siguiente++;
-        pagina->ContentObjectID = siguiente++;
-        pagina->PageObjectID = siguiente++;
+        TPdfFlujo::Numerar(*pagina, siguiente);
+        paginas.push_back(pagina->PageObjectID);
     }
-    const int tamano = siguiente;
-    std::vector<qint64> posiciones(size_t(tamano), 0);
-
-    TPdfSalida salida(Stream);
-    const auto abrir = [&](int Numero) {
-        posiciones[size_t(Numero)] = salida.Posicion();
-        salida << qint64(Numero) << " 0 obj\n";
-    };
-    const auto cerrar = [&] { salida << "\nendobj\n"; };
-
-    salida << "%PDF-1.4\n%VAZEROVE vector PDF\n";
-
-    abrir(1);
-    salida << "<< /Type /Catalog /Pages " << qint64(kPdfPaginas) << " 0 R >>";
-    cerrar();
-
-    abrir(kPdfPaginas);
-    salida << "<< /Type /Pages /Kids [";
+    TPdfFlujo flujo(Stream);
+    flujo.Cabecera();
+    flujo.ArbolPaginas(paginas);
+    flujo.Fuentes();
     for (const auto& pagina : FPages)
-        salida << qint64(pagina->PageObjectID) << " 0 R ";
-    salida << "] /Count " << qint64(FPages.size()) << " >>";
-    cerrar();
+        flujo.Pagina(*pagina);
+    flujo.Final(siguiente);
+}
 
-    for (int i = 0; i < 8; ++i) {
-        abrir(kPdfPrimeraFuente + i);
-        salida << "<< /Type /Font /Subtype /Type1 /BaseFont /" << kPdfFuentes[i] << " /Encoding /WinAnsiEncoding >>";
-        cerrar();
-    }
+void TPdfVectorialWriter::StartStream(QIODevice& Stream)
+{
+    Clear();
+    auto flujo = std::make_unique<TPdfFlujo>(Stream);
+    flujo->Cabecera();
+    flujo->Fuentes();
+    FFlujo = std::move(flujo); // a device that refuses the head leaves no stream
+}
 
-    for (const auto& pagina : FPages) {
-        for (const TPdfVectorialImage& imagen : pagina->Images) {
-            abrir(imagen.ObjectID);
-            salida << "<< /Type /XObject /Subtype /Image /Width " << qint64(imagen.Width) << " /Height "
-                   << qint64(imagen.Height) << " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length "
-                   << qint64(imagen.Data.size()) << " >>\nstream\n"
-                   << imagen.Data << "\nendstream";
-            cerrar();
-        }
+void TPdfVectorialWriter::EscribirPaginaEnFlujo()
+{
+    if (!FFlujo || !FCurrentPage)
+        return;
+    TPdfFlujo::Numerar(*FCurrentPage, FFlujo->Siguiente);
+    FFlujo->Paginas.push_back(FCurrentPage->PageObjectID);
+    FFlujo->Pagina(*FCurrentPage);
+    FCurrentPage = nullptr;
+    FPages.clear();
+}
 
-        qint64 largo = 0;
-        for (const QByteArray& linea : pagina->Content)
-            largo += linea.size() + 2;
-        abrir(pagina->ContentObjectID);
-        salida << "<< /Length " << largo << " >>\nstream\n";
-        for (const QByteArray& linea : pagina->Content)
-            salida << linea << "\r\n";
-        salida << "endstream";
-        cerrar();
-
-        abrir(pagina->PageObjectID);
-        salida << "<< /Type /Page /Parent " << qint64(kPdfPaginas) << " 0 R /MediaBox [0 0 "
-               << PdfNumero(pagina->WidthPt) << ' ' << PdfNumero(pagina->HeightPt) << "] /Resources "
-               << PdfRecursos(*pagina) << " /Contents " << qint64(pagina->ContentObjectID) << " 0 R >>";
-        cerrar();
-    }
-
-    const qint64 xref = salida.Posicion();
-    salida << "xref\n0 " << qint64(tamano) << "\n0000000000 65535 f \n";
-    for (int i = 1; i < tamano; ++i)
-        salida << QByteArray::number(posiciones[size_t(i)]).rightJustified(10, '0') << " 00000 n \n";
-    salida << "trailer << /Size " << qint64(tamano) << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF";
+void TPdfVectorialWriter::FinishStream()
+{
+    if (!FFlujo)
+        return;
+    // The stream is over even when writing fails: no page, no stream left.
+    const auto fin = qScopeGuard([this] {
+        FFlujo.reset();
+        FCurrentPage = nullptr;
+        FPages.clear();
+    });
+    EscribirPaginaEnFlujo();
+    FFlujo->ArbolPaginas(FFlujo->Paginas);
+    FFlujo->Final(FFlujo->Siguiente);
 }
 
 } // namespace fw::pdf

@@ -16,6 +16,7 @@
 // BeginPage and after Clear). GUI thread only.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFlags>
 #include <QImage>
@@ -27,6 +28,8 @@
 class QIODevice;
 
 namespace fw::pdf {
+
+class TPdfFlujo;
 
 // The style of a font; underline and strike-out are accepted and not drawn.
 // The bits are those of the style sets that templates and settings store
@@ -78,6 +81,8 @@ public:
     void SetFont(const QString& Name, int Size, const QColor& Color, TFontStyles Style);
     // One text whose top is at YMM; an empty text draws nothing.
     void DrawText(double XMM, double YMM, const QString& Text);
+    // The same with the text already in Windows-1252 (one byte a character).
+    void DrawTextWindows1252(double XMM, double YMM, QByteArrayView Text);
     // One segment. WidthPx is the pen width in pixels at DPI dots per inch
     // (0 or less counts as 1 pixel, a DPI of 0 or less as 150); Qt::DotLine
     // draws dotted, Qt::NoPen nothing, any other style solid.
@@ -99,6 +104,15 @@ public:
     // The same document written to an open device.
     void SaveToStream(QIODevice& Stream);
 
+    // Writing while drawing, for documents of thousands of pages: the file's
+    // head goes to the device at once, each page when the next one begins,
+    // the rest at FinishStream, so that only the current page is held in
+    // memory. Between the two PageCount is 0 or 1. A failed write throws
+    // EArchivoPDF (FinishStream then ends the stream all the same); Clear
+    // abandons it. The device must stay open until FinishStream.
+    void StartStream(QIODevice& Stream);
+    void FinishStream();
+
     int PageCount() const { return int(FPages.size()); }
     const TPdfVectorialPage& Page(int Index) const { return *FPages.at(size_t(Index)); }
     QString CurrentFontName() const { return FCurrentFontName; }
@@ -107,11 +121,16 @@ public:
     TFontStyles CurrentFontStyle() const { return FCurrentFontStyle; }
 
 private:
+    void EscribirPaginaEnFlujo();
+
     std::vector<std::unique_ptr<TPdfVectorialPage>> FPages;
+    std::unique_ptr<TPdfFlujo> FFlujo; // while streaming
     TPdfVectorialPage* FCurrentPage = nullptr;
     QString FCurrentFontName;
     int FCurrentFontSize = 10;
     TFontStyles FCurrentFontStyle;
+    int FCurrentFontIndex = 0; // F1 to F8 less one, from the name and style
+    QByteArray FCurrentFontColorPdf; // the colour as the text statements write it
     QColor FCurrentFontColor;
 };
 

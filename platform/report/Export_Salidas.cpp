@@ -2,6 +2,8 @@
 // the workbook export.
 #include "platform/report/Export.h"
 
+#include "platform/pdf/TPdfVectorialWriter.h"
+#include "platform/report/Export_PdfPropio.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
@@ -41,6 +43,19 @@ void salPreparar(TQuickRep& R)
 bool ExportarPDF(TQuickRep& Report, const QString& Archivo, QString* Error)
 {
     salPreparar(Report);
+    if (PaginasEnPdfPropio(Report.PreparedPages())) {
+        bool ok = true;
+        try {
+            EscribirPdfPropio(Report.PreparedPages(), Archivo);
+        } catch (const pdf::EArchivoPDF& e) {
+            ok = false;
+            if (Error)
+                *Error = QStringLiteral("No se puede escribir el archivo %1: %2")
+                             .arg(QDir::toNativeSeparators(Archivo), e.Mensaje());
+        }
+        Report.NotificarFinImpresion();
+        return ok;
+    }
     bool ok = true;
     {
         QPdfWriter pdf(Archivo);

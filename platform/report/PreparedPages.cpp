@@ -106,12 +106,12 @@ void DibujarPagina(QPainter& Painter, const TPaginaPreparada& Pagina)
                         Painter.drawText(QPointF(x, e.Rect.top() + f.Metricas.ascent()), e.Texto);
                     }
                 }
-                pagMarco(Painter, e.Rect, e.Marco);
+                pagMarco(Painter, e.Rect, e.Adornos().Marco);
                 break;
             case TTipoElemento::Rectangulo:
             case TTipoElemento::Elipse:
-                Painter.setPen(QPen(e.Pluma, e.AnchoPluma));
-                Painter.setBrush(e.Relleno.isValid() ? QBrush(e.Relleno) : QBrush(Qt::NoBrush));
+                Painter.setPen(QPen(e.Adornos().Pluma, e.Adornos().AnchoPluma));
+                Painter.setBrush(e.Adornos().Relleno.isValid() ? QBrush(e.Adornos().Relleno) : QBrush(Qt::NoBrush));
                 if (e.Tipo == TTipoElemento::Rectangulo)
                     Painter.drawRect(e.Rect);
                 else
@@ -119,12 +119,12 @@ void DibujarPagina(QPainter& Painter, const TPaginaPreparada& Pagina)
                 Painter.setBrush(Qt::NoBrush);
                 break;
             case TTipoElemento::Linea:
-                Painter.setPen(QPen(e.Pluma, e.AnchoPluma));
+                Painter.setPen(QPen(e.Adornos().Pluma, e.Adornos().AnchoPluma));
                 Painter.drawLine(e.Rect.topLeft(), e.Rect.bottomRight());
                 break;
             case TTipoElemento::Imagen:
-                Painter.drawImage(e.Rect, e.Imagen);
-                pagMarco(Painter, e.Rect, e.Marco);
+                Painter.drawImage(e.Rect, e.Adornos().Imagen);
+                pagMarco(Painter, e.Rect, e.Adornos().Marco);
                 break;
             }
         }

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -19,19 +20,9 @@ namespace fw::report {
 
 enum class TTipoElemento { Texto, Rectangulo, Elipse, Linea, Imagen };
 
-struct TElementoPagina {
-    TTipoElemento Tipo = TTipoElemento::Texto;
-    QRectF Rect; // page units; a line goes from the top-left to the bottom-right
-    // Texto
-    QString Texto;
-    QFont Font; // point size as designed; drawn by its pixel size in page units
-    QColor Color = Qt::black;
-    QColor Fondo; // invalid: transparent
-    TQRAlignment Alineacion = TQRAlignment::Left;
-    bool WordWrap = false;
-    bool EsNumero = false;
-    double Numero = 0;
-    bool EsTituloColumna = false;
+// What only shapes, pictures and framed texts carry: kept apart, shared
+// between copies, so that the many plain texts of a long listing stay small.
+struct TAdornoElemento {
     TQRFrame Marco;
     // Shapes
     QColor Pluma = Qt::black;
@@ -39,6 +30,28 @@ struct TElementoPagina {
     QColor Relleno; // invalid: no fill
     // Imagen
     QImage Imagen;
+};
+
+struct TElementoPagina {
+    TTipoElemento Tipo = TTipoElemento::Texto;
+    TQRAlignment Alineacion = TQRAlignment::Left;
+    bool WordWrap = false;
+    bool EsNumero = false;
+    bool EsTituloColumna = false;
+    QRectF Rect; // page units; a line goes from the top-left to the bottom-right
+    // Texto
+    QString Texto;
+    QFont Font; // point size as designed; drawn by its pixel size in page units
+    QColor Color = Qt::black;
+    QColor Fondo; // invalid: transparent
+    double Numero = 0;
+    std::shared_ptr<const TAdornoElemento> Adorno; // none: no frame, no shape or picture
+
+    const TAdornoElemento& Adornos() const
+    {
+        static const TAdornoElemento ninguno;
+        return Adorno ? *Adorno : ninguno;
+    }
 };
 
 // One printing of a band on a page.

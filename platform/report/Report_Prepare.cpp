@@ -63,6 +63,7 @@ private:
     double limite_ = 0;
     double y_ = 0;
     bool paginaAbierta_ = false;
+    size_t bandasPorPagina_ = 0; // the most a page has held so far
     bool contenido_ = false; // something beyond the page's headers
     TPaginaPreparada actual_;
     TQRBand* cabecera_ = nullptr;
@@ -82,6 +83,9 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     banda.Tipo = B.BandType();
     banda.Nombre = B.Name;
     banda.Height = B.Height;
+    // Sized once: a listing composes a band per row, and growing each list
+    // by doubling leaves the heap littered with freed blocks.
+    banda.Elementos.reserve(B.Items().size());
     if (B.Color != QColor(Qt::white))
         banda.Fondo = B.Color;
     double alto = B.Height;
@@ -90,12 +94,18 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
             continue;
         TElementoPagina e;
         e.Rect = QRectF(item->Left, item->Top, item->Width, item->Height);
-        e.Marco = item->Frame;
+        if (item->Frame.Any()) {
+            auto adorno = std::make_shared<TAdornoElemento>();
+            adorno->Marco = item->Frame;
+            e.Adorno = std::move(adorno);
+        }
         if (auto* forma = dynamic_cast<TQRShape*>(item)) {
-            e.Pluma = forma->PenColor;
-            e.AnchoPluma = forma->PenWidth;
+            auto adorno = std::make_shared<TAdornoElemento>(e.Adornos());
+            adorno->Pluma = forma->PenColor;
+            adorno->AnchoPluma = forma->PenWidth;
             if (!forma->BrushClear)
-                e.Relleno = forma->BrushColor;
+                adorno->Relleno = forma->BrushColor;
+            e.Adorno = std::move(adorno);
             switch (forma->Shape) {
             case TQRShapeType::Rectangle:
                 e.Tipo = TTipoElemento::Rectangulo;
@@ -146,7 +156,9 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
                 const QPointF desde = e.Rect.topLeft() - origen;
                 img = img.copy(QRect(desde.toPoint(), e.Rect.size().toSize()));
             }
-            e.Imagen = img;
+            auto adorno = std::make_shared<TAdornoElemento>(e.Adornos());
+            adorno->Imagen = img;
+            e.Adorno = std::move(adorno);
             banda.Elementos.push_back(std::move(e));
             continue;
         }
@@ -246,6 +258,7 @@ void TPreparador::NuevaPagina()
         CerrarPagina(false);
     r_.paginaActual_++;
     actual_ = TPaginaPreparada{};
+    actual_.Bandas.reserve(bandasPorPagina_);
     actual_.Numero = r_.paginaActual_;
     actual_.Tamanio = pagina_;
     paginaAbierta_ = true;
@@ -266,6 +279,8 @@ void TPreparador::CerrarPagina(bool Ultima)
         ImprimirBanda(pie_);
     paginaAbierta_ = false;
     const int numero = actual_.Numero;
+    bandasPorPagina_ = std::max(bandasPorPagina_, actual_.Bandas.size());
+    actual_.Bandas.shrink_to_fit();
     r_.paginas_.Agregar(std::move(actual_));
     actual_ = TPaginaPreparada{};
     emit r_.PageAvailable(numero);

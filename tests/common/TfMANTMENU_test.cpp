@@ -131,9 +131,9 @@ TEST_F(MenuPrincipalTest, ItemWithoutFormSaysSoAndOpensNothing)
     EXPECT_TRUE(menu->AreaMdi()->subWindowList().isEmpty());
 
     fw::ui::TMessageService::Instance().ClearShown();
-    Item("Globales1")->trigger();
+    Item("Globales2")->trigger();
     EXPECT_EQ(MensajesMostrados(),
-              QStringList{QStringLiteral("I:La opción «Parámetros Globales» no está disponible todavía.")});
+              QStringList{QStringLiteral("I:La opción «Búsqueda de Irregularidades Globales» no está disponible todavía.")});
 }
 
 TEST_F(MenuPrincipalTest, RefusedProgramOpensNothing)

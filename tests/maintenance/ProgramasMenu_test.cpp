@@ -5,6 +5,9 @@
 // gone; all of them open together and closed in turn; and a program the
 // user's profile refuses opens nothing.
 #include "app/RegistroPrograma.h"
+#include "common/dialogs/TfGENEACER.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "data/ConfiguracionPrograma.h"
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/TfMANTMENU.h"
 #include "maintenance/TMDMantenimiento.h"
@@ -31,6 +34,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QFile>
 #include <algorithm>
 #include <iterator>
 
@@ -40,7 +46,7 @@ namespace {
 // its item in the menu.
 const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA",
                                           "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE",
-                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS"};
+                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -222,6 +228,54 @@ TEST_F(ProgramasMenuTest, EveryRegisteredProgramOpensAndClosesCleanly)
     }
 }
 
+// The settings of the user, the general parameters and the About box open
+// from their items as the program registers them.
+TEST_F(ProgramasMenuTest, SettingsParametersAndAboutOpenFromTheirMenuItems)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
+    QFile ini(ConfiguracionPrograma().ArchivoINI());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Configuración]\r\n");
+    ini.close();
+    Responder(QStringList(5, QStringLiteral("NO")));
+    const struct {
+        const char* Item;
+        const char* Form;
+        const char* Caption;
+    } casos[] = {{"ConfiguracionPersonal", "fGENECUSR", "Configuración Personal"},
+                 {"Globales1", "fGENEPARA", "Parámetros Globales"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Item);
+        Limpiar();
+        QAction* item = menu->ItemMenu(QLatin1String(c.Item));
+        ASSERT_TRUE(item);
+        item->trigger();
+        Procesar();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        QWidget* form = area->subWindowList().first()->widget();
+        EXPECT_EQ(form->objectName(), QLatin1String(c.Form));
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(Mostrados(), QStringList());
+        EXPECT_TRUE(qobject_cast<fw::ui::TForm*>(form)->Cerrar());
+        Procesar();
+    }
+
+    Limpiar();
+    menu->ItemMenu(QStringLiteral("AcercadeMenu"))->trigger();
+    Procesar();
+    EXPECT_EQ(Mostrados(), QStringList());
+    TfGENEACER* acerca = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<TfGENEACER*>(w); a && a->isVisible())
+            acerca = a;
+    ASSERT_TRUE(acerca);
+    EXPECT_TRUE(acerca->Version->text().startsWith(NombreProducto + u' ' + EtiquetaVersion + QStringLiteral(" - (")));
+    acerca->close();
+    Procesar();
+}
+
 // A working session: every program open at once, each item again bringing
 // its open window to the front, then every window closed in turn.
 TEST_F(ProgramasMenuTest, ProgramsStayOpenTogetherAndCloseInTurn)
@@ -369,6 +423,7 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
     const QStringList consulta = QStringList{"[&Consulta]"} + filtros
                                  + QStringList{"-", "RestaurarConfiguracinOriginalRejilla1|&Restaurar Configuración "
                                                     "Original Rejilla|"};
+    const QStringList ninguno;
     const struct {
         const char* Form;
         const QStringList& Menu;
@@ -378,6 +433,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fMANTAVER", ficha},        {"fMANTPMAN", preseleccion}, {"fMANTPAOP", preseleccion},
         {"fMANTPATA", preseleccion}, {"fMANTPAUS", preseleccion}, {"fMANTCAVE", consulta},
         {"fMANTPIZA", pizarra},
+        // The general parameters edit one record in place: no record menu.
+        {"fGENEPARA", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -15,6 +15,8 @@
 #include "platform/dataset/MemDataSet.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tools/ServiciosHerramientas.h"
+#include "tools/BusquedaGeneral.h"
+#include "tools/TfGENEBUSG.h"
 #include "tools/TfGENECPRO.h"
 
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 namespace listado_test {
 
@@ -347,6 +350,34 @@ TEST_F(ListadoProgramableTest, UnDataSetSeListaPorUnaCopiaDeSusFilas)
                                           : QStringList{});
         EXPECT_EQ(copiadas, c.pregunta ? -1 : 1000);
     }
+}
+
+TEST_F(ListadoProgramableTest, LaBusquedaGeneralListaLasFilasQueEncontro)
+{
+    QStringList listadas;
+    QString prefijo;
+    TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
+        prefijo = d.PrefijoFormato();
+        d.TablaOrigen->RecorrerFilas([&] {
+            listadas << d.TablaOrigen->FieldByName("Codigo")->AsString();
+            return true;
+        });
+    });
+    TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
+        d.pbImprimir->click(); // nothing searched yet
+        d.TextoABuscar->setFocus();
+        d.TextoABuscar->setText("tu,arandela");
+        d.PulsarTecla(Qt::Key_Return, Qt::NoModifier, "\r");
+        d.pbImprimir->click();
+        d.pbCancelarClick();
+    });
+    std::optional<QStringList> elegidas;
+    BuscarEnTabla("PIEZAPRUEBA", 0, QString(), elegidas);
+    TfGENEBUSG::SetResponder(nullptr);
+    TfGENECPRO::SetResponder(nullptr);
+    EXPECT_EQ(Avisos("I").value(0), "Debe hacer efectiva la búsqueda previamente");
+    EXPECT_EQ(prefijo, "L.Tabla");
+    EXPECT_EQ(listadas, (QStringList{"A2", "A4"}));
 }
 
 TEST_F(ListadoProgramableTest, DocumentacionElectronicaConSoloUnArchivoGuardado)

@@ -89,7 +89,7 @@ protected:
     // The save dialog answers with a name and a filter entry.
     void Guardar(const QString& Nombre, int Filtro)
     {
-        PuertaPantallasPrueba().OnDialogoGuardarArchivo = [=](QWidget*, const QString&, const QString&, QString& a,
+        PuertaPantallasPrueba().OnDialogoGuardarArchivo = [=, this](QWidget*, const QString&, const QString&, QString& a,
                                                               int& i) {
             propuesto = a;
             a = Nombre;
@@ -145,6 +145,36 @@ TEST_F(Previsualizacion, ExportsGoUnderTheTypedNameWithTheEntrysExtension)
     Guardar(dir.filePath("no-existe/INFORME"), 2);
     v->pbExportarClick(v->pbExportar);
     EXPECT_EQ(Avisos(), QStringList({"A:¡No ha sido posible grabar el informe!"}));
+}
+
+TEST_F(Previsualizacion, TheExcelButtonWarnsThenExportsTheRowsBehindTheReport)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TInformeLineas inf(TresLineas());
+    TfGENEPREV* v = TfGENEPREV::Previsualizar(inf.Report);
+    ASSERT_NE(v, nullptr);
+    ASSERT_FALSE(v->pbExcel_Exportar->isHidden());
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    const QString libro = dir.filePath("filas.xlsx");
+    Guardar(dir.filePath("filas"), 1);
+
+    mensajes.PresetAnswers({"NO"}); // the default: nothing is written
+    v->pbExcel_Exportar->click();
+    EXPECT_TRUE(Avisos().join('\n').contains("No se garantiza que la exportación a hoja Excel desde la "
+                                               "previsualización muestre todos los datos que espera."));
+    EXPECT_TRUE(propuesto.isEmpty());
+    EXPECT_FALSE(QFile::exists(libro));
+
+    mensajes.PresetAnswers({"SI"});
+    v->pbExcel_Exportar->click();
+    EXPECT_TRUE(propuesto.startsWith("Partes de trabajo")) << propuesto.toStdString();
+    ASSERT_TRUE(QFile::exists(libro));
+    // The dataset's rows, one a line, not the report's pages: no group sums.
+    const QString hoja = Salida("unzip", {"-p", libro, "xl/worksheets/sheet1.xml"});
+    const QString textos = Salida("unzip", {"-p", libro, "xl/sharedStrings.xml"});
+    EXPECT_TRUE((hoja + textos).contains("Engrase"));
+    EXPECT_TRUE(hoja.contains("1234.5"));
+    EXPECT_FALSE(hoja.contains("1344.5"));
 }
 
 TEST_F(Previsualizacion, PagesAndZoomStayWithinTheirBoundsAndFollowTheWheel)

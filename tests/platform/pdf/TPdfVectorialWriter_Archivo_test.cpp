@@ -213,3 +213,49 @@ TEST_F(PdfArchivo, GrabarDosVecesYAnadirPaginaDespues)
     EXPECT_TRUE(segundo.contains("13 0 obj\n<< /Length 0 >>\nstream\nendstream\nendobj\n"));
     EXPECT_EQ(Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--check"), ruta}).Codigo, 0);
 }
+
+// Streamed while drawing, each reference case gives a file that differs from
+// the saved one only in the order of its objects: as valid, as many pages,
+// the same text; and no more than the current page is ever held.
+TEST_F(PdfArchivo, EscritoAlDibujarValidoConUnaPaginaEnMemoria)
+{
+    ASSERT_TRUE(carpeta_.isValid());
+    for (const TCasoArchivo& caso : kCasos) {
+        SCOPED_TRACE(caso.Golden);
+        const QString ruta = carpeta_.filePath(QStringLiteral("flujo.pdf"));
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        TPdfVectorialWriter w;
+        w.StartStream(archivo);
+        caso.Dibujar(w);
+        EXPECT_LE(w.PageCount(), 1);
+        w.FinishStream();
+        EXPECT_EQ(w.PageCount(), 0);
+        archivo.close();
+        const QByteArray c = LeerArchivo(ruta);
+        int entradas = 0;
+        EXPECT_EQ(ComprobarReferencias(c, &entradas), QString());
+        EXPECT_EQ(entradas, caso.Entradas);
+        EXPECT_EQ(Ejecutar(QStringLiteral("qpdf"), {QStringLiteral("--check"), ruta}).Codigo, 0);
+        if (caso.Paginas == 0)
+            continue;
+        EXPECT_EQ(CampoPdfinfo(Ejecutar(QStringLiteral("pdfinfo"), {ruta}).Salida, "Pages"),
+                  QByteArray::number(caso.Paginas));
+        const QString texto = QString::fromUtf8(
+            Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), ruta, QStringLiteral("-")})
+                .Salida);
+        for (const QString& esperado : caso.EnTexto)
+            EXPECT_TRUE(texto.contains(esperado)) << texto.toStdString();
+    }
+}
+
+TEST_F(PdfArchivo, UnFlujoQueNoSePuedeEscribirAvisaYTermina)
+{
+    QBuffer soloLectura;
+    soloLectura.open(QIODevice::ReadOnly);
+    TPdfVectorialWriter w;
+    EXPECT_THROW(w.StartStream(soloLectura), EArchivoPDF);
+    w.BeginPage(210, 297); // the writer works on as one that keeps its pages
+    w.DrawText(10, 10, QStringLiteral("Total"));
+    EXPECT_EQ(w.PageCount(), 1);
+}

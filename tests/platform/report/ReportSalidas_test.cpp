@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace informePrueba;
@@ -43,7 +45,81 @@ TEST(InformeSalidas, ThePdfIsA4WithTheGroupsSumsAndTotalsAsText)
     ASSERT_TRUE(inf.Report.Prepare());
     ASSERT_TRUE(ExportarPDF(inf.Report, pdf));
     const QString a3 = Salida("pdfinfo", {pdf});
-    EXPECT_TRUE(a3.contains("1191 x 842 pts (A3)")) << a3.toStdString();
+    EXPECT_TRUE(a3.contains(QRegularExpression("119[01](\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A3\\)")))
+        << a3.toStdString();
+}
+
+// Each word of a PDF with its box in points, as pdftotext -bbox reads it.
+struct TPalabraPdf {
+    QString Texto;
+    double XMin = 0;
+    double XMax = 0;
+    double YMin = 0;
+};
+
+QList<TPalabraPdf> PalabrasPdf(const QString& Pdf)
+{
+    QList<TPalabraPdf> palabras;
+    const QString html = Salida("pdftotext", {"-bbox", Pdf, "-"});
+    static const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto m = re.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        palabras.append({w.captured(4), w.captured(1).toDouble(), w.captured(3).toDouble(), w.captured(2).toDouble()});
+    }
+    return palabras;
+}
+
+TEST(InformeSalidas, FiguresOfAColumnEndAtOneEdgeAndTextsStartAtAnother)
+{
+    QTemporaryDir dir;
+    TInformeLineas inf(TresLineas());
+    const QString pdf = dir.filePath("informe.pdf");
+    ASSERT_TRUE(ExportarPDF(inf.Report, pdf));
+    QMap<QString, TPalabraPdf> p;
+    for (const TPalabraPdf& w : PalabrasPdf(pdf))
+        p.insert(w.Texto, w);
+    for (const char* t : {"1.234,50", "100,00", "10,00", "1.344,50", "Revisión", "Engrase", "Cambio"})
+        ASSERT_TRUE(p.contains(QString::fromUtf8(t))) << t;
+    // The Importe column ends 480 units (360 points) from the left margin.
+    for (const char* t : {"100,00", "10,00", "1.344,50"})
+        EXPECT_NEAR(p[t].XMax, p["1.234,50"].XMax, 0.8) << t;
+    EXPECT_NEAR(p[QString::fromUtf8("Revisión")].XMin, p["Engrase"].XMin, 0.01);
+    EXPECT_NEAR(p["1.234,50"].XMax - p["Engrase"].XMin, 360, 2);
+}
+
+TEST(InformeSalidas, TextsBeyondTheStandardFontsAndWrappedTextsPrintWhole)
+{
+    QTemporaryDir dir;
+    // A character the standard fonts lack sends the report through the
+    // painter, which embeds a font that has it.
+    TInformeLineas ajeno({{"EQ1", "Łódź", 1.0, 2.0}});
+    ASSERT_TRUE(ExportarPDF(ajeno.Report, dir.filePath("ajeno.pdf")));
+    EXPECT_TRUE(Salida("pdftotext", {dir.filePath("ajeno.pdf"), "-"}).contains(QString::fromUtf8("Łódź")));
+
+    const QString largo = "uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece catorce quince";
+    TInformeLineas ajustado({{"EQ1", largo, 1.0, 2.0}});
+    TQRDBText* descripcion = nullptr;
+    for (TQRPrintable* i : ajustado.Detalle->Items())
+        if (auto* t = dynamic_cast<TQRDBText*>(i); t && t->DataField == "Descripcion")
+            descripcion = t;
+    ASSERT_NE(descripcion, nullptr);
+    descripcion->WordWrap = true;
+    descripcion->AutoStretch = true;
+    ASSERT_TRUE(ExportarPDF(ajustado.Report, dir.filePath("ajustado.pdf")));
+    QStringList vistas;
+    double izquierda = 1e9, derecha = 0;
+    QSet<int> lineas;
+    for (const TPalabraPdf& w : PalabrasPdf(dir.filePath("ajustado.pdf")))
+        if (largo.split(' ').contains(w.Texto)) {
+            vistas.append(w.Texto);
+            izquierda = std::min(izquierda, w.XMin);
+            derecha = std::max(derecha, w.XMax);
+            lineas.insert(int(w.YMin));
+        }
+    EXPECT_EQ(vistas.join(' '), largo);
+    EXPECT_LE(derecha - izquierda, 192 * 0.75 + 0.5); // within the 192-unit box
+    EXPECT_GE(lineas.size(), 3);
 }
 
 TEST(InformeSalidas, AnUnwritablePdfReportsWhy)

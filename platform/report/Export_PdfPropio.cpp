@@ -1,0 +1,329 @@
+// A prepared report written with the program's own PDF writer: the texts in
+// the standard Helvetica and Courier fonts, placed where the painter would
+// place them, the boxes, lines and pictures as the writer draws them. It is
+// many times quicker than replaying the pages on a PDF painter (no shaping,
+// no font subsetting, no compression), which a listing of tens of thousands
+// of rows needs. Pages the standard fonts cannot show faithfully (a
+// character outside Windows-1252, a serif or symbol face, underlined or
+// struck-out text, an ellipse) go through the painter instead.
+#include "platform/report/Export_PdfPropio.h"
+
+#include "platform/format/Windows1252.h"
+#include "platform/pdf/TPdfVectorialWriter.h"
+#include "platform/report/Report.h"
+
+#include <QFontMetricsF>
+#include <QSaveFile>
+#include <array>
+#include <map>
+#include <memory>
+
+namespace fw::report {
+
+namespace {
+
+constexpr double kMmPorUnidad = 25.4 / 96.0;
+constexpr double kUnidadesPorPunto = 96.0 / 72.0;
+
+double ppMm(double Unidades)
+{
+    return Unidades * kMmPorUnidad;
+}
+
+bool ppEsCourier(const QFont& F)
+{
+    const QString familia = F.family();
+    return F.fixedPitch() || familia.contains(QLatin1String("courier"), Qt::CaseInsensitive)
+           || familia.contains(QLatin1String("mono"), Qt::CaseInsensitive);
+}
+
+// Faces the two standard families would show as something else.
+bool ppCaraAjena(const QFont& F)
+{
+    const QString f = F.family().toLower();
+    if (f.contains(QLatin1String("sans")) || ppEsCourier(F))
+        return false;
+    for (const char* ajena : {"times", "serif", "roman", "georgia", "garamond", "symbol", "dings", "webdings"})
+        if (f.contains(QLatin1String(ajena)))
+            return true;
+    return false;
+}
+
+bool ppTextoRepresentable(const QString& Texto)
+{
+    bool ascii = true;
+    for (const QChar c : Texto) {
+        if (c.unicode() < 32 && c != u'\n')
+            return false;
+        ascii = ascii && c.unicode() < 127;
+    }
+    QByteArray bytes;
+    return ascii || CodificarWindows1252(Texto, bytes);
+}
+
+// The advances of the 256 Windows-1252 characters of one face, as a fraction
+// of the font size: the Helvetica family measured on its metric twin
+// (Liberation Sans, which the program installs), Courier fixed at 0.6 em.
+using TAnchos = std::array<double, 256>;
+
+TAnchos ppMedirAnchos(bool Courier, bool Negrita, bool Cursiva)
+{
+    TAnchos anchos{};
+    if (Courier) {
+        anchos.fill(0.6);
+        return anchos;
+    }
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(1000);
+    f.setBold(Negrita);
+    f.setItalic(Cursiva);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF m(f);
+    for (int b = 0; b < 256; ++b) {
+        const QString c = DecodificarWindows1252(QByteArray(1, char(b)));
+        anchos[size_t(b)] = b < 32 ? 0 : m.horizontalAdvance(c) / 1000.0;
+    }
+    return anchos;
+}
+
+// One design font as the writer shows it, with what placing a text needs.
+struct TFuentePdf {
+    QString Nombre; // "Helvetica" or "Courier"
+    int Puntos = 10;
+    pdf::TFontStyles Estilo;
+    const TAnchos* Anchos = nullptr;
+    double Ascenso = 0; // page units, as the painter places the baseline
+    double Interlinea = 0; // page units
+
+    double Ancho(const QByteArray& Bytes) const
+    {
+        double em = 0;
+        for (const char c : Bytes)
+            em += (*Anchos)[static_cast<unsigned char>(c)];
+        return em * Puntos * kUnidadesPorPunto;
+    }
+};
+
+class TFuentesPdf {
+public:
+    const TFuentePdf& De(const QFont& Diseno)
+    {
+        // Texts come in runs of one font: the last one found is tried first.
+        if (ultima_ < fuentes_.size() && fuentes_[ultima_].first == Diseno)
+            return *fuentes_[ultima_].second;
+        for (size_t i = 0; i < fuentes_.size(); ++i)
+            if (fuentes_[i].first == Diseno) {
+                ultima_ = i;
+                return *fuentes_[i].second;
+            }
+        auto f = std::make_unique<TFuentePdf>();
+        const bool courier = ppEsCourier(Diseno);
+        f->Nombre = courier ? QStringLiteral("Courier") : QStringLiteral("Helvetica");
+        const double puntos = Diseno.pointSizeF() > 0 ? Diseno.pointSizeF() : Diseno.pixelSize() / kUnidadesPorPunto;
+        f->Puntos = std::max(1, int(std::lround(puntos)));
+        if (Diseno.bold())
+            f->Estilo |= pdf::TFontStyle::Bold;
+        if (Diseno.italic())
+            f->Estilo |= pdf::TFontStyle::Italic;
+        const int clave = (courier ? 4 : 0) + (Diseno.bold() ? 1 : 0) + (Diseno.italic() ? 2 : 0);
+        auto anchos = anchos_.find(clave);
+        if (anchos == anchos_.end())
+            anchos = anchos_.emplace(clave, ppMedirAnchos(courier, Diseno.bold(), Diseno.italic())).first;
+        f->Anchos = &anchos->second;
+        const QFontMetricsF m(FuenteEnUnidades(Diseno));
+        f->Ascenso = m.ascent();
+        f->Interlinea = m.lineSpacing();
+        fuentes_.emplace_back(Diseno, std::move(f));
+        ultima_ = fuentes_.size() - 1;
+        return *fuentes_.back().second;
+    }
+
+private:
+    std::vector<std::pair<QFont, std::unique_ptr<TFuentePdf>>> fuentes_;
+    std::map<int, TAnchos> anchos_;
+    size_t ultima_ = 0;
+};
+
+// The lines a word-wrapped text breaks into within a width, as the painter
+// breaks them: at spaces, a word longer than the width cut where it fills it.
+QList<QByteArray> ppPartirLineas(const QByteArray& Texto, const TFuentePdf& F, double Ancho, bool Ajustar)
+{
+    QList<QByteArray> lineas;
+    for (const QByteArray& parrafo : Texto.split('\n')) {
+        if (!Ajustar || F.Ancho(parrafo) <= Ancho) {
+            lineas.append(parrafo);
+            continue;
+        }
+        QByteArray linea;
+        for (const QByteArray& palabra : parrafo.split(' ')) {
+            const QByteArray candidata = linea.isEmpty() ? palabra : linea + ' ' + palabra;
+            if (F.Ancho(candidata) <= Ancho || linea.isEmpty()) {
+                linea = candidata;
+            } else {
+                lineas.append(linea);
+                linea = palabra;
+            }
+            while (F.Ancho(linea) > Ancho && linea.size() > 1) {
+                qsizetype corte = 1;
+                while (corte < linea.size() && F.Ancho(linea.left(corte + 1)) <= Ancho)
+                    ++corte;
+                lineas.append(linea.left(corte));
+                linea = linea.mid(corte);
+            }
+        }
+        lineas.append(linea);
+    }
+    return lineas;
+}
+
+class TEscritorPaginas {
+public:
+    explicit TEscritorPaginas(pdf::TPdfVectorialWriter& W) : w_(W) { }
+
+    void Pagina(const TPaginaPreparada& P)
+    {
+        w_.BeginPage(ppMm(P.Tamanio.width()), ppMm(P.Tamanio.height()));
+        for (const TBandaImpresa& banda : P.Bandas) {
+            if (banda.Fondo.isValid())
+                Relleno(QRectF(0, banda.Top, P.Tamanio.width(), banda.Height), banda.Fondo);
+            for (const TElementoPagina& e : banda.Elementos)
+                Elemento(e);
+        }
+    }
+
+private:
+    void Relleno(const QRectF& R, const QColor& Color)
+    {
+        w_.DrawRect(ppMm(R.left()), ppMm(R.top()), ppMm(R.right()), ppMm(R.bottom()), 0, 0, 1, 96, Color, Qt::NoPen,
+                    Color, Qt::SolidPattern);
+    }
+
+    void Linea(const QPointF& A, const QPointF& B, const QColor& Color, int Ancho)
+    {
+        w_.DrawLine(ppMm(A.x()), ppMm(A.y()), ppMm(B.x()), ppMm(B.y()), Ancho, 96, Color, Qt::SolidLine);
+    }
+
+    void Marco(const QRectF& R, const TQRFrame& M)
+    {
+        if (M.DrawTop)
+            Linea(R.topLeft(), R.topRight(), M.Color, M.Width);
+        if (M.DrawBottom)
+            Linea(R.bottomLeft(), R.bottomRight(), M.Color, M.Width);
+        if (M.DrawLeft)
+            Linea(R.topLeft(), R.bottomLeft(), M.Color, M.Width);
+        if (M.DrawRight)
+            Linea(R.topRight(), R.bottomRight(), M.Color, M.Width);
+    }
+
+    void Texto(const TElementoPagina& E)
+    {
+        const TFuentePdf& f = fuentes_.De(E.Font);
+        if (&f != fuenteActual_ || E.Color != colorActual_) {
+            w_.SetFont(f.Nombre, f.Puntos, E.Color, f.Estilo);
+            fuenteActual_ = &f;
+            colorActual_ = E.Color;
+        }
+        const QByteArray bytes = CodificarWindows1252Sustituyendo(E.Texto);
+        const QList<QByteArray> lineas = E.WordWrap || bytes.contains('\n')
+                                             ? ppPartirLineas(bytes, f, E.Rect.width(), E.WordWrap)
+                                             : QList<QByteArray>{bytes};
+        // The writer places a text by its top, its baseline 0.82 of the size
+        // below; the painter puts the baseline an ascent below the line's top.
+        const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            const double base = E.Rect.top() + i * f.Interlinea + f.Ascenso;
+            if (i > 0 && base > E.Rect.bottom())
+                break; // the painter clips what falls below the box
+            if (lineas[i].isEmpty())
+                continue;
+            double x = E.Rect.left();
+            if (E.Alineacion != TQRAlignment::Left) {
+                const double ancho = f.Ancho(lineas[i]);
+                x = E.Alineacion == TQRAlignment::Right ? E.Rect.right() - ancho
+                                                        : E.Rect.left() + (E.Rect.width() - ancho) / 2;
+            }
+            w_.DrawTextWindows1252(ppMm(x), ppMm(base - bajada), lineas[i]);
+        }
+    }
+
+    void Elemento(const TElementoPagina& E)
+    {
+        const QRectF& r = E.Rect;
+        const TAdornoElemento& a = E.Adornos();
+        switch (E.Tipo) {
+        case TTipoElemento::Texto:
+            if (E.Fondo.isValid())
+                Relleno(r, E.Fondo);
+            if (!E.Texto.isEmpty())
+                Texto(E);
+            Marco(r, E.Adornos().Marco);
+            break;
+        case TTipoElemento::Rectangulo:
+            w_.DrawRect(ppMm(r.left()), ppMm(r.top()), ppMm(r.right()), ppMm(r.bottom()), 0, 0, a.AnchoPluma, 96,
+                        a.Pluma, Qt::SolidLine, a.Relleno, a.Relleno.isValid() ? Qt::SolidPattern : Qt::NoBrush);
+            break;
+        case TTipoElemento::Linea:
+            Linea(r.topLeft(), r.bottomRight(), a.Pluma, a.AnchoPluma);
+            break;
+        case TTipoElemento::Imagen:
+            w_.DrawGraphic(ppMm(r.left()), ppMm(r.top()), ppMm(r.right()), ppMm(r.bottom()), a.Imagen);
+            Marco(r, E.Adornos().Marco);
+            break;
+        case TTipoElemento::Elipse:
+            break; // never here: such pages go through the painter
+        }
+    }
+
+    pdf::TPdfVectorialWriter& w_;
+    TFuentesPdf fuentes_;
+    const TFuentePdf* fuenteActual_ = nullptr;
+    QColor colorActual_;
+};
+
+} // namespace
+
+bool PaginasEnPdfPropio(const TQRPreparedPages& Paginas)
+{
+    std::vector<QFont> vistas;
+    for (const TPaginaPreparada& p : Paginas.Pages())
+        for (const TBandaImpresa& b : p.Bandas)
+            for (const TElementoPagina& e : b.Elementos) {
+                if (e.Tipo == TTipoElemento::Elipse)
+                    return false;
+                if (e.Tipo != TTipoElemento::Texto || e.Texto.isEmpty())
+                    continue;
+                if (!ppTextoRepresentable(e.Texto))
+                    return false;
+                if (std::find(vistas.begin(), vistas.end(), e.Font) != vistas.end())
+                    continue;
+                if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
+                    return false;
+                vistas.push_back(e.Font);
+            }
+    return true;
+}
+
+void EscribirPdfPropio(const TQRPreparedPages& Paginas, const QString& Archivo)
+{
+    // Streamed to a file written aside: only one page of PDF statements is
+    // held at a time, and a failure keeps a file already there as it was.
+    QSaveFile archivo(Archivo);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw pdf::EArchivoPDF(archivo.errorString());
+    try {
+        pdf::TPdfVectorialWriter w;
+        w.StartStream(archivo);
+        TEscritorPaginas escritor(w);
+        for (const TPaginaPreparada& p : Paginas.Pages())
+            escritor.Pagina(p);
+        w.FinishStream();
+    } catch (...) {
+        archivo.cancelWriting();
+        throw;
+    }
+    if (!archivo.commit())
+        throw pdf::EArchivoPDF(archivo.errorString());
+}
+
+} // namespace fw::report

@@ -1,0 +1,86 @@
+// The lock of one key held to the end of the transaction: refused outside
+// one; on the server a second connection asking for the same key waits
+// until the first ends, and a cycle of two is ended by the server as a
+// conflict.
+#include "tests/fixtures/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace fw::db;
+
+namespace {
+
+TEST(DbBloqueoClave, NeedsAnOpenTransaction)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer srv;
+    auto c = srv.OpenDatabase(srv.Unique(QStringLiteral("BLOQUEO")));
+    EXPECT_EQ(c->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("A")).Error.Class,
+              TDbErrorClass::Other);
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_TRUE(c->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("A")).Ok());
+    // Taken again by its holder, nested or not, it is granted at once.
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_TRUE(c->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("a")).Ok());
+    EXPECT_TRUE(c->Commit());
+    EXPECT_TRUE(c->Commit());
+}
+
+TEST(DbBloqueoClave, TheSameKeyWaitsForTheHolderAndACycleIsAConflict)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "SQLite holds the whole file from BEGIN IMMEDIATE";
+    fwtest::TestServer srv;
+    const QString logica = srv.Unique(QStringLiteral("BLOQUEO"));
+    auto a = srv.OpenDatabase(logica);
+    auto b = srv.OpenDatabase(logica);
+    ASSERT_TRUE(a->BeginTransaction());
+    ASSERT_TRUE(a->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("X")).Ok());
+    std::atomic<bool> concedido = false;
+    std::thread espera([&] {
+        TDbConnection c(srv.Config(), logica);
+        ASSERT_TRUE(c.Open());
+        ASSERT_TRUE(c.BeginTransaction());
+        // Case does not make another key.
+        EXPECT_TRUE(c.LockKeyInTransaction(QStringLiteral("movimto"), QStringLiteral("x")).Ok());
+        concedido = true;
+        c.Rollback();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(concedido);
+    a->Commit();
+    espera.join();
+    EXPECT_TRUE(concedido);
+
+    // X then Y against Y then X: one of the two is refused as a conflict.
+    ASSERT_TRUE(a->BeginTransaction());
+    ASSERT_TRUE(b->BeginTransaction());
+    ASSERT_TRUE(a->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("X")).Ok());
+    ASSERT_TRUE(b->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("Y")).Ok());
+    TDbResult ra;
+    // Each refused side ends its transaction at once, as a document's owner
+    // does, so that the other can go on.
+    std::thread primero([&] {
+        ra = a->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("Y"));
+        if (!ra.Ok())
+            a->Rollback();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const TDbResult rb = b->LockKeyInTransaction(QStringLiteral("MOVIMTO"), QStringLiteral("X"));
+    if (!rb.Ok())
+        b->Rollback();
+    primero.join();
+    EXPECT_NE(ra.Ok(), rb.Ok());
+    EXPECT_EQ((ra.Ok() ? rb : ra).Error.Class, TDbErrorClass::Conflict);
+    if (a->InTransaction())
+        a->Rollback();
+    if (b->InTransaction())
+        b->Rollback();
+}
+
+} // namespace
