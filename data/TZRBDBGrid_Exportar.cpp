@@ -1,7 +1,7 @@
 // The paging grid's export of its visible columns to an Excel workbook or a
 // CSV file, and the question to the AI assistant about its contents.
 //
-// The workbook is written with libxlsxwriter in its constant-memory mode:
+// The workbook is written by the program's workbook writer in bulk mode:
 // one row at a time, so a long table is exported without holding it twice.
 #include "data/TZRBDBGrid.h"
 
@@ -9,6 +9,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/services/TbcExcel.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDate>
@@ -17,8 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
-
-#include <xlsxwriter.h>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
@@ -125,14 +124,10 @@ QString EscribirCSVExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columna
     return QString();
 }
 
-QString TextoErrorXlsxExportar(lxw_error Error)
-{
-    return QString::fromUtf8(lxw_strerror(Error));
-}
-
 // The workbook: one sheet, titles in the first row, then one row per
-// record. Answers false with the message in Error when the file could not
-// be created (Creado false) or written.
+// record, through the bulk mode of the program's workbook writer. Answers
+// false with the message in Error when the file could not be created
+// (Creado false) or written.
 bool EscribirXlsxExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columnas, const QString& Archivo, bool& Creado,
                           QString& Error)
 {
@@ -140,67 +135,50 @@ bool EscribirXlsxExportar(TDataSet& Ds, const QList<TColumnaExportar>& Columnas,
     for (const TColumnaExportar& c : Columnas)
         campos << Ds.FieldByName(c.Campo);
 
-    // The library's temporary files go to the program's private folder.
-    QByteArray temporal = QFile::encodeName(ConfiguracionPrograma().DirectorioTemporal());
-    lxw_workbook_options opciones{};
-    opciones.constant_memory = LXW_TRUE;
-    opciones.tmpdir = temporal.isEmpty() ? nullptr : temporal.data();
-    opciones.use_zip64 = LXW_TRUE;
-    const QByteArray nombre = QFile::encodeName(Archivo);
-    lxw_workbook* libro = workbook_new_opt(nombre.constData(), &opciones);
-    lxw_worksheet* hoja = libro ? workbook_add_worksheet(libro, nullptr) : nullptr;
-    if (!hoja) {
-        if (libro)
-            workbook_close(libro);
-        Creado = false;
-        Error = QStringLiteral("no se pudo iniciar el libro");
+    fw::services::TbcExcel excel;
+    // The writer's temporary files go to the program's private folder.
+    excel.DirectorioTemporal = ConfiguracionPrograma().DirectorioTemporal();
+    Creado = excel.CrearDocumentoMasivo(Archivo, Error);
+    if (!Creado)
         return false;
-    }
-    Creado = true;
-    lxw_format* formatoFecha = workbook_add_format(libro);
-    format_set_num_format(formatoFecha, "dd/mm/yyyy");
-    lxw_format* formatoHora = workbook_add_format(libro);
-    format_set_num_format(formatoHora, "hh:mm:ss");
-
+    excel.IniciarDatosColumnas();
     for (int c = 0; c < Columnas.size(); ++c)
-        worksheet_set_column(hoja, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             qBound(8, Columnas.at(c).Ancho / 7, 255), nullptr);
+        excel.AsignarAnchoColumnaMasivo(c + 1, qBound(8, Columnas.at(c).Ancho / 7, 255));
+    excel.CerrarDatosColumnas();
+    excel.IniciarDatosHoja();
+    excel.IniciarFilaMasivo(1);
     for (int c = 0; c < Columnas.size(); ++c)
-        worksheet_write_string(hoja, 0, static_cast<lxw_col_t>(c), Columnas.at(c).Titulo.toUtf8().constData(), nullptr);
+        excel.AsignarValorCeldaStringMasivo(1, c + 1, Columnas.at(c).Titulo);
+    excel.CerrarFilaMasivo();
 
-    lxw_row_t fila = 1;
+    int fila = 2;
     for (Ds.First(); !Ds.Eof(); Ds.Next(), ++fila) {
+        excel.IniciarFilaMasivo(fila);
         for (int c = 0; c < campos.size(); ++c) {
             const TField* campo = campos.at(c);
-            const auto col = static_cast<lxw_col_t>(c);
             if (campo->IsNull())
                 continue;
             const TColumnKind tipo = campo->DataType();
             if (EsCampoHoraExportar(campo) || tipo == TColumnKind::Time) {
-                const QTime hora = campo->AsDateTime().time();
-                worksheet_write_number(hoja, fila, col, hora.msecsSinceStartOfDay() / 86400000.0, formatoHora);
+                excel.AsignarValorCeldaHoraMasivo(fila, c + 1, TextoHoraExportar(campo));
             } else if (tipo == TColumnKind::DateTime) {
                 const QDate fecha = campo->AsDateTime().date();
-                if (!fecha.isValid())
-                    continue;
-                lxw_datetime dt{fecha.year(), fecha.month(), fecha.day(), 0, 0, 0.0};
-                worksheet_write_datetime(hoja, fila, col, &dt, formatoFecha);
+                if (fecha.isValid())
+                    excel.AsignarValorCeldaFechaMasivo(fila, c + 1, fecha.toString(Qt::ISODate));
             } else if (tipo == TColumnKind::Memo) {
-                worksheet_write_string(hoja, fila, col, TextoMemoExportar(campo).toUtf8().constData(), nullptr);
-            } else if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float || tipo == TColumnKind::Integer
-                       || tipo == TColumnKind::SmallInt || tipo == TColumnKind::BigInt) {
-                worksheet_write_number(hoja, fila, col, campo->Value().toDouble(), nullptr);
+                excel.AsignarValorCeldaStringMasivo(fila, c + 1, TextoMemoExportar(campo));
+            } else if (tipo == TColumnKind::Integer || tipo == TColumnKind::SmallInt || tipo == TColumnKind::BigInt) {
+                excel.AsignarValorCeldaIntegerMasivo(fila, c + 1, QString::number(campo->Value().toLongLong()));
+            } else if (tipo == TColumnKind::Decimal || tipo == TColumnKind::Float) {
+                excel.AsignarValorCeldaDecimalMasivo(fila, c + 1, QString::number(campo->Value().toDouble(), 'g', 17));
             } else {
-                worksheet_write_string(hoja, fila, col, campo->DisplayText().toUtf8().constData(), nullptr);
+                excel.AsignarValorCeldaStringMasivo(fila, c + 1, campo->DisplayText());
             }
         }
+        excel.CerrarFilaMasivo();
     }
-    const lxw_error resultado = workbook_close(libro);
-    if (resultado != LXW_NO_ERROR) {
-        Error = TextoErrorXlsxExportar(resultado);
-        return false;
-    }
-    return true;
+    excel.CerrarDatosHoja();
+    return excel.CerrarDocumentoMasivo(Error);
 }
 
 } // namespace zrbDbGridExportar

@@ -12,6 +12,8 @@ FW_PACKAGES=(
   poppler-utils qpdf locales
   libdmtx-dev libqrencode-dev zbar-tools dmtx-utils
   libcups2-dev fonts-liberation
+  libxml2-dev libxslt1-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev libqpdf-dev libcurl4-openssl-dev
+  xmlsec1 libreoffice-writer-nogui zip unzip openssl
 )
 
 fw_as_root() {

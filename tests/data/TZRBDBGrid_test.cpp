@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -304,6 +305,28 @@ TEST_F(RejillaPaginada, ExportaUnLibroXlsxDesdeElMenuConElDialogo)
     EXPECT_FALSE(rejilla->ExportarAExcel(ruta + ".xlsx", QString()));
     ASSERT_EQ(Mensajes().Shown.size(), 1);
     EXPECT_EQ(Mensajes().Shown.first().Texto, "El archivo ya existe. Desea reemplazarlo?");
+}
+
+TEST_F(RejillaPaginada, ElLibroXlsxGuardaCadaValorConSuTipo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    tabla->Open();
+    const QString ruta = dir.filePath("tipos.xlsx");
+    ASSERT_TRUE(rejilla->ExportarAExcel(ruta, "SinDialogo"));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", ruta, "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString hoja = QString::fromUtf8(unzip.readAllStandardOutput());
+    // Titles in row 1; the first record in row 2: texts, numbers, the date
+    // and the time of day as the workbook's own values.
+    EXPECT_TRUE(hoja.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B2\"><v>1</v></c>"))
+        << hoja.left(1500).toStdString();
+    EXPECT_TRUE(hoja.contains("<c r=\"D2\"><v>1.5</v></c>"));
+    EXPECT_TRUE(hoja.contains("<c r=\"E2\" s=\"1\"><v>46090</v></c>"));
+    EXPECT_TRUE(hoja.contains("<c r=\"F2\" s=\"2\"><v>0.32303240740740"));
+    // An empty date leaves its cell out; the last record is in row 3001.
+    EXPECT_TRUE(hoja.contains("<c r=\"D3\"><v>3</v></c></row>"));
+    EXPECT_TRUE(hoja.contains("<c r=\"B3001\"><v>3000</v></c>"));
 }
 
 TEST_F(RejillaPaginada, AvisaCuandoNoHayNadaQueExportar)

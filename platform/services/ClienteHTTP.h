@@ -1,0 +1,45 @@
+#pragma once
+// HTTP and HTTPS requests on libcurl for the clients of outside services:
+// TLS 1.2 or later, the server's certificate and name always checked, no
+// protocol other than HTTP and HTTPS, redirections not followed. A client
+// certificate of the user's store may be presented by its thumbprint.
+#include "platform/services/AlmacenCertificados.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace fw::services {
+
+struct TRespuestaHTTP {
+    long Codigo = 0; // the HTTP status
+    QByteArray Cuerpo;
+    QList<QPair<QByteArray, QByteArray>> Cabeceras;
+    QByteArray Cabecera(const QByteArray& Nombre) const;
+};
+
+class TClienteHTTP {
+public:
+    TClienteHTTP();
+    explicit TClienteHTTP(const TAlmacenCertificados& Almacen);
+
+    int TiempoMaximoSegundos = 60;
+    // Certificates of authorities to trust besides the system's (PEM file).
+    QString ArchivoAutoridades;
+    // Thumbprint of the client certificate to present, empty for none.
+    QString HuellaCertificadoCliente;
+
+    // True when an answer came, whatever its status; msgError holds why
+    // none came otherwise.
+    bool Enviar(const QString& Metodo, const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
+                const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta, QString& msgError);
+    bool Get(const QString& Url, TRespuestaHTTP& Respuesta, QString& msgError);
+    bool Post(const QString& Url, const QString& TipoContenido, const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta,
+              QString& msgError);
+
+private:
+    TAlmacenCertificados fAlmacen;
+};
+
+} // namespace fw::services

@@ -1,0 +1,55 @@
+#pragma once
+// What the XML services share, inside this library: the one start of
+// libxml2, libxslt and xmlsec, documents read without network or external
+// entities, the errors the libraries report gathered as a reason, and the
+// loader that keeps schema imports on local files.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct _xmlDoc;
+
+namespace fw::services {
+
+struct TLiberarDocumentoXml {
+    void operator()(_xmlDoc* Doc) const;
+};
+using TDocumentoXml = std::unique_ptr<_xmlDoc, TLiberarDocumentoXml>;
+
+// Starts the libraries once for the process; false with the reason when
+// the signature library cannot start.
+bool IniciarServiciosXml(QString& msgError);
+
+// Reads a file as XML: no network, no external entity or DTD loaded.
+TDocumentoXml LeerDocumentoXml(const QString& Archivo);
+
+// Writes the document as it stands (no reformatting: a signature must
+// still match), atomically.
+bool GuardarDocumentoXml(_xmlDoc* Doc, const QString& Archivo, QString& msgError);
+
+// While alive, gathers what libxml2 and xmlsec report on this thread.
+class TErroresXml {
+public:
+    TErroresXml();
+    ~TErroresXml();
+    TErroresXml(const TErroresXml&) = delete;
+    TErroresXml& operator=(const TErroresXml&) = delete;
+
+    QStringList Errores;
+    // ": " and the first reasons, or empty when none was reported.
+    QString Motivo() const;
+};
+
+// While alive, every external resource libxml2 loads on this thread must be
+// a local file; a remote address is answered from Carpeta by the file's name
+// when it is there, and refused otherwise.
+class TCargadorLocalXml {
+public:
+    explicit TCargadorLocalXml(const QString& Carpeta);
+    ~TCargadorLocalXml();
+    TCargadorLocalXml(const TCargadorLocalXml&) = delete;
+    TCargadorLocalXml& operator=(const TCargadorLocalXml&) = delete;
+};
+
+} // namespace fw::services

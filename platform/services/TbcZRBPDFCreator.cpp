@@ -1,0 +1,161 @@
+// PDF merge on libqpdf and Word to PDF through LibreOffice.
+#include "platform/services/TbcZRBPDFCreator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+
+namespace fw::services {
+
+namespace tbcPdfCreator {
+
+bool GrabarBytes(const QString& Archivo, const QByteArray& Bytes, QString& msgError)
+{
+    QSaveFile salida(Archivo);
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(Bytes) != Bytes.size() || !salida.commit()) {
+        msgError = QStringLiteral("No se ha podido grabar el archivo ") + Archivo + QStringLiteral(": ")
+                   + salida.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tbcPdfCreator
+
+bool TbcZRBPDFCreator::MergeListaArchivosPDF(const QString& Lista, const QString& Destino, QString& msgError)
+{
+    QStringList archivos;
+    for (const QString& a : Lista.split(QLatin1Char(',')))
+        if (!a.trimmed().isEmpty())
+            archivos << a.trimmed();
+    return MergeArchivosPDF(archivos, Destino, msgError);
+}
+
+bool TbcZRBPDFCreator::MergeArchivosPDF(const QStringList& Archivos, const QString& Destino, QString& msgError)
+{
+    if (Archivos.isEmpty()) {
+        msgError = QStringLiteral("No hay archivos PDF que unir.");
+        return false;
+    }
+    try {
+        QPDF salida;
+        salida.emptyPDF();
+        QPDFPageDocumentHelper paginas(salida);
+        // The sources stay open until the result is written: their pages
+        // are copied from them then.
+        std::vector<std::unique_ptr<QPDF>> fuentes;
+        for (const QString& a : Archivos) {
+            if (!QFileInfo(a).isFile()) {
+                msgError = QStringLiteral("No existe el archivo ") + a;
+                return false;
+            }
+            auto fuente = std::make_unique<QPDF>();
+            fuente->processFile(QFile::encodeName(a).constData());
+            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*fuente).getAllPages())
+                paginas.addPage(pagina, false);
+            fuentes.push_back(std::move(fuente));
+        }
+        QPDFWriter escritor(salida);
+        escritor.setOutputMemory();
+        escritor.write();
+        std::unique_ptr<Buffer> buffer(escritor.getBuffer());
+        const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()),
+                               static_cast<qsizetype>(buffer->getSize()));
+        if (!tbcPdfCreator::GrabarBytes(Destino, bytes, msgError))
+            return false;
+    } catch (const std::exception& e) {
+        msgError = QStringLiteral("No se han podido unir los archivos PDF: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    msgError.clear();
+    return true;
+}
+
+QString TbcZRBPDFCreator::ProgramaOfficeDisponible() const
+{
+    if (!ProgramaOffice.isEmpty())
+        return QFileInfo(ProgramaOffice).isExecutable() ? ProgramaOffice
+                                                        : QStandardPaths::findExecutable(ProgramaOffice);
+    QString programa = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (programa.isEmpty())
+        programa = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    return programa;
+}
+
+bool TbcZRBPDFCreator::MSWordAPDF(const QString& ArchivoWord, const QString& ArchivoPDF, QString& msgError)
+{
+    const QString programa = ProgramaOfficeDisponible();
+    if (programa.isEmpty()) {
+        msgError = QStringLiteral("No está instalado LibreOffice (soffice), necesario para convertir a PDF.");
+        return false;
+    }
+    const QFileInfo word(ArchivoWord);
+    if (!word.isFile()) {
+        msgError = QStringLiteral("No existe el archivo ") + ArchivoWord;
+        return false;
+    }
+    const QString perfil = CarpetaPerfil.isEmpty()
+                               ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                                     .filePath(QStringLiteral("perfil-office"))
+                               : CarpetaPerfil;
+    if (!QDir().mkpath(perfil)) {
+        msgError = QStringLiteral("No se ha podido crear la carpeta ") + perfil;
+        return false;
+    }
+    // One conversion at a time per profile: the office program refuses a
+    // profile another instance holds.
+    QLockFile bloqueo(perfil + QStringLiteral(".lock"));
+    if (!bloqueo.tryLock(TiempoMaximoSegundos * 1000)) {
+        msgError = QStringLiteral("El perfil de LibreOffice está ocupado por otra conversión.");
+        return false;
+    }
+    QTemporaryDir salida;
+    if (!salida.isValid()) {
+        msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + salida.errorString();
+        return false;
+    }
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(programa, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                             QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString(),
+                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                             salida.path(), word.absoluteFilePath()});
+    if (!proceso.waitForStarted(30000)) {
+        msgError =
+            QStringLiteral("No se ha podido ejecutar ") + programa + QStringLiteral(": ") + proceso.errorString();
+        return false;
+    }
+    if (!proceso.waitForFinished(TiempoMaximoSegundos * 1000)) {
+        proceso.kill();
+        proceso.waitForFinished(5000);
+        msgError = QStringLiteral("La conversión a PDF no ha terminado a tiempo.");
+        return false;
+    }
+    const QString resultado = QDir(salida.path()).filePath(word.completeBaseName() + QStringLiteral(".pdf"));
+    QFile pdf(resultado);
+    if (proceso.exitStatus() != QProcess::NormalExit || !pdf.open(QIODevice::ReadOnly)) {
+        msgError = QStringLiteral("No se ha podido convertir a PDF el archivo ") + ArchivoWord + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(proceso.readAll()).trimmed();
+        return false;
+    }
+    if (!tbcPdfCreator::GrabarBytes(ArchivoPDF, pdf.readAll(), msgError))
+        return false;
+    msgError.clear();
+    return true;
+}
+
+} // namespace fw::services

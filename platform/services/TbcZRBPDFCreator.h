@@ -1,0 +1,29 @@
+#pragma once
+// PDF services: a list of PDF files merged into one (libqpdf), and a Word
+// document turned into PDF by LibreOffice without a window, started without
+// a shell and with a profile of the program's own.
+#include <QString>
+#include <QStringList>
+
+namespace fw::services {
+
+class TbcZRBPDFCreator {
+public:
+    // The office program; empty finds "soffice" or "libreoffice" on the path.
+    QString ProgramaOffice;
+    // The office profile used by the conversions; empty takes "perfil-office"
+    // in the user's private data folder.
+    QString CarpetaPerfil;
+    int TiempoMaximoSegundos = 180;
+
+    bool MSWordAPDF(const QString& ArchivoWord, const QString& ArchivoPDF, QString& msgError);
+
+    // Lista: paths each followed by ",", merged in that order into Destino.
+    bool MergeListaArchivosPDF(const QString& Lista, const QString& Destino, QString& msgError);
+    bool MergeArchivosPDF(const QStringList& Archivos, const QString& Destino, QString& msgError);
+
+    // The office program that would run, or empty when none is installed.
+    QString ProgramaOfficeDisponible() const;
+};
+
+} // namespace fw::services

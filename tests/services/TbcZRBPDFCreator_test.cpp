@@ -1,0 +1,129 @@
+// PDF merge checked by qpdf --check and pdftotext; a .docx made here turned
+// into a PDF by LibreOffice and read back.
+#include "platform/services/TbcZRBPDFCreator.h"
+#include "tests/services/HerramientasPrueba.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fw::services;
+using namespace fw::test;
+
+namespace tbcPdfCreatorTest {
+
+// A PDF with one page per text.
+QString CrearPdf(const QString& Ruta, const QStringList& Paginas)
+{
+    QPdfWriter pdf(Ruta);
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("Liberation Sans"), 24));
+    for (int i = 0; i < Paginas.size(); ++i) {
+        if (i > 0)
+            pdf.newPage();
+        p.drawText(QRect(500, 500, 8000, 2000), Paginas.at(i));
+    }
+    return Ruta;
+}
+
+QStringList TextosPaginas(const QString& Pdf)
+{
+    QStringList r;
+    for (QString pagina : QString::fromUtf8(EjecutarHerramienta("pdftotext", {Pdf, "-"}).Salida).split(QChar('\f')))
+        if (!pagina.trimmed().isEmpty())
+            r << pagina.trimmed();
+    return r;
+}
+
+// A minimal Word document: the parts a .docx needs, zipped by the zip tool.
+QString CrearDocx(const QString& Carpeta, const QString& Nombre, const QString& Texto)
+{
+    const QString raiz = QDir(Carpeta).filePath(Nombre + "_partes");
+    QDir().mkpath(raiz + "/_rels");
+    QDir().mkpath(raiz + "/word");
+    EscribirArchivoPrueba(
+        raiz + "/[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+    EscribirArchivoPrueba(raiz + "/_rels/.rels",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                          "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    EscribirArchivoPrueba(raiz + "/word/document.xml",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                          "<w:body><w:p><w:r><w:t>"
+                              + Texto.toUtf8() + "</w:t></w:r></w:p></w:body></w:document>");
+    const QString docx = QDir(Carpeta).filePath(Nombre + ".docx");
+    EjecutarHerramienta("zip", {"-q", "-X", "-r", docx, "[Content_Types].xml", "_rels", "word"}, raiz);
+    return docx;
+}
+
+} // namespace tbcPdfCreatorTest
+
+using namespace tbcPdfCreatorTest;
+
+TEST(TbcZRBPDFCreator, MergePasaQpdfCheckConLasPaginasEnOrden)
+{
+    QTemporaryDir dir;
+    const QString a = CrearPdf(dir.filePath("a.pdf"), {"Primera hoja"});
+    const QString b = CrearPdf(dir.filePath("b.pdf"), {"Segunda hoja", "Tercera hoja"});
+    const QString c = CrearPdf(dir.filePath("c.pdf"), {"Cuarta hoja"});
+    TbcZRBPDFCreator pdf;
+    QString error = "previo";
+    ASSERT_TRUE(pdf.MergeListaArchivosPDF(c + "," + a + "," + b + ",", dir.filePath("union.pdf"), error))
+        << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    const TSalidaHerramienta check = EjecutarHerramienta("qpdf", {"--check", dir.filePath("union.pdf")});
+    EXPECT_EQ(check.Codigo, 0) << check.Salida.toStdString();
+    EXPECT_TRUE(check.Salida.contains("No syntax or stream encoding errors"));
+    EXPECT_EQ(TextosPaginas(dir.filePath("union.pdf")),
+              QStringList({"Cuarta hoja", "Primera hoja", "Segunda hoja", "Tercera hoja"}));
+}
+
+TEST(TbcZRBPDFCreator, MergeFallaSinTocarElDestino)
+{
+    QTemporaryDir dir;
+    const QString a = CrearPdf(dir.filePath("a.pdf"), {"Primera hoja"});
+    EscribirArchivoPrueba(dir.filePath("roto.pdf"), "%PDF-1.4 esto no es un PDF");
+    EscribirArchivoPrueba(dir.filePath("destino.pdf"), "anterior");
+    TbcZRBPDFCreator pdf;
+    QString error;
+    EXPECT_FALSE(
+        pdf.MergeListaArchivosPDF(a + "," + dir.filePath("no-existe.pdf") + ",", dir.filePath("destino.pdf"), error));
+    EXPECT_TRUE(error.startsWith("No existe el archivo")) << error.toStdString();
+    EXPECT_FALSE(pdf.MergeListaArchivosPDF(a + "," + dir.filePath("roto.pdf"), dir.filePath("destino.pdf"), error));
+    EXPECT_TRUE(error.startsWith("No se han podido unir los archivos PDF")) << error.toStdString();
+    EXPECT_FALSE(pdf.MergeListaArchivosPDF(",", dir.filePath("destino.pdf"), error));
+    EXPECT_EQ(LeerArchivoPrueba(dir.filePath("destino.pdf")), "anterior");
+}
+
+TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOffice)
+{
+    TbcZRBPDFCreator pdf;
+    if (pdf.ProgramaOfficeDisponible().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: install libreoffice-writer-nogui to run this test";
+    QTemporaryDir dir;
+    pdf.CarpetaPerfil = dir.filePath("perfil");
+    const QString docx = CrearDocx(dir.path(), "carta", QStringLiteral("Revisión anual del compresor"));
+    ASSERT_TRUE(QFileInfo::exists(docx));
+    QString error;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("salida")));
+    ASSERT_TRUE(pdf.MSWordAPDF(docx, dir.filePath("salida/carta.pdf"), error)) << error.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(EjecutarHerramienta("pdftotext", {dir.filePath("salida/carta.pdf"), "-"}).Salida)
+                    .contains(QStringLiteral("Revisión anual del compresor")));
+
+    EXPECT_FALSE(pdf.MSWordAPDF(dir.filePath("no-existe.docx"), dir.filePath("x.pdf"), error));
+    EXPECT_TRUE(error.startsWith("No existe el archivo"));
+    pdf.ProgramaOffice = dir.filePath("no-hay-office");
+    EXPECT_FALSE(pdf.MSWordAPDF(docx, dir.filePath("y.pdf"), error));
+    EXPECT_TRUE(error.startsWith("No está instalado LibreOffice")) << error.toStdString();
+}
