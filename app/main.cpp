@@ -45,6 +45,9 @@ int main(int argc, char** argv)
     // The application's notify hands every exception a handler lets
     // through to the common services' exception handler.
     fw::db::FijarZonaHorariaProceso();
+    // The embedded web view shares its GL contexts; set before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TAplicacion app(argc, argv);
     QApplication::setApplicationName(NombreProducto);
     RegistrarModulosPrograma();

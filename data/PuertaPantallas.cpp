@@ -5,6 +5,7 @@
 #include "data/EditorRegistroINI.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/MessageService.h"
 
@@ -302,4 +303,15 @@ bool IPuertaPantallas::DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo
         return false;
     Archivo = nombre;
     return true;
+}
+
+QString IPuertaPantallas::MantenimientoLista(const QString& Parametros, const QString& Datos)
+{
+    // Nobody to answer: the dialog counts as cancelled and its question on
+    // blanking the list as answered "NO".
+    QString modo;
+    ValorParametro(QStringLiteral("Modo"), Parametros, modo);
+    const bool consulta = modo.contains(QLatin1String("Consulta"));
+    const bool eliminar = modo.contains(QLatin1String("Eliminar"));
+    return consulta && !eliminar ? QString() : Datos;
 }

@@ -235,6 +235,16 @@ public:
     // orientation): true when the user accepted it, the printer then holding
     // the choice. Default: false (cancelled: nothing is printed).
     virtual bool DialogoImpresion(QPrinter& Impresora);
+
+    // ---- The common list dialog ----
+    // The list dialog (MantenimientoLista): a list definition ("Titulo=",
+    // "Formato=", "Modo=", "NumeroCampos=", "DefinicionCampos=",
+    // "CamposTotalizadores=", "Opciones=" lines) and its rows (values
+    // separated by "|", rows by CR LF); answers the rows the mode and the
+    // way it was closed give (no CR LF after the last). Default: the answer
+    // of a dialog cancelled, which is the rows given, or nothing in a
+    // "Consulta" without "Eliminar".
+    virtual QString MantenimientoLista(const QString& Parametros, const QString& Datos);
 };
 
 // The installed door (an instance of the defaults when none is).

@@ -10,6 +10,7 @@
 #include "data/TZRBQuery.h"
 #include "helpers/Mensajes.h"
 #include "helpers/RangosSQL.h"
+#include "helpers/ReemplazoBoyerMoore.h"
 #include "helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
 
@@ -332,8 +333,11 @@ QString TModuloDatos::EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QS
     if (Buffer.size() > kMaximoBuffer)
         Buffer.removeFirst();
 
-    QString clave = NombreDatabase + SentenciaSQL;
-    clave.replace(QLatin1Char('='), QStringLiteral("$IGUAL$"));
+    // "=" and CR LF of a statement or a result would break the buffer's
+    // name=value lines: they are escaped, with the Boyer-Moore scan, which
+    // keeps long results cheap.
+    const QString clave = StringReplaceBoyerMoore(NombreDatabase + SentenciaSQL, QStringLiteral("="),
+                                                  QStringLiteral("$IGUAL$"), rfReplaceAll);
     const QString prefijo = clave + QLatin1Char('=');
     for (const QString& linea : std::as_const(Buffer)) {
         if (!linea.startsWith(prefijo))
@@ -341,15 +345,14 @@ QString TModuloDatos::EjecutarSentenciaSQLBuffer(const QString& SentenciaSQL, QS
         QString valor = linea.mid(prefijo.size());
         if (valor == kClaveVacia)
             return QString();
-        valor.replace(QStringLiteral("$IGUAL$"), QStringLiteral("="));
-        valor.replace(QStringLiteral("$CRLF$"), QStringLiteral("\r\n"));
-        return valor;
+        valor = StringReplaceBoyerMoore(valor, QStringLiteral("$IGUAL$"), QStringLiteral("="), rfReplaceAll);
+        return StringReplaceBoyerMoore(valor, QStringLiteral("$CRLF$"), QStringLiteral("\r\n"), rfReplaceAll);
     }
 
     const QString resultado = EjecutarSentenciaSQL(SentenciaSQL, NombreDatabase, Opciones);
-    QString guardado = resultado;
-    guardado.replace(QLatin1Char('='), QStringLiteral("$IGUAL$"));
-    guardado.replace(QStringLiteral("\r\n"), QStringLiteral("$CRLF$"));
+    const QString guardado = StringReplaceBoyerMoore(
+        StringReplaceBoyerMoore(resultado, QStringLiteral("="), QStringLiteral("$IGUAL$"), rfReplaceAll),
+        QStringLiteral("\r\n"), QStringLiteral("$CRLF$"), rfReplaceAll);
     Buffer.append(prefijo + (resultado.isEmpty() ? kClaveVacia : guardado));
     return resultado;
 }

@@ -175,13 +175,8 @@ public:
     // Today (Hoy) and its clock hook (SetReloj) are those of every module
     // data module (TModuloDatosModulo).
 
-    // The common list window (MantenimientoLista of the common services):
-    // it receives the list definition (Name=Value lines) and the rows
-    // (fields separated by "|", one row per line) and answers the rows as
-    // left. Installed by the common services; without one the overdue list
-    // is shown as an information message.
-    using TMantenimientoLista = std::function<QString(const QString& Parametros, const QString& Datos)>;
-    static void SetMantenimientoLista(TMantenimientoLista Lista);
+    // The overdue list goes to the common list dialog through the door
+    // upward (IPuertaPantallas::MantenimientoLista), in its query mode.
     // The list definition and the rows that VerDetalleMantenimientoVencido
     // hands to the list window.
     static QString DefinicionListaVencidos(const QString& CodigoEquipo);

@@ -3,6 +3,7 @@
 // notice.
 #include "maintenance/TMDMantenimiento.h"
 
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "platform/format/Regional.h"
@@ -18,12 +19,6 @@ const QString kCRLF = QStringLiteral("\r\n");
 // The latest report first: by date, then by report number, so that two
 // reports of one day always answer the same one.
 const QString kOrdenUltimoParte = QStringLiteral(" ORDER BY Fecha DESC, NumeroParte DESC LIMIT 1");
-
-TMDMantenimiento::TMantenimientoLista& ListaMantenimiento()
-{
-    static TMDMantenimiento::TMantenimientoLista lista;
-    return lista;
-}
 
 // A text value of a list row: its separators would split the row.
 QString CampoLista(const QString& Texto)
@@ -175,11 +170,6 @@ QString TMDMantenimiento::DatosListaVencidos(const QList<TMantenimientoVencido>&
     return lineas.join(tmdMantenimientoRealizaciones::kCRLF);
 }
 
-void TMDMantenimiento::SetMantenimientoLista(TMantenimientoLista Lista)
-{
-    tmdMantenimientoRealizaciones::ListaMantenimiento() = std::move(Lista);
-}
-
 void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquipo)
 {
     QList<TMantenimientoVencido> vencidos;
@@ -191,12 +181,8 @@ void TMDMantenimiento::VerDetalleMantenimientoVencido(const QString& CodigoEquip
         return;
     const QString parametros = DefinicionListaVencidos(CodigoEquipo);
     const QString datos = DatosListaVencidos(vencidos);
-    if (const TMantenimientoLista& lista = tmdMantenimientoRealizaciones::ListaMantenimiento()) {
-        lista(parametros, datos);
-        return;
-    }
-    MensajeInformacion(QStringLiteral("Detalle de Mantenimientos Vencidos del Equipo: ") + CodigoEquipo
-                       + tmdMantenimientoRealizaciones::kCRLF + datos);
+    // The common list dialog, in its query mode, through the door upward.
+    PuertaPantallas().MantenimientoLista(parametros, datos);
 }
 
 bool TMDMantenimiento::AsignaEstadoAveria(int NumeroAveria)

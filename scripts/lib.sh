@@ -14,6 +14,7 @@ FW_PACKAGES=(
   libcups2-dev fonts-liberation
   libxml2-dev libxslt1-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev libqpdf-dev libcurl4-openssl-dev
   xmlsec1 libreoffice-writer-nogui zip unzip openssl
+  qt6-webengine-dev
 )
 
 fw_as_root() {

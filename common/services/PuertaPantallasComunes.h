@@ -23,4 +23,8 @@ public:
     bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
     // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
     bool DialogoImpresion(QPrinter& Impresora) override;
+    // TfGENEINIC::MantenimientoLista and TfGENEINIC::SeleccionDesdeHasta of
+    // the run's common services (the defaults while there are none).
+    QString MantenimientoLista(const QString& Parametros, const QString& Datos) override;
+    QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos) override;
 };

@@ -662,6 +662,110 @@ public:
     using TResponderVisorAgregarDatos = std::function<int(class QWidget& Visor)>;
     static void SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Responder);
 
+    // ---- The list dialog and the from-to dialog (TfGENEINIC_Listas.cpp) ----
+
+    // The list dialog (TfGENEMLIS) over a temporary table of its own.
+    // Parametros: Titulo, Formato (left, top, width, height), Modo
+    // ("Consulta", "Eliminar", "Sin Seleccion"), NumeroCampos,
+    // DefinicionCampos (items "Name,Type,Size,Marks,Rule,,Table" separated
+    // by ";"), CamposTotalizadores, Opciones ("NoRedimensionarGrid",
+    // "Multiseleccion", "ActivarKeyPadEnPantalla", "NoPermitirInsercion").
+    // Datos: one row a line, values separated by "|" ("·" a line break in a
+    // memo). The answer: the rows the mode and the close give, values
+    // joined by "|", rows by CR LF, no CR LF after the last.
+    QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+    // The from-to dialog: the list dialog over one row per field of
+    // DefinicionCampos with its from and to values. Datos: per field
+    // "from|to|lower|upper". After OK the rows as "from|to|lower|upper",
+    // each line ended by CR LF; after cancel "Cancelar" and the lines given.
+    QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos);
+
+    // ---- The calculator and the on-screen keypad (TfGENEINIC_Calculadora.cpp) ----
+
+    // Shows the calculator (one for the whole run) with ValorPorDefecto on
+    // its display; the number it shows once closed.
+    double Calculadora(double ValorPorDefecto);
+    class TfGENECALC* FormularioCalculadora();
+    // The touch-screen switch: "NO" for the whole run, so the on-screen
+    // keypad is never shown.
+    static inline const QString ModoPantallaTactil = QStringLiteral("NO");
+    // Asks for the on-screen keypad beside ParentForm ("Posicion=Derecha"):
+    // the timer fires once and, with ModoPantallaTactil "NO", shows nothing.
+    void ActivarKeyPad(class QWidget* ParentForm, const QString& Opciones);
+    void DesactivarKeyPad();
+    void TimerKeyPadTimer(QObject* Sender = nullptr);
+    class QTimer* TimerKeyPad = nullptr;
+    QPointer<class QWidget> KeyPadParentForm;
+    QString KeyPadOpciones;
+
+    // The Boyer-Moore replacement of the helpers (StringReplaceBoyerMoore),
+    // under this object's name. Opciones is not read.
+    static QString StringReplaceBoyerMoore(const QString& aSourceString, const QString& aFindString,
+                                           const QString& aReplaceString, int Flags,
+                                           const QString& Opciones = QString());
+    // ---- Browser, dashboard, diagnosis, release notes (TfGENEINIC_Web.cpp) ----
+
+    // Shows an HTML text in a browser: the text is written (UTF-8) to this
+    // run's page file in the run's private temporary folder, named after
+    // this object's temporary name with ".html", and the browser goes to
+    // it. Nothing without a browser.
+    void MostrarTextoEnWebBrowser(const QString& Texto, class TWebBrowser* WebBrowser);
+    // An empty page, then 100 ms with the messages processed.
+    void NavegarAPaginaEnBlanco(class TWebBrowser* WebBrowser);
+    // The page file MostrarTextoEnWebBrowser writes.
+    QString ArchivoTextoWebBrowser();
+    // "Explorador Web" on URL, modal; without "Interactivo" in Opciones
+    // the address bar is hidden.
+    void ShowWebBrowser(const QString& URL, const QString& Opciones);
+    // The menu "Mi Dashboard" under "&Aplicación" of Principal (built once)
+    // and the dashboard. Inicio: the start state of the user's section
+    // (SituacionInicialMiDashboard) decides: "Desactivado" (the default)
+    // nothing, "Activado" the menu and the dashboard, "Minimizado" the
+    // dashboard minimised, "Oculto" the menu only. Otherwise (the entry
+    // "Abrir Mi Dashboard") every entry is enabled and the dashboard opens.
+    void AbrirMiDashboard(class QMainWindow* Principal, bool Inicio);
+    // The installation check (TfGENEDIAG) of the sections named in
+    // Opciones; true when nothing was found.
+    bool DiagnosticoInstalacionOK(const QString& Opciones);
+    // The checks of the start, unless DesactivarDiagnostico is "SI".
+    void DiagnosticoArranque();
+    // Opens the release notes ("Lo Nuevo de <product> <release>.pdf" in the
+    // program's folder) with the desktop's program; a file that cannot be
+    // opened warns "¡No se puede abrir el archivo con Adobe Reader!.".
+    void VerLoNuevoDe(const QString& Parametros);
+    static QString ArchivoLoNuevoDe();
+    // Nothing is sent: the answer is always empty.
+    QString ObtenerRespuestaWebZRB(const QString& Peticion);
+
+    // ---- Side menu, favourites and menu search (TfGENEINIC_MenuLateral.cpp) ----
+
+    // Builds the side panel "PanelGroupBarMenu" on the main window once:
+    // its tool bar (pbConfigurar, pbExpandir, pbCompactar, pbBuscar,
+    // pbConmutarMenu), the menu's group bar and the favourites' bar.
+    void CreacionMenuLateral(class QMainWindow* Principal);
+    // In the "Lateral" mode: the groups of the menu (one per top menu but
+    // separators and "&Ventana"; "Procesos" closed), the favourites group
+    // of this program and company, and the bar to show.
+    void RebuildMainMenu(class QMenuBar* Menu = nullptr);
+    // The caption paths (without "&") of every leaf of the menu that the
+    // user may search or pick as favourite.
+    static QStringList ListarOpcionesMenu(class QMenuBar* Menu);
+    // The favourites section of this program and company
+    // ("<executable>_<company>") and its lines in the user's setting.
+    QString SeccionFavoritos() const;
+    QStringList LeerFavoritos() const;
+    void GrabarFavoritos(const QStringList& Favoritos);
+    // "Configurar Favoritos": the list exchanger between the menu's
+    // options and the favourites, saved for the user.
+    Q_INVOKABLE void ConfigurarFavoritos(QObject* Sender = nullptr);
+    // The menu search (Alt+F11 and "pbBuscar").
+    Q_INVOKABLE void pbBuscarOpcionMenu(QObject* Sender);
+    Q_INVOKABLE void pbExpandirClick(QObject* Sender);
+    Q_INVOKABLE void pbCompactarClick(QObject* Sender);
+    Q_INVOKABLE void pbConmutarMenuClick(QObject* Sender);
+    // Equal ignoring case and accents.
+    static bool MismoTextoSinAcentos(const QString& A, const QString& B);
+
 private:
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);
     void ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta);

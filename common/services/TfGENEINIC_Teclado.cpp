@@ -23,6 +23,7 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBGrid.h"
@@ -223,13 +224,22 @@ QString TextoDeCodigoTEXTO(TfGENEINIC& Inic, const QString& Codigo)
 
 void AyudaValorTeclado(TfGENEINIC& Inic, QObject* Form, QWidget* Activo)
 {
-    // The calculator comes with the numeric keypad of the common services;
-    // until then the field keeps its value. (With it: the dataset is put in
-    // edit and the field takes the result; an edit the dataset refuses
-    // warns "El registro está siendo bloqueado por otro usuario".)
-    auto calculadora = [](TDataSet* Ds, TField* Campo) {
-        if (Ds && Campo)
-            OpcionNoDisponibleTeclado(QStringLiteral("Calculadora"));
+    // The calculator on the field's value: the dataset is put in edit and
+    // the field takes the number the calculator shows once closed; an edit
+    // the dataset refuses warns that another user holds the record.
+    auto calculadora = [&Inic](TDataSet* Ds, TField* Campo) {
+        if (!Ds || !Campo)
+            return;
+        const double resultado = Inic.Calculadora(Campo->IsNull() ? 0.0 : double(Campo->AsFloat()));
+        try {
+            if (Ds->State() != fw::dataset::TDataSetState::dsEdit
+                && Ds->State() != fw::dataset::TDataSetState::dsInsert)
+                Ds->Edit();
+        } catch (const std::exception&) {
+            MensajeAviso(QStringLiteral("El registro está siendo bloqueado por otro usuario"));
+            return;
+        }
+        fw::ui::EjecutarProtegido([&] { Campo->SetAsFloat(resultado); });
     };
     if (fw::ui::TDBGrid* rejilla = RejillaDeControl(Activo)) {
         TField* campo = CampoSeleccionadoRejilla(rejilla);

@@ -99,6 +99,8 @@ TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
         r.Ok = false;
         return r;
     }
+    // The installation check, once the connections are open.
+    r.ServiciosComunes->DiagnosticoArranque();
 
     r.VentanaPrincipal->show();
     mensajes.VentanaPrincipalActivada = true;

@@ -259,6 +259,8 @@ void TfMANTMENU::SetOpcionesMenu()
 {
     // The side menu is rebuilt from the main menu in its own mode only;
     // the menu bar needs nothing.
+    if (TfGENEINIC* inic = ServiciosComunesMenu())
+        inic->RebuildMainMenu(menuBar());
 }
 
 // ---- Window events ----
@@ -520,6 +522,14 @@ void TfMANTMENU::FormShow(QObject* Sender)
             }
             if (TfGENEINIC* inic = ServiciosComunesMenu())
                 inic->AccesoMensajeriaInterna(QStringLiteral("Modo=Inicio"));
+            // The user may ask for the database check at every start.
+            if (TfGENEINIC* inic = ServiciosComunesMenu(); inic && ModuloDatos
+                && !ConfiguracionAplicacion().DesactivarDiagnostico
+                && ModuloDatos->LeerConfiguracionUsuario(fCodigoUsuarioActivo,
+                                                         QStringLiteral("DiagnosticoBaseDatosActivado"),
+                                                         QStringLiteral("NO"))
+                       == QLatin1String("SI"))
+                inic->DiagnosticoInstalacionOK(QStringLiteral("MotorBaseDatos"));
             if (ModuloDatos) {
                 ModuloDatos->RegistrarAccesoAPrograma(this, QStringLiteral("Start,Show"));
                 ModuloDatos->LimpiarHistorialRegistroAccesos();
@@ -814,6 +824,12 @@ void TfMANTMENU::MainFormActivateStandard()
     AvisoNuevoTema();
     if (fMainFormActivated)
         return;
+    TfGENEINIC* inic = ServiciosComunesMenu();
+    if (inic && ConfiguracionAplicacion().ModalidadInterfazOperativa == QLatin1String("Lateral"))
+        inic->CreacionMenuLateral(this);
+    // The dashboard's menu is built once a run, at the first activation.
+    if (inic && !findChild<QMenu*>(QStringLiteral("MiDashboard")))
+        inic->AbrirMiDashboard(this, true);
     // The menu bar is the window's in every mode but the side menu.
     // The side-menu mode hides the bar only once a side menu stands in
     // its place: a window without either would leave the user no menu.

@@ -360,10 +360,10 @@ void TfMANTMENU::EnvioEMailASoporteClick(QObject*)
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + CorreoSoporte()));
 }
 
-void TfMANTMENU::LoNuevoDeMenuClick(QObject* Sender)
+void TfMANTMENU::LoNuevoDeMenuClick(QObject*)
 {
-    // The release notes belong to the common services, not built yet.
-    MensajeInformacion(TextoOpcionNoDisponible(SinAmpersandMenu(TModuloDatos::ExtraerCaptiondeArbol(Sender))));
+    if (TfGENEINIC* inic = TfGENEINIC::Instancia())
+        inic->VerLoNuevoDe(QString());
 }
 
 void TfMANTMENU::AcercadeMenuClick(QObject* Sender)

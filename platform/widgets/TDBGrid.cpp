@@ -54,12 +54,34 @@ public:
             });
             return color;
         }
+        if ((Rol == Qt::ForegroundRole || Rol == Qt::BackgroundRole || Rol == Qt::FontRole) && grid_->OnEstiloFila)
+            return EstiloCelda(*ds, i.row(), Rol);
         if (Rol == Qt::TextAlignmentRole) {
             const TColumn* c = grid_->ColumnaDeVista(i.column());
             const Qt::Alignment propia = c ? c->Alignment & Qt::AlignHorizontal_Mask : Qt::Alignment();
             return QVariant::fromValue((propia ? propia : campo->Alignment) | Qt::AlignVCenter);
         }
         return QVariant();
+    }
+
+    // A role of the row's style (OnEstiloFila).
+    QVariant EstiloCelda(fw::dataset::TDataSet& Ds, int Fila, int Rol) const
+    {
+        return Ds.LeerEnFila(Ventana.Filas.at(Fila), [this, &Ds, Rol]() -> QVariant {
+            const TDBGrid::TEstiloFila estilo = grid_->OnEstiloFila(Ds);
+            if (Rol == Qt::ForegroundRole)
+                return estilo.Texto.isValid() ? QVariant(estilo.Texto) : QVariant();
+            if (Rol == Qt::BackgroundRole)
+                return estilo.Fondo.isValid() ? QVariant(estilo.Fondo) : QVariant();
+            if (estilo.Estilos == 0)
+                return QVariant();
+            QFont f = grid_->font();
+            f.setBold(estilo.Estilos & 1);
+            f.setItalic(estilo.Estilos & 2);
+            f.setUnderline(estilo.Estilos & 4);
+            f.setStrikeOut(estilo.Estilos & 8);
+            return f;
+        });
     }
 
     QVariant headerData(int s, Qt::Orientation o, int Rol) const override
@@ -479,6 +501,17 @@ void TDBGrid::ColocarFijas()
     }
     fijas_->setGeometry(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), frameWidth(),
                         ancho, horizontalHeader()->height() + viewport()->height());
+}
+
+QVariant TDBGrid::ValorEnFila(int Fila, const QString& NombreCampo) const
+{
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (!ds || Fila < 0 || Fila >= modelo_->Ventana.Filas.size())
+        return QVariant();
+    fw::dataset::TField* campo = ds->FindField(NombreCampo);
+    if (!campo)
+        return QVariant();
+    return ds->LeerEnFila(modelo_->Ventana.Filas.at(Fila), [campo] { return campo->Value(); });
 }
 
 } // namespace fw::ui

@@ -58,6 +58,16 @@ public:
     // The text colour of a row, asked with the dataset's fields reading that
     // row; an invalid colour keeps the grid's own.
     std::function<QColor(fw::dataset::TDataSet& DataSet)> OnColorFila;
+    // The style of a row: text colour, font styles (bits 0 bold, 1 italic,
+    // 2 underline, 3 strikeout) and background, asked with the dataset's
+    // fields reading that row; invalid colours and no style keep the grid's
+    // own. OnColorFila, when set, gives the text colour first.
+    struct TEstiloFila {
+        QColor Texto;
+        quint8 Estilos = 0;
+        QColor Fondo;
+    };
+    std::function<TEstiloFila(fw::dataset::TDataSet& DataSet)> OnEstiloFila;
     void EditButtonClick();
     // Rows shown: as many as the view's height holds (at least one).
     int FilasVisibles() const;
@@ -65,6 +75,12 @@ public:
     int FilaActual() const;
     // The field of a column of the view.
     fw::dataset::TField* CampoDeColumna(int Columna) const;
+    // The value of a field (shown or not) in a row of the view, read
+    // without moving the dataset; null when there is no such row or field.
+    QVariant ValorEnFila(int Fila, const QString& NombreCampo) const;
+    // True while the grid puts its current row and selection on the
+    // dataset's current row (not the user's doing).
+    bool Sincronizando() const { return sincronizando_; }
 
     // The user's own layout is in force (the widths they saved): the grid
     // leaves its column widths alone. Otherwise, once shown, the grid widens

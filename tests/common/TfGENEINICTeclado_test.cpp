@@ -345,8 +345,9 @@ TEST_F(TecladoTest, AltF11IsTheApplicationsAndF1ItsOnlyInTheSideMenuMode)
     form->Enfocar(form->Edit1);
     QKeyEvent busqueda(QEvent::KeyPress, Qt::Key_F11, Qt::AltModifier);
     QApplication::sendEvent(form->Edit1, &busqueda);
-    EXPECT_EQ(MostradosTeclado(),
-              QStringList{QStringLiteral("I:La opción «Búsqueda de Opciones del Menú» no está disponible todavía.")});
+    // The menu search of the common services (no main window here: no
+    // menu to search, nothing shown).
+    EXPECT_TRUE(MostradosTeclado().isEmpty());
     EXPECT_TRUE(form->Llamadas.isEmpty()); // not the form's F11
     QKeyEvent ayuda(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
     EXPECT_FALSE(inic->ApplicationOnMessage(form->Edit1, &ayuda));

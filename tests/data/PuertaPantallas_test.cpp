@@ -92,6 +92,11 @@ TEST(PuertaPantallas, SinPantallasCadaPeticionTieneSuRespuestaPorDefecto)
         {"EmpresasUsuario igual", !puerta.EmpresasUsuario("PEPE").has_value()},
         {"BuscarEmpresa igual", !puerta.BuscarEmpresa("Codigo IN (1)").has_value()},
         {"sin servicios de búsqueda propios", !HayServiciosBusqueda()},
+        {"MantenimientoLista cancelada deja los datos", puerta.MantenimientoLista("Titulo=T", "1|2") == "1|2"},
+        {"MantenimientoLista consulta cancelada no elige",
+         puerta.MantenimientoLista("Modo=Consulta\r\nNumeroCampos=2", "1|2").isEmpty()},
+        {"MantenimientoLista consulta con eliminación cancelada deja los datos",
+         puerta.MantenimientoLista("Modo=Consulta,Eliminar", "1|2") == "1|2"},
     };
     for (const auto& c : casos)
         EXPECT_TRUE(c.Cumple) << c.Peticion;

@@ -3,6 +3,7 @@
 // fixture asks for another) with the central data module and the
 // maintenance data module over it; today is fixed at Monday 15 June 2026
 // and the base currency has two decimals.
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "tests/common/EmpresaFixture.h"
@@ -26,7 +27,7 @@ protected:
     {
         delete md;
         TMDMantenimiento::SetReloj({});
-        TMDMantenimiento::SetMantenimientoLista({});
+        InstalarPuertaPantallas(nullptr);
         TModuloDatos::DecimalesMonedaBase = 0;
         EmpresaTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "tests/maintenance/MantenimientoFixture.h"
 
 #include "platform/widgets/MessageService.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 using namespace mantenimiento;
 
@@ -105,11 +106,11 @@ TEST_F(MDMantenimientoTest, TheOverdueListGoesToTheListWindow)
     Historia();
     Plan("PRENSA-01", 30, "LIMPIEZA", 30, kDias); // never done: 161 days since the first use
     QStringList parametros, datos;
-    TMDMantenimiento::SetMantenimientoLista([&](const QString& P, const QString& D) {
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& P, const QString& D) {
         parametros << P;
         datos << D;
         return D;
-    });
+    };
     md->VerDetalleMantenimientoVencido("PRENSA-01");
     ASSERT_EQ(parametros.size(), 1);
     EXPECT_EQ(parametros[0],

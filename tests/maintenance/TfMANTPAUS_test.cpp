@@ -4,6 +4,8 @@
 // and the overdue list of the equipment after every stored report.
 #include "tests/maintenance/PartesFixture.h"
 
+#include "app/PuertaPantallas.h"
+#include "common/dialogs/TfGENEMLIS.h"
 #include "maintenance/TfMANTPAUS.h"
 
 #include "platform/widgets/TfGENEMENS.h"
@@ -23,10 +25,18 @@ protected:
         PartesTest::SetUp();
         if (IsSkipped())
             return;
-        TMDMantenimiento::SetMantenimientoLista([this](const QString& Parametros, const QString& Datos) {
-            listas << Parametros.section(u'\n', 0, 0).trimmed() + u'|' + Datos.trimmed();
-            return Datos;
+        // The program's own door: the overdue list opens the common list
+        // dialog, whose caption and rows are noted as it shows.
+        InstalarPuertaPantallasPrograma();
+        TfGENEMLIS::SetResponder([this](TfGENEMLIS& Dialogo) {
+            listas << Dialogo.Caption() + u'|' + Dialogo.FilasComoTexto().join(QStringLiteral("\r\n"));
+            return int(TDialogoComun::mrOk);
         });
+    }
+    void TearDown() override
+    {
+        TfGENEMLIS::SetResponder(nullptr);
+        PartesTest::TearDown();
     }
     TfMANTPAUS* AbrirUso() { return Abrir<TfMANTPAUS>("TfMANTPAUS", "fMANTPAUS"); }
     QStringList listas;

@@ -1,0 +1,157 @@
+// The embedded browser.
+#include "common/web/NavegadorWeb.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <unistd.h>
+
+namespace fw::web {
+
+namespace {
+TAbrirEnEscritorio& AbridorEscritorio()
+{
+    static TAbrirEnEscritorio abrir;
+    return abrir;
+}
+} // namespace
+
+bool AbrirEnEscritorio(const QUrl& Direccion)
+{
+    if (const TAbrirEnEscritorio& abrir = AbridorEscritorio())
+        return abrir(Direccion);
+    return QDesktopServices::openUrl(Direccion);
+}
+
+void SetAbrirEnEscritorio(TAbrirEnEscritorio Abrir)
+{
+    AbridorEscritorio() = std::move(Abrir);
+}
+
+} // namespace fw::web
+
+namespace navegadorWeb {
+
+// The renderer's sandbox refuses the superuser; only then does it go
+// (before the first view starts the engine).
+void PrepararMotorWeb()
+{
+    static const bool preparado = [] {
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return true;
+    }();
+    Q_UNUSED(preparado);
+}
+
+// Runs a loop until Listo says so or the limit passes.
+bool EsperarHasta(const std::function<bool()>& Listo, int Limite)
+{
+    if (Listo())
+        return true;
+    QEventLoop bucle;
+    QTimer tope;
+    tope.setSingleShot(true);
+    QObject::connect(&tope, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    QTimer sondeo;
+    QObject::connect(&sondeo, &QTimer::timeout, &bucle, [&] {
+        if (Listo())
+            bucle.quit();
+    });
+    tope.start(Limite);
+    sondeo.start(10);
+    bucle.exec();
+    return Listo();
+}
+
+} // namespace navegadorWeb
+
+TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
+{
+    navegadorWeb::PrepararMotorWeb();
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    fVista = new QWebEngineView(this);
+    fVista->setObjectName(QStringLiteral("Vista"));
+    capa->addWidget(fVista);
+    connect(fVista, &QWebEngineView::loadStarted, this, [this] { fCargando = true; });
+    connect(fVista, &QWebEngineView::loadFinished, this, [this](bool Correcta) {
+        fCargando = false;
+        fCargaCorrecta = Correcta;
+    });
+    // A link followed inside the page is one more step of the history.
+    connect(fVista, &QWebEngineView::urlChanged, this, [this](const QUrl& Url) {
+        const QString direccion = Url.toString();
+        if (direccion.isEmpty() || direccion == DireccionActual()
+            || (DireccionActual().isEmpty() && direccion == QLatin1String("about:blank")))
+            return;
+        while (fHistorial.size() > fPosicion + 1)
+            fHistorial.removeLast();
+        fHistorial << direccion;
+        fPosicion = int(fHistorial.size()) - 1;
+    });
+}
+
+QString TWebBrowser::DireccionActual() const
+{
+    return fPosicion >= 0 && fPosicion < fHistorial.size() ? fHistorial.at(fPosicion) : QString();
+}
+
+void TWebBrowser::Cargar(const QString& Direccion)
+{
+    fCargando = true;
+    fCargaCorrecta = false;
+    fVista->load(Direccion.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(Direccion));
+}
+
+void TWebBrowser::Navigate(const QString& Direccion)
+{
+    while (fHistorial.size() > fPosicion + 1)
+        fHistorial.removeLast();
+    fHistorial << Direccion;
+    fPosicion = int(fHistorial.size()) - 1;
+    Cargar(Direccion);
+}
+
+void TWebBrowser::GoBack()
+{
+    if (fPosicion <= 0)
+        return;
+    --fPosicion;
+    Cargar(fHistorial.at(fPosicion));
+}
+
+void TWebBrowser::GoForward()
+{
+    if (fPosicion + 1 >= fHistorial.size())
+        return;
+    ++fPosicion;
+    Cargar(fHistorial.at(fPosicion));
+}
+
+bool TWebBrowser::EsperarCarga(int Limite)
+{
+    return navegadorWeb::EsperarHasta([this] { return !fCargando; }, Limite) && fCargaCorrecta;
+}
+
+QString TWebBrowser::TextoPagina(int Limite)
+{
+    EsperarCarga(Limite);
+    // The answer may come after the wait has given up: it lands in a
+    // state that outlives this call.
+    struct TRespuesta {
+        QString Texto;
+        bool Lista = false;
+    };
+    auto respuesta = std::make_shared<TRespuesta>();
+    fVista->page()->toPlainText([respuesta](const QString& Texto) {
+        respuesta->Texto = Texto;
+        respuesta->Lista = true;
+    });
+    navegadorWeb::EsperarHasta([respuesta] { return respuesta->Lista; }, Limite);
+    return respuesta->Texto;
+}
