@@ -158,7 +158,8 @@ void TMDAlmacen::InstalarMontaje(const TMontajeAlmacen& Montaje)
 bool TMDAlmacen::TieneMontajeAutomatico(const QString& CodigoArticulo)
 {
     const auto& m = tmdAlmacen::MontajeInstalado();
-    return m.TieneMontajeAutomatico ? m.TieneMontajeAutomatico(CodigoArticulo) : false;
+    return m.TieneMontajeAutomatico ? m.TieneMontajeAutomatico(CodigoArticulo)
+                                    : TieneMontajeAutomaticoArticulo(CodigoArticulo);
 }
 
 bool TMDAlmacen::InsertarMovimientosMontaje(int NumeroMovimiento)

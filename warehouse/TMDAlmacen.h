@@ -23,7 +23,14 @@
 //   TMDAlmacen_Articulos.cpp    article registration and movement pricing
 //   TMDAlmacen_Cambios.cpp      modification, deletion and the movement tests
 //   TMDAlmacen_Regeneracion.cpp the walk that rewrites the running values
+//   TMDAlmacen_Stock.cpp        stock now, at a date, in consignment and for combinations
+//   TMDAlmacen_Lotes.cpp        lot, version and location stock, reservations, lot data
+//   TMDAlmacen_Inventario.cpp   the dates and times of inventories
+//   TMDAlmacen_PropuestaLotes.cpp lot proposals, lots of an order, versions
+//   TMDAlmacen_ConsultasLote.cpp lots for grids, routings, lot sizes, accounts of movements
+//   TMDAlmacen_Valores.cpp      exit warehouse, average cost, unit conversion
 #include "data/TModuloDatosModulo.h"
+#include "platform/dataset/Abort.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,6 +39,7 @@
 #include <functional>
 
 class TZRBTable;
+class TZRBQuery;
 class TMDAlmacen;
 struct TParametrosAlmacen;
 namespace fw::db {
@@ -87,6 +95,21 @@ struct TMDAlmacenExt {
     std::function<bool(const QString&, const QString&)> ExisteVersion;
     std::function<bool(int)> InsertarMovimientosMontaje;
     std::function<bool(int)> EliminarMovimientosMontaje;
+    // The hooks of the stock, lot and unit queries; an empty one answers
+    // the extension module's default (true, empty, empty, 0).
+    std::function<bool(const QString&, const QString&)> EsLoteReservado;
+    std::function<QString(const QString&, const QString&, const QString&, double, const QString&, const QString&)>
+        ListaNumerosLote;
+    std::function<QString(const QString&)> ListaVersiones;
+    std::function<double(double, const QString&, const QString&)> ConvertirCantidad;
+};
+
+// The silent abort of a stock read that must stop its caller, with the
+// reason the caller's handler may log (the silent abort shows nothing).
+class EAbortStock : public fw::dataset::EAbort {
+public:
+    explicit EAbortStock(const QString& Texto) : Motivo(Texto) { }
+    QString Motivo;
 };
 
 // What the movement routines ask of assembly: whether an article is
@@ -245,6 +268,97 @@ public:
     QString CodigoAlmacenSalida(const QString& CodigoArticulo);
     double ConvertirCantidad(double Cantidad, const QString& CodigoArticulo, const QString& Modo);
 
+    // ==== Stock, lot and inventory queries ====
+    // ---- Stock and availability (TMDAlmacen_Stock.cpp) ----
+    // Quantities in the article's stock unit. The date forms and the
+    // combination answer 0 for an empty article or one "Sin Stock"; the
+    // plain forms answer what the database's stock functions hold.
+    double StockArticulo(const QString& CodigoArticulo);
+    // Any combination of warehouse, version, lot ("Todos": any; "En
+    // Blanco": without lot) and location ("Todas": any), now; dimensions
+    // the parameters switch off are dropped.
+    double StockArticulo(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Version,
+                         const QString& NumeroLote, const QString& Ubicacion);
+    double StockArticuloFecha(const QString& CodigoArticulo, const QDateTime& Fecha);
+    // The same combination at a date (the empty date: now). One dimension
+    // left is its own running value; several are added up from the
+    // movements since the latest inventory.
+    double StockArticuloFecha(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Version,
+                              const QString& NumeroLote, const QString& Ubicacion, const QDateTime& Fecha);
+    double StockAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen);
+    double StockAlmacenFecha(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QDateTime& Fecha);
+    // The stock held in the suppliers' consignment warehouses ("Todas":
+    // every version).
+    double StockConsignacion(const QString& CodigoArticulo, const QString& Version);
+
+    // ---- Lot, version and location stock (TMDAlmacen_Lotes.cpp) ----
+    double StockLote(const QString& CodigoArticulo, const QString& NumeroLote);
+    // The lot's current stock and the movement that set it; a stock as good
+    // as zero (ElLoteEstaACero) is 0 and movement 0. A read that fails
+    // stops the caller with EAbortStock.
+    double StockLote(const QString& CodigoArticulo, const QString& NumeroLote, int& NumeroMovimiento);
+    double StockLoteFecha(const QString& CodigoArticulo, const QString& NumeroLote, const QDateTime& Fecha);
+    double StockLoteFecha(const QString& CodigoArticulo, const QString& NumeroLote, const QDateTime& Fecha,
+                          int& NumeroMovimiento);
+    // |Cantidad| at most 0.0001: a lot quantity that counts as none.
+    static bool ElLoteEstaACero(double Cantidad);
+    // True when an open work order (any state but "Cerrada") lists exactly
+    // this article and lot among its reserved lots.
+    bool EsLoteReservado(const QString& CodigoArticulo, const QString& NumeroLote);
+    // The location of the lot's latest entry with stock left, not older
+    // than its latest count there; else of its latest entry with stock.
+    QString UbicacionLote(const QString& CodigoArticulo, const QString& NumeroLote, int& NumeroMovimiento);
+    double StockVersion(const QString& CodigoArticulo, const QString& Version);
+    double StockVersionFecha(const QString& CodigoArticulo, const QString& Version, const QDateTime& Fecha);
+    double StockVersionFecha(const QString& CodigoArticulo, const QString& Version, const QDateTime& Fecha,
+                             int& NumeroMovimiento);
+    double StockUbicacion(const QString& CodigoArticulo, const QString& Ubicacion);
+    double StockUbicacionFecha(const QString& CodigoArticulo, const QString& Ubicacion, const QDateTime& Fecha);
+    double StockUbicacionFecha(const QString& CodigoArticulo, const QString& Ubicacion, const QDateTime& Fecha,
+                               int& NumeroMovimiento);
+    // The expiry date on the latest dated movement of the lot that has
+    // one; the empty date when none.
+    QDateTime FechaCaducidadLote(const QString& CodigoArticulo, const QString& NumeroLote);
+    // The greatest version among the lot's movements.
+    QString VersionLote(const QString& CodigoArticulo, const QString& NumeroLote);
+
+    // ---- Inventory dates (TMDAlmacen_Inventario.cpp) ----
+    // Only while stock is held by lot; otherwise, and for the empty date,
+    // the empty date (invalid time).
+    QDateTime FechaUltimoInventario(const QString& CodigoArticulo, const QDateTime& FechaActual);
+    QTime HoraInventario(const QString& CodigoArticulo, const QDateTime& FechaInventario);
+    QDateTime FechaPrimerInventario(const QString& CodigoArticulo, const QDateTime& FechaActual);
+
+    // ---- Lot proposals and versions (TMDAlmacen_PropuestaLotes.cpp) ----
+    // Lines "lot;quantity;expiry;warehouse;" joined by CR LF: the caller's
+    // lots, then the others by expiry, then ";missing;;warehouse" when the
+    // quantity asked (0: no limit) is not covered.
+    QString ListaNumerosLote(const QString& CodigoAlmacen, const QString& CodigoArticulo,
+                             const QString& NumerosLotePorDefecto, double Cantidad, const QString& TipoUnidad);
+    QString ListaNumerosLote(const QString& CodigoAlmacen, const QString& CodigoArticulo,
+                             const QString& NumerosLotePorDefecto, double Cantidad, const QString& TipoUnidad,
+                             const QString& Version);
+    QString ListaNumerosLoteOF(int NumeroOrden);
+    QString ListaVersiones(const QString& CodigoArticulo);
+    QString VersionActual(const QString& CodigoArticulo);
+
+    // ---- Lot queries, routings, lot sizes (TMDAlmacen_ConsultasLote.cpp) ----
+    void CargarDatosMovLote(TZRBQuery* MovLote, const QString& CodigoArticulo, const QString& Parametros);
+    QString SentenciaSQLMovLote(const QString& CodigoArticulo, const QString& CodigoAlmacen);
+    QString VersionARuta(const QString& CodigoArticulo, const QString& Version, const QString& Opciones);
+    QString RutaAVersion(const QString& CodigoArticulo, const QString& CodigoRuta);
+    static double CalcularLoteOptimo(double LoteMinimo, double LoteOptimo, double Cantidad);
+    QString NombreCuentaMovimiento(int NumeroMovimiento);
+    // The rule of automatic assembly without an assembly routine installed:
+    // the parameter MontajeAutomatico "SI" or "AUTO" and the article's own
+    // MontajeAutomatico "SI".
+    bool TieneMontajeAutomaticoArticulo(const QString& CodigoArticulo);
+    QString OrigenOF(int NumeroOrden);
+
+    // ---- Exit warehouse, average cost, units (TMDAlmacen_Valores.cpp) ----
+    // The sales documents' form: the customer does not change the answer.
+    QString CodigoAlmacenSalida(int CodigoCliente, const QString& CodigoArticulo);
+
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
 
@@ -262,6 +376,8 @@ private:
     // added when missing. False (and the reason) when none is given.
     bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
 
+    // True when the article's behaviour is "Sin Stock" (TMDAlmacen_Lotes.cpp).
+    bool ArticuloSinStock(const QString& CodigoArticulo);
     qint64 fSentencias = 0;
     fw::db::TDbConnection* fConexionPropia = nullptr;
     // The article held by HaBloqueadoArticulo (the component Articulo).
