@@ -1,10 +1,15 @@
 // The warehouse module's registration at start-up.
 #include "warehouse/RegistroAlmacen.h"
 
+#include "data/PuertaPantallas.h"
 #include "warehouse/TMDAlmacen.h"
 
 void RegistrarModuloAlmacen()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDAlmacen"),
                                           [](QObject* Owner) { TMDAlmacen::CrearMDAlmacen(Owner); });
+    // Serial numbers and lot lists are edited in the common list window.
+    TMDAlmacen::SetMantenimientoLista([](const QString& Parametros, const QString& Datos) {
+        return PuertaPantallas().MantenimientoLista(Parametros, Datos);
+    });
 }

@@ -13,6 +13,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "helpers/NombresTipos.h"
 #include "helpers/Textos.h"
 #include "platform/widgets/ManejoExcepciones.h"
@@ -82,12 +83,8 @@ void CerrarYBorrar(TZRBTable* Tabla)
 {
     if (!Tabla)
         return;
-    try {
-        Tabla->Close();
-    } catch (const std::exception&) { }
-    try {
-        Tabla->DeleteTable();
-    } catch (const std::exception&) { }
+    fw::dataset::MejorEsfuerzo("the list dialog's table could not be closed", [Tabla] { Tabla->Close(); });
+    fw::dataset::MejorEsfuerzo("the list dialog's table could not be dropped", [Tabla] { Tabla->DeleteTable(); });
 }
 
 QWidget* PadreListas()
