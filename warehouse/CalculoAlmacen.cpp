@@ -49,6 +49,29 @@ long double Finito(long double Valor)
     return std::isfinite(static_cast<double>(Valor)) ? Valor : 0;
 }
 
+// A row once worked out: its figures rounded as they are stored, and the
+// running state carried on from it (for the dimensions the row has).
+TValoresFila CerrarFila(TEstadoCorriente& Estado, TValoresFila& n, const TDimensionesFila& Dimensiones, long double pm,
+                        int DecimalesImporte)
+{
+    n.Cantidad = R6(n.Cantidad);
+    n.Precio = R6(n.Precio);
+    n.Importe = RedondearDecimales(DecimalesImporte, n.Importe);
+    n.PrecioMedio = R6(pm);
+
+    Estado.Stock = n.StockArticulo;
+    Estado.PrecioMedio = pm;
+    if (Dimensiones.Almacen)
+        Estado.Almacen = n.StockAlmacen;
+    if (Dimensiones.Lote)
+        Estado.Lote = n.StockLote;
+    if (Dimensiones.Version)
+        Estado.Version = n.StockVersion;
+    if (Dimensiones.Ubicacion)
+        Estado.Ubicacion = n.StockUbicacion;
+    return n;
+}
+
 } // namespace
 
 long double PrecioMedioPonderado(double S, long double PM, double Q, double Importe, double Precio)
@@ -120,22 +143,7 @@ TValoresFila AplicarMovimiento(TEstadoCorriente& Estado, const QString& Tipo, co
         n.StockVersion = paso(Estado.Version, Guardados.StockVersion);
     if (Dimensiones.Ubicacion)
         n.StockUbicacion = paso(Estado.Ubicacion, Guardados.StockUbicacion);
-    n.Cantidad = R6(n.Cantidad);
-    n.Precio = R6(n.Precio);
-    n.Importe = RedondearDecimales(DecimalesImporte, n.Importe);
-    n.PrecioMedio = R6(pm);
-
-    Estado.Stock = n.StockArticulo;
-    Estado.PrecioMedio = pm;
-    if (Dimensiones.Almacen)
-        Estado.Almacen = n.StockAlmacen;
-    if (Dimensiones.Lote)
-        Estado.Lote = n.StockLote;
-    if (Dimensiones.Version)
-        Estado.Version = n.StockVersion;
-    if (Dimensiones.Ubicacion)
-        Estado.Ubicacion = n.StockUbicacion;
-    return n;
+    return CerrarFila(Estado, n, Dimensiones, pm, DecimalesImporte);
 }
 
 TValoresFila AplicarInventario(TEstadoCorriente& Estado, const TValoresFila& Guardados,
@@ -166,22 +174,7 @@ TValoresFila AplicarInventario(TEstadoCorriente& Estado, const TValoresFila& Gua
         pm = R6(Guardados.Precio);
         break;
     }
-    n.Cantidad = R6(n.Cantidad);
-    n.Precio = R6(n.Precio);
-    n.Importe = RedondearDecimales(DecimalesImporte, n.Importe);
-    n.PrecioMedio = R6(pm);
-
-    Estado.Stock = n.StockArticulo;
-    Estado.PrecioMedio = pm;
-    if (Dimensiones.Almacen)
-        Estado.Almacen = n.StockAlmacen;
-    if (Dimensiones.Lote)
-        Estado.Lote = n.StockLote;
-    if (Dimensiones.Version)
-        Estado.Version = n.StockVersion;
-    if (Dimensiones.Ubicacion)
-        Estado.Ubicacion = n.StockUbicacion;
-    return n;
+    return CerrarFila(Estado, n, Dimensiones, pm, DecimalesImporte);
 }
 
 bool MismoValor(double A, double B)
