@@ -63,7 +63,7 @@ TEST_F(CorreoDocumentosTest, DireccionFormatoYAdjuntoDelDocumento)
     } casos[] = {
         {"Cliente", 10, "Factura", "Factura", "5", "facturas@cli.test", "Factura_5.pdf",
          "Nuestra Factura N.5 de Fecha 01/02/2026 (Empresa 1)",
-         "Adjunto le remitimos Nuestro Documento de Factura N.5 de Fecha 01/02/2026\n\nAtentamente,"},
+         "Adjunto le remitimos Nuestro Documento de Factura N.5 de Fecha 01/02/2026\r\n\r\nAtentamente,"},
         {"Cliente", 10, "Pedido", "Pedido", "6", "general@cli.test", "Pedido_6.pdf",
          "Nuestro Pedido N.6 de Fecha 01/02/2026 (Empresa 1)", "Adjunto le remitimos"},
         {"Cliente", 10, "Oferta", "Oferta", "77", "general@cli.test", "OFE_77.pdf", "Oferta N.77 del 01/02/2026",

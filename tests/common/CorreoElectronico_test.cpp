@@ -66,7 +66,7 @@ TEST_F(CorreoElectronicoTest, PorSMTPLleganDestinatariosCopiasYAdjuntos)
                                                                ? QStringLiteral("<copias@empresa.test>")
                                                                : QString());
         EXPECT_EQ(m[0]["subject"].toString(), QStringLiteral("Asunto ñ"));
-        EXPECT_EQ(m[0]["cuerpo"].toString(), QStringLiteral("Texto\ncon dos líneas"));
+        EXPECT_EQ(m[0]["cuerpo"].toString(), QStringLiteral("Texto\r\ncon dos líneas"));
         const QJsonArray adj = m[0]["adjuntos"].toArray();
         ASSERT_EQ(adj.size(), 1);
         EXPECT_EQ(adj[0]["nombre"].toString(), QStringLiteral("Factura 5.pdf"));
@@ -134,6 +134,11 @@ TEST_F(CorreoElectronicoTest, ElClienteDelEscritorioRecibeElMensaje)
         << error.toStdString();
     EXPECT_EQ(ArgumentosXdg(), QStringList({"--utf8", "--cc", "dos@c.test", "--bcc", "copias@empresa.test", "--subject",
                                             "Asunto", "--body", "Línea 1\r\nLínea 2", "--attach", a, "uno@c.test"}));
+    // Without a copies account there is no blind copy.
+    QFile::remove(salidaXdg);
+    ASSERT_TRUE(inic->EnviarEMail(QStringLiteral("ClienteSMTP=Por Defecto"), QStringLiteral("uno@c.test"),
+                                  QStringLiteral("S"), QString(), QString(), error, QString(), QString()));
+    EXPECT_EQ(ArgumentosXdg(), QStringList({"--utf8", "--subject", "S", "uno@c.test"}));
     // Outlook's place, with nobody but the copies account: it is the blind copy.
     QFile::remove(salidaXdg);
     ASSERT_TRUE(inic->EnviarEMail(QStringLiteral("ClienteSMTP=Outlook\r\nCuentaSMTPCopiasDocumentos=c@e.test"),

@@ -93,7 +93,7 @@ TEST_F(ClienteSMTPTest, ElMensajeLlegaIgualPorCadaCanal)
         EXPECT_EQ(r["bcc"].toString(), QString());
         EXPECT_EQ(r["subject"].toString(), m.Asunto);
         EXPECT_EQ(r["confirmacion_lectura"].toString(), QStringLiteral("<envios@empresa.test>"));
-        EXPECT_EQ(r["cuerpo"].toString(), QString(m.Texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(r["cuerpo"].toString(), m.Texto);
         const QJsonArray adjuntos = r["adjuntos"].toArray();
         ASSERT_EQ(adjuntos.size(), 2);
         for (int i = 0; i < 2; ++i) {
