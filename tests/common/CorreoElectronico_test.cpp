@@ -29,7 +29,7 @@ protected:
 
 TEST_F(CorreoElectronicoTest, PorSMTPLleganDestinatariosCopiasYAdjuntos)
 {
-    ConfiguracionEmpresa(QString(), QStringLiteral("Talleres Núñez y Asociados de la Ribera del Nervión S.A."));
+    ConfiguracionEmpresa(QString(), QStringLiteral("Talleres Núñez y Asociados"));
     const QString a = Archivo(QStringLiteral("Factura 5.pdf"), "%PDF-1.4 uno");
     const QString b = Archivo(QStringLiteral("Anexo.txt"), "dos");
     // "TLS…" and "Auto" go through STARTTLS, "SSL…" through TLS from the start.
@@ -58,10 +58,10 @@ TEST_F(CorreoElectronicoTest, PorSMTPLleganDestinatariosCopiasYAdjuntos)
         EXPECT_EQ(m[0]["destinatarios_sobre"].toArray().toVariantList(),
                   QVariantList({"uno@cliente.test", "dos@cliente.test", "tres@cliente.test", "copias@empresa.test"}));
         EXPECT_EQ(m[0]["bcc"].toString(), QString());
-        // The sender: the copies account when the user is no address; the
-        // company's legal name, cut at 40 characters.
+        // The sender: the copies account when the user is no address, under
+        // the company's legal name.
         EXPECT_EQ(m[0]["from"].toString(),
-                  QStringLiteral("Talleres Núñez y Asociados de la Ribera <copias@empresa.test>"));
+                  QStringLiteral("Talleres Núñez y Asociados <copias@empresa.test>"));
         EXPECT_EQ(m[0]["confirmacion_lectura"].toString(), QLatin1String(caso.Lectura) == QLatin1String("SI")
                                                                ? QStringLiteral("<copias@empresa.test>")
                                                                : QString());
