@@ -21,6 +21,8 @@ protected:
                            "Instrucciones) VALUES (10, 'Cliente Diez', 'general@cli.test', 'Marta', 'ES', ?)"),
             {QStringLiteral("Otra=1\r\nEMailEnvioFactura=facturas@cli.test\r\n")});
         Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre) VALUES (11, 'Sin Correo')"));
+        Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre, DirecCorreoElectronico, Instrucciones) VALUES (12, "
+                           "'Formato Raro', 'raro@cli.test', 'FormatoEMailFactura=MAL')"));
         Sql(QStringLiteral("INSERT INTO PERSONAL (CodigoOperario, Nombre, DirecCorreoElectronico, Instrucciones) "
                            "VALUES (3, 'Juan Pérez', 'juan@empresa.test', 'FormatoEMailPedido=P1')"));
         const QString f = QStringLiteral("INSERT INTO EMAILFMT (Codigo, Idioma, TipoDocumento, Modo, Formato, "
@@ -30,6 +32,7 @@ protected:
              "Estimada $PersonaContacto$: le enviamos la $TipoDocumento$ $NumeroDocumento$."});
         Sql(f, {"F9", "ES", "Oferta Cliente", "Normal", "Texto", "OTRA", "", ""});
         Sql(f, {"F0", "ES", "Oferta Proveedor", "Normal", "Texto", "PRV", "", ""});
+        Sql(f, {"MAL", "ES", "Factura", "Normal", "Texto", "../../x", "", ""});
         Sql(f, {"P1", "EN", "Pedido Personal", "Normal", "Texto", "", "", "Hola $PersonaContacto$"});
     }
     QString Datos(const char* Destinatario, int Codigo, const char* Documento, const char* Tipo, const char* Numero,
@@ -68,6 +71,9 @@ TEST_F(CorreoDocumentosTest, DireccionFormatoYAdjuntoDelDocumento)
          "Nuestro Pedido N.6 de Fecha 01/02/2026 (Empresa 1)", "Adjunto le remitimos"},
         {"Cliente", 10, "Oferta", "Oferta", "77", "general@cli.test", "OFE_77.pdf", "Oferta N.77 del 01/02/2026",
          "Estimada Marta: le enviamos la Oferta 77."},
+        // A prefix that would climb out of the folder stays a plain name in it.
+        {"Cliente", 12, "Factura", "Factura", "13", "raro@cli.test", "_.._x_13.pdf",
+         "Nuestra Factura N.13 de Fecha 01/02/2026 (Empresa 1)", "Adjunto le remitimos"},
         {"Personal", 3, "Pedido", "Pedido", "8", "juan@empresa.test", "Pedido_8.pdf",
          "Nuestro Pedido N.8 de Fecha 01/02/2026 (Empresa 1)", "Hola Juan Pérez"},
     };
