@@ -32,7 +32,7 @@ protected:
              "Estimada $PersonaContacto$: le enviamos la $TipoDocumento$ $NumeroDocumento$."});
         Sql(f, {"F9", "ES", "Oferta Cliente", "Normal", "Texto", "OTRA", "", ""});
         Sql(f, {"F0", "ES", "Oferta Proveedor", "Normal", "Texto", "PRV", "", ""});
-        Sql(f, {"MAL", "ES", "Factura", "Normal", "Texto", "../../x", "", ""});
+        Sql(f, {"MAL", "FR", "Factura", "Normal", "Texto", "../../x", "", ""});
         Sql(f, {"P1", "EN", "Pedido Personal", "Normal", "Texto", "", "", "Hola $PersonaContacto$"});
     }
     QString Datos(const char* Destinatario, int Codigo, const char* Documento, const char* Tipo, const char* Numero,
