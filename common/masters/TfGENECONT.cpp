@@ -4,10 +4,10 @@
 #include "common/services/TfGENEINIC.h"
 #include "common/web/NavegadorWeb.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Abort.h"
-#include "platform/db/Identificadores.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
@@ -103,10 +103,12 @@ void TfGENECONT::TrasCrear()
     if (ModuloDatos)
         NombreTablaContactos = ModuloDatos->NombreTablaOriginal(NombreTablaContactos);
     QString nombre;
-    if (ModuloDatos && fw::db::EsIdentificadorSQL(NombreTablaContactos)
-        && ModuloDatos->ExisteTabla(NombreTablaContactos))
+    // The owner's name; none when the owner or its table is not there.
+    if (ModuloDatos)
         nombre =
             ModuloDatos->MirarRegistroSinTabla(NombreTablaContactos, CodigoTablaContactos, QStringLiteral("Nombre"))
+                .toList()
+                .value(0)
                 .toString();
     SetCaption(TituloContactos(NombreTablaContactos, CodigoTablaContactos, nombre));
     if (ModuloDatos && ModuloDatos->ParamGenerales && ModuloDatos->ParamGenerales->Active())
@@ -219,19 +221,18 @@ void TfGENECONT::Table1BeforeCancel(QObject*)
 void TfGENECONT::Table1BeforeDelete(QObject*)
 {
     TfGENEINIC* servicios = Servicios();
-    if (servicios && servicios->TransaccionIniciada()) {
-        // The delete runs in the transaction already open: the photo goes
-        // with the row and what hangs on it, or nothing goes.
+    TZRBDatabase* conexion = servicios ? servicios->Database() : nullptr;
+    if (!servicios || servicios->TransaccionIniciada() || (conexion && conexion->InTransaction())) {
+        // The delete runs in the transaction already open (the standard
+        // delete opens one for the row and what hangs on it): the photo goes
+        // with them, or nothing goes.
         try {
             BorrarFotoContacto();
         } catch (...) {
-            servicios->MarcarTransaccionConErrores();
+            if (servicios && servicios->TransaccionIniciada())
+                servicios->MarcarTransaccionConErrores();
             throw;
         }
-        return;
-    }
-    if (!servicios) {
-        BorrarFotoContacto();
         return;
     }
     servicios->IniciarTransaccion();

@@ -14,8 +14,8 @@
 #include <QColor>
 #include <QPalette>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 class QMainWindow;
 class QPixmap;
