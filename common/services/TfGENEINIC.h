@@ -864,6 +864,25 @@ public:
                                 const QString& MatchAtributo = QString(), int MatchRegistro = 0);
     // The bracketed section names of a text, one a line, without brackets.
     static QString GetSeccionesTexto(const QString& Texto);
+    // Printing helpers (TfGENEINIC_Impresion.cpp). The print template of a
+    // document type the user picks ("Seleccione el impreso"), with the
+    // printer kept for it on this workstation (QMIMPRES), or the one chosen
+    // in the print dialog: "code|printer"; "Cancelar" when either choice is
+    // cancelled.
+    static QString SeleccionarImpreso(const QString& TipoDocumento);
+    // A tree printed as text (an empty line before every root; five blanks a
+    // level, " - " and the text, "|" shown as ", "), or the picture of its
+    // visible area on one page when the user answers so.
+    static void ImprimirTreeView(class QTreeWidget* TreeView, const QString& Parametros);
+    static QString TextoImprimirTreeView(const class QTreeWidget* TreeView);
+    // Selects the first node whose text equals Texto, else starts with it,
+    // else holds it (case ignored); false and nothing changed when none does.
+    static bool BuscarNodoTreeView(class QTreeWidget* TW, const QString& Texto);
+    static void SetStandardMargins(class QMargins& Margins);
+    // Nothing to register on this system: these do nothing.
+    static void RegistrarBrowser();
+    static void RegistrarLibreriaCAPICOM();
+    static void RegistrarLibreriaTalvenERPnet();
     // A pop-up menu at the control's bottom-left corner.
     static void ShowPopUpMenu(class QMenu* PopUpMenu, class QWidget* Control, const QString& Opciones = QString());
     // Stops (true) or resumes (false, repainted at once) the control's drawing.
