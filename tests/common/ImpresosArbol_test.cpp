@@ -39,7 +39,7 @@ TEST_F(ImpresosTest, ATemplateWithAPrinterKeptForThisHostNeedsNoPrintDialog)
         ofrecido = Datos;
         return respuesta;
     };
-    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int) {
         ++dialogos;
         Impresora.setOutputFileName(QString());
         return false;
