@@ -29,6 +29,13 @@
 //   TMDAlmacen_PropuestaLotes.cpp lot proposals, lots of an order, versions
 //   TMDAlmacen_ConsultasLote.cpp lots for grids, routings, lot sizes, accounts of movements
 //   TMDAlmacen_Valores.cpp      exit warehouse, average cost, unit conversion
+//   TMDAlmacen_Impuestos.cpp    VAT, surcharge and commission rates
+//   TMDAlmacen_UltimasCompras.cpp average cost at a date, last purchase price, last movements
+//   TMDAlmacen_EspecCliente.cpp customer specifications and the line amount
+//   TMDAlmacen_EspecProveedor.cpp supplier specifications
+//   TMDAlmacen_EspecOperacion.cpp supplier specifications of routing operations
+//   TMDAlmacen_Tarifas.cpp      automatic rates, offer-line and assembly cost prices
+//   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
@@ -36,7 +43,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 #include <functional>
+#include <optional>
 
 class TZRBTable;
 class TZRBQuery;
@@ -102,6 +111,15 @@ struct TMDAlmacenExt {
         ListaNumerosLote;
     std::function<QString(const QString&)> ListaVersiones;
     std::function<double(double, const QString&, const QString&)> ConvertirCantidad;
+    // The hooks of prices and specifications; an empty one answers 0 or
+    // Null.
+    std::function<double(const QString&, const QDateTime&, int, const QString&)> UltimoPrecioCompra;
+    std::function<std::optional<QVariantList>(int, const QString&, const QString&)> MirarEspecificacionCliente;
+    std::function<std::optional<QVariantList>(int, const QString&, const QDateTime&, double, double)>
+        MirarEspecificacionRangoCliente;
+    std::function<double(double, double, double, double, double, int)> CalculaImporteLinea;
+    std::function<std::optional<QVariantList>(int, const QString&, const QString&, double)>
+        MirarEspecificacionProveedor;
 };
 
 // The silent abort of a stock read that must stop its caller, with the
@@ -358,6 +376,101 @@ public:
     // ---- Exit warehouse, average cost, units (TMDAlmacen_Valores.cpp) ----
     // The sales documents' form: the customer does not change the answer.
     QString CodigoAlmacenSalida(int CodigoCliente, const QString& CodigoArticulo);
+
+
+    // ==== Prices, rates and specifications ====
+    // A specification answer: element i answers entry i of the fields asked;
+    // nullopt is Null (the article does not exist), an invalid element is
+    // one no source filled.
+    using TEspecificacion = std::optional<QVariantList>;
+
+    // ---- VAT, surcharge and commission rates (TMDAlmacen_Impuestos.cpp) ----
+    // Percentages as the general parameters store them. The series mode
+    // decides unless it is empty or "S/Cuenta"; then the customer's or the
+    // supplier's mode does. Nothing is reported; a fault gives 0.
+    double PorcentajeIVAVenta(int CodigoCliente, const QString& CodigoArticulo, const QString& ModalidadIVASerie);
+    double PorcentajeRgoVenta(int CodigoCliente, const QString& CodigoArticulo, const QString& ModalidadIVASerie);
+    double PorcentajeIVAPortes(int CodigoCliente, const QString& ModalidadIVASerie);
+    double PorcentajeRgoPortes(int CodigoCliente, const QString& ModalidadIVASerie);
+    double PorcentajeIVACompra(int CodigoProveedor, const QString& CodigoArticulo, const QString& ModalidadIVASerie);
+    double PorcentajeRgoCompra(int CodigoProveedor, const QString& CodigoArticulo, const QString& ModalidadIVASerie);
+    // The article's commission type, else the general one, else "Porcentaje".
+    QString TipoComisionVenta(const QString& CodigoArticulo);
+    // The agent's commission for the customer's rate, replaced by the
+    // customer specification's when that is not 0.
+    double ComisionVenta(int CodigoCliente, int CodigoAgente, const QString& CodigoArticulo, double Cantidad,
+                         const QDateTime& Fecha);
+
+    // ---- Average cost, last purchase, last movements (TMDAlmacen_UltimasCompras.cpp) ----
+    // The average price at a date; the article's PrecioStandard when that
+    // gives 0.
+    double PrecioMedioFecha(const QString& CodigoArticulo, const QDateTime& Fecha);
+    // The price of the last purchase entry ("EC") up to Fecha (the empty
+    // date: no limit), of the supplier when not 0: the receipt line's price
+    // in the base currency, net of its discounts unless Opciones holds
+    // "PrecioBruto", per stock unit; the article's PrecioCompra when it was
+    // never purchased.
+    double UltimoPrecioCompra(const QString& CodigoArticulo, const QDateTime& Fecha, int CodigoProveedor,
+                              const QString& Opciones);
+    double UltimoPrecioCompra(const QString& CodigoArticulo, const QString& Opciones);
+    double UltimoPrecioCompra(const QString& CodigoArticulo, const QDateTime& Fecha, const QString& Opciones);
+    // The receipt number of the last purchase entry; 0 when none.
+    int UltimoDocumentoEntrada(const QString& CodigoArticulo);
+    // The date of the last movement that is neither an inventory nor a
+    // regularisation (within one warehouse); the empty date when none.
+    QDateTime FechaUltimoMovimiento(const QString& CodigoArticulo);
+    QDateTime FechaUltimoMovimientoAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen);
+
+    // ---- Customer specifications (TMDAlmacen_EspecCliente.cpp) ----
+    // Campos: names separated by ";" (a name, or a text field ":" and a
+    // parameter name), ending at the first empty entry.
+    TEspecificacion MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo,
+                                               const QString& Campos);
+    // Price, three discounts and commission for a date and a quantity;
+    // Cambio divides base-currency prices (0: the customer's currency rate,
+    // else 1).
+    TEspecificacion MirarEspecificacionRangoCliente(int CodigoCliente, const QString& CodigoArticulo,
+                                                    const QDateTime& Fecha, double Cantidad, double Cambio);
+    // Quantity times price, then the three discounts in cascade, rounded to
+    // the currency's decimals after each step; 0 for an unknown currency.
+    double CalculaImporteLinea(double Cantidad, double Precio, double Dto1, double Dto2, double Dto3,
+                               int CodigoMoneda);
+
+    // ---- Supplier specifications (TMDAlmacen_EspecProveedor.cpp) ----
+    // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.
+    TEspecificacion MirarEspecificacionProveedor(int CodigoProveedor, const QString& CodigoArticulo,
+                                                 const QString& Campos, double Cambio);
+    // Price and three discounts for a date and a quantity.
+    TEspecificacion MirarEspecificacionRangoProveedor(int CodigoProveedor, const QString& CodigoArticulo,
+                                                      const QDateTime& Fecha, double Cantidad, double Cambio);
+
+    // ---- Automatic rates and cost prices (TMDAlmacen_Tarifas.cpp) ----
+    // Rewrites the article's automatic rates and proposes its interactive
+    // ones in the list window; cancelling that window writes nothing.
+    void RecalculaTarifaAuto(const QString& CodigoArticulo);
+    // The cost of an assembled article from its route: components at their
+    // average price (waste subtracted when the production parameters count
+    // it) and operations at their process's rate; 0 when the route's
+    // tables cannot be read.
+    double PrecioCosteMontaje(const QString& CodigoArticulo, const QString& CodigoRuta);
+
+    // ---- Document lines (TMDAlmacen_LineasDocumento.cpp) ----
+    double CantidadAPlanificarPedido(int NumeroRegistro, int Linea, const QString& Opciones);
+    double ImportePteRecibirMOriginalPedido(int NumeroPedido, int Linea);
+    // "Ultima", "Primera" or "Media" receipt date of a purchase-order line;
+    // the empty date when none.
+    QDateTime FechaRecepcionPedido(int NumeroPedido, int Linea, const QString& UltimaPrimeraMedia);
+    double CantidadAceptadaOferta(int NumeroOferta, int Linea);
+    double CantidadPteAceptarOferta(int NumeroOferta, int Linea);
+    double ImporteAceptadoOferta(int NumeroOferta, int Linea);
+    double ImporteAceptadoMOriginalOferta(int NumeroOferta, int Linea);
+    double CantidadAceptadaOfertaProveedor(int NumeroOferta, int Linea);
+    double CantidadPteAceptarOfertaProveedor(int NumeroOferta, int Linea);
+    double ImporteAceptadoOfertaProveedor(int NumeroOferta, int Linea);
+    double ImporteAceptadoMOriginalOfertaProveedor(int NumeroOferta, int Linea);
+    double CantidadOfertadaSolicitud(int NumeroSolicitud, int Linea);
+    // True when the currency's decimals are 0, missing or unreadable.
+    bool TieneRedondeo(int CodigoMoneda);
 
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
