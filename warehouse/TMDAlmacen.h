@@ -120,6 +120,7 @@ struct TMDAlmacenExt {
     std::function<double(double, double, double, double, double, int)> CalculaImporteLinea;
     std::function<std::optional<QVariantList>(int, const QString&, const QString&, double)>
         MirarEspecificacionProveedor;
+    std::function<double(const QString&, double, double&, double&, double&)> PrecioCostoUnitario;
 };
 
 // The silent abort of a stock read that must stop its caller, with the
@@ -444,6 +445,21 @@ public:
     TEspecificacion MirarEspecificacionRangoProveedor(int CodigoProveedor, const QString& CodigoArticulo,
                                                       const QDateTime& Fecha, double Cantidad, double Cambio);
 
+    // ---- Supplier specifications of operations (TMDAlmacen_EspecOperacion.cpp) ----
+    // The operation of work order NumeroOrden (its sequence, or its
+    // alternative line), or with NumeroOrden 0 of the routing (article,
+    // route, operation, or its alternative line). The answer's last element
+    // answers "TieneEspecificacion": "SI" when the supplier's specification
+    // has a price asked for.
+    TEspecificacion MirarEspecificacionOperacion(int CodigoProveedor, const QString& CodigoArticulo,
+                                                 const QString& CodigoRuta, int NumeroOperacion, int NumeroOrden,
+                                                 int NumeroSecuencia, const QString& Campos, int LineaOperacionAlt);
+    // Price, "SI" when a supplier range gave it, set-up and run times.
+    TEspecificacion MirarEspecificacionRangoOperacion(int CodigoProveedor, const QString& CodigoArticulo,
+                                                      const QString& CodigoRuta, int NumeroOperacion, int NumeroOrden,
+                                                      int NumeroSecuencia, const QDateTime& Fecha, double Cantidad,
+                                                      double Cambio, int LineaOpAlternativa);
+
     // ---- Automatic rates and cost prices (TMDAlmacen_Tarifas.cpp) ----
     // Rewrites the article's automatic rates and proposes its interactive
     // ones in the list window; cancelling that window writes nothing.
@@ -453,6 +469,12 @@ public:
     // it) and operations at their process's rate; 0 when the route's
     // tables cannot be read.
     double PrecioCosteMontaje(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // The unit cost of an offer line ("offer/line") from its costing rows:
+    // materials, internal and external operations (with their margins,
+    // set-up spread over the route's lot) and margin lines. Cantidad 0
+    // takes the offer line's.
+    double PrecioCostoUnitario(const QString& NumeroDocumento, double Cantidad, double& PrecioMateriales,
+                               double& PrecioOperacionesInt, double& PrecioOperacionesExt);
 
     // ---- Document lines (TMDAlmacen_LineasDocumento.cpp) ----
     double CantidadAPlanificarPedido(int NumeroRegistro, int Linea, const QString& Opciones);

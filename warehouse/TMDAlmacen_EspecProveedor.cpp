@@ -96,10 +96,14 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionProveedor(int CodigoP
         const bool comercial = EsReferenciaUC(CodigoArticulo);
         QString codigoUnidad;
         ParteReferencia(comercial ? QStringLiteral("UC") : QStringLiteral("UE"), CodigoArticulo, codigoUnidad);
+        // Units are numbered: a number is compared as one.
+        bool numerica = false;
+        const int numeroUnidad = codigoUnidad.toInt(&numerica);
+        const QVariant unidadEnlazada = numerica ? QVariant(numeroUnidad) : QVariant(codigoUnidad);
         unidad = Registro(c,
                           comercial ? QStringLiteral("SELECT * FROM UDADCOM WHERE NumeroOrden = ? AND Unidad = ?")
                                     : QStringLiteral("SELECT * FROM UDADEXT WHERE NumeroOrden = ? AND Unidad = ?"),
-                          {ParteEntera(QStringLiteral("OT"), CodigoArticulo), codigoUnidad});
+                          {ParteEntera(QStringLiteral("OT"), CodigoArticulo), unidadEnlazada});
     }
 
     const long double cambio = Cambio == 0 ? 1.0L : static_cast<long double>(Cambio);

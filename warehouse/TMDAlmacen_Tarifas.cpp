@@ -212,3 +212,64 @@ double TMDAlmacen::PrecioCosteMontaje(const QString& CodigoArticulo, const QStri
     }
     return static_cast<double>(coste);
 }
+
+double TMDAlmacen::PrecioCostoUnitario(const QString& NumeroDocumento, double Cantidad, double& PrecioMateriales,
+                                       double& PrecioOperacionesInt, double& PrecioOperacionesExt)
+{
+    if (EsRutinaRedefinida(QStringLiteral("PrecioCostoUnitario"))) {
+        const auto& gancho = MDAlmacenExt().PrecioCostoUnitario;
+        return gancho ? gancho(NumeroDocumento, Cantidad, PrecioMateriales, PrecioOperacionesInt, PrecioOperacionesExt)
+                      : 0;
+    }
+    PrecioMateriales = PrecioOperacionesInt = PrecioOperacionesExt = 0;
+    fw::db::TDbConnection* c = Conexion();
+    // The offer line the document names ("offer/line").
+    if (Cantidad == 0)
+        Cantidad = NumeroDeValor(ValorSentencia(c,
+                                                QStringLiteral("SELECT Cantidad FROM LOFERTA WHERE NumeroOferta = ?"
+                                                               " AND Linea = ?"),
+                                                {NumeroDocumento.section(u'/', 0, 0).trimmed().toInt(),
+                                                 NumeroDocumento.section(u'/', 1, 1).trimmed().toInt()}));
+    PrecioMateriales = NumeroDeValor(ValorSentencia(
+        c, QStringLiteral("SELECT SUM(Importe) FROM COMPOAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
+
+    long double interno = 0;
+    long double externo = 0;
+    const QList<TRegistro> operaciones =
+        Registros(c,
+                  QStringLiteral("SELECT * FROM OPERAUX WHERE NumeroDocumento = ?"
+                                 " ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion"),
+                  {NumeroDocumento});
+    for (const TRegistro& o : operaciones) {
+        const long double precio =
+            o.Numero(QStringLiteral("Precio")) * (1 + o.Numero(QStringLiteral("PorcentajeMargen")) / 100.0L);
+        long double lote = NumeroDeValor(ValorSentencia(
+            c,
+            QStringLiteral("SELECT CantidadLote FROM RUTAAUX"
+                           " WHERE NumeroDocumento = ? AND CodigoArticulo = ?"
+                           " AND CodigoRuta = ?"),
+            {NumeroDocumento, o.Texto(QStringLiteral("CodigoArticulo")), o.Texto(QStringLiteral("CodigoRuta"))}));
+        if (lote == 0)
+            lote = 1;
+        const long double preparacion = Cantidad != 0 ? o.Numero(QStringLiteral("TiempoPreparacionPrev"))
+                                                            * FloatValido(static_cast<double>(precio / lote), 0)
+                                                      : 0.0L;
+        const long double ejecucion = o.Numero(QStringLiteral("TiempoEjecucionPrev"));
+        if (o.Texto(QStringLiteral("TipoOperacion")).trimmed() == QLatin1String("Interna")) {
+            interno += preparacion;
+            if (o.Texto(QStringLiteral("UnidadTiempo")).trimmed() == QLatin1String("P/Hora")) {
+                if (ejecucion != 0)
+                    interno += precio / ejecucion;
+            } else if (o.Numero(QStringLiteral("Precio")) != 0) {
+                interno += ejecucion * precio;
+            }
+        } else {
+            externo += preparacion + precio;
+        }
+    }
+    PrecioOperacionesInt = static_cast<double>(interno);
+    PrecioOperacionesExt = static_cast<double>(externo);
+    const double margen = NumeroDeValor(ValorSentencia(
+        c, QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
+    return PrecioMateriales + PrecioOperacionesInt + PrecioOperacionesExt + margen;
+}

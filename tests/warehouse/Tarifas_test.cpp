@@ -143,4 +143,33 @@ TEST_F(TarifasTest, CosteDeMontaje)
     EXPECT_DOUBLE_EQ(md->PrecioCosteMontaje(QStringLiteral("A"), QStringLiteral("OTRA")), 0);
 }
 
+// The unit cost of an offer line from its costing rows: materials,
+// operations with their margins (set-up spread over the route's lot, a
+// pieces-per-hour run of 0 adding nothing) and margin lines.
+TEST_F(TarifasTest, CosteUnitarioDeOferta)
+{
+    Sql(QStringLiteral("INSERT INTO LOFERTA (NumeroOferta, Linea, Cantidad) VALUES (3, 1, 10)"));
+    Sql(QStringLiteral("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, Importe) "
+                       "VALUES ('3/1', 'P', 'R1', 1, 5), ('3/1', 'P', 'R1', 2, 7)"));
+    Sql(QStringLiteral("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, CantidadLote) "
+                       "VALUES ('3/1', 'P', 'R1', 4)"));
+    Sql(QStringLiteral("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, Precio, "
+                       "PorcentajeMargen, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, TiempoEjecucionPrev) "
+                       "VALUES ('3/1', 'P', 'R1', 10, 20, 10, 'Interna', 'P/Hora', 2, 0), "
+                       "('3/1', 'P', 'R1', 20, 8, 0, 'Externa', '', 1, 0)"));
+    Sql(QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('3/1', 'Gastos', 3)"));
+    double materiales = -1;
+    double internas = -1;
+    double externas = -1;
+    // 12 of materials, 2 x 22 / 4 inside, 1 x 8 / 4 + 8 outside, 3 of margin.
+    EXPECT_DOUBLE_EQ(md->PrecioCostoUnitario(QStringLiteral("3/1"), 0, materiales, internas, externas), 36);
+    EXPECT_DOUBLE_EQ(materiales, 12);
+    EXPECT_DOUBLE_EQ(internas, 11);
+    EXPECT_DOUBLE_EQ(externas, 10);
+    Sql(QStringLiteral("UPDATE OPERAUX SET UnidadTiempo = 'Horas', TiempoEjecucionPrev = 0.5 WHERE NumeroOperacion = "
+                       "10"));
+    EXPECT_DOUBLE_EQ(md->PrecioCostoUnitario(QStringLiteral("3/1"), 0, materiales, internas, externas), 47);
+    EXPECT_DOUBLE_EQ(internas, 22);
+}
+
 } // namespace
