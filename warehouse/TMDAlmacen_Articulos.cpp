@@ -39,12 +39,6 @@ void TMDAlmacen::InstalarPreciosCoste(TPrecioCosteOrden Orden, TPrecioCosteMonta
     tmdAlmacenArticulos::PrecioMontaje() = std::move(Montaje);
 }
 
-double TMDAlmacen::PrecioCosteMontajeInstalado(const QString& CodigoArticulo)
-{
-    const TPrecioCosteMontaje& coste = tmdAlmacenArticulos::PrecioMontaje();
-    return coste ? coste(CodigoArticulo) : 0;
-}
-
 bool TMDAlmacen::AltaArticulo(const QString& CodigoArticulo)
 {
     QString respuesta;

@@ -3,6 +3,7 @@
 // hold reserved, under the company's rule (ComposicionDisponible). Each
 // term counts when its name stands in the rule; its sign is its own.
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <exception>
@@ -36,7 +37,8 @@ double TMDAlmacen::Disponible(const QString& CodigoArticulo, const QString& Comp
               {CodigoArticulo});
     if (CodigoArticulo.isEmpty() || filas.isEmpty())
         return 0;
-    const bool ventaEnPedido = ParametroGeneral(QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI");
+    const bool ventaEnPedido =
+        preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI");
     return ComponerDisponible(CodigoArticulo, QString(), ReglaDisponible(ComposicionDisponible), filas.first(),
                               ventaEnPedido);
 }
@@ -72,13 +74,15 @@ double TMDAlmacen::ComponerDisponible(const QString& CodigoArticulo, const QStri
             d += PendienteFabricacion(CodigoArticulo);
         if (Regla.contains(QLatin1String("Pte.Recibir"))) {
             const double p = CantidadPteRecibir(CodigoArticulo);
-            const bool alternativa = ParametroGeneral(QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
+            const bool alternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
+                                         == QLatin1String("SI")
                                      && !Unidades.value(0).toString().trimmed().isEmpty();
             d += alternativa ? p * Numero(Unidades.value(1)) : p;
         }
         if (Regla.contains(QLatin1String("Pte.Enviar"))) {
             const double e = CantidadPteEnviar(CodigoArticulo);
-            const bool alternativa = ParametroGeneral(QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+            const bool alternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
+                                         == QLatin1String("SI")
                                      && VentaEnPedido && !Unidades.value(2).toString().trimmed().isEmpty();
             d -= alternativa ? e * Numero(Unidades.value(3)) : e;
         }

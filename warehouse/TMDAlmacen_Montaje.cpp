@@ -116,7 +116,7 @@ bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString
     if (m.TipoMovimiento == kSV || m.TipoMovimiento == kEDV) {
         TDatosMovimiento a = base;
         a.TipoMovimiento = m.TipoMovimiento == kSV ? kEOF : kSOF;
-        a.Precio = m.TipoMovimiento == kSV ? PrecioCosteMontajeInstalado(m.CodigoArticulo) : precioMedio;
+        a.Precio = m.TipoMovimiento == kSV ? PrecioCosteMontaje(m.CodigoArticulo, QStringLiteral("")) : precioMedio;
         a.Importe = a.Cantidad * a.Precio;
         movimientos << a;
     }

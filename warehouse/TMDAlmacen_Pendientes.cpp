@@ -4,10 +4,10 @@
 // the lists mark "OT"), to ship on customer orders and to receive on
 // purchase orders, each with the list of the document lines behind it.
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include "helpers/Redondeo.h"
-#include "platform/db/Identificadores.h"
 #include "platform/format/Regional.h"
 
 #include <QApplication>
@@ -51,15 +51,6 @@ public:
 } // namespace tmdAlmacenPendientes
 
 using namespace tmdAlmacenPendientes;
-
-QString TMDAlmacen::ParametroGeneral(const QString& Campo)
-{
-    if (!fw::db::EsIdentificadorSQL(Campo))
-        return QString();
-    const QList<QVariantList> filas =
-        Filas(this, QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM PARAGENE ORDER BY IdRegistro"), {});
-    return filas.isEmpty() || filas.first().isEmpty() ? QString() : filas.first().first().toString().trimmed();
-}
 
 // ---- To manufacture ----
 
@@ -282,8 +273,8 @@ QString TMDAlmacen::ColumnaEnviada(const QString& CodigoArticulo)
 {
     // Delivery notes in the sales unit while orders stay in the measure
     // unit: the shipped quantity is the second one.
-    if (ParametroGeneral(QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-        && ParametroGeneral(QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
+    if (preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+        && preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
         && !Valor(this, QStringLiteral("SELECT UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"),
                   {CodigoArticulo})
                 .toString()

@@ -2,6 +2,7 @@
 // as text with their unit: available, pending to ship, pending to receive,
 // or given.
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include "helpers/Numeros.h"
@@ -76,9 +77,12 @@ bool TMDAlmacen::TieneUnidadAlternativa(const QString& CodigoArticulo, const QSt
     }
     const TUnidades u = Unidades(this, CodigoArticulo);
     if (Modo == QLatin1String("Compra"))
-        return ParametroGeneral(QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI") && !u.Compra.isEmpty();
+        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
+                   == QLatin1String("SI")
+               && !u.Compra.isEmpty();
     if (Modo == QLatin1String("Venta"))
-        return ParametroGeneral(QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI") && !u.Venta.isEmpty();
+        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+               && !u.Venta.isEmpty();
     return false;
 }
 
@@ -101,7 +105,7 @@ QString TMDAlmacen::TextoDisponible(const QString& CodigoArticulo, const QString
     const TUnidades u = Unidades(this, CodigoArticulo);
     const QString alternativa = compra ? u.Compra : u.Venta;
     const QString parametro = compra ? QStringLiteral("CantidadUdAltCompra") : QStringLiteral("CantidadUdAltVenta");
-    if (ParametroGeneral(parametro) != QLatin1String("SI") || alternativa.isEmpty())
+    if (preciosAlmacen::ParametroGeneral(Conexion(), parametro) != QLatin1String("SI") || alternativa.isEmpty())
         return TextoNumeroUnidad(disponible, u.Medida);
     const double convertida = ConvertirCantidad(
         disponible, CodigoArticulo, compra ? QStringLiteral("MedidaACompra") : QStringLiteral("MedidaAVenta"));
@@ -113,8 +117,9 @@ QString TMDAlmacen::TextoPteEnviar(const QString& CodigoArticulo)
     const double pendiente = CantidadPteEnviar(CodigoArticulo);
     const TUnidades u = Unidades(this, CodigoArticulo);
     // Orders held in the sales unit: the pending quantity is in it.
-    if (ParametroGeneral(QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-        && ParametroGeneral(QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI") && !u.Venta.isEmpty())
+    if (preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+        && preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI")
+        && !u.Venta.isEmpty())
         return TextoNumeroUnidad(pendiente, u.Venta) + QStringLiteral(" / ")
                + TextoNumeroUnidad(ConvertirCantidad(pendiente, CodigoArticulo, QStringLiteral("VentaAMedida")),
                                    u.Medida);
@@ -125,7 +130,8 @@ QString TMDAlmacen::TextoPteRecibir(const QString& CodigoArticulo)
 {
     const double pendiente = CantidadPteRecibir(CodigoArticulo);
     const TUnidades u = Unidades(this, CodigoArticulo);
-    if (ParametroGeneral(QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI") && !u.Compra.isEmpty())
+    if (preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
+        && !u.Compra.isEmpty())
         return TextoNumeroUnidad(pendiente, u.Compra) + QStringLiteral(" / ")
                + TextoNumeroUnidad(ConvertirCantidad(pendiente, CodigoArticulo, QStringLiteral("CompraAMedida")),
                                    u.Medida);
@@ -153,15 +159,18 @@ QString TMDAlmacen::TextoCantidad(const QString& CodigoArticulo, double Cantidad
     const TUnidades u = Unidades(this, CodigoArticulo);
     if (Modo == QLatin1String("Compra"))
         return TextoNumeroUnidad(Cantidad,
-                                 ParametroGeneral(QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
+                                 preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
+                                             == QLatin1String("SI")
                                          && !u.Compra.isEmpty()
                                      ? u.Compra
                                      : u.Medida);
     if (Modo == QLatin1String("Venta"))
-        return TextoNumeroUnidad(Cantidad, ParametroGeneral(QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-                                                   && !u.Venta.isEmpty()
-                                               ? u.Venta
-                                               : u.Medida);
+        return TextoNumeroUnidad(Cantidad,
+                                 preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
+                                             == QLatin1String("SI")
+                                         && !u.Venta.isEmpty()
+                                     ? u.Venta
+                                     : u.Medida);
     if (Modo == QLatin1String("Medida"))
         return TextoNumeroUnidad(Cantidad, u.Medida);
     return QString();

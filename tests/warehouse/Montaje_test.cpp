@@ -1,5 +1,6 @@
 // Automatic assembly: the movements recorded beside the sale or the return
 // of an assembled article, and their removal; the explosion they read.
+#include "data/ContextoDatos.h"
 #include "platform/db/sqlobjects/FuncionesProduccion.h"
 #include "tests/warehouse/AlmacenFixture.h"
 
@@ -20,13 +21,10 @@ protected:
         Articulo(QStringLiteral("X"));
         Componente(QStringLiteral("M"), 1, QStringLiteral("C1"), 2, QStringLiteral("Pieza"), QStringLiteral("R7"));
         Componente(QStringLiteral("M"), 2, QStringLiteral("W"), 0.5, QStringLiteral("Desperdicio"));
-        TMDAlmacen::InstalarPreciosCoste({}, [](const QString& A) { return A == QLatin1String("M") ? 7.25 : 0.0; });
+        // The assembly cost reads the routing and the production parameters.
+        for (const char* tabla : {"OPERCION", "PARAPROD", "PROCESO"})
+            ContextoDatos()->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
         Insertar(Mov("C1", "EC", 100, 4, 400, QDate(2026, 5, 1)));
-    }
-    void TearDown() override
-    {
-        TMDAlmacen::InstalarPreciosCoste({}, {});
-        AlmacenTest::TearDown();
     }
     // The parameter MontajeAutomatico, and the module made again over it.
     void Modo(const QString& Montaje)
@@ -78,7 +76,7 @@ TEST_F(MontajeTest, ASaleRecordsTheAssemblyJustBeforeItAtItsCost)
     Responder({QStringLiteral("SI")});
     ASSERT_TRUE(md->InsertarMovimientosMontaje(sv));
     EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("C:¿Desea incluir los movimientos de montaje ahora?")});
-    EXPECT_EQ(Movimientos(500, sv), (QStringList{"M EOF 3 7.25 06-10 09:59:51 ", "C1 SOF 6 4 06-10 09:59:51 R7",
+    EXPECT_EQ(Movimientos(500, sv), (QStringList{"M EOF 3 8 06-10 09:59:51 ", "C1 SOF 6 4 06-10 09:59:51 R7",
                                                  "W EDE 1.5 0 06-10 09:59:51 "}));
     // Issues are valued at the average cost as they are recorded. The
     // assembled article enters and leaves again: its stock is as before.
@@ -94,7 +92,7 @@ TEST_F(MontajeTest, TheMomentCrossesMidnightNearIt)
     ASSERT_TRUE(md->InsertarMovimientosMontaje(sv));
     // Nothing is asked with "AUTO".
     EXPECT_EQ(Mostrados(), QStringList());
-    EXPECT_EQ(Movimientos(501, sv).first(), QStringLiteral("M EOF 1 7.25 06-09 23:59:42 "));
+    EXPECT_EQ(Movimientos(501, sv).first(), QStringLiteral("M EOF 1 8 06-09 23:59:42 "));
 
     // A return: just after it, the article leaves at the return's average
     // cost and the components come back at theirs.
