@@ -2,11 +2,36 @@
 // of a grade of progress, the stock alert on an outgoing movement, and the
 // locations goods are proposed to enter or leave.
 #include "data/PuertaPantallas.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/warehouse/ConsultasAlmacenFixture.h"
 
 namespace {
 
-class CodigosTest : public ConsultasAlmacenTest { };
+class CodigosTest : public ConsultasAlmacenTest {
+protected:
+    void TearDown() override
+    {
+        InstalarPuertaPantallas(nullptr);
+        ConsultasAlmacenTest::TearDown();
+    }
+};
+
+// The search dialogs answer the rows given, in turn, and note each table.
+class TBusquedaCodigos : public IServiciosBusqueda {
+public:
+    TBusquedaCodigos(QStringList& Tablas, QList<std::optional<QStringList>> Respuestas)
+        : tablas_(Tablas), respuestas_(std::move(Respuestas))
+    { }
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro, const QString&) override
+    {
+        tablas_ << Tabla + (Filtro.isEmpty() ? QString() : u' ' + Filtro);
+        return respuestas_.isEmpty() ? std::nullopt : respuestas_.takeFirst();
+    }
+
+private:
+    QStringList& tablas_;
+    QList<std::optional<QStringList>> respuestas_;
+};
 
 TEST_F(CodigosTest, TheEanCheckDigitCompletesTwelveDigits)
 {
@@ -48,6 +73,39 @@ TEST_F(CodigosTest, AnyCodeResolvesInOneFixedOrder)
     QString codigo;
     EXPECT_FALSE(md->ExisteCodigoClienteArticulo(5, QString(), codigo));
     EXPECT_FALSE(md->ExisteCodigoProveedorArticulo(5, QString(), codigo));
+}
+
+TEST_F(CodigosTest, ACustomersOwnCodeComesFirst)
+{
+    Articulo("A");
+    Articulo("B");
+    Articulo("K1");
+    // Customer 5 calls A "K1"; K1 is also another article's own code.
+    Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) VALUES "
+                       "(5, 'A', 'K1'), (5, 'B', '')"));
+    Sql(QStringLiteral(
+        "INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) VALUES (7, 'B', 'K1')"));
+    QString codigo;
+    EXPECT_TRUE(md->ExisteCodigoClienteArticulo(5, "K1", codigo));
+    EXPECT_EQ(codigo, QStringLiteral("A"));
+    EXPECT_TRUE(md->ExisteCodigoProveedorArticulo(7, "K1", codigo));
+    EXPECT_EQ(codigo, QStringLiteral("B"));
+    // Another customer: the article's own code.
+    EXPECT_TRUE(md->ExisteCodigoClienteArticulo(6, "K1", codigo));
+    EXPECT_EQ(codigo, QStringLiteral("K1"));
+    EXPECT_FALSE(md->ExisteCodigoClienteArticulo(6, "NADA", codigo));
+
+    // No customer: the customer is asked for, then (no text) one of its
+    // articles; abandoning the first search gives false.
+    QStringList tablas;
+    PuertaPantallasPrueba().Busqueda.reset(
+        new TBusquedaCodigos(tablas, {QStringList{"5"}, QStringList{"5", "B"}, QStringList{"5"}, std::nullopt}));
+    EXPECT_TRUE(md->ExisteCodigoClienteArticulo(0, QString(), codigo));
+    EXPECT_EQ(codigo, QStringLiteral("B"));
+    EXPECT_TRUE(md->ExisteCodigoClienteArticulo(0, "K1", codigo));
+    EXPECT_EQ(codigo, QStringLiteral("A"));
+    EXPECT_FALSE(md->ExisteCodigoClienteArticulo(0, "K1", codigo));
+    EXPECT_EQ(tablas, QStringList({"CLIENTE", "CLIEARTI CodigoCliente=5", "CLIENTE", "CLIENTE"}));
 }
 
 TEST_F(CodigosTest, EachGradeOfProgressHasItsColour)
