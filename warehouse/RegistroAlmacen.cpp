@@ -12,4 +12,13 @@ void RegistrarModuloAlmacen()
     TMDAlmacen::SetMantenimientoLista([](const QString& Parametros, const QString& Datos) {
         return PuertaPantallas().MantenimientoLista(Parametros, Datos);
     });
+    // An assembled article's entry is priced at its cost on the route of
+    // its current version.
+    TMDAlmacen::InstalarPreciosCoste({}, [](const QString& CodigoArticulo) {
+        if (!MDAlmacen)
+            return 0.0;
+        const QString ruta =
+            MDAlmacen->VersionARuta(CodigoArticulo, MDAlmacen->VersionActual(CodigoArticulo), QString());
+        return MDAlmacen->PrecioCosteMontaje(CodigoArticulo, ruta);
+    });
 }

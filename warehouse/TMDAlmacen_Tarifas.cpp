@@ -1,0 +1,275 @@
+// Costs turned into sale rates: after a receipt or a price change the
+// article's automatic rates are rewritten from a base price and a margin,
+// and its interactive rates are proposed to the user first.
+#include "warehouse/PreciosAlmacen_Interno.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Redondeo.h"
+#include "platform/db/DbConnection.h"
+#include "platform/format/Regional.h"
+
+#include <QStringList>
+
+using namespace preciosAlmacen;
+
+namespace tmdAlmacenTarifas {
+
+const QString kSaltoLineaTarifas = QStringLiteral("\r\n");
+// The trailing field of each proposed line. The list window answers the
+// rows it shows without it when the user accepts, and the rows exactly as
+// given when the user abandons: a line that still carries it was never
+// accepted.
+const QString kMarcaPropuesta = QStringLiteral("Propuesta");
+
+const QString& AvisoTarifaNoGrabada()
+{
+    static const QString t = QStringLiteral("¡No ha sido posible grabar la nueva tarifa!");
+    return t;
+}
+
+QString TextoTarifa(long double Valor)
+{
+    return fw::NumeroGeneralRegional(Valor);
+}
+
+QString CampoPropuesta(const QString& Linea, int Indice)
+{
+    return Linea.section(u'|', Indice, Indice);
+}
+
+bool GrabarTarifa(fw::db::TDbConnection* Conexion, const QString& CodigoArticulo, int NumeroTarifa, double Precio,
+                  const QVariant& Margen)
+{
+    if (!Conexion)
+        return false;
+    QString sql = QStringLiteral("UPDATE TARIFA SET Precio = ?");
+    QVariantList valores{Precio};
+    if (Margen.isValid()) {
+        sql += QStringLiteral(", PorcentajeMargen = ?");
+        valores << Margen;
+    }
+    sql += QStringLiteral(" WHERE CodigoArticulo = ? AND NumeroTarifa = ?");
+    valores << CodigoArticulo << NumeroTarifa;
+    const fw::db::TDbResult r = Conexion->Exec(sql, valores);
+    return r.Ok() && r.RowsAffected > 0;
+}
+
+} // namespace tmdAlmacenTarifas
+
+using namespace tmdAlmacenTarifas;
+
+void TMDAlmacen::RecalculaTarifaAuto(const QString& CodigoArticulo)
+{
+    if (Parametro(QStringLiteral("RecalculoTarifaAuto")) != QLatin1String("SI"))
+        return;
+    fw::db::TDbConnection* c = Conexion();
+    const TRegistro articulo =
+        Registro(c, QStringLiteral("SELECT PrecioStandard, TipoIVA FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo});
+    if (!articulo.Existe)
+        return;
+
+    const QString tipoPrecio = Parametro(QStringLiteral("TipoPrecioRecalculoTarifa"));
+    long double base = 0;
+    if (tipoPrecio == QLatin1String("Precio Medio"))
+        base = PrecioMedio(CodigoArticulo);
+    else if (tipoPrecio == QLatin1String("Precio Compra"))
+        base = UltimoPrecioCompra(CodigoArticulo, QString());
+    else if (tipoPrecio == QLatin1String("Precio Standard"))
+        base = articulo.Numero(QStringLiteral("PrecioStandard"));
+    else
+        return;
+    const long double margenDefecto = NumeroDeValor(Parametro(QStringLiteral("PorcentajeMargenTarifa")));
+    const long double iva = PorcentajeIVA(c, static_cast<int>(articulo.Numero(QStringLiteral("TipoIVA"))));
+
+    bool leidas = false;
+    const QList<TRegistro> tarifas =
+        Registros(c,
+                  QStringLiteral("SELECT NumeroTarifa, Precio, PorcentajeMargen, AplicarIVA, RecalculoTarifaAuto,"
+                                 " RedondeoA FROM TARIFA WHERE CodigoArticulo = ? ORDER BY NumeroTarifa"),
+                  {CodigoArticulo}, &leidas);
+    if (!leidas) {
+        MensajeAviso(AvisoTarifaNoGrabada());
+        return;
+    }
+    const auto margen = [&](const TRegistro& t) {
+        const long double m = t.Numero(QStringLiteral("PorcentajeMargen"));
+        return m == 0 ? margenDefecto : m;
+    };
+    const auto ivaTarifa = [&](const TRegistro& t) {
+        return t.Texto(QStringLiteral("AplicarIVA")).trimmed() == QLatin1String("SI") ? iva : 0.0L;
+    };
+
+    QList<TRegistro> interactivas;
+    for (const TRegistro& t : tarifas) {
+        const QString modo = t.Texto(QStringLiteral("RecalculoTarifaAuto")).trimmed();
+        if (modo == QLatin1String("I"))
+            interactivas << t;
+        if (modo != QLatin1String("SI"))
+            continue;
+        const long double precio = RedondearMultiplo(base * (1 + margen(t) / 100) * (1 + ivaTarifa(t) / 100),
+                                                     t.Numero(QStringLiteral("RedondeoA")));
+        if (!GrabarTarifa(c, CodigoArticulo, static_cast<int>(t.Numero(QStringLiteral("NumeroTarifa"))),
+                          static_cast<double>(precio), QVariant()))
+            MensajeAviso(AvisoTarifaNoGrabada());
+    }
+    if (interactivas.isEmpty())
+        return;
+
+    // The proposals start from the last receipt line's gross price and its
+    // first discount when rates follow the purchase price.
+    long double descuento = 0;
+    if (tipoPrecio == QLatin1String("Precio Compra")) {
+        const TRegistro linea = Registro(c,
+                                         QStringLiteral("SELECT Precio, Dto1 FROM LENTRADA WHERE NumeroRegistro = ?"
+                                                        " AND CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
+                                         {UltimoDocumentoEntrada(CodigoArticulo), CodigoArticulo});
+        if (linea.Existe) {
+            base = linea.Numero(QStringLiteral("Precio"));
+            descuento = linea.Numero(QStringLiteral("Dto1"));
+        }
+    }
+    QStringList lineas;
+    QString redondeo = QStringLiteral("0");
+    for (const TRegistro& t : interactivas) {
+        const long double nuevo =
+            RedondearMultiplo(base * (1 - descuento / 100) * (1 + margen(t) / 100) * (1 + ivaTarifa(t) / 100),
+                              t.Numero(QStringLiteral("RedondeoA")));
+        lineas << TextoTarifa(t.Numero(QStringLiteral("NumeroTarifa"))) + u'|' + TextoTarifa(base) + u'|'
+                      + TextoTarifa(descuento) + u'|' + TextoTarifa(t.Numero(QStringLiteral("Precio"))) + u'|'
+                      + TextoTarifa(ivaTarifa(t)) + u'|' + TextoTarifa(t.Numero(QStringLiteral("PorcentajeMargen")))
+                      + u'|' + TextoTarifa(nuevo) + u'|' + kMarcaPropuesta + u'|';
+        redondeo = QString::number(t.Numero(QStringLiteral("RedondeoA")), 'g', 15);
+    }
+    const QString definicion =
+        QStringLiteral("Titulo=Nuevas Tarifas Propuestas\r\nFormato=0,0,420,0\r\nNumeroCampos=7\r\n"
+                       "DefinicionCampos=NumeroTarifa,ftInteger,0,ReadOnly;PrecioCompra,ftFloat,0,ReadOnly;"
+                       "Descuento,ftFloat,0,ReadOnly;PrecioTarifa,ftFloat,0,ReadOnly;IVA,ftFloat,0,ReadOnly;"
+                       "PorcentajeMargen,ftFloat,0,,PrecioNuevo->((PrecioCompra*(1-(Descuento/100))*"
+                       "(1+(PorcentajeMargen/100))))*(1+(IVA/100))#")
+        + redondeo
+        + QStringLiteral(";PrecioNuevo,ftFloat,0,,PorcentajeMargen->(((PrecioNuevo/(1+(IVA/100)))*100/"
+                         "(PrecioCompra*(1-(Descuento/100))))-100)#0.01;\r\n");
+    const QString respuesta = MantenimientoLista(definicion, lineas.join(kSaltoLineaTarifas));
+    const QStringList devueltas = respuesta.split(kSaltoLineaTarifas, Qt::SkipEmptyParts);
+    for (const QString& l : devueltas)
+        if (CampoPropuesta(l, 7) == kMarcaPropuesta)
+            return; // abandoned: nothing is written
+    for (const QString& l : devueltas) {
+        if (l.trimmed().isEmpty())
+            continue;
+        const int numero = static_cast<int>(TextoAFloatDef(CampoPropuesta(l, 0)));
+        if (!GrabarTarifa(c, CodigoArticulo, numero, TextoAFloatDef(CampoPropuesta(l, 6)),
+                          TextoAFloatDef(CampoPropuesta(l, 5))))
+            MensajeAviso(QStringLiteral("¡Tarifa no actualizada!"));
+    }
+}
+
+double TMDAlmacen::PrecioCosteMontaje(const QString& CodigoArticulo, const QString& CodigoRuta)
+{
+    fw::db::TDbConnection* c = Conexion();
+    bool componentesLeidos = false;
+    bool operacionesLeidas = false;
+    bool parametrosLeidos = false;
+    const QList<TRegistro> componentes =
+        Registros(c,
+                  QStringLiteral("SELECT CodigoComponente, Cantidad, Tipo FROM COMPONEN WHERE CodigoArticulo = ?"
+                                 " AND CodigoRuta = ? ORDER BY NumeroSecuencia"),
+                  {CodigoArticulo, CodigoRuta}, &componentesLeidos);
+    const QList<TRegistro> operaciones =
+        Registros(c,
+                  QStringLiteral("SELECT CodigoProceso, TiempoPreparacionPrev, TiempoEjecucionPrev, UnidadTiempo"
+                                 " FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER BY NumeroOperacion"),
+                  {CodigoArticulo, CodigoRuta}, &operacionesLeidas);
+    const TRegistro produccion =
+        Registro(c, QStringLiteral("SELECT IncluirDesperdicioEnCoste FROM PARAPROD ORDER BY IdRegistro LIMIT 1"), {},
+                 &parametrosLeidos);
+    if (!componentesLeidos || !operacionesLeidas || !parametrosLeidos)
+        return 0;
+    const bool conDesperdicio =
+        produccion.Texto(QStringLiteral("IncluirDesperdicioEnCoste")).trimmed() == QLatin1String("SI");
+
+    long double coste = 0;
+    for (const TRegistro& r : componentes) {
+        const long double valor = static_cast<long double>(r.Numero(QStringLiteral("Cantidad")))
+                                  * PrecioMedio(r.Texto(QStringLiteral("CodigoComponente")));
+        // Waste comes back: it lowers the cost only when it is counted.
+        if (r.Texto(QStringLiteral("Tipo")).trimmed() != QLatin1String("Desperdicio"))
+            coste += valor;
+        else if (conDesperdicio)
+            coste -= valor;
+    }
+    for (const TRegistro& o : operaciones) {
+        const long double tarifa =
+            NumeroDeValor(ValorSentencia(c, QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"),
+                                         {o.Texto(QStringLiteral("CodigoProceso"))}));
+        coste += o.Numero(QStringLiteral("TiempoPreparacionPrev")) * tarifa;
+        const long double ejecucion = o.Numero(QStringLiteral("TiempoEjecucionPrev"));
+        if (ejecucion != 0)
+            coste += o.Texto(QStringLiteral("UnidadTiempo")).trimmed() == QLatin1String("P/Hora") ? tarifa / ejecucion
+                                                                                                  : tarifa * ejecucion;
+    }
+    return static_cast<double>(coste);
+}
+
+double TMDAlmacen::PrecioCostoUnitario(const QString& NumeroDocumento, double Cantidad, double& PrecioMateriales,
+                                       double& PrecioOperacionesInt, double& PrecioOperacionesExt)
+{
+    if (EsRutinaRedefinida(QStringLiteral("PrecioCostoUnitario"))) {
+        const auto& gancho = MDAlmacenExt().PrecioCostoUnitario;
+        return gancho ? gancho(NumeroDocumento, Cantidad, PrecioMateriales, PrecioOperacionesInt, PrecioOperacionesExt)
+                      : 0;
+    }
+    PrecioMateriales = PrecioOperacionesInt = PrecioOperacionesExt = 0;
+    fw::db::TDbConnection* c = Conexion();
+    // The offer line the document names ("offer/line").
+    if (Cantidad == 0)
+        Cantidad = NumeroDeValor(ValorSentencia(c,
+                                                QStringLiteral("SELECT Cantidad FROM LOFERTA WHERE NumeroOferta = ?"
+                                                               " AND Linea = ?"),
+                                                {NumeroDocumento.section(u'/', 0, 0).trimmed().toInt(),
+                                                 NumeroDocumento.section(u'/', 1, 1).trimmed().toInt()}));
+    PrecioMateriales = NumeroDeValor(ValorSentencia(
+        c, QStringLiteral("SELECT SUM(Importe) FROM COMPOAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
+
+    long double interno = 0;
+    long double externo = 0;
+    const QList<TRegistro> operaciones =
+        Registros(c,
+                  QStringLiteral("SELECT * FROM OPERAUX WHERE NumeroDocumento = ?"
+                                 " ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion"),
+                  {NumeroDocumento});
+    for (const TRegistro& o : operaciones) {
+        const long double precio =
+            o.Numero(QStringLiteral("Precio")) * (1 + o.Numero(QStringLiteral("PorcentajeMargen")) / 100.0L);
+        long double lote = NumeroDeValor(ValorSentencia(
+            c,
+            QStringLiteral("SELECT CantidadLote FROM RUTAAUX"
+                           " WHERE NumeroDocumento = ? AND CodigoArticulo = ?"
+                           " AND CodigoRuta = ?"),
+            {NumeroDocumento, o.Texto(QStringLiteral("CodigoArticulo")), o.Texto(QStringLiteral("CodigoRuta"))}));
+        if (lote == 0)
+            lote = 1;
+        const long double preparacion = Cantidad != 0 ? o.Numero(QStringLiteral("TiempoPreparacionPrev"))
+                                                            * FloatValido(static_cast<double>(precio / lote), 0)
+                                                      : 0.0L;
+        const long double ejecucion = o.Numero(QStringLiteral("TiempoEjecucionPrev"));
+        if (o.Texto(QStringLiteral("TipoOperacion")).trimmed() == QLatin1String("Interna")) {
+            interno += preparacion;
+            if (o.Texto(QStringLiteral("UnidadTiempo")).trimmed() == QLatin1String("P/Hora")) {
+                if (ejecucion != 0)
+                    interno += precio / ejecucion;
+            } else if (o.Numero(QStringLiteral("Precio")) != 0) {
+                interno += ejecucion * precio;
+            }
+        } else {
+            externo += preparacion + precio;
+        }
+    }
+    PrecioOperacionesInt = static_cast<double>(interno);
+    PrecioOperacionesExt = static_cast<double>(externo);
+    const double margen = NumeroDeValor(ValorSentencia(
+        c, QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
+    return PrecioMateriales + PrecioOperacionesInt + PrecioOperacionesExt + margen;
+}
