@@ -44,7 +44,7 @@ bool TieneUnidadCompra(fw::db::TDbConnection* Conexion, const QString& CodigoArt
 {
     if (EsReferenciaOF(CodigoArticulo) && Operacion.Existe)
         return Operacion.Numero(QStringLiteral("FactorConversionCompra")) != 0;
-    return ParametroGeneral(Conexion, QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
+    return preciosAlmacen::ParametroGeneral(Conexion, QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
            && !Articulo.Texto(QStringLiteral("UnidadAlternativaCompra")).trimmed().isEmpty();
 }
 
@@ -113,7 +113,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionProveedor(int CodigoP
     const TDescuentos deArticulo = esArticulo ? Descuentos(articulo) : TDescuentos{};
     const TDescuentos deProveedor = proveedor.Existe ? Descuentos(proveedor) : TDescuentos{};
     TDescuentos defecto;
-    if (ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaCompra")) == QLatin1String("Proveedor"))
+    if (preciosAlmacen::ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaCompra")) == QLatin1String("Proveedor"))
         defecto = proveedor.Existe && !deProveedor.SonCero() ? deProveedor : deArticulo;
     else
         defecto = deArticulo.SonCero() ? deProveedor : deArticulo;
@@ -246,6 +246,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoProveedor(int Co
         }
         break;
     }
-    LimitarDescuentos(static_cast<int>(NumeroDeValor(ParametroGeneral(c, QStringLiteral("NumeroDtosLineaCompra")))), r);
+    LimitarDescuentos(
+        static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("NumeroDtosLineaCompra")))),
+        r);
     return r;
 }

@@ -115,8 +115,8 @@ double TMDAlmacen::CantidadAPlanificarPedido(int NumeroRegistro, int Linea, cons
         // Shipped in the alternative sales unit when orders are not kept in
         // it but shipments are.
         const bool alternativa =
-            ParametroGeneral(c, QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-            && ParametroGeneral(c, QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
+            preciosAlmacen::ParametroGeneral(c, QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+            && preciosAlmacen::ParametroGeneral(c, QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
             && !ValorSentencia(c, QStringLiteral("SELECT UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"),
                                {l.Texto(QStringLiteral("CodigoArticulo"))})
                     .toString()
