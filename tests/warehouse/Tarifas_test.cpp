@@ -112,6 +112,24 @@ TEST_F(TarifasTest, PropuestasDesdeLaUltimaEntrada)
     EXPECT_DOUBLE_EQ(Precio(1), 13.6125); // 9 x 1.25 x 1.21
     EXPECT_DOUBLE_EQ(Precio(4), 11.7);
     EXPECT_DOUBLE_EQ(Columna(QStringLiteral("PorcentajeMargen"), 4), 30);
+
+    // A line the rates do not hold is reported, and the others still go.
+    TMDAlmacen::SetMantenimientoLista([](const QString&, const QString& Datos) {
+        QStringList f = Datos.split(u'|');
+        f[6] = N(12);
+        const QString linea = f.mid(0, 7).join(u'|') + u'|';
+        return QStringLiteral("99|") + linea.mid(linea.indexOf(u'|') + 1) + QStringLiteral("\r\n") + linea;
+    });
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.GradoSilencioProceso.clear();
+    mensajes.ClearShown();
+    mensajes.PresetAnswers({});
+    md->RecalculaTarifaAuto(QStringLiteral("A"));
+    QStringList avisos;
+    for (const auto& m : mensajes.Shown)
+        avisos << m.Texto;
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("¡Tarifa no actualizada!")});
+    EXPECT_DOUBLE_EQ(Precio(4), 12);
 }
 
 // The cost of an assembled article: components at their average price,
