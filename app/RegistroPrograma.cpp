@@ -6,6 +6,7 @@
 #include "quality/RegistroCalidad.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/RegistroAlmacen.h"
+#include "warehouse/EstadoPedidos.h"
 
 void RegistrarModulosPrograma()
 {
@@ -14,6 +15,8 @@ void RegistrarModulosPrograma()
     RegistrarListadoProgramable();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
+    // The shipped quantities of order lines, until production's order manager.
+    InstalarEstadoPedidos(std::make_unique<TEstadoPedidosBaseDatos>());
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();

@@ -23,6 +23,7 @@
 // A test installs its double in one line, InstalarPuertaPantallas(…), and
 // takes it back in one line, InstalarPuertaPantallas(nullptr), which
 // restores every default at once.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -248,6 +249,11 @@ public:
     // of a dialog cancelled, which is the rows given, or nothing in a
     // "Consulta" without "Eliminar".
     virtual QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+
+    // ---- Warehouse: colours shown by the screens ----
+    // A colour adapted to the visual style in use (GetBetterColor).
+    // Default: the colour as given.
+    virtual QColor ColorSegunEstilo(const QColor& Color) { return Color; }
 };
 
 // The installed door (an instance of the defaults when none is).

@@ -27,7 +27,7 @@ const char* const kInterruptoresAlmacen[] = {"ControlAlmacenes",  "ControlNumero
                                              "ControlUbicaciones"};
 
 // The tables the movement routines write and read by statement.
-const char* const kTablasMovimientos[] = {"ARTICULO", "MOVIMTO", "ALMACEN", "NALMACEN", "ORDEN"};
+const char* const kTablasMovimientos[] = {"ARTICULO", "MOVIMTO", "ALMACEN", "NALMACEN", "ORDEN", "COMPONEN", "INVENT", "LINVENT"};
 
 TMontajeAlmacen& MontajeInstalado()
 {
@@ -167,7 +167,8 @@ bool TMDAlmacen::InsertarMovimientosMontaje(int NumeroMovimiento)
     if (EsRutinaRedefinida(QStringLiteral("InsertarMovimientosMontaje")))
         return MDAlmacenExt().InsertarMovimientosMontaje(NumeroMovimiento);
     const auto& m = tmdAlmacen::MontajeInstalado();
-    return m.InsertarMovimientosMontaje ? m.InsertarMovimientosMontaje(NumeroMovimiento) : true;
+    return m.InsertarMovimientosMontaje ? m.InsertarMovimientosMontaje(NumeroMovimiento)
+                                        : InsertarMovimientosMontajeAlmacen(NumeroMovimiento);
 }
 
 bool TMDAlmacen::EliminarMovimientosMontaje(int NumeroMovimiento)
@@ -175,7 +176,8 @@ bool TMDAlmacen::EliminarMovimientosMontaje(int NumeroMovimiento)
     if (EsRutinaRedefinida(QStringLiteral("EliminarMovimientosMontaje")))
         return MDAlmacenExt().EliminarMovimientosMontaje(NumeroMovimiento);
     const auto& m = tmdAlmacen::MontajeInstalado();
-    return m.EliminarMovimientosMontaje ? m.EliminarMovimientosMontaje(NumeroMovimiento) : true;
+    return m.EliminarMovimientosMontaje ? m.EliminarMovimientosMontaje(NumeroMovimiento)
+                                        : EliminarMovimientosMontajeAlmacen(NumeroMovimiento);
 }
 
 void TMDAlmacen::InsertarElementoLista(int Indice, const QString& Lista, const QString& Elemento,

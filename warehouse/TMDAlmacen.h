@@ -29,6 +29,14 @@
 //   TMDAlmacen_PropuestaLotes.cpp lot proposals, lots of an order, versions
 //   TMDAlmacen_ConsultasLote.cpp lots for grids, routings, lot sizes, accounts of movements
 //   TMDAlmacen_Valores.cpp      exit warehouse, average cost, unit conversion
+//   TMDAlmacen_Montaje.cpp      the movements of automatic assembly
+//   TMDAlmacen_Pendientes.cpp   pending and reserved quantities with their lines
+//   TMDAlmacen_Disponible.cpp   the available quantity
+//   TMDAlmacen_Unidades.cpp     units and quantity texts
+//   TMDAlmacen_Codigos.cpp      code resolution, EAN check digit, progress colours
+//   TMDAlmacen_Alertas.cpp      stock alerts on outgoing movements
+//   TMDAlmacen_Ubicaciones.cpp  proposed locations and stock by location
+//   TMDAlmacen_Inventarios.cpp  inventory documents and the value of stock at a date
 //   TMDAlmacen_Impuestos.cpp    VAT, surcharge and commission rates
 //   TMDAlmacen_UltimasCompras.cpp average cost at a date, last purchase price, last movements
 //   TMDAlmacen_EspecCliente.cpp customer specifications and the line amount
@@ -39,6 +47,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -111,6 +120,11 @@ struct TMDAlmacenExt {
         ListaNumerosLote;
     std::function<QString(const QString&)> ListaVersiones;
     std::function<double(double, const QString&, const QString&)> ConvertirCantidad;
+    // The hooks of code resolution and availability (empty: false, 0).
+    std::function<bool(int, const QString&, QString&)> ExisteCodigoClienteArticulo;
+    std::function<bool(int, const QString&, QString&)> ExisteCodigoProveedorArticulo;
+    std::function<double(const QString&, const QString&)> Disponible;
+    std::function<QString(const QString&, const QString&, const QString&)> GenerarInventario;
     // The hooks of prices and specifications; an empty one answers 0 or
     // Null.
     std::function<double(const QString&, const QDateTime&, int, const QString&)> UltimoPrecioCompra;
@@ -123,6 +137,27 @@ struct TMDAlmacenExt {
     std::function<double(const QString&, double, double&, double&, double&)> PrecioCostoUnitario;
 };
 
+// Which order lines a pending quantity counts: an empty member does not
+// restrict. The supplier applies to purchase orders.
+struct TFiltroPendiente {
+    int CodigoProveedor = 0;
+    QString CodigoAlmacen;
+    QDate FechaEntregaDesde;
+    QDate FechaEntregaHasta;
+};
+
+// The stock about to leave, as a stock alert is asked about it: the
+// article, the quantity, and the warehouse, version, lot and location of
+// the movement (empty: any).
+struct TAlertaStock {
+    QString CodigoArticulo;
+    QString CodigoAlmacen;
+    QString Version;
+    QString NumeroLote;
+    QString Ubicacion;
+    double Cantidad = 0;
+};
+
 // The silent abort of a stock read that must stop its caller, with the
 // reason the caller's handler may log (the silent abort shows nothing).
 class EAbortStock : public fw::dataset::EAbort {
@@ -133,9 +168,9 @@ public:
 
 // What the movement routines ask of assembly: whether an article is
 // assembled automatically and the recording and removal of the component
-// movements of a triggering movement. Installed by the assembly routines;
-// without them no article is assembled and there is nothing to record or
-// remove.
+// movements of a triggering movement. An empty member runs the module's
+// own rule and routines (TMDAlmacen_Montaje.cpp); a test may install its
+// own to watch the calls.
 struct TMontajeAlmacen {
     std::function<bool(const QString& CodigoArticulo)> TieneMontajeAutomatico;
     std::function<bool(int NumeroMovimiento)> InsertarMovimientosMontaje;
@@ -185,6 +220,18 @@ public:
     bool TieneMontajeAutomatico(const QString& CodigoArticulo);
     bool InsertarMovimientosMontaje(int NumeroMovimiento);
     bool EliminarMovimientosMontaje(int NumeroMovimiento);
+    // The assembly routines themselves (TMDAlmacen_Montaje.cpp), what the
+    // two above run when nothing else is installed: with MontajeAutomatico
+    // "SI" (asking) or "AUTO", a sale of an assembled article records just
+    // before it the article's EOF at its assembly cost (PrecioCosteMontaje,
+    // empty route) and its components'
+    // SOF (EDE for waste); a return records just after it the article's SOF
+    // and its components' EOF. The removal deletes only those: the same
+    // document line, the assembly moment, recorded by a routine, of the
+    // article or its components. All or nothing; false (and the reason)
+    // when the movement is missing or a movement could not be written.
+    bool InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError = nullptr);
+    bool EliminarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError = nullptr);
 
     // The common list window (MantenimientoLista of the common services):
     // a list definition (Name=Value lines) and its rows (CR LF between
@@ -378,6 +425,123 @@ public:
     // The sales documents' form: the customer does not change the answer.
     QString CodigoAlmacenSalida(int CodigoCliente, const QString& CodigoArticulo);
 
+    // ==== Movements II: pending quantities, units, codes, alerts, locations ====
+    // ---- Pending and reserved quantities (TMDAlmacen_Pendientes.cpp) ----
+    // Lists: one line per document line ended by CR LF, fields joined by
+    // ";", quantities as general numbers of the user's locale; a
+    // manufacturing order's line ends with "OT". An empty article gives 0
+    // and empty lists without reading anything.
+    double PendienteFabricacion(const QString& CodigoArticulo);
+    double PendienteFabricacionYLista(const QString& CodigoArticulo, QString& Lista);
+    double PendienteFabricacionYListaSQL(const QString& CodigoArticulo, QString& Lista);
+    double ReservadoFabricacion(const QString& CodigoArticulo);
+    double ListaReservadoFabricacion(const QString& CodigoArticulo, QString& ListaOrdenes, QString& ListaSecuencias);
+    double ListaReservadoFabricacionSQL(const QString& CodigoArticulo, QString& ListaOrdenes,
+                                        QString& ListaSecuencias);
+    // Customer-order lines still to ship ("Pendiente": firm; "Previsto":
+    // planned) and purchase-order lines still to receive, with their
+    // "order/line;quantity" lines. Opciones "UnidadMedida": purchase
+    // quantities in the measure unit. A line query that fails gives 0.
+    double CantidadPteEnviar(const QString& CodigoArticulo, const TFiltroPendiente& Filtro = {});
+    double CantidadPteEnviarYLista(const QString& CodigoArticulo, const TFiltroPendiente& Filtro, QString& Lista);
+    double CantidadPreEnviarYLista(const QString& CodigoArticulo, const TFiltroPendiente& Filtro, QString& Lista);
+    double CantidadPteRecibir(const QString& CodigoArticulo, const TFiltroPendiente& Filtro = {},
+                              const QString& Opciones = QString());
+    double CantidadPteRecibirYLista(const QString& CodigoArticulo, const TFiltroPendiente& Filtro, QString& Lista,
+                                    const QString& Opciones = QString());
+    // The delivery-note column a shipped quantity is read from:
+    // "Cantidad2" while sales quantities go in the sales unit but orders
+    // keep the measure unit, for an article with a sales unit.
+    QString ColumnaEnviada(const QString& CodigoArticulo);
+    // The shipped quantity of a customer-order line, as the order-state
+    // service the program installs answers it (EstadoPedidos.h); 0 for
+    // order 0 or without a service.
+    double CantidadEnviadaPedido(int NumeroRegistro, int Linea);
+
+    // ---- Availability (TMDAlmacen_Disponible.cpp) ----
+    // The available quantity under a rule naming the terms "Stock",
+    // "Pte.Fabricar", "Pte.Recibir", "Pte.Enviar", "Res.Fabricar" (empty:
+    // PARAALMA.ComposicionDisponible, else "Stock - Res.Fabricar"); 0 for an
+    // article that does not exist. Redefinable. In one warehouse: its stock,
+    // 0 when the article has no row there.
+    double Disponible(const QString& CodigoArticulo, const QString& ComposicionDisponible = QString());
+    double DisponibleAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
+                             const QString& ComposicionDisponible = QString());
+
+    // ---- Units and quantity texts (TMDAlmacen_Unidades.cpp) ----
+    void TextosUnidades(const QString& CodigoArticulo, QString& UnidadMedida, QString& UnidadCompra,
+                        QString& UnidadVenta);
+    // An "OF:" operation with a purchase factor; else Modo "Compra"
+    // ("Venta") when such quantities go in the alternative unit and the
+    // article has one.
+    bool TieneUnidadAlternativa(const QString& CodigoArticulo, const QString& Modo);
+    // False only for "Venta" when the article's sale rates are kept in the
+    // measure unit (TarifasUdAltVenta "NO").
+    bool TieneTarifasEnUnidadAlternativa(const QString& CodigoArticulo, const QString& Modo);
+    // Quantities with their unit, in the first extended numeric template:
+    // the available quantity ("Compra", "Venta"), pending to ship, pending
+    // to receive, and a quantity given ("Compra", "Venta", "Medida",
+    // "Subcontratación;" and a supplier for an "OF:" operation).
+    QString TextoDisponible(const QString& CodigoArticulo, const QString& Modo);
+    QString TextoPteEnviar(const QString& CodigoArticulo);
+    QString TextoPteRecibir(const QString& CodigoArticulo);
+    QString TextoCantidad(const QString& CodigoArticulo, double Cantidad, const QString& Modo);
+    // A number in that template followed by a blank and the unit (none
+    // when the unit is empty).
+    static QString TextoNumeroUnidad(double Cantidad, const QString& Unidad);
+
+    // ---- Inventory documents and stock value (TMDAlmacen_Inventarios.cpp) ----
+    // Records an inventory (INVENT and its LINVENT lines) from "·"-separated
+    // lines "article|…|counted quantity", each valued at its average price
+    // (the usual supplier's price per stock unit when that is 0): header and
+    // lines in one transaction, the next numeric code taken again when
+    // another user took it. The new code; empty (and the reason) on
+    // failure. Redefinable.
+    QString GenerarInventario(const QString& DatosArticulo, const QString& Descripcion, const QString& Opciones,
+                              QString* MensajeError = nullptr);
+    // The value of the article's stock at a date (in one warehouse when
+    // given) by "PrecioStandard", "PrecioMedio", "PrecioCompra",
+    // "UltPrecioCompra" or "PrecioTarifa n"; any other basis prices 0.
+    double GetInventarioArticulo(const QString& CodigoAlmacen, const QString& CodigoArticulo,
+                                 const QDateTime& FechaInventario, const QString& TipoValoracion, double& Cantidad,
+                                 double& Precio, double& Importe);
+
+    // ---- Code resolution, EAN, progress colours (TMDAlmacen_Codigos.cpp) ----
+    // The article a text names, in one fixed order: its code, alternative
+    // code, EAN code, drawing number. False (and empty) when none.
+    bool ExisteCodigoArticulo(const QString& CualquierCodigo, QString& CodigoArticulo);
+    // The same through a customer's (supplier's) own codes first; a code 0
+    // asks for the customer (supplier) with the search dialog, and then,
+    // with an empty text, for one of its articles. Redefinable.
+    bool ExisteCodigoClienteArticulo(int CodigoCliente, const QString& CualquierCodigo, QString& CodigoArticulo);
+    bool ExisteCodigoProveedorArticulo(int CodigoProveedor, const QString& CualquierCodigo, QString& CodigoArticulo);
+    // Twelve digits (a thirteenth is dropped) completed with the EAN-13
+    // check digit; false, CodigoNuevo untouched, for a wrong length or a
+    // character that is not a digit.
+    static bool CodigoEAN(const QString& CodigoAntiguo, QString& CodigoNuevo);
+    // "0" green, "1" blue, "2" fuchsia, "3" red, any other green; adapted to
+    // the visual style.
+    static QColor ColorGradoAvance(const QString& GradoAvance);
+
+    // ---- Stock alerts (TMDAlmacen_Alertas.cpp) ----
+    // Warns when the stock left after the quantity would be below nothing,
+    // the minimum or the reorder point, as PARAALMA.AlertaStockArticulo
+    // chooses ("Sin Stock", "Bajo Minimo", "Punto Pedido"; "Ninguna").
+    void ComprobacionAlertaStockArticulo(const TAlertaStock& Alerta);
+
+    // ---- Locations (TMDAlmacen_Ubicaciones.cpp) ----
+    QString UbicacionEntrada(const QString& CodigoAlmacen);
+    QString UbicacionSalida(int NumeroOrden);
+    QString UbicacionEntradaAlmacen(const QString& CodigoAlmacen);
+    QString UbicacionSalidaAlmacen(const QString& CodigoAlmacen);
+    QString UbicacionEntradaProceso(const QString& CodigoProceso);
+    QString UbicacionSalidaProceso(const QString& CodigoProceso);
+    QString UbicacionSalidaOF(int NumeroOrden);
+    QString UbicacionSalidaOT(int NumeroOrden);
+    // "location|warehouse|lot|version|stock|" lines (CR LF) of today's
+    // non-zero stocks of the combinations met in the movements between
+    // DesdeFecha and HastaFecha of Parametros (Name=Value lines).
+    QString CalculaUbicacionesArticulo(const QString& CodigoArticulo, const QString& Parametros);
 
     // ==== Prices, rates and specifications ====
     // A specification answer: element i answers entry i of the fields asked;
@@ -510,6 +674,25 @@ private:
     // when missing (and the warehouse made), the article's warehouse row
     // added when missing. False (and the reason) when none is given.
     bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
+
+    // The parts of the pending and reserved quantities, each adding to the
+    // caller's total and lists.
+    double CantidadEnviarYLista(const QString& CodigoArticulo, const QString& Estado, const TFiltroPendiente& Filtro,
+                                QString& Lista);
+    void PendienteFabricacionOF(const QString& CodigoArticulo, double& Total, QString& Lista);
+    void PendienteFabricacionOT(const QString& CodigoArticulo, double& Total, QString& Lista);
+    void ReservadoFabricacionOF(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
+                                QString& ListaSecuencias);
+    void ReservadoFabricacionOT(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
+                                QString& ListaSecuencias);
+
+    double PrecioInventario(const QString& CodigoArticulo, double Cantidad);
+    QString ReglaDisponible(const QString& ComposicionDisponible) const;
+    double ComponerDisponible(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Regla,
+                              const QVariantList& Unidades, bool VentaEnPedido);
+    bool ExisteCodigoTerceroArticulo(bool Cliente, int CodigoTercero, const QString& CualquierCodigo,
+                                     QString& CodigoArticulo);
+    QString UbicacionProceso(const QString& CodigoProceso, bool Entrada);
 
     // True when the article's behaviour is "Sin Stock" (TMDAlmacen_Lotes.cpp).
     bool ArticuloSinStock(const QString& CodigoArticulo);

@@ -30,4 +30,6 @@ public:
     // the run's common services (the defaults while there are none).
     QString MantenimientoLista(const QString& Parametros, const QString& Datos) override;
     QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos) override;
+    // GetBetterColor of the visual style (PuertaPantallasComunes_Grupos.cpp).
+    QColor ColorSegunEstilo(const QColor& Color) override;
 };
