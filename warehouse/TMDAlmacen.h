@@ -135,6 +135,7 @@ struct TMDAlmacenExt {
     std::function<std::optional<QVariantList>(int, const QString&, const QString&, double)>
         MirarEspecificacionProveedor;
     std::function<double(const QString&, double, double&, double&, double&)> PrecioCostoUnitario;
+    std::function<double(int, int)> CantidadRecibidaPedido;
 };
 
 // Which order lines a pending quantity counts: an empty member does not
@@ -642,6 +643,11 @@ public:
 
     // ---- Document lines (TMDAlmacen_LineasDocumento.cpp) ----
     double CantidadAPlanificarPedido(int NumeroRegistro, int Linea, const QString& Opciones);
+    // The company database's order-line functions; 0 for order 0. The
+    // received quantity is redefinable.
+    double CantidadPteEnviarPedido(int NumeroRegistro, int Linea);
+    double CantidadRecibidaPedido(int NumeroPedido, int Linea);
+    double CantidadPteRecibirPedido(int NumeroPedido, int Linea);
     double ImportePteRecibirMOriginalPedido(int NumeroPedido, int Linea);
     // "Ultima", "Primera" or "Media" receipt date of a purchase-order line;
     // the empty date when none.

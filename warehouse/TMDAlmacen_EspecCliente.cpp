@@ -90,7 +90,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCli
 
     // The default line discounts, by the priority of the parameters.
     const bool prioridadCliente =
-        ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
+        preciosAlmacen::ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
     const TDescuentos deArticulo = Descuentos(articulo);
     const TDescuentos deCliente = cliente.Existe ? Descuentos(cliente) : TDescuentos{};
     TDescuentos defecto;
@@ -183,7 +183,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         r[i] = NumeroDeValor(r.at(i));
 
     fw::db::TDbConnection* c = Conexion();
-    const bool monedaOriginal = ParametroGeneral(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
+    const bool monedaOriginal =
+        preciosAlmacen::ParametroGeneral(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
     // The rate that divides base-currency prices: the caller's, else the
     // customer's currency's, else 1. A net price is divided by the same
     // rate as any other, so that a caller passing 0 gets a price in its
@@ -252,7 +253,9 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         // What was gathered before stands.
     }
 
-    LimitarDescuentos(static_cast<int>(NumeroDeValor(ParametroGeneral(c, QStringLiteral("NumeroDtosLineaVenta")))), r);
+    LimitarDescuentos(
+        static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("NumeroDtosLineaVenta")))),
+        r);
     enMoneda();
     return r;
 }

@@ -36,18 +36,6 @@ int ParteEntera(const QString& Parte, const QString& Referencia)
     return texto.toInt();
 }
 
-// Whether purchases of the article are counted in a purchase unit: an
-// operation with its own factor, or an article with a purchase unit while
-// the parameters count purchases in it.
-bool TieneUnidadCompra(fw::db::TDbConnection* Conexion, const QString& CodigoArticulo, const TRegistro& Articulo,
-                       const TRegistro& Operacion)
-{
-    if (EsReferenciaOF(CodigoArticulo) && Operacion.Existe)
-        return Operacion.Numero(QStringLiteral("FactorConversionCompra")) != 0;
-    return ParametroGeneral(Conexion, QStringLiteral("CantidadUdAltCompra")) == QLatin1String("SI")
-           && !Articulo.Texto(QStringLiteral("UnidadAlternativaCompra")).trimmed().isEmpty();
-}
-
 // The text of a value read regionally or as the database gives it.
 double NumeroRegional(const QVariant& Valor)
 {
@@ -113,7 +101,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionProveedor(int CodigoP
     const TDescuentos deArticulo = esArticulo ? Descuentos(articulo) : TDescuentos{};
     const TDescuentos deProveedor = proveedor.Existe ? Descuentos(proveedor) : TDescuentos{};
     TDescuentos defecto;
-    if (ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaCompra")) == QLatin1String("Proveedor"))
+    if (preciosAlmacen::ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaCompra")) == QLatin1String("Proveedor"))
         defecto = proveedor.Existe && !deProveedor.SonCero() ? deProveedor : deArticulo;
     else
         defecto = deArticulo.SonCero() ? deProveedor : deArticulo;
@@ -167,7 +155,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionProveedor(int CodigoP
                                                                       QStringLiteral("PrecioBruto"))
                                                    / cambio;
                         const double factor = articulo.Numero(QStringLiteral("FactorConversionCompra"));
-                        if (TieneUnidadCompra(c, CodigoArticulo, articulo, operacion) && factor != 0)
+                        if (TieneUnidadAlternativa(CodigoArticulo, QStringLiteral("Compra")) && factor != 0)
                             v = RedondearDecimales(2, ultimo * factor);
                         else
                             v = TextoNumero(static_cast<double>(ultimo));
@@ -246,6 +234,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoProveedor(int Co
         }
         break;
     }
-    LimitarDescuentos(static_cast<int>(NumeroDeValor(ParametroGeneral(c, QStringLiteral("NumeroDtosLineaCompra")))), r);
+    LimitarDescuentos(
+        static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("NumeroDtosLineaCompra")))),
+        r);
     return r;
 }

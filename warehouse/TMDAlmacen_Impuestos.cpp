@@ -119,7 +119,8 @@ double TMDAlmacen::PorcentajeIVAPortes(int CodigoCliente, const QString& Modalid
 {
     return ElegirTipo([&] {
         fw::db::TDbConnection* c = Conexion();
-        const int tipo = static_cast<int>(NumeroDeValor(ParametroGeneral(c, QStringLiteral("TipoIVAPortesVenta"))));
+        const int tipo =
+            static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("TipoIVAPortesVenta"))));
         if (DecideLaSerie(ModalidadIVASerie)) {
             const bool grava = EsNormal(ModalidadIVASerie) || EsAlternativo(ModalidadIVASerie)
                                || ModalidadIVASerie == QLatin1String("IVA Incluido");
@@ -134,7 +135,8 @@ double TMDAlmacen::PorcentajeRgoPortes(int CodigoCliente, const QString& Modalid
 {
     return ElegirTipo([&] {
         fw::db::TDbConnection* c = Conexion();
-        const int tipo = static_cast<int>(NumeroDeValor(ParametroGeneral(c, QStringLiteral("TipoIVAPortesVenta"))));
+        const int tipo =
+            static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("TipoIVAPortesVenta"))));
         const QString modo = DecideLaSerie(ModalidadIVASerie)
                                  ? ModalidadIVASerie
                                  : LeerCuenta(c, QStringLiteral("CLIENTE"), CodigoCliente).Modalidad;
@@ -202,7 +204,7 @@ QString TMDAlmacen::TipoComisionVenta(const QString& CodigoArticulo)
         ValorSentencia(c, QStringLiteral("SELECT TipoComision FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo})
             .toString();
     if (tipo.trimmed().isEmpty())
-        tipo = ParametroGeneral(c, QStringLiteral("TipoComision"));
+        tipo = preciosAlmacen::ParametroGeneral(c, QStringLiteral("TipoComision"));
     return tipo.trimmed().isEmpty() ? QStringLiteral("Porcentaje") : tipo;
 }
 

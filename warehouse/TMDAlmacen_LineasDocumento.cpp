@@ -9,6 +9,8 @@
 
 #include "data/TModuloDatos.h"
 #include "helpers/Redondeo.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/sqlobjects/FuncionesPedidos.h"
 
 #include <QDate>
 #include <QTime>
@@ -115,8 +117,8 @@ double TMDAlmacen::CantidadAPlanificarPedido(int NumeroRegistro, int Linea, cons
         // Shipped in the alternative sales unit when orders are not kept in
         // it but shipments are.
         const bool alternativa =
-            ParametroGeneral(c, QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-            && ParametroGeneral(c, QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
+            preciosAlmacen::ParametroGeneral(c, QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+            && preciosAlmacen::ParametroGeneral(c, QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
             && !ValorSentencia(c, QStringLiteral("SELECT UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"),
                                {l.Texto(QStringLiteral("CodigoArticulo"))})
                     .toString()
@@ -260,4 +262,32 @@ bool TMDAlmacen::TieneRedondeo(int CodigoMoneda)
 {
     int decimales = 0;
     return !DecimalesMoneda(Conexion(), CodigoMoneda, decimales) || decimales == 0;
+}
+
+double TMDAlmacen::CantidadPteEnviarPedido(int NumeroRegistro, int Linea)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroRegistro == 0 || !c)
+        return 0;
+    return fw::db::sqlobjects::fnTalven_CantidadPteEnviarPedido(*c, NumeroRegistro, Linea);
+}
+
+double TMDAlmacen::CantidadRecibidaPedido(int NumeroPedido, int Linea)
+{
+    if (EsRutinaRedefinida(QStringLiteral("CantidadRecibidaPedido"))) {
+        const auto& gancho = MDAlmacenExt().CantidadRecibidaPedido;
+        return gancho ? gancho(NumeroPedido, Linea) : 0;
+    }
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroPedido == 0 || !c)
+        return 0;
+    return fw::db::sqlobjects::fnTalven_CantidadRecibidaPedido(*c, NumeroPedido, Linea);
+}
+
+double TMDAlmacen::CantidadPteRecibirPedido(int NumeroPedido, int Linea)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroPedido == 0 || !c)
+        return 0;
+    return fw::db::sqlobjects::fnTalven_CantidadPteRecibirPedido(*c, NumeroPedido, Linea);
 }

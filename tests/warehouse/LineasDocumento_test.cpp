@@ -25,6 +25,8 @@ TEST_F(LineasDocumentoTest, CantidadAPlanificarPedido)
     EXPECT_DOUBLE_EQ(md->CantidadAPlanificarPedido(5, 1, QStringLiteral("EquipararPrevistosAPendientes")), 100);
     EXPECT_DOUBLE_EQ(md->CantidadAPlanificarPedido(5, 2, QString()), 30);
     EXPECT_DOUBLE_EQ(md->CantidadAPlanificarPedido(5, 3, QString()), 0);
+    EXPECT_DOUBLE_EQ(md->CantidadPteEnviarPedido(5, 2), 30);
+    EXPECT_DOUBLE_EQ(md->CantidadPteEnviarPedido(0, 2), 0);
     // Shipments counted in the alternative sales unit.
     Paragene(QStringLiteral("CantidadUdAltVenta = 'SI', UdAltVentaEnPedido = 'NO'"));
     Sql(QStringLiteral("UPDATE ARTICULO SET UnidadAlternativaVenta = 'CAJ'"));
@@ -52,6 +54,8 @@ TEST_F(LineasDocumentoTest, PendienteYFechasDeRecepcion)
     entrada(1, QDate(2026, 3, 1), 1, 2);
     entrada(2, QDate(2026, 3, 4), 1, 1);
     entrada(3, QDate(2026, 3, 9), 2, 4);
+    EXPECT_DOUBLE_EQ(md->CantidadRecibidaPedido(9, 1), 3);
+    EXPECT_DOUBLE_EQ(md->CantidadPteRecibirPedido(9, 1), 7);
     // 7 x 3.335 = 23.345 → 23.35, less 10 % = 21.015 → 21.02
     EXPECT_DOUBLE_EQ(md->ImportePteRecibirMOriginalPedido(9, 1), 21.02);
     // A planned line counts all 7 received on the order.

@@ -4,6 +4,7 @@
 
 #include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
+#include "warehouse/RegistroAlmacen.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
     void TearDown() override
     {
         TMDAlmacen::SetMantenimientoLista({});
+        TMDAlmacen::InstalarPreciosCoste({}, {});
         PreciosAlmacenTest::TearDown();
     }
     QStringList mostradas;
@@ -110,6 +112,24 @@ TEST_F(TarifasTest, PropuestasDesdeLaUltimaEntrada)
     EXPECT_DOUBLE_EQ(Precio(1), 13.6125); // 9 x 1.25 x 1.21
     EXPECT_DOUBLE_EQ(Precio(4), 11.7);
     EXPECT_DOUBLE_EQ(Columna(QStringLiteral("PorcentajeMargen"), 4), 30);
+
+    // A line the rates do not hold is reported, and the others still go.
+    TMDAlmacen::SetMantenimientoLista([](const QString&, const QString& Datos) {
+        QStringList f = Datos.split(u'|');
+        f[6] = N(12);
+        const QString linea = f.mid(0, 7).join(u'|') + u'|';
+        return QStringLiteral("99|") + linea.mid(linea.indexOf(u'|') + 1) + QStringLiteral("\r\n") + linea;
+    });
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.GradoSilencioProceso.clear();
+    mensajes.ClearShown();
+    mensajes.PresetAnswers({});
+    md->RecalculaTarifaAuto(QStringLiteral("A"));
+    QStringList avisos;
+    for (const auto& m : mensajes.Shown)
+        avisos << m.Texto;
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("¡Tarifa no actualizada!")});
+    EXPECT_DOUBLE_EQ(Precio(4), 12);
 }
 
 // The cost of an assembled article: components at their average price,
@@ -141,6 +161,18 @@ TEST_F(TarifasTest, CosteDeMontaje)
     Sql(QStringLiteral("UPDATE OPERCION SET UnidadTiempo = 'Horas'"));
     EXPECT_DOUBLE_EQ(md->PrecioCosteMontaje(QStringLiteral("A"), QStringLiteral("R1")), 323);
     EXPECT_DOUBLE_EQ(md->PrecioCosteMontaje(QStringLiteral("A"), QStringLiteral("OTRA")), 0);
+
+    // The running program prices an assembled article's entry at that cost,
+    // on the route of its current version, when nothing else prices it.
+    RegistrarModuloAlmacen();
+    Sql(QStringLiteral("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('A', '', 'R1', "
+                       "'En Vigor')"));
+    Sql(QStringLiteral("UPDATE ARTICULO SET PrecioStandard = 0 WHERE Codigo = 'A'"));
+    Mov(9, QStringLiteral("A"), F(2026, 6, 3), QTime(8, 0), QStringLiteral("EOF"), QString(), 2);
+    QString motivo;
+    ASSERT_TRUE(md->AsignarPrecioMovimiento(9, &motivo)) << motivo.toStdString();
+    EXPECT_DOUBLE_EQ(md->Conexion()->Scalar(QStringLiteral("SELECT Importe FROM MOVIMTO WHERE Numero = 9")).toDouble(),
+                     646);
 }
 
 // The unit cost of an offer line from its costing rows: materials,
