@@ -30,4 +30,6 @@ public:
     // the run's common services (the defaults while there are none).
     QString MantenimientoLista(const QString& Parametros, const QString& Datos) override;
     QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos) override;
+    // The detail viewer TfGENEDETA (common/dialogs/TfGENEDETA.cpp).
+    bool MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones) override;
 };
