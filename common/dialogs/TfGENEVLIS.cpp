@@ -187,6 +187,9 @@ void TfGENEVLIS::StringGridDblClick()
         return;
     const QTableWidgetItem* celda = StringGrid->item(fila, 1);
     const bool editable = celda && (celda->flags() & Qt::ItemIsEditable);
+    // In the editor uses a row that cannot be entered opens nothing.
+    if (!editable && fModo != ModoVisorCamposRegistro())
+        return;
     const QString entrada = editable && fModo != ModoVisorCamposRegistro() ? EntradaConexion(campo) : QString();
     if (!entrada.isEmpty()) {
         const QString fuente = PiezaEntrada(entrada, 0);
