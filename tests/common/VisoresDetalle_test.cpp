@@ -94,7 +94,7 @@ TEST_F(VisoresDetalleTest, APrintedDetailStartsWithItsCaptionInCapitals)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("detalle.pdf");
-    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int) {
         Impresora.setOutputFormat(QPrinter::PdfFormat);
         Impresora.setOutputFileName(pdf);
         return true;
