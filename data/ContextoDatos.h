@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -71,6 +72,11 @@ public:
     // Only while a transaction is open.
     void SetTransaccionConErrores(bool Valor) { fTransaccionConErrores = Valor && fTransaccionIniciada; }
     void MarcarTransaccionConErrores() { SetTransaccionConErrores(true); }
+
+    // ---- The access history of company records (RegistroAccesos.h) ----
+    // Whether every change of a company record writes its REGACCES row;
+    // the layer above answers from its settings. Unset: off.
+    std::function<bool()> RegistroAccesosActivado;
 
     // ---- Data operations on the common connections (ContextoDatos_Tablas.cpp) ----
 

@@ -7,6 +7,8 @@
 // the user is told about, with the edit left open.
 #include "data/TZRBTable_Interno.h"
 
+#include "data/RegistroAccesos.h"
+
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/ManejoExcepciones.h"
@@ -159,11 +161,48 @@ std::optional<TFila> TZRBTableInterno::LeerFila(TZRBTable& T, const TFila& Fila)
     return filas.first();
 }
 
+namespace zrbTableEdicion {
+
+// The fields a post writes, as the access history keeps them: Name=Value
+// lines of the fields given a value (a new row) or changed (an edit).
+QString DatosRegistroAccesos(TZRBTable& T, const fw::dataset::TDatosPost& Datos,
+                             const QList<fw::db::TColumnInfo>& Columnas)
+{
+    QStringList lineas;
+    for (int i = 0; i < Columnas.size(); ++i) {
+        const bool escrito = Datos.Insertando ? !EsNuloEdicion(Datos.Valores.value(i)) : Datos.Modificados.value(i);
+        if (!escrito)
+            continue;
+        const fw::dataset::TField* campo = T.FindField(Columnas.at(i).Name);
+        lineas << Columnas.at(i).Name + QLatin1Char('=')
+                      + (campo ? campo->AsString() : Datos.Valores.value(i).toString());
+    }
+    return lineas.join(QStringLiteral("\r\n"));
+}
+
+} // namespace zrbTableEdicion
+
 void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
 {
-    fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
+    if (!RegistroAccesosActivoTabla(*this)) {
+        TZRBTableInterno::EscribirPost(*this, Datos);
+        return;
+    }
+    const QString datos = DatosRegistroAccesos(*this, Datos, d->Columnas);
+    // An edit that changes nothing writes nothing, and tells of nothing.
+    if (!Datos.Insertando && datos.isEmpty())
+        return;
+    EscribirConRegistroAccesos(*this, TZRBTableInterno::Conexion(*this),
+                               Datos.Insertando ? AccionAltaRegistroAccesos() : AccionModificacionRegistroAccesos(),
+                               datos, [&] { TZRBTableInterno::EscribirPost(*this, Datos); });
+}
+
+void TZRBTableInterno::EscribirPost(TZRBTable& T, const fw::dataset::TDatosPost& Datos)
+{
+    auto& d = T.d;
+    fw::db::TDbConnection& c = TZRBTableInterno::Conexion(T);
     const QList<fw::db::TColumnInfo>& columnas = d->Columnas;
-    const QString tabla = TZRBTableInterno::NombreSQL(*this);
+    const QString tabla = TZRBTableInterno::NombreSQL(T);
     TFila valores = Datos.Valores;
     valores.resize(columnas.size());
 
@@ -180,9 +219,9 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
         }
         s.Sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + nombres.join(QLatin1Char(','))
                 + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-        Ejecutar(*this, c, s);
-        if (!TZRBTableInterno::CargarDesde(*this, TZRBTableInterno::ClaveDeFila(*this, valores), true))
-            TZRBTableInterno::CargarUltimo(*this);
+        Ejecutar(T, c, s);
+        if (!TZRBTableInterno::CargarDesde(T, TZRBTableInterno::ClaveDeFila(T, valores), true))
+            TZRBTableInterno::CargarUltimo(T);
         return;
     }
 
@@ -196,7 +235,7 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
     if (cambiados.isEmpty())
         return;
     const TFila& leida = Datos.ValoresAnteriores;
-    const QVector<int> identidad = TZRBTableInterno::ColumnasIdentidad(*this);
+    const QVector<int> identidad = TZRBTableInterno::ColumnasIdentidad(T);
     auto actualizacion = [&](bool ComprobarLeidos) {
         TSentenciaTabla s;
         QStringList asignaciones;
@@ -211,10 +250,10 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
         return s;
     };
     int escritas = 0;
-    Ejecutar(*this, c, actualizacion(true), &escritas);
+    Ejecutar(T, c, actualizacion(true), &escritas);
     if (escritas == 0) {
         // Not written: the row as the server has it now tells why.
-        const std::optional<TFila> actual = TZRBTableInterno::LeerFila(*this, leida);
+        const std::optional<TFila> actual = TZRBTableInterno::LeerFila(T, leida);
         if (!actual)
             Conflicto(); // deleted, or its key changed, by another user
         for (int i : cambiados)
@@ -222,15 +261,15 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
                 Conflicto(); // the same field changed by another user
         // Only other fields changed: this user's fields go over the row as
         // it is now.
-        Ejecutar(*this, c, actualizacion(false), &escritas);
+        Ejecutar(T, c, actualizacion(false), &escritas);
         if (escritas == 0)
             Conflicto();
     }
 
     // The row shown as the server now holds it, with the other users'
     // changes to other fields.
-    const QVariantList claveAntes = TZRBTableInterno::ClaveDeFila(*this, leida);
-    const QVariantList claveAhora = TZRBTableInterno::ClaveDeFila(*this, valores);
+    const QVariantList claveAntes = TZRBTableInterno::ClaveDeFila(T, leida);
+    const QVariantList claveAhora = TZRBTableInterno::ClaveDeFila(T, valores);
     bool mismaClave = claveAntes.size() == claveAhora.size();
     for (int i = 0; mismaClave && i < claveAhora.size(); ++i) {
         const int col = d->ColumnaPaginacion.at(i);
@@ -238,10 +277,10 @@ void TZRBTable::InternalPost(const fw::dataset::TDatosPost& Datos)
                      && claveAntes.at(i).toString() == claveAhora.at(i).toString();
     }
     if (mismaClave && d->Pos >= 0 && d->Pos < d->Filas.size()) {
-        const std::optional<TFila> fresca = TZRBTableInterno::LeerFila(*this, valores);
+        const std::optional<TFila> fresca = TZRBTableInterno::LeerFila(T, valores);
         d->Filas[d->Pos] = fresca ? *fresca : valores;
-    } else if (!TZRBTableInterno::CargarDesde(*this, claveAhora, true)) {
-        TZRBTableInterno::CargarUltimo(*this);
+    } else if (!TZRBTableInterno::CargarDesde(T, claveAhora, true)) {
+        TZRBTableInterno::CargarUltimo(T);
     }
 }
 
@@ -257,7 +296,11 @@ bool TZRBTable::InternalDelete()
         TSentenciaTabla s;
         s.Sql = QStringLiteral("DELETE FROM ") + TZRBTableInterno::NombreSQL(*this) + QStringLiteral(" WHERE ")
                 + CondicionColumnas(d->Columnas, TZRBTableInterno::ColumnasIdentidad(*this), fila, s.Valores);
-        Ejecutar(*this, c, s);
+        if (RegistroAccesosActivoTabla(*this))
+            EscribirConRegistroAccesos(*this, c, AccionBajaRegistroAccesos(), QString(),
+                                       [&] { Ejecutar(*this, c, s); });
+        else
+            Ejecutar(*this, c, s);
     } catch (...) {
         fEliminando = false;
         throw;

@@ -131,6 +131,9 @@ struct TZRBTableInterno {
     static QList<fw::db::TColumnKind> TiposClavePrimaria(const TZRBTable& T);
     static bool EsCampoClavePrimaria(const TZRBTable& T, const QString& Campo);
     static std::optional<fw::dataset::TFila> LeerFila(TZRBTable& T, const fw::dataset::TFila& Fila);
+    // The statements of a post (the insert, or the edit of the fields
+    // changed while they hold what was read) and the row shown after it.
+    static void EscribirPost(TZRBTable& T, const fw::dataset::TDatosPost& Datos);
     // The hooks' work.
     static void AlNuevoRegistro(TZRBTable& T);
     static void TrasBorrar(TZRBTable& T);

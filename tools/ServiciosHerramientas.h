@@ -20,6 +20,11 @@ public:
     // The programmable listing's designer of the run (TfGENECPRO).
     void ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt, const QString& Opciones,
                             const QString& TituloListado, bool TablaLogica, bool OrigenFijo) override;
+    // The memo viewer TfGENEVMEM, for editing (the text always comes back)
+    // and read-only.
+    std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet* DataSet, const QString& Titulo,
+                                                       const QString& Campo) override;
+    void VisualizarCampoTexto(fw::dataset::TDataSet* DataSet, const QString& Titulo, const QString& Campo) override;
 };
 
 // The programmable listing's report behind the designer's "Conforme": the

@@ -7,7 +7,9 @@
 #include "helpers/Textos.h"
 #include "platform/widgets/MessageService.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +27,8 @@ const QString kMarcaRangoINI = QStringLiteral("ELLIPSIS_RANGO");
 const QString kMarcaValoresINI = QStringLiteral("ELLIPSIS_VALORES:");
 const QString kMarcaGruposINI = QStringLiteral("ELLIPSIS_GA:");
 const QString kSaltoCeldaINI = QStringLiteral("·");
+// A key holding it names a row that cannot be entered.
+const QString kFilaFijaINI = QStringLiteral("(*)");
 
 // The window coordinates kept from one use to the next while the program
 // runs; a 0 leaves the dialog's own.
@@ -108,6 +112,12 @@ void TfGENERINI::Preparar(const TDialogoRegistroINI& Dialogo)
         itemClave->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         StringGrid->setItem(i, 0, itemClave);
         auto* itemValor = new QTableWidgetItem(fila.Valor);
+        const bool fija = fila.Nombre.contains(kFilaFijaINI);
+        if (fija) {
+            itemClave->setFlags(Qt::ItemIsEnabled);
+            itemValor->setFlags(Qt::ItemIsEnabled);
+            itemValor->setForeground(QApplication::palette().color(QPalette::Button).darker(150));
+        }
         StringGrid->setItem(i, 1, itemValor);
         switch (fila.Tipo) {
         case TFilaRegistroINI::TTipoCelda::Texto:
@@ -142,6 +152,8 @@ void TfGENERINI::Preparar(const TDialogoRegistroINI& Dialogo)
             break;
         }
         }
+        if (fija && StringGrid->cellWidget(i, 1))
+            StringGrid->cellWidget(i, 1)->setEnabled(false);
         filas_.append(celda);
     }
 
@@ -199,14 +211,17 @@ void TfGENERINI::BotonEdicionClick(int Fila)
 {
     if (Fila < 0 || Fila >= filas_.size() || filas_[Fila].Tipo != TFilaRegistroINI::TTipoCelda::Boton)
         return;
+    if (filas_[Fila].Nombre.contains(kFilaFijaINI))
+        return;
     QString opciones;
     ValorParametro(filas_[Fila].Nombre, OpcionesLineas, opciones);
+    // An option may hold more than one action: they run in this order.
     if (opciones.contains(kMarcaRangoINI))
         accionRango(Fila);
-    else if (opciones.contains(kMarcaValoresINI))
+    if (const qsizetype p = opciones.indexOf(kMarcaGruposINI); p >= 0)
+        accionGruposAnalisis(Fila, opciones.mid(p + kMarcaGruposINI.size()).section(u',', 0, 0));
+    if (opciones.contains(kMarcaValoresINI))
         accionValores(Fila, opciones);
-    else if (const qsizetype p = opciones.indexOf(kMarcaGruposINI); p >= 0)
-        accionGruposAnalisis(Fila, opciones.mid(p + kMarcaGruposINI.size()));
 }
 
 void TfGENERINI::accionRango(int Fila)
@@ -269,6 +284,8 @@ void TfGENERINI::StringGridDblClick()
     if (fila < 0 || fila >= filas_.size())
         return;
     const TCeldaFila& celda = filas_[fila];
+    if (celda.Nombre.contains(kFilaFijaINI))
+        return;
     if (celda.Tipo == TFilaRegistroINI::TTipoCelda::Boton)
         BotonEdicionClick(fila);
     else if (celda.Lista)
@@ -325,4 +342,33 @@ void TfGENERINI::SetResponder(TResponder Responder)
 void TfGENERINI::OlvidarFormato()
 {
     FormatoRegistroINI() = TFormatoRegistroINI();
+}
+
+int TfGENERINI::AlturaMaxima() const
+{
+    const int alto = StringGrid->verticalHeader()->defaultSectionSize();
+    const int bordes = height() - StringGrid->height() + 6;
+    int maxima = (StringGrid->rowCount() + 1) * (alto + 1) + bordes;
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    const QWidget* principal = mensajes.VentanaPrincipal ? mensajes.VentanaPrincipal() : nullptr;
+    // A long record opens 20 rows high and scrolls.
+    if (principal && maxima > principal->height() - 100)
+        maxima = bordes + 20 * alto + 20;
+    return maxima;
+}
+
+void TfGENERINI::showEvent(QShowEvent* Evento)
+{
+    QDialog::showEvent(Evento);
+    maxHeight_ = 0;
+    maxHeight_ = AlturaMaxima();
+    resize(width(), maxHeight_);
+    StringGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void TfGENERINI::resizeEvent(QResizeEvent* Evento)
+{
+    QDialog::resizeEvent(Evento);
+    if (maxHeight_ > 0 && height() > maxHeight_)
+        resize(width(), maxHeight_);
 }

@@ -64,9 +64,17 @@ public:
     // Forgets the window size kept from earlier uses.
     static void OlvidarFormato();
 
+    // The height that fits every row and the description: no more than 20
+    // rows when the main window is too low for them. The window opens at
+    // it and never grows past it.
+    int AlturaMaxima() const;
+    int MaxHeight() const { return maxHeight_; }
+
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     void reject() override; // Esc and the window's close button cancel
+    void showEvent(QShowEvent* Evento) override;
+    void resizeEvent(QResizeEvent* Evento) override;
 
 private:
     struct TCeldaFila {
@@ -76,6 +84,7 @@ private:
         QLineEdit* Edicion = nullptr; // the value beside an edit button
     };
     QList<TCeldaFila> filas_;
+    int maxHeight_ = 0;
 
     void accionRango(int Fila);
     void accionValores(int Fila, const QString& Opciones);

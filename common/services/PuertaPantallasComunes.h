@@ -31,4 +31,6 @@ public:
     QString SeleccionDesdeHasta(const QString& Parametros, const QString& Datos) override;
     // GetBetterColor of the visual style (PuertaPantallasComunes_Grupos.cpp).
     QColor ColorSegunEstilo(const QColor& Color) override;
+    // The detail viewer TfGENEDETA (common/dialogs/TfGENEDETA.cpp).
+    bool MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones) override;
 };

@@ -2,6 +2,7 @@
 // and the message service under its names.
 #include "common/services/TfGENEINIC.h"
 
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TZRBDatabase.h"
 #include "platform/widgets/MessageService.h"
 
@@ -19,6 +20,8 @@ TfGENEINIC::TfGENEINIC(QObject* Owner) : QObject(Owner ? Owner : QCoreApplicatio
     fDatabaseAlt = new TZRBDatabase(this);
     fDatabaseAlt->setObjectName(QStringLiteral("DatabaseAlt"));
     fContexto.SetConexiones(this, fDatabase, fDatabaseGeneral, fDatabaseAlt);
+    // The access history follows the setting as it stands at each change.
+    fContexto.RegistroAccesosActivado = [] { return ConfiguracionAplicacion().RegistroAccesosActivado; };
     InstalarContextoDatos(&fContexto);
 }
 

@@ -597,9 +597,23 @@ public:
     // exactly Texto; nullptr when none is.
     static class QTreeWidgetItem* GetNodoTreeView(const class QTreeWidget* TreeView, const QString& Texto);
 
-    // The viewers the after-post prompts open, set by the units that build
-    // them (the user-fields editor and the document-responsibility dialog).
-    // While one is missing its prompt tells the user the option is not
+    // ---- What the user is told about a record (TfGENEINIC_Visores.cpp) ----
+    // Every field of the record with its value, read-only, in the field
+    // viewer "Visor de Campos" (Ctrl+Z): a field hidden from the user keeps
+    // an empty row, a time of day shows as a time, a memo on one line.
+    void VisualizarCamposRegistro(fw::dataset::TDataSet* Tabla);
+    // The user-defined fields (CAMPOUSR) of the record's table, for editing
+    // ("Introducción de Campos de Usuario"); "&Grabar" writes them to the
+    // record found by its primary key. Nothing when the table has none.
+    void VisualizarCamposUsuarioRegistro(fw::dataset::TDataSet* Tabla);
+    // The record's access history from REGACCES, newest first, in the list
+    // dialog (Ctrl+A); only while RegistroAccesosActivado is on.
+    void VisualizarHistorialRegistroAccesos(fw::dataset::TDataSet* Tabla);
+
+    // The viewers the after-post prompts open in place of the common ones
+    // (a test's double, or a unit that builds its own); while one is unset
+    // the user-fields prompt opens VisualizarCamposUsuarioRegistro and the
+    // document-responsibility prompt tells the user the option is not
     // available yet.
     using TVisorRegistro = std::function<void(fw::dataset::TDataSet& DataSet)>;
     TVisorRegistro VisorCamposUsuarioRegistro;

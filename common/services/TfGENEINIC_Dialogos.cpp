@@ -10,6 +10,7 @@
 #include "common/dialogs/TfGENERINI.h"
 #include "common/dialogs/TfGENESELE.h"
 #include "common/dialogs/TfGENETEXT.h"
+#include "common/dialogs/TfGENEVLIS.h"
 #include "common/dialogs/TfGENEXLIS.h"
 #include "common/services/Aspecto.h"
 #include "common/services/PuertaPantallasComunes.h"
@@ -45,12 +46,6 @@ const QString kCRLF = QStringLiteral("\r\n");
 const QString kSaltoVisor = QStringLiteral("·");
 // Name and text of a memo field in the viewer's memo list.
 const QChar kSeparadorMemo = QChar(0x00FF);
-
-TfGENEINIC::TResponderVisorAgregarDatos& ResponderVisor()
-{
-    static TfGENEINIC::TResponderVisorAgregarDatos responder;
-    return responder;
-}
 
 TfGENEINIC* ServiciosDialogos()
 {
@@ -121,273 +116,21 @@ private:
     QEventLoop& fBucle;
 };
 
-// ------------------------------------------------------------ field viewer
-
-// The field viewer in its data-entry use: one row per field, the name on
-// the left (abbreviated unless the options keep the names as written) and
-// the editable value on the right; "&Grabar" checks the values against
-// their sources before it closes with OK.
-class TVisorAgregarDatosDialogo : public TDialogoComun {
-public:
-    TVisorAgregarDatosDialogo(TfGENEINIC* Servicios, QWidget* Parent)
-        : TDialogoComun(Servicios, QStringLiteral("fGENEVLIS"), QStringLiteral("Visor de Campos"), Parent)
-    {
-        StringGrid = new QTableWidget(0, 2, this);
-        StringGrid->setObjectName(QStringLiteral("StringGrid"));
-        StringGrid->verticalHeader()->hide();
-        StringGrid->horizontalHeader()->setStretchLastSection(true);
-        StringGrid->setColumnWidth(0, 150);
-        StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-        StringGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                    | QAbstractItemView::SelectedClicked);
-        QObject::connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this](int Fila, int Columna) {
-            StringGrid->setCurrentCell(Fila, Columna);
-            StringGridDblClick();
-        });
-
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("PanelControl"));
-        pbGrabar = new QPushButton(QStringLiteral("&Grabar"), panel);
-        pbGrabar->setObjectName(QStringLiteral("pbGrabar"));
-        pbGrabar->setToolTip(QStringLiteral("Grabar los datos"));
-        pbCancelar = new QPushButton(QStringLiteral("&Cancelar"), panel);
-        pbCancelar->setObjectName(QStringLiteral("pbCancelar"));
-        pbCancelar->setToolTip(QStringLiteral("Abandonar sin grabar los datos"));
-        QObject::connect(pbGrabar, &QPushButton::clicked, this, [this] { pbGrabarClick(); });
-        QObject::connect(pbCancelar, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-        auto* botones = new QHBoxLayout(panel);
-        botones->addStretch();
-        botones->addWidget(pbGrabar);
-        botones->addWidget(pbCancelar);
-        botones->addStretch();
-
-        auto* principal = new QVBoxLayout(this);
-        principal->setContentsMargins(0, 0, 0, 0);
-        principal->addWidget(StringGrid, 1);
-        principal->addWidget(panel);
-        resize(393, 282);
-        // Nothing kept: centred on the screen.
-        ColocarSegunGeometria(TGeometriaDialogo(), false);
-    }
-
-    QTableWidget* StringGrid = nullptr;
-    QPushButton* pbGrabar = nullptr;
-    QPushButton* pbCancelar = nullptr;
-    QString Opciones;
-    QStringList ListaTablasConexion;
-    QStringList ListaCamposMemo;
-
-    void CargarFilas(const QList<TFilaVisor>& Filas)
-    {
-        StringGrid->clearContents();
-        StringGrid->setRowCount(int(Filas.size()));
-        StringGrid->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Valor")});
-        const bool respetar = Opciones.contains(QLatin1String("RespetarNombresCampos"));
-        for (int i = 0; i < Filas.size(); ++i) {
-            const TFilaVisor& fila = Filas.at(i);
-            QString mostrado = fila.Campo;
-            if (!respetar)
-                AbreviarNombre(fila.Campo, 1, mostrado);
-            auto* nombre = new QTableWidgetItem(mostrado);
-            // The cell shows the name; the row keeps it as given.
-            nombre->setData(Qt::UserRole, fila.Campo);
-            nombre->setFlags(Qt::ItemIsEnabled);
-            nombre->setForeground(QColor(Qt::darkBlue));
-            StringGrid->setItem(i, 0, nombre);
-            auto* valor = new QTableWidgetItem(fila.Valor);
-            if (fila.Fija || fila.Campo.contains(QLatin1String("(*)"))) {
-                valor->setFlags(Qt::ItemIsEnabled);
-                valor->setForeground(QApplication::palette().color(QPalette::Button).darker(150));
-            } else {
-                valor->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            }
-            StringGrid->setItem(i, 1, valor);
-        }
-    }
-
-    QString Nombre(int Fila) const
-    {
-        const QTableWidgetItem* item = StringGrid->item(Fila, 0);
-        return item ? item->data(Qt::UserRole).toString() : QString();
-    }
-    QString Valor(int Fila) const
-    {
-        const QTableWidgetItem* item = StringGrid->item(Fila, 1);
-        return item ? item->text() : QString();
-    }
-    void SetValor(int Fila, const QString& Valor)
-    {
-        if (QTableWidgetItem* item = StringGrid->item(Fila, 1))
-            item->setText(Valor);
-    }
-
-    int ShowModal() { return EjecutarModal<QWidget>(*this, ResponderVisor()); }
-
-    // The first source line of a field (the viewer serves one per field).
-    QString EntradaConexion(const QString& Campo) const
-    {
-        for (const QString& entrada : ListaTablasConexion)
-            if (!entrada.isEmpty() && entrada.section(QLatin1Char('>'), 1, 1) == Campo)
-                return entrada;
-        return QString();
-    }
-
-    bool EsMemo(const QString& Campo) const
-    {
-        for (const QString& linea : ListaCamposMemo)
-            if (linea.section(kSeparadorMemo, 0, 0) == Campo)
-                return true;
-        return false;
-    }
-
-    void StringGridDblClick()
-    {
-        const int fila = StringGrid->currentRow();
-        if (fila < 0 || fila >= StringGrid->rowCount())
-            return;
-        const QTableWidgetItem* celda = StringGrid->item(fila, 1);
-        if (!celda || !(celda->flags() & Qt::ItemIsEditable))
-            return;
-        const QString campo = Nombre(fila);
-        if (const QString entrada = EntradaConexion(campo); !entrada.isEmpty()) {
-            const QString fuente = entrada.section(QLatin1Char('>'), 0, 0);
-            if (fuente.contains(QLatin1Char('?'))) {
-                QString palabras;
-                SepararPalabras(campo, palabras);
-                QString valores = entrada.section(QLatin1Char('>'), 2, 2);
-                valores.replace(QLatin1Char('/'), kCRLF);
-                const QString eleccion =
-                    fServicios ? fServicios->SeleccionOpciones(QStringLiteral("Titulo=Selección de ") + palabras + kCRLF
-                                                                   + QStringLiteral("Modo=Normal"),
-                                                               valores)
-                               : QString();
-                if (!eleccion.isEmpty())
-                    SetValor(fila, eleccion);
-            } else {
-                const std::optional<QStringList> clave =
-                    ServiciosBusqueda().BuscarEnTabla(fuente, 0, QString(), QString());
-                if (clave && !clave->isEmpty()) {
-                    const QString elegido = clave->first();
-                    const bool varios =
-                        entrada.section(QLatin1Char('>'), 3, 3).contains(QLatin1String("Multiseleccion"));
-                    const QString actual = Valor(fila);
-                    SetValor(fila, varios && !actual.isEmpty() ? actual + QLatin1Char(',') + elegido : elegido);
-                }
-            }
-        }
-        if (EsMemo(campo) && fServicios) {
-            // The editor starts from the value as it stands now, so an edit
-            // made before is not lost.
-            QString texto = Valor(fila);
-            texto.replace(kSaltoVisor, kCRLF);
-            QString abreviado;
-            AbreviarNombre(campo, 1, abreviado);
-            QString editado = fServicios->EditarTexto(QStringLiteral("Titulo=Contenido del Campo: ") + abreviado + kCRLF
-                                                          + QStringLiteral("Formato=0,0,400,500"),
-                                                      texto);
-            editado.replace(kCRLF, kSaltoVisor);
-            editado.replace(QLatin1Char('\n'), kSaltoVisor);
-            SetValor(fila, editado);
-        }
-    }
-
-    // Every row with a source is checked, so the user hears of every wrong
-    // value at once; the viewer stays open when any is wrong.
-    bool ValoresCorrectos()
-    {
-        bool correctos = true;
-        for (int fila = 0; fila < StringGrid->rowCount(); ++fila) {
-            const QString campo = Nombre(fila);
-            const QString entrada = EntradaConexion(campo);
-            if (entrada.isEmpty())
-                continue;
-            const QString fuente = entrada.section(QLatin1Char('>'), 0, 0);
-            const QString opciones = entrada.section(QLatin1Char('>'), 3, 3);
-            QString valor = Valor(fila);
-            if (fuente.contains(QLatin1Char('?'))) {
-                const QStringList permitidos = entrada.section(QLatin1Char('>'), 2, 2).split(QLatin1Char('/'));
-                if (!permitidos.contains(valor, Qt::CaseInsensitive)) {
-                    QString palabras;
-                    SepararPalabras(campo, palabras);
-                    MensajeAviso(QStringLiteral("¡El valor para el campo ") + palabras
-                                 + QStringLiteral(" es incorrecto!"));
-                    correctos = false;
-                }
-                continue;
-            }
-            if (opciones.contains(QLatin1String("Multiseleccion")) && valor.endsWith(QLatin1Char(','))) {
-                valor.chop(1);
-                SetValor(fila, valor);
-            }
-            if (opciones.contains(QLatin1String("NoValidar")))
-                continue;
-            for (const QString& pieza : valor.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                if (ModuloDatos && ModuloDatos->ExisteRegistroSinTabla(fuente, pieza, QStringLiteral("ClaveParcial")))
-                    continue;
-                QString palabras;
-                SepararPalabras(campo, palabras);
-                MensajeAviso(QStringLiteral("¡No existe el valor para el campo ") + palabras + QLatin1Char('!'));
-                correctos = false;
-            }
-        }
-        return correctos;
-    }
-
-    void pbGrabarClick()
-    {
-        // A value still being typed is taken as typed.
-        StringGrid->setCurrentItem(nullptr);
-        if (ValoresCorrectos())
-            SetModalResult(mrOk);
-    }
-
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override
-    {
-        const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-        if (Key == Qt::Key_Escape) {
-            Key = 0;
-            SetModalResult(mrCancel);
-        } else if (Key == Qt::Key_F2 && mods == Qt::NoModifier) {
-            Key = 0;
-            StringGridDblClick();
-        } else if (Key == Qt::Key_Plus && mods == Qt::ControlModifier && Shift.testFlag(Qt::KeypadModifier)) {
-            Key = 0;
-            SetModalResult(mrCancel);
-        } else if (fServicios) {
-            fServicios->FormKeyDownStandard(this, Key, Shift);
-        }
-    }
-
-    void FormKeyPress(QChar& Key) override
-    {
-        if (fServicios)
-            fServicios->FormKeyPressStandard(this, Key);
-    }
-
-protected:
-    void showEvent(QShowEvent* Evento) override
-    {
-        TForm::showEvent(Evento);
-        if (fServicios)
-            fServicios->SetInternacionalizacion(this);
-        pbGrabar->setFocus(Qt::OtherFocusReason);
-    }
-};
-
 // Shows the rows in the viewer; true when the user saved, the rows then
 // holding the values as he left them.
 bool MostrarVisorAgregarDatos(TfGENEINIC* Servicios, const QString& Titulo, const QString& Opciones,
                               const QStringList& ListaTablasConexion, const QStringList& ListaCamposMemo,
                               QList<TFilaVisor>& Filas)
 {
-    TVisorAgregarDatosDialogo visor(Servicios, PadreDialogos());
+    TfGENEVLIS::ModoVisorCampos() = TfGENEVLIS::ModoVisorAgregarDatos();
+    TfGENEVLIS visor(Servicios, PadreDialogos());
     if (!Titulo.isEmpty())
         visor.SetCaption(Titulo);
     visor.Opciones = Opciones;
     visor.ListaTablasConexion = ListaTablasConexion;
     visor.ListaCamposMemo = ListaCamposMemo;
     visor.CargarFilas(Filas);
-    if (visor.ShowModal() != TVisorAgregarDatosDialogo::mrOk)
+    if (visor.ShowModal() != TfGENEVLIS::mrOk)
         return false;
     for (int i = 0; i < Filas.size(); ++i)
         Filas[i].Valor = visor.Valor(i);
@@ -426,7 +169,11 @@ void TfGENEINIC::MostrarModal(QWidget& Form, const std::function<void()>& Respon
 
 void TfGENEINIC::SetResponderVisorAgregarDatos(TResponderVisorAgregarDatos Responder)
 {
-    ResponderVisor() = std::move(Responder);
+    if (!Responder) {
+        TfGENEVLIS::SetResponder(nullptr);
+        return;
+    }
+    TfGENEVLIS::SetResponder([Responder](TfGENEVLIS& Visor) { return Responder(Visor); });
 }
 
 // ---- The door upward's dialogs of this layer ----

@@ -310,7 +310,7 @@ void TfGENEINIC::DataSetAfterPostStandard(TDataSet& DataSet)
         if (VisorCamposUsuarioRegistro)
             VisorCamposUsuarioRegistro(DataSet);
         else
-            NoDisponibleManejadores(QStringLiteral("Campos de Usuario"));
+            VisualizarCamposUsuarioRegistro(&DataSet);
     }
 
     if (!tabla || !ModuloDatos || !TModuloDatos::ResponsabilidadDocumentalActivada())

@@ -737,7 +737,7 @@ const TReglaTeclado ReglasTeclado[] = {
      FuenteTeclado},
     // The record's fields.
     {'Z', kCtrl, false, false, [](const TTeclaMapa& T) { return T.DataSetRegistro() != nullptr; },
-     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Visualizar Campos del Registro")); }},
+     [](TTeclaMapa& T) { T.Inic.VisualizarCamposRegistro(T.DataSetRegistro()); }},
     // The user-defined fields.
     {kVkSuma, kCtrl, false, false, nullptr, [](TTeclaMapa& T) { T.Inic.CamposUsuarioClick(T.Sender); }},
     // The document responsibility.
@@ -795,7 +795,7 @@ const TReglaTeclado ReglasTeclado[] = {
      [](TTeclaMapa& T) { AbrirImpresoTeclado(T.Activo); }},
     // The record's access history.
     {'A', kCtrl, false, true, [](const TTeclaMapa& T) { return T.DataSetRegistro() != nullptr; },
-     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Historial de Accesos al Registro")); }},
+     [](TTeclaMapa& T) { T.Inic.VisualizarHistorialRegistroAccesos(T.DataSetRegistro()); }},
     // The electronic documents of the record.
     {'D', kCtrl, false, true, nullptr,
      [](TTeclaMapa& T) {
@@ -980,7 +980,7 @@ void TfGENEINIC::CamposUsuarioClick(QObject* Sender)
     if (VisorCamposUsuarioRegistro)
         VisorCamposUsuarioRegistro(*ds);
     else
-        OpcionNoDisponibleTeclado(QStringLiteral("Campos de Usuario"));
+        VisualizarCamposUsuarioRegistro(ds);
 }
 
 QString TfGENEINIC::ProgramaMensajeriaInterna()

@@ -362,13 +362,15 @@ TEST_F(ManejadoresTest, NeitherTheInvoiceFormNorAGeneralTableAsksAnything)
     EXPECT_TRUE(Textos().isEmpty()) << Textos().join(" / ").toStdString();
 }
 
-TEST_F(ManejadoresTest, AMissingViewerTellsTheUserTheOptionIsNotAvailable)
+TEST_F(ManejadoresTest, WithoutAViewerOfItsOwnThePromptOpensTheUserFieldsEditor)
 {
+    // SERIE has no user-defined fields: the editor shows nothing and tells
+    // of nothing.
     Parametro("SolicitarCamposUsuario", "SI");
     TZRBTable* t = Tabla(&form, "Table1", "SERIE");
     ASSERT_TRUE(t->FindKey({1}));
     inic->DataSetAfterPostStandard(*t);
-    EXPECT_EQ(Textos(), QStringList({"A:La opción «Campos de Usuario» no está disponible todavía."}));
+    EXPECT_TRUE(Textos().isEmpty()) << Textos().join(" / ").toStdString();
 }
 
 // ---- the print control and the delete
