@@ -96,6 +96,12 @@ public:
     virtual void ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt, const QString& Opciones,
                                     const QString& TituloListado, bool TablaLogica, bool OrigenFijo);
 
+    // ---- Copying a header table and its lines to other companies ----
+    // The active rows of the header table and, per header row, those of its
+    // detail tables (linked to it through their data sources), in order.
+    // The default tells the option is not available.
+    virtual void CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable* Tabla, const QList<TZRBTable*>& Detalles);
+
 protected:
     // "La opción «…» no está disponible todavía." as a warning.
     static void NoDisponible(const QString& Opcion);
@@ -248,6 +254,11 @@ public:
     // of a dialog cancelled, which is the rows given, or nothing in a
     // "Consulta" without "Eliminar".
     virtual QString MantenimientoLista(const QString& Parametros, const QString& Datos);
+
+    // ---- The web CRM window ----
+    // Shows the page of the web CRM at Url filtered by the addressee's code,
+    // modally. Default: tells the option is not available.
+    virtual void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario);
 };
 
 // The installed door (an instance of the defaults when none is).
