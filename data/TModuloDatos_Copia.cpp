@@ -56,6 +56,8 @@ TTablaCopia PartesTablaCopia(const TZRBTable& Tabla, const TDbConnection& Conexi
 struct TSentenciasCopia {
     QString Origen, Destino, Condicion;
     QStringList Columnas, Clave;
+    // Both tables have the same columns in the same order.
+    bool MismaEstructura = false;
 
     QString ListaColumnas(const QString& Prefijo = QString()) const
     {
@@ -84,6 +86,11 @@ struct TSentenciasCopia {
     }
     QString InsertarTodas() const
     {
+        // Two tables of one structure copied whole are written as the plain
+        // INSERT … SELECT *, which the engine copies row by row without
+        // reading each value (SQLite's transfer of records).
+        if (MismaEstructura && Condicion.isEmpty())
+            return QStringLiteral("INSERT INTO ") + Destino + QStringLiteral(" SELECT * FROM ") + Origen;
         return QStringLiteral("INSERT INTO ") + Destino + QStringLiteral(" (") + ListaColumnas()
                + QStringLiteral(") SELECT ") + ListaColumnas() + QStringLiteral(" FROM ") + Origen
                + DondeOrigen(QStringLiteral(" WHERE "));
@@ -143,6 +150,10 @@ int CopiaRegistrosTablas(TDbConnection& c, TZRBTable& TablaOrigen, TZRBTable& Ta
             for (const fw::db::TColumnInfo& otra : cd.Columns)
                 if (col.Name.compare(otra.Name, Qt::CaseInsensitive) == 0)
                     s.Columnas << col.Name;
+        s.MismaEstructura = co.Columns.size() == cd.Columns.size() && s.Columnas.size() == co.Columns.size();
+        for (int i = 0; s.MismaEstructura && i < co.Columns.size(); ++i)
+            s.MismaEstructura = co.Columns.at(i).Name.compare(cd.Columns.at(i).Name, Qt::CaseInsensitive) == 0
+                                && co.Columns.at(i).Kind == cd.Columns.at(i).Kind;
         for (const fw::db::TIndexInfo& i : co.Indexes)
             if (i.Primary)
                 s.Clave = i.Fields;
