@@ -84,6 +84,11 @@ void IServiciosBusqueda::ListadoProgramable(TZRBTable*, const QString&, const QS
     NoDisponible(QStringLiteral("Listado Programable"));
 }
 
+void IServiciosBusqueda::CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable*, const QList<TZRBTable*>&)
+{
+    NoDisponible(QStringLiteral("Copiar Registros a Otras Empresas"));
+}
+
 void IServiciosBusqueda::DocumentacionElectronica(const QString&, const QString&, QObject*)
 {
     NoDisponible(QStringLiteral("Documentación Electrónica"));
@@ -309,4 +314,9 @@ QString IPuertaPantallas::MantenimientoLista(const QString& Parametros, const QS
     const bool consulta = modo.contains(QLatin1String("Consulta"));
     const bool eliminar = modo.contains(QLatin1String("Eliminar"));
     return consulta && !eliminar ? QString() : Datos;
+}
+
+void IPuertaPantallas::AbrirURLWebCRM(const QString&, const QString&)
+{
+    MensajeAviso(QStringLiteral("La opción «CRM Web» no está disponible todavía."));
 }

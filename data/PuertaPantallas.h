@@ -97,6 +97,12 @@ public:
     virtual void ListadoProgramable(TZRBTable* Tabla, const QString& NombreTablaAlt, const QString& Opciones,
                                     const QString& TituloListado, bool TablaLogica, bool OrigenFijo);
 
+    // ---- Copying a header table and its lines to other companies ----
+    // The active rows of the header table and, per header row, those of its
+    // detail tables (linked to it through their data sources), in order.
+    // The default tells the option is not available.
+    virtual void CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable* Tabla, const QList<TZRBTable*>& Detalles);
+
 protected:
     // "La opción «…» no está disponible todavía." as a warning.
     static void NoDisponible(const QString& Opcion);
@@ -252,6 +258,10 @@ public:
     // A colour adapted to the visual style in use (GetBetterColor).
     // Default: the colour as given.
     virtual QColor ColorSegunEstilo(const QColor& Color) { return Color; }
+    // ---- The web CRM window ----
+    // Shows the page of the web CRM at Url filtered by the addressee's code,
+    // modally. Default: tells the option is not available.
+    virtual void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario);
 };
 
 // The installed door (an instance of the defaults when none is).

@@ -766,6 +766,9 @@ public:
     bool TieneDocumentacionElectronica(const QString& Tabla, const QString& Clave);
     // The chart window, modally (through the door upward).
     void VisualizarGrafico(const QString& Parametros, const QString& Datos);
+    // The web CRM window on Url, filtered by the addressee's code (the
+    // door's AbrirURLWebCRM).
+    void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario);
 
     // ---- Export and import of records (TModuloDatos_Exportacion.cpp, TModuloDatos_Importacion.cpp) ----
     // The rows of DataSetCab (and, when given, the lines of each, DataSetLin
@@ -850,8 +853,27 @@ public:
     // bound. The statement service's result ("" when it went through).
     QString DuplicarRegistro(const QString& Origen, const QString& Destino);
     // Copies the rows of the origin's range and filter into the destination
-    // table by key: "Agregar", "Sustituir" or "Agregar/Sustituir".
-    void CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo);
+    // table (the same table of another company, or any other) by the
+    // origin's primary key, with set-based statements over the columns the
+    // two tables share, all in one transaction of the origin's connection,
+    // which reaches the destination's database by name (TModuloDatos_Copia.cpp):
+    // "Agregar" inserts the rows the destination lacks, "Sustituir" updates
+    // those it has, "Agregar/Sustituir" deletes those it has and inserts
+    // them all. False when nothing was copied; the reason goes to *Motivo
+    // when given, otherwise to the user as a warning.
+    bool CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo,
+                         QString* Motivo = nullptr);
+    // The same for the origin's current row alone: the rows inserted (0 when
+    // "Agregar" found it there already), -1 with Motivo on a failure.
+    int CopiarRegistroActual(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo, QString& Motivo);
+    // The transaction of a copy into company CodEmpresa on the connection of
+    // TablaOrigen, which reaches that company's database by name from then
+    // on: every copy made until TerminarCopiaEmpresa is kept (Confirmar) or
+    // undone together. False with Motivo when it cannot open or commit.
+    bool IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, QString& Motivo);
+    bool TerminarCopiaEmpresa(TZRBTable* TablaOrigen, bool Confirmar, QString& Motivo);
+    // The connection a keyed table runs on (throws when it has none).
+    static fw::db::TDbConnection& ConexionDeTablaCopia(const TZRBTable& Tabla);
     // A new document from the header's current one: the header under new
     // key values (asked, or ValorPorDefecto joined by ";", "$ValorEnBlanco$"
     // for an empty one), the lines of each line table under it, and their

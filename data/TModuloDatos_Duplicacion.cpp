@@ -347,60 +347,6 @@ QString TModuloDatos::DuplicarRegistro(const QString& Origen, const QString& Des
                                           QStringLiteral("Database"), QStringLiteral("XML"), valores);
 }
 
-void TModuloDatos::CopiarRegistros(TZRBTable* TablaOrigen, TZRBTable* TablaDestino, const QString& Modo)
-{
-    const bool agregar = Modo == QLatin1String("Agregar") || Modo == QLatin1String("Agregar/Sustituir");
-    const bool sustituir = Modo == QLatin1String("Sustituir") || Modo == QLatin1String("Agregar/Sustituir");
-    if (!TablaOrigen || !TablaDestino || !TablaOrigen->Active() || (!agregar && !sustituir))
-        return;
-    MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Copiando Registros"), QString(), QString());
-    // Row by row through the destination's primary key, all in one
-    // transaction of its connection: the copy is whole or not at all.
-    TDbConnection* c = nullptr;
-    std::unique_ptr<TZRBTable> destino;
-    try {
-        c = &ConexionDeTablaZRB(*TablaDestino);
-        destino = TablaAuxiliar(*c, TablaDestino->TableName());
-    } catch (const std::exception& e) {
-        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
-    }
-    if (!destino || !c->BeginTransaction()) {
-        MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
-        return;
-    }
-    const QStringList claves = destino->NombresCamposIndice();
-    const fw::dataset::TBookmark marca = TablaOrigen->GetBookmark();
-    bool ok = true;
-    TablaOrigen->DisableControls();
-    try {
-        for (TablaOrigen->First(); ok && !TablaOrigen->Eof(); TablaOrigen->Next()) {
-            QVariantList clave;
-            for (const QString& k : claves)
-                clave << TablaOrigen->FieldByName(k)->Value();
-            const bool existe = destino->FindKey(clave);
-            if (existe ? !sustituir : !agregar)
-                continue;
-            existe ? destino->Edit() : destino->Append();
-            for (const TField* f : TablaOrigen->Fields())
-                if (!f->Calculated())
-                    if (TField* d = destino->FindField(f->FieldName()))
-                        d->SetValue(f->Value());
-            destino->Post();
-        }
-    } catch (const std::exception& e) {
-        ok = false;
-        CancelarTrasFallo(destino.get());
-        MensajeAviso(fw::moduloDatos::MotivoExcepcion(e));
-    }
-    if (!(ok && c->Commit()))
-        c->Rollback();
-    fw::dataset::MejorEsfuerzo("the source table back on its row", [&] { TablaOrigen->GotoBookmark(marca); });
-    TablaOrigen->EnableControls();
-    if (TablaDestino->Active())
-        TablaDestino->Refresh();
-    MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
-}
-
 // ------------------------------------------------------------ header and lines
 
 namespace moduloDatosDuplicacion {

@@ -165,6 +165,11 @@ bool TModuloDatos::TieneDocumentacionElectronica(const QString& Tabla, const QSt
     return false;
 }
 
+void TModuloDatos::AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario)
+{
+    PuertaPantallas().AbrirURLWebCRM(Url, CodigoDestinatario);
+}
+
 void TModuloDatos::VisualizarGrafico(const QString& Parametros, const QString& Datos)
 {
     PuertaPantallas().VisualizarGrafico(Parametros, Datos);

@@ -109,6 +109,9 @@ public:
     QString Range() const { return fRange; }
     void SetRange(const QVariantList& StartValues, const QVariantList& EndValues);
     void CancelRange();
+    // The values of the "?" of the condition CalculaRangoFiltro gives, in
+    // order (the range's; the filters carry none).
+    QVariantList ValoresRango() const;
     // The familiar pair: bounds given by ApplyRange's caller.
     void SetRangeStart(const QVariantList& Valores) { fInicioRango = Valores; }
     void SetRangeEnd(const QVariantList& Valores) { fFinRango = Valores; }

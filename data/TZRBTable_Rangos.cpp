@@ -152,6 +152,11 @@ void TZRBTable::SetRange(const QVariantList& StartValues, const QVariantList& En
         enlace->SetAplicandoSetRange(false);
 }
 
+QVariantList TZRBTable::ValoresRango() const
+{
+    return d->ValoresRango;
+}
+
 void TZRBTable::CancelRange()
 {
     fRange.clear();

@@ -330,6 +330,11 @@ void TfMANTOPER::Table1AfterScroll(QObject*)
     });
 }
 
+void TfMANTOPER::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
+{
+    Proteger([this] { ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2}); });
+}
+
 void TfMANTOPER::pbDocumentacionElectronicaClick(QObject* Sender)
 {
     DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);

@@ -82,6 +82,8 @@ public:
     Q_INVOKABLE void PegarTareas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    // Operations go to other companies with their tasks.
+    Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
 
     // What the accept button, F6 and the delete button and item do here
     // (the standard master's own handlers keep their names).

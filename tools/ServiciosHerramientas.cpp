@@ -1,7 +1,10 @@
 #include "tools/ServiciosHerramientas.h"
 
 #include "tools/BusquedaGeneral.h"
+#include "tools/TfGENECOPI.h"
 #include "tools/TfGENECPRO.h"
+#include "tools/TfGENEGRAF.h"
+#include "tools/TfGENEWCRM.h"
 #include "tools/TfGENEFILT.h"
 #include "tools/TfGENELPRO.h"
 
@@ -41,6 +44,34 @@ void TServiciosHerramientas::ListadoProgramable(TZRBTable* Tabla, const QString&
     designer->pbDatabase_TablaLogica->setEnabled(true);
     if (OrigenFijo)
         designer->pbDatabase_TablaLogica->setChecked(false);
+}
+
+void TServiciosHerramientas::CopiarRegistrosAOtrasEmpresas(TZRBTable* Tabla, const QString& Opciones)
+{
+    TfGENECOPI::Instancia()->CopiarRegistrosAOtrasEmpresas(Tabla, Opciones);
+}
+
+void TServiciosHerramientas::CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable* Tabla, const QList<TZRBTable*>& Detalles)
+{
+    TfGENECOPI::Instancia()->CopiarRegistrosAOtrasEmpresasCabLin(Tabla, Detalles);
+}
+
+QList<int> TPuertaPantallasHerramientas::SeleccionarEmpresasAConsolidar()
+{
+    QList<int> codigos;
+    for (const QString& c : TfGENECOPI::Instancia()->SeleccionarEmpresasAConsolidar().toStringList())
+        codigos << c.toInt();
+    return codigos;
+}
+
+void TPuertaPantallasHerramientas::VisualizarGrafico(const QString& Parametros, const QString& Datos)
+{
+    TfGENEGRAF::Visualizar(Parametros, Datos);
+}
+
+void TPuertaPantallasHerramientas::AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario)
+{
+    TfGENEWCRM::Abrir(Url, CodigoDestinatario);
 }
 
 QString TPuertaPantallasHerramientas::BuscarEnTablaConFiltroYDato(const QString& Tabla, const QString& Dato)

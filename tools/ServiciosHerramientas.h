@@ -25,6 +25,10 @@ public:
     std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet* DataSet, const QString& Titulo,
                                                        const QString& Campo) override;
     void VisualizarCampoTexto(fw::dataset::TDataSet* DataSet, const QString& Titulo, const QString& Campo) override;
+    // The copy of rows to other companies (TfGENECOPI): one table, or a
+    // header table with its lines.
+    void CopiarRegistrosAOtrasEmpresas(TZRBTable* Tabla, const QString& Opciones) override;
+    void CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable* Tabla, const QList<TZRBTable*>& Detalles) override;
 };
 
 // The programmable listing's report behind the designer's "Conforme": the
@@ -42,6 +46,13 @@ public:
     // The report preview window (TfGENEPREV); returns when it is closed, so
     // that the report's owner may free it afterwards.
     void PrevisualizarInforme(fw::report::TQuickRep& Informe) override;
+    // The companies the user picks in the copy dialog's consolidation
+    // form (TfGENECOPI).
+    QList<int> SeleccionarEmpresasAConsolidar() override;
+    // The chart window (TfGENEGRAF), modally.
+    void VisualizarGrafico(const QString& Parametros, const QString& Datos) override;
+    // The web CRM window (TfGENEWCRM), modally.
+    void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario) override;
 
 private:
     TServiciosHerramientas fServicios;

@@ -618,6 +618,11 @@ public:
     using TVisorRegistro = std::function<void(fw::dataset::TDataSet& DataSet)>;
     TVisorRegistro VisorCamposUsuarioRegistro;
     TVisorRegistro VisorResponsabilidadDocumental;
+    // The document responsibility of the table's current record
+    // (TfGENERESP): only while the INI switch ResponsabilidadDocumentalActivada
+    // is "SI" and CONFRESP configures the table (TfGENEINIC_Responsabilidad.cpp).
+    // What Ctrl+R and the after-post prompt open while no other viewer is set.
+    void VisualizarResponsabilidadDocumental(class TZRBTable* Tabla);
 
     // ---- Messages: the message service under this object's names ----
 

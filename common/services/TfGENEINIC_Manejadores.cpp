@@ -328,7 +328,7 @@ void TfGENEINIC::DataSetAfterPostStandard(TDataSet& DataSet)
     if (VisorResponsabilidadDocumental)
         VisorResponsabilidadDocumental(DataSet);
     else
-        NoDisponibleManejadores(QStringLiteral("Responsabilidad Documental"));
+        VisualizarResponsabilidadDocumental(tabla);
 }
 
 void TfGENEINIC::DataSetBeforeDeleteStandard(TDataSet& DataSet)

@@ -639,8 +639,8 @@ void ResponsabilidadTeclado(TTeclaMapa& T)
     }
     if (ds && T.Inic.VisorResponsabilidadDocumental)
         T.Inic.VisorResponsabilidadDocumental(*ds);
-    else if (ds)
-        OpcionNoDisponibleTeclado(QStringLiteral("Responsabilidad Documental"));
+    else if (auto* tabla = qobject_cast<TZRBTable*>(ds))
+        T.Inic.VisualizarResponsabilidadDocumental(tabla);
 }
 
 void ColumnasPorDefectoTeclado(TTeclaMapa& T)
