@@ -4,6 +4,7 @@
 #include "common/RegistroComun.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "quality/RegistroCalidad.h"
+#include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/RegistroAlmacen.h"
 
@@ -12,6 +13,7 @@ void RegistrarModulosPrograma()
     InstalarPuertaPantallasPrograma();
     RegistrarModuloComun();
     RegistrarListadoProgramable();
+    RegistrarInformesUsuario();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // Quality first: its data module is created before maintenance's.
