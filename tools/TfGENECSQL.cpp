@@ -398,9 +398,11 @@ void TfGENECSQL::DBGrid1TitleClick(const QString& Campo)
         return;
     QStringList lineas = SentenciaSQL->toPlainText().split(QLatin1Char('\n'));
     bool hay = false;
+    // The ordering is what follows ORDER BY on its line: whatever stands
+    // before it on the same line stays.
     for (QString& l : lineas)
-        if (l.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive)) {
-            l = QStringLiteral("ORDER BY ") + Campo;
+        if (const int p = l.indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive); p >= 0) {
+            l = l.left(p) + QStringLiteral("ORDER BY ") + Campo;
             hay = true;
         }
     if (!hay)
