@@ -125,6 +125,47 @@ TEST_F(ConsolasSQL, AStoredQueryOpensIntoTheGridAndAProcessNeedsFullRight)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE Marca = ?", {"X"}), "2");
 }
 
+TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Equipos", "SELECT CodigoEquipo, Descripcion FROM EQUIPO ORDER BY CodigoEquipo");
+    TfGENEUSQL* c = Abrir("Equipos");
+    ASSERT_TRUE(c);
+    c->pbEditar->setChecked(true);
+    TMessageService::Instance().PresetAnswers({"OK"});
+    c->pbEditarClick();
+    c->pbEjecutarClick();
+    EXPECT_TRUE(c->pbGuardar_Cambios->isEnabled());
+    auto cambiar = [&](int Fila, const QString& Texto) {
+        c->ClientDataSet1->First();
+        c->ClientDataSet1->MoveBy(Fila);
+        c->ClientDataSet1->Edit();
+        c->ClientDataSet1->FieldByName("Descripcion")->SetAsString(Texto);
+        c->ClientDataSet1->Post();
+    };
+    cambiar(0, "Prensa nueva");
+    c->pbGuardar_CambiosClick();
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?", {"EQ1"}), "Prensa nueva");
+
+    // A row the database refuses: nothing of the save stays, the screen keeps the changes.
+    TMessageService::Instance().ClearShown();
+    cambiar(0, "Otra");
+    cambiar(1, QString(60, 'L'));
+    c->pbGuardar_CambiosClick();
+    ASSERT_EQ(MostradosConsola().size(), 1);
+    EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No ha sido posible grabar el registro!"));
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM EQUIPO ORDER BY CodigoEquipo"), "Prensa nueva\r\nEquipo");
+    c->ClientDataSet1->First();
+    EXPECT_EQ(c->ClientDataSet1->FieldByName("Descripcion")->AsString(), "Otra");
+
+    // A user who may only read writes nothing.
+    TModuloDatos::SetCodigoUsuarioActual("LECTOR");
+    c->Nombre = "Marcar equipos";
+    TMessageService::Instance().ClearShown();
+    c->pbGuardar_CambiosClick();
+    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡Vd. no tiene acceso a la consulta!"});
+}
+
 TEST_F(ConsolasSQL, AStoredStatementAsksEachVariableOnce)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
