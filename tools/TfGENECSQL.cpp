@@ -54,6 +54,8 @@ TfGENECSQL::TfGENECSQL(QWidget* Parent) : fw::ui::TForm(Parent)
     pbIAG->setVisible(PuertaPantallas().HayAsistenteIA());
     TContextoDatos* sc = ContextoDatos();
     NombreBaseDatos = sc && sc->Database() ? sc->Database()->DatabaseName() : QString();
+    CrearPanelInserciones();
+    ConectarBaseDatos();
     CargarDescripciones(QString());
     if (EditDescripcionFiltro->count() == 0)
         SentenciaSQL->setPlainText(QStringLiteral("SELECT * FROM "));
@@ -244,6 +246,7 @@ bool TfGENECSQL::EjecutarConsulta()
     }
     const bool consulta = fw::informes::EsConsulta(sentencia);
     const bool modificacion = pbEditar->isChecked();
+    PanelInserciones->hide();
     if (!consulta && !modificacion)
         return false;
     // Writing needs full right on the console.
@@ -357,25 +360,23 @@ void TfGENECSQL::pbDatabase_CambiarClick(QObject*)
         return;
     if (sc->DatabaseGeneral() && nombre.compare(sc->DatabaseGeneral()->DatabaseName(), Qt::CaseInsensitive) == 0) {
         NombreBaseDatos = sc->DatabaseGeneral()->DatabaseName();
+        ConectarBaseDatos();
         return;
     }
-    const QString empresas = ModuloDatos->EjecutarSentenciaSQL(
-        QStringLiteral("SELECT Codigo FROM EMPRESA ORDER BY Codigo"), QStringLiteral("DatabaseGeneral"));
-    for (const QString& codigo : LineasTexto(empresas)) {
-        bool ok = false;
-        const int c = codigo.section(QLatin1Char('|'), 0, 0).toInt(&ok);
-        if (!ok || TContextoDatos::DatabaseNameEmpresa(c).compare(nombre, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!ModuloDatos->AccesoEmpresaAutorizado(UsuarioCsql(), c))
-            break;
+    // A company's database is the model's alias followed by its code.
+    const QString alias = TContextoDatos::DatabaseNameEmpresa(0);
+    bool ok = false;
+    const int c = nombre.startsWith(alias, Qt::CaseInsensitive) ? nombre.mid(alias.size()).toInt(&ok) : 0;
+    if (ok && c > 0 && TContextoDatos::DatabaseNameEmpresa(c).compare(nombre, Qt::CaseInsensitive) == 0
+        && ModuloDatos->AccesoEmpresaAutorizado(UsuarioCsql(), c)) {
         try {
             if (c != sc->CodigoEmpresaActual())
                 sc->ActivarBaseDatosAltEmpresa(c);
-            NombreBaseDatos = TContextoDatos::DatabaseNameEmpresa(c);
             if (c == sc->CodigoEmpresaActual() && sc->Database())
                 NombreBaseDatos = sc->Database()->DatabaseName();
             else if (sc->DatabaseAlt())
                 NombreBaseDatos = sc->DatabaseAlt()->DatabaseName();
+            ConectarBaseDatos();
             return;
         } catch (const std::exception& e) {
             MensajeAviso(QStringLiteral("¡No es posible conectar con la base de datos! Motivo: ")

@@ -11,7 +11,8 @@
 // the console, and never one that touches the access history.
 //
 // Files: TfGENECSQL.cpp (window, statements, running),
-// TfGENECSQL_Salidas.cpp (chart, exports, printing, configuration).
+// TfGENECSQL_Salidas.cpp (chart, exports, printing, configuration),
+// TfGENECSQL_Insercion.cpp (the panel that writes commands, tables and fields).
 #include "platform/widgets/TForm.h"
 
 #include <QString>
@@ -19,6 +20,8 @@
 #include <QVariantList>
 
 class QComboBox;
+class QListWidget;
+class QFrame;
 class QPlainTextEdit;
 class QToolButton;
 class TZRBDBGrid;
@@ -44,6 +47,9 @@ public:
     TZRBDBGrid* DBGrid1 = nullptr;
     TZRBDataSource* DataSource1 = nullptr;
     fw::dataset::TMemDataSet* QryConsultasSQL = nullptr;
+    // The insertion panel: commands, operators, tables and their fields.
+    QFrame* PanelInserciones = nullptr;
+    QListWidget *LBComandosSQL = nullptr, *LBOperacion = nullptr, *LBTablas = nullptr, *LBCampos = nullptr;
     QStringList ListaInstrucciones;
     QString NombreBaseDatos;
     // The values bound at the last run, in order (for who checks them).
@@ -74,6 +80,18 @@ public:
     Q_INVOKABLE void pbConfigurar_PersonalizarMenuClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCopiar_ConfiguracionClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    // ---- Insertion panel (TfGENECSQL_Insercion.cpp) ----
+    Q_INVOKABLE void InsertarComandoSQL1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarTabla1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarCampo1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBComandosSQLDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBOperacionDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBTablasDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBCamposDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBTablasClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CargaLBCampos(QObject* Sender = nullptr);
+    Q_INVOKABLE void PosicionaPanelInserciones(QObject* Sender = nullptr);
+    void ConectarBaseDatos();
     // A click on the title of a result column: the statement is ordered by it.
     void DBGrid1TitleClick(const QString& Campo);
 
@@ -83,6 +101,8 @@ public:
 
 private:
     void CrearComponentes();
+    void CrearPanelInserciones();
+    void AgregarAUltimaLinea(const QString& Texto, bool QuitarComa);
     void CargarDescripciones(const QString& Seleccionar);
     void HabilitarSalidas(bool Habilitar);
     void Imprimir(bool Apaisado);

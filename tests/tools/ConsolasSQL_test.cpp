@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -55,7 +56,8 @@ protected:
         puerta->OnAreaMDI = [this] { return &area; };
         inic->CreacionTablaOK("USUARIO", "DatabaseGeneral", QString(), 0); // made when missing
         General("DELETE FROM USUARIO");
-        General("INSERT INTO USUARIO (Codigo, Nombre) VALUES (?, ?)", {"PLENO", "Pleno"});
+        General("INSERT INTO USUARIO (Codigo, Nombre, Empresas) VALUES (?, ?, ?)",
+                {"PLENO", "Pleno", QString::number(empresa)});
         General("INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
                 {"LECTOR", "Lector", "Marcar equipos"});
         TModuloDatos::SetCodigoUsuarioActual("PLENO");
@@ -136,11 +138,11 @@ TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
     c->pbEditarClick();
     c->pbEjecutarClick();
     EXPECT_TRUE(c->pbGuardar_Cambios->isEnabled());
-    auto cambiar = [&](int Fila, const QString& Texto) {
+    auto cambiar = [&](int Fila, const QString& Texto, const QString& Campo = "Descripcion") {
         c->ClientDataSet1->First();
         c->ClientDataSet1->MoveBy(Fila);
         c->ClientDataSet1->Edit();
-        c->ClientDataSet1->FieldByName("Descripcion")->SetAsString(Texto);
+        c->ClientDataSet1->FieldByName(Campo)->SetAsString(Texto);
         c->ClientDataSet1->Post();
     };
     cambiar(0, "Prensa nueva");
@@ -150,7 +152,7 @@ TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
     // A row the database refuses: nothing of the save stays, the screen keeps the changes.
     TMessageService::Instance().ClearShown();
     cambiar(0, "Otra");
-    cambiar(1, QString(60, 'L'));
+    cambiar(1, "EQ1", "CodigoEquipo"); // the key of the first row
     c->pbGuardar_CambiosClick();
     ASSERT_EQ(MostradosConsola().size(), 1);
     EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No ha sido posible grabar el registro!"));
@@ -301,6 +303,24 @@ TEST_F(ConsolasSQL, TheSqlConsoleKeepsToItsDatabasesAssistantAndUsers)
     c.pbDatabase_CambiarClick();
     EXPECT_EQ(c.NombreBaseDatos, general);
     c.SentenciaSQL->setPlainText("SELECT Codigo FROM USUARIO ORDER BY Codigo");
+    c.pbEjecutarClick();
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
+
+    // The insertion panel writes a field, a command and a table with its alias.
+    TMessageService::Instance().PresetAnswers({empresa});
+    c.pbDatabase_CambiarClick();
+    EXPECT_EQ(c.NombreBaseDatos, empresa);
+    const QList<QListWidgetItem*> equipo = c.LBTablas->findItems("EQUIPO", Qt::MatchExactly);
+    ASSERT_EQ(equipo.size(), 1);
+    c.LBTablas->setCurrentItem(equipo.first());
+    c.LBCampos->setCurrentItem(c.LBCampos->findItems("CodigoEquipo", Qt::MatchExactly).value(0));
+    c.SentenciaSQL->setPlainText("SELECT ");
+    c.LBCamposDblClick();
+    c.LBComandosSQL->setCurrentItem(c.LBComandosSQL->findItems("FROM", Qt::MatchExactly).value(0));
+    c.LBComandosSQLDblClick();
+    c.LBTablasDblClick();
+    const QString alias = QString("T%1").arg(c.LBTablas->currentRow());
+    EXPECT_EQ(c.SentenciaSQL->toPlainText(), "SELECT " + alias + ".CodigoEquipo \n    FROM EQUIPO " + alias + " ");
     c.pbEjecutarClick();
     EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
 

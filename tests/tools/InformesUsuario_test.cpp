@@ -283,6 +283,18 @@ TEST_F(InformesUsuario, ADesignedReportIsValidatedSavedExportedAndImported)
     EXPECT_EQ(Mostrados().last(), "C:Ya existe un informe con el nombre indicado. ¿Desea reemplazarlo?");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO WHERE NombreTabla = ?", {TipoInformes}), "2");
 
+    // Cancelling the user selection keeps the list; an accepted empty choice lifts it.
+    inic->CreacionTablaOK("USUARIO", "DatabaseGeneral", QString(), 0);
+    f.UsuariosAutorizados = "ANA,";
+    respuestas["Seleccion de Usuarios"] = "Cancelar";
+    f.pbUsuarios_RestringirAUsuariosClick();
+    EXPECT_EQ(f.UsuariosAutorizados, "ANA,");
+    EXPECT_TRUE(ofrecidas.contains("Seleccion de Usuarios"));
+    respuestas["Seleccion de Usuarios"] = "";
+    TMessageService::Instance().PresetAnswers({"OK"});
+    f.pbUsuarios_RestringirAUsuariosClick();
+    EXPECT_TRUE(f.UsuariosAutorizados.isEmpty());
+
     // Fitting three printed columns of 100, 100 and 50 pixels to 190 mm.
     QTableWidget* g = f.SGFormatoColumnas;
     g->setColumnCount(3);
