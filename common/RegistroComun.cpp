@@ -4,6 +4,7 @@
 #include "common/dialogs/TfGENEACER.h"
 #include "common/dialogs/TfGENECUSR.h"
 #include "common/masters/TfCCOMOPER.h"
+#include "common/masters/TfGENECONT.h"
 #include "common/masters/TfGENEGANA.h"
 #include "common/masters/TfGENEMTEX.h"
 #include "common/masters/TfGENEPARA.h"
@@ -27,4 +28,5 @@ void RegistrarMaestrosComunes()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEMTEX"), [] { return new TfGENEMTEX(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMOPER"), [] { return new TfCCOMOPER(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEGANA"), [] { return new TfGENEGANA(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENECONT"), [] { return new TfGENECONT(); });
 }

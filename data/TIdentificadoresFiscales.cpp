@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace identificadoresFiscales {
@@ -101,6 +102,69 @@ QString TIdentificadoresFiscales::CalcularLetraNIF(int NumeroDNI)
     static const QString kLetras = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKET");
     const int resto = ((NumeroDNI % 23) + 23) % 23;
     return kLetras.mid(resto, 1);
+}
+
+QString TIdentificadoresFiscales::CalcularNIF(const QString& NIF)
+{
+    QString digitos;
+    int resto = 0;
+    for (const QChar c : NIF) {
+        if (c >= u'0' && c <= u'9') {
+            digitos += c;
+            resto = (resto * 10 + (c.unicode() - u'0')) % 23;
+        }
+    }
+    return digitos.isEmpty() ? QString() : digitos + CalcularLetraNIF(resto);
+}
+
+bool TIdentificadoresFiscales::EsDNIValido(const QString& DNI)
+{
+    if (DNI.size() != 9)
+        return false;
+    const QString numero = DNI.left(8);
+    if (!std::all_of(numero.begin(), numero.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    QChar letra = DNI.at(8);
+    if (letra >= u'a' && letra <= u'z')
+        letra = QChar(letra.unicode() - (u'a' - u'A'));
+    return QString(letra) == CalcularLetraNIF(numero.toInt());
+}
+
+bool TIdentificadoresFiscales::EsNIFValido(const QString& NIF)
+{
+    const QString numero = NIF.toUpper().chopped(qMin<qsizetype>(1, NIF.size()));
+    if (numero.size() <= 6
+        || !std::all_of(numero.begin(), numero.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    return NIF == CalcularNIF(numero);
+}
+
+bool TIdentificadoresFiscales::EsCIFValido(const QString& CIF)
+{
+    const QString cif = CIF.toUpper();
+    if (cif.size() < 9)
+        return false;
+    const QString digitos = cif.mid(1, 7);
+    if (!std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const QChar tipo = cif.at(0);
+    if (!QStringLiteral("ABCDEFGHJKLMNPQRSUVWXYZ").contains(tipo))
+        return false;
+    int suma = 0;
+    for (int i = 0; i < 7; ++i) {
+        const int d = digitos.at(i).unicode() - u'0';
+        // Positions 1, 3, 5 and 7 count double, tens and units added.
+        suma += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
+    }
+    const int control = (10 - suma % 10) % 10;
+    QString esperado;
+    if (QStringLiteral("KNPQRSW").contains(tipo))
+        esperado = control == 0 ? QStringLiteral("J") : QString(QChar(u'A' + control - 1));
+    else if (QStringLiteral("XYZ").contains(tipo))
+        esperado = CalcularNIF(QString::number(tipo.unicode() - u'X') + digitos).right(1);
+    else
+        esperado = QString::number(control);
+    return cif.mid(8, 1) == esperado;
 }
 
 bool TIdentificadoresFiscales::ValidaNIFComunitarioPorLongitud(const QString& AVat)

@@ -18,6 +18,21 @@ public:
     static bool EsDocumentoNacionalValido(const QString& Id);
     // The check letter of an identity number.
     static QString CalcularLetraNIF(int NumeroDNI);
+    // The decimal digits of the text followed by their check letter; empty
+    // when it holds no digit. The letter is CalcularLetraNIF's, of the
+    // digits' value (taken modulo 23 digit by digit, so any length serves).
+    static QString CalcularNIF(const QString& NIF);
+    // Nine characters: eight digits and their check letter, in either case.
+    static bool EsDNIValido(const QString& DNI);
+    // A number part (the text but its last character) of more than six
+    // digits followed by its check letter in upper case, exactly as
+    // CalcularNIF gives it.
+    static bool EsNIFValido(const QString& NIF);
+    // A company's CIF or a foreigner's NIE: an entity letter, seven digits
+    // and the control character of that letter's kind (a letter, a digit,
+    // or for X, Y, Z the personal check letter of 0, 1, 2 and the digits);
+    // characters after the ninth do not count.
+    static bool EsCIFValido(const QString& CIF);
     // The length and characters of an EU VAT number by its country prefix,
     // after trimming, upper case and removing " ", "-" and ".".
     static bool ValidaNIFComunitarioPorLongitud(const QString& AVat);

@@ -175,6 +175,9 @@ protected:
     // the safe numbering: a row the user touched is saved, one left
     // untouched is dropped.
     void TerminarFilaPendiente();
+    // Posts Table1: a new numbered row through the safe numbering. A master
+    // that holds something for the length of a post wraps it.
+    virtual void GrabarTabla1();
 
 private:
     void CrearComponentes();
@@ -187,8 +190,6 @@ private:
     bool ColumnaPuedeDejarse(int Columna);
     void AgregarFilaRejilla();
     void ProgramarContinuacionEntrada();
-    // Posts Table1: a new numbered row through the safe numbering.
-    void GrabarTabla1();
     void AlCambiarCeldaRejilla(const QModelIndex& Actual, const QModelIndex& Anterior);
     void EliminarLinea();
     bool EliminarRegistroActual();

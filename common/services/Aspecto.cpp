@@ -296,8 +296,25 @@ bool LoadFromFile(QPixmap& Imagen, const QString& Archivo)
     return Imagen.load(Archivo);
 }
 
+namespace aspectoDlg {
+TResponderDlgAbrirArchivo& Responder()
+{
+    static TResponderDlgAbrirArchivo responder;
+    return responder;
+}
+} // namespace aspectoDlg
+
+void SetResponderDlgAbrirArchivo(TResponderDlgAbrirArchivo Responder)
+{
+    aspectoDlg::Responder() = std::move(Responder);
+}
+
 bool DlgAbrirArchivo(const QString& Titulo, QString& CarpetaRaiz, const QString& Opciones)
 {
+    if (const auto& responder = aspectoDlg::Responder())
+        return responder(Titulo, CarpetaRaiz, Opciones);
+    if (fw::ui::TMessageService::SinUsuario() && !fw::ui::TMessageService::Instance().EsperarRespuestaSinPantalla)
+        return false;
     QFileDialog dlg(QApplication::activeWindow(), Titulo, CarpetaRaiz);
     dlg.setLabelText(QFileDialog::Accept, QStringLiteral("Seleccionar"));
     dlg.selectFile(CarpetaRaiz);

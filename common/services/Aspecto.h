@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QMainWindow;
 class QPixmap;
@@ -59,6 +60,11 @@ bool LoadFromFile(QPixmap& Imagen, const QString& Archivo);
 // The file or folder choice ("Carpetas", "Archivos", "Ocultos"): true with
 // the path in CarpetaRaiz when the user confirms.
 bool DlgAbrirArchivo(const QString& Titulo, QString& CarpetaRaiz, const QString& Opciones);
+// Who answers DlgAbrirArchivo in place of the user (tests): it gets what the
+// dialog would and answers as the user would. With nobody to answer (no
+// screen) and no responder the choice is cancelled.
+using TResponderDlgAbrirArchivo = std::function<bool(const QString& Titulo, QString& Ruta, const QString& Opciones)>;
+void SetResponderDlgAbrirArchivo(TResponderDlgAbrirArchivo Responder);
 // How long a hint stays: 60 ms per character.
 int TiempoOcultarHint(const QString& Hint);
 

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 class TZRBDatabase;
 namespace fw::dataset {
@@ -55,6 +56,18 @@ class TQuickRep;
 class TQRBand;
 class TQRImage;
 } // namespace fw::report
+
+// A file that a routine was asked to read is not there; the text names it.
+class EArchivoNoEncontrado : public std::runtime_error {
+public:
+    explicit EArchivoNoEncontrado(const QString& Texto) : std::runtime_error(Texto.toStdString()) { }
+};
+
+// A text that is not a well-formed XML document, or one that declares a DTD.
+class EErrorXML : public std::runtime_error {
+public:
+    explicit EErrorXML(const QString& Texto) : std::runtime_error(Texto.toStdString()) { }
+};
 
 class TfGENEINIC : public QObject {
     Q_OBJECT
@@ -765,6 +778,115 @@ public:
     Q_INVOKABLE void pbConmutarMenuClick(QObject* Sender);
     // Equal ignoring case and accents.
     static bool MismoTextoSinAcentos(const QString& A, const QString& B);
+
+    // ---- Shell utilities: backups, tax ids, texts, XML, system (TfGENEINIC_CopiaSeguridad.cpp,
+    //      TfGENEINIC_Utilidades*.cpp) ----
+
+    // A copy of a logical database of this installation (empty: the current
+    // company's) into Carpeta (empty: asked with "Seleccione la carpeta
+    // destino para la Copia de Seguridad") as "dbb_<database>_<yyyymmddhhnnss>.bak",
+    // under the progress window "Copia de Seguridad de la Base de Datos".
+    // False when the folder choice is cancelled; a name that is no logical
+    // database of the installation, or a failed copy, throws
+    // fw::db::TDbException once the progress window is closed.
+    bool DoBackupBaseDatos(const QString& NombreBaseDatos = QString(), const QString& Carpeta = QString());
+    // Puts such a copy back onto a logical database of this installation
+    // (empty: the current company's; the file, when empty, asked with
+    // "Seleccione el archivo de backup para restaurar"), under the progress
+    // window "Restauración de la Copia de Seguridad de la Base de Datos".
+    // False when the file choice is cancelled; a failure throws as above and
+    // leaves the database as it was.
+    bool DoRestoreBaseDatos(const QString& NombreBaseDatos = QString(), const QString& NombreArchivoBackup = QString());
+    static QString NombreArchivoBackup(const QString& Carpeta, const QString& NombreBaseDatos, const QDateTime& Momento);
+
+    // Spanish tax identifiers (TIdentificadoresFiscales): a DNI, a personal
+    // NIF, a CIF or NIE, and the digits of a text with their check letter.
+    static bool EsDNIValido(const QString& DNI);
+    static bool EsNIFValido(const QString& NIF);
+    static bool EsCIFValido(const QString& CIF);
+    static QString CalcularNIF(const QString& NIF);
+
+    // The program's text scrambler (three decimal digits a character, or
+    // hexadecimal with "HEX"): kept for programs and settings that speak its
+    // format; it protects nothing, so no secret is ever kept with it.
+    static QString EncriptarTextoZRB(const QString& Texto, const QString& Opciones = QString());
+    // The path, or for a path on a network share (a CIFS mount) the
+    // share's own form "//server/share/rest".
+    static QString GetUNCName(const QString& LocalPath);
+    // The same against a mount table in the form of /proc/self/mounts.
+    static QString NombreUNCEnMontajes(const QString& LocalPath, const QByteArray& Montajes);
+    // The first network adapter's address as six pairs of hexadecimal digits
+    // joined by "-"; empty when there is none. With "SinSeparadores" the
+    // dashes go, and no adapter gives "000000000000".
+    static QString GetMACAddress(const QString& Opciones = QString());
+    static QString DireccionMAC(const QStringList& DireccionesAdaptadores, const QString& Opciones);
+    // Starts a program (helpers' EjecutarPrograma) with the window mode of
+    // Modo; its failure is told unless Modo holds "SinMensaje".
+    static void ExecuteWindowsProgram(const QString& Programa, const QString& Modo);
+    // The name of the first line of the program map whose number (0 when it
+    // is not a number) is Id; empty when none.
+    QString GetEntradaRAVAVUMAP(int Id) const;
+
+    // HTML into plain text: line breaks for breaks and rules, blocks,
+    // scripts, styles and tags away, entities decoded, blanks folded.
+    static QString HtmlToText(const QString& Html);
+    // A file as standard Base64 text, a CR LF after every 76 characters;
+    // a missing file throws EArchivoNoEncontrado "No se encuentra el
+    // archivo: <name>".
+    static QString ImagenAStringBase64(const QString& NombreArchivo);
+    // The prefix a text declares for a namespace location ("" for the
+    // default namespace or none).
+    static QString GetXMLNameSpace(const QString& Texto, const QString& UniversalLocation,
+                                   const QString& Opciones = QString());
+    // The text wrapped by the tags of its attributes ("Negrita",
+    // "Color=Rojo"…), in list order; unknown attributes are left out.
+    static QString FmtTextoHTML(const QString& Atributos, const QString& Texto);
+    // The HTML page of a list of lines marked "$Error$ " and "$Warning$ "
+    // (each distinct line once, texts escaped), and the detail viewer
+    // showing it.
+    static QString PaginaListaErrores(const QString& ListaErrores, const QString& Titulo);
+    static void VerDetalleListaErrores(const QString& ListaErrores, const QString& Titulo);
+    // XML values by a dotted element path (TfGENEINIC_XML.cpp). The records
+    // of the element path, one a line, each field followed by
+    // SeparadorCampo, its Name=Value pairs by SeparadorAtributo, line breaks
+    // inside a value as SeparadorCRLF: three characters the text does not
+    // hold. The document comes from the file when one is named. A text that
+    // is not well-formed, or declares a DTD, throws EErrorXML.
+    static QString GetAtributosEtiquetaXML(const QString& NombreArchivoXML, const QString& TextoXML,
+                                           const QString& FullQualyfiedTagName, QString& SeparadorAtributo,
+                                    QString& SeparadorCampo, QString& SeparadorCRLF);
+    // One value: Atributo (an attribute's name, or "Texto"/"CData") of the
+    // first field of the first record; or, with MatchCampo, of the first
+    // field "MatchCampo:" of the first record that holds every "|" piece of
+    // MatchAtributo (or is record MatchRegistro, from 1).
+    static QString GetValorAtributoXML(const QString& NombreArchivoXML, const QString& TextoXML, const QString& Etiqueta,
+                                const QString& Atributo, const QString& MatchCampo = QString(),
+                                const QString& MatchAtributo = QString(), int MatchRegistro = 0);
+    // The bracketed section names of a text, one a line, without brackets.
+    static QString GetSeccionesTexto(const QString& Texto);
+    // Printing helpers (TfGENEINIC_Impresion.cpp). The print template of a
+    // document type the user picks ("Seleccione el impreso"), with the
+    // printer kept for it on this workstation (QMIMPRES), or the one chosen
+    // in the print dialog: "code|printer"; "Cancelar" when either choice is
+    // cancelled.
+    static QString SeleccionarImpreso(const QString& TipoDocumento);
+    // A tree printed as text (an empty line before every root; five blanks a
+    // level, " - " and the text, "|" shown as ", "), or the picture of its
+    // visible area on one page when the user answers so.
+    static void ImprimirTreeView(class QTreeWidget* TreeView, const QString& Parametros);
+    static QString TextoImprimirTreeView(const class QTreeWidget* TreeView);
+    // Selects the first node whose text equals Texto, else starts with it,
+    // else holds it (case ignored); false and nothing changed when none does.
+    static bool BuscarNodoTreeView(class QTreeWidget* TW, const QString& Texto);
+    static void SetStandardMargins(class QMargins& Margins);
+    // Nothing to register on this system: these do nothing.
+    static void RegistrarBrowser();
+    static void RegistrarLibreriaCAPICOM();
+    static void RegistrarLibreriaTalvenERPnet();
+    // A pop-up menu at the control's bottom-left corner.
+    static void ShowPopUpMenu(class QMenu* PopUpMenu, class QWidget* Control, const QString& Opciones = QString());
+    // Stops (true) or resumes (false, repainted at once) the control's drawing.
+    static void LockControl(class QWidget* C, bool Lock);
 
 private:
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);

@@ -196,6 +196,24 @@ public:
     // busy timeout) fails with class Conflict.
     TDbResult LockKeyInTransaction(const QString& Scope, const QString& Key);
 
+    // A copy of a logical database in a file, and the database put back from
+    // such a copy (platform/db/DbConnection_Copias.cpp). The name must be a
+    // logical database that exists on this server. SQLite: the engine's
+    // online copy, page by page, from the open file; putting it back is one
+    // write transaction on the open connection. PostgreSQL: pg_dump and
+    // pg_restore, started without a shell, the password only in their
+    // environment; the copy is loaded apart and swapped for the schema in
+    // one transaction. A file that is not a whole copy, or a failure at any
+    // step, leaves the database as it was (false, LastError says why).
+    // Putting a copy back is refused inside an open transaction.
+    bool BackupDatabase(const QString& logical, const QString& file);
+    bool RestoreDatabase(const QString& logical, const QString& file);
+    // Watches the outside programs a copy starts (their arguments and
+    // process id), for tests that end one midway; empty: nobody watches.
+    using TCopyToolObserver = std::function<void(const QStringList& arguments, qint64 pid)>;
+    static void SetCopyToolObserver(TCopyToolObserver observer);
+    static const TCopyToolObserver& CopyToolObserver();
+
     // How many times this connection has waited on the engine's answer to
     // what it sent, on the server a round trip over the network each: a
     // statement run through QtSql counts once (QtSql itself takes three for

@@ -79,6 +79,11 @@ public:
     virtual bool LockName(const QString& name, int waitMs) = 0;
     virtual bool UnlockName(const QString& name) = 0;
 
+    // TDbConnection::BackupDatabase and RestoreDatabase on an open
+    // connection, the name checked to be an existing logical database.
+    virtual bool Backup(const QString& logical, const QString& file) = 0;
+    virtual bool Restore(const QString& logical, const QString& file) = 0;
+
 protected:
     TDbConnection& c_;
 };

@@ -44,6 +44,8 @@ public:
     bool RunReadOnly(const std::function<bool()>& statement) override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
+    bool Backup(const QString& logical, const QString& file) override;
+    bool Restore(const QString& logical, const QString& file) override;
 
     // The SQLSTATE with which the server refused a session of this
     // configuration: asked again with libpq, which gives the code of a

@@ -38,6 +38,8 @@ public:
     bool RunReadOnly(const std::function<bool()>& statement) override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
+    bool Backup(const QString& logical, const QString& file) override;
+    bool Restore(const QString& logical, const QString& file) override;
 
 private:
     sqlite3* Handle() const;

@@ -1,0 +1,272 @@
+// The contact persons of one owner record (table CONTACTO).
+#include "common/masters/TfGENECONT.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "common/web/NavegadorWeb.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/Abort.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace geneCont {
+
+const QString kBloqueo = QStringLiteral("Nuevo Contacto");
+
+QString Texto(const fw::dataset::TDataSet* Tabla, const char* Campo)
+{
+    const fw::dataset::TField* f = Tabla ? Tabla->FindField(QLatin1String(Campo)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+} // namespace geneCont
+
+TfGENECONT::TfGENECONT(QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fGENECONT"), QStringLiteral("Personas de Contacto"),
+                        QStringLiteral("CONTACTO"), Parent)
+{
+    QGridLayout* rejilla = CrearRejillaFicha();
+    int fila = 0;
+    auto edit = [&](fw::ui::TDBEdit*& Control, const char* Nombre, const char* Campo, const QString& Titulo) {
+        Control = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
+        AgregarEtiquetaFicha(rejilla, (QByteArray("Label") + Campo).constData(), Titulo, Control, fila++);
+    };
+    edit(EditCodigoContacto, "EditCodigoContacto", "CodigoContacto", QStringLiteral("Código"));
+    edit(EditNombre, "EditNombre", "Nombre", QStringLiteral("Nombre"));
+    edit(EditRazonSocial, "EditRazonSocial", "RazonSocial", QStringLiteral("Razón Social"));
+    edit(EditDireccion, "EditDireccion", "Direccion", QStringLiteral("Dirección"));
+    edit(EditCodigoPostal, "EditCodigoPostal", "CodigoPostal", QStringLiteral("Código Postal"));
+    edit(EditPoblacion, "EditPoblacion", "Poblacion", QStringLiteral("Población"));
+    edit(EditProvincia, "EditProvincia", "Provincia", QStringLiteral("Provincia/País"));
+    edit(EditPais, "EditPais", "Pais", QString());
+    edit(EditCIF, "EditCIF", "CIF", QStringLiteral("CIF"));
+    edit(EditTelefono, "EditTelefono", "Telefono", QStringLiteral("Teléfono"));
+    edit(EditFax, "EditFax", "Fax", QStringLiteral("FAX"));
+    edit(EditDirecCorreoElectronico, "EditDirecCorreoElectronico", "DirecCorreoElectronico",
+         QStringLiteral("Correo Electrónico"));
+    edit(EditDirecPaginaWeb, "EditDirecPaginaWeb", "DirecPaginaWeb", QStringLiteral("Página Web"));
+    EditIdioma = EnlazarControlFicha(new fw::ui::TDBComboBox(AreaCliente()), "EditIdioma", "Idioma");
+    AgregarEtiquetaFicha(rejilla, "LabelIdioma", QStringLiteral("Idioma"), EditIdioma, fila++);
+    edit(EditCargo, "EditCargo", "Cargo", QStringLiteral("Cargo/Ocupación"));
+    edit(EditDepartamento, "EditDepartamento", "Departamento", QStringLiteral("Departamento"));
+    MemoOtrosDatos = EnlazarControlFicha(new fw::ui::TDBMemo(AreaCliente()), "MemoOtrosDatos", "OtrosDatos");
+    AgregarEtiquetaFicha(rejilla, "LabelOtrosDatos", QStringLiteral("Otros Datos"), MemoOtrosDatos, fila);
+    rejilla->setRowStretch(fila++, 1);
+    pbIrA_AbrirCorreoElectronico = new QPushButton(QStringLiteral("Abrir el Correo Electrónico"), AreaCliente());
+    pbIrA_AbrirCorreoElectronico->setObjectName(QStringLiteral("pbIrA_AbrirCorreoElectronico"));
+    pbIrA_AbrirPaginaWeb = new QPushButton(QStringLiteral("Abrir la Página Web"), AreaCliente());
+    pbIrA_AbrirPaginaWeb->setObjectName(QStringLiteral("pbIrA_AbrirPaginaWeb"));
+    rejilla->addWidget(pbIrA_AbrirCorreoElectronico, fila, 0);
+    rejilla->addWidget(pbIrA_AbrirPaginaWeb, fila, 1);
+    connect(pbIrA_AbrirCorreoElectronico, &QPushButton::clicked, this,
+            [this] { pbIrA_AbrirCorreoElectronicoClick(pbIrA_AbrirCorreoElectronico); });
+    connect(pbIrA_AbrirPaginaWeb, &QPushButton::clicked, this,
+            [this] { pbIrA_AbrirPaginaWebClick(pbIrA_AbrirPaginaWeb); });
+    rejilla->setColumnStretch(1, 1);
+
+    SetCampoClave(EditCodigoContacto);
+    resize(640, 620);
+    FormCreate();
+}
+
+TfGENECONT::~TfGENECONT()
+{
+    LiberarBloqueo();
+}
+
+QString TfGENECONT::TituloContactos(const QString& NombreTabla, const QString& Codigo, const QString& Nombre)
+{
+    QString titulo = QStringLiteral("Personas de Contacto");
+    if (NombreTabla == QLatin1String("CLIENTE"))
+        titulo += QStringLiteral(" del Cliente");
+    else if (NombreTabla == QLatin1String("PROVEEDR"))
+        titulo += QStringLiteral(" del Proveedor");
+    else if (NombreTabla == QLatin1String("AGENTE"))
+        titulo += QStringLiteral(" del Agente");
+    else if (NombreTabla == QLatin1String("TRANSPRT"))
+        titulo += QStringLiteral(" del Transportista");
+    else
+        titulo += QStringLiteral(" del ") + NombreTabla;
+    return titulo + u' ' + Codigo + u'-' + Nombre;
+}
+
+void TfGENECONT::TrasCrear()
+{
+    if (ModuloDatos)
+        NombreTablaContactos = ModuloDatos->NombreTablaOriginal(NombreTablaContactos);
+    QString nombre;
+    // The owner's name; none when the owner or its table is not there.
+    if (ModuloDatos)
+        nombre =
+            ModuloDatos->MirarRegistroSinTabla(NombreTablaContactos, CodigoTablaContactos, QStringLiteral("Nombre"))
+                .toList()
+                .value(0)
+                .toString();
+    SetCaption(TituloContactos(NombreTablaContactos, CodigoTablaContactos, nombre));
+    if (ModuloDatos && ModuloDatos->ParamGenerales && ModuloDatos->ParamGenerales->Active())
+        if (const fw::dataset::TField* idiomas = ModuloDatos->ParamGenerales->FindField(QStringLiteral("Idiomas")))
+            EditIdioma->SetItems(
+                idiomas->AsString().split(QRegularExpression(QStringLiteral("\\r\\n|\\n")), Qt::SkipEmptyParts));
+    Proteger([this] {
+        Table1->SetRange({NombreTablaContactos, CodigoTablaContactos}, {NombreTablaContactos, CodigoTablaContactos});
+    });
+
+    // What a save, a cancel and a delete of a contact add to the pattern.
+    Table1->BeforePost = [this](fw::dataset::TDataSet&) {
+        Table1BeforePost(Table1);
+        NumerarContacto();
+    };
+    Table1->AfterPost = [this](fw::dataset::TDataSet&) {
+        try {
+            Table1AfterPost(Table1);
+        } catch (...) {
+            LiberarBloqueo();
+            throw;
+        }
+        LiberarBloqueo();
+    };
+    Table1->BeforeCancel = [this](fw::dataset::TDataSet&) { Table1BeforeCancel(Table1); };
+    Table1->BeforeDelete = [this](fw::dataset::TDataSet&) { Table1BeforeDelete(Table1); };
+}
+
+void TfGENECONT::FormShow(QObject*)
+{
+    if (TfGENEINIC* servicios = Servicios())
+        servicios->SetInternacionalizacion(this);
+}
+
+void TfGENECONT::RellenarCamposFijos()
+{
+    Table1->FieldByName(QStringLiteral("NombreTabla"))->SetAsString(NombreTablaContactos);
+    Table1->FieldByName(QStringLiteral("CodigoTabla"))->SetAsString(CodigoTablaContactos);
+}
+
+void TfGENECONT::NumerarContacto()
+{
+    if (!ModuloDatos)
+        return;
+    if (!fBloqueoTomado) {
+        if (!ModuloDatos->LockTableON(geneCont::kBloqueo))
+            fw::dataset::Abort(); // the user has been told who holds it
+        fBloqueoTomado = true;
+    }
+    Table1->FieldByName(QStringLiteral("FKeyNombreTabla"))->SetAsString(geneCont::Texto(Table1, "NombreTabla"));
+    Table1->FieldByName(QStringLiteral("FKeyClaveRegistro"))->SetAsString(geneCont::Texto(Table1, "CodigoTabla"));
+    bool correcta = false;
+    const QList<QVariantList> filas = ModuloDatos->FilasSentencia(QStringLiteral("SELECT MAX(Codigo) FROM CONTACTO"),
+                                                                  {}, QStringLiteral("Open"), this, &correcta);
+    if (!correcta) {
+        LiberarBloqueo();
+        throw std::runtime_error("No se ha podido numerar el contacto");
+    }
+    const int maximo = filas.isEmpty() || filas.first().isEmpty() ? 0 : filas.first().first().toInt();
+    Table1->FieldByName(QStringLiteral("Codigo"))->SetAsInteger(maximo + 1);
+}
+
+void TfGENECONT::GrabarTabla1()
+{
+    try {
+        TfMaestroEstandar::GrabarTabla1();
+    } catch (...) {
+        // A post that failed (or was refused) gives the lock back at once.
+        LiberarBloqueo();
+        throw;
+    }
+    LiberarBloqueo();
+}
+
+void TfGENECONT::LiberarBloqueo()
+{
+    if (!fBloqueoTomado)
+        return;
+    fBloqueoTomado = false;
+    if (ModuloDatos)
+        ModuloDatos->LockTableOFF();
+}
+
+QString TfGENECONT::ClaveFotoContacto() const
+{
+    return geneCont::Texto(Table1, "NombreTabla") + u'|' + geneCont::Texto(Table1, "CodigoTabla") + u'|'
+           + geneCont::Texto(Table1, "CodigoContacto");
+}
+
+void TfGENECONT::BorrarFotoContacto()
+{
+    if (!ModuloDatos)
+        return;
+    const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
+        QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ?"), QString(), QString(),
+        {QStringLiteral("CONTACTO"), ClaveFotoContacto()});
+    if (r.startsWith(QLatin1String("Error. ")))
+        throw std::runtime_error(r.toStdString());
+}
+
+void TfGENECONT::Table1BeforeCancel(QObject*)
+{
+    LiberarBloqueo();
+    // A new contact given up takes the photo dropped on it along; while the
+    // focus is on the key edit nothing else was entered for it yet.
+    if (Table1->State() == fw::dataset::TDataSetState::dsInsert && !EditCodigoContacto->hasFocus())
+        BorrarFotoContacto();
+}
+
+void TfGENECONT::Table1BeforeDelete(QObject*)
+{
+    TfGENEINIC* servicios = Servicios();
+    TZRBDatabase* conexion = servicios ? servicios->Database() : nullptr;
+    if (!servicios || servicios->TransaccionIniciada() || (conexion && conexion->InTransaction())) {
+        // The delete runs in the transaction already open (the standard
+        // delete opens one for the row and what hangs on it): the photo goes
+        // with them, or nothing goes.
+        try {
+            BorrarFotoContacto();
+        } catch (...) {
+            if (servicios && servicios->TransaccionIniciada())
+                servicios->MarcarTransaccionConErrores();
+            throw;
+        }
+        return;
+    }
+    servicios->IniciarTransaccion();
+    try {
+        BorrarFotoContacto();
+        servicios->DataSetBeforeDeleteStandard(*Table1);
+    } catch (const fw::dataset::EAbort&) {
+        servicios->FinalizarTransaccionSinCambiosSinConfirmar();
+        throw;
+    } catch (...) {
+        if (servicios->TransaccionIniciada())
+            servicios->MarcarTransaccionConErrores();
+    }
+    if (servicios->TransaccionConErrores()) {
+        MensajeAviso(QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
+        servicios->FinalizarTransaccionSinCambiosSinConfirmar();
+        fw::dataset::Abort();
+    }
+    servicios->FinalizarTransaccion();
+}
+
+void TfGENECONT::pbIrA_AbrirCorreoElectronicoClick(QObject*)
+{
+    const QString direccion = geneCont::Texto(Table1, "DirecCorreoElectronico").trimmed();
+    if (!direccion.isEmpty())
+        fw::web::AbrirEnEscritorio(QUrl(QStringLiteral("mailto:") + direccion));
+}
+
+void TfGENECONT::pbIrA_AbrirPaginaWebClick(QObject*)
+{
+    QString direccion = geneCont::Texto(Table1, "DirecPaginaWeb").trimmed();
+    if (direccion.isEmpty())
+        return;
+    if (!direccion.contains(QLatin1String("://")))
+        direccion.prepend(QStringLiteral("http://"));
+    fw::web::AbrirEnEscritorio(QUrl(direccion));
+}

@@ -1,0 +1,136 @@
+// The contact persons of an owner record as the user keeps them: the
+// caption names the owner, only its contacts are shown, every save numbers
+// the contact under the program lock, a photo keyed by the whole key goes
+// with a cancelled new contact or a deleted one and never touches another
+// owner's; and the window is registered in the running program.
+#include "common/masters/TfGENECONT.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TDBEdit.h"
+#include "tests/common/MaestrosFixture.h"
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using fw::dataset::TDataSetState;
+
+class ContactosTest : public MaestrosComunesTest {
+protected:
+    void SetUp() override
+    {
+        MaestrosComunesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {7, "Hierros del Norte"});
+        // Another owner's contact of the same code, and its photo.
+        Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo) VALUES (?, ?, ?, ?, ?)",
+            {"CLIENTE", "7", "ANA", "Ana de cliente", 41});
+        Foto("CLIENTE|7|ANA");
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfGENECONT"});
+        EmpresaTest::TearDown();
+    }
+    TfGENECONT* AbrirContactos(const QString& Tabla, const QString& Codigo)
+    {
+        TfGENECONT::NombreTablaContactos = Tabla;
+        TfGENECONT::CodigoTablaContactos = Codigo;
+        return Abrir<TfGENECONT>("TfGENECONT", "fGENECONT");
+    }
+    void Foto(const QString& Clave)
+    {
+        Sql("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto) VALUES (?, ?, ?, ?)",
+            {"CONTACTO", Clave, "Foto", "Imagen"});
+    }
+    QString Fotos() { return Consulta("SELECT ClaveTabla FROM BLOBTAB ORDER BY ClaveTabla"); }
+    static void Teclear(fw::ui::TForm* Form, QWidget* Control, const QString& Texto)
+    {
+        Control->setFocus();
+        QTest::keyClicks(Control, Texto);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ContactosTest, TheCaptionNamesTheOwnerAndOnlyItsContactsAreShown)
+{
+    EXPECT_EQ(TfGENECONT::TituloContactos("OBRA", "12", "Nave"), "Personas de Contacto del OBRA 12-Nave");
+    EXPECT_EQ(TfGENECONT::TituloContactos("TRANSPRT", "3", ""), "Personas de Contacto del Transportista 3-");
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo) VALUES (?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "LUIS", "Luis", 3});
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Personas de Contacto del Proveedor 7-Hierros del Norte");
+    form->Table1->First();
+    QStringList vistos;
+    while (!form->Table1->Eof()) {
+        vistos << form->Table1->FieldByName("CodigoContacto")->AsString();
+        form->Table1->Next();
+    }
+    EXPECT_EQ(vistos, QStringList{"LUIS"});
+}
+
+TEST_F(ContactosTest, EverySaveNumbersTheContactAfterTheGreatestNumber)
+{
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    Teclear(form, form->EditCodigoContacto, "ANA");
+    Teclear(form, form->EditNombre, "Ana Ruiz");
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Codigo, FKeyNombreTabla, FKeyClaveRegistro, Nombre FROM CONTACTO "
+                       "WHERE NombreTabla = ? AND CodigoTabla = ? AND CodigoContacto = ?",
+                       {"PROVEEDR", "7", "ANA"}),
+              Consulta("SELECT 42, 'PROVEEDR', '7', 'Ana Ruiz'"));
+    if (form->Table1->State() == TDataSetState::dsInsert)
+        Tecla(form, Qt::Key_Escape);
+
+    // A change takes a new number too, the greatest plus one.
+    form->Table1->First();
+    Teclear(form, form->EditCargo, "Compras");
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    form->pbConforme->click();
+    EXPECT_EQ(Consulta("SELECT Codigo FROM CONTACTO WHERE NombreTabla = ? AND CodigoContacto = ?", {"PROVEEDR", "ANA"}),
+              "43");
+    // The lock was given back: another save can take it at once.
+    EXPECT_TRUE(modulo->LockTableON("Nuevo Contacto"));
+    modulo->LockTableOFF();
+}
+
+TEST_F(ContactosTest, ACancelledNewContactTakesItsPhotoAlongAndNoOtherOwnersOne)
+{
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    Teclear(form, form->EditCodigoContacto, "ANA");
+    Foto("PROVEEDR|7|ANA"); // as a photo dropped on the new contact leaves it
+    Teclear(form, form->EditNombre, "Ana");
+    EXPECT_EQ(form->ClaveFotoContacto(), "PROVEEDR|7|ANA");
+    form->pbCancelar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Fotos(), "CLIENTE|7|ANA");
+}
+
+TEST_F(ContactosTest, DeletingAContactDeletesItsPhotoInTheSameTransaction)
+{
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo) VALUES (?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "ANA", "Ana", 5});
+    Foto("PROVEEDR|7|ANA");
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    form->Table1->First();
+    Responder({"SI"});
+    form->pbEliminar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ?", {"PROVEEDR"}), "0");
+    EXPECT_EQ(Fotos(), "CLIENTE|7|ANA");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ?", {"CLIENTE"}), "1");
+}
+
+} // namespace
