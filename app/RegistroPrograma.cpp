@@ -4,6 +4,7 @@
 #include "common/RegistroComun.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "quality/RegistroCalidad.h"
+#include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/RegistroAlmacen.h"
 #include "warehouse/EstadoPedidos.h"
@@ -13,6 +14,7 @@ void RegistrarModulosPrograma()
     InstalarPuertaPantallasPrograma();
     RegistrarModuloComun();
     RegistrarListadoProgramable();
+    RegistrarInformesUsuario();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.

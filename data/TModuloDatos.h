@@ -239,6 +239,11 @@ public:
     // fw::dataset::TDataSetError). "*" markers lose their default and take no
     // parameter. The entries are left in the property "NombresParametros".
     void AsignaParametrosQuery(TZRBQuery* Query, const QString& Valores);
+    // ---- Users' reports and stored statements ----
+    // The same, with Opciones "ListasComoParametros": each "*" marker takes
+    // its value as a comma list, one "?" and one text parameter per item
+    // (one empty text for an empty list), in the marker's place.
+    void AsignaParametrosQuery(TZRBQuery* Query, const QString& Valores, const QString& Opciones);
     // The descriptions of the FILTRO formats of a kind ("ConsultasSQL" is
     // "SQL") that one of the applications (","-separated) contains and the
     // user's profile may use, each ended by CR LF; all of the kind with

@@ -109,6 +109,12 @@ QString TModuloDatos::GetParametrosSentenciaSQL(const QString& SentenciaSQL, con
 // and take no parameter.
 void TModuloDatos::AsignaParametrosQuery(TZRBQuery* Query, const QString& Valores)
 {
+    AsignaParametrosQuery(Query, Valores, QString());
+}
+
+void TModuloDatos::AsignaParametrosQuery(TZRBQuery* Query, const QString& Valores, const QString& Opciones)
+{
+    const bool listas = Opciones.contains(QLatin1String("ListasComoParametros"));
     if (!Query)
         return;
     QString texto = Query->SQLText();
@@ -126,6 +132,23 @@ void TModuloDatos::AsignaParametrosQuery(TZRBQuery* Query, const QString& Valore
         const QString v = valores.value(i);
         nuevo += texto.mid(copiado, m.Posicion - copiado);
         copiado = m.Posicion + m.Longitud;
+        if (marca == u'*' && listas) {
+            // A list of texts: one place holder per item, never pasted.
+            QStringList items;
+            for (const QString& item : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!item.trimmed().isEmpty())
+                    items << item.trimmed();
+            if (items.isEmpty())
+                items << QStringLiteral(""); // an empty text, never NULL
+            QStringList marcas;
+            for (const QString& item : items) {
+                marcas << QStringLiteral("?");
+                parametros << item;
+                nombres << entradas.at(i);
+            }
+            nuevo += marcas.join(QStringLiteral(", "));
+            continue;
+        }
         if (marca == u'*') {
             nuevo += QLatin1Char(':') + m.Nombre; // without its default
             continue;

@@ -8,6 +8,8 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/MessageService.h"
 
+#include <exception>
+
 namespace {
 
 const QString kNombreDatabaseEmpresa = QStringLiteral("Database");
@@ -144,7 +146,26 @@ fw::db::TDbConnection& TZRBQuery::ConexionParaEjecutar()
 void TZRBQuery::InternalOpen()
 {
     fw::db::TDbConnection& conexion = ConexionParaEjecutar();
-    TResultadoConsulta resultado = LeerResultadoConsulta(conexion, SQLText(), Params);
+    TResultadoConsulta resultado;
+    if (SoloLectura) {
+        // The rows are read inside the read-only level; an error is thrown
+        // once the level is closed.
+        std::exception_ptr fallo;
+        const bool puesto = conexion.RunReadOnly([&] {
+            try {
+                resultado = LeerResultadoConsulta(conexion, SQLText(), Params);
+            } catch (...) {
+                fallo = std::current_exception();
+            }
+            return true;
+        });
+        if (fallo)
+            std::rethrow_exception(fallo);
+        if (!puesto)
+            throw fw::db::TDbException(ErrorSentenciaSQL(conexion, conexion.LastError(), SQLText()));
+    } else {
+        resultado = LeerResultadoConsulta(conexion, SQLText(), Params);
+    }
     DefinirCampos(resultado.Campos);
     AsignarFilas(std::move(resultado.Filas));
 }
@@ -152,7 +173,17 @@ void TZRBQuery::InternalOpen()
 void TZRBQuery::ExecSQL()
 {
     fw::db::TDbConnection& conexion = ConexionParaEjecutar();
-    const fw::db::TDbResult resultado = conexion.Exec(SQLText(), Params);
+    fw::db::TDbResult resultado;
+    if (SoloLectura) {
+        if (!conexion.RunReadOnly([&] {
+                resultado = conexion.Exec(SQLText(), Params);
+                return resultado.Ok();
+            })
+            && resultado.Ok())
+            resultado.Error = conexion.LastError();
+    } else {
+        resultado = conexion.Exec(SQLText(), Params);
+    }
     if (!resultado.Ok())
         throw fw::db::TDbException(ErrorSentenciaSQL(conexion, resultado.Error, SQLText()));
 }

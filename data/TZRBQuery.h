@@ -53,6 +53,11 @@ public:
     // Values for the statement's "?" place holders, in order.
     QVariantList Params;
 
+    // A query that must not write: Open and ExecSQL run on the connection
+    // made read-only for the statement (TDbConnection::RunReadOnly), so a
+    // user's statement taken for a reading cannot change data.
+    bool SoloLectura = false;
+
     // Runs a statement that returns no rows; reports no count.
     void ExecSQL();
     // Runs the statement again and goes back to the same row by position;

@@ -159,6 +159,15 @@ public:
     // the whole open transaction there: reads only).
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement);
 
+    // Runs `statement`, a call that runs one statement on this connection,
+    // with the connection unable to write, so that a statement a user wrote
+    // as a reading (a writing CTE, a function with side effects) cannot
+    // change data. SQLite: PRAGMA query_only, put back off however the call
+    // ends; PostgreSQL: a transaction level of its own set READ ONLY and
+    // rolled back. Returns what the call returns (its error stays the
+    // connection's LastError); false too when the mode cannot be set.
+    bool RunReadOnly(const std::function<bool()>& statement);
+
     // Transactions nest: the outer level is BEGIN/COMMIT, inner levels are
     // savepoints. Rollback of an inner level rolls back to its savepoint.
     bool BeginTransaction();

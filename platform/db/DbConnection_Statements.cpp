@@ -296,4 +296,11 @@ bool TDbConnection::RunWithTimeLimit(int milliseconds, const std::function<bool(
     return session_->RunWithTimeLimit(milliseconds, statement);
 }
 
+bool TDbConnection::RunReadOnly(const std::function<bool()>& statement)
+{
+    if (!RequireOpen())
+        return false;
+    return session_->RunReadOnly(statement);
+}
+
 } // namespace fw::db

@@ -72,6 +72,9 @@ public:
     // TDbConnection::RunWithTimeLimit on an open connection, milliseconds > 0.
     virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;
 
+    // TDbConnection::RunReadOnly on an open connection.
+    virtual bool RunReadOnly(const std::function<bool()>& statement) = 0;
+
     // TDbConnection::LockName and UnlockName on an open connection.
     virtual bool LockName(const QString& name, int waitMs) = 0;
     virtual bool UnlockName(const QString& name) = 0;

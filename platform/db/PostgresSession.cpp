@@ -325,4 +325,34 @@ bool TPostgresSession::RunWithTimeLimit(int milliseconds, const std::function<bo
     return closeLevel(true);
 }
 
+bool TPostgresSession::RunReadOnly(const std::function<bool()>& statement)
+{
+    // A level of its own (a savepoint inside an open transaction) set READ
+    // ONLY and always rolled back: nothing a reading may have tried stays,
+    // and rolling back to the savepoint takes the setting away with it.
+    const int entryDepth = c_.depth_;
+    if (!c_.BeginTransaction())
+        return false;
+    auto closeLevel = [this, entryDepth] {
+        const TDbError keep = c_.lastError_;
+        while (c_.depth_ > entryDepth)
+            if (!c_.Rollback())
+                break;
+        c_.lastError_ = keep;
+    };
+    if (!c_.RunPlain(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+        closeLevel();
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = statement();
+    } catch (...) {
+        closeLevel();
+        throw;
+    }
+    closeLevel();
+    return ok;
+}
+
 } // namespace fw::db

@@ -41,6 +41,7 @@ public:
     void NoteShapeFailure(const TDbError& error) override;
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+    bool RunReadOnly(const std::function<bool()>& statement) override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
     bool Backup(const QString& logical, const QString& file) override;

@@ -429,4 +429,24 @@ bool TSqliteSession::RunWithTimeLimit(int milliseconds, const std::function<bool
     return statement();
 }
 
+bool TSqliteSession::RunReadOnly(const std::function<bool()>& statement)
+{
+    // query_only holds for every attached database of the connection and is
+    // checked when a statement would begin to write, so that a statement
+    // already prepared is refused as well. It is put back off whatever the
+    // call does, keeping the call's error.
+    if (!c_.RunPlain(QStringLiteral("PRAGMA query_only = ON")))
+        return false;
+    struct TRestoreWrites {
+        TDbConnection& c;
+        ~TRestoreWrites()
+        {
+            const TDbError keep = c.lastError_;
+            c.RunPlain(QStringLiteral("PRAGMA query_only = OFF"));
+            c.lastError_ = keep;
+        }
+    } restore{c_};
+    return statement();
+}
+
 } // namespace fw::db

@@ -35,6 +35,7 @@ public:
     qint64 CatalogVersion(const QString& logical) override;
     void ForgetCatalog(const QString& name) override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+    bool RunReadOnly(const std::function<bool()>& statement) override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
     bool Backup(const QString& logical, const QString& file) override;

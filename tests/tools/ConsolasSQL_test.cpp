@@ -1,0 +1,338 @@
+// The consoles of users' SQL: a stored statement opened from the
+// "A&dicional" menu with its prompts, run as a query into the grid or as a
+// process by a user with full right only; the SQL console's reading mode,
+// which cannot write, its variables asked once and bound by type, its chart,
+// ordering, database change, assistant and user restriction.
+#include "tests/common/EmpresaFixture.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
+#include "data/TZRBDatabase.h"
+#include "platform/dataset/MemDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/MessageService.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tools/ConsultasUsuario.h"
+#include "tools/RegistroInformesUsuario.h"
+#include "tools/TfGENECSQL.h"
+#include "tools/TfGENEUSQL.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using fw::ui::TMessageService;
+
+namespace {
+
+QStringList MostradosConsola()
+{
+    QStringList r;
+    for (const auto& m : TMessageService::Instance().Shown)
+        r << m.Tipo + u':' + m.Texto;
+    return r;
+}
+
+class ConsolasSQL : public EmpresaTest {
+protected:
+    void SetUp() override
+    {
+        EmpresaTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegistrarInformesUsuario();
+        TMessageService::Instance().GradoSilencioProceso.clear();
+        TMessageService::Instance().PresetAnswers({});
+        TMessageService::Instance().ClearShown();
+        area.show();
+        puerta = &PuertaPantallasPrueba();
+        puerta->OnAreaMDI = [this] { return &area; };
+        inic->CreacionTablaOK("USUARIO", "DatabaseGeneral", QString(), 0); // made when missing
+        General("DELETE FROM USUARIO");
+        General("INSERT INTO USUARIO (Codigo, Nombre, Empresas) VALUES (?, ?, ?)",
+                {"PLENO", "Pleno", QString::number(empresa)});
+        General("INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+                {"LECTOR", "Lector", "Marcar equipos"});
+        TModuloDatos::SetCodigoUsuarioActual("PLENO");
+        Sql("DELETE FROM FILTRO");
+        Sql("DELETE FROM EQUIPO");
+        Sql("DELETE FROM PMPARTEO");
+        for (const char* codigo : {"EQ1", "EQ2"})
+            Sql("INSERT INTO EQUIPO (CodigoEquipo, Descripcion) VALUES (?, ?)", {codigo, "Equipo"});
+        for (int i = 1; i <= 25; ++i)
+            Sql("INSERT INTO PMPARTEO (NumeroParte, Fecha, CodigoEquipo, Importe) VALUES (?, ?, ?, ?)",
+                {i, QDateTime(QDate(2024, 1, i), QTime(0, 0)), i % 2 ? "EQ1" : "EQ2", i == 3 ? 5.5 : double(i)});
+    }
+    void TearDown() override
+    {
+        area.closeAllSubWindows();
+        TModuloDatos::SetCodigoUsuarioActual(QString());
+        InstalarPuertaPantallas(nullptr);
+        EmpresaTest::TearDown();
+    }
+    void General(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        ASSERT_FALSE(modulo->EjecutarSentenciaSQLParametros(Sentencia, "DatabaseGeneral", QString(), Valores)
+                         .startsWith("Error"));
+    }
+    void Guardar(const QString& Nombre, const QString& Sentencia)
+    {
+        Sql("INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro) VALUES (?, ?, ?)", {"SQL", Nombre, Sentencia});
+    }
+    // The console of a stored statement, opened from its menu entry.
+    TfGENEUSQL* Abrir(const QString& Nombre)
+    {
+        adicional.setObjectName("Adicional1");
+        QAction* item = adicional.addAction(Nombre);
+        inic->ItemMenuUsuarioOnClick(item);
+        const QList<QMdiSubWindow*> hijos = area.subWindowList(QMdiArea::CreationOrder);
+        for (auto it = hijos.crbegin(); it != hijos.crend(); ++it)
+            if (auto* c = qobject_cast<TfGENEUSQL*>((*it)->widget()))
+                return c;
+        return nullptr;
+    }
+
+    QMdiArea area;
+    QMenu adicional;
+    TPuertaPantallasPrueba* puerta = nullptr;
+};
+
+TEST_F(ConsolasSQL, AStoredQueryOpensIntoTheGridAndAProcessNeedsFullRight)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Equipos", "SELECT CodigoEquipo, Descripcion FROM EQUIPO ORDER BY CodigoEquipo");
+    Guardar("Marcar equipos", "UPDATE EQUIPO SET Marca = 'X'");
+    TfGENEUSQL* c = Abrir("Equipos");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ClientDataSet1->RecordCount(), 2);
+    EXPECT_TRUE(c->pbExportar->isEnabled());
+    EXPECT_TRUE(MostradosConsola().isEmpty()) << MostradosConsola().join('\n').toStdString();
+
+    TModuloDatos::SetCodigoUsuarioActual("LECTOR");
+    Abrir("Marcar equipos");
+    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡Vd. no tiene acceso a la consulta!"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE Marca = ?", {"X"}), "0");
+
+    TMessageService::Instance().ClearShown();
+    TModuloDatos::SetCodigoUsuarioActual("PLENO");
+    Abrir("Marcar equipos");
+    EXPECT_EQ(MostradosConsola(), QStringList{"I:El proceso ha finalizado correctamente"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE Marca = ?", {"X"}), "2");
+}
+
+TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Equipos", "SELECT CodigoEquipo, Descripcion FROM EQUIPO ORDER BY CodigoEquipo");
+    TfGENEUSQL* c = Abrir("Equipos");
+    ASSERT_TRUE(c);
+    c->pbEditar->setChecked(true);
+    TMessageService::Instance().PresetAnswers({"OK"});
+    c->pbEditarClick();
+    c->pbEjecutarClick();
+    EXPECT_TRUE(c->pbGuardar_Cambios->isEnabled());
+    auto cambiar = [&](int Fila, const QString& Texto, const QString& Campo = "Descripcion") {
+        c->ClientDataSet1->First();
+        c->ClientDataSet1->MoveBy(Fila);
+        c->ClientDataSet1->Edit();
+        c->ClientDataSet1->FieldByName(Campo)->SetAsString(Texto);
+        c->ClientDataSet1->Post();
+    };
+    cambiar(0, "Prensa nueva");
+    c->pbGuardar_CambiosClick();
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?", {"EQ1"}), "Prensa nueva");
+
+    // A row the database refuses: nothing of the save stays, the screen keeps the changes.
+    TMessageService::Instance().ClearShown();
+    cambiar(0, "Otra");
+    cambiar(1, "EQ1", "CodigoEquipo"); // the key of the first row
+    c->pbGuardar_CambiosClick();
+    ASSERT_EQ(MostradosConsola().size(), 1);
+    EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No ha sido posible grabar el registro!"));
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM EQUIPO ORDER BY CodigoEquipo"), "Prensa nueva\r\nEquipo");
+    c->ClientDataSet1->First();
+    EXPECT_EQ(c->ClientDataSet1->FieldByName("Descripcion")->AsString(), "Otra");
+
+    // A user who may only read writes nothing.
+    TModuloDatos::SetCodigoUsuarioActual("LECTOR");
+    c->Nombre = "Marcar equipos";
+    TMessageService::Instance().ClearShown();
+    c->pbGuardar_CambiosClick();
+    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡Vd. no tiene acceso a la consulta!"});
+}
+
+TEST_F(ConsolasSQL, AStoredStatementAsksEachVariableOnce)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Partes",
+            "SELECT NumeroParte FROM PMPARTEO WHERE Fecha >= :&Desde(DiaActual) AND CodigoEquipo = :$Cliente");
+    TfGENEUSQL* c = Abrir("Partes");
+    ASSERT_TRUE(c);
+    QStringList visibles;
+    for (QLabel* l : c->lbParametros)
+        if (!l->isHidden())
+            visibles << l->text();
+    EXPECT_EQ(visibles, (QStringList{"Desde", "Cliente"}));
+    EXPECT_EQ(c->edParametros.at(0)->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(c->edParametros.at(1)->text().isEmpty());
+
+    Guardar("Iguales", "SELECT NumeroParte FROM PMPARTEO WHERE Importe >= :#Minimo AND Importe <= :#Minimo");
+    c = Abrir("Iguales");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->edParametros.size(), 2);
+    EXPECT_TRUE(c->edParametros.at(1)->isHidden());
+    c->edParametros.at(0)->setText("7");
+    c->pbAplicarClick();
+    EXPECT_EQ(c->ClientDataSet1->RecordCount(), 1);
+    EXPECT_EQ(c->ClientDataSet1->FieldByName("NumeroParte")->AsInteger(), 7);
+}
+
+TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutWritingAndBindsByType)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Uno", "SELECT 1");
+    TfGENECSQL c;
+    fw::db::TDbConnection* conexion = fw::consultasUsuario::ConexionEmpresa();
+    ASSERT_TRUE(conexion);
+    // Reading mode: a statement that would delete is refused by the engine.
+    c.SentenciaSQL->setPlainText(conexion->Dialect().Engine() == fw::db::TDbEngine::PostgreSQL
+                                     ? "WITH d AS (DELETE FROM FILTRO RETURNING *) SELECT * FROM d"
+                                     : "WITH d AS (SELECT 1) DELETE FROM FILTRO");
+    c.pbEjecutarClick();
+    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), "1");
+    EXPECT_FALSE(c.pbExportar->isEnabled());
+
+    TMessageService::Instance().ClearShown();
+    c.pbEditar->setChecked(true);
+    c.SentenciaSQL->setPlainText("DELETE FROM REGACCES");
+    c.pbEjecutarClick();
+    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No es posible manipular el registro de accesos!"});
+    c.pbEditar->setChecked(false);
+
+    // A variable and its "_" companion are asked once and bound alike.
+    TMessageService::Instance().ClearShown();
+    c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO WHERE Fecha >= :&Desde(01/01/2024) AND Fecha >= "
+                                 ":&Desde_2 ORDER BY NumeroParte");
+    TMessageService::Instance().PresetAnswers({"20/01/2024"});
+    c.pbEjecutarClick();
+    EXPECT_EQ(MostradosConsola(), QStringList{"P:Introduzca el valor para la variable Desde"});
+    ASSERT_EQ(c.ParametrosEjecutados.size(), 2);
+    EXPECT_EQ(c.ParametrosEjecutados.at(0), c.ParametrosEjecutados.at(1));
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 6);
+
+    const struct {
+        const char* Respuesta;
+        QVariant Valor;
+        int Filas;
+    } numeros[] = {{"5", QVariant(5), 1}, {"5,5", QVariant(5.5), 1}, {"letras", QVariant(0.0), 0}};
+    for (const auto& n : numeros) {
+        c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO WHERE Importe = :#Importe");
+        TMessageService::Instance().PresetAnswers({n.Respuesta});
+        c.pbEjecutarClick();
+        ASSERT_EQ(c.ParametrosEjecutados.size(), 1) << n.Respuesta;
+        EXPECT_EQ(c.ParametrosEjecutados.first().typeId(), n.Valor.typeId()) << n.Respuesta;
+        EXPECT_EQ(c.ParametrosEjecutados.first(), n.Valor) << n.Respuesta;
+        EXPECT_EQ(c.QryConsultasSQL->RecordCount(), n.Filas) << n.Respuesta;
+    }
+
+    // The chart: ten values and the rest as "Otros".
+    QString cabecera, datos;
+    puerta->OnVisualizarGrafico = [&](const QString& P, const QString& D) {
+        cabecera = P;
+        datos = D;
+    };
+    c.SentenciaSQL->setPlainText("SELECT CodigoEquipo, Importe FROM PMPARTEO\nORDER BY NumeroParte");
+    c.pbEjecutarClick();
+    TMessageService::Instance().PresetAnswers({"10", "NO"});
+    c.pbGraficoClick();
+    EXPECT_TRUE(cabecera.startsWith("Titulo=Uno;Medidas=400x300;PanelControl=SI;")) << cabecera.toStdString();
+    EXPECT_TRUE(datos.startsWith("Titulo=Importe;Tipo=Barras;Color=Rojo;IncluirEnLeyenda=SI;Valores=1:"))
+        << datos.toStdString();
+    EXPECT_EQ(datos.count('/'), 11) << datos.toStdString();
+    EXPECT_TRUE(datos.endsWith(":Otros:/\r\n")) << datos.toStdString();
+    EXPECT_TRUE(datos.contains("11:270:Otros:/")) << datos.toStdString(); // 11 + 12 + … + 25
+
+    // A title click orders by its field: the ordering is replaced, or added
+    // as a last line when there is none.
+    c.DBGrid1TitleClick("Importe");
+    EXPECT_EQ(c.SentenciaSQL->toPlainText(), "SELECT CodigoEquipo, Importe FROM PMPARTEO\nORDER BY Importe");
+    c.SentenciaSQL->setPlainText("SELECT NumeroParte, Importe FROM PMPARTEO WHERE Importe > 20");
+    c.pbEjecutarClick();
+    c.DBGrid1TitleClick("NumeroParte");
+    EXPECT_EQ(c.SentenciaSQL->toPlainText(),
+              "SELECT NumeroParte, Importe FROM PMPARTEO WHERE Importe > 20\nORDER BY NumeroParte");
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 5);
+    EXPECT_EQ(c.QryConsultasSQL->FieldByName("NumeroParte")->AsInteger(), 21);
+}
+
+TEST_F(ConsolasSQL, TheSqlConsoleKeepsToItsDatabasesAssistantAndUsers)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Uno", "SELECT 1");
+    {
+        TfGENECSQL sin;
+        EXPECT_TRUE(sin.pbIAG->isHidden());
+    }
+    puerta->OnPreguntarIA = [](const QString&, const QString& P, QString& R) {
+        EXPECT_EQ(P, "Origen:GetTransactSQL(FullAccess)");
+        R = "SELECT CodigoEquipo FROM EQUIPO";
+        return true;
+    };
+    TfGENECSQL c;
+    EXPECT_FALSE(c.pbIAG->isHidden());
+    c.pbEditar->setChecked(true);
+    c.pbIAGClick();
+    EXPECT_FALSE(c.pbEditar->isChecked());
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
+
+    const QString empresa = c.NombreBaseDatos;
+    TMessageService::Instance().PresetAnswers({"otra_base"});
+    c.pbDatabase_CambiarClick();
+    EXPECT_EQ(MostradosConsola().last(), "A:¡No tiene acceso a la base de datos indicada!");
+    EXPECT_EQ(c.NombreBaseDatos, empresa);
+    const QString general = ContextoDatos()->DatabaseGeneral()->DatabaseName();
+    TMessageService::Instance().PresetAnswers({general});
+    c.pbDatabase_CambiarClick();
+    EXPECT_EQ(c.NombreBaseDatos, general);
+    c.SentenciaSQL->setPlainText("SELECT Codigo FROM USUARIO ORDER BY Codigo");
+    c.pbEjecutarClick();
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
+
+    // The insertion panel writes a field, a command and a table with its alias.
+    TMessageService::Instance().PresetAnswers({empresa});
+    c.pbDatabase_CambiarClick();
+    EXPECT_EQ(c.NombreBaseDatos, empresa);
+    const QList<QListWidgetItem*> equipo = c.LBTablas->findItems("EQUIPO", Qt::MatchExactly);
+    ASSERT_EQ(equipo.size(), 1);
+    c.LBTablas->setCurrentItem(equipo.first());
+    c.LBCampos->setCurrentItem(c.LBCampos->findItems("CodigoEquipo", Qt::MatchExactly).value(0));
+    c.SentenciaSQL->setPlainText("SELECT ");
+    c.LBCamposDblClick();
+    c.LBComandosSQL->setCurrentItem(c.LBComandosSQL->findItems("FROM", Qt::MatchExactly).value(0));
+    c.LBComandosSQLDblClick();
+    c.LBTablasDblClick();
+    const QString alias = QString("T%1").arg(c.LBTablas->currentRow());
+    EXPECT_EQ(c.SentenciaSQL->toPlainText(), "SELECT " + alias + ".CodigoEquipo \n    FROM EQUIPO " + alias + " ");
+    c.pbEjecutarClick();
+    EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
+
+    // Cancelling the user selection keeps the list; an empty choice lifts it.
+    c.ListaInstrucciones = QStringList{"UsuariosAutorizados=LECTOR,"};
+    puerta->OnSeleccionOpciones = [](const QString&, const QString&) { return QString("Cancelar"); };
+    c.pbUsuarios_RestringirAccesoClick();
+    EXPECT_EQ(c.ListaInstrucciones, QStringList{"UsuariosAutorizados=LECTOR,"});
+    puerta->OnSeleccionOpciones = [](const QString&, const QString&) { return QString(); };
+    TMessageService::Instance().PresetAnswers({"OK", "NO"});
+    c.pbUsuarios_RestringirAccesoClick();
+    EXPECT_TRUE(c.ListaInstrucciones.isEmpty());
+}
+
+} // namespace
