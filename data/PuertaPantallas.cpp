@@ -315,3 +315,21 @@ QString IPuertaPantallas::MantenimientoLista(const QString& Parametros, const QS
     const bool eliminar = modo.contains(QLatin1String("Eliminar"));
     return consulta && !eliminar ? QString() : Datos;
 }
+
+// ---- Attached documents: the Word opener and the audio recorder ----
+
+bool IPuertaPantallas::AbrirDocumentoWord(const QString&, const QString&)
+{
+    MensajeAviso(QStringLiteral("La opción «Documento Word» no está disponible todavía."));
+    return false;
+}
+
+bool IPuertaPantallas::HayGrabadorAudio()
+{
+    return false;
+}
+
+QString IPuertaPantallas::GrabarAudio(const QString&)
+{
+    return QString();
+}
