@@ -12,6 +12,7 @@ void RegistrarModulosPrograma()
     InstalarPuertaPantallasPrograma();
     RegistrarModuloComun();
     RegistrarListadoProgramable();
+    RegistrarDocumentacionElectronica();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // Quality first: its data module is created before maintenance's.

@@ -16,6 +16,7 @@ FW_PACKAGES=(
   libxml2-dev libxslt1-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev libqpdf-dev libcurl4-openssl-dev
   xmlsec1 libreoffice-writer-nogui zip unzip openssl
   qt6-webengine-dev
+  qt6-pdf-dev
 )
 
 fw_as_root() {
