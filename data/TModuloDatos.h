@@ -1043,6 +1043,22 @@ public:
     QStringList BufferGeneral;
     QStringList BufferDatabaseTXT;
 
+public:
+    // ---- E-mail configuration and texts, certificates, countries (TModuloDatos_Correo.cpp; TServiciosCorreo) ----
+    QString GetCfgCorreoElectronico(const QString& CodUsuario, const QString& Opciones);
+    QString GetAsuntoEMailEnvioDocs(const QString& Variables);
+    QString GetTextoEMailEnvioDocs(const QString& Variables);
+    QString GetFirmaAsuntoEMailPorDefecto();
+    QString GetFirmaTextoEMailPorDefecto();
+    QString GetTipoUbicacionCertificadoFirmaElectronica();
+    QString GetHuellaDigitalCertificadoFirmaElectronica();
+    QString GetHuellaDigitalCertificadoOrganismoTributario();
+    QString GetHuellaDigitalCertificadoTransporte();
+    int GetIndiceCertificadoDigital(const QStringList& ACertificateList, const QString& HuellaDigital);
+    QString GetCodigoPaisISO(const QString& Codigo);
+    void AbrirCorreoElectronico(const QString& Direccion);
+    void AbrirPaginaWeb(const QString& Direccion);
+
 private:
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);

@@ -3,6 +3,7 @@
 // user's settings, all on USUARIO of the general database. Rights are read
 // afresh at each question, so an administrator's change counts at once; a
 // question whose answer cannot be read is answered with a refusal.
+#include "data/SecretosCifrados.h"
 #include "data/TModuloDatos.h"
 
 #include "data/ConfiguracionPrograma.h"
@@ -631,7 +632,12 @@ void TModuloDatos::GrabarConfiguracionUsuario(const QString& CodUsuario, const Q
                 } else {
                     fw::dataset::TField* memo = Usuario->FieldByName(QStringLiteral("Configuracion"));
                     QStringList lineas = LineasTexto(memo->AsString());
-                    AsignarValorLista(NombreVariable, Valor, lineas);
+                    // The SMTP passwords of the user's mail settings are kept
+                    // encrypted, as the company's are.
+                    const bool secreto =
+                        NombreVariable.compare(QLatin1String("ClaveAccesoSMTP"), Qt::CaseInsensitive) == 0
+                        || NombreVariable.compare(QLatin1String("ClaveAccesoSMTP(Masivo)"), Qt::CaseInsensitive) == 0;
+                    AsignarValorLista(NombreVariable, secreto ? CifrarSecreto(Valor) : Valor, lineas);
                     QString texto;
                     ReemplazarRepetido(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"),
                                        lineas.join(QStringLiteral("\r\n")), texto);

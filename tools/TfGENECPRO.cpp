@@ -71,6 +71,18 @@ QString NombreSinPropietario(const QString& Nombre)
     return ModuloDatos ? ModuloDatos->NombreTablaOriginal(Nombre) : Nombre.section(u'.', -1);
 }
 
+// The analysis-group profile of the tables whose listings offer group
+// columns; any other table has none.
+QString PerfilGruposAnalisis(const QString& TablaSinPropietario)
+{
+    static const std::pair<const char*, const char*> kPerfiles[] = {
+        {"ARTICULO", "Articulo"}, {"CLIENTE", "Cliente"}, {"PROVEEDR", "Proveedor"}, {"CUENTA", "Cuenta"}};
+    for (const auto& [tabla, perfil] : kPerfiles)
+        if (TablaSinPropietario == QLatin1String(tabla))
+            return QString::fromLatin1(perfil);
+    return QString();
+}
+
 bool CampoOculto(const QString& Campo)
 {
     return ModuloDatos && ModuloDatos->EsCampoNoVisibleUsuarioActual(Campo);
@@ -561,6 +573,16 @@ void TfGENECPRO::CargarFormato(QObject*)
     // The analysis-group columns (query mode) come with the table's
     // profile: GA_ and the category without blanks.
     NombreTablaGA.clear();
+    if (!ModoTablaAbierta() && ModuloDatos) {
+        const QString tablaGA = NombreSinPropietario(TablaOrigen->TableName()).toUpper();
+        const QString perfil = PerfilGruposAnalisis(tablaGA);
+        if (!perfil.isEmpty()) {
+            NombreTablaGA = tablaGA;
+            for (const QString& categoria : LineasTexto(ModuloDatos->ListaCategoriasGAPerfil(perfil)))
+                if (!categoria.trimmed().isEmpty())
+                    ListaCamposGA << categoria.trimmed();
+        }
+    }
     for (const QString& categoria : ListaCamposGA) {
         QString columna = QStringLiteral("GA_") + QString(categoria).remove(u' ');
         disponibles << columna;

@@ -737,6 +737,37 @@ public:
     // Nothing is sent: the answer is always empty.
     QString ObtenerRespuestaWebZRB(const QString& Peticion);
 
+    // ---- E-mail (TfGENEINIC_Correo.cpp; the work is TCorreoElectronico's) ----
+
+    // The common sending routine: configuration text, recipients (";"),
+    // subject, body, attachments ("|"), the error text, other data
+    // (Name=Value lines) and options. True when the message went out or was
+    // handed to the mail client; ErrorEnvio says why not.
+    bool EnviarEMail(const QString& ConfiguracionSMTP, const QString& EMailDestinatario, const QString& Asunto,
+                     const QString& Texto, const QString& ArchivoAdjunto, QString& ErrorEnvio,
+                     const QString& OtrosDatos, const QString& Opciones);
+    bool EnviarEMail(const QString& ConfiguracionSMTP, const QString& EMailDestinatario, const QString& Asunto,
+                     const QString& Texto, const QString& ArchivoAdjunto, const QString& OtrosDatos,
+                     const QString& Opciones);
+    // One business document by mail (Datos: Modo, Destinatario,
+    // CodigoDestinatario, Documento, TipoDocumento, NumeroDocumento,
+    // FechaDocumento, ArchivoTemporal lines).
+    bool EnviarEMail(const QString& Datos, QString& ErrorEnvio, const QString& OtrosDatos, const QString& Opciones);
+    bool EnviarEMail(const QString& Datos, const QString& OtrosDatos, const QString& Opciones);
+    bool EnviarEMailIndy(const QString& ConfiguracionSMTP, const QString& DireccionEMail, const QString& Asunto,
+                         const QString& Texto, const QString& ArchivosAdjuntos, const QString& EMailDestinatarioCC);
+    bool EnviarEMailOutlook(const QString& ConfiguracionSMTP, const QString& DireccionEMail, const QString& Asunto,
+                            const QString& Texto, const QString& ArchivosAdjuntos,
+                            const QString& EMailDestinatarioCC, bool EsMasivo);
+    bool EnviarEMailOutlook(const QString& ConfiguracionSMTP, const QString& DireccionEMail, const QString& Asunto,
+                            const QString& Texto, const QString& ArchivosAdjuntos,
+                            const QString& EMailDestinatarioCC, const QString& EMailDestinatarioBCC, bool EsMasivo);
+    int EnviarEMailMAPI(const QString& Asunto, const QString& Texto, const QString& ArchivosAdjuntos,
+                        const QString& NombreRemitente, const QString& EMailRemitente,
+                        const QString& NombreDestinatario, const QString& EMailDestinatario,
+                        const QString& NombreDestinatarioCC, const QString& EMailDestinatarioCC,
+                        const QString& Opciones);
+
     // ---- Side menu, favourites and menu search (TfGENEINIC_MenuLateral.cpp) ----
 
     // Builds the side panel "PanelGroupBarMenu" on the main window once:

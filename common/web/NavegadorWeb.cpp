@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -48,6 +49,11 @@ void PrepararMotorWeb()
     Q_UNUSED(preparado);
 }
 
+QUrl DireccionNormalizada(const QUrl& Direccion)
+{
+    return Direccion.adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash);
+}
+
 // Runs a loop until Listo says so or the limit passes.
 bool EsperarHasta(const std::function<bool()>& Listo, int Limite)
 {
@@ -78,10 +84,28 @@ TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
     fVista = new QWebEngineView(this);
     fVista->setObjectName(QStringLiteral("Vista"));
     capa->addWidget(fVista);
-    connect(fVista, &QWebEngineView::loadStarted, this, [this] { fCargando = true; });
-    connect(fVista, &QWebEngineView::loadFinished, this, [this](bool Correcta) {
+    // A load ends the wait only once it has started: the end of an earlier
+    // load (the view's first blank page, a load it replaced) can arrive
+    // after a new one was asked for, and must not make the new one look
+    // done. A load that ends elsewhere than it started (a redirection) ends
+    // the wait when it succeeds.
+    connect(fVista->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& Info) {
+        const QUrl direccion = navegadorWeb::DireccionNormalizada(Info.url());
+        if (Info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            if (!fCargando) { // a link followed inside the page
+                fCargando = true;
+                fCargaCorrecta = false;
+                fDireccionPedida = direccion;
+            }
+            fCargaIniciada = fCargaIniciada || direccion == fDireccionPedida;
+            return;
+        }
+        const bool correcta = Info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (!fCargando || !fCargaIniciada || (direccion != fDireccionPedida && !correcta))
+            return;
         fCargando = false;
-        fCargaCorrecta = Correcta;
+        fCargaIniciada = false;
+        fCargaCorrecta = correcta;
     });
     // A link followed inside the page is one more step of the history.
     connect(fVista, &QWebEngineView::urlChanged, this, [this](const QUrl& Url) {
@@ -103,9 +127,12 @@ QString TWebBrowser::DireccionActual() const
 
 void TWebBrowser::Cargar(const QString& Direccion)
 {
+    const QUrl direccion = Direccion.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(Direccion);
     fCargando = true;
+    fCargaIniciada = false;
     fCargaCorrecta = false;
-    fVista->load(Direccion.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(Direccion));
+    fDireccionPedida = navegadorWeb::DireccionNormalizada(direccion);
+    fVista->load(direccion);
 }
 
 void TWebBrowser::Navigate(const QString& Direccion)

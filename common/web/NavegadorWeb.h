@@ -59,5 +59,7 @@ private:
     QStringList fHistorial;
     int fPosicion = -1;
     bool fCargando = false;
+    bool fCargaIniciada = false;
+    QUrl fDireccionPedida;
     bool fCargaCorrecta = false;
 };

@@ -48,6 +48,12 @@ QByteArray TRespuestaHTTP::Cabecera(const QByteArray& Nombre) const
     return QByteArray();
 }
 
+void IniciarLibCurl()
+{
+    static std::once_flag inicio;
+    std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 TClienteHTTP::TClienteHTTP() : fAlmacen(TAlmacenCertificados()) { }
 
 TClienteHTTP::TClienteHTTP(const TAlmacenCertificados& Almacen) : fAlmacen(Almacen) { }
@@ -68,8 +74,7 @@ bool TClienteHTTP::Enviar(const QString& Metodo, const QString& Url, const QList
                           const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta, QString& msgError)
 {
     using namespace clienteHttp;
-    static std::once_flag inicio;
-    std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    IniciarLibCurl();
     Respuesta = TRespuestaHTTP();
     const QUrl url(Url);
     const QString esquema = url.scheme().toLower();

@@ -19,6 +19,9 @@ struct TRespuestaHTTP {
     QByteArray Cabecera(const QByteArray& Nombre) const;
 };
 
+// libcurl's global start, once for the program (every client of it calls it).
+void IniciarLibCurl();
+
 class TClienteHTTP {
 public:
     TClienteHTTP();

@@ -397,3 +397,60 @@ TEST_F(ListadoProgramableTest, DocumentacionElectronicaConSoloUnArchivoGuardado)
 }
 
 } // namespace listado_test
+
+namespace listado_test {
+
+// A table with an analysis-group profile offers one column per category of
+// the profile ("GA_" and the category without blanks), listed with the group
+// GRANTAB assigns to each record; a table without a profile offers none.
+TEST_F(ListadoProgramableTest, LasColumnasDeGruposDeAnalisisSeOfrecenYSeListan)
+{
+    auto sql = [this](const QString& Sentencia, const QVariantList& Valores = {}) {
+        ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores),
+                  QString())
+            << Sentencia.toStdString();
+    };
+    for (const char* nombre : {"ARTICULO", "GRANALIS", "GRANTAB", "PARAGENE"}) {
+        TZRBTable t;
+        t.SetTableName(QString::fromLatin1(nombre));
+        ASSERT_TRUE(inic->AperturaTablaOK(&t)) << nombre;
+    }
+    sql("INSERT INTO PARAGENE (IdRegistro, PerfilesCategoriasGA) VALUES (?, ?)",
+        {1, "Articulo=Familia,Sub Grupo\r\nCliente=Zona"});
+    sql("INSERT INTO GRANALIS (Codigo, CategoriaGrupo, Descripcion) VALUES ('F1', 'Familia', 'Tornillería'), "
+        "('F2', 'Familia', 'Tuercas'), ('S9', 'Sub Grupo', 'Métrica')");
+    sql("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('ARTICULO', 'A1', 'F1'), "
+        "('ARTICULO', 'A1', 'S9'), ('ARTICULO', 'A2', 'F2'), ('CLIENTE', 'A3', 'F1')");
+    sql("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES ('A1', 'Tornillo'), ('A2', 'Tuerca'), ('A3', 'Arandela')");
+
+    TZRBTable articulo;
+    articulo.setObjectName(QStringLiteral("Table1"));
+    articulo.SetTableName(QStringLiteral("ARTICULO"));
+    ASSERT_TRUE(inic->AperturaTablaOK(&articulo));
+    bool visto = false;
+    TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
+        visto = true;
+        EXPECT_EQ(d.NombreTablaGA, "ARTICULO");
+        EXPECT_EQ(d.ListaCamposGA, (QStringList{"Familia", "Sub Grupo"}));
+        EXPECT_EQ(d.ListaCampos.mid(d.ListaCampos.size() - 2), (QStringList{"GA_Familia", "GA_SubGrupo"}));
+        EXPECT_FALSE(d.LBDisponible->findItems(QStringLiteral("GA_SubGrupo"), Qt::MatchExactly).isEmpty());
+        d.SetCamposSeleccionados({"Codigo", "GA_Familia", "GA_SubGrupo"});
+        Rango(d, "GA_Familia", "F1", "F2");
+        d.pbConformeClick(d.pbConforme);
+    });
+    modulo->ListadoProgramableTabla(&articulo);
+    TfGENECPRO::SetResponder(nullptr);
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(listado.Filas, (QStringList{"A1|F1|S9", "A2|F2|"}));
+    EXPECT_TRUE(Avisos().isEmpty()) << Avisos().join('\n').toStdString();
+
+    // The test table has no profile: no group column.
+    Disenar([&](TfGENECPRO& d) {
+        EXPECT_TRUE(d.NombreTablaGA.isEmpty());
+        EXPECT_TRUE(d.ListaCamposGA.isEmpty());
+        EXPECT_FALSE(d.ListaCampos.join(u',').contains(QLatin1String("GA_")));
+        d.pbSalirClick();
+    });
+}
+
+} // namespace listado_test
