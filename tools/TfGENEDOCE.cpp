@@ -32,8 +32,6 @@
 #include <QVBoxLayout>
 
 TfGENEDOCE::TDialogoArchivo TfGENEDOCE::DialogoArchivo;
-TfGENEDOCE::TEnvioCorreo TfGENEDOCE::EnvioCorreo;
-TfGENEDOCE::TConfiguracionCorreo TfGENEDOCE::ConfiguracionCorreo;
 
 namespace tfGeneDoce {
 

@@ -152,16 +152,6 @@ public:
     // and out): true when the user chose. Unset: the common dialog.
     using TDialogoArchivo = std::function<bool(const QString& Titulo, QString& Ruta, const QString& Opciones)>;
     static TDialogoArchivo DialogoArchivo;
-    // The mail service of the common services (configuration, recipient,
-    // subject, text, attachments each followed by "|", the error out) and
-    // the user's mail configuration; the program sets them at start. Unset,
-    // sending tells the option is not available.
-    using TEnvioCorreo =
-        std::function<bool(const QString& Configuracion, const QString& Destinatario, const QString& Asunto,
-                           const QString& Texto, const QString& Adjuntos, QString& ErrorEnvio)>;
-    static TEnvioCorreo EnvioCorreo;
-    using TConfiguracionCorreo = std::function<QString(const QString& CodUsuario)>;
-    static TConfiguracionCorreo ConfiguracionCorreo;
 
 private:
     void CrearComponentes();

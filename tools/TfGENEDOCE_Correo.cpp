@@ -3,6 +3,7 @@
 // web addresses and notes go as references in the text.
 #include "tools/TfGENEDOCE.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -255,14 +256,14 @@ void TfGENEDOCE::EnviarDocumentosPorCorreo()
         if (destinatario.trimmed().isEmpty())
             return;
     }
-    if (!EnvioCorreo) {
-        MensajeAviso(QStringLiteral("La opción «Correo Electrónico» no está disponible todavía."));
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    if (!servicios)
         return;
-    }
-    const QString configuracion =
-        ConfiguracionCorreo ? ConfiguracionCorreo(TModuloDatos::CodigoUsuarioActual()) : QString();
+    // The user's own mail settings, else the company's.
+    const QString configuracion = ModuloDatos->GetCfgCorreoElectronico(TModuloDatos::CodigoUsuarioActual(), QString());
     QString error;
-    const bool enviado = EnvioCorreo(configuracion, destinatario.trimmed(), asunto, texto, adjuntos, error);
+    const bool enviado = servicios->EnviarEMail(configuracion, destinatario.trimmed(), asunto, texto, adjuntos, error,
+                                                QString(), QString());
     extraidos.reset();
     if (!enviado) {
         // The picks stay for another try.

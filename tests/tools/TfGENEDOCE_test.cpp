@@ -3,7 +3,8 @@
 // notes linked; files stored under numbered identifiers; descriptions;
 // deleting and transferring; stepping through the records with documents;
 // previewing a PDF with its page box and printing it; opening with the
-// desktop and saving into a folder; the picks and their mail; a read-only
+// desktop and saving into a folder; the picks and their mail, taken by a
+// loopback SMTP sink; a read-only
 // right that changes nothing.
 #include "tests/common/MaestrosFixture.h"
 
@@ -12,11 +13,15 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/TfGENEMENS.h"
+#include "tests/fixtures/SumideroSMTP.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEDOCE.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -27,6 +32,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -62,8 +68,6 @@ protected:
     void TearDown() override
     {
         TfGENEDOCE::DialogoArchivo = nullptr;
-        TfGENEDOCE::EnvioCorreo = nullptr;
-        TfGENEDOCE::ConfiguracionCorreo = nullptr;
         fw::web::SetAbrirEnEscritorio(nullptr);
         CerrarArea({"TfGENEDOCE"});
         EmpresaTest::TearDown();
@@ -467,8 +471,17 @@ TEST_F(DocumentosTest, AbrirConElEscritorioYGuardarDentroDeLaCarpetaElegida)
         EXPECT_EQ(TfGENEDOCE::NombreArchivoSeguro(nombre), seguro) << nombre.toStdString();
 }
 
-TEST_F(DocumentosTest, LasSeleccionesSeEnvianPorCorreoYSeVacian)
+TEST_F(DocumentosTest, LasSeleccionesLleganAlServidorDeCorreoYSeVacian)
 {
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    // The company's mail settings, the program's own SMTP client.
+    auto configuracion = [&](int Puerto) {
+        Sql("DELETE FROM PARAGENE");
+        Sql("INSERT INTO PARAGENE (IdRegistro, CfgCorreoElectronico) VALUES (1, ?)",
+            {"ClienteSMTP=Indy\r\nServidorSMTP=127.0.0.1\r\nPuertoSSL=" + QString::number(Puerto)
+             + "\r\nNivelSeguridad=Ninguno\r\nCuentaFromSMTP=taller@empresa.test\r\n"});
+    };
     Sql("INSERT INTO PROVEEDR (Codigo, Nombre, DirecCorreoElectronico) VALUES (12, 'Aceros', "
         "'compras@aceros.example')");
     auto* v = Documentos("PROVEEDR", "12");
@@ -496,46 +509,52 @@ TEST_F(DocumentosTest, LasSeleccionesSeEnvianPorCorreoYSeVacian)
     EXPECT_TRUE(parametros.startsWith("Titulo=Lista de Documentación Adjunta Seleccionadas\r\n"));
     EXPECT_EQ(v->ListaDocumentosAdjuntosSeleccionados.size(), 2);
 
-    struct Envio {
-        QString Destinatario, Asunto, Texto;
-        QStringList Adjuntos, Contenidos;
-    };
-    QList<Envio> envios;
-    bool resultado = false;
-    TfGENEDOCE::ConfiguracionCorreo = [](const QString& Usuario) { return "ClienteSMTP=Indy\r\nUsuario=" + Usuario; };
-    TfGENEDOCE::EnvioCorreo = [&](const QString&, const QString& Destinatario, const QString& Asunto,
-                                  const QString& Texto, const QString& Adjuntos, QString& Error) {
-        Envio e{Destinatario, Asunto, Texto, Adjuntos.split('|', Qt::SkipEmptyParts), {}};
-        for (const QString& a : e.Adjuntos) {
-            QFile f(a);
-            e.Contenidos << QFileInfo(a).fileName() + "=" + (f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
-        }
-        envios << e;
-        Error = resultado ? QString() : QStringLiteral("servidor caído");
-        return resultado;
-    };
-    // A failed sending is told and keeps the picks.
+    // The address asked for proposes the supplier's; each box is accepted
+    // as it stands.
+    QStringList propuestas;
+    fw::ui::TMessageService::Instance().SetResponder([&](fw::ui::TfGENEMENS& Caja) {
+        if (Caja.MensajeTipo == QLatin1String("P"))
+            propuestas << Caja.MensajeRespuesta;
+        Caja.pbAceptar->click();
+        return int(QDialog::Accepted);
+    });
+    // A server that cannot be reached: told, and the picks stay.
+    QTcpServer cerrado;
+    ASSERT_TRUE(cerrado.listen(QHostAddress::LocalHost));
+    const int puertoCerrado = cerrado.serverPort();
+    cerrado.close();
+    configuracion(puertoCerrado);
+    Limpiar();
     v->pbMailing_EnviarEMail->click();
-    ASSERT_EQ(envios.size(), 1);
-    EXPECT_EQ(Avisos().last(), "A:¡No ha sido posible enviar el correo electrónico!. Motivo: servidor caído");
+    ASSERT_FALSE(Avisos().isEmpty());
+    EXPECT_TRUE(Avisos().last().startsWith("A:¡No ha sido posible enviar el correo electrónico!. Motivo: "))
+        << Lista(Avisos());
     EXPECT_EQ(v->ListaDocumentosAdjuntosSeleccionados.size(), 2);
 
-    resultado = true;
+    configuracion(sumidero.Puerto());
     v->EnviarListaDocumentosAdjuntosPorCorreoElectronicoClick();
-    ASSERT_EQ(envios.size(), 2);
-    const Envio& e = envios.last();
-    EXPECT_EQ(e.Destinatario, "compras@aceros.example");
-    EXPECT_EQ(e.Asunto, "Documentos/referencias de su interés");
-    EXPECT_EQ(e.Texto, "Adjunto le remitimos los siguientes documentos/referencias: \r\n"
-                       "Img0001 (Logo.PNG)\r\nPdf0001 (Oferta.PDF)\r\n");
-    EXPECT_EQ(e.Contenidos, QStringList({"Logo.PNG=logo", "Oferta.PDF=oferta"}));
-    for (const QString& a : e.Adjuntos)
-        EXPECT_FALSE(QFile::exists(a)) << a.toStdString();
+    fw::ui::TMessageService::Instance().SetResponder(nullptr);
+    EXPECT_EQ(propuestas, QStringList({"compras@aceros.example", "compras@aceros.example"}));
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1);
+    const QJsonObject& m = mensajes.first();
+    EXPECT_EQ(m["subject"].toString(), "Documentos/referencias de su interés");
+    EXPECT_EQ(m["cuerpo"].toString(), "Adjunto le remitimos los siguientes documentos/referencias: \r\n"
+                                      "Img0001 (Logo.PNG)\r\nPdf0001 (Oferta.PDF)\r\n");
+    QStringList adjuntos;
+    for (const QJsonValue& a : m["adjuntos"].toArray())
+        adjuntos << a["nombre"].toString() + "="
+                        + QString::fromUtf8(QByteArray::fromBase64(a["datos"].toString().toLatin1()));
+    EXPECT_EQ(adjuntos, QStringList({"Logo.PNG=logo", "Oferta.PDF=oferta"}));
     EXPECT_TRUE(v->ListaDocumentosAdjuntosSeleccionados.isEmpty());
+    // Nothing extracted for the mail is left behind.
+    EXPECT_TRUE(QDir(ConfiguracionPrograma().DirectorioTemporal())
+                    .entryList({"envio-*", "Logo.PNG", "Oferta.PDF"}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 
     // One linked file alone: its title is the subject; a folder alone is refused.
     Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('PROVEEDR', '12', 'Catálogo', ?)",
-        {Archivo("catalogo.txt")});
+        {Archivo("catalogo.txt", "páginas")});
     Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('PROVEEDR', '12', 'Carpeta', ?)",
         {carpeta.path()});
     v->MostrarListaDocumentos();
@@ -544,29 +563,29 @@ TEST_F(DocumentosTest, LasSeleccionesSeEnvianPorCorreoYSeVacian)
     v->EnviarDocumentoSeleccionadoPorCorreoElectronicoClick();
     EXPECT_EQ(Avisos(), QStringList({"A:¡No se puede enviar este tipo de documento!"}));
     Seleccionar(v->ListView1, "Catálogo");
+    Responder({"otra@aceros.example"});
     v->EnviarDocumentoSeleccionadoPorCorreoElectronicoClick();
-    ASSERT_EQ(envios.size(), 3);
-    EXPECT_EQ(envios.last().Asunto, "Catálogo");
-    EXPECT_EQ(envios.last().Texto, "Ver documentos adjuntos...");
-    EXPECT_EQ(envios.last().Adjuntos, QStringList({carpeta.filePath("catalogo.txt")}));
+    ASSERT_EQ(sumidero.Mensajes().size(), 2);
+    EXPECT_EQ(sumidero.Mensajes().last()["subject"].toString(), "Catálogo");
+    EXPECT_EQ(sumidero.Mensajes().last()["cuerpo"].toString(), "Ver documentos adjuntos...");
+    EXPECT_EQ(sumidero.Mensajes().last()["to"].toString(), "otra@aceros.example");
 
-    // The program's own client asks for the address; none sends nothing.
-    Sql("DELETE FROM PARAGENE");
-    Sql("INSERT INTO PARAGENE (IdRegistro, CfgCorreoElectronico) VALUES (1, 'ClienteSMTP=Indy')");
-    Seleccionar(v->ListView1, "Catálogo");
+    // No address given, nothing sent, the picks kept; the folder among
+    // several is left out of the attachments and the text.
     v->Agregaralalistadedocumentosseleccionados1Click();
     Seleccionar(v->ListView1, "Carpeta");
     v->Agregaralalistadedocumentosseleccionados1Click();
     Responder({""});
     v->pbMailing_EnviarEMailClick();
-    EXPECT_EQ(envios.size(), 3);
+    EXPECT_EQ(sumidero.Mensajes().size(), 2);
     EXPECT_EQ(v->ListaDocumentosSeleccionados.size(), 2);
     Responder({"otra@aceros.example"});
     v->pbMailing_EnviarEMailClick();
-    ASSERT_EQ(envios.size(), 4);
-    EXPECT_EQ(envios.last().Destinatario, "otra@aceros.example");
-    EXPECT_EQ(envios.last().Texto,
+    ASSERT_EQ(sumidero.Mensajes().size(), 3);
+    EXPECT_EQ(sumidero.Mensajes().last()["cuerpo"].toString(),
               "Adjunto le remitimos los siguientes documentos/referencias: \r\nCatálogo (catalogo.txt)\r\n");
+    EXPECT_EQ(sumidero.Mensajes().last()["adjuntos"].toArray().size(), 1);
+    EXPECT_TRUE(v->ListaDocumentosSeleccionados.isEmpty());
 }
 
 TEST_F(DocumentosTest, ConDerechoDeSoloLecturaNadaCambia)
