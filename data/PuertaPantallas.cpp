@@ -245,12 +245,7 @@ std::optional<QVariant> IPuertaPantallas::BuscarEmpresa(const QString&)
     return std::nullopt;
 }
 
-bool IPuertaPantallas::DialogoImpresora(fw::report::TQRPrinterSettings&, int)
-{
-    return false;
-}
-
-bool IPuertaPantallas::DialogoImpresion(QPrinter&)
+bool IPuertaPantallas::DialogoImpresion(QPrinter&, int)
 {
     return false;
 }

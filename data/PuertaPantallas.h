@@ -221,15 +221,13 @@ public:
     // Shows a report in the report preview window, which prepares it and
     // lives on its own. Default: the report is prepared and nothing shown.
     virtual void PrevisualizarInforme(fw::report::TQuickRep& Informe);
-    // The print dialog (printer, copies, pages from Paginas, print to file):
-    // true with Ajustes filled when accepted. Default: false (cancelled).
-    virtual bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas);
 
-    // ---- The document print engine ----
-    // The print dialog on the printer the engine prepared (paper, job title,
-    // orientation): true when the user accepted it, the printer then holding
-    // the choice. Default: false (cancelled: nothing is printed).
-    virtual bool DialogoImpresion(QPrinter& Impresora);
+    // ---- The print dialog of every printout ----
+    // Shown on the printer the caller prepared (printer or file, copies,
+    // paper, job title); Paginas above 0 offers the pages 1 to Paginas.
+    // True when the user accepted it, the printer then holding the choice.
+    // Default: false (cancelled: nothing is printed).
+    virtual bool DialogoImpresion(QPrinter& Impresora, int Paginas = 0);
 
     // ---- The choosers of the analysis groups ----
     // The common option chooser (SeleccionOpciones): "Titulo", "Formato",

@@ -59,6 +59,26 @@ void impPrepararImpresora(QPrinter& P, const fw::report::TQRPrinterSettings& A)
     P.setPageSize(QPageSize(QPageSize::A4));
 }
 
+// The door's print dialog on a printer made from the settings; what the user
+// chose goes back into them.
+bool impDialogoImpresora(fw::report::TQRPrinterSettings& A, int Paginas)
+{
+    QPrinter impresora(QPrinter::HighResolution);
+    impPrepararImpresora(impresora, A);
+    if (!PuertaPantallas().DialogoImpresion(impresora, Paginas))
+        return false;
+    A.OutputFileName = impresora.outputFileName();
+    A.PrinterName = A.OutputFileName.isEmpty() ? impresora.printerName() : QString();
+    A.Copies = impresora.copyCount();
+    A.FirstPage = impresora.fromPage();
+    A.LastPage = impresora.toPage();
+    A.Duplex = impresora.duplex() == QPrinter::DuplexLongSide    ? 1
+               : impresora.duplex() == QPrinter::DuplexShortSide ? 2
+                                                                 : 0;
+    A.Color = impresora.colorMode() == QPrinter::Color;
+    return true;
+}
+
 // Plain text lines in a fixed-width face, page after page.
 bool impImprimirLineas(QPrinter& Impresora, const QStringList& Lineas, QString& Error)
 {
@@ -101,7 +121,7 @@ bool TModuloDatos::DialogoImpresoraQR(fw::report::TQuickRep* QuickRep)
     fw::report::TQRPrinterSettings ajustes = QuickRep->PrinterSettings;
     if (ajustes.PrinterName.isEmpty() && ajustes.OutputFileName.isEmpty())
         impElegirImpresora(ajustes, ImpresoraActual);
-    if (!PuertaPantallas().DialogoImpresora(ajustes, QuickRep->PageCount()))
+    if (!impDialogoImpresora(ajustes, QuickRep->PageCount()))
         return false;
     QuickRep->PrinterSettings = ajustes;
     return true;
@@ -193,7 +213,7 @@ bool TModuloDatos::ImprimirDocumentoRTF(const QString& FullPathDocumento, const 
 
     fw::report::TQRPrinterSettings ajustes;
     impElegirImpresora(ajustes, ImpresoraActual);
-    if (!PuertaPantallas().DialogoImpresora(ajustes, 0))
+    if (!impDialogoImpresora(ajustes, 0))
         return true;
     QPrinter impresora(QPrinter::HighResolution);
     impPrepararImpresora(impresora, ajustes);
@@ -268,7 +288,7 @@ void TModuloDatos::ListarOutline(QTreeWidget* Outline, const QString& Titulo)
 {
     fw::report::TQRPrinterSettings ajustes;
     impElegirImpresora(ajustes, ImpresoraActual);
-    if (!PuertaPantallas().DialogoImpresora(ajustes, 0))
+    if (!impDialogoImpresora(ajustes, 0))
         return;
     QString error;
     try {

@@ -19,10 +19,9 @@ public:
     // The owner's hidden fields (ReasignaVisible) and its language
     // (SetInternacionalizacion).
     void TrasAplicarConfiguracionGrid(QObject* Propietario) override;
-    // The toolkit's print dialog (printer, copies, pages, print to a file).
-    bool DialogoImpresora(fw::report::TQRPrinterSettings& Ajustes, int Paginas) override;
-    // The toolkit's print dialog (PuertaPantallasComunes_Impresion.cpp).
-    bool DialogoImpresion(QPrinter& Impresora) override;
+    // The toolkit's print dialog: printer, copies, pages, print to a file
+    // (PuertaPantallasComunes_Impresion.cpp).
+    bool DialogoImpresion(QPrinter& Impresora, int Paginas) override;
     // TfGENEINIC::SeleccionOpciones of the run's common services
     // (PuertaPantallasComunes_Grupos.cpp).
     QString SeleccionOpciones(const QString& Parametros, const QString& Datos) override;

@@ -1,13 +1,22 @@
-// The print dialog of the document print engine.
+// The print dialog of every printout: band reports, documents, texts.
 #include "common/services/PuertaPantallasComunes.h"
+
+#include "platform/widgets/MessageService.h"
 
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 
-bool TPuertaPantallasComunes::DialogoImpresion(QPrinter& Impresora)
+bool TPuertaPantallasComunes::DialogoImpresion(QPrinter& Impresora, int Paginas)
 {
+    // Nobody to answer it: as cancelled.
+    if (fw::ui::TMessageService::SinUsuario() && !fw::ui::TMessageService::Instance().EsperarRespuestaSinPantalla)
+        return false;
     QPrintDialog dialogo(&Impresora, QApplication::activeWindow());
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    dialogo.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialogo.setOption(QAbstractPrintDialog::PrintPageRange, Paginas > 0);
+    if (Paginas > 0)
+        dialogo.setMinMax(1, Paginas);
     return dialogo.exec() == QDialog::Accepted;
 }

@@ -206,37 +206,3 @@ void TfGENEINIC::PageHeaderBeforePrint(TQRBand& Sender, bool& PrintBand)
     for (int i = 0; i < etiquetas.size(); ++i)
         etiquetas[i]->Top = cabecera.Etiquetas.at(i).Top;
 }
-
-// ------------------------------------------------------------ the print dialog of the door
-
-bool TPuertaPantallasComunes::DialogoImpresora(TQRPrinterSettings& Ajustes, int Paginas)
-{
-    // Nobody to answer it: as cancelled.
-    if (fw::ui::TMessageService::SinUsuario())
-        return false;
-    QPrinter impresora(QPrinter::HighResolution);
-    if (!Ajustes.OutputFileName.isEmpty()) {
-        impresora.setOutputFormat(QPrinter::PdfFormat);
-        impresora.setOutputFileName(Ajustes.OutputFileName);
-    } else if (!Ajustes.PrinterName.isEmpty()) {
-        impresora.setPrinterName(Ajustes.PrinterName);
-    }
-    impresora.setCopyCount(std::max(1, Ajustes.Copies));
-    QPrintDialog dialogo(&impresora, QApplication::activeWindow());
-    dialogo.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialogo.setOption(QAbstractPrintDialog::PrintPageRange, Paginas > 0);
-    if (Paginas > 0)
-        dialogo.setMinMax(1, Paginas);
-    if (dialogo.exec() != QDialog::Accepted)
-        return false;
-    Ajustes.OutputFileName = impresora.outputFileName();
-    Ajustes.PrinterName = impresora.outputFileName().isEmpty() ? impresora.printerName() : QString();
-    Ajustes.Copies = impresora.copyCount();
-    Ajustes.FirstPage = impresora.fromPage();
-    Ajustes.LastPage = impresora.toPage();
-    Ajustes.Duplex = impresora.duplex() == QPrinter::DuplexLongSide    ? 1
-                     : impresora.duplex() == QPrinter::DuplexShortSide ? 2
-                                                                       : 0;
-    Ajustes.Color = impresora.colorMode() == QPrinter::Color;
-    return true;
-}

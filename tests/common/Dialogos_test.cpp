@@ -19,9 +19,12 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -663,3 +666,44 @@ TEST_F(DialogosConDatos, ElModuloDeDatosUsaLosDialogosRegistrados)
 }
 
 } // namespace dialogosTest
+
+// The program's print dialog: the pages of the printout offered, printing
+// to a file allowed; accepted, the printer keeps the choice; without anybody
+// to answer it, it counts as cancelled.
+TEST(DialogoImpresionPrograma, OffersThePagesAndKeepsTheChoiceOnThePrinter)
+{
+    TPuertaPantallasComunes puerta;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFileName(dir.filePath("salida.pdf"));
+    impresora.setCopyCount(2);
+    EXPECT_FALSE(puerta.DialogoImpresion(impresora, 3));
+
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.EsperarRespuestaSinPantalla = true;
+    QString titulo;
+    int desde = -1, hasta = -1;
+    bool rango = false, archivo = false;
+    for (const bool aceptar : {false, true}) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            titulo = d->windowTitle();
+            desde = d->minPage();
+            hasta = d->maxPage();
+            rango = d->testOption(QAbstractPrintDialog::PrintPageRange);
+            archivo = d->testOption(QAbstractPrintDialog::PrintToFile);
+            aceptar ? d->accept() : d->reject();
+        });
+        EXPECT_EQ(puerta.DialogoImpresion(impresora, 3), aceptar);
+    }
+    mensajes.EsperarRespuestaSinPantalla = false;
+    EXPECT_EQ(titulo, "Imprimir");
+    EXPECT_EQ(desde, 1);
+    EXPECT_EQ(hasta, 3);
+    EXPECT_TRUE(rango);
+    EXPECT_TRUE(archivo);
+    EXPECT_EQ(impresora.outputFileName(), dir.filePath("salida.pdf"));
+    EXPECT_EQ(impresora.copyCount(), 2);
+}

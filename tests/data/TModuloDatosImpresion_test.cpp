@@ -9,6 +9,7 @@
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/QtPrint.h"
 
+#include <QPrinter>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -115,9 +116,9 @@ TEST_F(ModuloDatosImpresion, AnOutlineListsByLevelKnowsItsDepthAndLosesItsLeaves
                            d + d + "Línea 2", d + "Almacén"}));
 
     int dialogos = 0;
-    PuertaPantallasPrueba().OnDialogoImpresora = [&](fw::report::TQRPrinterSettings& a, int) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& p, int) {
         ++dialogos;
-        a.OutputFileName = Pdf("arbol.pdf");
+        p.setOutputFileName(Pdf("arbol.pdf"));
         return dialogos == 1;
     };
     modulo->ListarOutline(&arbol, "Equipos");
@@ -148,8 +149,8 @@ TEST_F(ModuloDatosImpresion, AnRtfDocumentPrintsItsTextAfterTheDialog)
         f.write("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard Documento de prueba {\\b "
                 "importante}\\par Segunda l\\'ednea\\par}");
     }
-    PuertaPantallasPrueba().OnDialogoImpresora = [&](fw::report::TQRPrinterSettings& a, int) {
-        a.OutputFileName = Pdf("rtf.pdf");
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& p, int) {
+        p.setOutputFileName(Pdf("rtf.pdf"));
         return true;
     };
     EXPECT_TRUE(modulo->ImprimirDocumentoRTF(rtf, QString()));
@@ -174,10 +175,11 @@ TEST_F(ModuloDatosImpresion, AReportPrintsOnANamedPrinterOrThroughTheDialog)
     EXPECT_TRUE(impSalida("pdftotext", {Pdf("nombrada.pdf"), "-"}).contains("Tres"));
 
     bool aceptar = false;
-    PuertaPantallasPrueba().OnDialogoImpresora = [&](fw::report::TQRPrinterSettings& a, int) {
-        EXPECT_EQ(a.OutputFileName, Pdf("nombrada.pdf")); // the current printer is proposed
-        a.OutputFileName = Pdf("dialogo.pdf");
-        a.Copies = 1;
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& p, int Paginas) {
+        EXPECT_EQ(p.outputFileName(), Pdf("nombrada.pdf")); // the current printer is proposed
+        EXPECT_EQ(Paginas, 1);                               // the report's pages are offered
+        p.setOutputFileName(Pdf("dialogo.pdf"));
+        p.setCopyCount(1);
         return aceptar;
     };
     EXPECT_FALSE(modulo->ImprimirQR(&inf.report, QString()));

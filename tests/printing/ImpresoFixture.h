@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(carpeta.isValid());
         ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
         fw::ui::TMessageService::Instance().PresetAnswers({});
-        PuertaPantallasPrueba().OnDialogoImpresion = [this](QPrinter& Impresora) {
+        PuertaPantallasPrueba().OnDialogoImpresion = [this](QPrinter& Impresora, int) {
             ++dialogos;
             Impresora.setOutputFormat(QPrinter::PdfFormat);
             Impresora.setOutputFileName(Archivo("impresora.pdf"));

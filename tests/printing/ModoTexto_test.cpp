@@ -16,7 +16,7 @@ TEST_F(ModoTextoImpresoTest, TheSpoolHoldsLineFeedsReverseFeedsAndPrinterCodes)
               "[PIE]\r\nText=10;2;0;Atrás\r\n",
               "Texto");
     const QString spool = Archivo("spool.prn");
-    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int) {
         Impresora.setOutputFileName(spool);
         return true;
     };

@@ -12,6 +12,7 @@
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEPREV.h"
 
+#include <QPrinter>
 #include <QApplication>
 #include <QFile>
 #include <QProgressBar>
@@ -276,8 +277,8 @@ TEST_F(Previsualizacion, PrintsTheWholeReportWithoutTheDialogOrTheChosenPagesWit
 
     Parametro("SolicitarDialogoImpresora", "SI");
     bool aceptar = false;
-    PuertaPantallasPrueba().OnDialogoImpresora = [&](fw::report::TQRPrinterSettings& a, int) {
-        a.OutputFileName = dir.filePath("pagina.pdf");
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& p, int) {
+        p.setOutputFileName(dir.filePath("pagina.pdf"));
         return aceptar;
     };
     v->pbImprimirClick(v->pbImprimir2_Pagina);
