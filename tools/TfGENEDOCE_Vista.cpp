@@ -350,7 +350,7 @@ void TfGENEDOCE::ImprimirPaginasPDF(int Desde, int Hasta)
     impresora.setDocName(
         QFileInfo(ListView1->currentItem() ? ListView1->currentItem()->text(1) : QString()).fileName());
     impresora.setFromTo(Desde + 1, Hasta + 1);
-    if (!PuertaPantallas().DialogoImpresion(impresora))
+    if (!PuertaPantallas().DialogoImpresion(impresora, ContadorPaginas))
         return;
     QPainter pintor;
     if (!pintor.begin(&impresora))

@@ -375,7 +375,8 @@ TEST_F(DocumentosTest, UnPDFDeTresPaginasSeRecorreYSeImprimeEntero)
     EXPECT_DOUBLE_EQ(v->FCtrl->zoomFactor(), 1.5);
 
     QString salida;
-    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int Paginas) {
+        EXPECT_EQ(Paginas, 3);
         Impresora.setOutputFormat(QPrinter::PdfFormat);
         Impresora.setOutputFileName(salida);
         return true;
