@@ -15,6 +15,7 @@ void RegistrarModulosPrograma()
     RegistrarModuloComun();
     RegistrarListadoProgramable();
     RegistrarInformesUsuario();
+    RegistrarDocumentacionElectronica();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.

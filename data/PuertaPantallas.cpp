@@ -320,3 +320,21 @@ void IPuertaPantallas::AbrirURLWebCRM(const QString&, const QString&)
 {
     MensajeAviso(QStringLiteral("La opción «CRM Web» no está disponible todavía."));
 }
+
+// ---- Attached documents: the Word opener and the audio recorder ----
+
+bool IPuertaPantallas::AbrirDocumentoWord(const QString&, const QString&)
+{
+    MensajeAviso(QStringLiteral("La opción «Documento Word» no está disponible todavía."));
+    return false;
+}
+
+bool IPuertaPantallas::HayGrabadorAudio()
+{
+    return false;
+}
+
+QString IPuertaPantallas::GrabarAudio(const QString&)
+{
+    return QString();
+}

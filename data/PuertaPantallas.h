@@ -262,6 +262,18 @@ public:
     // Shows the page of the web CRM at Url filtered by the addressee's code,
     // modally. Default: tells the option is not available.
     virtual void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario);
+    // ---- Attached documents: the Word opener and the audio recorder ----
+    // Opens a Word document for editing with the Name=Value lines of
+    // Valores (empty for a document that exists already) and returns when
+    // the user is done with it: true when the document may be stored back.
+    // Default: tells the option is not available, false.
+    virtual bool AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores);
+    // Whether the program has an audio recorder, and the recorder itself
+    // (Opciones "Opciones=PlayOnly,FileName:…" plays a file): the path of
+    // the recording, empty or "Error: …" when there is none. Default: no
+    // recorder.
+    virtual bool HayGrabadorAudio();
+    virtual QString GrabarAudio(const QString& Opciones);
 };
 
 // The installed door (an instance of the defaults when none is).

@@ -5,6 +5,7 @@
 // into files that share its name (TModuloDatos_SQL.cpp, …); each concern
 // declares its members in its own section below.
 #include "data/PuertaPantallas.h"
+#include "data/ObjetosAlmacenados.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +17,7 @@
 class TZRBQuery;
 class TZRBTable;
 class TMonedas;
+class QImage;
 class TSeriesBloqueo;
 class TColaComandos;
 class TZRBDatabase;
@@ -1044,6 +1046,24 @@ public:
     static void SetAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& Opciones);
     static void StartAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer);
     static void EndAudioRecorder(fw::ui::TMediaPlayer* MediaPlayer, const QString& NombreArchivo);
+
+    // ---- Stored objects, instructions and Word revisions (data/ObjetosAlmacenados.h): a class of
+    // ---- its own; these forward to it (TModuloDatos_ObjetosAlmacenados.cpp).
+    TObjetosAlmacenados ObjetosAlmacenados();
+    bool SetArchivoEnBLOBTAB(const QString& NombreTabla, const QString& ClaveTabla, const QString& IdObjeto,
+                             const QString& TipoObjeto, const QString& PathArchivo, const QString& Nombre,
+                             const QString& Descripcion);
+    QString GetTipoObjetoEnBLOBTAB(const QString& NombreTabla, const QString& ClaveTabla, const QString& IdObjeto);
+    QString GetArchivoEnBLOBTAB(const QString& NombreTabla, const QString& ClaveTabla, const QString& IdObjeto,
+                                const QString& PathArchivoPorDefecto);
+    void SetFotoEnBLOBTAB(const QString& NombreTabla, const QString& ClaveTabla, QImage* Foto, const QString& Path);
+    void SetFotoEnBLOBTAB(fw::dataset::TDataSet* Tabla, QImage* Foto, const QString& Path);
+    void GetFotoEnBLOBTAB(const QString& NombreTabla, const QString& ClaveTabla, const QString& IdObjeto,
+                          QImage& Imagen);
+    QString GetValorInstruccionTabla(const QString& NombreTabla, const QString& ClaveTabla, const QString& NombreCampo);
+    void SetValorInstruccionTabla(const QString& NombreTabla, const QString& ClaveTabla, const QString& NombreCampo,
+                                  const QString& Valor);
+    void CreacionRevisionDocumentoWord(TZRBTable* TablaCabecera, TZRBTable* TablaLineas);
 
     // ---- Buffers of the services ----
     bool BufferActivado = false;

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,25 +288,22 @@ QString TfCALIEQUI::ClaveFoto() const
 {
     if (!ModuloDatos || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
         return QString();
-    return ModuloDatos->PosicionActual(Table1).replace(QLatin1Char(';'), QLatin1Char('|'));
+    // The photo hangs on the record as its documents do: the key values
+    // joined by "|", a one-field key its text alone.
+    return ModuloDatos->ObjetosAlmacenados().ClaveDocumentos(Table1);
 }
 
 void TfCALIEQUI::CargarFoto()
 {
     const QString clave = ClaveFoto();
-    QPixmap imagen;
-    if (!clave.isEmpty() && ModuloDatos) {
-        const QVariant datos = maestrosMantenimiento::ValorConsulta(
-            QStringLiteral("SELECT Objeto FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
-            {ModuloDatos->NombreTablaOriginal(Table1->TableName()), clave, tfCaliEquiDatos::kIdFoto});
-        if (!datos.isNull())
-            imagen.loadFromData(datos.toByteArray());
-    }
+    QImage imagen;
+    if (!clave.isEmpty() && ModuloDatos)
+        ModuloDatos->GetFotoEnBLOBTAB(Table1->TableName(), clave, tfCaliEquiDatos::kIdFoto, imagen);
     if (imagen.isNull())
         ImagenFoto->clear();
     else
-        ImagenFoto->setPixmap(
-            imagen.scaled(PanelFoto->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ImagenFoto->setPixmap(QPixmap::fromImage(imagen).scaled(PanelFoto->size() - QSize(6, 6), Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation));
     ImagenFoto->setProperty("TieneFoto", !imagen.isNull());
 }
 
@@ -314,26 +312,11 @@ bool TfCALIEQUI::GuardarFoto(const QString& Archivo)
     const QString clave = ClaveFoto();
     if (clave.isEmpty() || !ModuloDatos)
         return false;
-    QByteArray datos;
-    if (!Archivo.isEmpty()) {
-        QFile archivo(Archivo);
-        if (!archivo.open(QIODevice::ReadOnly))
-            return false;
-        datos = archivo.readAll();
-    }
-    const QString tabla = ModuloDatos->NombreTablaOriginal(Table1->TableName());
-    // The stored picture is replaced: the old one goes first.
-    QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
-        QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
-        QStringLiteral("Database"), QString(), {tabla, clave, tfCaliEquiDatos::kIdFoto});
-    if (!EsFalloSentenciaSQL(r) && !Archivo.isEmpty())
-        r = ModuloDatos->EjecutarSentenciaSQLParametros(
-            QStringLiteral("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto, Objeto, Nombre) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            QStringLiteral("Database"), QString(),
-            {tabla, clave, tfCaliEquiDatos::kIdFoto, QStringLiteral("Imagen"), datos, QFileInfo(Archivo).fileName()});
+    // The stored picture is replaced in one step; an empty name removes it.
+    QImage imagen;
+    ModuloDatos->SetFotoEnBLOBTAB(Table1->TableName(), clave, &imagen, Archivo);
     CargarFoto();
-    return !EsFalloSentenciaSQL(r);
+    return Archivo.isEmpty() || !ImagenFoto->pixmap().isNull();
 }
 
 void TfCALIEQUI::SoltarArchivos(const QStringList& Archivos)

@@ -17,6 +17,7 @@ FW_PACKAGES=(
   xmlsec1 libreoffice-writer-nogui zip unzip openssl
   qt6-webengine-dev
   qt6-charts-dev
+  qt6-pdf-dev
   xdg-utils python3
 )
 

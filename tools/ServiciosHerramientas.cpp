@@ -5,6 +5,8 @@
 #include "tools/TfGENECPRO.h"
 #include "tools/TfGENEGRAF.h"
 #include "tools/TfGENEWCRM.h"
+#include "tools/TfGENEDOCE.h"
+#include "data/TModuloDatos.h"
 #include "tools/TfGENEFILT.h"
 #include "tools/TfGENELPRO.h"
 
@@ -107,4 +109,28 @@ void RegistrarListadoProgramable()
             listado->Imprimir();
         delete listado;
     });
+}
+
+void TServiciosHerramientas::DocumentacionElectronica(const QString& NombreTabla, const QString& Clave, QObject*)
+{
+    if (!ModuloDatos)
+        return;
+    const QString usuario = TModuloDatos::CodigoUsuarioActual();
+    if (!usuario.isEmpty()
+        && !ModuloDatos->AccesoProgramaAutorizado(usuario, QStringLiteral("Documentación Electrónica"), QString()))
+        return;
+    // One window: a second request brings it forward on the new record.
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfGENEDOCE"), form, QStringLiteral("fGENEDOCE"), QString());
+    auto* ventana = qobject_cast<TfGENEDOCE*>(form);
+    if (!ventana)
+        return;
+    ventana->NombreTabla = ModuloDatos->NombreTablaOriginal(NombreTabla);
+    ventana->ClaveTabla = Clave;
+    ventana->MostrarListaDocumentos();
+}
+
+void RegistrarDocumentacionElectronica()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEDOCE"), [] { return new TfGENEDOCE; });
 }

@@ -29,11 +29,16 @@ public:
     // header table with its lines.
     void CopiarRegistrosAOtrasEmpresas(TZRBTable* Tabla, const QString& Opciones) override;
     void CopiarRegistrosAOtrasEmpresasCabLin(TZRBTable* Tabla, const QList<TZRBTable*>& Detalles) override;
+    // The documents window of the run (TfGENEDOCE) on the record, when the
+    // user may use "Documentación Electrónica".
+    void DocumentacionElectronica(const QString& NombreTabla, const QString& Clave, QObject* Sender) override;
 };
 
 // The programmable listing's report behind the designer's "Conforme": the
 // program registers it at start.
 void RegistrarListadoProgramable();
+// The documents window's class, which the program registers at start.
+void RegistrarDocumentacionElectronica();
 
 // The door upward as the program installs it: the common layer's dialogs,
 // the tools' search services and the general search with a datum.

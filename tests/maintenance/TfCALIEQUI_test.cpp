@@ -14,13 +14,19 @@
 #include "maintenance/TfMANTAVER.h"
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPAUS.h"
+#include "common/dialogs/TfGENETEXT.h"
+#include "common/web/NavegadorWeb.h"
+#include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENEDOCE.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 
 #include <QAction>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
+#include <QTreeWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -680,16 +686,16 @@ TEST_F(TfCALIEQUITest, APhotographDroppedOrChosenBelongsToTheRecordOnScreenOnly)
     auto* form = AbrirEquipos();
     ASSERT_TRUE(form);
     En(form, "GRUA");
-    EXPECT_EQ(form->ClaveFoto(), "GRUA|");
+    EXPECT_EQ(form->ClaveFoto(), "GRUA");
     soltar(form->PanelFoto, roja);
-    EXPECT_EQ(fotos(), "GRUA||Imagen|roja.png");
+    EXPECT_EQ(fotos(), "GRUA|Imagen|roja.png");
     EXPECT_FALSE(form->ImagenFoto->pixmap().isNull());
 
     // Another record shows its own (none), and a drop there is its own.
     En(form, "CARRO");
     EXPECT_TRUE(form->ImagenFoto->pixmap().isNull());
     soltar(form->PanelFoto, azul);
-    EXPECT_EQ(fotos(), "CARRO||Imagen|azul.png\r\nGRUA||Imagen|roja.png");
+    EXPECT_EQ(fotos(), "CARRO|Imagen|azul.png\r\nGRUA|Imagen|roja.png");
 
     // "Examinar..." replaces the photograph; "Borrar" removes it.
     TfCALIEQUI::DialogoAbrirImagen = [&](QWidget*, const QString& Filtro) {
@@ -698,12 +704,72 @@ TEST_F(TfCALIEQUITest, APhotographDroppedOrChosenBelongsToTheRecordOnScreenOnly)
     };
     form->Examinar1->trigger();
     TfCALIEQUI::DialogoAbrirImagen = nullptr;
-    EXPECT_EQ(fotos(), "CARRO||Imagen|roja.png\r\nGRUA||Imagen|roja.png");
+    EXPECT_EQ(fotos(), "CARRO|Imagen|roja.png\r\nGRUA|Imagen|roja.png");
     form->BorrarlaImgen1->trigger();
-    EXPECT_EQ(fotos(), "GRUA||Imagen|roja.png");
+    EXPECT_EQ(fotos(), "GRUA|Imagen|roja.png");
     EXPECT_TRUE(form->ImagenFoto->pixmap().isNull());
     En(form, "GRUA");
     EXPECT_FALSE(form->ImagenFoto->pixmap().isNull());
+}
+
+TEST_F(TfCALIEQUITest, TheDocumentsOfAnEquipmentHangOnItsCodeWithItsPhoto)
+{
+    Equipo("GRUA", "Grúa puente");
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QImage foto(8, 8, QImage::Format_RGB32);
+    foto.fill(Qt::green);
+    ASSERT_TRUE(foto.save(carpeta.filePath("foto.png")));
+    QFile manual(carpeta.filePath("manual.txt"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("Manual");
+    manual.close();
+    // The program's own documents window, reached through the door.
+    PuertaPantallasPrueba().Busqueda = std::make_unique<TServiciosHerramientas>();
+    RegistrarDocumentacionElectronica();
+    QStringList elegidos{manual.fileName(), carpeta.path()};
+    TfGENEDOCE::DialogoArchivo = [&](const QString&, QString& Ruta, const QString&) {
+        Ruta = elegidos.takeFirst();
+        return true;
+    };
+    fw::web::SetAbrirEnEscritorio([](const QUrl&) { return true; });
+
+    auto* form = AbrirEquipos();
+    ASSERT_TRUE(form);
+    En(form, "GRUA");
+    TfCALIEQUI::DialogoAbrirImagen = [&](QWidget*, const QString&) { return carpeta.filePath("foto.png"); };
+    form->Examinar1->trigger();
+    TfCALIEQUI::DialogoAbrirImagen = nullptr;
+    // Ctrl+D on the master, as its menu entry, opens the program's window.
+    Tecla(form, Qt::Key_D, Qt::ControlModifier);
+    auto* documentos = qobject_cast<TfGENEDOCE*>(Ventana("fGENEDOCE"));
+    ASSERT_TRUE(documentos) << Todos().toStdString();
+    EXPECT_EQ(documentos->pnClave->text(), "EQUIPO - GRUA");
+    EXPECT_EQ(documentos->PageControl1->tabText(1), "Documentación Adjunta (1)");
+
+    Responder({"Manual", "Planos", "https://fornwix.example/grua", "Fabricante"});
+    documentos->PageControl1->setCurrentWidget(documentos->PaginaDocumentacionElectronica);
+    documentos->pbAgregar->click();
+    documentos->pbAgregar2_Carpeta->click();
+    documentos->pbWeb->click();
+    documentos->SelectItemON = false;
+    documentos->ListView1->setCurrentItem(nullptr);
+    TfGENETEXT::SetResponder([](TfGENETEXT& d) {
+        d.Memo1->setPlainText("Revisar cada mes");
+        d.pbAceptar->click();
+        return 0;
+    });
+    Responder({"Aviso"});
+    documentos->pbEditar_DescripcionClick();
+    TfGENETEXT::SetResponder(nullptr);
+    TfGENEDOCE::DialogoArchivo = nullptr;
+    fw::web::SetAbrirEnEscritorio(nullptr);
+    EXPECT_EQ(documentos->PageControl1->tabText(0), "Documentación Electrónica (4)");
+    EXPECT_EQ(Consulta("SELECT Nombre FROM VARUZUZO WHERE NombreTabla = 'EQUIPO' AND ClaveTabla = 'GRUA' "
+                       "ORDER BY Nombre"),
+              "Aviso\r\nFabricante\r\nManual\r\nPlanos");
+    EXPECT_TRUE(ModuloDatos->TieneDocumentacionElectronica("EQUIPO", "GRUA"));
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEDOCE"), nullptr);
 }
 
 } // namespace tfCALIEQUITest
