@@ -10,6 +10,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,9 +165,7 @@ void TfGENEDOCE::ListView1SelectItem(QObject*)
         return;
     PageControl1->setCurrentWidget(PaginaDocumentacionElectronica);
     // A document that cannot be shown leaves the area as far as it was built.
-    try {
-        MostrarDocumentoSeleccionado();
-    } catch (const std::exception&) { }
+    fw::dataset::MejorEsfuerzo("a selected document could not be previewed", [this] { MostrarDocumentoSeleccionado(); });
 }
 
 void TfGENEDOCE::MostrarImagen(const QString& Archivo)

@@ -244,19 +244,19 @@ TEST_F(ObjetosAlmacenados, LasInstruccionesSeLeenYEscribenPorSuClave)
 TEST_F(ObjetosAlmacenados, LaRevisionWordSeCreaDeUnaPlantillaYLuegoSeReabre)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Ejecutar("CREATE TABLE OFERTA (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL PRIMARY KEY, Cliente "
+    Ejecutar("CREATE TABLE OFERTAPRU (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL PRIMARY KEY, Cliente "
              + Tipo(TColumnKind::Text, 20) + ", Importe " + Tipo(TColumnKind::Decimal, 18, 4) + ", Fecha "
              + Tipo(TColumnKind::DateTime) + ")");
-    Ejecutar("CREATE TABLE LOFERTA (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
+    Ejecutar("CREATE TABLE LOFERTAPRU (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
              + Tipo(TColumnKind::Integer) + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 40)
              + ", PRIMARY KEY (Numero, Linea))");
     // The spelling of the names, as the structure files give it.
     fw::db::RegistrarNombresCanonicos({"Numero", "Cliente", "Importe", "Fecha", "Linea", "Texto"});
-    Ejecutar("INSERT INTO OFERTA VALUES (12, 'ACME', 1234.5, NULL)");
-    Ejecutar("INSERT INTO LOFERTA VALUES (12, 1, ?)", {QString("uno\r\ndos")});
-    Ejecutar("INSERT INTO LOFERTA VALUES (12, 2, 'tres')");
-    auto cabecera = Tabla("OFERTA");
-    auto lineas = Tabla("LOFERTA");
+    Ejecutar("INSERT INTO OFERTAPRU VALUES (12, 'ACME', 1234.5, NULL)");
+    Ejecutar("INSERT INTO LOFERTAPRU VALUES (12, 1, ?)", {QString("uno\r\ndos")});
+    Ejecutar("INSERT INTO LOFERTAPRU VALUES (12, 2, 'tres')");
+    auto cabecera = Tabla("OFERTAPRU");
+    auto lineas = Tabla("LOFERTAPRU");
     lineas->Last();
 
     const QString plantilla = Archivo("plantilla.docx", "plantilla");
@@ -281,7 +281,7 @@ TEST_F(ObjetosAlmacenados, LaRevisionWordSeCreaDeUnaPlantillaYLuegoSeReabre)
     EXPECT_EQ(abiertos.first(), "Numero=12\r\nCliente=ACME\r\nImporte=1.234,5\r\nFecha=\r\n"
                                 "Linea=Numero=12|Linea=1|Texto=uno·dos|\r\nLinea=Numero=12|Linea=2|Texto=tres|");
     EXPECT_EQ(lineas->FieldByName("Linea")->AsInteger(), 2);
-    EXPECT_EQ(Objetos("OFERTA"), QStringList({"12/DocumentoWord/DOC/"}));
+    EXPECT_EQ(Objetos("OFERTAPRU"), QStringList({"12/DocumentoWord/DOC/"}));
 
     // The second time the stored document is opened as it is, with no values.
     puerta.OnAbrirDocumentoWord = [&](const QString& Documento, const QString& Valores) {
@@ -295,7 +295,7 @@ TEST_F(ObjetosAlmacenados, LaRevisionWordSeCreaDeUnaPlantillaYLuegoSeReabre)
     modulo->CreacionRevisionDocumentoWord(cabecera.get(), lineas.get());
     ASSERT_EQ(abiertos.size(), 2);
     EXPECT_EQ(abiertos.last(), "");
-    EXPECT_EQ(Leer(modulo->GetArchivoEnBLOBTAB("OFERTA", "12", "DocumentoWord", carpeta.filePath("w"))),
+    EXPECT_EQ(Leer(modulo->GetArchivoEnBLOBTAB("OFERTAPRU", "12", "DocumentoWord", carpeta.filePath("w"))),
               "plantilla+editado+2");
     // No temporary copy is left behind.
     EXPECT_TRUE(QDir(ConfiguracionPrograma().DirectorioTemporal()).entryList({"KV_*"}, QDir::Files).isEmpty());

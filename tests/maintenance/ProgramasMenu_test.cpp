@@ -435,6 +435,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fMANTPIZA", pizarra},
         // The general parameters edit one record in place: no record menu.
         {"fGENEPARA", ninguno},
+        // The SQL console keeps its own menus.
+        {"fGENECSQL", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
