@@ -244,14 +244,14 @@ TEST_F(ObjetosAlmacenados, LasInstruccionesSeLeenYEscribenPorSuClave)
 TEST_F(ObjetosAlmacenados, LaRevisionWordSeCreaDeUnaPlantillaYLuegoSeReabre)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Ejecutar("CREATE TABLE OFERTAPRU (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL PRIMARY KEY, Cliente "
+    Ejecutar("CREATE TABLE OFERTAPRU (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL PRIMARY KEY, Comprador "
              + Tipo(TColumnKind::Text, 20) + ", Importe " + Tipo(TColumnKind::Decimal, 18, 4) + ", Fecha "
              + Tipo(TColumnKind::DateTime) + ")");
     Ejecutar("CREATE TABLE LOFERTAPRU (Numero " + Tipo(TColumnKind::Integer) + " NOT NULL, Linea "
              + Tipo(TColumnKind::Integer) + " NOT NULL, Texto " + Tipo(TColumnKind::Text, 40)
              + ", PRIMARY KEY (Numero, Linea))");
     // The spelling of the names, as the structure files give it.
-    fw::db::RegistrarNombresCanonicos({"Numero", "Cliente", "Importe", "Fecha", "Linea", "Texto"});
+    fw::db::RegistrarNombresCanonicos({"Numero", "Comprador", "Importe", "Fecha", "Linea", "Texto"});
     Ejecutar("INSERT INTO OFERTAPRU VALUES (12, 'ACME', 1234.5, NULL)");
     Ejecutar("INSERT INTO LOFERTAPRU VALUES (12, 1, ?)", {QString("uno\r\ndos")});
     Ejecutar("INSERT INTO LOFERTAPRU VALUES (12, 2, 'tres')");
@@ -278,7 +278,7 @@ TEST_F(ObjetosAlmacenados, LaRevisionWordSeCreaDeUnaPlantillaYLuegoSeReabre)
     Mensajes().PresetAnswers({"SI"});
     modulo->CreacionRevisionDocumentoWord(cabecera.get(), lineas.get());
     ASSERT_EQ(abiertos.size(), 1);
-    EXPECT_EQ(abiertos.first(), "Numero=12\r\nCliente=ACME\r\nImporte=1.234,5\r\nFecha=\r\n"
+    EXPECT_EQ(abiertos.first(), "Numero=12\r\nComprador=ACME\r\nImporte=1.234,5\r\nFecha=\r\n"
                                 "Linea=Numero=12|Linea=1|Texto=uno·dos|\r\nLinea=Numero=12|Linea=2|Texto=tres|");
     EXPECT_EQ(lineas->FieldByName("Linea")->AsInteger(), 2);
     EXPECT_EQ(Objetos("OFERTAPRU"), QStringList({"12/DocumentoWord/DOC/"}));
