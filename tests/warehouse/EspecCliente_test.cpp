@@ -19,10 +19,7 @@ protected:
         Cliente(1, QStringLiteral("Normal"), 2, QStringLiteral("EN"));
         Sql(QStringLiteral("INSERT INTO DESARTIC (CodigoArticulo, Idioma, Descripcion) VALUES ('A', 'EN', 'Item A')"));
         // The customer and the article in groups of their default categories.
-        Paragene(QStringLiteral("PerfilesCategoriasGA = 'Cliente=ZONA' || char(13) || char(10) || 'Articulo=FAMILIA'")
-                     .replace(QStringLiteral("char("), md->Conexion()->Engine() == fw::db::TDbEngine::PostgreSQL
-                                                           ? QStringLiteral("chr(")
-                                                           : QStringLiteral("char(")));
+        Paragene(QStringLiteral("PerfilesCategoriasGA = ?"), {QStringLiteral("Cliente=ZONA\r\nArticulo=FAMILIA")});
         Sql(QStringLiteral("INSERT INTO GRANALIS (Codigo, CategoriaGrupo) VALUES ('NORTE', 'ZONA')"));
         Sql(QStringLiteral("INSERT INTO GRANALIS (Codigo, CategoriaGrupo) VALUES ('TORN', 'FAMILIA')"));
         Sql(QStringLiteral("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES ('CLIENTE', '1', "

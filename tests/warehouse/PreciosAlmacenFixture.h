@@ -35,9 +35,9 @@ protected:
     }
 
     // Changes general parameters and has the central module read them again.
-    void Paragene(const QString& Asignaciones)
+    void Paragene(const QString& Asignaciones, const QVariantList& Valores = {})
     {
-        Sql(QStringLiteral("UPDATE PARAGENE SET ") + Asignaciones);
+        Sql(QStringLiteral("UPDATE PARAGENE SET ") + Asignaciones, Valores);
         modulo->ParamGenerales->Close();
         modulo->ParamGenerales->Open();
     }
