@@ -218,15 +218,13 @@ QStringList TModuloDatos::CamposIndiceEn(TDbConnection& Conexion, const QString&
             if (linea.startsWith(clave))
                 return linea.mid(clave.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 
+    // The connection keeps each table's catalog while the schema stands
+    // (temporary tables included): a print run asks this for every page.
     QStringList campos;
-    const fw::db::TDialect& d = Conexion.Dialect();
-    if (indice.compare(tabla + QStringLiteral("_Clave1"), Qt::CaseInsensitive) == 0) {
-        campos = d.PrimaryKey(Conexion, logica, tabla);
-    } else {
-        for (const fw::db::TIndexInfo& i : d.Indexes(Conexion, logica, tabla))
-            if (i.Name.compare(indice, Qt::CaseInsensitive) == 0)
-                campos = i.Fields;
-    }
+    const bool primaria = indice.compare(tabla + QStringLiteral("_Clave1"), Qt::CaseInsensitive) == 0;
+    for (const fw::db::TIndexInfo& i : Conexion.TableCatalog(logica, tabla).Indexes)
+        if (primaria ? i.Primary : i.Name.compare(indice, Qt::CaseInsensitive) == 0)
+            campos = i.Fields;
     if (buffer) {
         if (BufferDatabaseTXT.size() >= MaximoCatalogoPosiciones)
             BufferDatabaseTXT.removeFirst();

@@ -226,9 +226,18 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
 int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave)
 {
     const QVariantList clave = ClaveDeClase(T, Clave);
-    for (int i = 0; i < T.d->Filas.size(); ++i)
+    const int n = static_cast<int>(T.d->Filas.size());
+    // A whole paging key (the primary key closes it) names one row: the
+    // search starts at the current row, where lookups that follow the key
+    // order (a document's lines naming codes in turn) find theirs at once.
+    // A part of the key may match several rows: the first held one counts.
+    const bool unica = !T.d->ClavePrimaria.isEmpty() && Clave.size() >= T.d->ColumnaPaginacion.size();
+    const int desde = unica && T.d->Pos > 0 && T.d->Pos < n ? T.d->Pos : 0;
+    for (int k = 0; k < n; ++k) {
+        const int i = desde + k < n ? desde + k : desde + k - n;
         if (MismaClaveDeClase(T, T.d->Filas.at(i), clave, static_cast<int>(Clave.size())))
             return i;
+    }
     return -1;
 }
 

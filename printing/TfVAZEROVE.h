@@ -9,6 +9,7 @@
 // The pages are drawn on any QPainter: the preview window replays the page
 // bitmaps this engine keeps in BitMap, or asks for the drawing again on its
 // own painter (ProcesarImpreso with Dispositivo "Impresora").
+#include "printing/AnchoTexto.h"
 #include "printing/PlantillaImpreso.h"
 #include "printing/SalidaRaw.h"
 
@@ -231,7 +232,10 @@ private:
     // The metrics of the canvas's current font, kept while font and device
     // stay: measuring is asked for on every aligned or wrapped item.
     const QFontMetrics& MetricasLienzo();
+    // Widths of texts in that font, figures measured without shaping.
+    TAnchoTexto& AnchoLienzo();
     std::optional<QFontMetrics> fMetricas;
+    TAnchoTexto fAnchoTexto;
     QFont fMetricasFuente;
     const QPaintDevice* fMetricasDispositivo = nullptr;
     QPoint fMetricasDpi;
@@ -241,6 +245,20 @@ private:
     std::unique_ptr<QPainter> fPintorImpresora;
     std::unique_ptr<fw::pdf::TPdfVectorialWriter> fPdf;
     std::unique_ptr<ISalidaRaw> fRaw;
+
+    // Related tables' declarations cut once per template, and the key each
+    // table was last positioned on (consecutive items of a row share it).
+    struct TConexionPartida {
+        bool Declarada = false;
+        QStringList Especificaciones;
+    };
+    QHash<QString, TConexionPartida> fConexionesPartidas;
+    QStringList fConexionesPartidasDe;
+    struct TUltimaClaveImpreso {
+        QString Clave;
+        bool Hallada = false;
+    };
+    QHash<const TZRBTable*, TUltimaClaveImpreso> fUltimaClaveImpreso;
 
     // Related tables, opened once per form.
     std::vector<QPointer<TZRBTable>> fPoolTablasConexion;

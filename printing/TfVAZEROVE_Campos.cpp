@@ -467,19 +467,34 @@ TZRBTable* TfVAZEROVE::TablaRelacionada(const QString& Nombre)
         return nullptr;
     }
     fPoolTablasConexion.push_back(t);
+    fUltimaClaveImpreso.remove(t); // a new table may take a gone one's address
     return t;
 }
 
 bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
 {
     const QString patron = Tabla->TableName() + (Enlace.isEmpty() ? QString() : QLatin1Char('.') + Enlace) + u'>';
-    QString declaracion;
-    for (const QString& c : fGeo.ListaConexion)
-        if (c.contains(patron, Qt::CaseInsensitive))
-            declaracion = c;
-    if (declaracion.isEmpty())
+    // The declaration of each table is cut once per template: every item of
+    // every line naming a related table comes through here.
+    if (fConexionesPartidasDe != fGeo.ListaConexion) {
+        fConexionesPartidas.clear();
+        fConexionesPartidasDe = fGeo.ListaConexion;
+    }
+    auto partida = fConexionesPartidas.find(patron);
+    if (partida == fConexionesPartidas.end()) {
+        QString declaracion;
+        for (const QString& c : fGeo.ListaConexion)
+            if (c.contains(patron, Qt::CaseInsensitive))
+                declaracion = c;
+        TConexionPartida nueva;
+        nueva.Declarada = !declaracion.isEmpty();
+        if (nueva.Declarada)
+            nueva.Especificaciones = declaracion.section(u'>', 1).split(u'|');
+        partida = fConexionesPartidas.insert(patron, nueva);
+    }
+    if (!partida->Declarada)
         return false;
-    const QStringList specs = declaracion.section(u'>', 1).split(u'|');
+    const QStringList& specs = partida->Especificaciones;
     QVariantList valores;
     bool primeraEsCampo = false;
     for (int i = 0; i < specs.size() && i < 4; ++i) {
@@ -535,8 +550,8 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
     // Consecutive items of one row find the related row already in place:
     // the table is positioned again only when the key changes.
     const QString clave = valores.isEmpty() ? QString() : QVariant(valores).toStringList().join(QChar(1));
-    if (Tabla->property("UltimaClaveImpreso").toString() == clave && !Tabla->Eof()
-        && Tabla->property("UltimaClaveHallada").toBool())
+    TUltimaClaveImpreso& ultima = fUltimaClaveImpreso[Tabla];
+    if (ultima.Hallada && ultima.Clave == clave && !Tabla->Eof())
         return true;
     bool hallada = false;
     try {
@@ -550,8 +565,8 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
     } catch (const std::exception&) {
         hallada = false;
     }
-    Tabla->setProperty("UltimaClaveImpreso", clave);
-    Tabla->setProperty("UltimaClaveHallada", hallada);
+    ultima.Clave = clave;
+    ultima.Hallada = hallada;
     return hallada;
 }
 

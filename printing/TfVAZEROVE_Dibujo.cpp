@@ -225,8 +225,15 @@ const QFontMetrics& TfVAZEROVE::MetricasLienzo()
         fMetricasDispositivo = d;
         fMetricasDpi = QPoint(d->logicalDpiX(), d->logicalDpiY());
         fMetricas.emplace(fMetricasFuente, fLienzo->device());
+        fAnchoTexto.Reiniciar(*fMetricas);
     }
     return *fMetricas;
+}
+
+TAnchoTexto& TfVAZEROVE::AnchoLienzo()
+{
+    MetricasLienzo();
+    return fAnchoTexto;
 }
 
 void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
@@ -283,8 +290,9 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
     const int caja = PixelAncho(ancho);
     if (ancho != 0 && (alineacion == QLatin1String("D") || alineacion == QLatin1String("C"))) {
-        const int blanco = qMax(1, fm().horizontalAdvance(u' '));
-        int n = RedondearDibujo(double(caja - fm().horizontalAdvance(texto)) / blanco);
+        TAnchoTexto& medida = AnchoLienzo();
+        const int blanco = qMax(1, medida.Blanco());
+        int n = RedondearDibujo(double(caja - medida.Ancho(texto)) / blanco);
         if (alineacion == QLatin1String("C"))
             n /= 2;
         else if (n > 0)

@@ -223,7 +223,9 @@ void TfVAZEROVE::ImprimirLineaDetalle()
         if (!inst || inst->AsString() != QLatin1String("Inst=NoSumaYSigue")) {
             for (const fw::dataset::TField* f : LTemporal->Fields()) {
                 for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
-                    if (fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
+                    // Unused sums are empty: most of the table is skipped without a comparison.
+                    if (fSumas.Campo[size_t(i)].isEmpty()
+                        || fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
                         continue;
                     bool ok = false;
                     const QVariant v = f->Value();

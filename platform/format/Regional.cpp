@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -420,23 +421,37 @@ QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
     if (Plantilla.isEmpty())
         return NumeroGeneralRegional(Valor);
 
-    const QStringList secciones = SeccionesPlantillaRegional(Plantilla);
-    QString seccion = secciones[0];
-    TSeccionPlantilla s = AnalizarSeccionRegional(seccion);
+    // A listing or a document formats column after column with the same few
+    // templates: the last one's sections are kept, cut and analysed.
+    struct TPlantillaAnalizada {
+        QString Plantilla;
+        QStringList Secciones;
+        std::array<TSeccionPlantilla, 3> Analisis;
+    };
+    thread_local TPlantillaAnalizada analizada;
+    if (analizada.Secciones.isEmpty() || analizada.Plantilla != Plantilla) {
+        analizada.Plantilla = Plantilla;
+        analizada.Secciones = SeccionesPlantillaRegional(Plantilla);
+        for (int i = 0; i < 3; ++i)
+            analizada.Analisis[size_t(i)] =
+                i < analizada.Secciones.size() ? AnalizarSeccionRegional(analizada.Secciones[i]) : TSeccionPlantilla{};
+    }
+    const QStringList& secciones = analizada.Secciones;
+    int elegida = 0;
     QString entero, decimal;
-    DigitosFijosRegional(Valor, s.DigitosDecimales, entero, decimal);
+    DigitosFijosRegional(Valor, analizada.Analisis[0].DigitosDecimales, entero, decimal);
     const bool cero = entero.isEmpty() && decimal.count(u'0') == decimal.size();
     bool signo = Valor < 0 && !cero;
 
     const int otra = cero ? 2 : (signo ? 1 : 0);
     if (otra > 0 && secciones.size() > otra && !secciones[otra].isEmpty()) {
         // The negative and zero sections carry their own look, sign included.
-        seccion = secciones[otra];
-        s = AnalizarSeccionRegional(seccion);
-        DigitosFijosRegional(Valor, s.DigitosDecimales, entero, decimal);
+        elegida = otra;
+        DigitosFijosRegional(Valor, analizada.Analisis[size_t(otra)].DigitosDecimales, entero, decimal);
         signo = false;
     }
-    const QString r = PintarSeccionRegional(seccion, s, entero, decimal);
+    const QString r =
+        PintarSeccionRegional(secciones[elegida], analizada.Analisis[size_t(elegida)], entero, decimal);
     return signo ? u'-' + r : r;
 }
 
