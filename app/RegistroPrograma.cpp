@@ -2,10 +2,12 @@
 
 #include "app/PuertaPantallas.h"
 #include "common/RegistroComun.h"
+#include "common/services/TfGENEINIC.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENEBUSG.h"
 #include "warehouse/RegistroAlmacen.h"
 #include "warehouse/EstadoPedidos.h"
 
@@ -16,6 +18,11 @@ void RegistrarModulosPrograma()
     RegistrarListadoProgramable();
     RegistrarInformesUsuario();
     RegistrarDocumentacionElectronica();
+    // The general search's help button opens the help video of its hint.
+    TfGENEBUSG::SetMostrarVideoAyuda([](QObject* Sender) {
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+            servicios->MostrarVideoAyuda(Sender);
+    });
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.

@@ -4,6 +4,7 @@
 #include "common/dialogs/TfGENEACER.h"
 #include "common/dialogs/TfGENECUSR.h"
 #include "common/masters/TfCCOMOPER.h"
+#include "common/masters/TfGENEBIRR.h"
 #include "common/masters/TfGENECONT.h"
 #include "common/masters/TfGENEGANA.h"
 #include "common/masters/TfGENEMTEX.h"
@@ -14,6 +15,12 @@ void RegistrarModuloComun()
 {
     RegistrarMaestrosComunes();
     RegistrarConfiguracionComun();
+    RegistrarUtilidadesComunes();
+}
+
+void RegistrarUtilidadesComunes()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEBIRR"), [] { return new TfGENEBIRR(); });
 }
 
 void RegistrarConfiguracionComun()

@@ -14,3 +14,8 @@ void RegistrarMaestrosComunes();
 // (TfGENECUSR), "Parámetros Globales" (TfGENEPARA) and the About box
 // (TfGENEACER, made by the "&Ayuda" menu).
 void RegistrarConfiguracionComun();
+
+// The utilities of the common services with the program launcher: the
+// global consistency check "Búsqueda de Irregularidades Globales"
+// (TfGENEBIRR, menu "&Utilidades").
+void RegistrarUtilidadesComunes();

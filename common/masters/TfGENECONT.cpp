@@ -2,7 +2,7 @@
 #include "common/masters/TfGENECONT.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "common/web/NavegadorWeb.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
@@ -12,10 +12,20 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
 #include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace geneCont {
 
@@ -26,6 +36,50 @@ QString Texto(const fw::dataset::TDataSet* Tabla, const char* Campo)
     const fw::dataset::TField* f = Tabla ? Tabla->FindField(QLatin1String(Campo)) : nullptr;
     return f ? f->AsString() : QString();
 }
+
+// The first local file a drag carries; empty when it carries none.
+QString ArchivoArrastrado(const QMimeData* Datos)
+{
+    if (!Datos)
+        return QString();
+    for (const QUrl& url : Datos->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return QString();
+}
+
+// What the photo panel does with the files dragged onto it: a drop is
+// taken only while the row has a contact code to key the photo by.
+class TFiltroPanelFoto : public QObject {
+public:
+    explicit TFiltroPanelFoto(TfGENECONT* Form) : QObject(Form), fForm(Form) { }
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::DragEnter || Evento->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(Evento);
+            if (!ArchivoArrastrado(e->mimeData()).isEmpty() && !fForm->ClaveFotoContacto().endsWith(u'|'))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        if (Evento->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(Evento);
+            const QString archivo = ArchivoArrastrado(e->mimeData());
+            if (archivo.isEmpty())
+                return false;
+            e->acceptProposedAction();
+            fForm->AsignarFotoContacto(archivo);
+            return true;
+        }
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    TfGENECONT* fForm;
+};
 
 } // namespace geneCont
 
@@ -71,6 +125,31 @@ TfGENECONT::TfGENECONT(QWidget* Parent)
     connect(pbIrA_AbrirPaginaWeb, &QPushButton::clicked, this,
             [this] { pbIrA_AbrirPaginaWebClick(pbIrA_AbrirPaginaWeb); });
     rejilla->setColumnStretch(1, 1);
+
+    // The photo: a panel beside the fields that takes dropped files, with
+    // its pop-up menu to choose a file or remove the picture.
+    PanelFoto = new QFrame(AreaCliente());
+    PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
+    PanelFoto->setFrameShape(QFrame::StyledPanel);
+    PanelFoto->setFixedSize(160, 200);
+    PanelFoto->setAcceptDrops(true);
+    PanelFoto->installEventFilter(new geneCont::TFiltroPanelFoto(this));
+    ImagenFoto = new QLabel(PanelFoto);
+    ImagenFoto->setObjectName(QStringLiteral("ImagenFoto"));
+    ImagenFoto->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(PanelFoto))->addWidget(ImagenFoto);
+    PopupFoto = new QMenu(this);
+    PopupFoto->setObjectName(QStringLiteral("PopupFoto"));
+    Examinar1 = PopupFoto->addAction(QStringLiteral("Examinar..."));
+    Examinar1->setObjectName(QStringLiteral("Examinar1"));
+    BorrarlaImgen1 = PopupFoto->addAction(QStringLiteral("&Borrar la Imágen"));
+    BorrarlaImgen1->setObjectName(QStringLiteral("BorrarlaImgen1"));
+    connect(Examinar1, &QAction::triggered, this, [this] { Examinar1Click(Examinar1); });
+    connect(BorrarlaImgen1, &QAction::triggered, this, [this] { BorrarlaImgen1Click(BorrarlaImgen1); });
+    PanelFoto->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PanelFoto, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Punto) { PopupFoto->popup(PanelFoto->mapToGlobal(Punto)); });
+    rejilla->addWidget(PanelFoto, 0, 2, 8, 1, Qt::AlignTop);
 
     SetCampoClave(EditCodigoContacto);
     resize(640, 620);
@@ -134,6 +213,13 @@ void TfGENECONT::TrasCrear()
         LiberarBloqueo();
     };
     Table1->BeforeCancel = [this](fw::dataset::TDataSet&) { Table1BeforeCancel(Table1); };
+    auto trasMover = Table1->AfterScroll;
+    Table1->AfterScroll = [this, trasMover](fw::dataset::TDataSet& Tabla) {
+        if (trasMover)
+            trasMover(Tabla);
+        Table1AfterScroll(Table1);
+    };
+    Table1AfterScroll(Table1);
     Table1->BeforeDelete = [this](fw::dataset::TDataSet&) { Table1BeforeDelete(Table1); };
 }
 
@@ -161,8 +247,10 @@ void TfGENECONT::NumerarContacto()
     Table1->FieldByName(QStringLiteral("FKeyNombreTabla"))->SetAsString(geneCont::Texto(Table1, "NombreTabla"));
     Table1->FieldByName(QStringLiteral("FKeyClaveRegistro"))->SetAsString(geneCont::Texto(Table1, "CodigoTabla"));
     bool correcta = false;
+    // On the company's connection, whoever the form's owner is: the form is
+    // also shown as a dialog outside the main window.
     const QList<QVariantList> filas = ModuloDatos->FilasSentencia(QStringLiteral("SELECT MAX(Codigo) FROM CONTACTO"),
-                                                                  {}, QStringLiteral("Open"), this, &correcta);
+                                                                  {}, QStringLiteral("Open"), nullptr, &correcta);
     if (!correcta) {
         LiberarBloqueo();
         throw std::runtime_error("No se ha podido numerar el contacto");
@@ -257,16 +345,62 @@ void TfGENECONT::Table1BeforeDelete(QObject*)
 void TfGENECONT::pbIrA_AbrirCorreoElectronicoClick(QObject*)
 {
     const QString direccion = geneCont::Texto(Table1, "DirecCorreoElectronico").trimmed();
-    if (!direccion.isEmpty())
-        fw::web::AbrirEnEscritorio(QUrl(QStringLiteral("mailto:") + direccion));
+    if (!direccion.isEmpty() && ModuloDatos)
+        ModuloDatos->AbrirCorreoElectronico(direccion);
 }
 
 void TfGENECONT::pbIrA_AbrirPaginaWebClick(QObject*)
 {
-    QString direccion = geneCont::Texto(Table1, "DirecPaginaWeb").trimmed();
-    if (direccion.isEmpty())
+    // Only web addresses reach the desktop: the central module refuses files
+    // and programs typed in the field.
+    const QString direccion = geneCont::Texto(Table1, "DirecPaginaWeb").trimmed();
+    if (!direccion.isEmpty() && ModuloDatos)
+        ModuloDatos->AbrirPaginaWeb(direccion);
+}
+
+void TfGENECONT::MostrarFoto(const QImage& Foto)
+{
+    if (Foto.isNull()) {
+        ImagenFoto->clear();
         return;
-    if (!direccion.contains(QLatin1String("://")))
-        direccion.prepend(QStringLiteral("http://"));
-    fw::web::AbrirEnEscritorio(QUrl(direccion));
+    }
+    ImagenFoto->setPixmap(QPixmap::fromImage(
+        Foto.scaled(PanelFoto->size() - QSize(12, 12), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfGENECONT::Table1AfterScroll(QObject*)
+{
+    QImage foto;
+    if (ModuloDatos && Table1->Active() && !(Table1->Eof() && Table1->Bof()))
+        ModuloDatos->GetFotoEnBLOBTAB(QStringLiteral("CONTACTO"), ClaveFotoContacto(), QStringLiteral("Foto"), foto);
+    MostrarFoto(foto);
+}
+
+void TfGENECONT::AsignarFotoContacto(const QString& Archivo)
+{
+    if (!ModuloDatos || geneCont::Texto(Table1, "CodigoContacto").trimmed().isEmpty())
+        return;
+    QImage foto;
+    ModuloDatos->SetFotoEnBLOBTAB(QStringLiteral("CONTACTO"), ClaveFotoContacto(), &foto, Archivo);
+    MostrarFoto(foto);
+}
+
+void TfGENECONT::Examinar1Click(QObject*)
+{
+    QString archivo;
+    if (!PuertaPantallas().DialogoAbrirArchivo(
+            this, QStringLiteral("Examinar archivos de imagen"),
+            QStringLiteral("Archivos de Imagen (*.BMP,*.JPG,*.JPEG,*.PNG) (*.BMP *.JPG *.JPEG *.PNG *.bmp *.jpg "
+                           "*.jpeg *.png)"),
+            archivo)
+        || archivo.isEmpty())
+        return;
+    AsignarFotoContacto(archivo);
+}
+
+void TfGENECONT::BorrarlaImgen1Click(QObject*)
+{
+    ImagenFoto->clear();
+    if (ModuloDatos && !geneCont::Texto(Table1, "CodigoContacto").trimmed().isEmpty())
+        ModuloDatos->SetFotoEnBLOBTAB(QStringLiteral("CONTACTO"), ClaveFotoContacto(), nullptr, QString());
 }

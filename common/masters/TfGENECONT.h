@@ -12,8 +12,12 @@
 // for another owner's contact of the same code.
 #include "common/masters/TfMaestroEstandar.h"
 
+class QAction;
+class QImage;
 class QComboBox;
+class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 namespace fw::ui {
 class TDBComboBox;
@@ -54,8 +58,22 @@ public:
     Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
     Q_INVOKABLE void pbIrA_AbrirCorreoElectronicoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbIrA_AbrirPaginaWebClick(QObject* Sender = nullptr);
+    // The photo: shown for the current row, chosen from a file, dropped on
+    // its panel or removed.
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr);
+    Q_INVOKABLE void Examinar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void BorrarlaImgen1Click(QObject* Sender = nullptr);
     // Deletes the stored photo of the current contact (bound values).
     void BorrarFotoContacto();
+    // The file becomes the current contact's photo and is shown; nothing
+    // while the row has no contact code to key it by.
+    void AsignarFotoContacto(const QString& Archivo);
+
+    QFrame* PanelFoto = nullptr;
+    QLabel* ImagenFoto = nullptr;
+    QMenu* PopupFoto = nullptr;
+    QAction* Examinar1 = nullptr;
+    QAction* BorrarlaImgen1 = nullptr;
 
 protected:
     void TrasCrear() override;
@@ -65,5 +83,6 @@ protected:
 private:
     void NumerarContacto();
     void LiberarBloqueo();
+    void MostrarFoto(const QImage& Foto);
     bool fBloqueoTomado = false;
 };

@@ -33,4 +33,9 @@ public:
     QColor ColorSegunEstilo(const QColor& Color) override;
     // The detail viewer TfGENEDETA (common/dialogs/TfGENEDETA.cpp).
     bool MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones) override;
+    // The audio recorder TfGENEMDIA (PuertaPantallasComunes_Audio.cpp): the
+    // dialog's options are the value of "Opciones=" (the whole text when it
+    // has none); the file saved, or "" when the dialog was left.
+    bool HayGrabadorAudio() override;
+    QString GrabarAudio(const QString& Opciones) override;
 };

@@ -22,9 +22,11 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -938,6 +940,48 @@ public:
     // Stops (true) or resumes (false, repainted at once) the control's drawing.
     static void LockControl(class QWidget* C, bool Lock);
 
+    // ---- Documents, help videos and dictation (TfGENEINIC_Documentos.cpp) ----
+
+    // Prints a PDF file page by page, one print job a page, each page over
+    // the printer's whole sheet and turned a quarter clockwise when it is
+    // wider than tall. NombreImpresora names the printer (the default one
+    // when no printer has that name); empty asks the print dialog, and a
+    // cancelled dialog prints nothing. On a PDF-file printer each job is a
+    // file of its own: the first the printer's file, the next ones that name
+    // with "-<page>" before its extension; their text stays text. A file
+    // that cannot be read throws std::runtime_error with the reason.
+    static void ImprimirPDF(const QString& NombreArchivo, const QString& NombreImpresora);
+    // The file the job of page Pagina (from 1) of a PDF-file printer writes.
+    static QString ArchivoTrabajoImpresionPDF(const QString& ArchivoImpresora, int Pagina);
+    // The page rectangle a rich text is printed in on Impresora: margins in
+    // centimetres with "Centimeters", in inches with anything else, less
+    // the printer's physical offsets. An empty MeasurementType leaves the
+    // rectangle as it is. Always true.
+    static bool SetRichEditPageRect(class QRect& PageRect, const class QPrinter& Impresora, double RTLeftMargin,
+                                    double RTRightMargin, double RTTopMargin, double RTBottomMargin,
+                                    const QString& MeasurementType);
+    // The content of an RTF file read as plain text (its codes not
+    // interpreted), through a work file of the private temporary folder that
+    // is deleted whatever happens; a file that cannot be read throws.
+    static QString GetTextFromRTFDocument(const QString& FullPathDocumento);
+    // The page shown in the browser printed after the print dialog; a
+    // browser without its view warns "El control TEdgeBrowser no está
+    // inicializado.".
+    static void ImprimirWebBrowser(class TWebBrowser* WebBrowser, const QString& Opciones = QString());
+    // The help video of a tool button: the name between "(" and ")" of its
+    // hint, blanks as "_", looked up in RAVAVU.VDE and opened as a web
+    // address ("http://" put in front when it has no scheme); "¡La URL no
+    // es correcta!" when there is none.
+    Q_INVOKABLE void MostrarVideoAyuda(QObject* Sender);
+    // Marks the control voice dictation writes into ("ON": a light red
+    // background, its own look kept aside) and gives it back its look
+    // (any other mode).
+    void MarcarControlDictado(class QWidget* Control, const QString& Modo);
+    QPointer<class QWidget> DictadoControlObjetivo;
+    // The creation script of the temporary companions ("TEMP_" before each
+    // line) of the structure lines given.
+    QString GetScriptTablaTemporal(const QString& EstructuraTabla, const QString& Opciones = QString());
+
 private:
     void AbrirCreandoSiFalta(TZRBDatabase& Conexion);
     void ApuntarConexion(TZRBDatabase& Conexion, const QString& NombreBaseDatos, bool CrearSiFalta);
@@ -955,4 +999,10 @@ private:
     // Holds the company and user codes, the SQL date format, the
     // transaction marks and the structure-file service.
     TContextoDatos fContexto;
+    // The look of the control being dictated into, before it was marked.
+    QPalette DictadoControlColorOriginal;
+    bool DictadoControlColorGuardado = false;
+    QString DictadoControlStyleElementsOriginal;
+    bool DictadoControlAutoFillOriginal = false;
+    bool DictadoControlStyleElementsGuardado = false;
 };

@@ -1,16 +1,12 @@
 #include "platform/media/TMediaPlayer.h"
 
-#include <QAudioInput>
+#include "platform/media/FuenteAudio.h"
+
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QMediaCaptureSession>
-#include <QMediaFormat>
 #include <QMediaPlayer>
-#include <QMediaRecorder>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <map>
@@ -21,9 +17,10 @@ struct TMediaPlayer::TPrivado {
     std::map<TBotonMedia, QToolButton*> Botones;
     std::unique_ptr<QMediaPlayer> Reproductor;
     std::unique_ptr<QAudioOutput> Salida;
-    std::unique_ptr<QMediaCaptureSession> Sesion;
-    std::unique_ptr<QAudioInput> Entrada;
-    std::unique_ptr<QMediaRecorder> Grabador;
+    // The recording: the samples of the source go into the WAV file.
+    std::unique_ptr<IFuenteAudio> Fuente;
+    TEscritorWAV Escritor;
+    bool EscrituraFallida = false;
 };
 
 namespace mediaPlayerBotones {
@@ -104,15 +101,30 @@ void TMediaPlayer::Open()
     fAbierto = FileName;
 }
 
+bool TMediaPlayer::EntradaAudioDisponible() const
+{
+    return CrearFuenteAudio()->Disponible();
+}
+
+bool TMediaPlayer::TerminarGrabacion()
+{
+    if (!d->Fuente)
+        return true;
+    d->Fuente->Detener();
+    d->Fuente.reset();
+    const bool cerrado = d->Escritor.Cerrar();
+    if (!cerrado || d->EscrituraFallida) {
+        fError = QStringLiteral("No se puede escribir el archivo ") + fAbierto;
+        return false;
+    }
+    return true;
+}
+
 void TMediaPlayer::Close()
 {
-    if (d->Grabador)
-        d->Grabador->stop();
+    TerminarGrabacion();
     if (d->Reproductor)
         d->Reproductor->stop();
-    d->Grabador.reset();
-    d->Entrada.reset();
-    d->Sesion.reset();
     d->Reproductor.reset();
     d->Salida.reset();
     fAbierto.clear();
@@ -120,33 +132,26 @@ void TMediaPlayer::Close()
 
 bool TMediaPlayer::Recording() const
 {
-    return d->Grabador && d->Grabador->recorderState() == QMediaRecorder::RecordingState;
+    return d->Fuente != nullptr;
 }
 
 bool TMediaPlayer::Save()
 {
-    if (Recording()) {
-        // The recorder closes its file on its own time: wait for it.
-        QEventLoop espera;
-        QTimer limite;
-        limite.setSingleShot(true);
-        connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
-        connect(d->Grabador.get(), &QMediaRecorder::recorderStateChanged, &espera,
-                [&](QMediaRecorder::RecorderState s) {
-                    if (s == QMediaRecorder::StoppedState)
-                        espera.quit();
-                });
-        d->Grabador->stop();
-        limite.start(5000);
-        if (d->Grabador->recorderState() != QMediaRecorder::StoppedState)
-            espera.exec();
-    }
-    if (fAbierto.isEmpty() || FileName.isEmpty())
+    fError.clear();
+    if (!TerminarGrabacion())
         return false;
+    if (fAbierto.isEmpty() || FileName.isEmpty()) {
+        fError = QStringLiteral("No hay ninguna grabación abierta");
+        return false;
+    }
     if (fAbierto == FileName)
         return QFile::exists(FileName);
     QFile::remove(FileName);
-    return QFile::copy(fAbierto, FileName);
+    if (!QFile::copy(fAbierto, FileName)) {
+        fError = QStringLiteral("No se puede escribir el archivo ") + FileName;
+        return false;
+    }
+    return true;
 }
 
 void TMediaPlayer::Click(TBotonMedia B)
@@ -177,25 +182,39 @@ void TMediaPlayer::Accion(TBotonMedia B)
     case TBotonMedia::Stop:
         if (d->Reproductor)
             d->Reproductor->stop();
-        if (d->Grabador)
-            d->Grabador->stop();
+        TerminarGrabacion();
         break;
-    case TBotonMedia::Record:
-        if (fAbierto.isEmpty())
-            break;
-        if (!d->Grabador) {
-            d->Sesion = std::make_unique<QMediaCaptureSession>();
-            d->Entrada = std::make_unique<QAudioInput>();
-            d->Grabador = std::make_unique<QMediaRecorder>();
-            d->Sesion->setAudioInput(d->Entrada.get());
-            d->Sesion->setRecorder(d->Grabador.get());
-            QMediaFormat formato(QMediaFormat::Wave);
-            formato.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-            d->Grabador->setMediaFormat(formato);
+    case TBotonMedia::Record: {
+        fError.clear();
+        if (fAbierto.isEmpty()) {
+            fError = QStringLiteral("No hay ningún archivo abierto para grabar");
+            return;
         }
-        d->Grabador->setOutputLocation(QUrl::fromLocalFile(fAbierto));
-        d->Grabador->record();
+        TerminarGrabacion();
+        auto fuente = CrearFuenteAudio();
+        if (!fuente->Disponible()) {
+            fError = QStringLiteral("No hay ningún dispositivo de entrada de audio");
+            return;
+        }
+        if (!d->Escritor.Abrir(fAbierto, fuente->Formato())) {
+            fError = QStringLiteral("No se puede escribir el archivo ") + fAbierto;
+            return;
+        }
+        d->EscrituraFallida = false;
+        QString error;
+        if (!fuente->Iniciar(
+                [p = d.get()](const QByteArray& Datos) {
+                    if (!p->Escritor.Escribir(Datos))
+                        p->EscrituraFallida = true;
+                },
+                error)) {
+            d->Escritor.Cerrar();
+            fError = error;
+            return;
+        }
+        d->Fuente = std::move(fuente);
         break;
+    }
     }
     if (AutoEnable)
         Habilitar(B);

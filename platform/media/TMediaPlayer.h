@@ -44,8 +44,13 @@ public:
     bool Opened() const { return !fAbierto.isEmpty(); }
     bool Recording() const;
     // Writes the recording to FileName (the opened file when it is
-    // another); false when it cannot be written.
+    // another); false, with ErrorMessage, when it cannot be written.
     bool Save();
+    // Whether there is an audio input to record from (a recording without
+    // one is refused, with ErrorMessage).
+    bool EntradaAudioDisponible() const;
+    // Why the last record or save failed; empty when it did not.
+    QString ErrorMessage() const { return fError; }
 
     // What a button does, as pressing it does (OnClick first).
     void Click(TBotonMedia B);
@@ -54,9 +59,11 @@ public:
 private:
     void Accion(TBotonMedia B);
     void Habilitar(TBotonMedia Ultimo);
+    bool TerminarGrabacion();
     struct TPrivado;
     std::unique_ptr<TPrivado> d;
     QString fAbierto;
+    QString fError;
 };
 
 } // namespace fw::ui

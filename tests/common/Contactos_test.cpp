@@ -8,9 +8,25 @@
 #include "platform/widgets/TDBEdit.h"
 #include "tests/common/MaestrosFixture.h"
 
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+
+// What the desktop was asked to open from a contact.
+class TDireccionesContacto : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Abiertas;
+public slots:
+    void Abrir(const QUrl& Url) { Abiertas << Url; }
+};
 
 namespace {
 
@@ -46,6 +62,29 @@ protected:
             {"CONTACTO", Clave, "Foto", "Imagen"});
     }
     QString Fotos() { return Consulta("SELECT ClaveTabla FROM BLOBTAB ORDER BY ClaveTabla"); }
+    // A file dragged from the desktop and dropped on the panel: whether the
+    // panel took it.
+    static bool Soltar(QWidget* Panel, const QString& Archivo)
+    {
+        QMimeData datos;
+        datos.setUrls({QUrl::fromLocalFile(Archivo)});
+        QDragEnterEvent entrar(QPoint(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Panel, &entrar);
+        if (!entrar.isAccepted())
+            return false;
+        QDropEvent soltar(QPointF(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Panel, &soltar);
+        return soltar.isAccepted();
+    }
+    QString Imagen(const char* Nombre, const QColor& Color, const QSize& Tamano)
+    {
+        QImage imagen(Tamano, QImage::Format_RGB32);
+        imagen.fill(Color);
+        const QString archivo = carpeta.filePath(QLatin1String(Nombre));
+        EXPECT_TRUE(imagen.save(archivo));
+        return archivo;
+    }
+    QTemporaryDir carpeta;
     static void Teclear(fw::ui::TForm* Form, QWidget* Control, const QString& Texto)
     {
         Control->setFocus();
@@ -133,4 +172,84 @@ TEST_F(ContactosTest, DeletingAContactDeletesItsPhotoInTheSameTransaction)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ?", {"CLIENTE"}), "1");
 }
 
+TEST_F(ContactosTest, APhotoDroppedOnTheNewContactIsShownAndGoesWhenTheContactIsCancelled)
+{
+    const QString foto = Imagen("ana.png", Qt::red, QSize(40, 60));
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    // Without a contact code there is nothing to key the photo by.
+    EXPECT_FALSE(Soltar(form->PanelFoto, foto));
+    Teclear(form, form->EditCodigoContacto, "ANA");
+    Teclear(form, form->EditNombre, "Ana");
+    EXPECT_TRUE(Soltar(form->PanelFoto, foto));
+    EXPECT_FALSE(form->ImagenFoto->pixmap().isNull());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ? "
+                       "AND TipoObjeto = ?",
+                       {"CONTACTO", "PROVEEDR|7|ANA", "Foto", "Imagen"}),
+              "1");
+    form->pbCancelar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Fotos(), "CLIENTE|7|ANA");
+}
+
+TEST_F(ContactosTest, ASavedContactShowsItsOwnPhotoAndTheMenuChangesOrRemovesIt)
+{
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo) VALUES (?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "ANA", "Ana", 5});
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo) VALUES (?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "LUIS", "Luis", 6});
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    form->Table1->First();
+    EXPECT_TRUE(form->ImagenFoto->pixmap().isNull()); // the customer's ANA has a photo; this one has none
+    const QString roja = Imagen("roja.png", Qt::red, QSize(40, 60));
+    PuertaPantallasPrueba().OnDialogoAbrirArchivo = [&](QWidget*, const QString& Titulo, const QString& Filtro,
+                                                        QString& Archivo) {
+        EXPECT_EQ(Titulo, "Examinar archivos de imagen");
+        EXPECT_TRUE(Filtro.contains("*.JPEG")) << Filtro.toStdString();
+        Archivo = roja;
+        return true;
+    };
+    form->Examinar1->trigger();
+    EXPECT_EQ(Fotos(), "CLIENTE|7|ANA\r\nPROVEEDR|7|ANA");
+    form->Table1->Next();
+    EXPECT_TRUE(form->ImagenFoto->pixmap().isNull());
+    EXPECT_TRUE(Soltar(form->PanelFoto, Imagen("azul.png", Qt::blue, QSize(60, 40))));
+    form->Table1->First();
+    ASSERT_FALSE(form->ImagenFoto->pixmap().isNull());
+    EXPECT_EQ(form->ImagenFoto->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    form->Table1->Next();
+    EXPECT_EQ(form->ImagenFoto->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    form->BorrarlaImgen1->trigger();
+    EXPECT_TRUE(form->ImagenFoto->pixmap().isNull());
+    EXPECT_EQ(Fotos(), "CLIENTE|7|ANA\r\nPROVEEDR|7|ANA");
+}
+
+TEST_F(ContactosTest, TheMailAndWebButtonsOpenOnlyMailAndWebAddresses)
+{
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo, DirecCorreoElectronico, "
+        "DirecPaginaWeb) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "ANA", "Ana", 5, "ana@hierros.test", "www.hierros.test"});
+    Sql("INSERT INTO CONTACTO (NombreTabla, CodigoTabla, CodigoContacto, Nombre, Codigo, DirecCorreoElectronico, "
+        "DirecPaginaWeb) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {"PROVEEDR", "7", "LUIS", "Luis", 6, "", "file:///etc/passwd"});
+    TDireccionesContacto registro;
+    for (const char* esquema : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(QLatin1String(esquema), &registro, "Abrir");
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    for (int i = 0; i < 2; ++i) {
+        form->pbIrA_AbrirCorreoElectronico->click();
+        form->pbIrA_AbrirPaginaWeb->click();
+        form->Table1->Next();
+    }
+    for (const char* esquema : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(esquema));
+    EXPECT_EQ(registro.Abiertas, QList<QUrl>({QUrl("mailto:ana@hierros.test"), QUrl("http://www.hierros.test")}));
+}
+
 } // namespace
+
+#include "Contactos_test.moc"

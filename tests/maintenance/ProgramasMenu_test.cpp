@@ -437,6 +437,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fGENEPARA", ninguno},
         // The SQL console keeps its own menus.
         {"fGENECSQL", ninguno},
+        // The consistency check is a process window: options and buttons.
+        {"fGENEBIRR", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -1,0 +1,148 @@
+// Two users saving contacts at the same moment, each in a program of its
+// own: every save numbers its contact under the program lock "Nuevo
+// Contacto", so no two contacts ever take the same Codigo. The test
+// executable starts two copies of itself in the user mode below, on the
+// engine of the run.
+#include "common/masters/TfGENECONT.h"
+#include "data/TZRBTable.h"
+#include "tests/common/MaestrosFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kUsuariosContactos = 2;
+constexpr int kContactosPorUsuario = 15;
+
+// The variables that turn a run of this executable into one of the users.
+const char* const kVarUsuarioContactos = "FW_CONTACTOS_USUARIO";
+const char* const kVarCarpetaContactos = "FW_CONTACTOS_CARPETA";
+const char* const kVarBaseContactos = "FW_CONTACTOS_BASE";
+const char* const kVarSenalContactos = "FW_CONTACTOS_SENAL";
+
+class ContactosConcurrentesTest : public MaestrosComunesTest {
+protected:
+    void TearDown() override
+    {
+        CerrarArea({"TfGENECONT"});
+        EmpresaTest::TearDown();
+    }
+};
+
+TEST_F(ContactosConcurrentesTest, TwoProgramsSavingContactsAtOnceTakeDistinctNumbers)
+{
+    Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {7, "Hierros del Norte"});
+    // The tables the users meet, there before they start.
+    ASSERT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO"), "0");
+    ASSERT_TRUE(modulo->LockTableON("Nuevo Contacto"));
+    modulo->LockTableOFF();
+
+    QTemporaryDir senales;
+    ASSERT_TRUE(senales.isValid());
+    const QString senal = senales.filePath(QStringLiteral("adelante"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    entorno.insert(QString::fromLatin1(kVarSenalContactos), senal);
+    if (fwtest::UsingPostgres())
+        entorno.insert(QString::fromLatin1(kVarBaseContactos), srv->Config().ServerDatabase);
+    else
+        entorno.insert(QString::fromLatin1(kVarCarpetaContactos), srv->Config().DataFolder);
+
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 1; i <= kUsuariosContactos; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment propio = entorno;
+        propio.insert(QString::fromLatin1(kVarUsuarioContactos), QString::number(i));
+        p->setProcessEnvironment(propio);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=ContactosConcurrentesUsuario.GrabaSusContactos")});
+        ASSERT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
+        procesos.push_back(std::move(p));
+    }
+    QFile marca(senal);
+    ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+    marca.close();
+    for (std::size_t i = 0; i < procesos.size(); ++i) {
+        QProcess& p = *procesos[i];
+        const bool terminado = p.waitForFinished(180000);
+        const QString salida = QString::fromLocal8Bit(p.readAll());
+        ASSERT_TRUE(terminado) << "usuario " << i + 1 << " sin terminar";
+        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+    }
+    const QString total = QString::number(kUsuariosContactos * kContactosPorUsuario);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ? AND CodigoTabla = ?", {"PROVEEDR", "7"}),
+              total);
+    EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT Codigo) FROM CONTACTO"), total);
+    EXPECT_EQ(Consulta("SELECT MIN(Codigo), MAX(Codigo) FROM CONTACTO"), Consulta("SELECT 1, " + total));
+}
+
+// One of the users above: runs only when the test above starts it. It opens
+// the supplier's contacts as the program does and saves its contacts one by
+// one through the form's own buttons.
+TEST(ContactosConcurrentesUsuario, GrabaSusContactos)
+{
+    const int usuario = qEnvironmentVariableIntValue(kVarUsuarioContactos);
+    if (usuario <= 0)
+        GTEST_SKIP() << "a program that ContactosConcurrentesTest starts";
+    TConfiguracionConexion configuracion;
+    fw::db::TDbServerConfig& servidor = configuracion.Servidor;
+    if (fwtest::UsingPostgres()) {
+        servidor.Engine = fw::db::TDbEngine::PostgreSQL;
+        servidor.Host = qEnvironmentVariable("FW_PG_HOST");
+        bool ok = false;
+        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
+        servidor.Port = ok ? puerto : 5432;
+        servidor.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
+        servidor.ServerDatabase = qEnvironmentVariable(kVarBaseContactos);
+    } else {
+        servidor.Engine = fw::db::TDbEngine::SQLite;
+        servidor.DataFolder = qEnvironmentVariable(kVarCarpetaContactos);
+    }
+    configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+    mensajes.GradoSilencioProceso = QStringLiteral("Silenciosa");
+    auto inic = std::make_unique<TfGENEINIC>();
+    inic->ConectarBasesDatos(configuracion);
+    inic->ActivarBaseDatosEmpresa(1);
+    auto modulo = std::make_unique<TModuloDatos>(inic.get());
+    ModuloDatos = modulo.get();
+    ModuloDatosActivo = true;
+    TfGENECONT::NombreTablaContactos = QStringLiteral("PROVEEDR");
+    TfGENECONT::CodigoTablaContactos = QStringLiteral("7");
+    auto form = std::make_unique<TfGENECONT>();
+    ASSERT_TRUE(form->Table1->Active());
+
+    const QString senal = qEnvironmentVariable(kVarSenalContactos);
+    for (int espera = 0; !QFile::exists(senal) && espera < 6000; ++espera)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(senal));
+    for (int i = 1; i <= kContactosPorUsuario; ++i) {
+        form->AgregarClick();
+        ASSERT_EQ(form->Table1->State(), fw::dataset::TDataSetState::dsInsert);
+        form->Table1->FieldByName("CodigoContacto")->SetAsString(QStringLiteral("U%1_%2").arg(usuario).arg(i));
+        form->Table1->FieldByName("Nombre")->SetAsString(QStringLiteral("Contacto %1 de %2").arg(i).arg(usuario));
+        form->pbConformeClick();
+        if (form->Table1->State() == fw::dataset::TDataSetState::dsInsert)
+            form->pbCancelarClick();
+        ASSERT_EQ(form->Table1->State(), fw::dataset::TDataSetState::dsBrowse) << "contacto " << i;
+        for (const auto& m : mensajes.Shown)
+            ADD_FAILURE() << m.Tipo.toStdString() << ": " << m.Texto.toStdString();
+        mensajes.ClearShown();
+    }
+    form.reset();
+    ModuloDatosActivo = false;
+    modulo.reset();
+    inic.reset();
+}
+
+} // namespace
