@@ -287,7 +287,7 @@ bool HayServiciosBusqueda()
 
 void IPuertaPantallas::VisualizarGrafico(const QString&, const QString&)
 {
-    MensajeAviso(QStringLiteral("La opción «Gráfico» no está disponible todavía."));
+    // Without screens there is no window to draw the chart in: nothing shows.
 }
 
 bool IPuertaPantallas::DialogoAbrirArchivo(QWidget* Padre, const QString& Titulo, const QString& Filtro,
@@ -318,7 +318,7 @@ QString IPuertaPantallas::MantenimientoLista(const QString& Parametros, const QS
 
 void IPuertaPantallas::AbrirURLWebCRM(const QString&, const QString&)
 {
-    MensajeAviso(QStringLiteral("La opción «CRM Web» no está disponible todavía."));
+    // Without screens there is no window to show the page in: nothing opens.
 }
 
 // ---- Attached documents: the Word opener and the audio recorder ----

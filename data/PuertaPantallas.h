@@ -217,8 +217,8 @@ public:
     virtual std::optional<QVariant> BuscarEmpresa(const QString& Filtro);
 
     // ---- The chart window ----
-    // Shows the chart of Datos under Parametros, modally. Default: tells
-    // the option is not available.
+    // Shows the chart of Datos under Parametros, modally. Default: nothing
+    // (no window to draw it in).
     virtual void VisualizarGrafico(const QString& Parametros, const QString& Datos);
     // The open dialog of the record import: Titulo, Filtro (Qt filter
     // text, empty for none) and the proposed name in Archivo; false when
@@ -260,7 +260,7 @@ public:
     virtual QColor ColorSegunEstilo(const QColor& Color) { return Color; }
     // ---- The web CRM window ----
     // Shows the page of the web CRM at Url filtered by the addressee's code,
-    // modally. Default: tells the option is not available.
+    // modally. Default: nothing (no window to show it in).
     virtual void AbrirURLWebCRM(const QString& Url, const QString& CodigoDestinatario);
     // ---- Attached documents: the Word opener and the audio recorder ----
     // Opens a Word document for editing with the Name=Value lines of

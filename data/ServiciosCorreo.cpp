@@ -3,6 +3,7 @@
 // (ServiciosCorreo.h).
 #include "data/ServiciosCorreo.h"
 #include "data/ContextoDatos.h"
+#include "data/SecretosCifrados.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/Sistema.h"
@@ -251,6 +252,20 @@ int TServiciosCorreo::GetIndiceCertificadoDigital(const QStringList& ACertificat
             if (!s.isEmpty() && SerieNormalizada(ACertificateList[i]) == s)
                 return i;
     return -1;
+}
+
+bool TServiciosCorreo::ImportarCertificadoDigital(const QString& Archivo, const QString& Clave, QString& Huella,
+                                                  QString& msgError, const QString& Carpeta)
+{
+    Huella.clear();
+    msgError.clear();
+    const fw::services::TAlmacenCertificados almacen =
+        Carpeta.isEmpty() ? fw::services::TAlmacenCertificados() : fw::services::TAlmacenCertificados(Carpeta);
+    QString motivo;
+    if (almacen.ImportarPkcs12(Archivo, DescifrarSecreto(Clave), Huella, motivo))
+        return true;
+    msgError = kErrorCertificado + motivo;
+    return false;
 }
 
 QString TServiciosCorreo::GetCodigoPaisISO(const QString& Codigo)

@@ -49,6 +49,14 @@ public:
     // folder (empty: the user's own).
     static int GetIndiceCertificadoDigital(const QStringList& ACertificateList, const QString& HuellaDigital,
                                            const QString& Carpeta = QString());
+    // Takes a certificate with its private key from a PKCS#12 file into the
+    // user's store (Carpeta: another store), where GetIndiceCertificadoDigital
+    // and the signatures find it by Huella, its thumbprint. Clave is the
+    // file's password as kept (encrypted by the secret service or not); it is
+    // never part of msgError. False with "Error al obtener el certificado
+    // digital. " + the reason (a wrong password among them) in msgError.
+    static bool ImportarCertificadoDigital(const QString& Archivo, const QString& Clave, QString& Huella,
+                                           QString& msgError, const QString& Carpeta = QString());
     // PAIS.CodigoPaisISO of the country, or the code itself.
     static QString GetCodigoPaisISO(const QString& Codigo);
     // "mailto:" + Direccion with the desktop's program.

@@ -1082,6 +1082,8 @@ public:
     QString GetHuellaDigitalCertificadoOrganismoTributario();
     QString GetHuellaDigitalCertificadoTransporte();
     int GetIndiceCertificadoDigital(const QStringList& ACertificateList, const QString& HuellaDigital);
+    // A PKCS#12 file into the user's certificate store (ServiciosCorreo.h).
+    bool ImportarCertificadoDigital(const QString& Archivo, const QString& Clave, QString& Huella, QString& msgError);
     QString GetCodigoPaisISO(const QString& Codigo);
     void AbrirCorreoElectronico(const QString& Direccion);
     void AbrirPaginaWeb(const QString& Direccion);

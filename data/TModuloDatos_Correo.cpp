@@ -43,6 +43,11 @@ int TModuloDatos::GetIndiceCertificadoDigital(const QStringList& ACertificateLis
 {
     return TServiciosCorreo::GetIndiceCertificadoDigital(ACertificateList, HuellaDigital);
 }
+bool TModuloDatos::ImportarCertificadoDigital(const QString& Archivo, const QString& Clave, QString& Huella,
+                                              QString& msgError)
+{
+    return TServiciosCorreo::ImportarCertificadoDigital(Archivo, Clave, Huella, msgError);
+}
 QString TModuloDatos::GetCodigoPaisISO(const QString& Codigo)
 {
     return TServiciosCorreo::GetCodigoPaisISO(Codigo);

@@ -11,7 +11,9 @@
 #include "platform/db/Identificadores.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "tools/TfGENEBUSG.h"
+#include "tools/TfGENEBUSQ.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace fw::busqueda {
@@ -498,10 +500,39 @@ int IndiceBusquedaEntrada(const QString& NombreTabla, int Indice)
     return propio != -1 ? propio : Indice;
 }
 
-// The dialog on the table with the parameters in force; its text, empty
-// when it was not accepted. The parameters are forgotten afterwards.
-QString DialogoBusqueda(const QString& NombreTabla, const QString& Opciones)
+// The classic dialog replaces the general one when the INI asks for it.
+bool BusquedaClasicaActivada()
 {
+    return TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
+                                             QStringLiteral("BusquedaClasicaActivada"), QStringLiteral("NO"))
+           == QLatin1String("SI");
+}
+
+// The classic dialog on the table: the caller's condition, the select list,
+// the search index and the datum it opens with; its text when a row was
+// chosen. The datum edit is emptied afterwards.
+QString DialogoBusquedaClasica(const QString& NombreTabla, QString Dato)
+{
+    TParamBuscar& p = ParamBuscar();
+    TfGENEBUSQ& dialogo = TfGENEBUSQ::Instancia();
+    dialogo.NombreTabla = NombreTabla;
+    dialogo.Filtro = p.Filtro;
+    dialogo.CamposVisibles = p.CamposVisibles;
+    dialogo.IndiceBusqueda = p.IndiceBusqueda;
+    dialogo.DatoABuscar->setText(Dato);
+    OlvidarParamBuscar();
+    const int respuesta = dialogo.ShowModal();
+    dialogo.DatoABuscar->clear();
+    return respuesta == TfGENEBUSQ::mrYes ? dialogo.Resultado : QString();
+}
+
+// The dialog on the table with the parameters in force; its text, empty
+// when it was not accepted. The parameters are forgotten afterwards. Dato:
+// what the classic dialog opens with.
+QString DialogoBusqueda(const QString& NombreTabla, const QString& Opciones, QString Dato = QString())
+{
+    if (BusquedaClasicaActivada())
+        return DialogoBusquedaClasica(NombreTabla, Dato);
     TParamBuscar& p = ParamBuscar();
     TfGENEBUSG& dialogo = TfGENEBUSG::Instancia();
     dialogo.CamposVisibles = p.CamposVisibles;
@@ -580,7 +611,7 @@ void BuscarEnTabla(const QString& NombreTabla, int Indice, const QString& Opcion
     QString opciones = Opciones;
     if (!dato.isEmpty())
         opciones += QStringLiteral(",DatoABuscar=") + dato;
-    const QString texto = DialogoBusqueda(nombre, opciones);
+    const QString texto = DialogoBusqueda(nombre, opciones, dato);
     if (!texto.isEmpty())
         Resultado = ElementosResultado(texto, false);
 }
@@ -627,7 +658,7 @@ bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones,
     p.PosicionActual = ModuloDatos ? ModuloDatos->PosicionActual(Tabla) : QString();
     p.PosicionActual.chop(1);
     p.CamposVisibles = LineaCamposVisibles(Opciones);
-    const QString texto = DialogoBusqueda(nombre, Opciones);
+    const QString texto = DialogoBusqueda(nombre, Opciones, p.PosicionActual);
     if (texto.isEmpty())
         return false;
     if (Opciones.contains(QStringLiteral("Multiseleccion"))) {

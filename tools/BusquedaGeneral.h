@@ -126,7 +126,9 @@ QString SustituirEntradaConfiguracion(const QString& Datos, const QString& Entra
 } // namespace fw::busqueda
 
 // ---- Entry routines ----
-// Each shows the general search dialog on a table and answers the chosen
+// Each shows the general search dialog (the classic one, TfGENEBUSQ, when
+// BusquedaClasicaActivada of the INI's "Configuración" is "SI", which opens
+// with the datum given or the open table's current key) on a table and answers the chosen
 // row's values: nothing (std::nullopt) when the table name is empty or the
 // user leaves without choosing; otherwise one element per line of the
 // dialog's answer ("NULL" becomes empty): the primary key values of a table,

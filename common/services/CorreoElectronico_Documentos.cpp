@@ -49,16 +49,11 @@ TDestinatario DestinatarioDe(const QString& Tipo)
     return {};
 }
 
-// The value of one line of the record's instructions memo.
-QString ValorInstruccion(const TDestinatario& D, const QVariant& Codigo, const QString& Clave)
+// The value of one entry of the recipient's instructions memo, through the
+// stored-object service that reads every master's instructions.
+QString ValorInstruccion(const TDestinatario& D, qlonglong Codigo, const QString& Clave)
 {
-    QString v;
-    ValorParametro(Clave,
-                   PrimerValor(QStringLiteral("SELECT Instrucciones FROM ") + D.Tabla + QStringLiteral(" WHERE ")
-                                   + D.CampoCodigo + QStringLiteral(" = ?"),
-                               {Codigo}),
-                   v);
-    return v;
+    return ModuloDatos ? ModuloDatos->GetValorInstruccionTabla(D.Tabla, QString::number(Codigo), Clave) : QString();
 }
 
 QString Campo(const TDestinatario& D, const QVariant& Codigo, const QString& Nombre)

@@ -10,6 +10,7 @@
 #include "tests/common/CorreoFixture.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QUrl>
 
@@ -175,6 +176,45 @@ TEST_F(ServiciosCorreoTest, IndiceDelCertificadoPorSuNumeroDeSerie)
         EXPECT_TRUE(texto.startsWith(QStringLiteral("Error al obtener el certificado digital. "))) << e.what();
         EXPECT_GT(texto.size(), 41);
     }
+}
+
+TEST_F(ServiciosCorreoTest, CertificadoPkcs12ConSuClave)
+{
+    const QString almacen = carpeta.filePath(QStringLiteral("certificados"));
+    const QString p12 = carpeta.filePath(QStringLiteral("firma.p12"));
+    QProcess p;
+    p.start(QStringLiteral("openssl"),
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", carpeta.filePath("f.key"), "-out",
+             carpeta.filePath("f.pem"), "-days", "2", "-subj", "/CN=Firma", "-set_serial", "0x010203"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    p.start(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", carpeta.filePath("f.key"), "-in",
+                                        carpeta.filePath("f.pem"), "-out", p12, "-passout", "pass:clave-p12"});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+
+    // A wrong password: the system's text and the reason, never the password.
+    QString huella, error;
+    EXPECT_FALSE(TServiciosCorreo::ImportarCertificadoDigital(p12, QStringLiteral("otra-clave"), huella, error, almacen));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error al obtener el certificado digital. No se ha podido leer el "
+                                                "certificado PKCS#12")))
+        << error.toStdString();
+    EXPECT_GT(error.size(), 90) << error.toStdString(); // the library's reason follows
+    EXPECT_FALSE(error.contains(QStringLiteral("otra-clave")));
+    EXPECT_TRUE(huella.isEmpty());
+    EXPECT_TRUE(QDir(almacen).entryList(QDir::Files).isEmpty());
+    // A missing file is told the same way.
+    EXPECT_FALSE(TServiciosCorreo::ImportarCertificadoDigital(carpeta.filePath("no.p12"), QStringLiteral("clave-p12"),
+                                                              huella, error, almacen));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error al obtener el certificado digital. "))) << error.toStdString();
+
+    // The password as kept, encrypted: the certificate enters the store and
+    // is found there by its thumbprint.
+    ASSERT_TRUE(TServiciosCorreo::ImportarCertificadoDigital(p12, CifrarSecreto(QStringLiteral("clave-p12")), huella,
+                                                             error, almacen))
+        << error.toStdString();
+    EXPECT_EQ(huella.size(), 40);
+    EXPECT_EQ(TServiciosCorreo::GetIndiceCertificadoDigital({QStringLiteral("0A0B0C"), QStringLiteral("030201")}, huella,
+                                                            almacen),
+              1);
 }
 
 } // namespace
