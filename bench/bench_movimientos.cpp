@@ -221,6 +221,9 @@ int main(int argc, char** argv)
             ExecBench(c, QStringLiteral("ANALYZE MOVIMTO"));
         std::printf("motor %s, %d movimientos de %s cargados en %.1f s\n", pg ? "PostgreSQL" : "SQLite", filas,
                     qPrintable(kArticuloBench), t.elapsed() / 1000.0);
+        // The day after the history: what the writer and the appends insert
+        // goes after every movement loaded.
+        const QDate finHistoria = QDate(2020, 1, 1).addDays(filas / 20 + 1);
         // A writer of the same article that starts while the walk runs.
         const long memoriaAntes = MemoriaPicoKiB();
         const qint64 sentenciasAntes = md.Sentencias();
@@ -236,7 +239,7 @@ int main(int argc, char** argv)
             e.start();
             int n = 0;
             QString error;
-            md2.InsertarMovimiento(MovBench(kArticuloBench, QDate(2030, 1, 1), QTime(9, 0), "EC"), n, error);
+            md2.InsertarMovimiento(MovBench(kArticuloBench, finHistoria, QTime(9, 0), "EC"), n, error);
             esperaEscritor = e.elapsed() / 1000.0;
             md2.SetConexion(nullptr);
         });
@@ -277,7 +280,7 @@ int main(int argc, char** argv)
                 QElapsedTimer e;
                 e.start();
                 md.InsertarMovimiento(
-                    MovBench(articulo, QDate(2031, 1, 1).addDays(i), QTime(9, 0), i % 2 ? "SV" : "EC"), numero, error);
+                    MovBench(articulo, finHistoria.addDays(1 + i), QTime(9, 0), i % 2 ? "SV" : "EC"), numero, error);
                 tiempos << e.nsecsElapsed() / 1e6;
             }
             std::printf("inserción al final, %s: p50 %.2f ms, p95 %.2f ms\n",
