@@ -42,6 +42,15 @@ namespace {
 
 const QString kArticuloBench = QStringLiteral("B1");
 
+// The process's own processor time (user and system), in seconds: on a
+// loaded machine the wall time of a niced run says little by itself.
+double TiempoCPU()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 long MemoriaPicoKiB()
 {
     rusage r{};
@@ -160,6 +169,8 @@ TDatosMovimiento MovBench(const QString& Articulo, const QDate& Dia, const QTime
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A line as soon as it is known: a long run is followed from its log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     fw::db::FijarZonaHorariaProceso();
     const int filas =
         qEnvironmentVariableIsSet("FW_BENCH_FILAS") ? qEnvironmentVariableIntValue("FW_BENCH_FILAS") : 1000000;
@@ -210,6 +221,9 @@ int main(int argc, char** argv)
             ExecBench(c, QStringLiteral("ANALYZE MOVIMTO"));
         std::printf("motor %s, %d movimientos de %s cargados en %.1f s\n", pg ? "PostgreSQL" : "SQLite", filas,
                     qPrintable(kArticuloBench), t.elapsed() / 1000.0);
+        // The day after the history: what the writer and the appends insert
+        // goes after every movement loaded.
+        const QDate finHistoria = QDate(2020, 1, 1).addDays(filas / 20 + 1);
         // A writer of the same article that starts while the walk runs.
         const long memoriaAntes = MemoriaPicoKiB();
         const qint64 sentenciasAntes = md.Sentencias();
@@ -225,25 +239,30 @@ int main(int argc, char** argv)
             e.start();
             int n = 0;
             QString error;
-            md2.InsertarMovimiento(MovBench(kArticuloBench, QDate(2030, 1, 1), QTime(9, 0), "EC"), n, error);
+            md2.InsertarMovimiento(MovBench(kArticuloBench, finHistoria, QTime(9, 0), "EC"), n, error);
             esperaEscritor = e.elapsed() / 1000.0;
             md2.SetConexion(nullptr);
         });
         t.restart();
+        const double cpuAntes = TiempoCPU();
         int numero = 0;
         QString error;
-        if (!md.InsertarMovimiento(MovBench(kArticuloBench, QDate(2019, 6, 1), QTime(9, 0), "EC"), numero, error))
+        if (!md.InsertarMovimiento(MovBench(kArticuloBench, QDate(2019, 6, 1), QTime(9, 0), "EC"), numero, error)) {
+            escritor.join();
             throw std::runtime_error(error.toStdString());
+        }
         const double paseado = t.elapsed() / 1000.0;
+        const double cpuPaseo = TiempoCPU() - cpuAntes;
         escritor.join();
-        std::printf("inserción con fecha anterior (recorrido completo): %.2f s, %.0f filas/s, %lld sentencias, "
-                    "memoria pico %ld KiB (antes %ld KiB)\n",
-                    paseado, filas / paseado, static_cast<long long>(md.Sentencias() - sentenciasAntes),
+        std::printf("inserción con fecha anterior (recorrido completo): %.2f s (CPU del proceso %.2f s), %.0f filas/s, "
+                    "%lld sentencias, memoria pico %ld KiB (antes %ld KiB)\n",
+                    paseado, cpuPaseo, filas / paseado, static_cast<long long>(md.Sentencias() - sentenciasAntes),
                     MemoriaPicoKiB(), memoriaAntes);
         std::printf("escritor del mismo artículo durante el recorrido: esperó %.2f s\n", esperaEscritor);
 
         // One plain SQL pass over the same rows, rolled back.
         t.restart();
+        const double cpuAntesSql = TiempoCPU();
         c.BeginTransaction();
         ExecBench(c, QStringLiteral(
                          "UPDATE MOVIMTO SET StockArticulo = w.s FROM (SELECT Numero, SUM(CASE WHEN TipoMovimiento IN "
@@ -252,8 +271,8 @@ int main(int argc, char** argv)
                          "Numero) AS s FROM MOVIMTO WHERE CodigoArticulo = 'B1') w WHERE MOVIMTO.Numero = w.Numero"));
         c.Rollback();
         const double sqlPlano = t.elapsed() / 1000.0;
-        std::printf("SQL plano (UPDATE … FROM ventana SUM): %.2f s; recorrido / SQL = %.2f ×\n", sqlPlano,
-                    paseado / sqlPlano);
+        std::printf("SQL plano (UPDATE … FROM ventana SUM): %.2f s (CPU del proceso %.2f s); recorrido / SQL = %.2f ×\n",
+                    sqlPlano, TiempoCPU() - cpuAntesSql, paseado / sqlPlano);
 
         for (const QString& articulo : {kArticuloBench, QStringLiteral("B2")}) {
             QList<double> tiempos;
@@ -261,7 +280,7 @@ int main(int argc, char** argv)
                 QElapsedTimer e;
                 e.start();
                 md.InsertarMovimiento(
-                    MovBench(articulo, QDate(2031, 1, 1).addDays(i), QTime(9, 0), i % 2 ? "SV" : "EC"), numero, error);
+                    MovBench(articulo, finHistoria.addDays(1 + i), QTime(9, 0), i % 2 ? "SV" : "EC"), numero, error);
                 tiempos << e.nsecsElapsed() / 1e6;
             }
             std::printf("inserción al final, %s: p50 %.2f ms, p95 %.2f ms\n",
@@ -276,8 +295,9 @@ int main(int argc, char** argv)
                                        numero, error))
                 throw std::runtime_error(error.toStdString());
         const double tiempoInserciones = t.elapsed() / 1000.0;
-        std::printf("%d inserciones con InsertarMovimiento: %.1f s, %.0f por segundo\n", inserciones, tiempoInserciones,
-                    inserciones / tiempoInserciones);
+        if (inserciones > 0)
+            std::printf("%d inserciones con InsertarMovimiento: %.1f s, %.0f por segundo\n", inserciones,
+                        tiempoInserciones, inserciones / tiempoInserciones);
 
         t.restart();
         QList<TDiferenciaMovimiento> diferencias;

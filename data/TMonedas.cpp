@@ -6,6 +6,7 @@
 #include "helpers/Numeros.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
+#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <cmath>
 
@@ -41,10 +42,8 @@ QString TMonedas::TextoParametro(const QString& Campo)
 
 double TMonedas::ValorAlCambio(double Valor, double Cambio, const QString& Opciones)
 {
-    const long double cambio = Cambio == 0.0 ? 1.0L : static_cast<long double>(Cambio);
-    const long double convertido = TextoParametro(QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI")
-                                       ? Valor * (1.0L / cambio)
-                                       : Valor * cambio;
+    const long double convertido = fw::db::sqlobjects::ValorAlCambioSinRedondeo(
+        Valor, Cambio, TextoParametro(QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI"));
     if (Opciones.contains(QLatin1String("SinRedondeo")))
         return static_cast<double>(convertido);
     int decimales = TModuloDatos::DecimalesMonedaBase;

@@ -178,11 +178,6 @@ QDateTime TextoAFechaHoraDef(const QString& Texto)
     return fw::LeerFechaHoraRegional(Texto, r) ? r : fw::FechaCero();
 }
 
-double FloatValido(double Valor, double Defecto)
-{
-    return std::isfinite(Valor) ? Valor : Defecto;
-}
-
 void FormatearNumero(int Plantilla, long double Valor, QString& Resultado)
 {
     const long double v = std::isfinite(Valor) ? Valor : 0.0L;

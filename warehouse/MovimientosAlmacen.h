@@ -106,8 +106,10 @@ public:
     // busy): the call must not be repeated by itself.
     bool UltimoFueConflicto() const { return fConflicto; }
 
-    // Rows of a page of the walk.
-    static constexpr int kFilasPagina = 512;
+    // Rows of a page of the walk. Large enough that a long walk costs few
+    // round trips to a server (a read and a write a page), small enough to
+    // keep its memory flat.
+    static constexpr int kFilasPagina = 2048;
     // Attempts of a numbered insert.
     static constexpr int kIntentosNumeracion = 50;
 

@@ -4,15 +4,18 @@
 // The baseline is the last movement before the start point (its date, and
 // a time more than one second before the start's); the walk reads every
 // later movement of the article in (Fecha, Hora, Numero) order, in pages
-// keyed on the last row read, on the caller's connection, and rewrites a
-// row with one kept statement when its values change. It runs in a
-// transaction level of its own inside the caller's locked transaction, so
-// that a failure takes back every row it had written.
+// keyed on the last row read, on the caller's connection, and rewrites the
+// rows whose values change: a page's rows in one statement where the
+// engine is a round trip away (the dialect's UpdateRowsStatement), one kept
+// statement a row where it runs in the process. It runs in a transaction
+// level of its own inside the caller's locked transaction, so that a
+// failure takes back every row it had written.
 #include "warehouse/MovimientosAlmacen.h"
 
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -59,15 +62,34 @@ const QString kOrdenInverso = QStringLiteral(" ORDER BY Fecha DESC, Hora DESC, N
 // The condition "before the cut-off" of a moment: an earlier date, or the
 // same date and a time more than one second earlier. At 00:00:00 the
 // cut-off falls on the day before, so nothing of that day is before it.
+// The plain bound on the date lets both engines start the index's range
+// there instead of testing every row of the article.
 QString CondicionAnterior(const QDate& Fecha, const QTime& Hora, QVariantList& Valores)
 {
     if (Hora.isValid() && Hora >= QTime(0, 0, 1)) {
-        Valores << Fecha << Fecha << Hora.addSecs(-1);
-        return QStringLiteral("(Fecha < ? OR (Fecha = ? AND Hora < ?))");
+        Valores << Fecha << Fecha << Fecha << Hora.addSecs(-1);
+        return QStringLiteral("(Fecha <= ? AND (Fecha < ? OR (Fecha = ? AND Hora < ?)))");
     }
     Valores << Fecha;
     return QStringLiteral("(Fecha < ?)");
 }
+
+// The running values a walk writes, in the order both statements bind them.
+const char* const kColumnasReescritas[] = {"Cantidad",     "Precio",         "Importe",
+                                           "PrecioMedio",  "StockArticulo",  "StockAlmacen",
+                                           "StockVersion", "StockUbicacion", "StockLote"};
+
+void AgregarValores(QVariantList& Valores, const TValoresFila& V)
+{
+    Valores << V.Cantidad << V.Precio << V.Importe << V.PrecioMedio << V.StockArticulo << V.StockAlmacen
+            << V.StockVersion << V.StockUbicacion << V.StockLote;
+}
+
+// Rows rewritten by one statement where the engine takes many at once, in
+// fixed groups so that a few statement texts serve every walk and stay
+// prepared. Past some hundreds of rows the server spends longer planning
+// the statement than the rows save.
+constexpr int kGruposReescritura[] = {512, 64, 8, 1};
 
 } // namespace regeneracionAlmacen
 
@@ -173,6 +195,72 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         return false;
     };
 
+    // The page's changed rows wait here and are written together, before
+    // anything reads the table again (an inventory's sums and its previous
+    // stock read rows this walk may have rewritten) and at the page's end.
+    struct TReescritura {
+        int Numero = 0;
+        TValoresFila Valores;
+    };
+    QList<TReescritura> pendientes;
+    QHash<int, QString> sentenciasGrupo;
+    const auto sentenciaGrupo = [&](int Filas) -> const QString& {
+        auto hallada = sentenciasGrupo.find(Filas);
+        if (hallada == sentenciasGrupo.end()) {
+            const auto columna = [](const QString& Nombre, fw::db::TColumnKind Tipo) {
+                fw::db::TColumnInfo c;
+                c.Name = Nombre;
+                c.Kind = Tipo;
+                return c;
+            };
+            QList<fw::db::TColumnInfo> columnas;
+            for (const char* c : kColumnasReescritas)
+                columnas.append(columna(QLatin1String(c), fw::db::TColumnKind::Float));
+            hallada = sentenciasGrupo.insert(
+                Filas, dialecto.UpdateRowsStatement(QStringLiteral("MOVIMTO"),
+                                                    columna(QStringLiteral("Numero"), fw::db::TColumnKind::Integer),
+                                                    columnas, Filas));
+        }
+        return hallada.value();
+    };
+    const auto escribirPendientes = [&]() -> bool {
+        qsizetype desde = 0;
+        while (desde < pendientes.size()) {
+            const qsizetype quedan = pendientes.size() - desde;
+            int grupo = 1;
+            for (int g : kGruposReescritura)
+                if (g <= quedan) {
+                    grupo = g;
+                    break;
+                }
+            QString sql = sentenciaGrupo(grupo);
+            QVariantList valores;
+            if (sql.isEmpty()) {
+                // One kept statement a row.
+                grupo = 1;
+                sql = QStringLiteral("UPDATE MOVIMTO SET Cantidad = ?, Precio = ?, Importe = ?, PrecioMedio = ?, "
+                                     "StockArticulo = ?, StockAlmacen = ?, StockVersion = ?, StockUbicacion = ?, "
+                                     "StockLote = ? WHERE Numero = ?");
+                AgregarValores(valores, pendientes.at(desde).Valores);
+                valores << pendientes.at(desde).Numero;
+            } else {
+                valores.reserve(grupo * 10);
+                for (qsizetype i = desde; i < desde + grupo; ++i) {
+                    valores << pendientes.at(i).Numero;
+                    AgregarValores(valores, pendientes.at(i).Valores);
+                }
+            }
+            ++fSentencias;
+            fw::db::TDbError e;
+            if (!fConexion.ReadRows(
+                    sql, valores, 0, [](const QVariant*) {}, &e))
+                return Fallo(e, Motivo);
+            desde += grupo;
+        }
+        pendientes.clear();
+        return true;
+    };
+
     double previoInventario = 0;
     std::optional<TFilaLeida> ultima = base;
     bool terminado = false;
@@ -181,8 +269,14 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         QVariantList valores{Inicio.CodigoArticulo};
         QString sql = kColumnasFila + QStringLiteral("WHERE CodigoArticulo = ?");
         if (ultima) {
-            sql += QStringLiteral(" AND (Fecha > ? OR (Fecha = ? AND (Hora > ? OR (Hora = ? AND Numero > ?))))");
-            valores << ultima->Fecha << ultima->Fecha << ultima->Hora << ultima->Hora << ultima->Numero;
+            // After the last row read. "Fecha >= ?" is the index range's
+            // start: without it each page would test the article's rows
+            // from its first, and a walk would grow with the square of its
+            // length.
+            sql += QStringLiteral(
+                " AND Fecha >= ? AND (Fecha > ? OR (Fecha = ? AND (Hora > ? OR (Hora = ? AND Numero > ?))))");
+            valores << ultima->Fecha << ultima->Fecha << ultima->Fecha << ultima->Hora << ultima->Hora
+                    << ultima->Numero;
         }
         sql += kOrdenFilas + dialecto.LimitClause(kFilasPagina);
         fw::db::TDbError error;
@@ -228,6 +322,8 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
             dims.Ubicacion = dimUbicacion && MismoCodigo(f.Ubicacion, Inicio.Ubicacion);
             TValoresFila nuevos;
             if (EsInventario(f.Tipo)) {
+                if (!escribirPendientes())
+                    return abandonar();
                 TInventarioFila inv;
                 if (modoInventario == TModoInventario::Almacen) {
                     if (!f.Almacen.isEmpty()) {
@@ -283,19 +379,8 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
                 nuevos = AplicarMovimiento(estado, f.Tipo, f.Guardados, dims, fDecimalesImporte);
             }
             if (!MismosValores(nuevos, f.Guardados)) {
-                ++fSentencias;
                 ++cuenta.Escritas;
-                fw::db::TDbError e;
-                if (!fConexion.ReadRows(
-                        QStringLiteral("UPDATE MOVIMTO SET Cantidad = ?, Precio = ?, Importe = ?, PrecioMedio = ?, "
-                                       "StockArticulo = ?, StockAlmacen = ?, StockVersion = ?, StockUbicacion = ?, "
-                                       "StockLote = ? WHERE Numero = ?"),
-                        {nuevos.Cantidad, nuevos.Precio, nuevos.Importe, nuevos.PrecioMedio, nuevos.StockArticulo,
-                         nuevos.StockAlmacen, nuevos.StockVersion, nuevos.StockUbicacion, nuevos.StockLote, f.Numero},
-                        0, [](const QVariant*) {}, &e)) {
-                    Fallo(e, Motivo);
-                    return abandonar();
-                }
+                pendientes.append({f.Numero, nuevos});
             }
             if (Inicio.ParadaEnDefectuosas && f.Numero == Inicio.NumeroMovimientoActual
                 && f.Tipo == QLatin1String("EDF")) {
@@ -303,6 +388,8 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
                 break;
             }
         }
+        if (!escribirPendientes())
+            return abandonar();
         if (!pagina.isEmpty())
             ultima = pagina.last();
     }

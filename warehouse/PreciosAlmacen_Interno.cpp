@@ -1,6 +1,5 @@
 #include "warehouse/PreciosAlmacen_Interno.h"
 
-#include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
 
@@ -149,16 +148,6 @@ bool DecimalesMoneda(fw::db::TDbConnection* Conexion, int CodigoMoneda, int& Dec
         return false;
     Decimales = static_cast<int>(r.Numero(QStringLiteral("Decimales")));
     return true;
-}
-
-double ImporteEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2, long double Dto3,
-                        int Decimales)
-{
-    long double a = RedondearDecimales(Decimales, Cantidad * Precio);
-    a = RedondearDecimales(Decimales, a * (1.0L - Dto1 / 100.0L));
-    a = RedondearDecimales(Decimales, a * (1.0L - Dto2 / 100.0L));
-    a = RedondearDecimales(Decimales, a * (1.0L - Dto3 / 100.0L));
-    return static_cast<double>(a);
 }
 
 } // namespace preciosAlmacen

@@ -59,9 +59,8 @@ double PorcentajeRgo(fw::db::TDbConnection* Conexion, int Tipo);
 // cannot be read.
 bool DecimalesMoneda(fw::db::TDbConnection* Conexion, int CodigoMoneda, int& Decimales);
 
-// The line amount: quantity times price, then the three discounts in
-// cascade, rounded to Decimales after each step.
-double ImporteEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2, long double Dto3,
-                        int Decimales);
+// The line amount (quantity times price, then the three discounts in
+// cascade, rounded to Decimales after each step) is the order-line
+// functions' own: fw::db::sqlobjects::ImporteLineaEnCascada.
 
 } // namespace preciosAlmacen

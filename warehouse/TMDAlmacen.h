@@ -437,8 +437,7 @@ public:
     double PendienteFabricacionYListaSQL(const QString& CodigoArticulo, QString& Lista);
     double ReservadoFabricacion(const QString& CodigoArticulo);
     double ListaReservadoFabricacion(const QString& CodigoArticulo, QString& ListaOrdenes, QString& ListaSecuencias);
-    double ListaReservadoFabricacionSQL(const QString& CodigoArticulo, QString& ListaOrdenes,
-                                        QString& ListaSecuencias);
+    double ListaReservadoFabricacionSQL(const QString& CodigoArticulo, QString& ListaOrdenes, QString& ListaSecuencias);
     // Customer-order lines still to ship ("Pendiente": firm; "Previsto":
     // planned) and purchase-order lines still to receive, with their
     // "order/line;quantity" lines. Opciones "UnidadMedida": purchase
@@ -590,8 +589,7 @@ public:
     // ---- Customer specifications (TMDAlmacen_EspecCliente.cpp) ----
     // Campos: names separated by ";" (a name, or a text field ":" and a
     // parameter name), ending at the first empty entry.
-    TEspecificacion MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo,
-                                               const QString& Campos);
+    TEspecificacion MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo, const QString& Campos);
     // Price, three discounts and commission for a date and a quantity;
     // Cambio divides base-currency prices (0: the customer's currency rate,
     // else 1).
@@ -599,8 +597,7 @@ public:
                                                     const QDateTime& Fecha, double Cantidad, double Cambio);
     // Quantity times price, then the three discounts in cascade, rounded to
     // the currency's decimals after each step; 0 for an unknown currency.
-    double CalculaImporteLinea(double Cantidad, double Precio, double Dto1, double Dto2, double Dto3,
-                               int CodigoMoneda);
+    double CalculaImporteLinea(double Cantidad, double Precio, double Dto1, double Dto2, double Dto3, int CodigoMoneda);
 
     // ---- Supplier specifications (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.
@@ -648,6 +645,13 @@ public:
     double CantidadPteEnviarPedido(int NumeroRegistro, int Linea);
     double CantidadRecibidaPedido(int NumeroPedido, int Linea);
     double CantidadPteRecibirPedido(int NumeroPedido, int Linea);
+    // The amount still to ship of a customer-order line: in the order's
+    // currency for TipoCalculo "MonedaOriginal", else in the company's.
+    double ImportePteEnviarPedido(int NumeroRegistro, int Linea, const QString& TipoCalculo);
+    double ImportePteEnviarMOriginalPedido(int NumeroRegistro, int Linea);
+    // The amount still to receive of a purchase-order line, in the
+    // company's currency.
+    double ImportePteRecibirPedido(int NumeroPedido, int Linea);
     double ImportePteRecibirMOriginalPedido(int NumeroPedido, int Linea);
     // "Ultima", "Primera" or "Media" receipt date of a purchase-order line;
     // the empty date when none.

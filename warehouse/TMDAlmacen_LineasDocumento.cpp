@@ -170,8 +170,9 @@ double TMDAlmacen::ImportePteRecibirMOriginalPedido(int NumeroPedido, int Linea)
     // A header without currency rounds to whole units.
     int decimales = 0;
     DecimalesMoneda(c, static_cast<int>(l.Numero(QStringLiteral("CodigoMoneda"))), decimales);
-    return ImporteEnCascada(pendiente, l.Numero(QStringLiteral("Precio")), l.Numero(QStringLiteral("Dto1")),
-                            l.Numero(QStringLiteral("Dto2")), l.Numero(QStringLiteral("Dto3")), decimales);
+    return fw::db::sqlobjects::ImporteLineaEnCascada(pendiente, l.Numero(QStringLiteral("Precio")),
+                                                     l.Numero(QStringLiteral("Dto1")), l.Numero(QStringLiteral("Dto2")),
+                                                     l.Numero(QStringLiteral("Dto3")), decimales);
 }
 
 QDateTime TMDAlmacen::FechaRecepcionPedido(int NumeroPedido, int Linea, const QString& UltimaPrimeraMedia)
@@ -290,4 +291,25 @@ double TMDAlmacen::CantidadPteRecibirPedido(int NumeroPedido, int Linea)
     if (NumeroPedido == 0 || !c)
         return 0;
     return fw::db::sqlobjects::fnTalven_CantidadPteRecibirPedido(*c, NumeroPedido, Linea);
+}
+
+double TMDAlmacen::ImportePteEnviarPedido(int NumeroRegistro, int Linea, const QString& TipoCalculo)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroRegistro == 0 || !c)
+        return 0;
+    return fw::db::sqlobjects::fnTalven_ImportePteEnviarPedido(*c, NumeroRegistro, Linea, TipoCalculo);
+}
+
+double TMDAlmacen::ImportePteEnviarMOriginalPedido(int NumeroRegistro, int Linea)
+{
+    return ImportePteEnviarPedido(NumeroRegistro, Linea, QStringLiteral("MonedaOriginal"));
+}
+
+double TMDAlmacen::ImportePteRecibirPedido(int NumeroPedido, int Linea)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroPedido == 0 || !c)
+        return 0;
+    return fw::db::sqlobjects::fnTalven_ImportePteRecibirPedido(*c, NumeroPedido, Linea);
 }

@@ -148,6 +148,22 @@ public:
     // write lock).
     virtual QString KeyLockStatement() const { return {}; }
 
+    // ---- Many rows of one table rewritten by key in one statement ----
+    // An UPDATE that sets the columns given of `rows` rows of table, each
+    // found by its key column, from one list of values bound in row order
+    // (the key, then the columns in the order given). Empty where one kept
+    // statement a row costs as little: an engine inside the process has
+    // no round trip to save, and the caller then updates row by row.
+    virtual QString UpdateRowsStatement(const QString& table, const TColumnInfo& key, const QList<TColumnInfo>& columns,
+                                        int rows) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        Q_UNUSED(columns);
+        Q_UNUSED(rows);
+        return {};
+    }
+
 protected:
     // Reads a value as the kind asks, once the engine's own forms of dates
     // and times have been turned into QDateTime / QTime. Null stays null.

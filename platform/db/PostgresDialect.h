@@ -38,6 +38,11 @@ public:
     {
         return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?), hashtext(?))");
     }
+    // UPDATE … FROM (VALUES …) AS v(key, columns…): every row's rewrite
+    // travels in one round trip. Each value is cast to its column's type,
+    // for the server types the list's place holders from nothing else.
+    QString UpdateRowsStatement(const QString& table, const TColumnInfo& key, const QList<TColumnInfo>& columns,
+                                int rows) const override;
 
     // The columns of a result read with libpq as ResultColumns describes the
     // same result read through QtSql (sql: the statement's text).

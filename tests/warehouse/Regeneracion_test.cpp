@@ -1,6 +1,7 @@
 // The running stock and average cost of an article's movements, rewritten
 // from the changed movement onward.
 #include "tests/warehouse/AlmacenFixture.h"
+#include "warehouse/MovimientosAlmacen.h"
 
 namespace {
 
@@ -72,6 +73,47 @@ TEST_F(RegeneracionTest, ABackDatedMovementRewritesEveryLaterRow)
     EXPECT_EQ(Fila(b), QStringLiteral("6.5|26|6.5|16"));
     EXPECT_EQ(Fila(c, "StockArticulo"), QStringLiteral("22"));
     EXPECT_EQ(Diferencias("P1"), QString());
+}
+
+// A walk of several pages with counts inside them, in one warehouse, lot
+// and location (the walk carries the dimensions of the movement that
+// starts it): the changed rows of a page are written together (on an
+// engine a round trip away, in groups of a page and smaller), the waiting
+// ones before a count reads the table, and every row ends as the
+// recomputation from the first movement has it.
+TEST_F(RegeneracionTest, AWalkOfSeveralPagesWithCountsMatchesTheRecomputation)
+{
+    Parametros(QStringLiteral("ControlAlmacenes = 'SI', ControlNumeroLote = 'SI', ControlVersion = 'NO', "
+                              "ControlUbicaciones = 'SI'"));
+    // Two pages and a part written without their running values; a count
+    // every 400 rows.
+    const char* const tipos[] = {"EC", "SV", "ST", "ET", "EOF", "SOF", "EC", "SV", "SDC", "EC"};
+    constexpr int kFilas = 2 * TMovimientosAlmacen::kFilasPagina + 300;
+    for (int desde = 0; desde < kFilas; desde += 100) {
+        QStringList grupos;
+        QVariantList valores;
+        for (int i = desde; i < desde + 100; ++i) {
+            grupos << QStringLiteral("(?, 'P1', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SI')");
+            const bool cuenta = i % 400 == 399;
+            valores << i + 1 << QDate(2026, 1, 1).addDays(i / 20) << QTime(8, 0).addSecs((i % 20) * 60)
+                    << (cuenta ? QStringLiteral("I") : QLatin1String(tipos[i % 10])) << QStringLiteral("A1")
+                    << QStringLiteral("L1") << QStringLiteral("U1") << (cuenta ? 40.0 : 1.0 + i % 7)
+                    << 2.0 + (i % 5) * 0.5 << (cuenta ? 0.0 : (1.0 + i % 7) * (2.0 + (i % 5) * 0.5));
+        }
+        Sql(QStringLiteral("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, "
+                           "NumeroLote, Ubicacion, Cantidad, Precio, Importe, Auto) VALUES ")
+                + grupos.join(QStringLiteral(", ")),
+            valores);
+    }
+    EXPECT_FALSE(Diferencias("P1").isEmpty());
+    TDatosMovimiento d = Mov("P1", "EC", 5, 2, 10, QDate(2025, 12, 1));
+    d.NumeroLote = QStringLiteral("L1");
+    d.Ubicacion = QStringLiteral("U1");
+    const qint64 antes = md->Sentencias();
+    Insertar(d);
+    EXPECT_EQ(Diferencias("P1").left(300), QString());
+    // Read in pages, written at most one statement a row.
+    EXPECT_LE(md->Sentencias() - antes, 2 * (kFilas + 1));
 }
 
 // Two movements one second apart on the same day: the earlier is not part

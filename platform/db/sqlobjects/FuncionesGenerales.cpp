@@ -202,6 +202,12 @@ int EjercicioDeFecha(const QDate& Fecha, int MesInicio)
     return Fecha.month() >= inicio ? Fecha.year() : Fecha.year() - 1;
 }
 
+long double ValorAlCambioSinRedondeo(long double Valor, double Cambio, bool CambioInvertido)
+{
+    const long double cambio = Cambio == 0.0 ? 1.0L : static_cast<long double>(Cambio);
+    return CambioInvertido ? Valor * (1.0L / cambio) : Valor * cambio;
+}
+
 bool RangoSerie(int Codigo, int NumeroDigitos, int& Minimo, int& Maximo)
 {
     const QString codigo = QString::number(Codigo);

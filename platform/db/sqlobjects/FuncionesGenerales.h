@@ -47,6 +47,14 @@ QDateTime MergeFechaYHora(const QDateTime& Fecha, const QDateTime& Hora);
 // counts as 1): named by the calendar year in which it starts.
 int EjercicioDeFecha(const QDate& Fecha, int MesInicio);
 
+// ---- Amounts ----
+// A value at an exchange rate, not rounded: multiplied by Cambio, or
+// divided by it when the company keeps its rates inverted
+// (PARAGENE.TipoCambioInvertido "SI"); a rate of 0 counts as 1. The central
+// module's ValorAlCambio converts with it, and so do the order-line
+// functions.
+long double ValorAlCambioSinRedondeo(long double Valor, double Cambio, bool CambioInvertido);
+
 // ---- Numbering series ----
 struct TSerieNumeracion {
     int Codigo = 0;

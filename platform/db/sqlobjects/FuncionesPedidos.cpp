@@ -2,6 +2,8 @@
 #include "platform/db/sqlobjects/FuncionesPedidos.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/sqlobjects/FuncionesGenerales.h"
+#include "platform/format/Redondeo.h"
 
 #include <QString>
 #include <QVariant>
@@ -94,6 +96,97 @@ bool EstadoPendiente(const QString& Estado)
     return Estado == QLatin1String("Pendiente") || Estado == QLatin1String("Previsto");
 }
 
+// The tables of an order: its lines, its header and the key they share.
+struct TTablasPedido {
+    const char* Lineas;
+    const char* Cabecera;
+    const char* Clave;
+};
+
+const TTablasPedido kPedidoCliente{"LPEDIDO", "PEDIDO", "NumeroRegistro"};
+const TTablasPedido kPedidoProveedor{"LPEDIDOC", "PEDIDOC", "NumeroPedido"};
+
+// A currency's decimals; 0 (whole units) for a missing currency.
+int DecimalesMonedaPedido(TDbConnection& Conexion, int CodigoMoneda, TDbError* Error)
+{
+    return static_cast<int>(NumeroDe(
+        Primero(Conexion, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda}, Error)));
+}
+
+// The pending quantity's amount on an order line, in the order's currency
+// or the company's. A failed statement answers 0.
+double ImportePendiente(TDbConnection& Conexion, const TTablasPedido& T, int Numero, int Linea, double Pendiente,
+                        bool MonedaOriginal, TDbError* Error)
+{
+    if (Pendiente == 0)
+        return 0;
+    const QString clave = QLatin1String(T.Clave);
+    bool hallada = false;
+    double precio = 0, dto1 = 0, dto2 = 0, dto3 = 0, cambio = 0;
+    int moneda = 0;
+    TDbError fallo;
+    const bool ok = Conexion.ReadRows(
+        QStringLiteral("SELECT L.Precio, L.Dto1, L.Dto2, L.Dto3, C.CodigoMoneda, C.Cambio FROM ")
+            + QLatin1String(T.Lineas) + QStringLiteral(" L JOIN ") + QLatin1String(T.Cabecera)
+            + QStringLiteral(" C ON L.") + clave + QStringLiteral(" = C.") + clave + QStringLiteral(" WHERE L.") + clave
+            + QStringLiteral(" = ? AND L.Linea = ?"),
+        {Numero, Linea}, 6,
+        [&](const QVariant* v) {
+            hallada = true;
+            precio = NumeroDe(v[0]);
+            dto1 = NumeroDe(v[1]);
+            dto2 = NumeroDe(v[2]);
+            dto3 = NumeroDe(v[3]);
+            moneda = static_cast<int>(NumeroDe(v[4]));
+            cambio = NumeroDe(v[5]);
+        },
+        &fallo);
+    if (!ok) {
+        if (Error)
+            *Error = fallo;
+        return 0;
+    }
+    if (!hallada)
+        return 0;
+    TDbError error;
+    const int decimales = DecimalesMonedaPedido(Conexion, moneda, &error);
+    if (error.IsError()) {
+        if (Error)
+            *Error = error;
+        return 0;
+    }
+    const double original = ImporteLineaEnCascada(Pendiente, precio, dto1, dto2, dto3, decimales);
+    if (MonedaOriginal)
+        return original;
+    // The company's currency: the base currency and the way rates are kept
+    // come from the general parameters' first row.
+    QString invertido;
+    int monedaBase = 0;
+    bool leidos = false;
+    if (!Conexion.ReadRows(
+            QStringLiteral("SELECT TipoCambioInvertido, CodigoMonedaBase FROM PARAGENE ORDER BY IdRegistro"), {}, 2,
+            [&](const QVariant* v) {
+                if (leidos)
+                    return;
+                leidos = true;
+                invertido = v[0].toString().trimmed();
+                monedaBase = static_cast<int>(NumeroDe(v[1]));
+            },
+            &error)) {
+        if (Error)
+            *Error = error;
+        return 0;
+    }
+    const int decimalesBase = DecimalesMonedaPedido(Conexion, monedaBase, &error);
+    if (error.IsError()) {
+        if (Error)
+            *Error = error;
+        return 0;
+    }
+    return RedondearDecimales(decimalesBase,
+                              ValorAlCambioSinRedondeo(original, cambio, invertido == QLatin1String("SI")));
+}
+
 } // namespace funcionesPedidos
 
 using namespace funcionesPedidos;
@@ -135,6 +228,42 @@ double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedi
         return 0;
     const double pendiente = cantidad - Recibida(Conexion, NumeroPedido, Linea, Error);
     return pendiente > 0 ? pendiente : 0;
+}
+
+double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
+                                       const QString& TipoCalculo, TDbError* Error)
+{
+    TDbError fallo;
+    const double pendiente = fnTalven_CantidadPteEnviarPedido(Conexion, NumeroRegistro, Linea, &fallo);
+    if (fallo.IsError()) {
+        if (Error)
+            *Error = fallo;
+        return 0;
+    }
+    return ImportePendiente(Conexion, kPedidoCliente, NumeroRegistro, Linea, pendiente,
+                            TipoCalculo.trimmed() == QLatin1String("MonedaOriginal"), Error);
+}
+
+double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea, TDbError* Error)
+{
+    TDbError fallo;
+    const double pendiente = fnTalven_CantidadPteRecibirPedido(Conexion, NumeroPedido, Linea, &fallo);
+    if (fallo.IsError()) {
+        if (Error)
+            *Error = fallo;
+        return 0;
+    }
+    return ImportePendiente(Conexion, kPedidoProveedor, NumeroPedido, Linea, pendiente, false, Error);
+}
+
+double ImporteLineaEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2,
+                             long double Dto3, int Decimales)
+{
+    long double a = RedondearDecimales(Decimales, Cantidad * Precio);
+    a = RedondearDecimales(Decimales, a * (1.0L - Dto1 / 100.0L));
+    a = RedondearDecimales(Decimales, a * (1.0L - Dto2 / 100.0L));
+    a = RedondearDecimales(Decimales, a * (1.0L - Dto3 / 100.0L));
+    return static_cast<double>(a);
 }
 
 } // namespace fw::db::sqlobjects

@@ -12,9 +12,19 @@
 //     their quantity otherwise;
 //   - a line is pending while it is "Pendiente" or "Previsto", for what
 //     its quantity exceeds what was shipped (received); never below 0.
+// The pending amount of a line is its pending quantity at the line's price
+// less its three discounts in cascade, each step rounded to the decimals
+// of the order's currency (MONEDA.Decimales of the header's CodigoMoneda;
+// none, or no such currency: whole units). That is the amount in the
+// order's currency; in the company's it is that amount at the header's
+// Cambio (ValorAlCambioSinRedondeo), rounded to the decimals of the base
+// currency (PARAGENE.CodigoMonedaBase), as the central module's
+// ValorAlCambio converts.
 // A missing line answers 0; a statement that fails answers 0 too, with the
 // reason in *Error when given.
 #include "platform/db/DbError.h"
+
+#include <QString>
 
 namespace fw::db {
 class TDbConnection;
@@ -26,8 +36,22 @@ double fnTalven_CantidadEnviadaPedido(TDbConnection& Conexion, int NumeroRegistr
                                       TDbError* Error = nullptr);
 double fnTalven_CantidadPteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
                                         TDbError* Error = nullptr);
+// The pending amount of a customer-order line: in the order's currency for
+// TipoCalculo "MonedaOriginal", in the company's for any other (the empty
+// type the listings pass).
+double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
+                                       const QString& TipoCalculo, TDbError* Error = nullptr);
 double fnTalven_CantidadRecibidaPedido(TDbConnection& Conexion, int NumeroPedido, int Linea, TDbError* Error = nullptr);
 double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                          TDbError* Error = nullptr);
+// The pending amount of a purchase-order line, in the company's currency.
+double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
+                                        TDbError* Error = nullptr);
+
+// Cantidad at Precio less three discounts in cascade: the product rounded
+// to Decimales, then each discount applied to what is left and rounded
+// again. Every document line's amount is worked out so.
+double ImporteLineaEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2,
+                             long double Dto3, int Decimales);
 
 } // namespace fw::db::sqlobjects

@@ -1,9 +1,12 @@
-#include "helpers/Redondeo.h"
-
-#include "helpers/Numeros.h"
+#include "platform/format/Redondeo.h"
 
 #include <cmath>
 #include <cstdint>
+
+double FloatValido(double Valor, double Defecto)
+{
+    return std::isfinite(Valor) ? Valor : Defecto;
+}
 
 long double Redondear(long double Valor)
 {
