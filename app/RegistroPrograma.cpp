@@ -3,6 +3,7 @@
 #include "app/PuertaPantallas.h"
 #include "common/RegistroComun.h"
 #include "maintenance/RegistroMantenimiento.h"
+#include "printing/TrabajosImpresion.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
@@ -12,6 +13,8 @@
 void RegistrarModulosPrograma()
 {
     InstalarPuertaPantallasPrograma();
+    // PDF files, Word documents and plain text reach the printers through CUPS.
+    InstalarTrabajosImpresion(CrearTrabajosImpresionCups());
     RegistrarModuloComun();
     RegistrarListadoProgramable();
     RegistrarInformesUsuario();
