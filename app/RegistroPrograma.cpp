@@ -6,6 +6,7 @@
 #include "printing/TrabajosImpresion.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
+#include "tools/TfGENEIMPR.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/RegistroAlmacen.h"
 #include "warehouse/EstadoPedidos.h"
@@ -19,6 +20,8 @@ void RegistrarModulosPrograma()
     RegistrarListadoProgramable();
     RegistrarInformesUsuario();
     RegistrarDocumentacionElectronica();
+    // The print template master, which Ctrl+P on a template field opens.
+    RegistrarMaestroImpresos();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.
