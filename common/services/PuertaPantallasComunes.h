@@ -33,4 +33,6 @@ public:
     QColor ColorSegunEstilo(const QColor& Color) override;
     // The detail viewer TfGENEDETA (common/dialogs/TfGENEDETA.cpp).
     bool MostrarDetalle(const QString& Titulo, const QString& Texto, const QString& Opciones) override;
+    // A Word document filled and opened for the user (DocumentosOffice).
+    bool AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores) override;
 };
