@@ -4,8 +4,10 @@
 #include "common/RegistroComun.h"
 #include "common/services/TfGENEINIC.h"
 #include "maintenance/RegistroMantenimiento.h"
+#include "printing/TrabajosImpresion.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
+#include "tools/TfGENEIMPR.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEBUSG.h"
 #include "warehouse/RegistroAlmacen.h"
@@ -14,6 +16,8 @@
 void RegistrarModulosPrograma()
 {
     InstalarPuertaPantallasPrograma();
+    // PDF files, Word documents and plain text reach the printers through CUPS.
+    InstalarTrabajosImpresion(CrearTrabajosImpresionCups());
     RegistrarModuloComun();
     RegistrarListadoProgramable();
     RegistrarInformesUsuario();
@@ -23,6 +27,8 @@ void RegistrarModulosPrograma()
         if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->MostrarVideoAyuda(Sender);
     });
+    // The print template master, which Ctrl+P on a template field opens.
+    RegistrarMaestroImpresos();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.

@@ -1,5 +1,8 @@
 #include "printing/TfVAZEROVE.h"
 
+#include "data/ConfiguracionPrograma.h"
+#include "printing/ControlImpresion.h"
+
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
@@ -126,26 +129,48 @@ void TfVAZEROVE::ImprimirDocumento()
     ListaArchivosPDF.clear();
     const bool pdf = ImpresoraIncondicional.startsWith(QLatin1String("PDF:"));
     const bool previa = OpcionesImpreso().PrevisualizacionImpreso;
+    // Documents with their stored files print one by one (a preview shows
+    // the documents alone).
+    if ((!previa || pdf) && ValorInstruccionPlantilla(QStringLiteral("DocumentosAdjuntos")) == QLatin1String("Auto")) {
+        ImprimirDocumentosConAdjuntos();
+        return;
+    }
     if (pdf) {
         Dispositivo = QStringLiteral("Pantalla");
         fPdf->Clear();
     } else if (previa) {
         Dispositivo = QStringLiteral("Pantalla");
+        BitMap.clear();
+        ListaClavesTemporal.clear();
     } else {
         Dispositivo = QStringLiteral("Impresora");
     }
     ProcesarImpreso();
     if (pdf) {
-        if (fModo != QLatin1String("MSWord") && fPdf->PageCount() > 0) {
-            const QString destino = ImpresoraIncondicional.mid(4).trimmed();
-            // The writer holds the pages; the one file is the destination.
-            fPdf->SaveToFile(destino);
-            ListaArchivosPDF.append(destino);
+        if (fModo != QLatin1String("MSWord") && fModo != QLatin1String("ASCII") && fPdf->PageCount() > 0) {
+            // The document's own pages are the first file of the final PDF.
+            const QString base = ConfiguracionPrograma().DirectorioTemporal();
+            const QString propio =
+                (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/ZRBPDFCreatorTempDoc.pdf");
+            try {
+                fPdf->SaveToFile(propio);
+                ListaArchivosPDF.prepend(propio);
+            } catch (const std::exception& e) {
+                MensajeAviso(QStringLiteral("Se ha producido un error al generar el archivo PDF. Motivo: ")
+                             + QString::fromUtf8(e.what()));
+            }
+            ImprimirDocumentosWord(QString());
         }
+        FinalizarArchivoPDF();
         if (!previa) {
             BitMap.clear();
             ListaClavesTemporal.clear();
         }
+    } else if (previa && Dispositivo == QLatin1String("Pantalla")) {
+        // The pages stay with the form, which its caller frees next.
+        if (ContadorPaginas > 0 && !BitMap.empty())
+            MostrarPrevisualizacion();
+        Fondo = QImage();
     }
 }
 
@@ -176,6 +201,8 @@ bool TfVAZEROVE::CargarFormatoImpreso(const QString& Codigo)
     fFormato = Impreso->FieldByName(QStringLiteral("Formato"))->AsString();
     fDescripcion = Impreso->FieldByName(QStringLiteral("Descripcion"))->AsString();
     fImpresoraPorDefecto = Impreso->FieldByName(QStringLiteral("ImpresoraPorDefecto"))->AsString();
+    TablaControlImpresion = Impreso->FieldByName(QStringLiteral("TablaControlImpresion"))->AsString().trimmed();
+    ControlImpresion = fw::impresion::ControlImpresionEfectivo(TablaControlImpresion);
     TamanoPaginaFormato(fFormato, fGeo.PaginaWidth, fGeo.PaginaHeight);
     return true;
 }

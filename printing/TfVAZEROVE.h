@@ -25,11 +25,16 @@
 #include <QWidget>
 #include <optional>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QPrinter;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QPushButton;
 class TZRBTable;
 class TZRBDataSource;
 namespace fw::dataset {
@@ -97,6 +102,53 @@ public:
     // (printing again from the preview). Not owned.
     QPrinter* ImpresoraFija = nullptr;
 
+    // ---- print control, outputs and the preview window ----
+    // The print control in force for the loaded template, and its control
+    // table (IMPRESO.TablaControlImpresion).
+    QString ControlImpresion;
+    QString TablaControlImpresion;
+    // Checks the current document of Temporal against the print-control
+    // log and records it; false when it must not be printed.
+    bool ComprobarControlImpresion();
+    // Joins the PDF files of the run into the "PDF:" destination.
+    void FinalizarArchivoPDF();
+    // The outputs that do not go through the page renderer.
+    void ImprimirModoASCII();
+    void ImprimirModoMSWord(const QString& NombreImpresora);
+    void ImprimirDocumentosWord(const QString& NombreImpresora);
+    // Every document of Temporal on its own, followed by its stored files
+    // (templates whose DocumentosAdjuntos is "Auto").
+    void ImprimirDocumentosConAdjuntos();
+    // The value of a Name=Value line of the template in force.
+    QString ValorInstruccionPlantilla(const QString& Nombre);
+
+    // The preview window: this form shown modally over the pages of a
+    // preview run. A test answers it through the responder, which gets the
+    // form while it is shown (nobody to answer: it closes at once).
+    static std::function<void(TfVAZEROVE&)>& RespuestaPrevisualizacion();
+    void MostrarPrevisualizacion();
+    void MostrarPagina(int Pagina);
+    int PaginaActual() const;
+    void SetPaginaActual(int Pagina);
+    int Zoom() const;
+    void SetZoom(int Zoom);
+    void AjustarPagina();
+    void AjustarAncho();
+    void RuedaRaton(int Pasos, bool Control);
+    Q_INVOKABLE void pbImprimirClick();
+    Q_INVOKABLE void pbImprimirPaginaActualClick();
+    Q_INVOKABLE void pbExcel_ExportarClick();
+    Q_INVOKABLE void pbPDF_ExportarClick();
+    Q_INVOKABLE void pbSalirClick();
+    // The picture of the page shown (a copy of its page bitmap, with the
+    // ruler when there is one) and the ruler itself.
+    QImage ImagenMostrada;
+    QImage Fondo;
+    int PantallaVisualWidth = 0;
+    int PantallaVisualHeight = 0;
+    int PantallaVisualWidthAnt = 0;
+    int PantallaVisualHeightAnt = 0;
+
     // ---- one template line ----
     void EjecutarInstruccion(const QString& Linea);
 
@@ -105,8 +157,24 @@ public:
     const TSumaYSigue& SumaYSigue() const { return fSumas; }
     int PosicionContadorImpresosPorHoja() const { return fPosicionPrimeraEtiqueta; }
 
+protected:
+    void closeEvent(class QCloseEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, class QEvent* Evento) override;
+
 private:
     friend class TDibujoImpreso;
+    // The preview (TfVAZEROVE_Previa.cpp).
+    void CrearVentanaPrevia();
+    void DibujarReglaFondo();
+    void ZoomInicial();
+    bool DocumentoEnPaginaActual() const;
+    QLabel* fImage1 = nullptr;
+    QScrollArea* fScrollBox = nullptr;
+    QSpinBox* fSpinEditPagina = nullptr;
+    QSpinBox* fSpinEditZoom = nullptr;
+    int fZoomValor = 100;
+    bool fMostrandoPrevia = false;
+    class QEventLoop* fBucleModal = nullptr;
     // Loading (TfVAZEROVE.cpp).
     bool CargarFormatoImpreso(const QString& Codigo);
     void CargarInstrucciones();
@@ -121,7 +189,7 @@ private:
     bool Rasterizar() const;
 
     // The run (TfVAZEROVE_Proceso.cpp).
-    bool PrepararImpresora(const QString& NombreImpresora);
+    bool PrepararImpresora(const QString& NombreImpresora, QString& Motivo);
     void NuevaPagina(const QString& Destino);
     void SiguienteHoja();
     void ImprimirCabecera();

@@ -65,7 +65,7 @@ QString TfVAZEROVE::CodigoImpresoFila() const
     return c == QLatin1String("Por Defecto") ? QString() : c;
 }
 
-bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora)
+bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora, QString& Motivo)
 {
     fImpresora.reset();
     QPrinter* impresora = ImpresoraFija;
@@ -114,12 +114,16 @@ bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora)
                                   : QStringLiteral("Archivo:") + impresora->outputFileName());
         if (!fRaw->Abrir(impresora->printerName(), impresora->docName())) {
             fRaw.reset();
+            Motivo = QStringLiteral("No se puede iniciar la impresión en ") + impresora->printerName();
             return false;
         }
     } else {
         fPintorImpresora = std::make_unique<QPainter>();
         if (!fPintorImpresora->begin(impresora)) {
             fPintorImpresora.reset();
+            Motivo = impresora->outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()
+                         ? QStringLiteral("No hay ninguna impresora instalada.")
+                         : QStringLiteral("No se puede iniciar la impresión en ") + impresora->printerName();
             return false;
         }
         fLienzo = fPintorImpresora.get();
@@ -372,9 +376,19 @@ void TfVAZEROVE::ProcesarImpreso()
     if (impresora.isEmpty())
         impresora = fImpresoraPorDefecto;
     if (fModo == QLatin1String("ASCII") || fModo == QLatin1String("MSWord")) {
-        // Their outputs belong to the print-output windows, which this
-        // build does not have yet.
-        MensajeAviso(QStringLiteral("La opción «") + fModo + QStringLiteral("» no está disponible todavía."));
+        // These modes do not draw pages: the documents' prepared text, or a
+        // Word model filled once per document.
+        try {
+            if (ModuloDatos)
+                ModuloDatos->RefrescarTabla(Temporal, QString());
+        } catch (const std::exception& e) {
+            fw::ui::MostrarExcepcion(e);
+            return;
+        }
+        if (fModo == QLatin1String("ASCII"))
+            ImprimirModoASCII();
+        else
+            ImprimirModoMSWord(impresora);
         return;
     }
     fGeo.FinLineasContinuo = 9999;
@@ -391,6 +405,10 @@ void TfVAZEROVE::ProcesarImpreso()
             fAnchoDispositivo = RedondearProceso(double(kAnchoAreaPrevia) / 210 * fGeo.PaginaWidth);
             fAltoDispositivo = RedondearProceso(double(fGeo.PaginaHeight) / fGeo.PaginaWidth * fAnchoDispositivo);
             fDPI = RedondearProceso(fAnchoDispositivo / (fGeo.PaginaWidth / 25.4));
+            PantallaVisualWidth = fAnchoDispositivo;
+            PantallaVisualHeight = fAltoDispositivo;
+            if (OpcionesImpreso().PrevisualizacionImpreso)
+                DibujarReglaFondo();
         }
     }
     try {
@@ -407,8 +425,12 @@ void TfVAZEROVE::ProcesarImpreso()
         return;
     }
     if (Dispositivo == QLatin1String("Impresora")) {
-        if (!PrepararImpresora(impresora))
+        QString motivo;
+        if (!PrepararImpresora(impresora, motivo)) {
+            if (!motivo.isEmpty())
+                MensajeAviso(QStringLiteral("¡Error Imprimiendo!. Motivo: ") + motivo);
             return;
+        }
     }
     if (ModuloDatos && ContextoDatos() && fNombreEmpresa.isEmpty()) {
         const QList<QVariantList> filas =
@@ -427,6 +449,9 @@ void TfVAZEROVE::ProcesarImpreso()
     const bool previa = pantalla && !pdf;
     fMaxPaginasContestado = false;
     bool primeraHoja = true;
+    // A printer's next sheet is asked for when the next copy or document is
+    // really drawn: a document the print control refuses leaves no sheet.
+    bool hojaPendiente = false;
 
     while (!Temporal->Eof()) {
         QCoreApplication::processEvents();
@@ -438,8 +463,25 @@ void TfVAZEROVE::ProcesarImpreso()
                 CargarInstrucciones();
         }
         if (fNumeroCopias == 0) {
+            // From the preview, only the document of the page shown.
+            if (ImprimirDocumentoDePaginaActual && !DocumentoEnPaginaActual()) {
+                anterior = actual;
+                Temporal->Next();
+                continue;
+            }
+            // The copies of a document are one print: checked and recorded
+            // once, before the first. A preview is not a print.
+            if (!previa && !ComprobarControlImpresion()) {
+                anterior = actual;
+                Temporal->Next();
+                continue;
+            }
             fNumeroCopias = pantalla ? 1 : NumeroCopiasDocumento();
             fNumeroCopia = 1;
+        }
+        if (hojaPendiente) {
+            NuevaPagina(QStringLiteral("Impresora"));
+            hojaPendiente = false;
         }
         for (double& v : fSumas.Valor)
             v = 0;
@@ -516,8 +558,8 @@ void TfVAZEROVE::ProcesarImpreso()
         ++fNumeroCopia;
         if (fNumeroCopias == 0)
             Temporal->Next();
-        if (!pantalla && (fNumeroCopias > 0 || !Temporal->Eof()))
-            NuevaPagina(QStringLiteral("Impresora"));
+        if (!pantalla)
+            hojaPendiente = true;
         if (previa && !fMaxPaginasContestado && ContadorPaginas > kPaginasAviso) {
             fMaxPaginasContestado = true;
             if (!PreguntarMaxPaginas())
@@ -535,4 +577,8 @@ void TfVAZEROVE::ProcesarImpreso()
         fRaw.reset();
     }
     fLienzo = nullptr;
+    // The Word documents of the template follow the printer's run on the
+    // same printer.
+    if (Dispositivo == QLatin1String("Impresora") && !ImprimirDocumentoDePaginaActual)
+        ImprimirDocumentosWord(ImpresoraParaDocumentosAdjuntos);
 }

@@ -38,4 +38,6 @@ public:
     // has none); the file saved, or "" when the dialog was left.
     bool HayGrabadorAudio() override;
     QString GrabarAudio(const QString& Opciones) override;
+    // A Word document filled and opened for the user (DocumentosOffice).
+    bool AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores) override;
 };

@@ -1,4 +1,5 @@
 // The print dialog of every printout: band reports, documents, texts.
+#include "common/services/DocumentosOffice.h"
 #include "common/services/PuertaPantallasComunes.h"
 
 #include "platform/widgets/MessageService.h"
@@ -19,4 +20,9 @@ bool TPuertaPantallasComunes::DialogoImpresion(QPrinter& Impresora, int Paginas)
     if (Paginas > 0)
         dialogo.setMinMax(1, Paginas);
     return dialogo.exec() == QDialog::Accepted;
+}
+
+bool TPuertaPantallasComunes::AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores)
+{
+    return DocumentosOffice::AbrirDocumentoWord(PathDocumento, Valores);
 }

@@ -11,6 +11,7 @@
 // through EliminarRegistroStandard, which runs the delete of the record and
 // of its associated rows together.
 #include "common/services/TfGENEINIC.h"
+#include "printing/ControlImpresion.h"
 
 #include "common/services/Aspecto.h"
 #include "common/services/RutinasRejillas.h"
@@ -404,26 +405,8 @@ void TfGENEINIC::EliminarRegistroStandard(TDataSet& DataSet)
 
 QString TfGENEINIC::GetControlImpresionEfectivo(const QString& NombreTabla)
 {
-    const QString general = ParametroGeneralManejadores(QStringLiteral("ControlImpresionGeneral"));
-    if (general.isEmpty())
-        return kNinguno;
-    if (!general.contains(QLatin1String("Por Impreso")))
-        return general;
-    if (!ModuloDatos)
-        return kNinguno;
-    // The control of the template that printed a document of the table last.
-    const QString r = ModuloDatos->EjecutarSentenciaSQLParametros(
-        QStringLiteral("SELECT IMPRESO.ControlImpresion FROM CTRLIMPR"
-                       " JOIN IMPRESO ON CTRLIMPR.CodigoImpreso = IMPRESO.Codigo"
-                       " WHERE IMPRESO.TablaControlImpresion = ?")
-            + kOrdenImpresiones,
-        QStringLiteral("Database"), QString(), {NombreTabla});
-    if (SinFilasManejadores(r))
-        return kNinguno;
-    QString control = r.trimmed();
-    if (control == QLatin1String("Por Defecto"))
-        TextoEntre(general, QStringLiteral("("), QStringLiteral(")"), control);
-    return control.trimmed().isEmpty() ? kNinguno : control.trimmed();
+    // One rule for the print run and the delete check.
+    return fw::impresion::ControlImpresionEfectivo(NombreTabla);
 }
 
 void TfGENEINIC::TablaAfterScroll(TDataSet& DataSet)

@@ -97,21 +97,57 @@ QString TbcZRBPDFCreator::ProgramaOfficeDisponible() const
 
 bool TbcZRBPDFCreator::MSWordAPDF(const QString& ArchivoWord, const QString& ArchivoPDF, QString& msgError)
 {
+    return ConvertirDocumento(ArchivoWord, QStringLiteral("pdf"), ArchivoPDF, msgError);
+}
+
+bool TbcZRBPDFCreator::ConvertirDocumento(const QString& ArchivoWord, const QString& Formato, const QString& ArchivoPDF,
+                                          QString& msgError)
+{
+    QTemporaryDir salida;
+    if (!salida.isValid()) {
+        msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + salida.errorString();
+        return false;
+    }
+    if (!ConvertirDocumentos({ArchivoWord}, Formato, salida.path(), msgError))
+        return false;
+    QFile resultado(QDir(salida.path()).filePath(QFileInfo(ArchivoWord).completeBaseName() + u'.'
+                                                 + Formato.section(u':', 0, 0)));
+    if (!resultado.open(QIODevice::ReadOnly)) {
+        msgError = QStringLiteral("No se ha podido convertir el archivo ") + ArchivoWord;
+        return false;
+    }
+    if (!tbcPdfCreator::GrabarBytes(ArchivoPDF, resultado.readAll(), msgError))
+        return false;
+    msgError.clear();
+    return true;
+}
+
+bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QString& Formato,
+                                           const QString& CarpetaSalida, QString& msgError)
+{
     const QString programa = ProgramaOfficeDisponible();
     if (programa.isEmpty()) {
         msgError = QStringLiteral("No está instalado LibreOffice (soffice), necesario para convertir a PDF.");
         return false;
     }
-    const QFileInfo word(ArchivoWord);
-    if (!word.isFile()) {
-        msgError = QStringLiteral("No existe el archivo ") + ArchivoWord;
-        return false;
+    QStringList rutas;
+    for (const QString& a : Archivos) {
+        const QFileInfo word(a);
+        if (!word.isFile()) {
+            msgError = QStringLiteral("No existe el archivo ") + a;
+            return false;
+        }
+        rutas << word.absoluteFilePath();
+    }
+    if (rutas.isEmpty()) {
+        msgError.clear();
+        return true;
     }
     const QString perfil = CarpetaPerfil.isEmpty()
                                ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                                      .filePath(QStringLiteral("perfil-office"))
                                : CarpetaPerfil;
-    if (!QDir().mkpath(perfil)) {
+    if (!QDir().mkpath(perfil) || !QDir().mkpath(CarpetaSalida)) {
         msgError = QStringLiteral("No se ha podido crear la carpeta ") + perfil;
         return false;
     }
@@ -122,18 +158,16 @@ bool TbcZRBPDFCreator::MSWordAPDF(const QString& ArchivoWord, const QString& Arc
         msgError = QStringLiteral("El perfil de LibreOffice está ocupado por otra conversión.");
         return false;
     }
-    QTemporaryDir salida;
-    if (!salida.isValid()) {
-        msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + salida.errorString();
-        return false;
-    }
+    // Every file of the operation in one start of the office program.
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                             QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString(),
-                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                             salida.path(), word.absoluteFilePath()});
+    proceso.start(programa, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                        QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                                        QStringLiteral("--nolockcheck"),
+                                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString(),
+                                        QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"),
+                                        CarpetaSalida}
+                                + rutas);
     if (!proceso.waitForStarted(30000)) {
         msgError =
             QStringLiteral("No se ha podido ejecutar ") + programa + QStringLiteral(": ") + proceso.errorString();
@@ -145,15 +179,16 @@ bool TbcZRBPDFCreator::MSWordAPDF(const QString& ArchivoWord, const QString& Arc
         msgError = QStringLiteral("La conversión a PDF no ha terminado a tiempo.");
         return false;
     }
-    const QString resultado = QDir(salida.path()).filePath(word.completeBaseName() + QStringLiteral(".pdf"));
-    QFile pdf(resultado);
-    if (proceso.exitStatus() != QProcess::NormalExit || !pdf.open(QIODevice::ReadOnly)) {
-        msgError = QStringLiteral("No se ha podido convertir a PDF el archivo ") + ArchivoWord + QStringLiteral(": ")
-                   + QString::fromLocal8Bit(proceso.readAll()).trimmed();
-        return false;
+    for (const QString& r : rutas) {
+        // A format may name its filter after ":" ("txt:Text (encoded):UTF8").
+        const QString resultado =
+            QDir(CarpetaSalida).filePath(QFileInfo(r).completeBaseName() + u'.' + Formato.section(u':', 0, 0));
+        if (proceso.exitStatus() != QProcess::NormalExit || !QFileInfo(resultado).isFile()) {
+            msgError = QStringLiteral("No se ha podido convertir el archivo ") + r + QStringLiteral(": ")
+                       + QString::fromLocal8Bit(proceso.readAll()).trimmed();
+            return false;
+        }
     }
-    if (!tbcPdfCreator::GrabarBytes(ArchivoPDF, pdf.readAll(), msgError))
-        return false;
     msgError.clear();
     return true;
 }

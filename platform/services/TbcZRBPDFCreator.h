@@ -17,6 +17,14 @@ public:
     int TiempoMaximoSegundos = 180;
 
     bool MSWordAPDF(const QString& ArchivoWord, const QString& ArchivoPDF, QString& msgError);
+    // The same conversion into another format of the office program
+    // ("docx" turns a .doc into a .docx).
+    bool ConvertirDocumento(const QString& Archivo, const QString& Formato, const QString& Destino,
+                            QString& msgError);
+    // Several documents converted by one start of the office program, each
+    // into CarpetaSalida under its own base name and the format's extension.
+    bool ConvertirDocumentos(const QStringList& Archivos, const QString& Formato, const QString& CarpetaSalida,
+                             QString& msgError);
 
     // Lista: paths each followed by ",", merged in that order into Destino.
     bool MergeListaArchivosPDF(const QString& Lista, const QString& Destino, QString& msgError);

@@ -1,0 +1,265 @@
+// Word and PDF documents of the common services: filling and reading Word
+// documents, printing by type, the PDF settings, and PDF signatures made
+// and checked with a test-made certificate.
+#include "common/services/DocumentosOffice.h"
+#include "data/ConfiguracionPrograma.h"
+#include "data/TZRBTable.h"
+#include "data/SecretosCifrados.h"
+#include "platform/services/AlmacenCertificados.h"
+#include "platform/services/TbcZRBPDFCreator.h"
+#include "printing/TrabajosImpresion.h"
+#include "tests/common/EmpresaFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+struct TImpresionOffice {
+    QString Impresora, Archivo;
+};
+
+class TTrabajosOffice : public ITrabajosImpresion {
+public:
+    explicit TTrabajosOffice(QList<TImpresionOffice>& L) : l_(L) { }
+    bool ImprimirArchivo(const QString& I, const QString& A, const QString&, QString&) override
+    {
+        l_.append({I, A});
+        return true;
+    }
+    bool ImprimirTexto(const QString& I, const QByteArray&, const QString&, QString&) override
+    {
+        l_.append({I, QString()});
+        return true;
+    }
+
+private:
+    QList<TImpresionOffice>& l_;
+};
+
+namespace {
+
+QString EjecutarOffice(const QString& Programa, const QStringList& Argumentos, int* Codigo = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Programa, Argumentos);
+    p.waitForFinished(120000);
+    if (Codigo)
+        *Codigo = p.exitCode();
+    return QString::fromUtf8(p.readAll());
+}
+
+} // namespace
+
+class DocumentosOfficeTest : public EmpresaTest {
+protected:
+    void SetUp() override
+    {
+        EmpresaTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        configPrevio = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        InstalarTrabajosImpresion(std::make_unique<TTrabajosOffice>(trabajos));
+        auto& m = fw::ui::TMessageService::Instance();
+        m.GradoSilencioProceso.clear();
+        m.PresetAnswers({});
+        m.ClearShown();
+    }
+    void TearDown() override
+    {
+        InstalarTrabajosImpresion(nullptr);
+        InstalarPuertaPantallas(nullptr);
+        qputenv("XDG_CONFIG_HOME", configPrevio);
+        EmpresaTest::TearDown();
+    }
+    static QString Avisos()
+    {
+        QString t;
+        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+            t += m.Tipo + ":" + m.Texto + "\n";
+        return t;
+    }
+    void Parametro(const QString& Campo, const QString& Valor)
+    {
+        TZRBTable* p = modulo->ParamGenerales;
+        if (!p->Active()) {
+            p->SetConnection(inic->Database());
+            p->SetTableName("PARAGENE");
+            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
+        }
+        if (TModuloDatos::EsTablaVacia(p)) {
+            p->Append();
+            p->FieldByName("IdRegistro")->SetAsInteger(1);
+        } else {
+            p->Edit();
+        }
+        p->FieldByName(Campo)->SetAsString(Valor);
+        p->Post();
+    }
+    QString Pdf(const QString& Nombre)
+    {
+        const QString ruta = dir.filePath(Nombre);
+        QPdfWriter w(ruta);
+        QPainter p(&w);
+        p.drawText(QPointF(300, 300), "FACTURA FIRMADA");
+        p.end();
+        return ruta;
+    }
+    // A certificate made here, taken into the user's store; its thumbprint.
+    QString Certificado()
+    {
+        int codigo = -1;
+        const QString salida = EjecutarOffice(
+            "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Firmante de Prueba", "-days", "2",
+                        "-keyout", dir.filePath("clave.pem"), "-out", dir.filePath("cert.pem")},
+            &codigo);
+        EXPECT_EQ(codigo, 0) << salida.toStdString();
+        QFile a(dir.filePath("clave.pem")), b(dir.filePath("cert.pem")), c(dir.filePath("todo.pem"));
+        EXPECT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && c.open(QIODevice::WriteOnly));
+        c.write(a.readAll() + b.readAll());
+        c.close();
+        QString huella, motivo;
+        EXPECT_TRUE(fw::services::TAlmacenCertificados().ImportarPem(dir.filePath("todo.pem"), huella, motivo))
+            << motivo.toStdString();
+        return huella;
+    }
+
+    QTemporaryDir dir;
+    QByteArray configPrevio;
+    QList<TImpresionOffice> trabajos;
+};
+
+TEST_F(DocumentosOfficeTest, SignedPdfsAreValidAndAnyChangeIsSeen)
+{
+    Parametro("HuellaDigitalCertificado", Certificado());
+    struct Caso {
+        QString Posicion;
+        QString Rect; // x1 y1 x2 y2
+    };
+    for (const Caso& c : {Caso{"10,20", "10 20 110 120"}, Caso{"", "20 0 120 100"}, Caso{"5,6,7,8", "5 6 12 14"}}) {
+        SCOPED_TRACE(c.Posicion.toStdString());
+        Parametro("PosicionCertificadoFirma", c.Posicion);
+        const QString firmado = dir.filePath("firmado.pdf");
+        QFile::remove(firmado);
+        ASSERT_TRUE(DocumentosOffice::FirmarPDF(Pdf("origen.pdf"), firmado)) << Avisos().toStdString();
+        EXPECT_TRUE(EjecutarOffice("pdfsig", {firmado}).contains("Signature is Valid.")) << EjecutarOffice("pdfsig", {firmado}).toStdString();
+        QString datos;
+        EXPECT_TRUE(DocumentosOffice::VerificarFirmaElectronica(firmado, datos)) << datos.toStdString();
+        EXPECT_TRUE(datos.contains("Firmante de Prueba")) << datos.toStdString();
+        QFile f(firmado);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QStringList numeros;
+        for (const QString& n : c.Rect.split(' '))
+            numeros << n + "(\\.0+)?";
+        const QString patron = "/Rect \\[\\s*" + numeros.join("\\s+") + "\\s*\\]";
+        EXPECT_TRUE(QRegularExpression(patron).match(QString::fromLatin1(bytes)).hasMatch()) << patron.toStdString();
+        // One changed byte of the signed content.
+        QByteArray cambiado = bytes;
+        const qsizetype p = cambiado.indexOf("/MediaBox");
+        ASSERT_GT(p, 0);
+        cambiado[p + 1] = 'm';
+        QFile g(dir.filePath("cambiado.pdf"));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(cambiado);
+        g.close();
+        EXPECT_FALSE(DocumentosOffice::VerificarFirmaElectronica(dir.filePath("cambiado.pdf"), datos));
+    }
+    // An unsigned file is not a good signature.
+    QString datos;
+    EXPECT_FALSE(DocumentosOffice::VerificarFirmaElectronica(Pdf("sinfirma.pdf"), datos));
+}
+
+TEST_F(DocumentosOfficeTest, APkcs12FileOfTheSettingsSignsWithItsPassword)
+{
+    const QString huella = Certificado();
+    Parametro("HuellaDigitalCertificado", huella);
+    int codigo = -1;
+    const QString p12 = dir.filePath("firma.p12");
+    EjecutarOffice("openssl", {"pkcs12", "-export", "-inkey", dir.filePath("clave.pem"), "-in", dir.filePath("cert.pem"),
+                               "-out", p12, "-passout", "pass:Secreto-9"},
+                   &codigo);
+    ASSERT_EQ(codigo, 0);
+    // The store is not used when the settings name a file.
+    QDir(dir.filePath("config")).removeRecursively();
+    ConfiguracionPrograma().SetDirectorioTrabajo(dir.path());
+    struct Caso {
+        QString Clave;
+        bool Firma;
+    };
+    for (const Caso& c : {Caso{"Secreto-9", true}, Caso{"Otra", false}}) {
+        SCOPED_TRACE(c.Clave.toStdString());
+        fw::ui::TMessageService::Instance().ClearShown();
+        QFile ini(dir.filePath("RAVAVU.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Configuración]\r\nArchivoCertificadoFirmaPDF=" + p12 + "\r\nClaveCertificadoFirmaPDF="
+                   + CifrarSecreto(c.Clave) + "\r\n")
+                      .toUtf8());
+        ini.close();
+        const QString destino = dir.filePath("firmado.pdf");
+        QFile::remove(destino);
+        EXPECT_EQ(DocumentosOffice::FirmarPDF(Pdf("origen.pdf"), destino), c.Firma) << Avisos().toStdString();
+        QString datos;
+        EXPECT_EQ(DocumentosOffice::VerificarFirmaElectronica(destino, datos), c.Firma);
+        EXPECT_EQ(Avisos().contains("Se ha producido un error al firmar el archivo PDF. Motivo: "), !c.Firma);
+        // The password is nowhere in clear: not in the settings, not told.
+        QFile leido(dir.filePath("RAVAVU.INI"));
+        ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(leido.readAll().contains(c.Clave.toUtf8()));
+        EXPECT_FALSE(Avisos().contains(c.Clave));
+    }
+    ConfiguracionPrograma().Restablecer();
+}
+
+TEST_F(DocumentosOfficeTest, ACertificateThatIsNotThereSignsNothing)
+{
+    Parametro("HuellaDigitalCertificado", "00112233445566778899AABBCCDDEEFF00112233");
+    const QString destino = dir.filePath("firmado.pdf");
+    EXPECT_FALSE(DocumentosOffice::FirmarPDF(Pdf("origen.pdf"), destino));
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_TRUE(Avisos().contains("A:Se ha producido un error al firmar el archivo PDF. Motivo: ")) << Avisos().toStdString();
+}
+
+TEST_F(DocumentosOfficeTest, WordDocumentsAreFilledReadAndPrintedByType)
+{
+    QFile t(dir.filePath("carta.txt"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("Estimado $Nombre$, su pedido $Pedido$ sale hoy.\n");
+    t.close();
+    fw::services::TbcZRBPDFCreator creador;
+    QString motivo;
+    const QString docx = dir.filePath("carta.docx");
+    ASSERT_TRUE(creador.ConvertirDocumento(dir.filePath("carta.txt"), "docx", docx, motivo)) << motivo.toStdString();
+    ASSERT_TRUE(DocumentosOffice::ReemplazarValoresDocumentoWord(docx, "Nombre=Ana\r\nPedido=1234\r\n"));
+    EXPECT_TRUE(DocumentosOffice::GetTextFromWordDocument(docx).contains("Estimado Ana, su pedido 1234 sale hoy."))
+        << DocumentosOffice::GetTextFromWordDocument(docx).toStdString();
+    // Printing by type: Word and PDF, nothing else.
+    EXPECT_TRUE(DocumentosOffice::ImprimirDocumentoExt(docx, "Oficina", "DOC"));
+    EXPECT_TRUE(DocumentosOffice::ImprimirDocumentoExt(Pdf("x.pdf"), "Oficina", "PDF"));
+    EXPECT_FALSE(DocumentosOffice::ImprimirDocumentoExt(docx, "Oficina", "XLS"));
+    ASSERT_EQ(trabajos.size(), 2);
+    EXPECT_EQ(trabajos.at(0).Impresora, "Oficina");
+    // Opening for the user: filled, then the user's answer.
+    fw::ui::TMessageService::Instance().PresetAnswers({"SI"});
+    QString abierto;
+    PuertaPantallasPrueba().OnAbrirArchivo = [&](const QString& A) { abierto = A; };
+    EXPECT_TRUE(DocumentosOffice::AbrirDocumentoWord(docx, "Nombre=Luis"));
+    EXPECT_EQ(abierto, docx);
+}
+
+TEST_F(DocumentosOfficeTest, PdfSettingsAreKeptByKey)
+{
+    EXPECT_TRUE(DocumentosOffice::SetConfigPDFCreator("AutosaveDirectory=/tmp/pdf\r\nVacio=\r\nUseAutosave=1\r\n", ""));
+    EXPECT_EQ(DocumentosOffice::GetConfigPDFCreator("UseAutosave,AutosaveDirectory,Vacio", ""),
+              "UseAutosave=1\r\nAutosaveDirectory=/tmp/pdf\r\nVacio=");
+    EXPECT_EQ(DocumentosOffice::GetConfigPDFCreator("UseAutosave", "OtraClave"), "UseAutosave=");
+}
