@@ -3,6 +3,7 @@
 #include "app/PuertaPantallas.h"
 #include "common/RegistroComun.h"
 #include "maintenance/RegistroMantenimiento.h"
+#include "purchasing/RegistroCompras.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
@@ -20,6 +21,8 @@ void RegistrarModulosPrograma()
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.
     InstalarEstadoPedidos(std::make_unique<TEstadoPedidosBaseDatos>());
+    // Purchasing next: maintenance and production order through it.
+    RegistrarModuloCompras();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();
