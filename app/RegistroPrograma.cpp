@@ -1,5 +1,6 @@
 #include "app/RegistroPrograma.h"
 
+#include "accounting/RegistroContabilidad.h"
 #include "app/PuertaPantallas.h"
 #include "common/RegistroComun.h"
 #include "maintenance/RegistroMantenimiento.h"
@@ -21,7 +22,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.
     InstalarEstadoPedidos(std::make_unique<TEstadoPedidosBaseDatos>());
-    // Purchasing next: maintenance and production order through it.
+    // Accounting, then purchasing, which posts through it; maintenance and
+    // production order through purchasing.
+    RegistrarModuloContabilidad();
     RegistrarModuloCompras();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();

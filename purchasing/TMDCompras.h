@@ -17,6 +17,7 @@
 //   TMDCompras_Generacion.cpp  orders generated from other modules' requests
 //   TMDCompras_Vencimientos.cpp due dates of purchase invoices
 //   TMDCompras_Entradas.cpp    receipts: freight rates, totals, invoicing, stock movements
+//   TMDCompras_Asiento.cpp     the accounting entry of a receipt
 #include "data/TModuloDatosModulo.h"
 
 #include <QDateTime>
@@ -212,6 +213,10 @@ public:
     // The transfer out of and into the warehouses of a consignment
     // delivery-note line: each number or error followed by "|".
     QString InsertarMovimientoAlbaranConsignacion(const QString& Datos, const QString& Opciones);
+    // Rewrites the receipt's accounting entry (the previous one, or the
+    // entry given, deleted first) when receipts are posted automatically;
+    // false when anything fails, so that the caller rolls back.
+    bool ModificarAsientoRegistroEntrada(int NumeroRegistro, int ElEjercicio, int NumeroAsiento);
     // An installation's own work after a receipt; empty otherwise.
     QString PostprocesarEntrada(int NumeroRegistro, const QString& Opciones);
 
