@@ -1,10 +1,12 @@
 #include "app/RegistroPrograma.h"
 
+#include "accounting/RegistroContabilidad.h"
 #include "app/PuertaPantallas.h"
 #include "common/RegistroComun.h"
 #include "common/services/TfGENEINIC.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
+#include "purchasing/RegistroCompras.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/TfGENEIMPR.h"
@@ -33,6 +35,10 @@ void RegistrarModulosPrograma()
     RegistrarModuloAlmacen();
     // The shipped quantities of order lines, until production's order manager.
     InstalarEstadoPedidos(std::make_unique<TEstadoPedidosBaseDatos>());
+    // Accounting, then purchasing, which posts through it; maintenance and
+    // production order through purchasing.
+    RegistrarModuloContabilidad();
+    RegistrarModuloCompras();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();

@@ -4,8 +4,8 @@
 // checks rights and launches programs. Its services are split by concern
 // into files that share its name (TModuloDatos_SQL.cpp, …); each concern
 // declares its members in its own section below.
-#include "data/PuertaPantallas.h"
 #include "data/ObjetosAlmacenados.h"
+#include "data/PuertaPantallas.h"
 
 #include <QObject>
 #include <QString>
@@ -44,7 +44,7 @@ struct TResultadoConsulta;
 namespace fw::ui {
 class TDBGrid;
 class TMediaPlayer;
-}
+} // namespace fw::ui
 
 class TModuloDatos : public QObject {
     Q_OBJECT
@@ -191,6 +191,12 @@ public:
     // failed and leaves the record unposted, silently; so does reaching the
     // bound, with a message.
     void GrabarRegistroSeguro(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo);
+    // The same within a numbering range (a series): a new number is the
+    // greatest stored between Desde and Hasta plus one, and a number beyond
+    // Hasta is refused as a full range is (the record stays unposted, the
+    // transaction in course marked failed, the user told).
+    void GrabarRegistroSeguro(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo, qlonglong Desde,
+                              qlonglong Hasta);
     // The same for a form's own save: a failure other than a taken number,
     // and a duplicate no number cures, reach the form as the post's own
     // exception (the record still unposted), for the form to tell.
@@ -1106,7 +1112,8 @@ private:
                                             std::unique_ptr<fw::db::TDbConnection>& Propia);
     bool ExisteTablaEn(const QString& NombreTabla, const QString& NombreDatabase);
     bool PasarATemporal(TZRBQuery* Query);
-    void GrabarRegistroNumerado(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo, bool Propagar);
+    void GrabarRegistroNumerado(fw::dataset::TDataSet* Tabla, fw::dataset::TField* Campo, bool Propagar,
+                                qlonglong Desde = 0, qlonglong Hasta = 0);
 };
 
 // The program-wide instance and whether it is usable.

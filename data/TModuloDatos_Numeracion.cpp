@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TField;
@@ -97,7 +98,8 @@ void MarcarTransaccion()
 // others who save at the same moment jump there, so the record goes there
 // too instead of climbing one by one behind them. False when it cannot be
 // read (a dataset that is no keyed table, a failed statement).
-bool MaximoNumeroActual(TDataSet& Tabla, const QString& Campo, qlonglong& Maximo)
+bool MaximoNumeroActual(TDataSet& Tabla, const QString& Campo, qlonglong& Maximo, qlonglong Desde = 0,
+                        qlonglong Hasta = 0)
 {
     auto* tabla = qobject_cast<TZRBTable*>(&Tabla);
     if (!tabla)
@@ -120,6 +122,11 @@ bool MaximoNumeroActual(TDataSet& Tabla, const QString& Campo, qlonglong& Maximo
                          + QStringLiteral(" = ?");
                 valores << f->Value();
             }
+        if (Hasta > 0) {
+            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + Campo
+                     + QStringLiteral(" BETWEEN ? AND ?");
+            valores << Desde << Hasta;
+        }
         fw::db::TDbError error;
         const QVariant v = c.Scalar(QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ")
                                         + TZRBTableInterno::NombreSQL(*tabla) + where,
@@ -180,6 +187,11 @@ void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo)
     GrabarRegistroNumerado(Tabla, Campo, false);
 }
 
+void TModuloDatos::GrabarRegistroSeguro(TDataSet* Tabla, TField* Campo, qlonglong Desde, qlonglong Hasta)
+{
+    GrabarRegistroNumerado(Tabla, Campo, false, Desde, Hasta);
+}
+
 void TModuloDatos::GrabarRegistroSeguroForm(TDataSet* Tabla, TField* Campo)
 {
     GrabarRegistroNumerado(Tabla, Campo, true);
@@ -216,7 +228,8 @@ void TModuloDatos::GrabarRegistroPendiente(TDataSet* Tabla)
     Tabla->Post();
 }
 
-void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool Propagar)
+void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool Propagar, qlonglong Desde,
+                                          qlonglong Hasta)
 {
     if (!Tabla || !Campo)
         return;
@@ -227,6 +240,19 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
     bool renumerado = false;
 
     for (int intento = 1;; ++intento) {
+        if (Hasta > 0 && (n > Hasta || n < Desde)) {
+            // A series that has used its last number takes no more: a
+            // number of another series would be stored in its place.
+            if (Propagar)
+                throw std::runtime_error("No quedan números libres en la serie");
+            QString palabras;
+            SepararPalabras(nombreCampo, palabras);
+            moduloDatosNumeracion::MarcarTransaccion();
+            MensajeAviso(QStringLiteral("No ha sido posible grabar el registro: el ") + palabras + QStringLiteral(" ")
+                         + QString::number(n) + QStringLiteral(" queda fuera de su serie (") + QString::number(Desde)
+                         + QStringLiteral(" a ") + QString::number(Hasta) + QStringLiteral(")."));
+            return;
+        }
         std::exception_ptr error;
         try {
             moduloDatosNumeracion::PegarRegistro(*Tabla, copia);
@@ -273,7 +299,7 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
         // next of the one refused, so that a duplicate of another key still
         // moves on and ends at the bound.
         qlonglong maximo = 0;
-        n = moduloDatosNumeracion::MaximoNumeroActual(*Tabla, nombreCampo, maximo) && maximo + 1 > n + 1
+        n = moduloDatosNumeracion::MaximoNumeroActual(*Tabla, nombreCampo, maximo, Desde, Hasta) && maximo + 1 > n + 1
                 ? static_cast<int>(maximo + 1)
                 : n + 1;
         renumerado = true;

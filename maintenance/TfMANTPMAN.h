@@ -190,6 +190,10 @@ private:
     void AlCambiarEstado(TZRBDataSource* Fuente);
     // Opens a listing over print templates when the program has it.
     void AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo);
+    // The supplier and date prompts of the order buttons; false: stop.
+    bool PedirProveedorYFecha(const QString& Propuesto, QString& Proveedor, QString& Fecha);
+    // Has purchasing make the order of DatosPedido and offers to print it.
+    void PedidoGenerado(const QString& DatosPedido);
 
     // ---- The equipment (TfMANTPMAN_Equipo.cpp) ----
     // Description, dates of use and uses per unit of the code shown.

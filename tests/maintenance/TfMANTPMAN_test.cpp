@@ -14,7 +14,10 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TfMANTPMAN.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
+#include "purchasing/TMDCompras.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -656,8 +659,6 @@ TEST_F(PlanMantenimientoTest, DeletesAskFirstAndTheButtonsOfUnbuiltSubsystemsSay
         b->click();
     form->CopiarRegistrosaOtrasEmpresas1->trigger();
     EXPECT_EQ(Mostrados(), (QStringList{
-                               "A:La opción «Pedido de Subcontratación a Proveedor» no está disponible todavía.",
-                               "A:La opción «Pedido de Compra del Recambio» no está disponible todavía.",
                                "A:La opción «Listado de Documento de Plan de Mantenimiento» no está disponible "
                                "todavía.",
                                "A:La opción «Listado de Documento de Recambios» no está disponible todavía.",
@@ -667,6 +668,58 @@ TEST_F(PlanMantenimientoTest, DeletesAskFirstAndTheButtonsOfUnbuiltSubsystemsSay
     Limpiar();
     Tecla(form, Qt::Key_F11);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
+// The side buttons hand the current plan operation, and the current spare
+// part, to purchasing as orders of the supplier and date the user types.
+TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAndTheSparePart)
+{
+    PlanDeDosOperaciones();
+    Sql(QStringLiteral(
+        "INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, PrecioCompra) VALUES (7, 'FILTRO', 8.5)"));
+    Sql(QStringLiteral("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Descripcion, NumeroSerie, Referencia, "
+                       "CodigoProveedor) VALUES ('PRENSA1', 'FILTRO', 'Filtro de aceite', 'S-1', 'R-9', 7)"));
+    TMDAlmacen::CrearMDAlmacen(inic.get());
+    TMDCompras::CrearMDCompras(inic.get());
+    auto* form = Abrir();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(Valor(form->Table2, "NumeroOperacion"), "10");
+
+    // Operation 10 is overdue: no question about it; a supplier that does
+    // not exist stops before anything is written.
+    Limpiar();
+    Responder({"SI", "99"});
+    form->pbPedidoSubcontratacion->click();
+    EXPECT_EQ(Mostrados().last(), "A:¡ No existe el proveedor !");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "0");
+
+    Limpiar();
+    Responder({"SI", "7", "20/06/2026", "NO"});
+    form->pbPedidoSubcontratacion->click();
+    EXPECT_EQ(Mostrados().first(), "C:¿Está seguro de generar un Pedido de Compras de la línea indicada?");
+    EXPECT_EQ(Mostrados().last(), "C:¿Desea imprimir ahora el documento de pedido correspondiente?");
+    EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoProveedor, Nombre, Estado FROM PEDIDOC"),
+              "1|7|Talleres Norte|Pendiente");
+    EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Cantidad, Estado FROM LPEDIDOC"), "1|Operación ENGR|1|Pendiente");
+    EXPECT_EQ(MDCompras->Conexion()->Scalar("SELECT FechaEntrega FROM LPEDIDOC").toDateTime().date(),
+              QDate(2026, 6, 20));
+
+    // The spare part, on its tab: its article and the supplier's price.
+    form->PageControl1->setCurrentIndex(3);
+    Limpiar();
+    Responder({"SI", "", "", "NO"});
+    form->pbPedidoRecambio->click();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "1") << "an empty supplier orders from the article's";
+    Limpiar();
+    Responder({"SI", "7", "", "NO"});
+    form->pbPedidoRecambio->click();
+    EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoArticulo, Descripcion, Cantidad, Estado FROM LPEDIDOC "
+                       "WHERE NumeroPedido = 2"),
+              "2|FILTRO|Filtro de aceite|1|Pendiente");
+    EXPECT_DOUBLE_EQ(MDCompras->Conexion()->Scalar("SELECT Precio FROM LPEDIDOC WHERE NumeroPedido = 2").toDouble(),
+                     8.5);
+    delete MDCompras;
+    delete MDAlmacen;
 }
 
 TEST_F(PlanMantenimientoTest, AReadOnlyUserOfThePlanProgramCannotChangeIt)

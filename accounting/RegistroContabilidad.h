@@ -1,0 +1,3 @@
+#pragma once
+// The accounting module's registration at start-up.
+void RegistrarModuloContabilidad();

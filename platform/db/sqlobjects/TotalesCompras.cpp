@@ -1,0 +1,299 @@
+// Purchase-order and goods-receipt totals, and the order state procedure.
+#include "platform/db/sqlobjects/TotalesCompras.h"
+
+#include "platform/db/DbConnection.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariant>
+#include <cmath>
+
+namespace fw::db::sqlobjects {
+
+namespace totalesCompras {
+
+double NumeroTotales(const QVariant& Valor)
+{
+    if (!Valor.isValid() || Valor.isNull())
+        return 0;
+    bool ok = false;
+    const double n = Valor.toDouble(&ok);
+    return ok ? n : 0;
+}
+
+// What the arithmetic needs of a document's header.
+struct TCabeceraCompra {
+    int CodigoMoneda = 0;
+    double Cambio = 0;
+    double DtoComercial = 0;
+    double DtoEspecial = 0;
+    double DtoPPago = 0;
+    double RgoFinanciacion = 0;
+    double ImporteEmbalaje = 0;
+    QString TipoPortes;
+    double ImportePortes = 0;
+    double PorcentajeIVAPortes = 0;
+    double PorcentajeRgoPortes = 0;
+};
+
+struct TLineaCompra {
+    double Importe = 0;
+    double PorcentajeIVA = 0;
+    double PorcentajeRgo = 0;
+};
+
+QString TextoParametroGeneral(TDbConnection& Conexion, const QString& Campo)
+{
+    QString valor;
+    bool leido = false;
+    Conexion.ReadRows(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM PARAGENE ORDER BY IdRegistro"), {}, 1,
+                      [&](const QVariant* v) {
+                          if (!leido)
+                              valor = v[0].toString().trimmed();
+                          leido = true;
+                      });
+    return valor;
+}
+
+bool Fallo(TDbError* Error, const TDbError& Motivo)
+{
+    if (Error)
+        *Error = Motivo;
+    return false;
+}
+
+// The index of the pair (Iva, Rgo), added after the others when new; -1
+// when ten pairs are taken already.
+int Grupo(TTotalesCompra& T, double Iva, double Rgo)
+{
+    for (int i = 0; i < T.Grupos; ++i)
+        if (std::fabs(T.PorcentajeIVA[i] - Iva) < 1e-9 && std::fabs(T.PorcentajeRgo[i] - Rgo) < 1e-9)
+            return i;
+    if (T.Grupos >= kMaximoGruposIVA)
+        return -1;
+    T.PorcentajeIVA[T.Grupos] = Iva;
+    T.PorcentajeRgo[T.Grupos] = Rgo;
+    return T.Grupos++;
+}
+
+bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLineaCompra>& Lineas,
+              const QString& Params, const TReglasTotalesCompra& Reglas, TTotalesCompra& T, TDbError* Error)
+{
+    const bool enBase = Params.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
+    int decimales = Reglas.DecimalesMonedaBase;
+    if (!enBase) {
+        bool hallada = false;
+        int d = 0;
+        Conexion.ReadRows(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {C.CodigoMoneda}, 1,
+                          [&](const QVariant* v) {
+                              hallada = true;
+                              d = static_cast<int>(NumeroTotales(v[0]));
+                          });
+        if (hallada)
+            decimales = d;
+    }
+    const auto R = [&](long double x) { return Reglas.Redondear ? Reglas.Redondear(decimales, x) : double(x); };
+    const bool invertido = enBase && TextoParametroGeneral(Conexion, QStringLiteral("TipoCambioInvertido")) == "SI";
+    const long double cambio = C.Cambio == 0.0 ? 1.0L : static_cast<long double>(C.Cambio);
+    const auto A = [&](double x) -> double {
+        if (!enBase)
+            return x;
+        return R(invertido ? x / cambio : x * cambio);
+    };
+    const bool cascada = TextoParametroGeneral(Conexion, QStringLiteral("DtosCascadaCompra")) != "NO";
+    const bool rgoConIva = TextoParametroGeneral(Conexion, QStringLiteral("IVARgoFinanciacionCompra")) == "SI";
+
+    TTotalesCompra t;
+    TDbError refusado;
+    refusado.Class = TDbErrorClass::Other;
+    refusado.Text = QStringLiteral("Más de %1 grupos de IVA y recargo en el documento").arg(kMaximoGruposIVA);
+    for (const TLineaCompra& l : Lineas) {
+        const int g = Grupo(t, l.PorcentajeIVA, l.PorcentajeRgo);
+        if (g < 0)
+            return Fallo(Error, refusado);
+        const double importe = A(l.Importe);
+        t.Subtotal = R(static_cast<long double>(t.Subtotal) + importe);
+        t.BaseImponibleIVA[g] = R(static_cast<long double>(t.BaseImponibleIVA[g]) + importe);
+    }
+    for (int i = 0; i < t.Grupos; ++i) {
+        long double b = t.BaseImponibleIVA[i];
+        const double dc = R(C.DtoComercial / 100.0L * b);
+        if (cascada)
+            b -= dc;
+        const double de = R(C.DtoEspecial / 100.0L * b);
+        if (cascada)
+            b -= de;
+        const double dp = R(C.DtoPPago / 100.0L * b);
+        b = cascada ? b - dp : b - dc - de - dp;
+        t.BaseImponibleIVA[i] = R(b);
+        t.ImporteDtoComercial = R(static_cast<long double>(t.ImporteDtoComercial) + dc);
+        t.ImporteDtoEspecial = R(static_cast<long double>(t.ImporteDtoEspecial) + de);
+        t.ImporteDtoPPago = R(static_cast<long double>(t.ImporteDtoPPago) + dp);
+    }
+    t.ImporteEmbalaje = A(C.ImporteEmbalaje);
+    t.ImportePortes = C.TipoPortes.trimmed().compare(QLatin1String("En Factura"), Qt::CaseInsensitive) == 0
+                          ? A(C.ImportePortes)
+                          : 0.0;
+    if (t.ImporteEmbalaje != 0 || t.ImportePortes != 0) {
+        const int g = Grupo(t, C.PorcentajeIVAPortes, C.PorcentajeRgoPortes);
+        if (g < 0)
+            return Fallo(Error, refusado);
+        t.BaseImponibleIVA[g] =
+            R(static_cast<long double>(t.BaseImponibleIVA[g]) + t.ImporteEmbalaje + t.ImportePortes);
+    }
+    for (int i = 0; i < t.Grupos; ++i) {
+        const double rf = R(static_cast<long double>(t.BaseImponibleIVA[i]) * C.RgoFinanciacion / 100.0L);
+        t.ImporteRgoFinanciacion = R(static_cast<long double>(t.ImporteRgoFinanciacion) + rf);
+        if (rgoConIva)
+            t.BaseImponibleIVA[i] = R(static_cast<long double>(t.BaseImponibleIVA[i]) + rf);
+    }
+    if (!rgoConIva)
+        t.BaseImponibleRgoFinanciacion = t.ImporteRgoFinanciacion;
+    long double base = t.BaseImponibleRgoFinanciacion;
+    long double impuestos = 0;
+    for (int i = 0; i < t.Grupos; ++i) {
+        t.ImporteIVA[i] = R(static_cast<long double>(t.BaseImponibleIVA[i]) * t.PorcentajeIVA[i] / 100.0L);
+        t.ImporteRgo[i] = R(static_cast<long double>(t.BaseImponibleIVA[i]) * t.PorcentajeRgo[i] / 100.0L);
+        base += t.BaseImponibleIVA[i];
+        impuestos += static_cast<long double>(t.ImporteIVA[i]) + t.ImporteRgo[i];
+    }
+    t.BaseImponible = R(base);
+    t.Impuestos = R(impuestos);
+    t.Total = R(static_cast<long double>(t.BaseImponible) + t.Impuestos);
+    T = t;
+    return true;
+}
+
+bool TotalesDocumento(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
+                      int Numero, const QString& Params, const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
+                      TDbError* Error)
+{
+    Totales = TTotalesCompra();
+    TCabeceraCompra c;
+    bool hallada = false;
+    TDbError fallo;
+    if (!Conexion.ReadRows(
+            QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
+                           "ImporteEmbalaje, TipoPortes, ImportePortes, PorcentajeIVAPortes, PorcentajeRgoPortes FROM ")
+                + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+            {Numero}, 11,
+            [&](const QVariant* v) {
+                hallada = true;
+                c.CodigoMoneda = static_cast<int>(NumeroTotales(v[0]));
+                c.Cambio = NumeroTotales(v[1]);
+                c.DtoComercial = NumeroTotales(v[2]);
+                c.DtoEspecial = NumeroTotales(v[3]);
+                c.DtoPPago = NumeroTotales(v[4]);
+                c.RgoFinanciacion = NumeroTotales(v[5]);
+                c.ImporteEmbalaje = NumeroTotales(v[6]);
+                c.TipoPortes = v[7].toString();
+                c.ImportePortes = NumeroTotales(v[8]);
+                c.PorcentajeIVAPortes = NumeroTotales(v[9]);
+                c.PorcentajeRgoPortes = NumeroTotales(v[10]);
+            },
+            &fallo))
+        return Fallo(Error, fallo);
+    if (!hallada)
+        return false;
+    QString sql = QStringLiteral("SELECT Importe, PorcentajeIVA, PorcentajeRgo FROM ") + Lineas
+                  + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?");
+    QVariantList valores{Numero};
+    if (Params.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive)) {
+        sql += QStringLiteral(" AND COALESCE(Estado, '') <> ?");
+        valores << QStringLiteral("Anulado");
+    }
+    sql += QStringLiteral(" ORDER BY Linea");
+    QList<TLineaCompra> lineas;
+    if (!Conexion.ReadRows(
+            sql, valores, 3,
+            [&](const QVariant* v) {
+                lineas.append({NumeroTotales(v[0]), NumeroTotales(v[1]), NumeroTotales(v[2])});
+            },
+            &fallo))
+        return Fallo(Error, fallo);
+    return Calcular(Conexion, c, lineas, Params, Reglas, Totales, Error);
+}
+
+QString NumeroTexto(double Valor)
+{
+    return QString::number(Valor, 'f', 8).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace totalesCompras
+
+using namespace totalesCompras;
+
+bool fnTalven_CalculaTotalesPedidoProveedor(TDbConnection& Conexion, int NumeroPedido, const QString& Params,
+                                            const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
+                                            TDbError* Error)
+{
+    return TotalesDocumento(Conexion, QStringLiteral("PEDIDOC"), QStringLiteral("LPEDIDOC"),
+                            QStringLiteral("NumeroPedido"), NumeroPedido, Params, Reglas, Totales, Error);
+}
+
+bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegistro, const QString& Params,
+                                       const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales, TDbError* Error)
+{
+    // Receipt lines have no state: nothing to leave out.
+    QString params = Params;
+    params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+    return TotalesDocumento(Conexion, QStringLiteral("ENTRADA"), QStringLiteral("LENTRADA"),
+                            QStringLiteral("NumeroRegistro"), NumeroRegistro, params, Reglas, Totales, Error);
+}
+
+QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)
+{
+    QStringList l;
+    const auto par = [&](const QString& Nombre, double Valor) { l << Nombre + u'=' + NumeroTexto(Valor); };
+    par(QStringLiteral("ImporteDtoComercial"), T.ImporteDtoComercial);
+    par(QStringLiteral("ImporteDtoEspecial"), T.ImporteDtoEspecial);
+    par(QStringLiteral("ImporteDtoPPago"), T.ImporteDtoPPago);
+    par(QStringLiteral("ImporteRgoFinanciacion"), T.ImporteRgoFinanciacion);
+    par(QStringLiteral("BaseImponibleRgoFinanciacion"), T.BaseImponibleRgoFinanciacion);
+    par(QStringLiteral("ImporteEmbalaje"), T.ImporteEmbalaje);
+    par(QStringLiteral("ImportePortes"), T.ImportePortes);
+    par(QStringLiteral("Subtotal"), T.Subtotal);
+    par(QStringLiteral("BaseImponible"), T.BaseImponible);
+    par(QStringLiteral("Impuestos"), T.Impuestos);
+    par(NombreTotal, T.Total);
+    for (int i = 0; i < T.Grupos; ++i) {
+        const QString n = QString::number(i + 1);
+        par(QStringLiteral("BaseImponible") + n, T.BaseImponibleIVA[i]);
+        par(QStringLiteral("PorcentajeIVA") + n, T.PorcentajeIVA[i]);
+        par(QStringLiteral("PorcentajeRgo") + n, T.PorcentajeRgo[i]);
+        par(QStringLiteral("ImporteIVA") + n, T.ImporteIVA[i]);
+        par(QStringLiteral("ImporteRgo") + n, T.ImporteRgo[i]);
+    }
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QString spTalven_SetEstadoPedidoC(TDbConnection& Conexion, int NumeroPedido)
+{
+    int total = 0, terminadas = 0, previstas = 0;
+    TDbError fallo;
+    if (!Conexion.ReadRows(
+            QStringLiteral("SELECT Estado FROM LPEDIDOC WHERE NumeroPedido = ? AND COALESCE(Estado, '') <> ? "
+                           "ORDER BY Linea"),
+            {NumeroPedido, QStringLiteral("Anulado")}, 1,
+            [&](const QVariant* v) {
+                ++total;
+                const QString estado = v[0].toString().trimmed();
+                if (estado.compare(QLatin1String("Terminado"), Qt::CaseInsensitive) == 0)
+                    ++terminadas;
+                else if (estado.compare(QLatin1String("Previsto"), Qt::CaseInsensitive) == 0)
+                    ++previstas;
+            },
+            &fallo))
+        return QStringLiteral("Error: ") + fallo.Text;
+    if (total == 0)
+        return QString();
+    const QString estado = terminadas == total  ? QStringLiteral("Terminado")
+                           : previstas == total ? QStringLiteral("Previsto")
+                                                : QStringLiteral("Pendiente");
+    const TDbResult r =
+        Conexion.Exec(QStringLiteral("UPDATE PEDIDOC SET Estado = ? WHERE NumeroPedido = ?"), {estado, NumeroPedido});
+    return r.Ok() ? QString() : QStringLiteral("Error: ") + r.Error.Text;
+}
+
+} // namespace fw::db::sqlobjects

@@ -1,0 +1,93 @@
+#pragma once
+// The totals of a purchase order (PEDIDOC and its LPEDIDOC lines) and of a
+// goods receipt (ENTRADA and its LENTRADA lines), and the state of a
+// purchase order recomputed from its lines.
+//
+// Totals are worked out as purchase invoices are:
+//   - line amounts are grouped by their pair of VAT and surcharge rates, in
+//     the order in which each pair first appears; at most ten pairs, an
+//     eleventh is refused (the answer is false and every total 0);
+//   - the header's commercial, special and prompt-payment discounts apply
+//     to each group's base, one after the other on the reduced base unless
+//     PARAGENE.DtosCascadaCompra is "NO" (then all three on the same base);
+//   - packaging and freight (when its terms are "En Factura") join the
+//     group of the header's freight rates after the discounts, so they bear
+//     none;
+//   - the financing surcharge of each group is its base times the header's
+//     rate; with PARAGENE.IVARgoFinanciacionCompra "SI" it is added to the
+//     group's base (it bears VAT), otherwise it is a VAT-free base of its own;
+//   - each group's VAT and surcharge are its base times its rates;
+//     Impuestos is the sum of both, the total the bases plus Impuestos.
+// Every amount is rounded to the document currency's decimals after each
+// step; with "EnMonedaBase" in Params the line, packaging and freight
+// amounts are first taken to the base currency at the document's rate
+// (divided by it with PARAGENE.TipoCambioInvertido "SI") and everything is
+// rounded to the base currency's decimals. "ExcluirAnulados" leaves the
+// lines in state "Anulado" out.
+//
+// The rounding routine is the caller's (the helpers' rounding lives above
+// this layer), so the totals round exactly as every document line does.
+#include "platform/db/DbError.h"
+
+#include <QString>
+#include <functional>
+
+namespace fw::db {
+class TDbConnection;
+}
+
+namespace fw::db::sqlobjects {
+
+constexpr int kMaximoGruposIVA = 10;
+
+struct TTotalesCompra {
+    double ImporteDtoComercial = 0;
+    double ImporteDtoEspecial = 0;
+    double ImporteDtoPPago = 0;
+    double ImporteRgoFinanciacion = 0;
+    double BaseImponibleRgoFinanciacion = 0;
+    double ImporteEmbalaje = 0;
+    double ImportePortes = 0;
+    double Subtotal = 0; // the sum of the line amounts
+    double BaseImponible = 0;
+    double Impuestos = 0;
+    double Total = 0;
+    int Grupos = 0;
+    double BaseImponibleIVA[kMaximoGruposIVA] = {};
+    double PorcentajeIVA[kMaximoGruposIVA] = {};
+    double PorcentajeRgo[kMaximoGruposIVA] = {};
+    double ImporteIVA[kMaximoGruposIVA] = {};
+    double ImporteRgo[kMaximoGruposIVA] = {};
+};
+
+struct TReglasTotalesCompra {
+    // Rounds to a number of decimals (the program's rounding routine).
+    std::function<double(int Decimales, long double Valor)> Redondear;
+    // The decimals of the base currency.
+    int DecimalesMonedaBase = 2;
+};
+
+// The totals of purchase order NumeroPedido. False (and every total 0)
+// when the order does not exist, a statement fails (the reason in *Error)
+// or the lines carry more than ten rate pairs.
+bool fnTalven_CalculaTotalesPedidoProveedor(TDbConnection& Conexion, int NumeroPedido, const QString& Params,
+                                            const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
+                                            TDbError* Error = nullptr);
+// The same for goods receipt NumeroRegistro.
+bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegistro, const QString& Params,
+                                       const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
+                                       TDbError* Error = nullptr);
+
+// The totals as the text of Name=Value lines (CR LF) the callers of the
+// database function read: the names of TTotalesCompra, TotalPedido for the
+// total, the groups numbered from 1 (BaseImponible1, PorcentajeIVA1…),
+// numbers with "." as the decimal point.
+QString TextoTotalesCompra(const TTotalesCompra& Totales, const QString& NombreTotal);
+
+// Recomputes PEDIDOC.Estado of an order from its lines that are not
+// "Anulado": "Terminado" when all of them are, "Previsto" when all of them
+// are, "Pendiente" otherwise; an order without such lines keeps its state.
+// Answers the empty text, or "Error: " and the reason.
+QString spTalven_SetEstadoPedidoC(TDbConnection& Conexion, int NumeroPedido);
+
+} // namespace fw::db::sqlobjects

@@ -1,0 +1,10 @@
+// The purchasing module's registration at start-up.
+#include "purchasing/RegistroCompras.h"
+
+#include "purchasing/TMDCompras.h"
+
+void RegistrarModuloCompras()
+{
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
+                                          [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
+}

@@ -1,0 +1,317 @@
+// The due dates of a purchase invoice: as many as its form of payment
+// says, each moved onto the supplier's payment days, out of the company's
+// closed period and back within the late-payment limit, written as
+// payments of the invoice's accounting company (collections for a negative
+// invoice unless negative bills are kept as payments).
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "helpers/Fechas.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Redondeo.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+#include "purchasing/Compras_Interno.h"
+#include "purchasing/TMDCompras.h"
+
+#include <exception>
+
+namespace tmdComprasVencimientos {
+
+// Day Dia of the month of Fecha, or the month's last day when it is
+// shorter.
+QDateTime DiaDelMes(const QDateTime& Fecha, int Dia)
+{
+    const QDate d = Fecha.date();
+    const int dia = qBound(1, Dia, d.daysInMonth());
+    return QDateTime(QDate(d.year(), d.month(), dia), Fecha.time());
+}
+
+// Fecha moved by Dias: calendar days, or whole months (days / 30 rounded).
+QDateTime SumarPlazo(const QDateTime& Fecha, int Dias, bool Naturales)
+{
+    if (Naturales)
+        return Fecha.addDays(Dias);
+    const int meses = static_cast<int>(Redondear(static_cast<long double>(Dias) / 30.0L));
+    return SumarMeses(meses, Fecha);
+}
+
+struct TFactura {
+    int CodigoFPago = 0, CodigoProveedor = 0, CodigoMoneda = 0;
+    QDateTime Fecha;
+    double TotalFactura = 0, ImporteAnticipo = 0, ImporteRetencionIRPF = 0, Cambio = 0;
+    QString CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN;
+};
+
+struct TFormaPago {
+    int NumeroEfectos = 0, DiasPrimero = 0, DiasCadencia = 0;
+    QString DiasNaturales, AFavorLibrado, SituacionEfectoPago, DomiciliacionFactura;
+};
+
+struct TProveedorVto {
+    int Dias[3] = {0, 0, 0};
+    QString CuentaContable, HaceIvaCaja;
+    int Codigo = 0, CodigoBancoPago = 0;
+};
+
+} // namespace tmdComprasVencimientos
+
+using namespace tmdComprasVencimientos;
+
+void TMDCompras::DiasPago(int& D1, int& D2, int& D3)
+{
+    RefrescarParametros();
+    D1 = fDiasPagoProveedor[0];
+    D2 = fDiasPagoProveedor[1];
+    D3 = fDiasPagoProveedor[2];
+    if (D1 == 0 && D2 == 0 && D3 == 0) {
+        D1 = Parametro(QStringLiteral("DiaPago1")).toInt();
+        D2 = Parametro(QStringLiteral("DiaPago2")).toInt();
+        D3 = Parametro(QStringLiteral("DiaPago3")).toInt();
+    }
+}
+
+void TMDCompras::AjustarDiasPago()
+{
+    int d1 = 0, d2 = 0, d3 = 0;
+    DiasPago(d1, d2, d3);
+    if (d1 <= 0 || fAFavorLibrado == QLatin1String("NO"))
+        return;
+    const int dia = FechaVto.date().day();
+    if (d1 >= dia)
+        FechaVto = DiaDelMes(FechaVto, d1);
+    else if (d2 > 0 && d2 >= dia)
+        FechaVto = DiaDelMes(FechaVto, d2);
+    else if (d3 > 0 && d3 >= dia)
+        FechaVto = DiaDelMes(FechaVto, d3);
+    else
+        FechaVto = DiaDelMes(SumarMeses(1, DiaDelMes(FechaVto, 1)), d1);
+}
+
+void TMDCompras::AjustarPeriodoVencimientos()
+{
+    RefrescarParametros();
+    if (!Parametros || TModuloDatos::EsTablaVacia(Parametros))
+        return;
+    const QDateTime desde = Parametros->FieldByName(QStringLiteral("DesdeFechaVto"))->AsDateTime();
+    const QDateTime hasta = Parametros->FieldByName(QStringLiteral("HastaFechaVto"))->AsDateTime();
+    const QDateTime nueva = Parametros->FieldByName(QStringLiteral("NuevaFechaVto"))->AsDateTime();
+    if (desde.isValid() && hasta.isValid() && nueva.isValid() && desde <= FechaVto && FechaVto <= hasta)
+        FechaVto = nueva;
+}
+
+void TMDCompras::CalcularLeyMorosidad(const QDateTime& FechaFactura)
+{
+    int d1 = 0, d2 = 0, d3 = 0;
+    DiasPago(d1, d2, d3);
+    bool ok = false;
+    const int limite = fAFavorLibrado.trimmed().toInt(&ok);
+    if (!ok || limite <= 0)
+        return;
+    const QDateTime tope = FechaFactura.addDays(limite);
+    // Each step must bring the date earlier; one that cannot (a payment day
+    // with no different earlier one) leaves the limit date itself, so the
+    // walk always ends.
+    while (FechaFactura.date().daysTo(FechaVto.date()) > limite) {
+        const QDateTime antes = FechaVto;
+        const int dia = FechaVto.date().day();
+        if (d1 == 0 && d2 == 0 && d3 == 0) {
+            FechaVto = tope;
+        } else if (d3 != 0 && dia == qMin(d3, FechaVto.date().daysInMonth())) {
+            FechaVto = DiaDelMes(FechaVto, d2 != 0 ? d2 : d1);
+        } else if (d2 != 0 && dia == qMin(d2, FechaVto.date().daysInMonth())) {
+            FechaVto = DiaDelMes(FechaVto, d1);
+        } else if (d1 != 0 && dia == qMin(d1, FechaVto.date().daysInMonth())) {
+            const QDateTime anterior = SumarMeses(-1, DiaDelMes(FechaVto, 1));
+            FechaVto = DiaDelMes(anterior, d3 != 0 ? d3 : (d2 != 0 ? d2 : d1));
+        } else {
+            FechaVto = tope;
+        }
+        if (!(FechaVto < antes)) {
+            FechaVto = tope;
+            break;
+        }
+    }
+}
+
+void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable)
+{
+    if (EsRutinaRedefinida(QStringLiteral("CalcularVencimientosFactura"))) {
+        if (const auto& gancho = MDComprasExt().CalcularVencimientosFactura)
+            gancho(Ejercicio, NumeroDocumento, EmpresaContable);
+        return;
+    }
+    fw::db::TDbConnection* c = Conexion();
+    TContextoDatos* contexto = ContextoDatos();
+    if (!c || !contexto || !ModuloDatos)
+        return;
+
+    TFactura f;
+    bool hallada = false;
+    c->ReadRows(QStringLiteral("SELECT CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, TotalFactura, "
+                               "ImporteAnticipo, ImporteRetencionIRPF, Cambio, CodigoEntidad, CodigoSucursal, "
+                               "DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN FROM FACTURAC "
+                               "WHERE Ejercicio = ? AND NumeroDocumento = ? AND EmpresaContable = ?"),
+                {Ejercicio, NumeroDocumento, EmpresaContable}, 14, [&](const QVariant* v) {
+                    hallada = true;
+                    f.CodigoFPago = static_cast<int>(compras::Numero(v[0]));
+                    f.CodigoProveedor = static_cast<int>(compras::Numero(v[1]));
+                    f.CodigoMoneda = static_cast<int>(compras::Numero(v[2]));
+                    f.Fecha = compras::Fecha(v[3]);
+                    f.TotalFactura = compras::Numero(v[4]);
+                    f.ImporteAnticipo = compras::Numero(v[5]);
+                    f.ImporteRetencionIRPF = compras::Numero(v[6]);
+                    f.Cambio = compras::Numero(v[7]);
+                    f.CodigoEntidad = v[8].toString();
+                    f.CodigoSucursal = v[9].toString();
+                    f.DigitosControl = v[10].toString();
+                    f.NumeroCuenta = v[11].toString();
+                    f.CodigoSWIFT = v[12].toString();
+                    f.CodigoIBAN = v[13].toString();
+                });
+    const QString motivo = QStringLiteral("¡ No es posible calcular los vencimientos porque no existe ");
+    if (!hallada) {
+        MensajeAviso(motivo + QStringLiteral("la factura !"));
+        return;
+    }
+    TFormaPago fp;
+    hallada = false;
+    c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+                               "SituacionEfectoPago, DomiciliacionFactura FROM FPAGO WHERE Codigo = ?"),
+                {f.CodigoFPago}, 7, [&](const QVariant* v) {
+                    hallada = true;
+                    fp.NumeroEfectos = static_cast<int>(compras::Numero(v[0]));
+                    fp.DiasPrimero = static_cast<int>(compras::Numero(v[1]));
+                    fp.DiasCadencia = static_cast<int>(compras::Numero(v[2]));
+                    fp.DiasNaturales = v[3].toString().trimmed();
+                    fp.AFavorLibrado = v[4].toString().trimmed();
+                    fp.SituacionEfectoPago = v[5].toString();
+                    fp.DomiciliacionFactura = v[6].toString().trimmed();
+                });
+    if (!hallada) {
+        MensajeAviso(motivo + QStringLiteral("la forma de pago !"));
+        return;
+    }
+    TProveedorVto p;
+    hallada = false;
+    c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, CuentaContable, HaceIvaCaja, Codigo, "
+                               "CodigoBancoPago FROM PROVEEDR WHERE Codigo = ?"),
+                {f.CodigoProveedor}, 7, [&](const QVariant* v) {
+                    hallada = true;
+                    for (int i = 0; i < 3; ++i)
+                        p.Dias[i] = static_cast<int>(compras::Numero(v[i]));
+                    p.CuentaContable = v[3].toString().trimmed();
+                    p.HaceIvaCaja = v[4].toString().trimmed();
+                    p.Codigo = static_cast<int>(compras::Numero(v[5]));
+                    p.CodigoBancoPago = static_cast<int>(compras::Numero(v[6]));
+                });
+    if (!hallada) {
+        MensajeAviso(motivo + QStringLiteral("el proveedor !"));
+        return;
+    }
+    fAFavorLibrado = fp.AFavorLibrado;
+    for (int i = 0; i < 3; ++i)
+        fDiasPagoProveedor[i] = p.Dias[i];
+
+    // A negative invoice is a bill in the supplier's favour: a collection,
+    // unless the bills parameters keep negative bills as payments.
+    const bool negativosComoPagos =
+        compras::Primero(*c, QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY IdRegistro LIMIT 1"),
+                         {})
+            .toString()
+            .trimmed()
+        == QLatin1String("SI");
+    const bool cobro = f.TotalFactura < 0 && !negativosComoPagos;
+    TZRBTable* tabla = cobro ? Cobro : Pago;
+
+    // The rows go to the accounting company's own tables.
+    const bool otraEmpresa = EmpresaContable > 0 && EmpresaContable != contexto->CodigoEmpresaActual();
+    for (TZRBTable* t : {Pago, Cobro}) {
+        fw::dataset::MejorEsfuerzo("Cerrar los vencimientos antes de cambiar de empresa", [&] { t->Close(); });
+        t->SetDatabaseName(otraEmpresa ? QStringLiteral("?") + TContextoDatos::DatabaseNameEmpresa(EmpresaContable)
+                                       : QStringLiteral("ZRBPDX"));
+    }
+    // The common opening points a table named "?" + database at that
+    // company's connection and creates it there when it is missing.
+    if (!contexto->AperturaTablaOK(Pago) || !contexto->AperturaTablaOK(Cobro))
+        return;
+    TZRBDatabase* base = tabla->Connection();
+    fw::db::TDbConnection* destino = base ? base->Conexion() : nullptr;
+    if (!destino)
+        return;
+    // The invoice's due dates are replaced whole or not at all.
+    if (!destino->BeginTransaction()) {
+        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !"));
+        return;
+    }
+    const auto abandonar = [&](const QString& Motivo) {
+        fw::dataset::MejorEsfuerzo("Deshacer los vencimientos a medias", [&] { destino->Rollback(); });
+        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + Motivo);
+    };
+    // A second run replaces the invoice's due dates rather than adding to
+    // them (its collections are those numbered from 101).
+    for (const QString& sql :
+         {QStringLiteral("DELETE FROM PAGO WHERE Ejercicio = ? AND NumeroEfecto = ?"),
+          QStringLiteral("DELETE FROM COBRO WHERE Ejercicio = ? AND NumeroEfecto = ? AND NumeroOrden > 100")}) {
+        const fw::db::TDbResult r = destino->Exec(sql, {Ejercicio, NumeroDocumento});
+        if (!r.Ok()) {
+            abandonar(r.Error.Text);
+            return;
+        }
+    }
+
+    const int decimales = compras::DecimalesMoneda(*c, f.CodigoMoneda, TModuloDatos::DecimalesMonedaBase);
+    const long double total = static_cast<long double>(f.TotalFactura) - f.ImporteAnticipo - f.ImporteRetencionIRPF;
+    const bool naturales = fp.DiasNaturales == QLatin1String("SI");
+    const QString cuenta = p.CuentaContable.isEmpty() ? QString::number(p.Codigo) : p.CuentaContable;
+    for (NumeroOrden = 1; NumeroOrden <= fp.NumeroEfectos; ++NumeroOrden) {
+        if (NumeroOrden == 1) {
+            FechaVto = SumarPlazo(f.Fecha, fp.DiasPrimero, naturales);
+            ImporteVto = RedondearDecimales(decimales, total / fp.NumeroEfectos);
+            TotalImporteVto = 0;
+        } else {
+            FechaVto = SumarPlazo(FechaVto, fp.DiasCadencia, naturales);
+        }
+        if (NumeroOrden == fp.NumeroEfectos)
+            ImporteVto = RedondearDecimales(decimales, total - TotalImporteVto);
+        TotalImporteVto = RedondearDecimales(decimales, static_cast<long double>(TotalImporteVto) + ImporteVto);
+        AjustarDiasPago();
+        AjustarPeriodoVencimientos();
+        CalcularLeyMorosidad(f.Fecha);
+        try {
+            tabla->Append();
+            const auto campo = [&](const char* Nombre) { return tabla->FieldByName(QLatin1String(Nombre)); };
+            campo("Ejercicio")->SetAsInteger(Ejercicio);
+            campo("NumeroEfecto")->SetAsInteger(NumeroDocumento);
+            campo("NumeroOrden")->SetAsInteger(cobro ? NumeroOrden + 100 : NumeroOrden);
+            campo("FechaVencimiento")->SetAsDateTime(FechaVto);
+            if (!cobro && p.HaceIvaCaja == QLatin1String("SI"))
+                campo("FechaLiquidacionIVA")->SetAsDateTime(FechaVto);
+            campo("CodigoCuenta")->SetAsString(cuenta);
+            campo("Situacion")->SetAsString(cobro ? QStringLiteral("Pendiente Aceptar") : fp.SituacionEfectoPago);
+            if (f.Fecha.isValid())
+                campo("FechaFactura")->SetAsDateTime(f.Fecha);
+            campo("Importe")->SetAsFloat(cobro ? -ImporteVto : ImporteVto);
+            campo("CodigoFPago")->SetAsInteger(f.CodigoFPago);
+            campo("CodigoBanco")->SetAsInteger(p.CodigoBancoPago);
+            if (fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I")) {
+                campo("CodigoEntidad")->SetAsString(f.CodigoEntidad);
+                campo("CodigoSucursal")->SetAsString(f.CodigoSucursal);
+                campo("DigitosControl")->SetAsString(f.DigitosControl);
+                campo("NumeroCuenta")->SetAsString(f.NumeroCuenta);
+                campo("CodigoSWIFT")->SetAsString(f.CodigoSWIFT);
+                campo("CodigoIBAN")->SetAsString(f.CodigoIBAN);
+            }
+            campo("CodigoMoneda")->SetAsInteger(f.CodigoMoneda);
+            campo("Cambio")->SetAsFloat(f.Cambio);
+            tabla->Post();
+        } catch (const std::exception& e) {
+            fw::dataset::CancelarTrasFallo(tabla);
+            abandonar(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    if (!destino->Commit())
+        abandonar(QStringLiteral("no se ha podido confirmar la transacción"));
+}
