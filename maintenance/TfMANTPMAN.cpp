@@ -14,6 +14,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "maintenance/PantallasMantenimiento.h"
+#include "maintenance/TfListadoDocumento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
 
@@ -633,17 +634,6 @@ void TfMANTPMAN::pbRefrescarClick(QObject*)
 
 // ------------------------------------------------------------ side panel
 
-void TfMANTPMAN::pbPedidoSubcontratacionClick(QObject*)
-{
-    // Purchase orders are not part of the program yet.
-    tfMantPman::NoDisponiblePlan(QStringLiteral("Pedido de Subcontratación a Proveedor"));
-}
-
-void TfMANTPMAN::pbPedidoRecambioClick(QObject*)
-{
-    tfMantPman::NoDisponiblePlan(QStringLiteral("Pedido de Compra del Recambio"));
-}
-
 void TfMANTPMAN::pbImprimirPlanClick(QObject*)
 {
     AbrirListadoEquipo(QStringLiteral("TfMANTLDPL"), QStringLiteral("fMANTLDPL"),
@@ -653,12 +643,11 @@ void TfMANTPMAN::pbImprimirPlanClick(QObject*)
 void TfMANTPMAN::pbImprimirRecambiosClick(QObject*)
 {
     AbrirListadoEquipo(QStringLiteral("TfMANTLDRE"), QStringLiteral("fMANTLDRE"),
-                       QStringLiteral("Listado de Documento de Recambios"));
+                       QStringLiteral("Listado de la Lista de Recambios"));
 }
 
 // The listings are opened under the right of their menu item's title, as
-// from the menu. Until the listings over print templates exist the user is
-// told so.
+// from the menu, on the equipment shown.
 void TfMANTPMAN::AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo)
 {
     if (!ModuloDatos || !TModuloDatos::ClaseFormularioRegistrada(Clase)) {
@@ -668,7 +657,10 @@ void TfMANTPMAN::AbrirListadoEquipo(const QString& Clase, const QString& NombreF
     Proteger([&] {
         if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, QString()))
             return;
+        const QString equipo = EditCodigoEquipo->text();
+        PreseleccionListado(Clase) = {equipo, equipo};
         QWidget* form = nullptr;
         ModuloDatos->LlamarPrograma(Clase, form, NombreForm, QStringLiteral("Create"));
+        PreseleccionListado(Clase) = {};
     });
 }
