@@ -6,6 +6,7 @@
 #include "maintenance/ListadosDocumento.h"
 #include "maintenance/ListadosPartes.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfMANTLPIZ.h"
 #include "maintenance/TfCALICALB.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTAVER.h"
@@ -25,6 +26,7 @@ void RegistrarModuloMantenimiento()
     RegistrarListadosDocumento();
     RegistrarListadosPartes();
     RegistrarListadosCalibracion();
+    RegistrarListadoPizarra();
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPARA"), [] { return new TfMANTPARA(); });
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDMantenimiento"),
                                           [](QObject* Owner) { TMDMantenimiento::CrearMDMantenimiento(Owner); });

@@ -348,7 +348,16 @@ bool TfListadoDocumento::GenerarDatosListado(TfVAZEROVE& Impresion)
             break;
         cabecera.Append();
         LlenarCabecera(cabecera, d);
-        cabecera.Post();
+        if (CabeceraRepetidaPermitida()) {
+            try {
+                cabecera.Post();
+            } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("a document header already stored takes the lines of the next one");
+                cabecera.Cancel();
+            }
+        } else {
+            cabecera.Post();
+        }
         fClaveDocumento = d.Valor(ClaveCabecera());
         fLinea = 0;
         AgregarLineas(d);
@@ -385,11 +394,17 @@ void TfListadoDocumento::Asignar(TZRBTable& Tabla, const QString& Campo, const Q
 
 void TfListadoDocumento::AgregarLinea(const QString& Clave, const QList<QPair<QString, QVariant>>& Valores)
 {
+    AgregarLineaNumero(Clave, ++fLinea, Valores);
+}
+
+void TfListadoDocumento::AgregarLineaNumero(const QString& Clave, int Linea,
+                                            const QList<QPair<QString, QVariant>>& Valores)
+{
     if (!fLineas)
         return;
     fLineas->Append();
     Asignar(*fLineas, Clave, fClaveDocumento);
-    fLineas->FieldByName(QStringLiteral("Linea"))->SetAsInteger(++fLinea);
+    fLineas->FieldByName(QStringLiteral("Linea"))->SetAsInteger(Linea);
     fLineas->FieldByName(QStringLiteral("LineaMemo"))->SetAsInteger(0);
     for (const auto& [campo, valor] : Valores)
         Asignar(*fLineas, campo, valor);

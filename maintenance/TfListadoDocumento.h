@@ -124,12 +124,17 @@ public:
     virtual QList<TFilaListado> Documentos() = 0;
     virtual void LlenarCabecera(TZRBTable& Cabecera, const TFilaListado& Documento) = 0;
     virtual void AgregarLineas(const TFilaListado& Documento) { Q_UNUSED(Documento); }
+    // A header whose key is already stored is dropped (its lines go under
+    // the first one) instead of stopping the listing.
+    virtual bool CabeceraRepetidaPermitida() const { return false; }
     // Whether an equipment passes the active and withdrawn options.
     static bool PasaBaja(const TFilaListado& Equipo, const QCheckBox* Activos, const QCheckBox* ConBaja);
 
     // A line of the document being filled, numbered 1, 2, 3 … with
     // LineaMemo 0; Valores by column name (missing ones stay empty).
     void AgregarLinea(const QString& Clave, const QList<QPair<QString, QVariant>>& Valores);
+    // The same with the line's number given.
+    void AgregarLineaNumero(const QString& Clave, int Linea, const QList<QPair<QString, QVariant>>& Valores);
     // A header or line column written from a source value.
     static void Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor);
 

@@ -7,6 +7,7 @@
 
 #include "data/ConfiguracionPrograma.h"
 #include "maintenance/ListadosDocumento.h"
+#include "maintenance/TfMANTLPIZ.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ protected:
         ASSERT_TRUE(carpeta.isValid());
         ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
         RegistrarListadosDocumento();
+        RegistrarListadoPizarra();
         PuertaPantallasPrueba().OnDialogoImpresion = [this](QPrinter& Impresora, int) {
             Impresora.setOutputFormat(QPrinter::PdfFormat);
             Impresora.setOutputFileName(Pdf());
@@ -48,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ"});
+        CerrarArea({"TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPIZ"});
         ConfiguracionPrograma().Restablecer();
         MantenimientoTest::TearDown();
     }
@@ -153,6 +155,39 @@ TEST_F(ListadosDocumentoTest, LabelsTakeTheirCopiesAndZeroCountsAsOne)
     Limpiar();
     EXPECT_EQ(Listar(form), QString());
     EXPECT_EQ(Mostrados().size(), 1);
+}
+
+TEST_F(ListadosDocumentoTest, TheBoardListingTitlesItsPeriodsAndMarksDueOperations)
+{
+    // Weeks from Monday 6/1/2025: ISO weeks 2 to 16, "Enero" and the year once.
+    QStringList t1, t2, t3;
+    TfMANTLPIZ::TitulosColumnas(QDate(2025, 1, 6), TfMANTLPIZ::TPlazo::Semanas, t1, t2, t3);
+    ASSERT_EQ(t1.size(), 15);
+    EXPECT_EQ(t1.first(), "S.2");
+    EXPECT_EQ(t1.last(), "S.16");
+    EXPECT_EQ(t2.count("Enero"), 1);
+    EXPECT_EQ(t2.first(), "Enero");
+    EXPECT_EQ(t3.count("2025"), 1);
+    EXPECT_EQ(t3.first(), "2025");
+    // Months from 15/11/2024: February 2025 is column 4, January 2026 column 15.
+    const QDate desde(2024, 11, 15), hasta(2026, 2, 15);
+    EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2025, 2, 10), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 4);
+    EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2026, 1, 31), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 15);
+    EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2024, 11, 1), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 0);
+
+    // Operation ENGR every 3 months from 1/1/2026 falls due on 1/7/2026, in
+    // the third week from today (15/6/2026).
+    Plan(QStringLiteral("EQ1"), 10, QStringLiteral("ENGR"), 3, QStringLiteral("Meses"));
+    Plantilla(QStringLiteral("PIZ"), QStringLiteral("Pizarra"),
+              QStringLiteral("[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=40\r\nFinLineas=270\r\n[CABECERA]\r\n"
+                             "Camp=10;10;0;CodigoPizarra\r\nCamp=60;10;0;Titulo13\r\n[LINEAS]\r\n"
+                             "Camp=10;0;0;CodigoOperacion\r\nCamp=40;0;0;Periodo3\r\nCamp=60;0;0;Periodo4\r\n"));
+    auto* form = Abrir<TfMANTLPIZ>("TfMANTLPIZ", "fMANTLPIZ");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->EditDesdeFecha->text(), "15/06/2026");
+    EXPECT_EQ(form->EditHastaFecha->text(), "28/09/2026");
+    const QStringList lineas = Lineas(Listar(form));
+    EXPECT_EQ(lineas, (QStringList{"0000001 S.27", "ENGR P"}));
 }
 
 } // namespace

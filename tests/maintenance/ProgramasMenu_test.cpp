@@ -50,7 +50,7 @@ const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPE
                                           "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE",
                                           "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
                                           "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA",
-                                          "TfCALILIEQ"};
+                                          "TfCALILIEQ", "TfMANTLPIZ"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -449,7 +449,7 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fMANTLDAV", ninguno},      {"fCALILFVE", ninguno},      {"fMANTLEEQ", ninguno},
         {"fMANTLPMO", ninguno},      {"fMANTLPTA", ninguno},      {"fMANTLPUS", ninguno},
         {"fMANTLPMA", ninguno},      {"fMANTLRCA", ninguno},      {"fMANTIMRE", ninguno},
-        {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},
+        {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},      {"fMANTLPIZ", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
