@@ -6,6 +6,7 @@
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/PartesFixture.h"
 
+#include "maintenance/ListadosCalibracion.h"
 #include "maintenance/ListadosPartes.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -30,6 +31,7 @@ protected:
             return;
         ASSERT_TRUE(dir.isValid());
         RegistrarListadosPartes();
+        RegistrarListadosCalibracion();
         PuertaPantallasPrueba().OnPrevisualizarInforme = [this](fw::report::TQuickRep& Informe) {
             ++previsualizaciones;
             if (segundoListar)
@@ -45,7 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA"});
+        CerrarArea({"TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA",
+                    "TfCALILIEQ"});
         PartesTest::TearDown();
     }
     QString Pdf() const { return dir.filePath(QStringLiteral("informe.pdf")); }
@@ -153,6 +156,68 @@ TEST_F(ListadosInformeTest, UsageAndMaterialListingsTotalTheirQuantities)
     const QString m = Listar(materiales);
     EXPECT_TRUE(m.contains(QStringLiteral("Total Equipo :"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Rodamiento")) || m.contains(QStringLiteral("A - "))) << m.toStdString();
+}
+
+TEST_F(ListadosInformeTest, ThePlanTheInventoryAndTheImplosionListTheirEquipment)
+{
+    // EQ1: calibrated 31/1/2026 every month, due at the end of February.
+    // EQ2: interval 0, never in the plan; range 0 to 10 mm.
+    Sql("UPDATE EQUIPO SET IntervaloCalibracion = ? WHERE CodigoEquipo = ?", {1, "EQ1"});
+    Sql("UPDATE EQUIPO SET IntervaloCalibracion = ?, CampoMedidaDesde = ?, CampoMedidaHasta = ?, CampoMedidaUd = ? "
+        "WHERE CodigoEquipo = ?",
+        {0, 0.0, 10.0, "mm", "EQ2"});
+    Sql("INSERT INTO CALIBRAC (NumeroRegistro, Fecha, CodigoEquipo, Aceptado) VALUES (?, ?, ?, ?)",
+        {1, F(2026, 1, 31), "EQ1", "SI"});
+    auto* plan = Abrir<TfCALIPLCA>("TfCALIPLCA", "fCALIPLCA");
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Rango("DesdeFecha")->text(), "01/01/2026");
+    EXPECT_EQ(plan->Rango("HastaFecha")->text(), "31/12/2026");
+    EXPECT_EQ(plan->CategoriaGrupo->focusPolicy(), Qt::ClickFocus);
+    const QString textoPlan = Listar(plan);
+    EXPECT_TRUE(textoPlan.contains(QStringLiteral("Plan de Calibración (01/01/2026 - 31/12/2026)")))
+        << textoPlan.toStdString();
+    EXPECT_TRUE(textoPlan.contains(QStringLiteral("28/02/2026"))) << textoPlan.toStdString();
+    EXPECT_FALSE(textoPlan.contains(QStringLiteral("EQ2")));
+
+    auto* inventario = Abrir<TfCALILIEQ>("TfCALILIEQ", "fCALILIEQ");
+    ASSERT_TRUE(inventario);
+    const QString textoInventario = Listar(inventario);
+    EXPECT_TRUE(textoInventario.contains(QStringLiteral("Inventario de Equipos (15/06/2026)")))
+        << textoInventario.toStdString();
+    EXPECT_TRUE(textoInventario.contains(QStringLiteral("0,00 / 10,00 mm"))) << textoInventario.toStdString();
+
+    Sql("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Descripcion, CantidadNecesaria, CodigoProveedor) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {"EQ1", "FILTRO", "Filtro", 2.0, 7});
+    auto* implosion = Abrir<TfMANTIMRE>("TfMANTIMRE", "fMANTIMRE");
+    ASSERT_TRUE(implosion);
+    const QString textoImplosion = Listar(implosion);
+    EXPECT_TRUE(textoImplosion.contains(QStringLiteral("Implosión de Recambios"))) << textoImplosion.toStdString();
+    EXPECT_TRUE(textoImplosion.contains(QStringLiteral("7 - Talleres Norte")));
+    // An article range that matches nothing prints nothing and says nothing.
+    implosion->Rango("DesdeArticulo")->setText("ZZZ");
+    Limpiar();
+    EXPECT_EQ(Listar(implosion), QString());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
+TEST_F(ListadosInformeTest, TheRestrictionsHeadTheFirstPageWhenTheParametersAskForThem)
+{
+    modulo->ParamGenerales->SetTableName(QStringLiteral("PARAGENE"));
+    ASSERT_TRUE(inic->AperturaTablaOK(modulo->ParamGenerales));
+    if (modulo->ParamGenerales->IsEmpty()) {
+        modulo->ParamGenerales->Append();
+        modulo->ParamGenerales->FieldByName("IdRegistro")->SetAsInteger(1);
+    } else {
+        modulo->ParamGenerales->Edit();
+    }
+    modulo->ParamGenerales->FieldByName("ListarRestricciones")->SetAsString("SI");
+    modulo->ParamGenerales->Post();
+    auto* form = Abrir<TfMANTLPMO>("TfMANTLPMO", "fMANTLPMO");
+    ASSERT_TRUE(form);
+    const QString texto = Listar(form).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("RESTRICCIONES Y OPCIONES DEL LISTADO:"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Listar Mantenimiento Preventivo"))) << texto.toStdString();
 }
 
 } // namespace
