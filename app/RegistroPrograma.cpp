@@ -5,8 +5,10 @@
 #include "common/RegistroComun.h"
 #include "common/services/TfGENEINIC.h"
 #include "maintenance/RegistroMantenimiento.h"
+#include "maintenance/TfMANTPMAN.h"
 #include "printing/TrabajosImpresion.h"
 #include "purchasing/RegistroCompras.h"
+#include "purchasing/TMDCompras.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/TfGENEIMPR.h"
@@ -42,4 +44,8 @@ void RegistrarModulosPrograma()
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();
+    // The preventive plan's order buttons order through purchasing.
+    PedidosPlanMantenimiento().GeneraPedidoCompras = [](const QString& DatosPedido) {
+        return MDCompras ? MDCompras->GeneraPedidoCompras(DatosPedido) : 0;
+    };
 }

@@ -18,6 +18,7 @@
 #include "helpers/TextosComunes.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfMANTPAMA.h"
 #include "maintenance/TfMANTPAOP.h"
 #include "maintenance/TfMANTPATA.h"
 #include "maintenance/TfMANTPAUS.h"
@@ -69,6 +70,7 @@ void RegistrarPartesMantenimiento()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPAOP"), [] { return new TfMANTPAOP(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPATA"), [] { return new TfMANTPATA(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPAUS"), [] { return new TfMANTPAUS(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTPAMA"), [] { return new TfMANTPAMA(); });
 }
 
 // ------------------------------------------------------------ creation

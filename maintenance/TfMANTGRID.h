@@ -40,9 +40,8 @@ struct TColumn;
 }
 
 // Registers the work-report forms with the program launcher
-// (TModuloDatos::RegistrarClaseFormulario): TfMANTPAOP, TfMANTPATA and
-// TfMANTPAUS. The material reports (TfMANTPAMA) are not built yet: their
-// menu item finds no class and says so.
+// (TModuloDatos::RegistrarClaseFormulario): TfMANTPAOP, TfMANTPATA,
+// TfMANTPAUS and TfMANTPAMA.
 void RegistrarPartesMantenimiento();
 
 class TfMANTGRID : public TfMaestroEstandar {

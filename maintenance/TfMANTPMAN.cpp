@@ -13,11 +13,10 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 #include "maintenance/PantallasMantenimiento.h"
+#include "maintenance/TfListadoDocumento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/widgets/TDBMemo.h"
-#include "purchasing/TMDCompras.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -45,17 +44,6 @@ const QString kTituloPlan = QStringLiteral("Plan de Mantenimiento Preventivo");
 void NoDisponiblePlan(const QString& Opcion)
 {
     MensajeAviso(QStringLiteral("La opción «") + Opcion + QStringLiteral("» no está disponible todavía."));
-}
-
-// The first value of a statement's answer as a whole number; 0 when it is
-// none or the statement failed.
-int EnteroPlan(const QString& Respuesta)
-{
-    if (EsFalloSentenciaSQL(Respuesta))
-        return 0;
-    bool ok = false;
-    const int n = Respuesta.section(u'\n', 0, 0).section(u';', 0, 0).trimmed().toInt(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace tfMantPman
@@ -646,128 +634,6 @@ void TfMANTPMAN::pbRefrescarClick(QObject*)
 
 // ------------------------------------------------------------ side panel
 
-void TfMANTPMAN::pbPedidoSubcontratacionClick(QObject*)
-{
-    if (PageControl1->currentIndex() != 0 || TModuloDatos::EsTablaVacia(Table2))
-        return;
-    Proteger([this] {
-        const QString equipo = Table2->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
-        const int operacion = Table2->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger();
-        const QString descripcion = Table2->FieldByName(QStringLiteral("Descripcion"))->AsString();
-        const double uso = Table2->FieldByName(QStringLiteral("UsoAcumulado"))->AsFloat();
-        const double periodicidad = Table2->FieldByName(QStringLiteral("Periodicidad"))->AsFloat();
-        const double punto = Table2->FieldByName(QStringLiteral("PuntoUltimaRealizacion"))->AsFloat();
-        QString respuesta;
-        if (uso < periodicidad + punto) {
-            MensajeConfirmacion(QStringLiteral("¿La operacion ") + descripcion
-                                    + QStringLiteral(" no esta vencida. ¿Desea continuar?"),
-                                QStringLiteral("NO"), respuesta);
-            if (respuesta != QLatin1String("SI"))
-                return;
-        }
-        MensajeConfirmacion(QStringLiteral("¿Está seguro de generar un Pedido de Compras de la línea indicada?"),
-                            QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        // The supplier who did it last, else the plan's own.
-        int propuesto = MDMantenimiento ? MDMantenimiento->ProveedorUltimaRealizacion(equipo, operacion) : 0;
-        if (propuesto == 0)
-            propuesto = tfMantPman::EnteroPlan(ModuloDatos->EjecutarSentenciaSQLParametros(
-                QStringLiteral("SELECT CodigoProveedor FROM PMEQUIPO WHERE CodigoEquipo = ? AND NumeroOperacion = ?"),
-                QString(), QString(), {equipo, operacion}));
-        QString proveedor, fecha;
-        if (!PedirProveedorYFecha(QString::number(propuesto), proveedor, fecha))
-            return;
-        const QStringList datos = {
-            QStringLiteral("NumeroPedido=0"),
-            QStringLiteral("CodigoProveedor=") + proveedor,
-            QStringLiteral("Descripcion=") + descripcion,
-            QStringLiteral("DescripcionAmpliada=Equipo:") + equipo + u'-' + EditDescripcionEquipo->text()
-                + QStringLiteral("   Op:") + QString::number(operacion),
-            QStringLiteral("Cantidad=1"),
-            QStringLiteral("FechaEntrega=") + fecha,
-        };
-        PedidoGenerado(datos.join(QStringLiteral("\r\n")));
-    });
-}
-
-void TfMANTPMAN::pbPedidoRecambioClick(QObject*)
-{
-    if (PageControl1->currentIndex() != 3 || TModuloDatos::EsTablaVacia(Table4))
-        return;
-    Proteger([this] {
-        QString respuesta;
-        MensajeConfirmacion(
-            QStringLiteral("¿Está seguro de generar un Pedido de Compras del recambio la línea indicada?"),
-            QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        QString proveedor, fecha;
-        if (!PedirProveedorYFecha(Table4->FieldByName(QStringLiteral("CodigoProveedor"))->AsString(), proveedor, fecha))
-            return;
-        const QString serie = Table4->FieldByName(QStringLiteral("NumeroSerie"))->AsString();
-        const QString referencia = Table4->FieldByName(QStringLiteral("Referencia"))->AsString();
-        QString ampliada;
-        if (!serie.isEmpty())
-            ampliada = QStringLiteral("NºSerie: ") + serie
-                       + (referencia.isEmpty() ? QString() : QStringLiteral(" Ref: ") + referencia);
-        else if (!referencia.isEmpty())
-            ampliada = QStringLiteral("Ref: ") + referencia;
-        const QStringList datos = {
-            QStringLiteral("NumeroPedido=0"),
-            QStringLiteral("CodigoProveedor=") + proveedor,
-            QStringLiteral("CodigoArticulo=") + Table4->FieldByName(QStringLiteral("CodigoArticulo"))->AsString(),
-            QStringLiteral("Descripcion=") + Table4->FieldByName(QStringLiteral("Descripcion"))->AsString(),
-            QStringLiteral("DescripcionAmpliada=") + ampliada,
-            QStringLiteral("Cantidad=1"),
-            QStringLiteral("FechaEntrega=") + fecha,
-        };
-        PedidoGenerado(datos.join(QStringLiteral("\r\n")));
-    });
-}
-
-// The supplier and the delivery date of an order, as the user types them:
-// a supplier code that does not exist, or a date that is not one, stops;
-// both may be left empty.
-bool TfMANTPMAN::PedirProveedorYFecha(const QString& Propuesto, QString& Proveedor, QString& Fecha)
-{
-    Proveedor = Propuesto;
-    MensajePedirDato(QStringLiteral("Introduzca el Código Proveedor: "), Proveedor);
-    Proveedor = Proveedor.trimmed();
-    if (!Proveedor.isEmpty()) {
-        bool numero = false;
-        const int codigo = Proveedor.toInt(&numero);
-        if (!numero
-            || ModuloDatos
-                   ->EjecutarSentenciaSQLParametros(QStringLiteral("SELECT Codigo FROM PROVEEDR WHERE Codigo = ?"),
-                                                    QString(), QString(), {codigo})
-                   .trimmed()
-                   .isEmpty()) {
-            MensajeAviso(QStringLiteral("¡ No existe el proveedor !"));
-            return false;
-        }
-    }
-    Fecha.clear();
-    MensajePedirDato(QStringLiteral("Introduzca la Fecha Prevista de Entrega: "), Fecha);
-    Fecha = Fecha.trimmed();
-    return Fecha.isEmpty() || ValidarFecha(Fecha, QStringLiteral("Fecha Prevista de Entrega"));
-}
-
-// The order goes through the purchasing module; the user may print it at
-// once.
-void TfMANTPMAN::PedidoGenerado(const QString& DatosPedido)
-{
-    const int numero = MDCompras ? MDCompras->GeneraPedidoCompras(DatosPedido) : 0;
-    if (numero == 0)
-        return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¿Desea imprimir ahora el documento de pedido correspondiente?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta == QLatin1String("SI"))
-        AbrirListadoEquipo(QStringLiteral("TfCCOMLDOC"), QStringLiteral("fCCOMLDOC"),
-                           QStringLiteral("Listado de Documento de Pedidos a Proveedor"));
-}
-
 void TfMANTPMAN::pbImprimirPlanClick(QObject*)
 {
     AbrirListadoEquipo(QStringLiteral("TfMANTLDPL"), QStringLiteral("fMANTLDPL"),
@@ -777,12 +643,11 @@ void TfMANTPMAN::pbImprimirPlanClick(QObject*)
 void TfMANTPMAN::pbImprimirRecambiosClick(QObject*)
 {
     AbrirListadoEquipo(QStringLiteral("TfMANTLDRE"), QStringLiteral("fMANTLDRE"),
-                       QStringLiteral("Listado de Documento de Recambios"));
+                       QStringLiteral("Listado de la Lista de Recambios"));
 }
 
 // The listings are opened under the right of their menu item's title, as
-// from the menu. Until the listings over print templates exist the user is
-// told so.
+// from the menu, on the equipment shown.
 void TfMANTPMAN::AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo)
 {
     if (!ModuloDatos || !TModuloDatos::ClaseFormularioRegistrada(Clase)) {
@@ -792,7 +657,10 @@ void TfMANTPMAN::AbrirListadoEquipo(const QString& Clase, const QString& NombreF
     Proteger([&] {
         if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, QString()))
             return;
+        const QString equipo = EditCodigoEquipo->text();
+        PreseleccionListado(Clase) = {equipo, equipo};
         QWidget* form = nullptr;
         ModuloDatos->LlamarPrograma(Clase, form, NombreForm, QStringLiteral("Create"));
+        PreseleccionListado(Clase) = {};
     });
 }

@@ -32,6 +32,8 @@
 //   TfMANTPMAN_Lineas.cpp   new rows, checks, saving, cancelling, deleting, searches in the grids
 #include "common/masters/TfFormularioFicha.h"
 
+#include <functional>
+
 #include <QHash>
 #include <QModelIndex>
 #include <QString>
@@ -52,6 +54,17 @@ class TDBMemo;
 
 // Registers the plan form (TfMANTPMAN) with the program launcher.
 void RegistrarPlanMantenimiento();
+
+// The purchase orders the plan asks for: the purchasing module installs the
+// hand-over of an order's data (TMDCompras.GeneraPedidoCompras: the new
+// order's number, 0 when none was made) and the printing of an order.
+// Until it does, the plan asks every question and tells the user that the
+// order itself is not available yet.
+struct TPedidosPlanMantenimiento {
+    std::function<int(const QString& DatosPedido)> GeneraPedidoCompras;
+    std::function<void(int NumeroPedido)> ImprimirPedido;
+};
+TPedidosPlanMantenimiento& PedidosPlanMantenimiento();
 
 class TfMANTPMAN : public TfFormularioFicha {
     Q_OBJECT
@@ -190,10 +203,10 @@ private:
     void AlCambiarEstado(TZRBDataSource* Fuente);
     // Opens a listing over print templates when the program has it.
     void AbrirListadoEquipo(const QString& Clase, const QString& NombreForm, const QString& Titulo);
-    // The supplier and date prompts of the order buttons; false: stop.
-    bool PedirProveedorYFecha(const QString& Propuesto, QString& Proveedor, QString& Fecha);
-    // Has purchasing make the order of DatosPedido and offers to print it.
-    void PedidoGenerado(const QString& DatosPedido);
+    // The supplier and delivery date prompts of an order; false when the
+    // order stops there.
+    bool PedirDatosPedido(const QString& Propuesto, QString& Proveedor, QString& FechaEntrega);
+    void GenerarPedido(const QString& DatosPedido);
 
     // ---- The equipment (TfMANTPMAN_Equipo.cpp) ----
     // Description, dates of use and uses per unit of the code shown.

@@ -46,7 +46,11 @@ namespace {
 // its item in the menu.
 const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA",
                                           "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE",
-                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA"};
+                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA",
+                                          "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE",
+                                          "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
+                                          "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA",
+                                          "TfCALILIEQ", "TfMANTLPIZ"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -140,6 +144,8 @@ protected:
     {
         if (Item->property("NombreForm").toString() == QLatin1String("fCALIMECA"))
             return QStringLiteral("Maestro de Metodos de Calibración");
+        if (Item->property("NombreForm").toString() == QLatin1String("fMANTLPMO"))
+            return QStringLiteral("Listado de Partes de Operaciónes (Equipos)");
         return Titulo(Item);
     }
     // The messages shown that tell of something wrong: every one but the
@@ -442,6 +448,13 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fGENECSQL", ninguno},
         // The consistency check is a process window: options and buttons.
         {"fGENEBIRR", ninguno},
+        {"fMANTPAMA", preseleccion}, {"fCALICALB", ficha},
+        // The maintenance parameters and the listings have no record menu.
+        {"fMANTPARA", ninguno},      {"fMANTLDPL", ninguno},      {"fMANTLDRE", ninguno},
+        {"fMANTLDAV", ninguno},      {"fCALILFVE", ninguno},      {"fMANTLEEQ", ninguno},
+        {"fMANTLPMO", ninguno},      {"fMANTLPTA", ninguno},      {"fMANTLPUS", ninguno},
+        {"fMANTLPMA", ninguno},      {"fMANTLRCA", ninguno},      {"fMANTIMRE", ninguno},
+        {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},      {"fMANTLPIZ", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

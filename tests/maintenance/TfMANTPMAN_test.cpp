@@ -658,10 +658,12 @@ TEST_F(PlanMantenimientoTest, DeletesAskFirstAndTheButtonsOfUnbuiltSubsystemsSay
          {form->pbPedidoSubcontratacion, form->pbPedidoRecambio, form->pbImprimirPlan, form->pbImprimirRecambios})
         b->click();
     form->CopiarRegistrosaOtrasEmpresas1->trigger();
+    // With no plan row and not on the spare parts, the orders ask nothing;
+    // the listings are not registered by this test.
     EXPECT_EQ(Mostrados(), (QStringList{
                                "A:La opción «Listado de Documento de Plan de Mantenimiento» no está disponible "
                                "todavía.",
-                               "A:La opción «Listado de Documento de Recambios» no está disponible todavía.",
+                               "A:La opción «Listado de la Lista de Recambios» no está disponible todavía.",
                                "I:Esta opción no está disponible actualmente",
                            }));
     // F11 does nothing on this form.
@@ -681,6 +683,10 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
                        "CodigoProveedor) VALUES ('PRENSA1', 'FILTRO', 'Filtro de aceite', 'S-1', 'R-9', 7)"));
     TMDAlmacen::CrearMDAlmacen(inic.get());
     TMDCompras::CrearMDCompras(inic.get());
+    // The hand-over the program installs at start.
+    PedidosPlanMantenimiento().GeneraPedidoCompras = [](const QString& Datos) {
+        return MDCompras->GeneraPedidoCompras(Datos);
+    };
     auto* form = Abrir();
     ASSERT_TRUE(form);
     ASSERT_EQ(Valor(form->Table2, "NumeroOperacion"), "10");
@@ -718,6 +724,7 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
               "2|FILTRO|Filtro de aceite|1|Pendiente");
     EXPECT_DOUBLE_EQ(MDCompras->Conexion()->Scalar("SELECT Precio FROM LPEDIDOC WHERE NumeroPedido = 2").toDouble(),
                      8.5);
+    PedidosPlanMantenimiento() = {};
     delete MDCompras;
     delete MDAlmacen;
 }
@@ -744,6 +751,57 @@ TEST_F(PlanMantenimientoTest, AReadOnlyUserOfThePlanProgramCannotChangeIt)
     Tecla(form, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMEQUIPO"), "2");
+}
+
+// The orders of the plan: every question and prompt, then the order's
+// data handed to purchasing (here a recording stand-in).
+TEST_F(PlanMantenimientoTest, OrdersAskTheirQuestionsAndHandOverTheOrderData)
+{
+    PlanDeDosOperaciones();
+    Sql(QStringLiteral("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Descripcion, NumeroSerie, Referencia, "
+                       "CodigoProveedor) VALUES (?, ?, ?, ?, ?, ?)"),
+        {"PRENSA1", "FILTRO", "Filtro de aceite", "S-1", "R-9", 7});
+    QStringList pedidos;
+    PedidosPlanMantenimiento().GeneraPedidoCompras = [&](const QString& Datos) {
+        pedidos << Datos;
+        return 0;
+    };
+    auto* form = Abrir();
+    ASSERT_TRUE(form);
+    form->EditCodigoEquipo->setText("PRENSA1");
+    form->EditCodigoEquipoExit(form->EditCodigoEquipo);
+    form->PageControl1->setCurrentWidget(form->TabSheetPlan);
+    ASSERT_TRUE(form->Table2->Locate("NumeroOperacion", 20));
+    // Operation 20 (500 hours, no use) is not due; its supplier is the plan's.
+    Responder({"SI", "SI", "7", "20/07/2026"});
+    Limpiar();
+    form->pbPedidoSubcontratacion->click();
+    QStringList mostrados = Mostrados();
+    ASSERT_GE(mostrados.size(), 4) << Lista(mostrados);
+    EXPECT_EQ(mostrados.at(0), "C:¿La operacion Cambio de aceite no esta vencida. ¿Desea continuar?");
+    EXPECT_TRUE(mostrados.at(2).contains("Introduzca el Código Proveedor: ")) << Lista(mostrados);
+    EXPECT_TRUE(mostrados.at(3).contains("Introduzca la Fecha Prevista de Entrega: ")) << Lista(mostrados);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.first(), "NumeroPedido=0\r\nCodigoProveedor=7\r\nDescripcion=Cambio de aceite\r\n"
+                               "DescripcionAmpliada=Equipo:PRENSA1-Equipo PRENSA1   Op:20\r\nCantidad=1\r\n"
+                               "FechaEntrega=20/07/2026");
+
+    // A supplier that does not exist stops the order.
+    Responder({"SI", "SI", "99"});
+    Limpiar();
+    form->pbPedidoSubcontratacion->click();
+    EXPECT_TRUE(Mostrados().contains("A:¡ No existe el proveedor !")) << Lista(Mostrados());
+    EXPECT_EQ(pedidos.size(), 1);
+
+    // A spare part: seven lines.
+    form->PageControl1->setCurrentWidget(form->TabSheetRecambios);
+    Responder({"SI", "7", ""});
+    form->pbPedidoRecambio->click();
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(pedidos.last(), "NumeroPedido=0\r\nCodigoProveedor=7\r\nCodigoArticulo=FILTRO\r\n"
+                              "Descripcion=Filtro de aceite\r\nDescripcionAmpliada=NºSerie: S-1 Ref: R-9\r\n"
+                              "Cantidad=1\r\nFechaEntrega=");
+    PedidosPlanMantenimiento() = {};
 }
 
 } // namespace

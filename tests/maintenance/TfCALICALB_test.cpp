@@ -1,0 +1,162 @@
+// Calibration records: numbering, the points and repetitions taken from
+// the equipment, the grid kept as forty "|" per line, pasting a block, and
+// the next calibration date moved (or not) as records are stored and
+// deleted.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/maintenance/MantenimientoFixture.h"
+
+#include "data/TZRBTable.h"
+#include "maintenance/TfCALICALB.h"
+#include "quality/TMDCalidad.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+using fw::dataset::TDataSetState;
+
+class RegistrosCalibracionTest : public ProgramasEnAreaTest<MantenimientoTest> {
+protected:
+    void SetUp() override
+    {
+        MantenimientoTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1000, 700));
+        calidad = TMDCalidad::CrearMDCalidad(inic.get());
+        RegistrarRegistrosCalibracion();
+        Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, NumeroPuntosCalibracion, "
+                           "NumeroReiteraciones, IntervaloCalibracion, FechaProxCalBloqueada) VALUES (?, ?, ?, ?, ?, ?)"),
+            {"EQ1", "Calibre digital", 5, 3, 12, "NO"});
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfCALICALB"});
+        delete MDCalidad;
+        MantenimientoTest::TearDown();
+    }
+    TfCALICALB* AbrirRegistros() { return Abrir<TfCALICALB>("TfCALICALB", "fCALICALB"); }
+    // A new record typed in and saved.
+    void Nuevo(TfCALICALB* Form, const QString& Equipo, const QDateTime& Fecha, int Puntos = 0)
+    {
+        Form->AgregarClick(Form);
+        ASSERT_EQ(Form->Table1->State(), TDataSetState::dsInsert);
+        Form->Table1->FieldByName("CodigoEquipo")->SetAsString(Equipo);
+        Form->Table1->FieldByName("Fecha")->SetAsDateTime(Fecha);
+        if (Puntos)
+            Form->Table1->FieldByName("NumeroPuntosCalibracion")->SetAsInteger(Puntos);
+        Form->pbConforme->click();
+        QCoreApplication::processEvents();
+    }
+    QString Proxima() { return Consulta("SELECT FechaProximaCalibracion FROM EQUIPO WHERE CodigoEquipo = ?", {"EQ1"}); }
+    TMDCalidad* calidad = nullptr;
+};
+
+TEST_F(RegistrosCalibracionTest, NewRecordsAreNumberedTakeTheEquipmentsPointsAndMoveTheNextDate)
+{
+    auto* form = AbrirRegistros();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Introducción de Registros de Calibración");
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "EQ1", F(2026, 3, 15)));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro || '|' || NumeroPuntosCalibracion || '|' || NumeroReiteraciones || '|' "
+                       "|| Aceptado FROM CALIBRAC"),
+              "1|5|3|NO");
+    EXPECT_TRUE(Proxima().startsWith(QStringLiteral("15/03/2027"))) << Proxima().toStdString();
+    // An empty grid: forty lines of forty "|".
+    const QString datos = Consulta("SELECT DatosCalibracion FROM CALIBRAC WHERE NumeroRegistro = ?", {1});
+    const QString linea = QString(40, u'|');
+    EXPECT_EQ(datos.split(QStringLiteral("\r\n")), QStringList(40, linea)) << datos.size();
+
+    // 7 points typed stay; an older record leaves the next date alone.
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "EQ1", F(2026, 1, 10), 7));
+    EXPECT_EQ(Consulta("SELECT NumeroPuntosCalibracion || '|' || NumeroReiteraciones FROM CALIBRAC WHERE "
+                       "NumeroRegistro = ?",
+                       {2}),
+              "7|3");
+    EXPECT_TRUE(Proxima().startsWith(QStringLiteral("15/03/2027"))) << Proxima().toStdString();
+
+    // A missing equipment is refused and the record stays in edit.
+    form->AgregarClick(form);
+    form->Table1->FieldByName("CodigoEquipo")->SetAsString("NOEXISTE");
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe el Equipo!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->Cancel();
+
+    // With the date locked nothing moves.
+    Sql("UPDATE EQUIPO SET FechaProxCalBloqueada = ?, FechaProximaCalibracion = ?", {"SI", F(2030, 1, 1)});
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "EQ1", F(2026, 5, 20)));
+    EXPECT_TRUE(Proxima().startsWith(QStringLiteral("01/01/2030"))) << Proxima().toStdString();
+    EXPECT_EQ(Consulta("SELECT MAX(NumeroRegistro) FROM CALIBRAC"), "3");
+}
+
+TEST_F(RegistrosCalibracionTest, DeletingTheOnlyRecordAsksForTheDateAndAnEmptyAnswerKeepsIt)
+{
+    Sql("UPDATE EQUIPO SET FechaProximaCalibracion = ?", {F(2026, 9, 1)});
+    auto* form = AbrirRegistros();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "EQ1", F(2026, 2, 1)));
+    EXPECT_TRUE(Proxima().startsWith(QStringLiteral("01/02/2027"))) << Proxima().toStdString();
+    Responder({"SI", ""});
+    Limpiar();
+    form->Eliminar1Click(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CALIBRAC"), "0");
+    const QStringList mostrados = Mostrados();
+    EXPECT_TRUE(mostrados.join(u'\n').contains(
+        QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo EQ1")))
+        << Lista(mostrados);
+    EXPECT_TRUE(Proxima().startsWith(QStringLiteral("01/02/2027"))) << Proxima().toStdString();
+}
+
+TEST_F(RegistrosCalibracionTest, GridTextPasteAndClippingFollowTheCells)
+{
+    QTableWidget rejilla(TfCALICALB::kFilasRejilla, TfCALICALB::kColumnasRejilla);
+    const QString bloque = QStringLiteral("a\tb\tc\td\r\ne\tf\tg\th\r\ni\tj\tk\tl\r\n");
+    TfCALICALB::PegarTexto(rejilla, 5, 2, bloque);
+    const auto celda = [&](int Fila, int Columna) {
+        return rejilla.item(Fila, Columna) ? rejilla.item(Fila, Columna)->text() : QString();
+    };
+    EXPECT_EQ(celda(5, 2), "a");
+    EXPECT_EQ(celda(5, 5), "d");
+    EXPECT_EQ(celda(7, 5), "l");
+    EXPECT_EQ(celda(8, 2), "");
+    EXPECT_EQ(celda(5, 6), "");
+    // Beyond the 40 by 40 cells nothing is written.
+    TfCALICALB::PegarTexto(rejilla, 38, 38, bloque);
+    EXPECT_EQ(celda(38, 38), "a");
+    EXPECT_EQ(celda(39, 39), "f");
+    const QString texto = TfCALICALB::TextoRejilla(rejilla);
+    const QStringList lineas = texto.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lineas.size(), 41);
+    EXPECT_EQ(lineas.at(5), QStringLiteral("||a|b|c|d|") + QString(34, u'|'));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(lineas.at(i).count(u'|'), 40) << i;
+    QTableWidget otra(TfCALICALB::kFilasRejilla, TfCALICALB::kColumnasRejilla);
+    TfCALICALB::LlenarRejilla(otra, texto);
+    EXPECT_EQ(TfCALICALB::TextoRejilla(otra), texto);
+
+    // Through the form: the paste lands at the current cell, which stays.
+    auto* form = AbrirRegistros();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "EQ1", F(2026, 3, 15)));
+    form->Table1->First();
+    QApplication::clipboard()->setText(bloque);
+    form->GridDatosCalibracion->setCurrentCell(5, 2);
+    form->Pegar1Click(form);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(form->GridDatosCalibracion->currentRow(), 5);
+    EXPECT_EQ(form->GridDatosCalibracion->currentColumn(), 2);
+    ASSERT_TRUE(form->GrabarRegistroCalibracion());
+    const QString datos = Consulta("SELECT DatosCalibracion FROM CALIBRAC WHERE NumeroRegistro = ?", {1});
+    EXPECT_TRUE(datos.contains(QStringLiteral("||a|b|c|d|"))) << datos.left(300).toStdString();
+}
+
+} // namespace
