@@ -16,6 +16,7 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
+#include "warehouse/TfALMAMOVI.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ using fw::dataset::TField;
 void RegistrarPantallasAlmacen()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAARTI"), [] { return new TfALMAARTI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAMOVI"), [] { return new TfALMAMOVI(); });
 }
 
 namespace tfAlmaArti {
