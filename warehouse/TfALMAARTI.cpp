@@ -16,6 +16,7 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
+#include "warehouse/TfALMACEXI.h"
 #include "warehouse/TfALMAMOVI.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ void RegistrarPantallasAlmacen()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAARTI"), [] { return new TfALMAARTI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAMOVI"), [] { return new TfALMAMOVI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMACEXI"), [] { return new TfALMACEXI(); });
 }
 
 namespace tfAlmaArti {
