@@ -18,6 +18,7 @@
 #include "warehouse/TMDAlmacen.h"
 #include "warehouse/TfALMACEXI.h"
 #include "warehouse/TfALMAMOVI.h"
+#include "warehouse/TfALMASART.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ void RegistrarPantallasAlmacen()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAARTI"), [] { return new TfALMAARTI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAMOVI"), [] { return new TfALMAMOVI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMACEXI"), [] { return new TfALMACEXI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMASART"), [] { return new TfALMASART(); });
 }
 
 namespace tfAlmaArti {

@@ -7,6 +7,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
@@ -88,6 +89,18 @@ protected:
         int numero = 0;
         QString error;
         ASSERT_TRUE(md->InsertarMovimiento(d, QStringLiteral("Silencioso"), numero, error)) << error.toStdString();
+    }
+    // The company tables a statement of the windows reads, created as the
+    // program creates a missing one.
+    void Tablas(std::initializer_list<const char*> Nombres)
+    {
+        for (const char* t : Nombres)
+            if (!modulo->ExisteTabla(QLatin1String(t)))
+                ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("Database"), QString(), 0)) << t;
+    }
+    QVariant Valor(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        return md->Conexion()->Scalar(Sentencia, Valores);
     }
     TfALMAARTI* AbrirArticulos()
     {
