@@ -3,11 +3,13 @@
 
 #include "data/PuertaPantallas.h"
 #include "warehouse/TMDAlmacen.h"
+#include "warehouse/TfALMAARTI.h"
 
 void RegistrarModuloAlmacen()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDAlmacen"),
                                           [](QObject* Owner) { TMDAlmacen::CrearMDAlmacen(Owner); });
+    RegistrarPantallasAlmacen();
     // Serial numbers and lot lists are edited in the common list window.
     TMDAlmacen::SetMantenimientoLista([](const QString& Parametros, const QString& Datos) {
         return PuertaPantallas().MantenimientoLista(Parametros, Datos);

@@ -386,6 +386,15 @@ public:
     // The expiry date on the latest dated movement of the lot that has
     // one; the empty date when none.
     QDateTime FechaCaducidadLote(const QString& CodigoArticulo, const QString& NumeroLote);
+
+    // ---- Traceability (TMDAlmacen_Trazabilidad.cpp) ----
+    // The document behind a movement: a receipt's destination, order and
+    // supplier's note; a sale's invoice and customer order; a work order's
+    // customer order. Empty for other types and unknown numbers.
+    QString TrazabilidadMovimiento(int NumeroMovimiento);
+    // The documents that moved the lot of the article (that version), one
+    // reference and CR LF each: "OF:", "AL:" and "RE:".
+    QString TrazabilidadArticulo(const QString& CodigoArticulo, const QString& Version, const QString& NumeroLote);
     // The greatest version among the lot's movements.
     QString VersionLote(const QString& CodigoArticulo, const QString& NumeroLote);
 

@@ -441,7 +441,7 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fCALIEQUI", ficha},        {"fMANTOPER", ficha},        {"fCALIMECA", ficha},
         {"fMANTAVER", ficha},        {"fMANTPMAN", preseleccion}, {"fMANTPAOP", preseleccion},
         {"fMANTPATA", preseleccion}, {"fMANTPAUS", preseleccion}, {"fMANTCAVE", consulta},
-        {"fMANTPIZA", pizarra},
+        {"fMANTPIZA", pizarra},      {"fALMAARTI", ficha},
         // The general parameters edit one record in place: no record menu.
         {"fGENEPARA", ninguno},
         // The SQL console keeps its own menus.

@@ -1,0 +1,90 @@
+// The stock query as the storekeeper drives it: the items of the range
+// with their figures in the unit chosen, a filter on the figures, and each
+// item's figures worked out once however many times the rows are read.
+#include "tests/warehouse/PantallasAlmacenFixture.h"
+
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "warehouse/TfALMACEXI.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tfALMACEXITest {
+
+class TfALMACEXITest : public PantallasAlmacenTest {
+protected:
+    void TearDown() override
+    {
+        CerrarArea({"TfALMACEXI"});
+        PantallasAlmacenTest::TearDown();
+    }
+    // The rows shown as "code|stock|available|unit".
+    static QStringList Filas(TfALMACEXI* Form)
+    {
+        QStringList r;
+        Form->Articulo->RecorrerFilas([&] {
+            auto v = [&](const char* c) { return Form->Articulo->FieldByName(QLatin1String(c)); };
+            r << v("Codigo")->AsString() + u'|' + QString::number(double(v("Existencia")->AsFloat())) + u'|'
+                     + QString::number(double(v("Disponible")->AsFloat())) + u'|' + v("Unidad")->AsString();
+            return true;
+        });
+        return r;
+    }
+};
+
+TEST_F(TfALMACEXITest, TheItemsOfTheRangeShowTheirFiguresInTheUnitChosen)
+{
+    Articulo("A");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD', UnidadAlternativaCompra = 'CAJ', FactorConversionCompra = 12 "
+        "WHERE Codigo = 'A'");
+    Articulo("B");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG' WHERE Codigo = 'B'");
+    Articulo("C");
+    Movimiento("A", "EC", 24, 1);
+    Movimiento("B", "EC", 3, 1);
+    Movimiento("C", "EC", 7, 1);
+    auto* form = Abrir<TfALMACEXI>("TfALMACEXI", "fALMACEXI");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Consulta de Existencias");
+    form->EditDesdeArticulo->setText("A");
+    form->EditHastaArticulo->setText("B");
+    form->pbAplicar->click();
+    Procesar();
+    EXPECT_EQ(Filas(form), (QStringList{"A|24|24|UD", "B|3|3|KG"}));
+
+    // In the purchase unit where the item has one; the others keep theirs.
+    form->UnidadAlternativaCompra->setChecked(true);
+    form->pbAplicar->click();
+    Procesar();
+    const double cajas = md->ConvertirCantidad(24, "A", "MedidaACompra");
+    EXPECT_EQ(Filas(form),
+              (QStringList{"A|" + QString::number(cajas) + "|" + QString::number(cajas) + "|CAJ", "B|3|3|KG"}));
+}
+
+TEST_F(TfALMACEXITest, TheFiguresOfAnItemAreWorkedOutOnceForFilterAndGrid)
+{
+    for (const char* codigo : {"A", "B", "C", "D"})
+        Articulo(codigo);
+    Movimiento("A", "EC", 10, 1);
+    Movimiento("B", "EC", 2, 1);
+    Movimiento("C", "EC", 6, 1);
+    auto* form = Abrir<TfALMACEXI>("TfALMACEXI", "fALMACEXI");
+    ASSERT_TRUE(form);
+    form->EditDesdeArticulo->setText("");
+    form->EditHastaArticulo->setText("zzzz");
+    form->ListaFiltros = {QStringLiteral("Existencia;>=;5")};
+    form->pbAplicar->click();
+    Procesar();
+    EXPECT_EQ(Filas(form), (QStringList{"A|10|10|", "C|6|6|"}));
+    // Read again and again, every item was worked out once.
+    Filas(form);
+    EXPECT_EQ(form->CalculosRealizados(), 4);
+
+    form->CancelarFiltros1Click(form);
+    form->Articulo->Refresh();
+    EXPECT_EQ(Filas(form).size(), 4);
+}
+
+} // namespace tfALMACEXITest

@@ -1,0 +1,177 @@
+// The movement window as the storekeeper drives it: a new exit priced at
+// the average cost with the stock alert, a transfer recorded whole or not
+// at all, a movement of another program left alone when the user says so,
+// and multiple deletion through the warehouse routine.
+#include "tests/warehouse/PantallasAlmacenFixture.h"
+
+#include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
+#include "warehouse/OraculoMovimientos.h"
+#include "warehouse/TfALMAMOVI.h"
+
+#include <QToolButton>
+
+namespace tfALMAMOVITest {
+
+using fw::dataset::TDataSetState;
+
+class TfALMAMOVITest : public PantallasAlmacenTest {
+protected:
+    void TearDown() override
+    {
+        CerrarArea({"TfALMAMOVI"});
+        PantallasAlmacenTest::TearDown();
+    }
+    TfALMAMOVI* AbrirMovimientos()
+    {
+        auto* form = Abrir<TfALMAMOVI>("TfALMAMOVI", "fALMAMOVI");
+        if (form)
+            form->pbRefrescar->click();
+        return form;
+    }
+    static QStringList Textos()
+    {
+        QStringList r;
+        for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+            r << m.Texto;
+        return r;
+    }
+    // A new movement typed in the window up to its quantity.
+    static void Nuevo(TfALMAMOVI* Form, const char* Tipo, const char* Articulo, double Cantidad)
+    {
+        Tecla(Form, Qt::Key_F5);
+        ASSERT_EQ(Form->Table1->State(), TDataSetState::dsInsert);
+        Form->Table1->FieldByName("TipoMovimiento")->SetAsString(QLatin1String(Tipo));
+        Form->Table1->FieldByName("CodigoArticulo")->SetAsString(QLatin1String(Articulo));
+        Form->Table1->FieldByName("Cantidad")->SetValue(Cantidad);
+        Form->EditCantidadExit(Form->EditCantidad);
+    }
+    void Almacenes()
+    {
+        Parametros("ControlAlmacenes = 'SI'");
+        for (const char* a : {"A1", "A2"})
+            Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {a, QStringLiteral("Almacén ") + a});
+    }
+    double Numero(const char* Sentencia) { return md->Conexion()->Scalar(QLatin1String(Sentencia), {}).toDouble(); }
+    // Every movement as "type|warehouse|quantity|Auto", in number order.
+    QString Movimientos()
+    {
+        return Consulta("SELECT TipoMovimiento, CodigoAlmacen, Cantidad, Auto FROM MOVIMTO ORDER BY Numero");
+    }
+};
+
+TEST_F(TfALMAMOVITest, ANewExitIsPricedAtTheAverageCostAndWarnsWithoutStock)
+{
+    Parametros("AlertaStockArticulo = 'Sin Stock'");
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4, QDate(2026, 6, 1));
+    Movimiento("A", "EC", 10, 6, QDate(2026, 6, 2));
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Introducción de Movimientos");
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "SV", "A", 25));
+    EXPECT_EQ(Textos(), QStringList{"Alerta: Artículo A sin stock"});
+    EXPECT_DOUBLE_EQ(double(form->Table1->FieldByName("Precio")->AsFloat()), 5);
+    EXPECT_DOUBLE_EQ(double(form->Table1->FieldByName("Importe")->AsFloat()), 125);
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT Auto FROM MOVIMTO WHERE TipoMovimiento = 'SV'"), "NO");
+    EXPECT_DOUBLE_EQ(Numero("SELECT Precio FROM MOVIMTO WHERE TipoMovimiento = 'SV'"), 5);
+    EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO WHERE TipoMovimiento = 'SV'"), -5);
+    // The next movement starts at once, with the type just saved.
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "SV");
+    form->pbCancelar->click();
+}
+
+TEST_F(TfALMAMOVITest, ATransferIsRecordedWithItsEntryOrNotAtAll)
+{
+    Almacenes();
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4);
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    const QString antes = Movimientos();
+
+    // The destination the user chose cannot take the entry: neither stays.
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "ST", "A", 3));
+    form->Table1->FieldByName("CodigoAlmacen")->SetAsString("A1");
+    Responder({"SI"});
+    respuestasBusqueda << QStringList{"ALMACENLARGO"};
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    ASSERT_FALSE(Textos().isEmpty());
+    EXPECT_EQ(Textos().first(), "¿Desea realizar el movimiento de Entrada por Traspaso desde Almacén?");
+    EXPECT_EQ(Textos().last(), "¡ Movimiento ET no registrado !");
+    EXPECT_EQ(Movimientos(), antes);
+    form->pbCancelar->click();
+
+    ASSERT_NO_FATAL_FAILURE(Nuevo(form, "ST", "A", 3));
+    form->Table1->FieldByName("CodigoAlmacen")->SetAsString("A1");
+    Responder({"SI"});
+    respuestasBusqueda << QStringList{"A2"};
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(tablasBuscadas, (QStringList{"NALMACEN", "NALMACEN"}));
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoAlmacen, Auto FROM MOVIMTO WHERE TipoMovimiento IN ('ST', 'ET') "
+                       "ORDER BY Numero"),
+              "ST|A1|NO\r\nET|A2|NO");
+    form->pbCancelar->click();
+}
+
+TEST_F(TfALMAMOVITest, AMovementOfAnotherProgramIsLeftAloneWhenTheUserSaysNo)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4);
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("Auto")->AsString(), "SI");
+    Responder({"NO"});
+    Limpiar();
+    EXPECT_THROW(form->Table1->Edit(), fw::dataset::EAbort);
+    EXPECT_EQ(Textos(), QStringList{"¡Este movimiento ha sido generado automáticamente desde otra sesión o programa!. "
+                                    "¿Desea modificarlo en cualquier caso?"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+
+    // Answered "SI" the change goes through the warehouse routine and the
+    // movement is then one entered by hand.
+    Responder({"SI"});
+    form->Table1->Edit();
+    form->Table1->FieldByName("Cantidad")->SetValue(12);
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(Consulta("SELECT Auto FROM MOVIMTO"), "NO");
+    EXPECT_DOUBLE_EQ(Numero("SELECT Cantidad FROM MOVIMTO"), 12);
+    EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO"), 12);
+}
+
+TEST_F(TfALMAMOVITest, MultipleDeletionKeepsTheRunningStockOfWhatStays)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4, QDate(2026, 6, 1));
+    Movimiento("A", "SV", 3, 0, QDate(2026, 6, 2));
+    Movimiento("A", "EC", 5, 6, QDate(2026, 6, 3));
+    Movimiento("A", "SV", 2, 0, QDate(2026, 6, 4));
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    form->Table1->OnFilterRecord = [](fw::dataset::TDataSet& Datos, bool& Acepta) {
+        Acepta = Datos.FieldByName("Fecha")->AsDateTime().date() <= QDate(2026, 6, 2);
+    };
+    form->Table1->SetFiltered(true);
+    Responder({"SI", "SI"});
+    Limpiar();
+    form->EliminacionMultiple1Click(form->EliminacionMultiple1);
+    Procesar();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+    QList<TDiferenciaMovimiento> diferencias;
+    QString motivo;
+    ASSERT_TRUE(ComprobarArticulo(*md->Conexion(), "A", 2, diferencias, motivo)) << motivo.toStdString();
+    EXPECT_TRUE(diferencias.isEmpty());
+    EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO ORDER BY Numero DESC LIMIT 1"), 3);
+}
+
+} // namespace tfALMAMOVITest

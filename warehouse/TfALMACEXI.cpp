@@ -1,0 +1,307 @@
+// The stock query by item range.
+#include "warehouse/TfALMACEXI.h"
+
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBDatabase.h" // TZRBQuery.h needs it whole
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TCursorEspera.h"
+#include "warehouse/PantallasAlmacen.h"
+#include "warehouse/TMDAlmacen.h"
+#include "warehouse/TfALMAARTI.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using pantallasAlmacen::Columna;
+
+namespace tfAlmaCexi {
+
+const char* const kCampos[] = {"Existencia",      "Reservado",        "Disponible",
+                               "PendienteEnviar", "PendienteRecibir", "PendienteFabricar"};
+
+} // namespace tfAlmaCexi
+
+TfALMACEXI::TfALMACEXI(QWidget* Parent) : TfFormularioConsulta(QStringLiteral("fALMACEXI"), Titulo(), QString(), Parent)
+{
+    CrearComponentes();
+    resize(1000, 600);
+    FormCreate(this);
+}
+
+TfALMACEXI::~TfALMACEXI()
+{
+    if (Articulo) {
+        Articulo->OnCalcFields = nullptr;
+        Articulo->OnFilterRecord = nullptr;
+    }
+}
+
+void TfALMACEXI::CrearComponentes()
+{
+    Articulo = new TZRBQuery(this);
+    Articulo->setObjectName(QStringLiteral("Articulo"));
+    Articulo->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    for (const char* campo : tfAlmaCexi::kCampos) {
+        fw::dataset::TField* f = Articulo->CreateField(QLatin1String(campo), fw::dataset::TFieldKind::Calculated,
+                                                       fw::db::TColumnKind::Float);
+        f->DisplayFormat = QStringLiteral("#,###.##");
+        f->Alignment = Qt::AlignRight;
+    }
+    Articulo->CreateField(QStringLiteral("Unidad"), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text, 5);
+    Articulo->OnCalcFields = [this](TDataSet&) { ArticuloCalcFields(Articulo); };
+    Articulo->OnFilterRecord = [this](TDataSet&, bool& Acepta) { Acepta = ArticuloFilterRecord(); };
+    DataSource1 = new TZRBDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->SetDataSet(Articulo);
+    DataSource1->AutoEdit = false;
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(4, 4, 4, 4);
+    auto* seleccion = new QGridLayout();
+    disposicion->addLayout(seleccion);
+    auto boton = [&](const char* Nombre, const QString& Texto, const QString& Pista, const char* Manejador) {
+        auto* b = new QPushButton(Texto, this);
+        b->setObjectName(QLatin1String(Nombre));
+        b->setToolTip(Pista);
+        ConectarBoton(b, QLatin1String(Manejador));
+        return b;
+    };
+    EditDesdeArticulo = new QLineEdit(this);
+    EditDesdeArticulo->setObjectName(QStringLiteral("EditDesdeArticulo"));
+    EditHastaArticulo = new QLineEdit(this);
+    EditHastaArticulo->setObjectName(QStringLiteral("EditHastaArticulo"));
+    for (QLineEdit* e : {EditDesdeArticulo, EditHastaArticulo})
+        e->setMaxLength(30);
+    EnlazarRangoClaves(EditDesdeArticulo, EditHastaArticulo, QStringLiteral("ARTICULO"));
+    pbAplicar = boton("pbAplicar", QStringLiteral("&Aplicar"), QStringLiteral("Aplicar el rango seleccionado (F9)"),
+                      "pbAplicarClick");
+    pbRangoGruposAnalisis = boton("pbRangoGruposAnalisis", QStringLiteral("Grupos Análisis"),
+                                  QStringLiteral("Desde-Hasta Grupo de Análisis"), "pbRangoGruposAnalisisClick");
+    seleccion->addWidget(new QLabel(QStringLiteral("Desde Artículo"), this), 0, 0);
+    seleccion->addWidget(EditDesdeArticulo, 0, 1);
+    seleccion->addWidget(new QLabel(QStringLiteral("Hasta"), this), 0, 2);
+    seleccion->addWidget(EditHastaArticulo, 0, 3);
+    seleccion->addWidget(pbAplicar, 0, 4);
+    seleccion->addWidget(pbRangoGruposAnalisis, 0, 5);
+    auto* opciones = new QGroupBox(QStringLiteral("Opciones"), this);
+    auto* dispOpciones = new QHBoxLayout(opciones);
+    auto opcion = [&](const char* Nombre, const QString& Texto) {
+        auto* r = new QRadioButton(Texto, opciones);
+        r->setObjectName(QLatin1String(Nombre));
+        dispOpciones->addWidget(r);
+        return r;
+    };
+    UnidadMedida = opcion("UnidadMedida", QStringLiteral("En Unidad de Medida"));
+    UnidadAlternativaCompra = opcion("UnidadAlternativaCompra", QStringLiteral("En Unidad Alternativa de Compra"));
+    UnidadAlternativaVenta = opcion("UnidadAlternativaVenta", QStringLiteral("En Unidad Alternativa de Venta"));
+    UnidadMedida->setChecked(true);
+    seleccion->addWidget(opciones, 1, 0, 1, 6);
+    seleccion->setColumnStretch(6, 1);
+
+    DBGrid1 = new TZRBDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->ReadOnly = true;
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->SetColumns(
+        {Columna("Codigo", QStringLiteral("Código"), 120), Columna("Descripcion", QStringLiteral("Descripción"), 240),
+         Columna("Existencia", QStringLiteral("Existencia"), 90), Columna("Reservado", QStringLiteral("Reservado"), 90),
+         Columna("Disponible", QStringLiteral("Disponible"), 90),
+         Columna("PendienteEnviar", QStringLiteral("Pdte. Enviar"), 90),
+         Columna("PendienteRecibir", QStringLiteral("Pdte. Recibir"), 90),
+         Columna("PendienteFabricar", QStringLiteral("Pdte. Fabricar"), 90),
+         Columna("Unidad", QStringLiteral("U.M."), 50)});
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { pbAccederA_MaestroArticulosClick(DBGrid1); });
+    DBGrid1->Loaded();
+    disposicion->addWidget(DBGrid1, 1);
+
+    auto* pie = new QHBoxLayout();
+    pbImprimir =
+        boton("pbImprimir", QStringLiteral("Imprimir"), QStringLiteral("Listado Programable"), "pbImprimirClick");
+    pbAccederA_MaestroArticulos = boton("pbAccederA_MaestroArticulos", QStringLiteral("Maestro"),
+                                        QStringLiteral("Acceso al Maestro de Artículos del artículo seleccionado"),
+                                        "pbAccederA_MaestroArticulosClick");
+    pbSalir = boton("pbSalir", QStringLiteral("&Salir"), QStringLiteral("Salir"), "pbSalirClick");
+    pie->addWidget(pbImprimir);
+    pie->addWidget(pbAccederA_MaestroArticulos);
+    pie->addStretch(1);
+    pie->addWidget(pbSalir);
+    disposicion->addLayout(pie);
+}
+
+void TfALMACEXI::IniciarSeleccion()
+{
+    SetActiveControl(pbSalir);
+}
+
+// ------------------------------------------------------------ figures
+
+TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const QString& Codigo, const QString& UdMedida,
+                                                       const QString& UdCompra, const QString& UdVenta) const
+{
+    TCantidades c;
+    c.Unidad = UdMedida;
+    if (!MDAlmacen || Codigo.isEmpty())
+        return c;
+    c.Existencia = MDAlmacen->StockArticulo(Codigo);
+    c.Reservado = MDAlmacen->ReservadoFabricacion(Codigo);
+    c.Disponible = MDAlmacen->Disponible(Codigo);
+    c.PendienteEnviar = MDAlmacen->CantidadPteEnviar(Codigo);
+    if (!UdVenta.isEmpty())
+        c.PendienteEnviar = MDAlmacen->ConvertirCantidad(c.PendienteEnviar, Codigo, QStringLiteral("VentaAMedida"));
+    c.PendienteRecibir = MDAlmacen->CantidadPteRecibir(Codigo);
+    if (!UdCompra.isEmpty())
+        c.PendienteRecibir = MDAlmacen->ConvertirCantidad(c.PendienteRecibir, Codigo, QStringLiteral("CompraAMedida"));
+    c.PendienteFabricar = MDAlmacen->PendienteFabricacion(Codigo);
+    QString modo;
+    if (UnidadAlternativaCompra->isChecked() && !UdCompra.isEmpty()) {
+        modo = QStringLiteral("MedidaACompra");
+        c.Unidad = UdCompra;
+    } else if (UnidadAlternativaVenta->isChecked() && !UdVenta.isEmpty()) {
+        modo = QStringLiteral("MedidaAVenta");
+        c.Unidad = UdVenta;
+    }
+    if (!modo.isEmpty())
+        for (double* x : {&c.Existencia, &c.Reservado, &c.Disponible, &c.PendienteEnviar, &c.PendienteRecibir,
+                          &c.PendienteFabricar})
+            *x = MDAlmacen->ConvertirCantidad(*x, Codigo, modo);
+    return c;
+}
+
+const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const QString& Codigo, const QString& UdMedida,
+                                                           const QString& UdCompra, const QString& UdVenta)
+{
+    auto it = fCache.find(Codigo);
+    if (it == fCache.end()) {
+        ++fCalculos;
+        it = fCache.insert(Codigo, CalcularCantidades(Codigo, UdMedida, UdCompra, UdVenta));
+    }
+    return it.value();
+}
+
+void TfALMACEXI::ArticuloCalcFields(QObject*)
+{
+    if (!ActivarCalcFields)
+        return;
+    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
+    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
+                                           texto("UnidadAlternativaVenta"));
+    const double valores[] = {c.Existencia,      c.Reservado,        c.Disponible,
+                              c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar};
+    for (int i = 0; i < 6; ++i)
+        Articulo->FieldByName(QLatin1String(tfAlmaCexi::kCampos[i]))->SetValue(valores[i]);
+    Articulo->FieldByName(QStringLiteral("Unidad"))->SetAsString(c.Unidad);
+}
+
+bool TfALMACEXI::ArticuloFilterRecord()
+{
+    if (ListaFiltros.isEmpty())
+        return true;
+    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
+    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
+                                           texto("UnidadAlternativaVenta"));
+    return TModuloDatos::FiltrarCamposCalculadosOK(
+        Articulo, {c.Existencia, c.Reservado, c.Disponible, c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar},
+        ListaFiltros);
+}
+
+// ------------------------------------------------------------ the selection
+
+void TfALMACEXI::pbAplicarClick(QObject*)
+{
+    Proteger([this] {
+        const fw::ui::TCursorEspera cursor;
+        AbrirConsultaArticulos();
+    });
+}
+
+void TfALMACEXI::AbrirConsultaArticulos()
+{
+    ActivarCalcFields = false;
+    fCache.clear();
+    fCalculos = 0;
+    DBGrid1->SetDataSource(nullptr);
+    Articulo->Close();
+    QString join;
+    QString condicion;
+    if (ModuloDatos && !GruposAnalisisSeleccionados.isEmpty())
+        ModuloDatos->AsignaCondicionesSQLGA(GruposAnalisisSeleccionados, QStringLiteral("ARTICULO=A.Codigo"), join,
+                                            condicion);
+    QString sql =
+        QStringLiteral("SELECT A.* FROM ARTICULO A ") + join + QStringLiteral(" WHERE A.Codigo >= ? AND A.Codigo <= ?");
+    if (!condicion.trimmed().isEmpty())
+        sql += QStringLiteral(" AND ") + condicion;
+    sql += QStringLiteral(" ORDER BY A.Codigo");
+    Articulo->SetSQLText(sql);
+    Articulo->Params = {EditDesdeArticulo->text(), EditHastaArticulo->text()};
+    Articulo->SetFiltered(true);
+    ActivarCalcFields = true;
+    Articulo->Open();
+    DBGrid1->SetDataSource(DataSource1);
+}
+
+// ------------------------------------------------------------ actions
+
+void TfALMACEXI::pbSalirClick(QObject*)
+{
+    Proteger([this] {
+        Articulo->Close();
+        Cerrar();
+    });
+}
+
+void TfALMACEXI::pbImprimirClick(QObject*)
+{
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->ListadoProgramableDataSet(Articulo, QStringLiteral("C.Existencias"), QString());
+    });
+}
+
+void TfALMACEXI::pbRangoGruposAnalisisClick(QObject*)
+{
+    Proteger([this] {
+        if (ModuloDatos)
+            GruposAnalisisSeleccionados = ModuloDatos->SeleccionGruposAnalisis(QStringLiteral("Articulo"),
+                                                                               GruposAnalisisSeleccionados, QString());
+    });
+}
+
+void TfALMACEXI::CancelarFiltros1Click(QObject*)
+{
+    Proteger([this] {
+        Articulo->SetFiltered(false);
+        Articulo->SetFilter(QString());
+        ListaFiltros.clear();
+        Articulo->SetFiltered(true);
+    });
+}
+
+void TfALMACEXI::pbAccederA_MaestroArticulosClick(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || !Articulo->Active() || Articulo->IsEmpty())
+            return;
+        if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfALMAARTI::Titulo(),
+                                                   QString()))
+            return;
+        const QString codigo = Articulo->FieldByName(QStringLiteral("Codigo"))->AsString();
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfALMAARTI"), form, QStringLiteral("fALMAARTI"), QString());
+        auto* maestro = qobject_cast<TfALMAARTI*>(form);
+        if (!maestro)
+            return;
+        if (!maestro->Table1->FindKey({codigo}))
+            maestro->Cerrar();
+    });
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The stock query "Consulta de Existencias" (form "fALMACEXI"): the items of
+// a code range (optionally of chosen analysis groups) with, for each, its
+// stock, the quantity reserved for manufacture, the available quantity and
+// the quantities pending to ship, to receive and to manufacture, in the
+// stock unit or in an alternative unit. Read only.
+//
+// The six figures of an item take several statements each; the filter on
+// the figures and the calculated fields both need them, so they are worked
+// out once per item and selection (ValoresArticulo) and both read them.
+#include "common/masters/TfFormularioConsulta.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBQuery;
+
+class TfALMACEXI : public TfFormularioConsulta {
+    Q_OBJECT
+public:
+    explicit TfALMACEXI(QWidget* Parent = nullptr);
+    ~TfALMACEXI() override;
+
+    static QString Titulo() { return QStringLiteral("Consulta de Existencias"); }
+
+    // The figures of one item, in the unit the option asks.
+    struct TCantidades {
+        double Existencia = 0;
+        double Reservado = 0;
+        double Disponible = 0;
+        double PendienteEnviar = 0;
+        double PendienteRecibir = 0;
+        double PendienteFabricar = 0;
+        QString Unidad;
+    };
+
+    // ---- State ----
+    QString GruposAnalisisSeleccionados;
+    QStringList ListaFiltros; // filters on the calculated fields ("Campo;op;valor")
+    bool ActivarCalcFields = false;
+    // How many items had their figures worked out since the last apply.
+    int CalculosRealizados() const { return fCalculos; }
+
+    // ---- Components ----
+    TZRBQuery* Articulo = nullptr;
+    TZRBDataSource* DataSource1 = nullptr;
+    QLineEdit* EditDesdeArticulo = nullptr;
+    QLineEdit* EditHastaArticulo = nullptr;
+    QPushButton* pbAplicar = nullptr;
+    QPushButton* pbRangoGruposAnalisis = nullptr;
+    QRadioButton* UnidadMedida = nullptr;
+    QRadioButton* UnidadAlternativaCompra = nullptr;
+    QRadioButton* UnidadAlternativaVenta = nullptr;
+    TZRBDBGrid* DBGrid1 = nullptr;
+    QPushButton* pbImprimir = nullptr;
+    QPushButton* pbAccederA_MaestroArticulos = nullptr;
+    QPushButton* pbSalir = nullptr;
+
+    // ---- Published handlers ----
+    Q_INVOKABLE void pbAplicarClick(QObject* Sender) override;
+    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbRangoGruposAnalisisClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAccederA_MaestroArticulosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void ArticuloCalcFields(QObject* Sender = nullptr);
+
+    // The figures of an item for the current option, worked out at most
+    // once per selection.
+    const TCantidades& ValoresArticulo(const QString& Codigo, const QString& UnidadMedida, const QString& UnidadCompra,
+                                       const QString& UnidadVenta);
+    // The same figures, worked out now (the rule itself).
+    TCantidades CalcularCantidades(const QString& Codigo, const QString& UnidadMedida, const QString& UnidadCompra,
+                                   const QString& UnidadVenta) const;
+
+protected:
+    void IniciarSeleccion() override;
+
+private:
+    void CrearComponentes();
+    void AbrirConsultaArticulos();
+    bool ArticuloFilterRecord();
+
+    QHash<QString, TCantidades> fCache;
+    int fCalculos = 0;
+};
