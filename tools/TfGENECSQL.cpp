@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +64,9 @@ TfGENECSQL::TfGENECSQL(QWidget* Parent) : fw::ui::TForm(Parent)
         SentenciaSQL->setPlainText(QStringLiteral("SELECT * FROM "));
     else
         CargarSentencia();
+    // The user starts by writing or changing the statement.
+    SentenciaSQL->moveCursor(QTextCursor::End);
+    SetActiveControl(SentenciaSQL);
 }
 
 TfGENECSQL::~TfGENECSQL() = default;
