@@ -2,6 +2,7 @@
 // statement and its view, the validation and the tool bar's buttons.
 #include "tools/TfGENECINF.h"
 
+#include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/FalloSentencia.h"
@@ -130,6 +131,7 @@ void TfGENECINF::CrearComponentes()
          "Copiar la configuración de Usuarios y Aplicaciones de este informe a "
          "otros informes"},
         {"pbCopiar2_AOtrasEmpresas", "Empresas", "Copiar el informe a otras empresas"},
+        {"pbAjustar_Pantalla", "Ajustar", "Ajustar el área visible a la pantalla"},
         {"pbImportar", "Importar", "Importar los datos desde un fichero de texto (ASCII)"},
         {"pbExportar", "Exportar", "Exportar los datos a un fichero de texto (ASCII)"},
         {"pbImprimir", "Imprimir", "Imprimir el Informe Actual"},
@@ -214,6 +216,7 @@ QWidget* TfGENECINF::CrearPaginaConfiguracion()
     }
     connect(LBColumnas, &QListWidget::itemDoubleClicked, this, [this] { LBColumnasDblClick(); });
     connect(LBOrdenacion, &QListWidget::itemDoubleClicked, this, [this] { LBOrdenacionDblClick(); });
+    PrepararListas();
     return pagina;
 }
 
@@ -733,6 +736,11 @@ void TfGENECINF::pbImprimirClick(QObject*)
             return;
     }
     TfGENEUINF::AbrirInforme(nombre);
+}
+
+void TfGENECINF::pbAjustar_PantallaClick(QObject*)
+{
+    SetFormDimensionStd(this, QStringLiteral("Fit"));
 }
 
 void TfGENECINF::pbSalirClick(QObject*)

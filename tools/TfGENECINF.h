@@ -13,12 +13,16 @@
 #include "platform/widgets/TForm.h"
 #include "tools/InformesUsuario.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QCheckBox;
 class QListWidget;
+class QMenu;
+class QPainter;
+class QStyleOptionViewItem;
 class QPlainTextEdit;
 class QLineEdit;
 class QRadioButton;
@@ -50,6 +54,11 @@ public:
     QCheckBox *OrientacionApaisada = nullptr, *SepararPorPaginas = nullptr;
     QWidget* PanelFormatoColumnas = nullptr;
     QTableWidget* SGFormatoColumnas = nullptr;
+    // The centimetre ruler under the width grid (PaintBox1Paint draws it).
+    QWidget* PaintBox1 = nullptr;
+    // The pop-up menu of the seven lists; its items act on the list that
+    // has the focus.
+    QMenu* PopupMenu1 = nullptr;
     QToolButton *pbUsuarios_RestringirAUsuarios = nullptr, *pbConfigurar_PersonalizarMenu = nullptr;
     QString UsuariosAutorizados;
     QString AplicacionesContenedoras;
@@ -77,6 +86,12 @@ public:
     void AgregarGrupos();
     void AgregarSumatorios();
     QListWidget* Lista(const QString& Nombre) const;
+    // The list of the seven that has the focus (nullptr when none has).
+    QListWidget* ListaConFoco() const;
+    // The colour an item is written in: selected, a column that is a
+    // group, a descending order item, any other.
+    QColor ColorElemento(const QListWidget* Lista, int Fila, bool Seleccionado) const;
+    void LBDrawItem(const QListWidget* Lista, QPainter* Lienzo, const QStyleOptionViewItem& Opcion, int Fila);
 
     // ---- Page "Formato" (TfGENECINF_Formato.cpp) ----
     QString TextoOpciones() const;
@@ -86,6 +101,10 @@ public:
     void ReconstruirGridColumnas();
     void AjustarAnchuras(int Milimetros);
     int AnchoPagina() const;
+    // The ruler: centimetres of the page, the area beyond it in the
+    // button-face colour.
+    void DibujarRegla(QPainter& Lienzo, int Ancho, int Alto) const;
+    void SGFormatoColumnasDrawCell(QPainter* Lienzo, const QStyleOptionViewItem& Opcion, int Fila, int Columna) const;
 
     // Published handlers.
     Q_INVOKABLE void FormKeyDown(QObject* Sender = nullptr);
@@ -112,9 +131,26 @@ public:
     Q_INVOKABLE void FormatoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbAjustar_AutoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void SGFormatoColumnasMouseUp(QObject* Sender = nullptr);
+    Q_INVOKABLE void SGFormatoColumnasColumnMoved(QObject* Sender = nullptr);
+    Q_INVOKABLE void OrientacionApaisadaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void PaintBox1Paint(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAjustar_PantallaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void AgregarElementoListaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminarElementoListaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void SubirElementoListaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void BajarElementoSeleccionadoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBKeyUp(QObject* Sender = nullptr);
+    Q_INVOKABLE void LBMouseUp(QObject* Sender = nullptr);
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
     void CrearComponentes();
+    void PrepararListas();
+    // The button of the focused list whose name begins with Prefijo.
+    QToolButton* BotonListaConFoco(const QString& Prefijo) const;
+    QListWidget* fListaConFoco = nullptr;
     QWidget* CrearPaginaConfiguracion();
     QWidget* CrearPaginaFormato();
     void VaciarInforme();

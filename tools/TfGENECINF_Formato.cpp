@@ -3,6 +3,8 @@
 // one-row grid whose pixel widths are stored as percentages of the page.
 #include "tools/TfGENECINF.h"
 
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
@@ -13,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -30,6 +34,35 @@ QString TextoGeneral(double Valor)
     QString t = QString::number(Valor, 'g', 15);
     return t.replace(QLatin1Char('.'), fw::AjustesRegionales().SeparadorDecimal);
 }
+
+// The ruler under the width grid: the window draws it (PaintBox1Paint).
+class TReglaCinf : public QWidget {
+public:
+    TReglaCinf(TfGENECINF* Form, QWidget* Padre) : QWidget(Padre), fForm(Form) { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        fForm->DibujarRegla(p, width(), height());
+    }
+
+private:
+    TfGENECINF* fForm;
+};
+
+// The cells of the width grid are drawn by the window.
+class TDelegadoFormatoCinf : public QStyledItemDelegate {
+public:
+    TDelegadoFormatoCinf(const TfGENECINF* Form, QObject* Padre) : QStyledItemDelegate(Padre), fForm(Form) { }
+    void paint(QPainter* Lienzo, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
+    {
+        fForm->SGFormatoColumnasDrawCell(Lienzo, Opcion, Indice.row(), Indice.column());
+    }
+
+private:
+    const TfGENECINF* fForm;
+};
 
 } // namespace geneCinfFormato
 
@@ -69,6 +102,7 @@ QWidget* TfGENECINF::CrearPaginaFormato()
     opciones->addWidget(OrientacionApaisada, 0, 5);
     opciones->addWidget(SepararPorPaginas, 1, 5);
     connect(FormatoColumnar, &QRadioButton::toggled, this, [this] { FormatoClick(); });
+    connect(OrientacionApaisada, &QCheckBox::toggled, this, [this] { OrientacionApaisadaClick(); });
 
     PanelFormatoColumnas = new QWidget(pagina);
     PanelFormatoColumnas->setObjectName(QStringLiteral("PanelFormatoColumnas"));
@@ -86,14 +120,26 @@ QWidget* TfGENECINF::CrearPaginaFormato()
     SGFormatoColumnas->setObjectName(QStringLiteral("SGFormatoColumnas"));
     SGFormatoColumnas->setToolTip(QStringLiteral("Mueva o cambie el tamaño de las columnas utilizando el ratón"));
     SGFormatoColumnas->verticalHeader()->hide();
-    SGFormatoColumnas->horizontalHeader()->hide();
     SGFormatoColumnas->horizontalHeader()->setSectionsMovable(true);
     for (int fila = 1; fila < 3; ++fila)
         SGFormatoColumnas->setRowHidden(fila, true);
-    SGFormatoColumnas->setFixedHeight(SGFormatoColumnas->rowHeight(0) + 8);
+    SGFormatoColumnas->setFixedHeight(SGFormatoColumnas->rowHeight(0) + TfGENEINIC::ScaleValue(6) + 8);
+    SGFormatoColumnas->setItemDelegate(new TDelegadoFormatoCinf(this, SGFormatoColumnas));
     connect(SGFormatoColumnas->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { SGFormatoColumnasMouseUp(); });
+    // The header is hidden: the columns are dragged and sized by their
+    // heading cells, as the grid shows no other heading.
+    SGFormatoColumnas->horizontalHeader()->setVisible(true);
+    SGFormatoColumnas->horizontalHeader()->setFixedHeight(TfGENEINIC::ScaleValue(6));
+    // Queued: the grid is rebuilt after a move, which the header must not
+    // see while it is still finishing the drag.
+    connect(SGFormatoColumnas->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this] { SGFormatoColumnasColumnMoved(); }, Qt::QueuedConnection);
     panel->addWidget(SGFormatoColumnas);
+    PaintBox1 = new TReglaCinf(this, PanelFormatoColumnas);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setFixedHeight(TfGENEINIC::ScaleValue(24));
+    panel->addWidget(PaintBox1);
     caja->addWidget(PanelFormatoColumnas);
     caja->addStretch();
     return pagina;
@@ -163,6 +209,17 @@ void PonerColumna(QTableWidget* g, int c, const QString& Titulo, const QString& 
     g->setColumnWidth(c, Ancho < 0 ? 4 : Ancho);
 }
 
+// A rebuilt grid starts in list order: columns dragged before are put
+// back where they belong before they go.
+void VaciarRejillaCinf(QTableWidget* g)
+{
+    QSignalBlocker bloqueo(g->horizontalHeader());
+    for (int v = 0; v < g->columnCount(); ++v)
+        if (const int desde = g->horizontalHeader()->visualIndex(v); desde != v)
+            g->horizontalHeader()->moveSection(desde, v);
+    g->setColumnCount(0);
+}
+
 } // namespace geneCinfFormato
 
 void TfGENECINF::AplicarFormatoColumnas(const QStringList& Columnas, const QString& FormatoColumnas,
@@ -175,7 +232,7 @@ void TfGENECINF::AplicarFormatoColumnas(const QStringList& Columnas, const QStri
     if (anchos.size() != Columnas.size())
         anchos.clear();
     QTableWidget* g = SGFormatoColumnas;
-    g->setColumnCount(0);
+    VaciarRejillaCinf(g);
     g->setColumnCount(int(Columnas.size()));
     for (int c = 0; c < Columnas.size(); ++c) {
         int ancho = 25;
@@ -216,7 +273,7 @@ void TfGENECINF::ReconstruirGridColumnas()
             ancho = -1;
         nuevas.append({titulo, item, ancho});
     }
-    g->setColumnCount(0);
+    VaciarRejillaCinf(g);
     g->setColumnCount(int(nuevas.size()));
     for (int c = 0; c < nuevas.size(); ++c)
         PonerColumna(g, c, std::get<0>(nuevas.at(c)), std::get<1>(nuevas.at(c)), QStringLiteral("Formato"),
@@ -277,4 +334,77 @@ void TfGENECINF::pbAjustar_AutoClick(QObject*)
 void TfGENECINF::FormatoClick(QObject*)
 {
     PanelFormatoColumnas->setVisible(FormatoColumnar->isChecked());
+}
+
+void TfGENECINF::SGFormatoColumnasColumnMoved(QObject*)
+{
+    // The columns take the grid's new order, and so does the statement.
+    QTableWidget* g = SGFormatoColumnas;
+    QStringList orden;
+    for (int v = 0; v < g->columnCount(); ++v)
+        if (QTableWidgetItem* i = g->item(1, g->horizontalHeader()->logicalIndex(v)))
+            orden << i->text();
+    if (orden.size() != LBColumnas->count())
+        return;
+    LBColumnas->clear();
+    LBColumnas->addItems(orden);
+    ActualizarSentenciaSQL(QStringLiteral("Forzado"));
+}
+
+void TfGENECINF::SGFormatoColumnasDrawCell(QPainter* Lienzo, const QStyleOptionViewItem& Opcion, int Fila,
+                                           int Columna) const
+{
+    const QColor ventana = GetStyleSystemColor(QPalette::Window);
+    Lienzo->save();
+    Lienzo->fillRect(Opcion.rect, ventana);
+    const QRect marco = Opcion.rect.adjusted(2, 2, -2, -2);
+    Lienzo->setPen(GetStyleSystemColor(QPalette::Mid));
+    Lienzo->setBrush(ventana);
+    Lienzo->drawRect(marco.adjusted(0, 0, -1, -1));
+    QFont negrita = SGFormatoColumnas->font();
+    negrita.setBold(true);
+    Lienzo->setFont(negrita);
+    Lienzo->setPen(GetStyleSystemColor(QPalette::WindowText));
+    const QTableWidgetItem* i = SGFormatoColumnas->item(Fila, Columna);
+    Lienzo->drawText(marco.adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, i ? i->text() : QString());
+    Lienzo->restore();
+}
+
+void TfGENECINF::OrientacionApaisadaClick(QObject*)
+{
+    PaintBox1->update();
+}
+
+void TfGENECINF::PaintBox1Paint(QObject*)
+{
+    PaintBox1->update();
+}
+
+void TfGENECINF::DibujarRegla(QPainter& Lienzo, int Ancho, int Alto) const
+{
+    const QColor ventana = GetStyleSystemColor(QPalette::Window);
+    const QColor boton = GetStyleSystemColor(QPalette::Button);
+    const QColor texto = GetStyleSystemColor(QPalette::WindowText);
+    QFont fuente(QStringLiteral("Small Fonts"));
+    fuente.setPointSize(TfGENEINIC::ScaleValue(7));
+    Lienzo.setFont(fuente);
+    Lienzo.fillRect(0, 0, Ancho, Alto, ventana);
+    const int finPagina = AnchoPagina() * PixelesPorMilimetro;
+    if (finPagina < Ancho)
+        Lienzo.fillRect(finPagina, 0, Ancho - finPagina, Alto, boton);
+    Lienzo.setPen(texto);
+    const int alto13 = TfGENEINIC::ScaleValue(13), alto9 = TfGENEINIC::ScaleValue(9);
+    for (int mm = 0; mm <= 400; ++mm) {
+        const int x = mm * PixelesPorMilimetro;
+        if (x > Ancho)
+            break;
+        const int alto = mm % 10 == 0 ? alto13 : mm % 5 == 0 ? 5 : 2;
+        Lienzo.fillRect(x, 0, 1, alto, texto);
+        if (mm % 10 == 0) {
+            const int base = alto - alto9 + Lienzo.fontMetrics().ascent();
+            Lienzo.drawText(x + 2, base, QString::number(mm / 10));
+            if (mm == 0)
+                Lienzo.drawText(x + 1 + TfGENEINIC::ScaleValue(7), base, QStringLiteral("cm"));
+        }
+    }
 }

@@ -3,6 +3,8 @@
 // them, moved, titled and turned between ascending and descending.
 #include "tools/TfGENECINF.h"
 
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TEstructurasTablas.h"
@@ -13,7 +15,15 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 
 namespace geneCinfListas {
 
@@ -65,9 +75,188 @@ TEstructurasTablas* EstructurasCinf()
     return sc ? &sc->EstructurasTablas() : nullptr;
 }
 
+const char* const kListasCinf[] = {"LBTablas",   "LBColumnas", "LBRestricciones", "LBOrdenacion",
+                                   "LBVinculos", "LBGrupos",   "LBSumatorios"};
+
+// The items of the seven lists are drawn by the window (LBDrawItem): the
+// colour tells a group column and a descending order at a glance.
+class TDelegadoListaCinf : public QStyledItemDelegate {
+public:
+    TDelegadoListaCinf(TfGENECINF* Form, QListWidget* Lista) : QStyledItemDelegate(Lista), fForm(Form), fLista(Lista)
+    {
+    }
+    void paint(QPainter* Lienzo, const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
+    {
+        fForm->LBDrawItem(fLista, Lienzo, Opcion, Indice.row());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(Opcion, Indice);
+        s.setHeight(qMax(TfGENEINIC::ScaleValue(13), QFontMetrics(fLista->font()).height()));
+        return s;
+    }
+
+private:
+    TfGENECINF* fForm;
+    QListWidget* fLista;
+};
+
 } // namespace geneCinfListas
 
 using namespace geneCinfListas;
+
+void TfGENECINF::PrepararListas()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const struct {
+        const char* Nombre;
+        const char* Texto;
+        const char* Manejador;
+    } entradas[] = {
+        {"AgregarElementoLista", "Agregar un elemento a la lista", "AgregarElementoListaClick"},
+        {"EliminarElementoLista", "Eliminar el elemento seleccionado de la lista", "EliminarElementoListaClick"},
+        {"SubirElementoLista", "Subir el elemento seleccionado de la lista", "SubirElementoListaClick"},
+        {"BajarElementoSeleccionado", "Bajar el elemento seleccionado de la lista", "BajarElementoSeleccionadoClick"},
+    };
+    for (const auto& e : entradas) {
+        QAction* a = PopupMenu1->addAction(QString::fromUtf8(e.Texto));
+        a->setObjectName(QLatin1String(e.Nombre));
+        const QString manejador = QLatin1String(e.Manejador);
+        connect(a, &QAction::triggered, this, [this, manejador, a] { fw::ui::InvocarMetodo(this, manejador, a); });
+    }
+    for (const char* nombre : kListasCinf) {
+        QListWidget* l = Lista(QLatin1String(nombre));
+        l->setItemDelegate(new TDelegadoListaCinf(this, l));
+        l->setUniformItemSizes(true);
+        l->setToolTip(l == LBColumnas ? QStringLiteral("Haga doble clic para modificar los títulos de las columnas. "
+                                                       "Haga click con el botón derecho para otras opciones.")
+                      : l == LBOrdenacion
+                          ? QStringLiteral("Haga doble clic para cambiar el orden de ascendencia. Haga click con el "
+                                           "botón derecho para otras opciones.")
+                          : QStringLiteral("Haga click con el botón derecho para otras opciones"));
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [this, l](const QPoint& P) { PopupMenu1->popup(l->viewport()->mapToGlobal(P)); });
+        l->installEventFilter(this);
+        l->viewport()->installEventFilter(this);
+    }
+}
+
+bool TfGENECINF::eventFilter(QObject* Objeto, QEvent* Evento)
+{
+    QListWidget* lista = qobject_cast<QListWidget*>(Objeto);
+    if (!lista && Objeto && Objeto->parent())
+        lista = qobject_cast<QListWidget*>(Objeto->parent());
+    if (lista && Lista(lista->objectName()) == lista) {
+        switch (Evento->type()) {
+        case QEvent::FocusIn:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonPress:
+            // The list the pop-up items act on: the one last entered or
+            // clicked, as long as the focus stays on it.
+            fListaConFoco = lista;
+            break;
+        case QEvent::KeyRelease:
+            LBKeyUp(lista);
+            break;
+        case QEvent::MouseButtonRelease:
+            LBMouseUp(lista);
+            break;
+        default:
+            break;
+        }
+    }
+    return fw::ui::TForm::eventFilter(Objeto, Evento);
+}
+
+QListWidget* TfGENECINF::ListaConFoco() const
+{
+    QWidget* foco = QApplication::focusWidget();
+    for (const char* nombre : kListasCinf)
+        if (QListWidget* l = Lista(QLatin1String(nombre)); l && (l == foco || l->viewport() == foco))
+            return l;
+    // The focus is on none of them (a pop-up menu holds it while open): the
+    // list the menu was opened over, unless the focus has gone elsewhere in
+    // the window since.
+    if (fListaConFoco && (!foco || foco == fListaConFoco || !isAncestorOf(foco)))
+        return fListaConFoco;
+    return nullptr;
+}
+
+QToolButton* TfGENECINF::BotonListaConFoco(const QString& Prefijo) const
+{
+    QListWidget* l = ListaConFoco();
+    return l ? findChild<QToolButton*>(Prefijo + l->objectName()) : nullptr;
+}
+
+void TfGENECINF::AgregarElementoListaClick(QObject*)
+{
+    if (QToolButton* b = BotonListaConFoco(QStringLiteral("pbAgregar_")))
+        pbAgregarLBClick(b);
+}
+
+void TfGENECINF::EliminarElementoListaClick(QObject*)
+{
+    if (QToolButton* b = BotonListaConFoco(QStringLiteral("pbEliminar_")))
+        pbEliminarLBClick(b);
+}
+
+void TfGENECINF::SubirElementoListaClick(QObject*)
+{
+    if (QToolButton* b = BotonListaConFoco(QStringLiteral("pbSubir_")))
+        pbSubirLBClick(b);
+}
+
+void TfGENECINF::BajarElementoSeleccionadoClick(QObject*)
+{
+    if (QToolButton* b = BotonListaConFoco(QStringLiteral("pbBajar_")))
+        pbBajarLBClick(b);
+}
+
+void TfGENECINF::LBKeyUp(QObject* Sender)
+{
+    if (auto* l = qobject_cast<QListWidget*>(Sender))
+        l->viewport()->update();
+}
+
+void TfGENECINF::LBMouseUp(QObject* Sender)
+{
+    LBKeyUp(Sender);
+}
+
+QColor TfGENECINF::ColorElemento(const QListWidget* Lista, int Fila, bool Seleccionado) const
+{
+    if (Seleccionado)
+        return GetStyleSystemColor(QPalette::HighlightedText);
+    const QString item = Lista && Fila >= 0 && Fila < Lista->count() ? Lista->item(Fila)->text() : QString();
+    if (Lista == LBColumnas) {
+        const QStringList grupos = Items(LBGrupos);
+        if (grupos.contains(item)
+            || (item.contains(QLatin1String(" AS ")) && grupos.contains(QStringLiteral("_Expresion AS ") + DespuesDeASCinf(item))))
+            // A group prints in the group headers: its column is greyed
+            // like an inactive caption.
+            return GetStyleSystemColor(QPalette::PlaceholderText);
+    }
+    if (Lista == LBOrdenacion && item.contains(QLatin1String(" DESC")))
+        return GetBetterColor(QColor(Qt::blue));
+    return GetStyleSystemColor(QPalette::WindowText);
+}
+
+void TfGENECINF::LBDrawItem(const QListWidget* Lista, QPainter* Lienzo, const QStyleOptionViewItem& Opcion, int Fila)
+{
+    const bool seleccionado = Opcion.state.testFlag(QStyle::State_Selected);
+    Lienzo->save();
+    Lienzo->fillRect(Opcion.rect, seleccionado ? Opcion.palette.highlight() : Opcion.palette.base());
+    QFont fuente = Lista->font();
+    if (fuente.pointSizeF() > 1)
+        fuente.setPointSizeF(fuente.pointSizeF() - 1);
+    Lienzo->setFont(fuente);
+    Lienzo->setPen(ColorElemento(Lista, Fila, seleccionado));
+    Lienzo->drawText(Opcion.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     Lista->item(Fila)->text());
+    Lienzo->restore();
+}
 
 QStringList TfGENECINF::Campos(bool ConTipo) const
 {
@@ -265,6 +454,7 @@ void TfGENECINF::AgregarGrupos()
     for (const QString& g : LineasTexto(ElegirCinf(QStringLiteral("Seleccion de Grupos"), ofrecidas, true, true)))
         if (!Items(LBGrupos).contains(g))
             AgregarItem(LBGrupos, g);
+    LBColumnas->viewport()->update();
     ActualizarSentenciaSQL(QStringLiteral("Forzado"));
 }
 
@@ -351,6 +541,8 @@ void TfGENECINF::pbEliminarLBClick(QObject* Sender)
     delete lista->takeItem(actual >= 0 ? actual : fila);
     if (lista->count() > 0)
         lista->setCurrentRow(qMax(0, fila - 1));
+    if (lista == LBGrupos)
+        LBColumnas->viewport()->update();
     ActualizarSentenciaSQL(QStringLiteral("Forzado"));
 }
 

@@ -14,13 +14,16 @@
 #include "platform/db/DbConnection.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
+#include "tools/SalidasConsultas.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +64,9 @@ TfGENECSQL::TfGENECSQL(QWidget* Parent) : fw::ui::TForm(Parent)
         SentenciaSQL->setPlainText(QStringLiteral("SELECT * FROM "));
     else
         CargarSentencia();
+    // The user starts by writing or changing the statement.
+    SentenciaSQL->moveCursor(QTextCursor::End);
+    SetActiveControl(SentenciaSQL);
 }
 
 TfGENECSQL::~TfGENECSQL() = default;
@@ -103,6 +109,10 @@ void TfGENECSQL::CrearComponentes()
     pbConfigurar_PersonalizarMenu =
         boton("pbConfigurar_PersonalizarMenu", "Personalizar la Consulta en un Menú de Aplicación", barra);
     boton("pbCopiar_Configuracion", "Copiar la configuración de esta consulta a otras consultas", barra);
+    boton("pbCopiar2_AOtrasEmpresas", "Copiar todas las consultas a otras empresas", barra);
+    pbFont = boton("pbFont", "Cambio de Tipo de Letra (Pantalla e Impresora)", barra);
+    pbGrid = boton("pbGrid", "Activar/Desactivar el zoom de rejilla", barra);
+    pbGrid->setCheckable(true);
     barra->addStretch();
     boton("pbSalir", "&Salir", barra);
     HabilitarSalidas(false);
@@ -117,19 +127,46 @@ void TfGENECSQL::CrearComponentes()
     raiz->addLayout(descripcion);
     connect(EditDescripcionFiltro, &QComboBox::activated, this, [this] { EditDescripcionFiltroClick(); });
 
+    PanelSentenciaSQL = new QWidget(this);
+    PanelSentenciaSQL->setObjectName(QStringLiteral("PanelSentenciaSQL"));
+    auto* panelSentencia = new QVBoxLayout(PanelSentenciaSQL);
+    panelSentencia->setContentsMargins(0, 0, 0, 0);
     auto* sentencia = new QHBoxLayout;
-    sentencia->addWidget(new QLabel(QStringLiteral("Sentencia SQL"), this));
+    sentencia->addWidget(new QLabel(QStringLiteral("Sentencia SQL"), PanelSentenciaSQL));
     pbIAG = boton("pbIAG", "Generar la sentencia SQL preguntando a la IA", sentencia);
-    raiz->addLayout(sentencia);
-    SentenciaSQL = new QPlainTextEdit(this);
+    panelSentencia->addLayout(sentencia);
+    SentenciaSQL = new QPlainTextEdit(PanelSentenciaSQL);
     SentenciaSQL->setObjectName(QStringLiteral("SentenciaSQL"));
-    raiz->addWidget(SentenciaSQL, 1);
+    panelSentencia->addWidget(SentenciaSQL, 1);
+    raiz->addWidget(PanelSentenciaSQL, 1);
 
     DBGrid1 = new TZRBDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->ReadOnly = true;
+    DBGrid1->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(); };
     raiz->addWidget(DBGrid1, 2);
+    PopUpGrid = new QMenu(this);
+    PopUpGrid->setObjectName(QStringLiteral("PopUpGrid"));
+    for (const auto& [nombre, texto] :
+         {std::pair{"FiltrarRegistrosporValorIgualA", "Filtrar Registros por Valor &Igual a..."},
+          std::pair{"FiltrarRegistrosporValorDesde", "Filtrar Registros por Valor &Desde..."},
+          std::pair{"FiltrarRegistrosporValorHasta", "Filtrar Registros por Valor &Hasta..."}}) {
+        QAction* a = PopUpGrid->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QLatin1String(nombre));
+        connect(a, &QAction::triggered, this, [this, a] { FiltrarRegistrosporValorClick(a); });
+    }
+    for (const auto& [nombre, texto, manejador] :
+         {std::tuple{"CancelarFiltros1", "&Cancelar Filtros", "CancelarFiltros1Click"},
+          std::tuple{"CancelarOrdenadoPor1", "Cancelar &Ordenado Por", "CancelarOrdenadoPor1Click"},
+          std::tuple{"BuscarRegistroconValorIguala1", "&Buscar Registro con Valor Igual a...",
+                     "BuscarRegistroconValorIguala1Click"}}) {
+        QAction* a = PopUpGrid->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QLatin1String(nombre));
+        const QString m = QLatin1String(manejador);
+        connect(a, &QAction::triggered, this, [this, a, m] { fw::ui::InvocarMetodo(this, m, a); });
+    }
+    DBGrid1->SetPopupMenu(PopUpGrid);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Columna) {
         const QList<fw::dataset::TField*>& campos = QryConsultasSQL->Fields();
         if (Columna >= 0 && Columna < campos.size())
@@ -265,7 +302,17 @@ bool TfGENECSQL::EjecutarConsulta()
         return false;
     }
     if (consulta) {
-        MarcarCamposOcultos(*QryConsultasSQL);
+        // The grid in the statement's font, when it has one.
+        const QString fuente =
+            fw::informes::ValorClave(ListaInstrucciones.join(QStringLiteral("\r\n")), QStringLiteral("Font"));
+        if (!fuente.isEmpty()) {
+            QFont f = DBGrid1->font();
+            QColor color = DBGrid1->palette().color(QPalette::Text);
+            fw::salidasConsultas::LeerTextoFuente(fuente, f, color);
+            fw::salidasConsultas::PonerFuenteRejilla(DBGrid1, f, color);
+        }
+        fw::salidasConsultas::PrepararRejilla(DBGrid1, QryConsultasSQL);
+        QryConsultasSQL->First();
         HabilitarSalidas(true);
         pbImportar->setEnabled(modificacion);
     } else {
@@ -286,6 +333,8 @@ void TfGENECSQL::pbEditarClick(QObject*)
 void TfGENECSQL::EditDescripcionFiltroClick(QObject*)
 {
     CargarSentencia();
+    if (pbGrid->isChecked())
+        pbEjecutarClick();
 }
 
 bool TfGENECSQL::GrabarFila(const QString& Descripcion, bool Nueva, QString& Motivo)

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QListWidget;
+class QMenu;
 class QFrame;
 class QPlainTextEdit;
 class QToolButton;
@@ -43,7 +44,13 @@ public:
     QPlainTextEdit* SentenciaSQL = nullptr;
     QToolButton *pbEditar = nullptr, *pbIAG = nullptr, *pbExportar = nullptr, *pbExcel = nullptr, *pbImprimir = nullptr,
                 *pbImprimir2_Apaisado = nullptr, *pbGrafico = nullptr, *pbImportar = nullptr,
-                *pbUsuarios_RestringirAcceso = nullptr, *pbConfigurar_PersonalizarMenu = nullptr;
+                *pbUsuarios_RestringirAcceso = nullptr, *pbConfigurar_PersonalizarMenu = nullptr, *pbFont = nullptr,
+                *pbGrid = nullptr;
+    // The statement's panel (label, assistant's button, memo), hidden
+    // while the grid is zoomed.
+    QWidget* PanelSentenciaSQL = nullptr;
+    // The grid's pop-up menu: filters, ordering, search.
+    QMenu* PopUpGrid = nullptr;
     TZRBDBGrid* DBGrid1 = nullptr;
     TZRBDataSource* DataSource1 = nullptr;
     fw::dataset::TMemDataSet* QryConsultasSQL = nullptr;
@@ -80,6 +87,18 @@ public:
     Q_INVOKABLE void pbConfigurar_PersonalizarMenuClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCopiar_ConfiguracionClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbFontClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbGridClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCopiar2_AOtrasEmpresasClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistrosporValoresDesdeHasta1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void BuscarRegistroconValorIguala1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
+    // Ctrl+Shift+C and Ctrl+Shift+V copy the current row to the record
+    // buffer and paste it back; F9 runs; other keys go to the common
+    // handler.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // ---- Insertion panel (TfGENECSQL_Insercion.cpp) ----
     Q_INVOKABLE void InsertarComandoSQL1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void InsertarTabla1Click(QObject* Sender = nullptr);
@@ -105,7 +124,6 @@ private:
     void AgregarAUltimaLinea(const QString& Texto, bool QuitarComa);
     void CargarDescripciones(const QString& Seleccionar);
     void HabilitarSalidas(bool Habilitar);
-    void Imprimir(bool Apaisado);
     bool GrabarFila(const QString& Descripcion, bool Nueva, QString& Motivo);
     void PreguntarGuardarConfiguracion();
 };

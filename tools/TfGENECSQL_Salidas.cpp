@@ -4,18 +4,22 @@
 #include "tools/TfGENECSQL.h"
 
 #include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/Dialect.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
-#include "tools/TfGENELPRO.h"
+#include "tools/SalidasConsultas.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -46,50 +50,119 @@ using namespace geneCsqlSalidas;
 
 void TfGENECSQL::pbExportarClick(QObject*)
 {
-    ModuloDatos->ExportarRegistros(QryConsultasSQL, nullptr, QStringLiteral("SQL.TXT"), QString());
+    fw::salidasConsultas::ExportarTexto(QryConsultasSQL);
 }
 
 void TfGENECSQL::pbImportarClick(QObject*)
 {
-    if (pbEditar->isChecked() && QryConsultasSQL->Active())
-        ModuloDatos->ImportarRegistros(QryConsultasSQL, nullptr, QStringLiteral("SQL.TXT"), QString());
+    if (pbEditar->isChecked())
+        fw::salidasConsultas::ImportarTexto(QryConsultasSQL);
 }
 
 void TfGENECSQL::pbExcelClick(QObject*)
 {
-    if (QryConsultasSQL->State() != fw::dataset::TDataSetState::dsBrowse) {
-        MensajeInformacion(QStringLiteral("Debe finalizar la edición o grabación del registro antes de exportar"));
-        return;
-    }
-    ModuloDatos->ExportarRegistrosAExcel(QryConsultasSQL, nullptr, QStringLiteral("SQL"), QString());
-}
-
-void TfGENECSQL::Imprimir(bool Apaisado)
-{
-    TfGENELPRO listado;
-    fw::consultasUsuario::MarcarCamposOcultos(*QryConsultasSQL);
-    listado.DataSet = QryConsultasSQL;
-    listado.Titulo = EditDescripcionFiltro->currentText();
-    listado.TieneWordWrap = true;
-    listado.ColumnasConTotales = QStringLiteral("Todas");
-    listado.Apaisado = Apaisado;
-    listado.LBFont = DBGrid1->font();
-    QString r;
-    MensajeConfirmacion(QStringLiteral("¿Desea realizar una visualización previa?"), QStringLiteral("NO"), r);
-    if (r == QLatin1String("SI"))
-        listado.Previsualizar();
-    else
-        listado.Imprimir();
+    fw::salidasConsultas::ExportarExcel(QryConsultasSQL, QStringLiteral("SQL"));
 }
 
 void TfGENECSQL::pbImprimirClick(QObject*)
 {
-    Imprimir(false);
+    fw::salidasConsultas::Imprimir(QryConsultasSQL, EditDescripcionFiltro->currentText(), DBGrid1->font(), false);
 }
 
 void TfGENECSQL::pbImprimir2_ApaisadoClick(QObject*)
 {
-    Imprimir(true);
+    fw::salidasConsultas::Imprimir(QryConsultasSQL, EditDescripcionFiltro->currentText(), DBGrid1->font(), true);
+}
+
+void TfGENECSQL::pbFontClick(QObject*)
+{
+    QFont f = DBGrid1->font();
+    if (!fw::salidasConsultas::ElegirFuente(this, f))
+        return;
+    const QColor color = DBGrid1->palette().color(QPalette::Text);
+    fw::salidasConsultas::PonerFuenteRejilla(DBGrid1, f, color);
+    // Kept with the statement when it is saved.
+    FusionarInstrucciones({QStringLiteral("Font=") + fw::salidasConsultas::TextoFuente(f, color)});
+}
+
+void TfGENECSQL::pbGridClick(QObject*)
+{
+    PanelSentenciaSQL->setVisible(!pbGrid->isChecked());
+}
+
+void TfGENECSQL::pbCopiar2_AOtrasEmpresasClick(QObject*)
+{
+    // The statements the user sees, and only those, go to the companies
+    // the user chooses.
+    TContextoDatos* sc = ContextoDatos();
+    if (!sc || !sc->Database() || EditDescripcionFiltro->count() == 0)
+        return;
+    QStringList vistas;
+    for (int i = 0; i < EditDescripcionFiltro->count(); ++i)
+        vistas << fw::db::TDialect::QuoteText(EditDescripcionFiltro->itemText(i));
+    TZRBTable tabla(this);
+    tabla.SetConnection(sc->Database());
+    tabla.SetTableName(QStringLiteral("FILTRO"));
+    if (!PuertaPantallas().AperturaTablaOK(&tabla))
+        return;
+    tabla.SetFilter(QStringLiteral("NombreTabla = ") + fw::db::TDialect::QuoteText(QStringLiteral("SQL"))
+                    + QStringLiteral(" AND Descripcion IN (") + vistas.join(QLatin1Char(',')) + QLatin1Char(')'));
+    tabla.SetFiltered(true);
+    ServiciosBusqueda().CopiarRegistrosAOtrasEmpresas(&tabla, QString());
+    tabla.Close();
+}
+
+void TfGENECSQL::FiltrarRegistrosporValorClick(QObject* Sender)
+{
+    fw::salidasConsultas::FiltrarPorValor(Sender, DBGrid1, QryConsultasSQL);
+}
+
+void TfGENECSQL::FiltrarRegistrosporValoresDesdeHasta1Click(QObject*)
+{
+    QObject desde, hasta;
+    desde.setObjectName(QStringLiteral("FiltrarRegistrosporValorDesde"));
+    hasta.setObjectName(QStringLiteral("FiltrarRegistrosporValorHasta"));
+    if (fw::salidasConsultas::FiltrarPorValor(&desde, DBGrid1, QryConsultasSQL))
+        fw::salidasConsultas::FiltrarPorValor(&hasta, DBGrid1, QryConsultasSQL);
+}
+
+void TfGENECSQL::CancelarFiltros1Click(QObject*)
+{
+    fw::salidasConsultas::CancelarFiltros(QryConsultasSQL);
+}
+
+void TfGENECSQL::BuscarRegistroconValorIguala1Click(QObject*)
+{
+    fw::salidasConsultas::BuscarValorIgual(DBGrid1, QryConsultasSQL);
+}
+
+void TfGENECSQL::DBGrid1EditButtonClick(QObject*)
+{
+    fw::salidasConsultas::VerCampoMemo(DBGrid1, QryConsultasSQL, DBGrid1->ReadOnly);
+}
+
+void TfGENECSQL::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const bool ctrlMayus = Shift.testFlag(Qt::ControlModifier) && Shift.testFlag(Qt::ShiftModifier);
+    if (ctrlMayus && Key == Qt::Key_C) {
+        if (ModuloDatos && QryConsultasSQL->Active() && !QryConsultasSQL->Eof())
+            ModuloDatos->CopiarRegistroAlBuffer(QryConsultasSQL);
+        Key = 0;
+        return;
+    }
+    if (ctrlMayus && Key == Qt::Key_V) {
+        // Only rows that may be changed take the buffer.
+        if (ModuloDatos && QryConsultasSQL->Active() && pbEditar->isChecked() && !DBGrid1->ReadOnly)
+            ModuloDatos->PegarRegistroDelBuffer(QryConsultasSQL, QString());
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_F9 && Shift == Qt::NoModifier) {
+        pbEjecutarClick();
+        Key = 0;
+        return;
+    }
+    fw::ui::TForm::FormKeyDown(Key, Shift);
 }
 
 void TfGENECSQL::pbGraficoClick(QObject*)

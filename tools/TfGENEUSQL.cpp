@@ -11,7 +11,7 @@
 #include "platform/db/Identificadores.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
-#include "tools/TfGENELPRO.h"
+#include "tools/SalidasConsultas.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -77,6 +78,8 @@ TfGENEUSQL::TfGENEUSQL(QWidget* Parent) : fw::ui::TForm(Parent)
     pbEditar->setCheckable(true);
     boton("pbEjecutar", "Ejecutar la sentencia SQL (F9)");
     pbGuardar_Cambios = boton("pbGuardar_Cambios", "Guardar los cambios realizados en la consulta");
+    pbFont = boton("pbFont", "Cambio de Tipo de Letra (Pantalla e Impresora)");
+    pbImportar = boton("pbImportar", "Importar los datos desde un fichero de texto (ASCII)");
     pbExportar = boton("pbExportar", "Exportar los datos a un fichero de texto (ASCII)");
     pbExcel_Exportar = boton("pbExcel_Exportar", "Exportar los datos a una Hoja Excel");
     pbImprimir = boton("pbImprimir", "Imprimir los datos (en impresora)");
@@ -85,6 +88,7 @@ TfGENEUSQL::TfGENEUSQL(QWidget* Parent) : fw::ui::TForm(Parent)
     boton("pbSalir", "&Salir");
     HabilitarSalidas(false);
     pbGuardar_Cambios->setEnabled(false);
+    pbImportar->setEnabled(false);
 
     PanelParametros = new QWidget(this);
     PanelParametros->setObjectName(QStringLiteral("PanelParametros"));
@@ -103,7 +107,22 @@ TfGENEUSQL::TfGENEUSQL(QWidget* Parent) : fw::ui::TForm(Parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->ReadOnly = true;
+    DBGrid1->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(); };
     raiz->addWidget(DBGrid1, 1);
+    PopUpGrid = new QMenu(this);
+    PopUpGrid->setObjectName(QStringLiteral("PopUpGrid"));
+    for (const auto& [nombre, texto] :
+         {std::pair{"FiltrarRegistrosporValorIgualA", "Filtrar Registros por Valor &Igual a..."},
+          std::pair{"FiltrarRegistrosporValorDesde", "Filtrar Registros por Valor &Desde..."},
+          std::pair{"FiltrarRegistrosporValorHasta", "Filtrar Registros por Valor &Hasta..."}}) {
+        QAction* a = PopUpGrid->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QLatin1String(nombre));
+        connect(a, &QAction::triggered, this, [this, a] { FiltrarRegistrosporValorClick(a); });
+    }
+    QAction* cancelar = PopUpGrid->addAction(QStringLiteral("&Cancelar Filtros"));
+    cancelar->setObjectName(QStringLiteral("CancelarFiltros1"));
+    connect(cancelar, &QAction::triggered, this, [this] { CancelarFiltros1Click(); });
+    DBGrid1->SetPopupMenu(PopUpGrid);
     StatusBar1 = new QStatusBar(this);
     raiz->addWidget(StatusBar1);
 }
@@ -173,6 +192,7 @@ void TfGENEUSQL::EjecutarConsultaInteractiva(const QString& Sentencia, const QSt
     if (!fw::informes::EsConsulta(Sentencia)) {
         LBPanelParametros->setText(QStringLiteral("Introduzca los datos para realizar el proceso"));
         pbEditar->setEnabled(false);
+        pbFont->setEnabled(false);
         DBGrid1->hide();
     }
     PanelParametros->show();
@@ -232,12 +252,21 @@ QString TfGENEUSQL::EjecutarConsulta(const QString& Sentencia, const QString&)
         MensajeInformacion(QStringLiteral("El proceso ha finalizado correctamente"));
         return QString();
     }
-    MarcarCamposOcultos(*ClientDataSet1);
     fOriginales.clear();
     for (const fw::dataset::TFila& f : ClientDataSet1->Filas())
         fOriginales << QList<QVariant>(f.begin(), f.end());
+    // The grid in the statement's font, when it has one.
+    const QString fuente = fw::informes::ValorClave(Instrucciones, QStringLiteral("Font"));
+    if (!fuente.isEmpty()) {
+        QFont f = DBGrid1->font();
+        QColor color = DBGrid1->palette().color(QPalette::Text);
+        fw::salidasConsultas::LeerTextoFuente(fuente, f, color);
+        fw::salidasConsultas::PonerFuenteRejilla(DBGrid1, f, color);
+    }
+    fw::salidasConsultas::PrepararRejilla(DBGrid1, ClientDataSet1);
     HabilitarSalidas(true);
     pbGuardar_Cambios->setEnabled(pbEditar->isChecked());
+    pbImportar->setEnabled(pbEditar->isChecked());
     return QString();
 }
 
@@ -257,6 +286,8 @@ void TfGENEUSQL::pbAplicarClick(QObject* Sender)
 void TfGENEUSQL::pbEditarClick(QObject*)
 {
     DBGrid1->ReadOnly = !pbEditar->isChecked();
+    if (!pbEditar->isChecked())
+        pbImportar->setEnabled(false);
     if (pbEditar->isChecked())
         MensajeInformacion(QStringLiteral("Para hacer efectiva la activación de la Modificación de Datos debe volver a "
                                           "ejecutar la consulta."));
@@ -335,40 +366,50 @@ void TfGENEUSQL::pbGuardar_CambiosClick(QObject*)
 
 void TfGENEUSQL::pbExportarClick(QObject*)
 {
-    ModuloDatos->ExportarRegistros(ClientDataSet1, nullptr, QStringLiteral("SQL.TXT"), QString());
+    fw::salidasConsultas::ExportarTexto(ClientDataSet1);
+}
+
+void TfGENEUSQL::pbImportarClick(QObject*)
+{
+    if (pbEditar->isChecked())
+        fw::salidasConsultas::ImportarTexto(ClientDataSet1);
 }
 
 void TfGENEUSQL::pbExcel_ExportarClick(QObject*)
 {
-    ModuloDatos->ExportarRegistrosAExcel(ClientDataSet1, nullptr, QStringLiteral("SQL.XLS"), QString());
-}
-
-void TfGENEUSQL::Imprimir(bool Apaisado)
-{
-    TfGENELPRO listado;
-    MarcarCamposOcultos(*ClientDataSet1);
-    listado.DataSet = ClientDataSet1;
-    listado.Titulo = Caption();
-    listado.TieneWordWrap = true;
-    listado.ColumnasConTotales = QStringLiteral("Todas");
-    listado.Apaisado = Apaisado;
-    listado.LBFont = DBGrid1->font();
-    QString r;
-    MensajeConfirmacion(QStringLiteral("¿Desea realizar una visualización previa?"), QStringLiteral("NO"), r);
-    if (r == QLatin1String("SI"))
-        listado.Previsualizar();
-    else
-        listado.Imprimir();
+    fw::salidasConsultas::ExportarExcel(ClientDataSet1, QStringLiteral("SQL.XLS"));
 }
 
 void TfGENEUSQL::pbImprimirClick(QObject*)
 {
-    Imprimir(false);
+    fw::salidasConsultas::Imprimir(ClientDataSet1, Caption(), DBGrid1->font(), false);
 }
 
 void TfGENEUSQL::pbImprimir2_ApaisadoClick(QObject*)
 {
-    Imprimir(true);
+    fw::salidasConsultas::Imprimir(ClientDataSet1, Caption(), DBGrid1->font(), true);
+}
+
+void TfGENEUSQL::pbFontClick(QObject*)
+{
+    QFont f = DBGrid1->font();
+    if (fw::salidasConsultas::ElegirFuente(this, f))
+        fw::salidasConsultas::PonerFuenteRejilla(DBGrid1, f, DBGrid1->palette().color(QPalette::Text));
+}
+
+void TfGENEUSQL::FiltrarRegistrosporValorClick(QObject* Sender)
+{
+    fw::salidasConsultas::FiltrarPorValor(Sender, DBGrid1, ClientDataSet1);
+}
+
+void TfGENEUSQL::CancelarFiltros1Click(QObject*)
+{
+    fw::salidasConsultas::CancelarFiltros(ClientDataSet1);
+}
+
+void TfGENEUSQL::DBGrid1EditButtonClick(QObject*)
+{
+    fw::salidasConsultas::VerCampoMemo(DBGrid1, ClientDataSet1, DBGrid1->ReadOnly);
 }
 
 void TfGENEUSQL::pbSalirClick(QObject*)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QStatusBar;
 class QToolButton;
@@ -36,8 +37,11 @@ public:
     QList<QLineEdit*> edParametros;
     QWidget* PanelParametros = nullptr;
     QLabel* LBPanelParametros = nullptr;
-    QToolButton *pbEditar = nullptr, *pbGuardar_Cambios = nullptr, *pbExportar = nullptr, *pbExcel_Exportar = nullptr,
-                *pbImprimir = nullptr, *pbImprimir2_Apaisado = nullptr;
+    QToolButton *pbEditar = nullptr, *pbGuardar_Cambios = nullptr, *pbFont = nullptr, *pbImportar = nullptr,
+                *pbExportar = nullptr, *pbExcel_Exportar = nullptr, *pbImprimir = nullptr,
+                *pbImprimir2_Apaisado = nullptr;
+    // The grid's pop-up menu: filters by the current cell's value.
+    QMenu* PopUpGrid = nullptr;
     TZRBDBGrid* DBGrid1 = nullptr;
     TZRBDataSource* DataSource1 = nullptr;
     fw::dataset::TMemDataSet* ClientDataSet1 = nullptr;
@@ -52,7 +56,12 @@ public:
     Q_INVOKABLE void pbAplicarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbEditarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGuardar_CambiosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbFontClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExcel_ExportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir2_ApaisadoClick(QObject* Sender = nullptr);
@@ -63,7 +72,6 @@ public:
     QString DerechoEntrada() const;
 
 private:
-    void Imprimir(bool Apaisado);
     void HabilitarSalidas(bool Habilitar);
     QList<QList<QVariant>> fOriginales;
 };

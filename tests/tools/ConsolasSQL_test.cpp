@@ -16,8 +16,17 @@
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/TfGENECSQL.h"
 #include "tools/TfGENEUSQL.h"
+#include "tools/TfGENEVMEM.h"
+#include "platform/widgets/TDBMemo.h"
+#include "data/PuertaPantallas.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TDBGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +342,159 @@ TEST_F(ConsolasSQL, TheSqlConsoleKeepsToItsDatabasesAssistantAndUsers)
     TMessageService::Instance().PresetAnswers({"OK", "NO"});
     c.pbUsuarios_RestringirAccesoClick();
     EXPECT_TRUE(c.ListaInstrucciones.isEmpty());
+}
+
+// The copy of records to other companies, as the door hands it over.
+class CopiaPrueba : public IServiciosBusqueda {
+public:
+    void CopiarRegistrosAOtrasEmpresas(TZRBTable* Tabla, const QString&) override
+    {
+        for (Tabla->First(); !Tabla->Eof(); Tabla->Next())
+            Copiadas << Tabla->FieldByName("Descripcion")->AsString();
+    }
+    QStringList Copiadas;
+};
+
+// Answers the font dialog the console opens with Fuente.
+void ResponderFuente(const QFont& Fuente)
+{
+    auto* temporizador = new QTimer;
+    QObject::connect(temporizador, &QTimer::timeout, temporizador, [temporizador, Fuente] {
+        if (auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+            d->setCurrentFont(Fuente);
+            d->accept();
+            temporizador->deleteLater();
+        }
+    });
+    temporizador->start(20);
+}
+
+int FilasVistas(fw::dataset::TDataSet* D)
+{
+    int n = 0;
+    for (D->First(); !D->Eof(); D->Next())
+        ++n;
+    return n;
+}
+
+TEST_F(ConsolasSQL, TheConsolesFontGridZoomSearchFiltersBufferAndCopy)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Uno", "SELECT 1");
+    Guardar("Dos", "SELECT 2");
+    TfGENECSQL c;
+    // The font chosen goes to the grid and to the statement's instructions.
+    QFont elegida("DejaVu Serif");
+    elegida.setPointSize(15);
+    elegida.setItalic(true);
+    ResponderFuente(elegida);
+    c.pbFontClick();
+    const QString font = c.ListaInstrucciones.filter(QRegularExpression("^Font=")).value(0);
+    EXPECT_TRUE(font.startsWith("Font=DejaVu Serif,fsItalic,")) << font.toStdString();
+    EXPECT_TRUE(font.endsWith(",15")) << font.toStdString();
+    EXPECT_TRUE(c.DBGrid1->font().italic());
+
+    // F9 runs; the grid's columns are set up, the font read back from the instructions.
+    c.DBGrid1->setFont(QFont());
+    c.SentenciaSQL->setPlainText("SELECT CodigoEquipo, Descripcion, Accesorios FROM EQUIPO ORDER BY CodigoEquipo");
+    c.PulsarTecla(Qt::Key_F9);
+    ASSERT_TRUE(c.QryConsultasSQL->Active()) << MostradosConsola().join('\n').toStdString();
+    EXPECT_TRUE(c.DBGrid1->font().italic());
+    const QList<fw::ui::TColumn> columnas = c.DBGrid1->Columns();
+    ASSERT_EQ(columnas.size(), 3);
+    EXPECT_EQ(columnas.at(0).Title, "C.Equipo");
+    EXPECT_EQ(columnas.at(2).ButtonStyle, fw::ui::TColumnButtonStyle::cbsEllipsis);
+    EXPECT_EQ(columnas.at(2).Width, 200);
+
+    // The memo cell's ellipsis: the viewer read-only while the grid is.
+    bool soloLectura = false;
+    QString titulo;
+    TfGENEVMEM::SetResponder([&](TfGENEVMEM& v) {
+        soloLectura = v.DBMemo->isReadOnly();
+        titulo = v.windowTitle();
+        return 0;
+    });
+    c.DBGrid1->setCurrentIndex(c.DBGrid1->model()->index(0, 2));
+    c.DBGrid1EditButtonClick();
+    TfGENEVMEM::SetResponder(nullptr);
+    EXPECT_TRUE(soloLectura);
+    EXPECT_EQ(titulo, "Consultas SQL; Campo Accesorios");
+
+    // Search by the current cell's field.
+    c.DBGrid1->setCurrentIndex(c.DBGrid1->model()->index(0, 0));
+    TMessageService::Instance().PresetAnswers({"EQ2"});
+    c.BuscarRegistroconValorIguala1Click();
+    EXPECT_EQ(c.QryConsultasSQL->FieldByName("CodigoEquipo")->AsString(), "EQ2");
+    TMessageService::Instance().ClearShown();
+    TMessageService::Instance().PresetAnswers({"EQ9"});
+    c.BuscarRegistroconValorIguala1Click();
+    EXPECT_EQ(MostradosConsola().last(), "I:No se ha encontrado ninguna coincidencia");
+    EXPECT_EQ(c.QryConsultasSQL->FieldByName("CodigoEquipo")->AsString(), "EQ2");
+
+    // Filters of the grid's pop-up menu on the rows in memory, then none.
+    c.DBGrid1->setCurrentIndex(c.DBGrid1->model()->index(0, 0));
+    TMessageService::Instance().PresetAnswers({"EQ2"});
+    c.PopUpGrid->findChild<QAction*>("FiltrarRegistrosporValorDesde")->trigger();
+    EXPECT_EQ(FilasVistas(c.QryConsultasSQL), 1);
+    c.PopUpGrid->findChild<QAction*>("CancelarFiltros1")->trigger();
+    EXPECT_EQ(FilasVistas(c.QryConsultasSQL), 2);
+
+    // Ctrl+Shift+C copies the row; Ctrl+Shift+V pastes it only where rows may be changed.
+    c.QryConsultasSQL->First();
+    c.PulsarTecla(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(TModuloDatos::BufferRegistro().startsWith("EQ1|Equipo|")) << TModuloDatos::BufferRegistro().toStdString();
+    c.QryConsultasSQL->Next();
+    c.PulsarTecla(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.QryConsultasSQL->FieldByName("CodigoEquipo")->AsString(), "EQ2");
+    c.pbEditar->setChecked(true);
+    c.DBGrid1->ReadOnly = false;
+    c.PulsarTecla(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.QryConsultasSQL->FieldByName("CodigoEquipo")->AsString(), "EQ1");
+    c.QryConsultasSQL->Cancel();
+    c.pbEditar->setChecked(false);
+
+    // Grid zoom hides the statement; a statement chosen then runs at once.
+    c.pbGrid->setChecked(true);
+    c.pbGridClick();
+    EXPECT_TRUE(c.PanelSentenciaSQL->isHidden());
+    c.EditDescripcionFiltro->setCurrentText("Dos");
+    c.EditDescripcionFiltroClick();
+    ASSERT_TRUE(c.QryConsultasSQL->Active());
+    EXPECT_EQ(c.QryConsultasSQL->Fields().first()->AsInteger(), 2);
+    c.pbGrid->setChecked(false);
+    c.pbGridClick();
+    EXPECT_FALSE(c.PanelSentenciaSQL->isHidden());
+
+    // Every statement the user sees goes to the copy to other companies.
+    auto copia = std::make_unique<CopiaPrueba>();
+    CopiaPrueba* copiadas = copia.get();
+    puerta->Busqueda = std::move(copia);
+    c.pbCopiar2_AOtrasEmpresasClick();
+    copiadas->Copiadas.sort();
+    EXPECT_EQ(copiadas->Copiadas, (QStringList{"Dos", "Uno"}));
+}
+
+TEST_F(ConsolasSQL, AStoredStatementsFontReachesItsGrid)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)",
+        {"SQL", "Equipos", "SELECT CodigoEquipo, Descripcion FROM EQUIPO ORDER BY CodigoEquipo",
+         "Font=DejaVu Sans,fsBold,Rojo,16"});
+    TfGENEUSQL* c = Abrir("Equipos");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->ClientDataSet1->RecordCount(), 2);
+    EXPECT_TRUE(c->DBGrid1->font().bold());
+    EXPECT_EQ(c->DBGrid1->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(c->DBGrid1->Columns().value(0).Title, "C.Equipo");
+    // The pop-up filter keeps the rows equal to the typed value.
+    c->DBGrid1->setCurrentIndex(c->DBGrid1->model()->index(0, 0));
+    TMessageService::Instance().PresetAnswers({"EQ1"});
+    c->FiltrarRegistrosporValorClick(c->PopUpGrid->findChild<QAction*>("FiltrarRegistrosporValorIgualA"));
+    EXPECT_EQ(FilasVistas(c->ClientDataSet1), 1);
+    c->CancelarFiltros1Click();
+    EXPECT_EQ(FilasVistas(c->ClientDataSet1), 2);
+    // Import waits for editing.
+    EXPECT_FALSE(c->pbImportar->isEnabled());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // statement taken for a reading cannot write on either engine.
 #include "tests/common/EmpresaFixture.h"
 
+#include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TZRBQuery.h"
 #include "platform/db/DbConnection.h"
@@ -20,6 +21,10 @@
 #include "tools/TfGENEUINF.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -375,6 +380,105 @@ TEST_F(InformesUsuario, TheInformesEntryRunsTheReportIntoAListingWithItsSums)
     item->setText("No existe");
     abrir();
     EXPECT_EQ(Mostrados(), QStringList{"A:¡El informe no está disponible!"});
+}
+
+TEST_F(InformesUsuario, ThePopUpMenuColoursRulerAndDraggedColumns)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TfGENECINF f;
+    f.PixelesPorMilimetro = 3;
+    TMessageService::Instance().PresetAnswers({"Partes"});
+    f.pbNuevoClick();
+    Disenar(f);
+    auto entrada = [&](const char* Nombre) {
+        QAction* a = f.PopupMenu1->findChild<QAction*>(Nombre);
+        EXPECT_TRUE(a) << Nombre;
+        return a;
+    };
+    const QStringList columnas{"PMPARTEO.CodigoEquipo", "EQUIPO.Descripcion", "PMPARTEO.Importe"};
+    auto items = [](QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
+    };
+    ASSERT_EQ(items(f.LBColumnas), columnas);
+
+    // With no list focused the pop-up items do nothing.
+    f.LBColumnas->setCurrentRow(2);
+    entrada("SubirElementoLista")->trigger();
+    EXPECT_EQ(items(f.LBColumnas), columnas);
+
+    // Opened over the columns, they act on the columns: up, then removal
+    // with what refers to the column.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), f.LBColumnas->viewport()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(f.LBColumnas->viewport(), &menu);
+    EXPECT_TRUE(f.PopupMenu1->isVisible());
+    f.PopupMenu1->hide();
+    entrada("SubirElementoLista")->trigger();
+    EXPECT_EQ(items(f.LBColumnas), (QStringList{"PMPARTEO.CodigoEquipo", "PMPARTEO.Importe", "EQUIPO.Descripcion"}));
+    EXPECT_TRUE(f.SentenciaSQL.startsWith("SELECT PMPARTEO.CodigoEquipo, PMPARTEO.Importe, EQUIPO.Descripcion"))
+        << f.SentenciaSQL.toStdString();
+    entrada("BajarElementoSeleccionado")->trigger();
+    EXPECT_EQ(items(f.LBColumnas), columnas);
+    EXPECT_EQ(f.LBSumatorios->count(), 1);
+    TMessageService::Instance().PresetAnswers({"SI"});
+    entrada("EliminarElementoLista")->trigger();
+    EXPECT_EQ(items(f.LBColumnas), columnas.mid(0, 2));
+    EXPECT_EQ(f.LBSumatorios->count(), 0);
+    respuestas["Seleccion de Campos"] = "PMPARTEO.Importe";
+    entrada("AgregarElementoLista")->trigger();
+    EXPECT_EQ(items(f.LBColumnas), columnas);
+
+    // Colours: a group column greyed, a descending order in blue, a
+    // selected item in the selection's text colour.
+    EXPECT_EQ(f.ColorElemento(f.LBColumnas, 0, false), GetStyleSystemColor(QPalette::PlaceholderText));
+    EXPECT_EQ(f.ColorElemento(f.LBColumnas, 1, false), GetStyleSystemColor(QPalette::WindowText));
+    EXPECT_EQ(f.ColorElemento(f.LBColumnas, 1, true), GetStyleSystemColor(QPalette::HighlightedText));
+    f.LBOrdenacion->addItem("PMPARTEO.CodigoEquipo");
+    f.LBOrdenacion->setCurrentRow(0);
+    f.LBOrdenacionDblClick();
+    EXPECT_EQ(f.LBOrdenacion->item(0)->text(), "PMPARTEO.CodigoEquipo DESC");
+    EXPECT_EQ(f.ColorElemento(f.LBOrdenacion, 0, false), GetBetterColor(QColor(Qt::blue)));
+    EXPECT_FALSE(f.LBOrdenacion->grab().isNull()); // drawn by the window's own routine
+
+    // Dragging a column of the width grid reorders the columns and the statement.
+    QTableWidget* g = f.SGFormatoColumnas;
+    ASSERT_EQ(g->columnCount(), 3);
+    g->horizontalHeader()->moveSection(2, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(items(f.LBColumnas), (QStringList{"PMPARTEO.Importe", "PMPARTEO.CodigoEquipo", "EQUIPO.Descripcion"}));
+    EXPECT_TRUE(f.SentenciaSQL.startsWith("SELECT PMPARTEO.Importe, PMPARTEO.CodigoEquipo, EQUIPO.Descripcion"))
+        << f.SentenciaSQL.toStdString();
+    ASSERT_EQ(g->columnCount(), 3);
+    EXPECT_EQ(g->item(1, 0)->text(), "PMPARTEO.Importe");
+    EXPECT_EQ(g->horizontalHeader()->visualIndex(0), 0);
+    EXPECT_EQ(g->item(2, 0)->text(), "Formato");
+
+    // The ruler: the page ends at 630 pixels in portrait, at 891 in landscape.
+    auto dibujar = [&] {
+        QImage imagen(1000, 24, QImage::Format_ARGB32);
+        QPainter lienzo(&imagen);
+        f.DibujarRegla(lienzo, imagen.width(), imagen.height());
+        return imagen;
+    };
+    const QPalette antes = QApplication::palette();
+    QPalette paleta = antes;
+    paleta.setColor(QPalette::Button, QColor(200, 190, 180));
+    QApplication::setPalette(paleta);
+    const QColor ventana = GetStyleSystemColor(QPalette::Window), boton = GetStyleSystemColor(QPalette::Button);
+    ASSERT_NE(ventana, boton);
+    QImage regla = dibujar();
+    EXPECT_EQ(regla.pixelColor(620, regla.height() - 1), ventana);
+    EXPECT_EQ(regla.pixelColor(640, regla.height() - 1), boton);
+    EXPECT_EQ(regla.pixelColor(0, 1), GetStyleSystemColor(QPalette::WindowText)); // the first tick
+    f.OrientacionApaisada->setChecked(true);
+    regla = dibujar();
+    EXPECT_EQ(regla.pixelColor(889, regla.height() - 1), ventana);
+    EXPECT_EQ(regla.pixelColor(892, regla.height() - 1), boton);
+    QApplication::setPalette(antes);
+    EXPECT_TRUE(f.TextoOpciones().contains("OrientacionApaisada,"));
+    EXPECT_EQ(f.findChild<QToolButton*>("pbAjustar_Pantalla")->toolTip(), "Ajustar el área visible a la pantalla");
 }
 
 TEST_F(InformesUsuario, AReadingCannotWrite)
