@@ -2,6 +2,7 @@
 // Small readings the purchasing routines share: a value as a number or a
 // date, and the first value of a statement on the company connection.
 #include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -10,27 +11,13 @@ namespace compras {
 
 inline double Numero(const QVariant& Valor)
 {
-    if (!Valor.isValid() || Valor.isNull())
-        return 0;
-    bool ok = false;
-    const double n = Valor.toDouble(&ok);
-    return ok ? n : 0;
+    return fw::db::NumeroDeValor(Valor);
 }
 
 // Null or not a date gives the empty (invalid) date.
 inline QDateTime Fecha(const QVariant& Valor)
 {
-    if (!Valor.isValid() || Valor.isNull())
-        return QDateTime();
-    if (Valor.typeId() == QMetaType::QDateTime)
-        return Valor.toDateTime();
-    if (Valor.typeId() == QMetaType::QDate)
-        return QDateTime(Valor.toDate(), QTime(0, 0));
-    const QDateTime f = QDateTime::fromString(Valor.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (f.isValid())
-        return f;
-    const QDate d = QDate::fromString(Valor.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return fw::db::FechaDeValor(Valor);
 }
 
 // The first column of the first row (invalid when none); *Correcta false

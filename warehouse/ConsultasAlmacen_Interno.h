@@ -9,6 +9,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,27 +40,13 @@ inline QVariant Valor(QObject* Propietario, const QString& SentenciaSQL, const Q
 // A value as a number: null, empty or unreadable gives 0.
 inline double Numero(const QVariant& Valor)
 {
-    if (!Valor.isValid() || Valor.isNull())
-        return 0;
-    bool ok = false;
-    const double n = Valor.toDouble(&ok);
-    return ok ? n : 0;
+    return fw::db::NumeroDeValor(Valor);
 }
 
 // A value as a date: null or not a date gives the empty (invalid) date.
 inline QDateTime Fecha(const QVariant& Valor)
 {
-    if (!Valor.isValid() || Valor.isNull())
-        return QDateTime();
-    if (Valor.typeId() == QMetaType::QDateTime)
-        return Valor.toDateTime();
-    if (Valor.typeId() == QMetaType::QDate)
-        return QDateTime(Valor.toDate(), QTime(0, 0));
-    const QDateTime f = QDateTime::fromString(Valor.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (f.isValid())
-        return f;
-    const QDate d = QDate::fromString(Valor.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return fw::db::FechaDeValor(Valor);
 }
 
 // " AND Campo = ?" with the value bound; an empty value matches the rows
