@@ -134,9 +134,14 @@ TEST(ContactosConcurrentesUsuario, GrabaSusContactos)
         form->pbConformeClick();
         if (form->Table1->State() == fw::dataset::TDataSetState::dsInsert)
             form->pbCancelarClick();
-        ASSERT_EQ(form->Table1->State(), fw::dataset::TDataSetState::dsBrowse) << "contacto " << i;
+        // What the user was told comes with a failure: a save refused
+        // under the other program's write says why here.
+        QString dicho;
         for (const auto& m : mensajes.Shown)
-            ADD_FAILURE() << m.Tipo.toStdString() << ": " << m.Texto.toStdString();
+            dicho += m.Tipo + QStringLiteral(": ") + m.Texto + u'\n';
+        ASSERT_EQ(form->Table1->State(), fw::dataset::TDataSetState::dsBrowse)
+            << "contacto " << i << "\n" << dicho.toStdString();
+        EXPECT_TRUE(dicho.isEmpty()) << dicho.toStdString();
         mensajes.ClearShown();
     }
     form.reset();
