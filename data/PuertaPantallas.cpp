@@ -325,7 +325,8 @@ void IPuertaPantallas::AbrirURLWebCRM(const QString&, const QString&)
 
 bool IPuertaPantallas::AbrirDocumentoWord(const QString&, const QString&)
 {
-    MensajeAviso(QStringLiteral("La opción «Documento Word» no está disponible todavía."));
+    // Without screens there is nobody to edit the document: nothing changes
+    // (the program installs the opener of the common services).
     return false;
 }
 
