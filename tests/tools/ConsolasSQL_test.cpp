@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/fixtures/TestDb.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/TfGENECSQL.h"
@@ -211,9 +212,7 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutWritingAndBindsByType)
     fw::db::TDbConnection* conexion = fw::consultasUsuario::ConexionEmpresa();
     ASSERT_TRUE(conexion);
     // Reading mode: a statement that would delete is refused by the engine.
-    c.SentenciaSQL->setPlainText(conexion->Dialect().Engine() == fw::db::TDbEngine::PostgreSQL
-                                     ? "WITH d AS (DELETE FROM FILTRO RETURNING *) SELECT * FROM d"
-                                     : "WITH d AS (SELECT 1) DELETE FROM FILTRO");
+    c.SentenciaSQL->setPlainText(fwtest::SentenciaLecturaQueBorraFiltro());
     c.pbEjecutarClick();
     EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), "1");

@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/fixtures/TestDb.h"
 #include "tests/platform/report/InformePrueba.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
@@ -487,9 +488,7 @@ TEST_F(InformesUsuario, AReadingCannotWrite)
     Sql("INSERT INTO FILTRO (NombreTabla, Descripcion) VALUES (?, ?)", {"SQL", "Uno"});
     fw::db::TDbConnection* c = fw::consultasUsuario::ConexionEmpresa();
     ASSERT_TRUE(c);
-    const QString sql = c->Dialect().Engine() == fw::db::TDbEngine::PostgreSQL
-                            ? "WITH d AS (DELETE FROM FILTRO RETURNING *) SELECT * FROM d"
-                            : "WITH d AS (SELECT 1) DELETE FROM FILTRO";
+    const QString sql = fwtest::SentenciaLecturaQueBorraFiltro();
     TZRBQuery q;
     q.SetConexionDirecta(c);
     q.SoloLectura = true;
