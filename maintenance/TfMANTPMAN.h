@@ -58,8 +58,8 @@ void RegistrarPlanMantenimiento();
 // The purchase orders the plan asks for: the purchasing module installs the
 // hand-over of an order's data (TMDCompras.GeneraPedidoCompras: the new
 // order's number, 0 when none was made) and the printing of an order.
-// Until it does, the plan asks every question and tells the user that the
-// order itself is not available yet.
+// app/ installs it at start; without it the plan asks every question and
+// then tells the user that the option is not available.
 struct TPedidosPlanMantenimiento {
     std::function<int(const QString& DatosPedido)> GeneraPedidoCompras;
     std::function<void(int NumeroPedido)> ImprimirPedido;

@@ -60,8 +60,9 @@ void TfMANTPMAN::GenerarPedido(const QString& DatosPedido)
 {
     TPedidosPlanMantenimiento& pedidos = PedidosPlanMantenimiento();
     if (!pedidos.GeneraPedidoCompras) {
-        // The purchase orders belong to the purchasing module.
-        MensajeAviso(QStringLiteral("La opción «Pedido de Compras» no está disponible todavía."));
+        // The purchasing module hands its order routine over at start; a
+        // program without it cannot make the order.
+        MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
         return;
     }
     const int numero = pedidos.GeneraPedidoCompras(DatosPedido);
