@@ -34,6 +34,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -50,6 +51,15 @@ const QString kPlantillaBench =
                    "Camp=110;0;20;Cantidad;D;#,##0.00\r\nCamp=135;0;25;Precio;D;#,##0.00\r\n"
                    "Expr=165;0;30;Cantidad * Precio;D;#,##0.00\r\n"
                    "[PIE]\r\nLine=5;175;205;175\r\nText=120;180;0;Total\r\nSuma=165;180;30;Importe;D;#,##0.00\r\n");
+
+// CPU time of the process: on a loaded machine it moves far less than the
+// wall clock, so both sides are also given in it.
+double SegundosCPU()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 long long PicoMemoriaKiB()
 {
@@ -111,8 +121,9 @@ std::unique_ptr<TfVAZEROVE> PrepararFormulario(int Facturas)
     return form;
 }
 
-// The same calls the engine makes for one invoice page, straight to the writer.
-void ReplicarFactura(fw::pdf::TPdfVectorialWriter& W, int F)
+// The same calls the engine makes for one invoice page, straight to the
+// writer. Kept out of line so that a profiler can count it apart.
+[[gnu::noinline]] void ReplicarFactura(fw::pdf::TPdfVectorialWriter& W, int F)
 {
     auto numero = [](double v) { return fw::FormatearConPlantilla(v, QStringLiteral("#,##0.00")); };
     W.BeginPage(210, 297);
@@ -187,6 +198,7 @@ int main(int argc, char** argv)
             *static_cast<sqlite3**>(c.Handle().driver()->handle().data()),
             *static_cast<sqlite3**>(servicios->DatabaseGeneral()->Conexion()->Handle().driver()->handle().data())};
 
+        double cpuMotor = 0;
         auto correr = [&](int n, const QString& archivo, double& segundos, int& sentencias, long long& heapKiB) {
             auto form = PrepararFormulario(n);
             form->ImpresoraIncondicional = QStringLiteral("PDF:") + archivo;
@@ -197,7 +209,9 @@ int main(int argc, char** argv)
                 sqlite3_trace_v2(h, SQLITE_TRACE_STMT, ContarSentenciaBench, nullptr);
             QElapsedTimer reloj;
             reloj.start();
+            const double cpu = SegundosCPU();
             form->ImprimirDocumento();
+            cpuMotor = SegundosCPU() - cpu;
             segundos = reloj.elapsed() / 1000.0;
             for (sqlite3* h : conexiones)
                 sqlite3_trace_v2(h, 0, nullptr, nullptr);
@@ -214,6 +228,7 @@ int main(int argc, char** argv)
 
         QElapsedTimer reloj;
         reloj.start();
+        const double cpu = SegundosCPU();
         {
             fw::pdf::TPdfVectorialWriter w;
             for (int f = 1; f <= facturas; ++f)
@@ -221,12 +236,15 @@ int main(int argc, char** argv)
             w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
         }
         const double sw = reloj.elapsed() / 1000.0;
+        const double cpuEscritor = SegundosCPU() - cpu;
 
         std::printf("invoices %d of %d lines, one page each, to one PDF file\n", facturas, kLineasBench);
         std::printf("engine:      %.2f s, %.1f statements per document, heap after the run +%lld KiB "
                     "(%d invoices: +%lld KiB), peak RSS %lld -> %lld KiB\n",
                     s, double(q) / facturas, h, facturas / 10, h100, picoAntes, picoDespues);
         std::printf("writer only: %.2f s (engine / writer = %.1f)\n", sw, sw > 0 ? s / sw : 0.0);
+        std::printf("CPU time:    engine %.2f s, writer %.2f s (engine / writer = %.1f)\n", cpuMotor, cpuEscritor,
+                    cpuEscritor > 0 ? cpuMotor / cpuEscritor : 0.0);
         std::fflush(stdout);
         const QString mensajes = fw::ui::TMessageService::Instance().MensajeProceso;
         if (!mensajes.trimmed().isEmpty())

@@ -211,6 +211,8 @@ void TfVAZEROVE::CargarInstrucciones()
 {
     const QString texto = Impreso->FieldByName(QStringLiteral("Instrucciones"))->AsString();
     fPlantilla = PartirPlantilla(texto);
+    // The real name of a table may differ from one company to another.
+    fTablasConexionPorNombre.clear();
     for (QString& c : fSumas.Campo)
         c.clear();
     int libre = 0;

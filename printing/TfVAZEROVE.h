@@ -199,6 +199,7 @@ private:
     void ImprimirPiePagina();
     void EjecutarSeccion(const QStringList& Lineas);
     void BorrarLineasMemo();
+    bool BorrarLineasMemoTabla();
     void DesplazarPieSumaYSigue(int Extension);
     void ExtenderMarcosContinuo(int Extension);
     void ExpandirMemosLineas();
@@ -288,6 +289,11 @@ private:
     int fPosYModoTexto = 0;
     bool fMaxPaginasContestado = false;
     bool fMemoEscrito = false;
+    // Continuation rows are cleared from the whole line table once at the
+    // start of a run; after that only a document that wrote some has any
+    // to clear before its next copy.
+    bool fLineasMemoLimpias = false;
+    bool fLineasMemoEscritas = false;
     QColor fColorFuente = Qt::black;
 
     // The device being drawn on.
@@ -328,7 +334,9 @@ private:
     };
     QHash<const TZRBTable*, TUltimaClaveImpreso> fUltimaClaveImpreso;
 
-    // Related tables, opened once per form.
+    // Related tables, opened once per form, and found by the name the
+    // items give (a template names few, each item names one).
     std::vector<QPointer<TZRBTable>> fPoolTablasConexion;
+    QHash<QString, QPointer<TZRBTable>> fTablasConexionPorNombre;
     QString fNombreEmpresa;
 };

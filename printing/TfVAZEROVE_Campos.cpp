@@ -259,6 +259,7 @@ void TfVAZEROVE::EscribirLineasMemo(const QString& Campo, const QStringList& Lin
                 Lineas.at(r) + (r == Lineas.size() - 1 ? QStringLiteral("<ULTIMALINEA>") : QString()));
             LTemporal->Post();
             fMemoEscrito = true;
+            fLineasMemoEscritas = true;
         } catch (const std::exception& e) {
             MensajeAviso(QStringLiteral("Imposible grabar el registro. Motivo: ") + QString::fromUtf8(e.what()));
             fw::dataset::CancelarTrasFallo(LTemporal);
@@ -456,10 +457,15 @@ void TfVAZEROVE::InicializarSuma(const QStringList& Campos)
 
 TZRBTable* TfVAZEROVE::TablaRelacionada(const QString& Nombre)
 {
+    if (const auto hallada = fTablasConexionPorNombre.constFind(Nombre);
+        hallada != fTablasConexionPorNombre.cend() && *hallada)
+        return *hallada;
     const QString real = ModuloDatos ? ModuloDatos->NombreTablaReal(Nombre) : Nombre;
     for (const QPointer<TZRBTable>& t : fPoolTablasConexion)
-        if (t && t->TableName().compare(real, Qt::CaseInsensitive) == 0)
+        if (t && t->TableName().compare(real, Qt::CaseInsensitive) == 0) {
+            fTablasConexionPorNombre.insert(Nombre, t);
             return t;
+        }
     auto* t = new TZRBTable(this);
     t->SetTableName(real);
     if (!ContextoDatos() || !ContextoDatos()->AperturaTablaOK(t)) {
@@ -467,6 +473,7 @@ TZRBTable* TfVAZEROVE::TablaRelacionada(const QString& Nombre)
         return nullptr;
     }
     fPoolTablasConexion.push_back(t);
+    fTablasConexionPorNombre.insert(Nombre, t);
     fUltimaClaveImpreso.remove(t); // a new table may take a gone one's address
     return t;
 }

@@ -302,18 +302,23 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     }
     const double px = PaginaX(x), py = PaginaY(y);
     const int dx = PixelX(px), dy = PixelY(py);
-    fLienzo->setPen(fColorFuente);
+    // A PDF file without a preview is written by the PDF writer alone: the
+    // page bitmap is not painted.
+    const bool pdf = EsSalidaPDF();
+    const bool rasterizar = !(pdf && !OpcionesImpreso().PrevisualizacionImpreso);
+    if (rasterizar)
+        fLienzo->setPen(fColorFuente);
     if (ancho == 0) {
-        if (Rasterizar())
+        if (rasterizar)
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
     } else if (alineacion != QLatin1String("J")) {
-        if (Rasterizar()) {
+        if (rasterizar) {
             fLienzo->save();
             fLienzo->setClipRect(QRect(dx, dy, caja, fm().height()));
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
             fLienzo->restore();
         }
-    } else if (Rasterizar()) {
+    } else if (rasterizar) {
         const int blancos = texto.count(u' ');
         QFont f = fLienzo->font();
         const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
@@ -324,7 +329,7 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
         fLienzo->drawText(dx, dy + fm().ascent(), texto);
         fLienzo->restore();
     }
-    if (EsSalidaPDF())
+    if (pdf)
         fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, texto);
     if (fLienzo->font() != fuenteAnt || fColorFuente != colorAnt) {
         fLienzo->setFont(fuenteAnt);

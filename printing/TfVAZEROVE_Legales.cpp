@@ -44,8 +44,9 @@ using namespace tfVazeroveLegales;
 
 bool TfVAZEROVE::SuprimirLeyenda(QString& Texto) const
 {
+    // Texts of another length are never a legend, whatever their case.
     for (const QString& l : kLeyendasVerifactu)
-        if (Texto.compare(l, Qt::CaseInsensitive) == 0)
+        if (Texto.size() == l.size() && Texto.compare(l, Qt::CaseInsensitive) == 0)
             return fNumeroPagina != 1;
     if (!fProcesandoLineas
         && (ParametroGeneral(QStringLiteral("TieneTicketBAI")) == QLatin1String("SI")

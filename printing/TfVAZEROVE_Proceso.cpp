@@ -227,9 +227,11 @@ void TfVAZEROVE::ImprimirLineaDetalle()
         if (!inst || inst->AsString() != QLatin1String("Inst=NoSumaYSigue")) {
             for (const fw::dataset::TField* f : LTemporal->Fields()) {
                 for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
-                    // Unused sums are empty: most of the table is skipped without a comparison.
-                    if (fSumas.Campo[size_t(i)].isEmpty()
-                        || fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
+                    // The sums fill their places from the first: the first
+                    // empty one ends them.
+                    if (fSumas.Campo[size_t(i)].isEmpty())
+                        break;
+                    if (fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
                         continue;
                     bool ok = false;
                     const QVariant v = f->Value();
@@ -273,10 +275,29 @@ void TfVAZEROVE::ImprimirPiePagina()
     EjecutarSeccion(fPlantilla.InstrucPiePag);
 }
 
+// One statement clears every continuation row an earlier run left: each
+// document's rows would otherwise be looked for from its last line up.
+bool TfVAZEROVE::BorrarLineasMemoTabla()
+{
+    if (!ModuloDatos || !LTemporal->Active() || !LTemporal->FindField(QStringLiteral("LineaMemo")))
+        return false;
+    const QString r = ModuloDatos->EjecutarSentenciaADOSQL(
+        LTemporal->Connection(),
+        QStringLiteral("DELETE FROM ") + LTemporal->TableName() + QStringLiteral(" WHERE LineaMemo >= 1"), QString(),
+        QStringLiteral("Silenciosa"));
+    if (r.startsWith(QLatin1String("Error. ")))
+        return false;
+    fLineasMemoEscritas = false;
+    return true;
+}
+
 void TfVAZEROVE::BorrarLineasMemo()
 {
     if (!LTemporal->FindField(QStringLiteral("LineaMemo")))
         return;
+    if (fLineasMemoLimpias && !fLineasMemoEscritas)
+        return;
+    fLineasMemoEscritas = false;
     try {
         LTemporal->Last();
         while (!LTemporal->Bof() && !LTemporal->IsEmpty()) {
@@ -411,6 +432,7 @@ void TfVAZEROVE::ProcesarImpreso()
                 DibujarReglaFondo();
         }
     }
+    fLineasMemoLimpias = !fPlantilla.InstrucLin.isEmpty() && BorrarLineasMemoTabla();
     try {
         if (ModuloDatos)
             ModuloDatos->RefrescarTabla(Temporal, QString());
