@@ -215,6 +215,10 @@ void IPuertaPantallas::AbrirArchivo(const QString& Archivo)
     QDesktopServices::openUrl(QUrl::fromLocalFile(Archivo));
 }
 
+void IPuertaPantallas::MostrarAyuda(const QString&)
+{
+}
+
 IServiciosBusqueda& IPuertaPantallas::ServiciosBusqueda()
 {
     return puertaPantallas::ServiciosBusquedaPorDefecto();

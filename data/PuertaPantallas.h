@@ -189,6 +189,10 @@ public:
     virtual bool PreguntarIA(const QString& Archivo, const QString& Parametros, QString& Respuesta);
     // Opens a written file. Default: the system's "open" action.
     virtual void AbrirArchivo(const QString& Archivo);
+    // The help topic of a window, by its caption (the number the program
+    // map gives it, 0 when none). Default: nothing, there is no help
+    // without the program's screens.
+    virtual void MostrarAyuda(const QString& TituloVentana);
 
     // ---- The search services ----
 

@@ -149,7 +149,8 @@ bool TEstructurasTablas::CreacionTablaSQLOk(fw::db::TDbConnection& Conexion, con
     for (QString& linea : definicion)
         linea = tabla + linea.mid(linea.indexOf(u'/'));
     if (!EjecutarCreacionTabla(Conexion, tabla, definicion, false))
-        return false;
+        // Made by another program meanwhile, it is there as wanted.
+        return Conexion.Dialect().TableExists(Conexion, Conexion.LogicalDatabase(), tabla);
     // Only the company table itself starts with the first company; other
     // tables whose name merely contains the word do not.
     if (tabla.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0)
@@ -198,6 +199,10 @@ bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, 
         if (r.Ok())
             continue;
         Conexion.Rollback();
+        // Another program made the same missing table at the same moment:
+        // nothing to tell, the caller finds it there.
+        if (i == 0 && !Temporal && Conexion.Dialect().TableExists(Conexion, Conexion.LogicalDatabase(), NombreTabla))
+            return false;
         if (i == 0) {
             MensajeAviso(TextoTablaNoCreada() + r.Error.Text);
             MensajeInformacion(sentencias[i]);

@@ -1043,7 +1043,7 @@ public:
     QString GetSerieSolapada(const QString& CodigoSerie, int NumeroDigitos);
     QString GetServerDateTime(const QString& Opciones);
     bool LockTableON(const QString& Funcion);
-    void LockTableOFF();
+    bool LockTableOFF();
     TColaComandos& ColaComandos();
     QString InsertarComando(const QString& Comando, const QString& Funcion, const QString& Parametros,
                             const QString& Origen, const QString& Fecha, const QString& Hora,

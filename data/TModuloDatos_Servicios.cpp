@@ -149,9 +149,9 @@ bool TModuloDatos::LockTableON(const QString& Funcion)
     return SeriesBloqueo().LockTableON(Funcion);
 }
 
-void TModuloDatos::LockTableOFF()
+bool TModuloDatos::LockTableOFF()
 {
-    SeriesBloqueo().LockTableOFF();
+    return SeriesBloqueo().LockTableOFF();
 }
 
 TColaComandos& TModuloDatos::ColaComandos()

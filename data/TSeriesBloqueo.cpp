@@ -162,15 +162,17 @@ bool TSeriesBloqueo::LockTableON(const QString& Funcion)
     return true;
 }
 
-void TSeriesBloqueo::LockTableOFF()
+bool TSeriesBloqueo::LockTableOFF()
 {
     if (fNivel <= 0)
-        return;
+        return true;
     if (--fNivel > 0)
-        return;
+        return true;
     // The connection the lock was taken on, if it is still the company's.
+    bool liberado = true;
     if (fConexionBloqueo && fConexionBloqueo == Conexion())
-        fConexionBloqueo->UnlockName(fFuncion);
+        liberado = fConexionBloqueo->UnlockName(fFuncion);
     fConexionBloqueo = nullptr;
     fFuncion.clear();
+    return liberado;
 }

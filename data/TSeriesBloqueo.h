@@ -48,8 +48,11 @@ public:
     // (false). The first lock of a name adds its LOCKTAB row.
     bool LockTableON(const QString& Funcion);
     // Gives back one hold; the last frees the lock (on SQLite, committing
-    // what was written under it). Nothing when none is held.
-    void LockTableOFF();
+    // what was written under it). Nothing when none is held. False when the
+    // last release could not keep what was written under the lock (SQLite:
+    // the commit failed, and what was written is undone so that the lock is
+    // free all the same).
+    bool LockTableOFF();
     // How many holds this program has on the lock, and of which function.
     int NivelBloqueo() const { return fNivel; }
     QString FuncionBloqueada() const { return fFuncion; }

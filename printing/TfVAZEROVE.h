@@ -140,6 +140,14 @@ public:
     Q_INVOKABLE void pbExcel_ExportarClick();
     Q_INVOKABLE void pbPDF_ExportarClick();
     Q_INVOKABLE void pbSalirClick();
+    // "Acceso a la ayuda" (F1): the help topic of the window's caption.
+    Q_INVOKABLE void pbAyudaClick();
+    // The keys of the preview, seen before its controls (true when the
+    // key was the preview's): F1 help; PgDn/PgUp, Ctrl+Home/Ctrl+End the
+    // pages; "+"/"-" the zoom by 10; Ctrl+P prints every document; Enter
+    // leaves (the default button "&Salir"); Esc stops a print running from
+    // the preview, and otherwise leaves.
+    bool TeclaPrevisualizacion(int Tecla, Qt::KeyboardModifiers Modificadores);
     // The picture of the page shown (a copy of its page bitmap, with the
     // ruler when there is one) and the ruler itself.
     QImage ImagenMostrada;
@@ -159,6 +167,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* Evento) override;
+    void keyPressEvent(class QKeyEvent* Evento) override;
     bool eventFilter(QObject* Objeto, class QEvent* Evento) override;
 
 private:

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -100,6 +101,8 @@ void TfVAZEROVE::CrearVentanaPrevia()
     barra->addWidget(excel);
     barra->addWidget(pdf);
     barra->addStretch();
+    auto* ayuda = Boton(this, "pbAyuda", QStringLiteral("?"), QStringLiteral("Acceso a la ayuda"));
+    barra->addWidget(ayuda);
     auto* salir = Boton(this, "pbSalir", QStringLiteral("&Salir"), QString());
     salir->setDefault(true);
     barra->addWidget(salir);
@@ -129,7 +132,11 @@ void TfVAZEROVE::CrearVentanaPrevia()
     connect(imprimirPagina, &QPushButton::clicked, this, [this] { pbImprimirPaginaActualClick(); });
     connect(excel, &QPushButton::clicked, this, [this] { pbExcel_ExportarClick(); });
     connect(pdf, &QPushButton::clicked, this, [this] { pbPDF_ExportarClick(); });
+    connect(ayuda, &QPushButton::clicked, this, [this] { pbAyudaClick(); });
     connect(salir, &QPushButton::clicked, this, [this] { pbSalirClick(); });
+    // The form sees the keys before the number boxes do.
+    for (QWidget* control : {static_cast<QWidget*>(fSpinEditPagina), static_cast<QWidget*>(fSpinEditZoom)})
+        control->installEventFilter(this);
     resize(900, 700);
 }
 
@@ -231,6 +238,12 @@ void TfVAZEROVE::RuedaRaton(int Pasos, bool Control)
 
 bool TfVAZEROVE::eventFilter(QObject* Objeto, QEvent* Evento)
 {
+    if (Evento->type() == QEvent::KeyPress
+        && (Objeto == fSpinEditPagina || Objeto == fSpinEditZoom)) {
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        if (TeclaPrevisualizacion(tecla->key(), tecla->modifiers()))
+            return true;
+    }
     if (fScrollBox && Objeto == fScrollBox->viewport() && Evento->type() == QEvent::Wheel) {
         auto* rueda = static_cast<QWheelEvent*>(Evento);
         const int pasos = rueda->angleDelta().y();
@@ -322,6 +335,62 @@ void TfVAZEROVE::closeEvent(QCloseEvent* Evento)
 void TfVAZEROVE::pbSalirClick()
 {
     close();
+}
+
+void TfVAZEROVE::pbAyudaClick()
+{
+    PuertaPantallas().MostrarAyuda(windowTitle());
+}
+
+bool TfVAZEROVE::TeclaPrevisualizacion(int Tecla, Qt::KeyboardModifiers Modificadores)
+{
+    const Qt::KeyboardModifiers mods =
+        Modificadores & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool control = mods == Qt::ControlModifier;
+    const bool sin = mods == Qt::NoModifier;
+    if (Tecla == Qt::Key_Escape) {
+        // While a print started here runs, Esc stops it (the common cancel
+        // flag); the preview itself stays.
+        if (Dispositivo == QLatin1String("Impresora"))
+            fw::ui::TMessageService::Instance().ListadoCancelado = true;
+        else
+            pbSalirClick();
+        return true;
+    }
+    // Nothing else while a print started here runs.
+    if (Dispositivo == QLatin1String("Impresora"))
+        return false;
+    if (Tecla == Qt::Key_F1 && sin) {
+        pbAyudaClick();
+    } else if ((Tecla == Qt::Key_Return || Tecla == Qt::Key_Enter) && sin) {
+        pbSalirClick();
+    } else if (Tecla == Qt::Key_PageDown && sin) {
+        SetPaginaActual(PaginaActual() + 1);
+    } else if (Tecla == Qt::Key_PageUp && sin) {
+        SetPaginaActual(PaginaActual() - 1);
+    } else if (Tecla == Qt::Key_Home && control) {
+        SetPaginaActual(1);
+    } else if (Tecla == Qt::Key_End && control) {
+        SetPaginaActual(ContadorPaginas);
+    } else if (Tecla == Qt::Key_Plus && (sin || mods == Qt::ShiftModifier || control)) {
+        SetZoom(fZoomValor + 10);
+    } else if (Tecla == Qt::Key_Minus && (sin || control)) {
+        SetZoom(fZoomValor - 10);
+    } else if (Tecla == Qt::Key_P && control) {
+        pbImprimirClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TfVAZEROVE::keyPressEvent(QKeyEvent* Evento)
+{
+    if (fScrollBox && TeclaPrevisualizacion(Evento->key(), Evento->modifiers())) {
+        Evento->accept();
+        return;
+    }
+    QWidget::keyPressEvent(Evento);
 }
 
 bool TfVAZEROVE::DocumentoEnPaginaActual() const

@@ -1,6 +1,7 @@
 // The contact persons of one owner record (table CONTACTO).
 #include "common/masters/TfGENECONT.h"
 
+#include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -8,6 +9,8 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Abort.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
@@ -210,6 +213,8 @@ void TfGENECONT::TrasCrear()
             LiberarBloqueo();
             throw;
         }
+        // A release that could not keep the row is told by the save that
+        // asked for it (GrabarTabla1).
         LiberarBloqueo();
     };
     Table1->BeforeCancel = [this](fw::dataset::TDataSet&) { Table1BeforeCancel(Table1); };
@@ -261,6 +266,16 @@ void TfGENECONT::NumerarContacto()
 
 void TfGENECONT::GrabarTabla1()
 {
+    const bool insertando = Table1->State() == fw::dataset::TDataSetState::dsInsert;
+    // What the controls still hold belongs to the row kept.
+    if (insertando || Table1->State() == fw::dataset::TDataSetState::dsEdit)
+        Table1->UpdateRecord();
+    QVariantList valores, claveAnterior;
+    for (const fw::dataset::TField* f : Table1->Fields())
+        valores << f->Value();
+    for (const char* campo : {"NombreTabla", "CodigoTabla", "CodigoContacto"})
+        claveAnterior << Table1->FieldByName(QLatin1String(campo))->OldValue();
+    fMotivoNoConfirmado.clear();
     try {
         TfMaestroEstandar::GrabarTabla1();
     } catch (...) {
@@ -269,15 +284,47 @@ void TfGENECONT::GrabarTabla1()
         throw;
     }
     LiberarBloqueo();
+    if (fMotivoNoConfirmado.isEmpty())
+        return;
+    // The row went to the table but could not be kept: it is not stored,
+    // and the user gets it back to save again, with the reason.
+    fw::db::TDbError error;
+    error.Class = fw::db::TDbErrorClass::Other;
+    error.Text = QStringLiteral("No se ha podido confirmar la grabación del contacto: ") + fMotivoNoConfirmado;
+    fMotivoNoConfirmado.clear();
+    VolverAEdicion(insertando, valores, claveAnterior);
+    throw fw::db::TDbException(error);
 }
 
-void TfGENECONT::LiberarBloqueo()
+void TfGENECONT::VolverAEdicion(bool Insertando, const QVariantList& Valores, const QVariantList& ClaveAnterior)
+{
+    Table1->Refresh();
+    if (Insertando) {
+        Table1->Insert();
+    } else {
+        if (!Table1->Locate(QStringLiteral("NombreTabla;CodigoTabla;CodigoContacto"), QVariant(ClaveAnterior)))
+            return; // gone meanwhile: nothing to edit again
+        Table1->Edit();
+    }
+    const QList<fw::dataset::TField*>& campos = Table1->Fields();
+    for (int i = 0; i < campos.size() && i < Valores.size(); ++i)
+        if (!campos.at(i)->ReadOnly && campos.at(i)->FieldKind() == fw::dataset::TFieldKind::Data)
+            campos.at(i)->SetValue(Valores.at(i));
+}
+
+bool TfGENECONT::LiberarBloqueo()
 {
     if (!fBloqueoTomado)
-        return;
+        return true;
     fBloqueoTomado = false;
-    if (ModuloDatos)
-        ModuloDatos->LockTableOFF();
+    if (!ModuloDatos || ModuloDatos->LockTableOFF())
+        return true;
+    TfGENEINIC* servicios = Servicios();
+    TZRBDatabase* conexion = servicios ? servicios->Database() : nullptr;
+    fMotivoNoConfirmado = conexion && conexion->Conexion() ? conexion->Conexion()->LastError().Text : QString();
+    if (fMotivoNoConfirmado.isEmpty())
+        fMotivoNoConfirmado = QStringLiteral("la base de datos no ha confirmado la grabación");
+    return false;
 }
 
 QString TfGENECONT::ClaveFotoContacto() const
@@ -301,9 +348,35 @@ void TfGENECONT::Table1BeforeCancel(QObject*)
 {
     LiberarBloqueo();
     // A new contact given up takes the photo dropped on it along; while the
-    // focus is on the key edit nothing else was entered for it yet.
-    if (Table1->State() == fw::dataset::TDataSetState::dsInsert && !EditCodigoContacto->hasFocus())
-        BorrarFotoContacto();
+    // focus is on the key edit nothing else was entered for it yet. With no
+    // photo stored for it there is nothing to remove, and no write to wait
+    // for while another program saves.
+    if (Table1->State() != fw::dataset::TDataSetState::dsInsert || EditCodigoContacto->hasFocus()
+        || !HayFotoNuevoContacto())
+        return;
+    // The photo failing to go does not keep the contact from being given
+    // up: the user is told, and the cancel goes on.
+    EjecutarConGestionExcepciones(this, [this] { BorrarFotoContacto(); });
+}
+
+bool TfGENECONT::HayFotoNuevoContacto()
+{
+    if (!ModuloDatos || geneCont::Texto(Table1, "CodigoContacto").trimmed().isEmpty())
+        return false; // no photo is taken without a code to key it by
+    // A code typed again that a saved contact has keeps that contact's
+    // photo: it is not the new contact's to remove.
+    bool correcta = false;
+    const QList<QVariantList> filas = ModuloDatos->FilasSentencia(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ?), "
+                       "(SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ? AND CodigoTabla = ? "
+                       "AND CodigoContacto = ?)"),
+        {QStringLiteral("CONTACTO"), ClaveFotoContacto(), geneCont::Texto(Table1, "NombreTabla"),
+         geneCont::Texto(Table1, "CodigoTabla"), geneCont::Texto(Table1, "CodigoContacto")},
+        QStringLiteral("Open,Silencio"), nullptr, &correcta);
+    // Unknown: the removal is tried, and says why when it fails.
+    if (!correcta || filas.isEmpty() || filas.first().size() < 2)
+        return true;
+    return filas.first().at(0).toInt() > 0 && filas.first().at(1).toInt() == 0;
 }
 
 void TfGENECONT::Table1BeforeDelete(QObject*)

@@ -82,7 +82,16 @@ protected:
 
 private:
     void NumerarContacto();
-    void LiberarBloqueo();
+    // Gives the lock back; false when what was saved under it could not be
+    // kept (the reason in fMotivoNoConfirmado).
+    bool LiberarBloqueo();
+    // A save that the lock's release undid: the row back on screen as the
+    // user left it, being inserted or edited.
+    void VolverAEdicion(bool Insertando, const QVariantList& Valores, const QVariantList& ClaveAnterior);
     void MostrarFoto(const QImage& Foto);
     bool fBloqueoTomado = false;
+    // Whether a photo is stored under the key of the contact being
+    // inserted that no saved contact owns.
+    bool HayFotoNuevoContacto();
+    QString fMotivoNoConfirmado;
 };

@@ -11,6 +11,7 @@
 #include "platform/services/AlmacenCertificados.h"
 #include "platform/services/FirmaPDF.h"
 #include "platform/services/TbcZRBPDFCreator.h"
+#include "platform/services/VerificacionFirmas.h"
 #include "printing/DocumentoWord.h"
 #include "printing/TrabajosImpresion.h"
 
@@ -48,6 +49,19 @@ QString ArchivoConfigPDF()
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     return archivo;
+}
+
+// The detached signature kept beside a document, if there is one.
+QString FirmaSeparada(const QString& PathDocumento)
+{
+    const QFileInfo info(PathDocumento);
+    const QString sinExtension = QDir(info.path()).filePath(info.completeBaseName());
+    for (const QString& candidato :
+         {PathDocumento + QStringLiteral(".p7s"), PathDocumento + QStringLiteral(".sig"),
+          sinExtension + QStringLiteral(".p7s"), sinExtension + QStringLiteral(".sig")})
+        if (candidato != PathDocumento && QFileInfo(candidato).isFile())
+            return candidato;
+    return QString();
 }
 
 QString ClaveConfigPDF(const QString& ClaveRegistro)
@@ -151,8 +165,33 @@ bool FirmarPDF(const QString& PathPDFOrigen, const QString& PathPDFDestino)
 
 bool VerificarFirmaElectronica(const QString& PathDocumento, QString& DatosFirma)
 {
+    // A CMS file (.p7m) holds the signed content; any other document is
+    // signed by the detached signature kept beside it (".p7s" or ".sig"
+    // after its whole name, or in place of its extension) when there is
+    // one, else a PDF carries its own signatures and an XML document its
+    // XML signatures.
     QString motivo;
-    if (!fw::services::VerificarFirmasPDF(PathDocumento, DatosFirma, motivo)) {
+    bool ok = false;
+    QFile f(PathDocumento);
+    QByteArray inicio;
+    if (f.open(QIODevice::ReadOnly))
+        inicio = f.read(1024);
+    f.close();
+    const QByteArray texto = inicio.startsWith("\xEF\xBB\xBF") ? inicio.mid(3).trimmed() : inicio.trimmed();
+    if (!f.exists()) {
+        motivo = QStringLiteral("No se encuentra el archivo: ") + PathDocumento;
+    } else if (fw::services::EsFirmaCMS(PathDocumento)) {
+        ok = fw::services::VerificarFirmaCMSEnvolvente(PathDocumento, DatosFirma, motivo);
+    } else if (const QString separada = FirmaSeparada(PathDocumento); !separada.isEmpty()) {
+        ok = fw::services::VerificarFirmaCMSSeparada(PathDocumento, separada, DatosFirma, motivo);
+    } else if (inicio.startsWith("%PDF")) {
+        ok = fw::services::VerificarFirmasPDF(PathDocumento, DatosFirma, motivo);
+    } else if (texto.startsWith('<')) {
+        ok = fw::services::VerificarFirmasXML(PathDocumento, DatosFirma, motivo);
+    } else {
+        motivo = QStringLiteral("El documento no está firmado.");
+    }
+    if (!ok) {
         DatosFirma = motivo;
         return false;
     }

@@ -26,7 +26,11 @@ bool ImprimirDocumentoExt(const QString& PathDocumento, const QString& NombreImp
 // archivo PDF. Motivo: ".
 bool FirmarPDF(const QString& PathPDFOrigen, const QString& PathPDFDestino);
 // True only when the document's signatures were checked good; DatosFirma
-// gets what they state (or the reason when they are not).
+// gets what they state (or the reason when they are not). A detached CMS
+// signature beside the document (name + ".p7s"/".sig", or the name with
+// that extension) is checked over its bytes; otherwise a PDF's own
+// signatures, a CMS file holding its content (.p7m) or the XML signatures
+// (XMLDSig, XAdES) of an XML document.
 bool VerificarFirmaElectronica(const QString& PathDocumento, QString& DatosFirma);
 // The plain text of a Word document ("" when it cannot be read).
 QString GetTextFromWordDocument(const QString& FullPathDocumento);

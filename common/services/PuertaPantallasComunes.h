@@ -40,4 +40,8 @@ public:
     QString GrabarAudio(const QString& Opciones) override;
     // A Word document filled and opened for the user (DocumentosOffice).
     bool AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores) override;
+    // The help page of the caption's number in the program map, in the
+    // folder "ayuda" of the program's folder, opened through the installed
+    // door (PuertaPantallasComunes_Impresion.cpp).
+    void MostrarAyuda(const QString& TituloVentana) override;
 };

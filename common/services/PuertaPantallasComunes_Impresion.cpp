@@ -1,6 +1,8 @@
 // The print dialog of every printout: band reports, documents, texts.
 #include "common/services/DocumentosOffice.h"
 #include "common/services/PuertaPantallasComunes.h"
+#include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 
 #include "platform/widgets/MessageService.h"
 
@@ -25,4 +27,15 @@ bool TPuertaPantallasComunes::DialogoImpresion(QPrinter& Impresora, int Paginas)
 bool TPuertaPantallasComunes::AbrirDocumentoWord(const QString& PathDocumento, const QString& Valores)
 {
     return DocumentosOffice::AbrirDocumentoWord(PathDocumento, Valores);
+}
+
+void TPuertaPantallasComunes::MostrarAyuda(const QString& TituloVentana)
+{
+    // Help pages are HTML files named by their number, as the main window's
+    // help menu opens them; a caption the map does not hold opens page 0.
+    bool numero = false;
+    const TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    const int contexto = servicios ? servicios->GetEntradaRAVAVUMAP(TituloVentana).trimmed().toInt(&numero) : 0;
+    PuertaPantallas().AbrirArchivo(ConfiguracionAplicacion().DirectorioAplicacion + QStringLiteral("ayuda/")
+                                   + QString::number(numero ? contexto : 0) + QStringLiteral(".html"));
 }

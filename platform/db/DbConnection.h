@@ -187,6 +187,9 @@ public:
     // is released. Waits at most waitMs for another holder; false then, with
     // LastError of class Conflict (or TimedOut), and nothing taken.
     bool LockName(const QString& name, int waitMs);
+    // False when the lock could not be given back cleanly; on SQLite, when
+    // what was written under it could not be committed: it is then rolled
+    // back, so the write lock is free either way.
     bool UnlockName(const QString& name);
     // Takes the lock of Key within Scope (both compared without regard to
     // case) for the rest of the outermost open transaction; another

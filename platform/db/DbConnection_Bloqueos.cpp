@@ -39,7 +39,19 @@ bool TSqliteSession::LockName(const QString&, int waitMs)
 
 bool TSqliteSession::UnlockName(const QString&)
 {
-    return c_.InTransaction() && c_.Commit();
+    if (!c_.InTransaction())
+        return false;
+    if (c_.Commit())
+        return true;
+    // The write lock never outlives its release: a transaction left open
+    // here would keep every other program from writing, and this one's
+    // later work would never be committed. What could not be committed is
+    // undone; the caller learns it from the result and LastError.
+    const TDbError error = c_.lastError_;
+    if (c_.InTransaction())
+        c_.Rollback();
+    c_.lastError_ = error;
+    return false;
 }
 
 bool TPostgresSession::LockName(const QString& name, int waitMs)

@@ -35,11 +35,7 @@ protected:
     }
 };
 
-// Switched off until the fault it found is mended: under load one program's
-// first save does not go through, silently, and no later try goes through
-// either (both engines); the numbering itself is not at fault. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(ContactosConcurrentesTest, DISABLED_TwoProgramsSavingContactsAtOnceTakeDistinctNumbers)
+TEST_F(ContactosConcurrentesTest, TwoProgramsSavingContactsAtOnceTakeDistinctNumbers)
 {
     Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {7, "Hierros del Norte"});
     // The tables the users meet, there before they start.

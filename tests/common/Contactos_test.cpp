@@ -4,16 +4,22 @@
 // with a cancelled new contact or a deleted one and never touches another
 // owner's; and the window is registered in the running program.
 #include "common/masters/TfGENECONT.h"
+#include "data/ConfiguracionPrograma.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
 #include "tests/common/MaestrosFixture.h"
 
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -139,6 +145,103 @@ TEST_F(ContactosTest, EverySaveNumbersTheContactAfterTheGreatestNumber)
     // The lock was given back: another save can take it at once.
     EXPECT_TRUE(modulo->LockTableON("Nuevo Contacto"));
     modulo->LockTableOFF();
+}
+
+TEST_F(ContactosTest, ASaveRefusedWhileAnotherProgramHoldsTheLockStaysOnScreenAndGoesThroughLater)
+{
+    // Another program's hold is waited for one second.
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    {
+        QFile ini(carpeta.filePath("RAVAVU.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configuración]\r\nEsperaBloqueoSegundos=1\r\n");
+    }
+    ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
+    fw::db::TDbConnection* propia = inic->Database()->Conexion();
+    fw::db::TDbConnection otro(propia->Config(), propia->LogicalDatabase());
+    ASSERT_TRUE(otro.Open()) << otro.LastError().Text.toStdString();
+
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    Teclear(form, form->EditCodigoContacto, "ANA");
+    Teclear(form, form->EditNombre, "Ana Ruiz");
+    ASSERT_TRUE(otro.LockName("Nuevo Contacto", 0)) << otro.LastError().Text.toStdString();
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    // Refused with its reason; the entry stays as typed, nothing is held.
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El proceso «Nuevo Contacto» está siendo realizado por otro usuario! "
+                                       "Inténtelo de nuevo más tarde."});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table1->FieldByName("Nombre")->AsString(), "Ana Ruiz");
+    EXPECT_FALSE(propia->InTransaction());
+    ASSERT_TRUE(otro.UnlockName("Nuevo Contacto"));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ?", {"PROVEEDR"}), "0");
+
+    // The other program is done: the same entry goes through.
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Codigo, Nombre FROM CONTACTO WHERE NombreTabla = ? AND CodigoContacto = ?",
+                       {"PROVEEDR", "ANA"}),
+              Consulta("SELECT 42, 'Ana Ruiz'"));
+    EXPECT_FALSE(propia->InTransaction());
+    // Giving up the next new contact writes nothing, and leaves the lock
+    // free for the other program at once.
+    if (form->Table1->State() == TDataSetState::dsInsert)
+        form->pbCancelar->click();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(otro.LockName("Nuevo Contacto", 0)) << otro.LastError().Text.toStdString();
+    EXPECT_TRUE(otro.UnlockName("Nuevo Contacto"));
+    ConfiguracionPrograma().Restablecer();
+}
+
+TEST_F(ContactosTest, ASaveTheDatabaseCannotCommitIsNotStoredAndStaysOnScreenWithItsReason)
+{
+    if (fwtest::UsingPostgres())
+        GTEST_SKIP() << "the write lock that a reader can hold up is SQLite's";
+    fw::db::TDbConnection* propia = inic->Database()->Conexion();
+    auto* form = AbrirContactos("PROVEEDR", "7");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    Teclear(form, form->EditCodigoContacto, "ANA");
+    Teclear(form, form->EditNombre, "Ana Ruiz");
+    {
+        // Another program in the middle of a long read of the company's
+        // file: this one's commit cannot wait it out.
+        QSqlDatabase lector = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lector"));
+        lector.setDatabaseName(propia->Handle().databaseName());
+        ASSERT_TRUE(lector.open());
+        QSqlQuery lectura(lector);
+        ASSERT_TRUE(lectura.exec("SELECT Codigo FROM CONTACTO UNION ALL SELECT Codigo FROM CONTACTO"));
+        ASSERT_TRUE(lectura.next());
+        Limpiar();
+        form->pbConforme->click();
+        QCoreApplication::processEvents();
+        lectura.finish();
+        lector.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lector"));
+    const QStringList dicho = Mostrados();
+    ASSERT_EQ(dicho.size(), 1) << Lista(dicho);
+    EXPECT_TRUE(dicho.first().startsWith("A:No se ha podido confirmar la grabación del contacto: ")) << Lista(dicho);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table1->FieldByName("CodigoContacto")->AsString(), "ANA");
+    EXPECT_EQ(form->Table1->FieldByName("Nombre")->AsString(), "Ana Ruiz");
+    EXPECT_FALSE(propia->InTransaction());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ?", {"PROVEEDR"}), "0");
+    // Once the reader is gone the same entry goes through.
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Codigo, Nombre FROM CONTACTO WHERE NombreTabla = ? AND CodigoContacto = ?",
+                       {"PROVEEDR", "ANA"}),
+              Consulta("SELECT 42, 'Ana Ruiz'"));
+    EXPECT_FALSE(propia->InTransaction());
 }
 
 TEST_F(ContactosTest, ACancelledNewContactTakesItsPhotoAlongAndNoOtherOwnersOne)

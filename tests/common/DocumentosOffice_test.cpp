@@ -6,11 +6,13 @@
 #include "data/TZRBTable.h"
 #include "data/SecretosCifrados.h"
 #include "platform/services/AlmacenCertificados.h"
+#include "platform/services/FirmaXAdES.h"
 #include "platform/services/TbcZRBPDFCreator.h"
 #include "printing/TrabajosImpresion.h"
 #include "tests/common/EmpresaFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -262,4 +264,85 @@ TEST_F(DocumentosOfficeTest, PdfSettingsAreKeptByKey)
     EXPECT_EQ(DocumentosOffice::GetConfigPDFCreator("UseAutosave,AutosaveDirectory,Vacio", ""),
               "UseAutosave=1\r\nAutosaveDirectory=/tmp/pdf\r\nVacio=");
     EXPECT_EQ(DocumentosOffice::GetConfigPDFCreator("UseAutosave", "OtraClave"), "UseAutosave=");
+}
+
+TEST_F(DocumentosOfficeTest, SignaturesOtherThanPdfAreCheckedByKind)
+{
+    const QString huella = Certificado();
+    fw::services::TCertificadoAlmacen certificado;
+    QString motivo;
+    ASSERT_TRUE(fw::services::TAlmacenCertificados().Buscar(huella, certificado, motivo)) << motivo.toStdString();
+    auto escribir = [this](const QString& Nombre, const QByteArray& Bytes) {
+        QFile f(dir.filePath(Nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Bytes);
+        f.close();
+        return dir.filePath(Nombre);
+    };
+    auto leer = [](const QString& Ruta) {
+        QFile f(Ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto cms = [&](const QString& Entrada, const QString& Salida, bool Envolvente) {
+        QStringList args = {"cms", "-sign", "-binary", "-in", Entrada, "-signer", dir.filePath("cert.pem"),
+                            "-inkey", dir.filePath("clave.pem"), "-outform", "DER", "-out", Salida};
+        if (Envolvente)
+            args << "-nodetach";
+        int codigo = -1;
+        const QString salida = EjecutarOffice("openssl", args, &codigo);
+        EXPECT_EQ(codigo, 0) << salida.toStdString();
+    };
+
+    // An XAdES signature of an XML document, enveloped.
+    const QString xml = escribir("pedido.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                               "<Pedido><Numero>1234</Numero><Cliente>Ana</Cliente></Pedido>\n");
+    const fw::services::TPoliticaFirma politica{
+        "urn:politica:prueba", QString::fromLatin1(QCryptographicHash::hash("politica", QCryptographicHash::Sha256)
+                                                       .toBase64()),
+        "Prueba"};
+    const QString xmlFirmado = dir.filePath("pedido_firmado.xml");
+    ASSERT_TRUE(fw::services::FirmarXAdESEPES(xml, xmlFirmado, certificado, politica, motivo)) << motivo.toStdString();
+    QByteArray xmlCambiado = leer(xmlFirmado);
+    ASSERT_TRUE(xmlCambiado.contains("<Numero>1234</Numero>"));
+    xmlCambiado.replace("<Numero>1234</Numero>", "<Numero>1235</Numero>");
+    // A detached CMS signature beside a document, and a .p7m that holds it.
+    const QString texto = escribir("contrato.txt", "Contrato 1234 firmado por ambas partes.\n");
+    cms(texto, texto + ".p7s", false);
+    const QString otro = escribir("otro.txt", "Contrato 1234 firmado por ambas partes.\n");
+    cms(otro, dir.filePath("otro.sig"), false);
+    const QString p7m = dir.filePath("contrato.txt.p7m");
+    cms(texto, p7m, true);
+    QByteArray p7mCambiado = leer(p7m);
+    ASSERT_TRUE(p7mCambiado.contains("Contrato 1234"));
+    p7mCambiado.replace("Contrato 1234", "Contrato 9234");
+
+    struct Caso {
+        QString Nombre, Archivo;
+        bool Valida;
+    };
+    const QList<Caso> casos = {
+        {"XAdES", xmlFirmado, true},
+        {"XML cambiado", escribir("pedido_cambiado.xml", xmlCambiado), false},
+        {"XML sin firma", xml, false},
+        {"CMS separada", texto, true},
+        {"CMS separada con su extension cambiada", otro, true},
+        {"CMS envolvente", p7m, true},
+        {"CMS envolvente cambiada", escribir("cambiado.p7m", p7mCambiado), false},
+        {"texto sin firma", escribir("suelto.txt", "Nada firmado"), false},
+        {"archivo que no existe", dir.filePath("no-existe.xml"), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nombre.toStdString());
+        QString datos;
+        EXPECT_EQ(DocumentosOffice::VerificarFirmaElectronica(c.Archivo, datos), c.Valida) << datos.toStdString();
+        if (c.Valida)
+            EXPECT_TRUE(datos.contains("Firmante de Prueba")) << datos.toStdString();
+        else
+            EXPECT_FALSE(datos.isEmpty());
+    }
+    // The signed document changed after its detached signature was made.
+    escribir("contrato.txt", "Contrato 1235 firmado por ambas partes.\n");
+    QString datos;
+    EXPECT_FALSE(DocumentosOffice::VerificarFirmaElectronica(texto, datos));
+    EXPECT_TRUE(datos.contains("no es válida")) << datos.toStdString();
 }

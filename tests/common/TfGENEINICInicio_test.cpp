@@ -1,4 +1,7 @@
 #include "GENEINICFixture.h"
+#include "common/services/PuertaPantallasComunes.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,23 @@ TEST_F(TfGENEINICInicioTest, MapFilesAreReadAsTheirLinesSayAndMissingOnesLeaveEm
     EXPECT_TRUE(inic->GetEntradaRAVAVUMAP(QStringLiteral("Ventas")).isEmpty());
     EXPECT_TRUE(inic->MapaProgramasTalven.isEmpty());
     EXPECT_EQ(inic->ListaVideosAyuda, QStringList{QStringLiteral("Video_Uno=https://video/1")});
+}
+
+TEST_F(TfGENEINICInicioTest, TheHelpOfAWindowOpensThePageOfItsNumberInTheProgramMap)
+{
+    ASSERT_EQ(TfGENEINIC::Instancia(), inic.get());
+    inic->MapaProgramas = QStringList{QStringLiteral("Previsualización de Factura=12"),
+                                      QStringLiteral("Sin numero=abc")};
+    QStringList abiertos;
+    auto puerta = std::make_unique<TPuertaPantallasPrueba>();
+    puerta->Base = std::make_unique<TPuertaPantallasComunes>();
+    puerta->OnAbrirArchivo = [&](const QString& Archivo) { abiertos << Archivo; };
+    InstalarPuertaPantallas(std::move(puerta));
+    for (const char* titulo : {"Previsualización de Factura", "Sin numero", "Ventas"})
+        PuertaPantallas().MostrarAyuda(QString::fromUtf8(titulo));
+    InstalarPuertaPantallas(nullptr);
+    const QString carpeta = ConfiguracionAplicacion().DirectorioAplicacion + QStringLiteral("ayuda/");
+    EXPECT_EQ(abiertos, (QStringList{carpeta + "12.html", carpeta + "0.html", carpeta + "0.html"}));
 }
 
 TEST_F(TfGENEINICInicioTest, WorkFilesOfEarlierRunsAreRemovedAndOthersKept)

@@ -9,6 +9,7 @@
 #include "maintenance/ListadosDocumento.h"
 #include "maintenance/TfMANTLPIZ.h"
 #include "platform/widgets/MessageService.h"
+#include "printing/TfVAZEROVE.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,6 +189,86 @@ TEST_F(ListadosDocumentoTest, TheBoardListingTitlesItsPeriodsAndMarksDueOperatio
     EXPECT_EQ(form->EditHastaFecha->text(), "28/09/2026");
     const QStringList lineas = Lineas(Listar(form));
     EXPECT_EQ(lineas, (QStringList{"0000001 S.27", "ENGR P"}));
+}
+
+} // namespace
+
+namespace {
+
+// The preview of each document listing, as the user reaches it: "&Listar"
+// with "Visualización Previa" checked opens the print engine's preview
+// window over one page per document; its own PDF export writes them.
+TEST_F(ListadosDocumentoTest, EachDocumentListingPreviewsOnePagePerDocumentThroughItsListButton)
+{
+    Averia(5, QStringLiteral("EQ1"), QStringLiteral("Pendiente"));
+    Averia(6, QStringLiteral("EQ2"), QStringLiteral("Pendiente"));
+    struct Caso {
+        const char* Clase;
+        const char* Nombre;
+        QString Tipo;
+        QString Titulo;
+        QStringList Paginas; // the document code each page shows
+    };
+    const QList<Caso> casos = {
+        {"TfMANTLDPL", "fMANTLDPL", "Plan Mantenimiento", "PLANDOC", {"EQ1"}},
+        {"TfMANTLDRE", "fMANTLDRE", "Lista Recambios", "RECAMBIOS", {"EQ1"}},
+        {"TfMANTLDAV", "fMANTLDAV", "Averia", "AVISO", {"EQ1", "EQ2"}},
+        {"TfCALILFVE", "fCALILFVE", "Ficha Vida Equipo", "FICHAVIDA", {"EQ1", "EQ2"}},
+        {"TfMANTLEEQ", "fMANTLEEQ", "Etiqueta Equipo", "ETIQUETA", {"EQ1", "EQ2"}},
+    };
+    QString exportado;
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& Nombre,
+                                                         int&) {
+        Nombre = exportado;
+        return true;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Clase);
+        Plantilla(c.Titulo, c.Tipo,
+                  "[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=40\r\nFinLineas=270\r\n[CABECERA]\r\nText=10;10;0;"
+                      + c.Titulo + "\r\nCamp=10;20;0;CodigoEquipo\r\n");
+        Sql("UPDATE IMPRESO SET Descripcion = ? WHERE Codigo = ?", {"Documento " + c.Titulo, c.Titulo});
+        auto* form = Abrir<TfListadoDocumento>(c.Clase, c.Nombre);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(form->cbVisualizacionPrevia->isChecked());
+        exportado = carpeta.filePath(c.Titulo);
+        QFile::remove(exportado + ".pdf");
+        int vistas = 0, paginas = 0;
+        QString titulo;
+        TfVAZEROVE::RespuestaPrevisualizacion() = [&](TfVAZEROVE& f) {
+            ++vistas;
+            titulo = f.windowTitle();
+            paginas = f.ContadorPaginas;
+            EXPECT_EQ(int(f.BitMap.size()), paginas);
+            f.SetPaginaActual(paginas);
+            EXPECT_EQ(f.PaginaActual(), paginas);
+            f.findChild<QPushButton*>("pbPDF_Exportar")->click();
+        };
+        Limpiar();
+        form->pbListar->click();
+        QCoreApplication::processEvents();
+        TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(titulo, "Previsualización de Documento " + c.Titulo);
+        EXPECT_EQ(paginas, c.Paginas.size());
+        EXPECT_FALSE(form->Listando);
+        // A preview prints nothing on the printer.
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exportado + ".pdf", QStringLiteral("-")});
+        p.waitForFinished(60000);
+        QStringList textos = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+        if (!textos.isEmpty() && textos.last().trimmed().isEmpty())
+            textos.removeLast();
+        ASSERT_EQ(textos.size(), c.Paginas.size());
+        for (int i = 0; i < textos.size(); ++i) {
+            EXPECT_TRUE(textos.at(i).contains(c.Titulo)) << textos.at(i).toStdString();
+            EXPECT_TRUE(textos.at(i).contains(c.Paginas.at(i))) << textos.at(i).toStdString();
+        }
+        form->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // wheel, ruler, the print of the document shown and the exports.
 #include "tests/printing/ImpresoFixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -196,4 +200,54 @@ TEST_F(PrevisualizacionTest, ExportsToPdfAndExcel)
     EXPECT_TRUE(Texto(pdf, 3).contains("Cliente3"));
     const QString xml = Ejecutar("unzip", {"-p", Archivo("registros.xlsx")});
     EXPECT_TRUE(xml.contains("Cliente2")) << xml.left(400).toStdString();
+}
+
+TEST_F(PrevisualizacionTest, TheKeysOfThePreviewTurnPagesZoomPrintShowHelpAndLeave)
+{
+    QStringList ayudas;
+    PuertaPantallasPrueba().OnMostrarAyuda = [&](const QString& Titulo) { ayudas << Titulo; };
+    Previsualizar([&](TfVAZEROVE& f) {
+        auto tecla = [](QWidget* Destino, int Tecla, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+            QKeyEvent e(QEvent::KeyPress, Tecla, Mods);
+            QCoreApplication::sendEvent(Destino, &e);
+        };
+        auto* pagina = f.findChild<QSpinBox*>("SpinEditPagina");
+        ASSERT_NE(pagina, nullptr);
+        struct Caso {
+            QWidget* Destino;
+            int Tecla;
+            Qt::KeyboardModifiers Mods;
+            int Pagina, Zoom;
+        };
+        f.SetZoom(100);
+        f.SetPaginaActual(1);
+        // The page box gets its keys after the preview has seen them.
+        const Caso casos[] = {
+            {&f, Qt::Key_PageDown, Qt::NoModifier, 2, 100}, {pagina, Qt::Key_PageDown, Qt::NoModifier, 3, 100},
+            {&f, Qt::Key_PageDown, Qt::NoModifier, 3, 100}, {&f, Qt::Key_PageUp, Qt::NoModifier, 2, 100},
+            {&f, Qt::Key_Home, Qt::ControlModifier, 1, 100}, {&f, Qt::Key_PageUp, Qt::NoModifier, 1, 100},
+            {&f, Qt::Key_End, Qt::ControlModifier, 3, 100},  {&f, Qt::Key_Plus, Qt::NoModifier, 3, 110},
+            {pagina, Qt::Key_Minus, Qt::NoModifier, 3, 100}, {&f, Qt::Key_Minus, Qt::NoModifier, 3, 90},
+        };
+        for (const Caso& c : casos) {
+            tecla(c.Destino, c.Tecla, c.Mods);
+            EXPECT_EQ(f.PaginaActual(), c.Pagina) << c.Tecla;
+            EXPECT_EQ(f.Zoom(), c.Zoom) << c.Tecla;
+        }
+        // F1 and the help button ask for the caption's help topic.
+        tecla(&f, Qt::Key_F1);
+        f.findChild<QPushButton*>("pbAyuda")->click();
+        EXPECT_TRUE(f.windowTitle().startsWith("Previsualización de ")) << f.windowTitle().toStdString();
+        EXPECT_EQ(ayudas, QStringList({f.windowTitle(), f.windowTitle()}));
+        EXPECT_EQ(f.findChild<QPushButton*>("pbAyuda")->toolTip(), "Acceso a la ayuda");
+        // Ctrl+P prints every document; the preview stays on its page.
+        tecla(&f, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(Paginas(Archivo("impresora.pdf")), 3);
+        EXPECT_EQ(f.PaginaActual(), 3);
+        EXPECT_TRUE(f.isVisible());
+        // Esc leaves.
+        tecla(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(fw::ui::TMessageService::Instance().ListadoCancelado);
+    });
 }
