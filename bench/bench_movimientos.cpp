@@ -19,10 +19,13 @@
 //     InsertarMovimiento;
 //   - the recomputation of the article from its first movement: no row
 //     may differ.
+// FW_BENCH_CACHE_KIB sets the page cache a long walk asks for (0: the
+// connection's own), to compare sizes side by side.
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ZonaHoraria.h"
+#include "warehouse/MovimientosAlmacen.h"
 #include "warehouse/OraculoMovimientos.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -178,6 +181,8 @@ int main(int argc, char** argv)
                                 ? qEnvironmentVariableIntValue("FW_BENCH_INSERCIONES")
                                 : 100000;
     const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
+    if (qEnvironmentVariableIsSet("FW_BENCH_CACHE_KIB"))
+        TMovimientosAlmacen::FijarCachePaseoKiB(qEnvironmentVariableIntValue("FW_BENCH_CACHE_KIB"));
     QTemporaryDir carpeta;
     fw::db::TDbServerConfig config;
     config.Engine = pg ? fw::db::TDbEngine::PostgreSQL : fw::db::TDbEngine::SQLite;
@@ -255,9 +260,9 @@ int main(int argc, char** argv)
         const double cpuPaseo = TiempoCPU() - cpuAntes;
         escritor.join();
         std::printf("inserción con fecha anterior (recorrido completo): %.2f s (CPU del proceso %.2f s), %.0f filas/s, "
-                    "%lld sentencias, memoria pico %ld KiB (antes %ld KiB)\n",
+                    "%lld sentencias, memoria pico %ld KiB (antes %ld KiB), caché del recorrido %d KiB\n",
                     paseado, cpuPaseo, filas / paseado, static_cast<long long>(md.Sentencias() - sentenciasAntes),
-                    MemoriaPicoKiB(), memoriaAntes);
+                    MemoriaPicoKiB(), memoriaAntes, TMovimientosAlmacen::CachePaseoKiB());
         std::printf("escritor del mismo artículo durante el recorrido: esperó %.2f s\n", esperaEscritor);
 
         // One plain SQL pass over the same rows, rolled back.
@@ -289,6 +294,9 @@ int main(int argc, char** argv)
         }
 
         t.restart();
+        const double cpuAntesInserciones = TiempoCPU();
+        const qint64 sentenciasAntesInserciones = md.Sentencias();
+        const qint64 idasAntes = c.RoundTrips();
         for (int i = 0; i < inserciones; ++i)
             if (!md.InsertarMovimiento(MovBench(QStringLiteral("B3"), QDate(2020, 1, 1).addDays(i / 100),
                                                 QTime(8, 0).addSecs(i % 100), i % 3 ? "EC" : "SV"),
@@ -296,8 +304,12 @@ int main(int argc, char** argv)
                 throw std::runtime_error(error.toStdString());
         const double tiempoInserciones = t.elapsed() / 1000.0;
         if (inserciones > 0)
-            std::printf("%d inserciones con InsertarMovimiento: %.1f s, %.0f por segundo\n", inserciones,
-                        tiempoInserciones, inserciones / tiempoInserciones);
+            std::printf("%d inserciones con InsertarMovimiento: %.1f s (CPU del proceso %.1f s), %.0f por segundo; "
+                        "por inserción %.1f sentencias y %.1f idas y vueltas al motor\n",
+                        inserciones, tiempoInserciones, TiempoCPU() - cpuAntesInserciones,
+                        inserciones / tiempoInserciones,
+                        double(md.Sentencias() - sentenciasAntesInserciones) / inserciones,
+                        double(c.RoundTrips() - idasAntes) / inserciones);
 
         t.restart();
         QList<TDiferenciaMovimiento> diferencias;

@@ -137,32 +137,38 @@ bool TMovimientosAlmacen::InsertarFila(const TDatosMovimiento& Datos, int& Numer
     Numero = 0;
     const QTime hora =
         Datos.Hora.isValid() ? QTime(Datos.Hora.hour(), Datos.Hora.minute(), Datos.Hora.second()) : QTime(0, 0);
+    // The number and the row in one statement kept prepared: the highest
+    // number plus one is read by the insert itself, so that a movement
+    // costs one exchange with the server instead of a read and a write.
+    const QString sql = QStringLiteral(
+        "INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoCuenta, CodigoAlmacen, "
+        "Cantidad, Precio, Importe, NumeroDocumento, LineaDocumento, NumeroLote, Version, FechaCaducidad, "
+        "Observaciones, Ubicacion, Auto) VALUES ((SELECT COALESCE(MAX(Numero), 0) + 1 FROM MOVIMTO), "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Numero");
+    const QVariantList valores{
+        Datos.CodigoArticulo, Datos.Fecha, hora, Datos.TipoMovimiento, Datos.CodigoCuenta, Datos.CodigoAlmacen,
+        Datos.Cantidad, Datos.Precio, Datos.Importe, Datos.NumeroDocumento, Datos.LineaDocumento, Datos.NumeroLote,
+        Datos.Version,
+        Datos.FechaCaducidad.isValid() ? QVariant(Datos.FechaCaducidad) : QVariant(QMetaType::fromType<QString>()),
+        Datos.Observaciones, Datos.Ubicacion, QStringLiteral("SI")};
     for (int intento = 0; intento < kIntentosNumeracion; ++intento) {
         fw::db::TDbError error;
+        int numero = 0;
         ++fSentencias;
-        const QVariant maximo = fConexion.Scalar(QStringLiteral("SELECT MAX(Numero) FROM MOVIMTO"), {}, &error);
-        if (error.IsError())
-            return Fallo(error, Motivo);
-        const int numero = static_cast<int>(NumeroDe(maximo)) + 1;
-        ++fSentencias;
-        const fw::db::TDbResult r = fConexion.Exec(
-            QStringLiteral("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoCuenta, "
-                           "CodigoAlmacen, Cantidad, Precio, Importe, NumeroDocumento, LineaDocumento, NumeroLote, "
-                           "Version, FechaCaducidad, Observaciones, Ubicacion, Auto) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {numero, Datos.CodigoArticulo, Datos.Fecha, hora, Datos.TipoMovimiento, Datos.CodigoCuenta,
-             Datos.CodigoAlmacen, Datos.Cantidad, Datos.Precio, Datos.Importe, Datos.NumeroDocumento,
-             Datos.LineaDocumento, Datos.NumeroLote, Datos.Version,
-             Datos.FechaCaducidad.isValid() ? QVariant(Datos.FechaCaducidad) : QVariant(QMetaType::fromType<QString>()),
-             Datos.Observaciones, Datos.Ubicacion, QStringLiteral("SI")});
-        if (r.Ok()) {
+        const bool ok = fConexion.ReadRows(
+            sql, valores, 1, [&numero](const QVariant* v) { numero = static_cast<int>(NumeroDe(v[0])); }, &error);
+        if (ok && numero > 0) {
             Numero = numero;
             return true;
         }
+        if (ok) {
+            Motivo = QStringLiteral("¡No ha sido posible obtener un número libre para el movimiento!");
+            return false;
+        }
         // Another user took the number: the next free one. Any other
         // failure is the movement's own and is not repeated.
-        if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
-            return Fallo(r.Error, Motivo);
+        if (error.Class != fw::db::TDbErrorClass::KeyViolation)
+            return Fallo(error, Motivo);
     }
     Motivo = QStringLiteral("¡No ha sido posible obtener un número libre para el movimiento!");
     return false;

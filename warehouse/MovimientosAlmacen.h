@@ -44,6 +44,10 @@ struct TInicioRegeneracion {
     // Only after an insert: the walk ends at the current movement when it is
     // an EDF, which changes neither stock nor cost.
     bool ParadaEnDefectuosas = false;
+    // The caller's transaction level was opened for this very call and is
+    // rolled back whole on any failure (an insert's): the walk opens no
+    // level of its own, which would cost a savepoint and its release.
+    bool EnNivelDelLlamador = false;
 };
 
 // What a walk did (the bench reads it).
@@ -110,6 +114,13 @@ public:
     // round trips to a server (a read and a write a page), small enough to
     // keep its memory flat.
     static constexpr int kFilasPagina = 2048;
+    // The page cache a walk longer than one page asks of the connection
+    // (TDbConnection::WidenPageCache), in KiB, put back when it ends: the
+    // rows it rewrites stay in memory to the commit instead of being
+    // written out, with a journal sync, each time the engine's own cache
+    // fills. 0: the connection's own. The bench measures other sizes.
+    static int CachePaseoKiB();
+    static void FijarCachePaseoKiB(int KiB);
     // Attempts of a numbered insert.
     static constexpr int kIntentosNumeracion = 50;
 

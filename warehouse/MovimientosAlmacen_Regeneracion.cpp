@@ -95,6 +95,20 @@ constexpr int kGruposReescritura[] = {512, 64, 8, 1};
 
 using namespace regeneracionAlmacen;
 
+namespace {
+int gCachePaseoKiB = 0;
+}
+
+int TMovimientosAlmacen::CachePaseoKiB()
+{
+    return gCachePaseoKiB;
+}
+
+void TMovimientosAlmacen::FijarCachePaseoKiB(int KiB)
+{
+    gCachePaseoKiB = qMax(0, KiB);
+}
+
 bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TParametrosAlmacen& Parametros,
                                     QString& Motivo, TResultadoRegeneracion* Resultado)
 {
@@ -107,46 +121,11 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
     TResultadoRegeneracion cuenta;
     const qint64 sentenciasInicio = fSentencias;
 
-    // A value of the last row before the start point, of the article or of
-    // one of its dimensions; false when the statement fails.
-    const auto ultimoAnterior = [&](const QString& Columnas, const QString& Dimension, const QString& Valor,
-                                    const std::function<void(const QVariant*)>& Fila, int NumColumnas) {
-        QVariantList valores{Inicio.CodigoArticulo, Inicio.NumeroMovimientoActual};
-        QString sql = QStringLiteral("SELECT ") + Columnas
-                      + QStringLiteral(" FROM MOVIMTO WHERE CodigoArticulo = ? AND Numero <> ?");
-        if (!Dimension.isEmpty()) {
-            sql += QStringLiteral(" AND ") + Dimension + QStringLiteral(" = ?");
-            valores << Valor;
-        }
-        sql += QStringLiteral(" AND ") + CondicionAnterior(Inicio.Fecha, hora, valores) + kOrdenInverso + limite1;
-        fw::db::TDbError error;
-        ++fSentencias;
-        if (!fConexion.ReadRows(sql, valores, NumColumnas, Fila, &error))
-            return Fallo(error, Motivo);
-        return true;
-    };
-
-    // Baseline. A baseline that cannot be read fails the call: values
-    // computed from nothing would be written as if they were right.
-    TEstadoCorriente estado;
-    std::optional<TFilaLeida> base;
-    if (!ultimoAnterior(
-            QStringLiteral("Fecha, Hora, Numero, StockArticulo, PrecioMedio"), QString(), QString(),
-            [&](const QVariant* v) {
-                TFilaLeida f;
-                f.Fecha = dialecto.FromDb(v[0], fw::db::TColumnKind::DateTime).toDateTime().date();
-                f.Hora = dialecto.FromDb(v[1], fw::db::TColumnKind::Time).toTime();
-                f.Numero = static_cast<int>(NumeroReg(v[2]));
-                estado.Stock = NumeroReg(v[3]);
-                estado.PrecioMedio = RedondearDecimales(kDecimalesValores, NumeroReg(v[4]));
-                base = f;
-            },
-            5))
-        return false;
     const bool dimAlmacen = !Inicio.CodigoAlmacen.isEmpty() && Parametros.ControlAlmacenes;
     const bool dimLote = !Inicio.NumeroLote.isEmpty() && Parametros.ControlNumeroLote;
     const bool dimVersion = !Inicio.Version.isEmpty() && Parametros.ControlVersion;
     const bool dimUbicacion = !Inicio.Ubicacion.isEmpty() && Parametros.ControlUbicaciones;
+    TEstadoCorriente estado;
     const struct {
         bool Lleva;
         const char* Columna;
@@ -159,16 +138,49 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         {dimVersion, "Version", "StockVersion", Inicio.Version, estado.Version},
         {dimUbicacion, "Ubicacion", "StockUbicacion", Inicio.Ubicacion, estado.Ubicacion},
     };
-    if (base) {
+
+    // Baseline: the article's last row before the start point and, beside
+    // it, each dimension's own last row before that point, in one statement
+    // (a dimension without an earlier row starts at nothing). A baseline
+    // that cannot be read fails the call: values computed from nothing
+    // would be written as if they were right.
+    std::optional<TFilaLeida> base;
+    {
+        QVariantList valores;
+        QString sql = QStringLiteral("SELECT Fecha, Hora, Numero, StockArticulo, PrecioMedio");
+        int columnas = 5;
         for (const auto& d : dimensiones) {
             if (!d.Lleva)
                 continue;
-            double& destino = d.Destino;
-            if (!ultimoAnterior(
-                    QLatin1String(d.Stock), QLatin1String(d.Columna), d.Valor,
-                    [&destino](const QVariant* v) { destino = NumeroReg(v[0]); }, 1))
-                return false;
+            sql += QStringLiteral(", (SELECT ") + QLatin1String(d.Stock)
+                   + QStringLiteral(" FROM MOVIMTO WHERE CodigoArticulo = ? AND Numero <> ? AND ")
+                   + QLatin1String(d.Columna) + QStringLiteral(" = ? AND ");
+            valores << Inicio.CodigoArticulo << Inicio.NumeroMovimientoActual << d.Valor;
+            sql += CondicionAnterior(Inicio.Fecha, hora, valores) + kOrdenInverso + limite1 + QLatin1Char(')');
+            ++columnas;
         }
+        sql += QStringLiteral(" FROM MOVIMTO WHERE CodigoArticulo = ? AND Numero <> ? AND ");
+        valores << Inicio.CodigoArticulo << Inicio.NumeroMovimientoActual;
+        sql += CondicionAnterior(Inicio.Fecha, hora, valores) + kOrdenInverso + limite1;
+        fw::db::TDbError error;
+        ++fSentencias;
+        if (!fConexion.ReadRows(
+                sql, valores, columnas,
+                [&](const QVariant* v) {
+                    TFilaLeida f;
+                    f.Fecha = dialecto.FromDb(v[0], fw::db::TColumnKind::DateTime).toDateTime().date();
+                    f.Hora = dialecto.FromDb(v[1], fw::db::TColumnKind::Time).toTime();
+                    f.Numero = static_cast<int>(NumeroReg(v[2]));
+                    estado.Stock = NumeroReg(v[3]);
+                    estado.PrecioMedio = RedondearDecimales(kDecimalesValores, NumeroReg(v[4]));
+                    int columna = 5;
+                    for (const auto& d : dimensiones)
+                        if (d.Lleva)
+                            d.Destino = NumeroReg(v[columna++]);
+                    base = f;
+                },
+                &error))
+            return Fallo(error, Motivo);
     }
 
     const TModoInventario modoInventario =
@@ -187,11 +199,14 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         return true;
     };
 
-    // The walk's own level: all of it or nothing of it.
-    if (!fConexion.BeginTransaction())
+    // The walk's own level: all of it or nothing of it. A caller whose own
+    // level takes back everything on any failure needs none.
+    const bool nivelPropio = !Inicio.EnNivelDelLlamador;
+    if (nivelPropio && !fConexion.BeginTransaction())
         return Fallo(fConexion.LastError(), Motivo);
     const auto abandonar = [&]() {
-        fConexion.Rollback();
+        if (nivelPropio)
+            fConexion.Rollback();
         return false;
     };
 
@@ -261,6 +276,21 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         return true;
     };
 
+    // The larger cache from the second page on (a walk of a page, an
+    // append's, changes nothing), put back however the walk ends.
+    struct TCacheAmpliada {
+        fw::db::TDbConnection& Conexion;
+        QString Anterior;
+        bool Pedida = false;
+        void Pedir()
+        {
+            if (!Pedida && CachePaseoKiB() > 0)
+                Anterior = Conexion.WidenPageCache(CachePaseoKiB());
+            Pedida = true;
+        }
+        ~TCacheAmpliada() { Conexion.RestorePageCache(Anterior); }
+    } cache{fConexion, {}};
+
     double previoInventario = 0;
     std::optional<TFilaLeida> ultima = base;
     bool terminado = false;
@@ -313,6 +343,8 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         }
         if (pagina.size() < kFilasPagina)
             terminado = true;
+        else
+            cache.Pedir();
         for (const TFilaLeida& f : std::as_const(pagina)) {
             ++cuenta.Filas;
             TDimensionesFila dims;
@@ -393,7 +425,7 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         if (!pagina.isEmpty())
             ultima = pagina.last();
     }
-    if (!fConexion.Commit()) {
+    if (nivelPropio && !fConexion.Commit()) {
         Fallo(fConexion.LastError(), Motivo);
         return abandonar();
     }

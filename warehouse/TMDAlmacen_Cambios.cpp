@@ -124,7 +124,7 @@ bool TMDAlmacen::ModificarMovimiento(int NumeroMovimiento, const TDatosMovimient
         motivo = QStringLiteral("Movimiento No Modificado. Motivo: ") + motivo;
     if (ok && regenerar)
         ok = motor.Regenerar({d.CodigoArticulo, d.CodigoAlmacen, d.NumeroLote, d.Version, d.Ubicacion, d.Fecha, hora,
-                              NumeroMovimiento, false},
+                              NumeroMovimiento, false, true},
                              p, motivo);
     if (!motor.Terminar(ok, motivo) || !ok)
         return fin(false, motivo);
@@ -171,7 +171,7 @@ bool TMDAlmacen::EliminarMovimiento(int NumeroMovimiento, QString& MensajeError)
     // The combinations whose running values the deletion changes: the
     // movement's own, or every unit's of a serial batch.
     QList<TInicioRegeneracion> inicios{
-        {m.CodigoArticulo, m.CodigoAlmacen, m.NumeroLote, m.Version, m.Ubicacion, m.Fecha, m.Hora, 0, false}};
+        {m.CodigoArticulo, m.CodigoAlmacen, m.NumeroLote, m.Version, m.Ubicacion, m.Fecha, m.Hora, 0, false, true}};
     bool ok = true;
     if (lote) {
         // The batch is the units of this article recorded for the document
@@ -194,7 +194,8 @@ bool TMDAlmacen::EliminarMovimiento(int NumeroMovimiento, QString& MensajeError)
                                                m.Fecha,
                                                m.Hora,
                                                0,
-                                               false};
+                                               false,
+                                               true};
             },
             &e);
         if (!ok)

@@ -170,10 +170,13 @@ bool TMDAlmacen::PrepararAlmacen(TDatosMovimiento& d, const TParametrosAlmacen& 
             return false;
         }
     }
-    const QVariant existe =
-        c->Scalar(QStringLiteral("SELECT COUNT(*) FROM ALMACEN WHERE CodigoArticulo = ? AND CodigoAlmacen = ?"),
-                  {d.CodigoArticulo, d.CodigoAlmacen});
-    if (existe.toInt() == 0 && !AltaArticuloAlmacen(d.CodigoArticulo, d.CodigoAlmacen))
+    // Kept prepared: every movement asks it. A read that fails counts as a
+    // missing row, whose registration then answers for itself.
+    long long existe = 0;
+    ++fSentencias;
+    c->ReadRows(QStringLiteral("SELECT COUNT(*) FROM ALMACEN WHERE CodigoArticulo = ? AND CodigoAlmacen = ?"),
+                {d.CodigoArticulo, d.CodigoAlmacen}, 1, [&existe](const QVariant* v) { existe = v[0].toLongLong(); });
+    if (existe == 0 && !AltaArticuloAlmacen(d.CodigoArticulo, d.CodigoAlmacen))
         MensajeAviso(QStringLiteral("¡El artículo ") + d.CodigoArticulo
                      + QStringLiteral(" no ha sido dado de alta en el almacén en este momento!. ")
                      + QStringLiteral("Deberá darlo de alta posteriormente y regenerar los movimientos."));
@@ -296,7 +299,7 @@ bool TMDAlmacen::InsertarMovimiento(const TDatosMovimiento& Datos, const QString
             primero = numero;
         if (ok && regenerar)
             ok = motor.Regenerar({m.CodigoArticulo, m.CodigoAlmacen, m.NumeroLote, m.Version, m.Ubicacion, m.Fecha,
-                                  m.Hora, numero, true},
+                                  m.Hora, numero, true, true},
                                  p, motivo);
     }
     if (!motor.Terminar(ok, motivo) || !ok)

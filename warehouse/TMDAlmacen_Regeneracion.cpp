@@ -63,7 +63,7 @@ bool TMDAlmacen::RegeneraMovimientos(const QString& CodigoArticulo, const QStrin
     TMovimientosAlmacen motor(*conexion, DecimalesImporte());
     TParametrosAlmacen parametros;
     TInicioRegeneracion inicio{CodigoArticulo, CodigoAlmacen,          NumeroLote, Version, Ubicacion, Fecha,
-                               Hora,           NumeroMovimientoActual, false};
+                               Hora,           NumeroMovimientoActual, false, true};
     bool ok = motor.Iniciar({CodigoArticulo}, motivo);
     if (ok) {
         ok = motor.LeerParametros(parametros, motivo);

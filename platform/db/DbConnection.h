@@ -168,6 +168,16 @@ public:
     // connection's LastError); false too when the mode cannot be set.
     bool RunReadOnly(const std::function<bool()>& statement);
 
+    // A page cache of at least `kibibytes` for the connection's own logical
+    // database while one long write runs (a walk that rewrites many rows in
+    // one transaction), so that the engine need not spill dirty pages to
+    // the file, and sync its journal, before the commit. Returns what
+    // RestorePageCache puts back afterwards; empty when nothing was changed
+    // (PostgreSQL: the server's buffers are not the connection's; SQLite: a
+    // cache already that large, or a setting that cannot be read).
+    QString WidenPageCache(int kibibytes);
+    void RestorePageCache(const QString& previous);
+
     // Transactions nest: the outer level is BEGIN/COMMIT, inner levels are
     // savepoints. Rollback of an inner level rolls back to its savepoint.
     bool BeginTransaction();

@@ -92,8 +92,10 @@ TDbResult TDbConnection::LockKeyInTransaction(const QString& Scope, const QStrin
         return r;
     // Codes are compared without regard to case, so their locks are too;
     // the logical database keeps companies on one server apart.
+    // Kept prepared (one exchange with a server, savepoint included): a
+    // writer takes it for every movement it records.
     TDbError error;
-    Scalar(sql, {logical_.toUpper() + u':' + Scope.toUpper(), Key.toUpper()}, &error);
+    ReadRows(sql, {logical_.toUpper() + u':' + Scope.toUpper(), Key.toUpper()}, 0, [](const QVariant*) {}, &error);
     r.Error = error;
     return r;
 }

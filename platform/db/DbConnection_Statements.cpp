@@ -296,6 +296,19 @@ bool TDbConnection::RunWithTimeLimit(int milliseconds, const std::function<bool(
     return session_->RunWithTimeLimit(milliseconds, statement);
 }
 
+QString TDbConnection::WidenPageCache(int kibibytes)
+{
+    if (!IsOpen() || kibibytes <= 0)
+        return {};
+    return session_->WidenPageCache(kibibytes);
+}
+
+void TDbConnection::RestorePageCache(const QString& previous)
+{
+    if (IsOpen() && !previous.isEmpty())
+        session_->RestorePageCache(previous);
+}
+
 bool TDbConnection::RunReadOnly(const std::function<bool()>& statement)
 {
     if (!RequireOpen())

@@ -75,6 +75,12 @@ public:
     // TDbConnection::RunReadOnly on an open connection.
     virtual bool RunReadOnly(const std::function<bool()>& statement) = 0;
 
+    // TDbConnection::WidenPageCache and RestorePageCache on an open
+    // connection. By default the engine keeps no cache of its own on the
+    // connection (a server's buffers are its own): nothing to change.
+    virtual QString WidenPageCache(int /*kibibytes*/) { return {}; }
+    virtual void RestorePageCache(const QString& /*previous*/) { }
+
     // TDbConnection::LockName and UnlockName on an open connection.
     virtual bool LockName(const QString& name, int waitMs) = 0;
     virtual bool UnlockName(const QString& name) = 0;

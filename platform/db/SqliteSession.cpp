@@ -429,6 +429,42 @@ bool TSqliteSession::RunWithTimeLimit(int milliseconds, const std::function<bool
     return statement();
 }
 
+QString TSqliteSession::WidenPageCache(int kibibytes)
+{
+    // cache_size reads as pages when positive and as KiB when negative;
+    // only the connection's own file is meant (its schema is also "main").
+    // The setting neither writes nor reads the file, so it is the same
+    // inside a transaction; the error of a call that fails stays unseen by
+    // the caller's statements.
+    const TDbError keep = c_.lastError_;
+    qint64 cache = 0;
+    qint64 pagina = 0;
+    const bool leido =
+        Read(QStringLiteral("PRAGMA main.cache_size"), {}, 1, {},
+             [&cache](const QVariant* v) { cache = v[0].toLongLong(); }, nullptr)
+        && Read(QStringLiteral("PRAGMA main.page_size"), {}, 1, {},
+                [&pagina](const QVariant* v) { pagina = v[0].toLongLong(); }, nullptr);
+    const qint64 actualKiB = cache < 0 ? -cache : cache * pagina / 1024;
+    QString anterior;
+    if (leido && cache != 0 && actualKiB < kibibytes
+        && c_.RunPlain(QStringLiteral("PRAGMA main.cache_size = -%1").arg(kibibytes)))
+        anterior = QString::number(cache);
+    c_.lastError_ = keep;
+    return anterior;
+}
+
+void TSqliteSession::RestorePageCache(const QString& previous)
+{
+    // previous is the number WidenPageCache read from the engine.
+    bool numero = false;
+    const qint64 cache = previous.toLongLong(&numero);
+    if (!numero)
+        return;
+    const TDbError keep = c_.lastError_;
+    c_.RunPlain(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache));
+    c_.lastError_ = keep;
+}
+
 bool TSqliteSession::RunReadOnly(const std::function<bool()>& statement)
 {
     // query_only holds for every attached database of the connection and is

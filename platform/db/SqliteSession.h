@@ -36,6 +36,8 @@ public:
     void ForgetCatalog(const QString& name) override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool RunReadOnly(const std::function<bool()>& statement) override;
+    QString WidenPageCache(int kibibytes) override;
+    void RestorePageCache(const QString& previous) override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
     bool Backup(const QString& logical, const QString& file) override;
