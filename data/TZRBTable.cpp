@@ -121,8 +121,8 @@ void TZRBTableInterno::CargarUltimo(TZRBTable& T)
     }
     const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
     T.fNumRegistrosBloque = QString::number(n);
-    QList<TFila> filas = Leer(T, Seleccion(T, QString(), {}, false, n));
-    std::reverse(filas.begin(), filas.end());
+    fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, QString(), {}, false, n));
+    filas.Invertir();
     d.Filas = std::move(filas);
     d.Pos = static_cast<int>(d.Filas.size()) - 1;
     d.Fin = true;
@@ -140,7 +140,7 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
             CargarPrimero(T);
         const QVariantList clave = ClaveDeClase(T, Clave);
         for (int i = 0; i < d.Filas.size(); ++i) {
-            if (MismaClaveDeClase(T, d.Filas.at(i), clave, static_cast<int>(Clave.size()))) {
+            if (MismaClaveDeClase(T, d.Filas, i, clave, static_cast<int>(Clave.size()))) {
                 d.Pos = i;
                 return true;
             }
@@ -151,7 +151,7 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     QVariantList parametros;
     const QString condicion =
         CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros);
-    QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
+    fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     if (filas.isEmpty())
         return false;
     T.fNumRegistrosBloque = QString::number(n);
@@ -182,16 +182,16 @@ bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
         return false;
     const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
     QVariantList parametros;
-    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas.last()), QStringLiteral(">"), parametros);
-    const QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
+    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, static_cast<int>(d.Filas.size()) - 1), QStringLiteral(">"), parametros);
+    const fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     T.fNumRegistrosBloque = QString::number(n);
     d.Fin = filas.size() < n;
     if (filas.isEmpty())
         return false;
-    d.Filas.append(filas);
+    d.Filas.Anexar(filas);
     const int sobran = static_cast<int>(d.Filas.size()) - zrbTable::CapacidadVentana(T);
     if (sobran > 0) {
-        d.Filas.erase(d.Filas.begin(), d.Filas.begin() + sobran);
+        d.Filas.QuitarPrimeras(sobran);
         d.Pos -= sobran;
         d.Inicio = false;
     }
@@ -205,19 +205,19 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
         return false;
     const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
     QVariantList parametros;
-    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas.first()), QStringLiteral("<"), parametros);
-    QList<TFila> filas = Leer(T, Seleccion(T, condicion, parametros, false, n));
+    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, 0), QStringLiteral("<"), parametros);
+    fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, false, n));
     T.fNumRegistrosBloque = QString::number(n);
     d.Inicio = filas.size() < n;
     if (filas.isEmpty())
         return false;
-    std::reverse(filas.begin(), filas.end());
+    filas.Invertir();
     const int anadidas = static_cast<int>(filas.size());
-    d.Filas = filas + d.Filas;
+    d.Filas.Anteponer(filas);
     d.Pos += anadidas;
     const int sobran = static_cast<int>(d.Filas.size()) - zrbTable::CapacidadVentana(T);
     if (sobran > 0) {
-        d.Filas.erase(d.Filas.end() - sobran, d.Filas.end());
+        d.Filas.QuitarUltimas(sobran);
         d.Fin = false;
     }
     return true;
@@ -235,7 +235,7 @@ int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clav
     const int desde = unica && T.d->Pos > 0 && T.d->Pos < n ? T.d->Pos : 0;
     for (int k = 0; k < n; ++k) {
         const int i = desde + k < n ? desde + k : desde + k - n;
-        if (MismaClaveDeClase(T, T.d->Filas.at(i), clave, static_cast<int>(Clave.size())))
+        if (MismaClaveDeClase(T, T.d->Filas, i, clave, static_cast<int>(Clave.size())))
             return i;
     }
     return -1;
@@ -297,14 +297,14 @@ bool TZRBTable::InternalPrior()
 
 TFila TZRBTable::InternalGetRow() const
 {
-    return d->Pos >= 0 && d->Pos < d->Filas.size() ? d->Filas.at(d->Pos) : TFila();
+    return d->Filas.Fila(d->Pos);
 }
 
 fw::dataset::TBookmark TZRBTable::InternalGetBookmark() const
 {
     if (d->Pos < 0 || d->Pos >= d->Filas.size())
         return {};
-    return TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas.at(d->Pos)));
+    return TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas, d->Pos));
 }
 
 bool TZRBTable::InternalBookmarkValid(const fw::dataset::TBookmark& Marca) const
@@ -323,11 +323,11 @@ bool TZRBTable::InternalGotoBookmark(const fw::dataset::TBookmark& Marca)
         d->Pos = lugar;
         return true;
     }
-    const QList<TFila> filas = d->Filas;
+    const fw::dataset::TAlmacenFilas filas = d->Filas;
     const int pos = d->Pos;
     const bool inicio = d->Inicio, fin = d->Fin, completo = d->Completo;
     if (TZRBTableInterno::CargarDesde(*this, Marca.Clave, true)
-        && TZRBTableInterno::MismaClave(*this, d->Filas.at(d->Pos), Marca.Clave, static_cast<int>(Marca.Clave.size())))
+        && TZRBTableInterno::MismaClave(*this, d->Filas, d->Pos, Marca.Clave, static_cast<int>(Marca.Clave.size())))
         return true;
     d->Filas = filas;
     d->Pos = pos;

@@ -139,13 +139,19 @@ void TZRBTable::Refresh()
 
 void TZRBTable::GuardarPropiedadesCampos()
 {
+    // Every close of every table comes here: each line is made in one
+    // allocation.
     PropiedadesTFields.clear();
+    PropiedadesTFields.reserve(Fields().size() + 1);
     PropiedadesTFields << fTableName;
     for (const fw::dataset::TField* campo : Fields()) {
-        QString linea = campo->FieldName() + QLatin1Char('=') + QString::number(campo->Tag) + QLatin1Char(',')
-                        + QString::number(campo->DisplayWidth);
-        if (campo->ReadOnly)
-            linea += QStringLiteral(",ReadOnly");
+        const QString tag = QString::number(campo->Tag);
+        const QString ancho = QString::number(campo->DisplayWidth);
+        const QLatin1String soloLectura = campo->ReadOnly ? QLatin1String(",ReadOnly") : QLatin1String();
+        QString linea;
+        linea.reserve(campo->FieldName().size() + tag.size() + ancho.size() + soloLectura.size() + 2);
+        linea.append(campo->FieldName()).append(QLatin1Char('=')).append(tag).append(QLatin1Char(','));
+        linea.append(ancho).append(soloLectura);
         PropiedadesTFields << linea;
     }
 }

@@ -155,10 +155,10 @@ std::optional<TFila> TZRBTableInterno::LeerFila(TZRBTable& T, const TFila& Fila)
     s.Sql = QStringLiteral("SELECT ") + ListaSeleccion(T) + QStringLiteral(" FROM ") + NombreSQL(T)
             + QStringLiteral(" WHERE ") + CondicionColumnas(T.d->Columnas, ColumnasIdentidad(T), Fila, s.Valores)
             + Conexion(T).Dialect().LimitClause(1);
-    const QList<TFila> filas = Leer(T, s);
+    const fw::dataset::TAlmacenFilas filas = Leer(T, s);
     if (filas.isEmpty())
         return std::nullopt;
-    return filas.first();
+    return filas.Fila(0);
 }
 
 namespace zrbTableEdicion {
@@ -278,7 +278,7 @@ void TZRBTableInterno::EscribirPost(TZRBTable& T, const fw::dataset::TDatosPost&
     }
     if (mismaClave && d->Pos >= 0 && d->Pos < d->Filas.size()) {
         const std::optional<TFila> fresca = TZRBTableInterno::LeerFila(T, valores);
-        d->Filas[d->Pos] = fresca ? *fresca : valores;
+        d->Filas.Reemplazar(d->Pos, fresca ? *fresca : valores);
     } else if (!TZRBTableInterno::CargarDesde(T, claveAhora, true)) {
         TZRBTableInterno::CargarUltimo(T);
     }
@@ -290,7 +290,7 @@ bool TZRBTable::InternalDelete()
     if (d->Pos < 0 || d->Pos >= d->Filas.size())
         return !d->Filas.isEmpty();
     fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
-    const TFila fila = d->Filas.at(d->Pos);
+    const TFila fila = d->Filas.Fila(d->Pos);
     fEliminando = true;
     try {
         TSentenciaTabla s;
@@ -309,7 +309,7 @@ bool TZRBTable::InternalDelete()
 
     // The row that followed the deleted one, else the new last row.
     const QVariantList clave = TZRBTableInterno::ClaveDeFila(*this, fila);
-    d->Filas.removeAt(d->Pos);
+    d->Filas.QuitarFila(d->Pos);
     if (d->Pos < d->Filas.size())
         return true;
     if (!d->Filas.isEmpty()) {

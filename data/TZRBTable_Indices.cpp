@@ -332,10 +332,10 @@ TLecturaColumna LecturaDeColumna(TColumnKind Tipo)
 
 } // namespace zrbTableIndices
 
-QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
+fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
 {
     Traza(T, S);
-    QList<TFila> filas;
+    fw::dataset::TAlmacenFilas filas;
     if (T.Mostrar0Percent)
         return filas;
     fw::db::TDbConnection& c = Conexion(T);
@@ -343,68 +343,103 @@ QList<TFila> TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
     const QList<fw::db::TColumnInfo>& columnas = T.d->Columnas;
     const int n = static_cast<int>(columnas.size());
     const fw::db::TDialect& dialecto = c.Dialect();
-    if (S.Limite > 0)
-        filas.reserve(S.Limite);
+    filas.EmpezarBloque(n, S.Limite);
     QVarLengthArray<TLecturaColumna, 32> lecturas;
     for (const fw::db::TColumnInfo& columna : columnas)
         lecturas.append(LecturaDeColumna(columna.Kind));
+    // A value the engine gives in the field's own type goes into the rows
+    // held as it is (texts as their UTF-8 bytes, made QString only when a
+    // row is shown); anything else through the dialect, as a QVariant.
+    auto valorGeneral = [&](const QVariant& v, int i) {
+        if (v.isNull()) {
+            filas.AnadirNulo();
+            return;
+        }
+        const int leido = v.typeId();
+        switch (lecturas[i]) {
+        case TLecturaColumna::Texto:
+            if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
+                filas.AnadirValor(v);
+                return;
+            }
+            break;
+        case TLecturaColumna::Real:
+            if (leido == QMetaType::Double) {
+                filas.AnadirReal(*static_cast<const double*>(v.constData()));
+                return;
+            }
+            filas.AnadirValor(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
+            return;
+        case TLecturaColumna::Entero:
+            if (leido == QMetaType::Int) {
+                filas.AnadirEntero(*static_cast<const int*>(v.constData()));
+                return;
+            }
+            if (leido == QMetaType::LongLong) {
+                // Narrowed as QVariant::toInt narrows it.
+                filas.AnadirEntero(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
+                return;
+            }
+            break;
+        case TLecturaColumna::EnteroLargo:
+            if (leido == QMetaType::LongLong) {
+                filas.AnadirEnteroLargo(*static_cast<const qlonglong*>(v.constData()));
+                return;
+            }
+            break;
+        case TLecturaColumna::Otro:
+            break;
+        }
+        filas.AnadirValor(dialecto.FromDb(v, columnas.at(i).Kind));
+    };
+    using TClaseCruda = fw::db::TRawValue::TKind;
     // The same few texts come back on every move (only the key values
     // change): the connection keeps them prepared and hands the values over
     // without a result object in between. A condition the user wrote runs
     // under its time limit.
     const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&] {
-        return c.ReadRows(
+        return c.ReadRawRows(
             S.Sql, S.Valores, n,
-            [&](const QVariant* valores) {
-                TFila fila;
-                fila.reserve(n);
+            [&](const fw::db::TRawValue* valores) {
                 for (int i = 0; i < n; ++i) {
-                    const QVariant& v = valores[i];
-                    if (v.isNull()) {
-                        fila.emplaceBack();
+                    const fw::db::TRawValue& v = valores[i];
+                    switch (v.Kind) {
+                    case TClaseCruda::Null:
+                        filas.AnadirNulo();
+                        continue;
+                    case TClaseCruda::Text:
+                        if (lecturas[i] == TLecturaColumna::Texto) {
+                            filas.AnadirTexto(v.Text, v.Bytes);
+                            continue;
+                        }
+                        valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))
+                                                 : QVariant(QString(QLatin1String(""))),
+                                     i);
+                        continue;
+                    case TClaseCruda::Integer:
+                        if (lecturas[i] == TLecturaColumna::Entero) {
+                            filas.AnadirEntero(static_cast<int>(v.Integer));
+                            continue;
+                        }
+                        if (lecturas[i] == TLecturaColumna::EnteroLargo) {
+                            filas.AnadirEnteroLargo(v.Integer);
+                            continue;
+                        }
+                        valorGeneral(QVariant(v.Integer), i);
+                        continue;
+                    case TClaseCruda::Real:
+                        if (lecturas[i] == TLecturaColumna::Real) {
+                            filas.AnadirReal(v.Real);
+                            continue;
+                        }
+                        valorGeneral(QVariant(v.Real), i);
+                        continue;
+                    case TClaseCruda::Other:
+                        valorGeneral(v.Value ? *v.Value : QVariant(), i);
                         continue;
                     }
-                    // Texts, reals and integers already read as such are what the
-                    // dialect would give back: they are kept (integers as the
-                    // dialect narrows them) without going through it.
-                    const int leido = v.typeId();
-                    switch (lecturas[i]) {
-                    case TLecturaColumna::Texto:
-                        if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
-                            fila.emplaceBack(v);
-                            continue;
-                        }
-                        break;
-                    case TLecturaColumna::Real:
-                        if (leido == QMetaType::Double) {
-                            fila.emplaceBack(v);
-                            continue;
-                        }
-                        fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
-                        continue;
-                    case TLecturaColumna::Entero:
-                        if (leido == QMetaType::Int) {
-                            fila.emplaceBack(v);
-                            continue;
-                        }
-                        if (leido == QMetaType::LongLong) {
-                            // Narrowed as QVariant::toInt narrows it.
-                            fila.emplaceBack(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
-                            continue;
-                        }
-                        break;
-                    case TLecturaColumna::EnteroLargo:
-                        if (leido == QMetaType::LongLong) {
-                            fila.emplaceBack(v);
-                            continue;
-                        }
-                        break;
-                    case TLecturaColumna::Otro:
-                        break;
-                    }
-                    fila.emplaceBack(dialecto.FromDb(v, columnas.at(i).Kind));
                 }
-                filas.append(std::move(fila));
+                filas.TerminarFila();
             },
             &error);
     });
@@ -468,6 +503,15 @@ QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const TFila& Fila
     return clave;
 }
 
+QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice)
+{
+    QVariantList clave;
+    clave.reserve(T.d->ColumnaPaginacion.size());
+    for (int columna : T.d->ColumnaPaginacion)
+        clave << Filas.Valor(Indice, columna);
+    return clave;
+}
+
 QVariantList TZRBTableInterno::ClaveDeClase(const TZRBTable& T, const QVariantList& Clave)
 {
     QVariantList r;
@@ -511,37 +555,63 @@ bool MismoTextoSinCaso(QStringView X, QStringView Y)
 
 } // namespace zrbTableIndices
 
+namespace zrbTableIndices {
+
+// A value of a row held against a key value (both in the column's kind).
+bool MismoValorClave(const QList<fw::db::TColumnInfo>& Columnas, int Columna, const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    const TColumnKind tipo = Columnas.at(Columna).Kind;
+    if (tipo == TColumnKind::Text || tipo == TColumnKind::Memo) {
+        // Compared in place when both are texts already (the usual case).
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+            const QStringView x = QStringView(*static_cast<const QString*>(a.constData())).trimmed();
+            const QStringView y = QStringView(*static_cast<const QString*>(b.constData())).trimmed();
+            return MismoTextoSinCaso(x, y);
+        }
+        return a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) == 0;
+    }
+    if (tipo == TColumnKind::DateTime || tipo == TColumnKind::Time)
+        return a.toDateTime() == b.toDateTime() || a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+} // namespace zrbTableIndices
+
 bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const TFila& Fila, const QVariantList& Clave, int N)
 {
-    for (int i = 0; i < N && i < T.d->ColumnaPaginacion.size(); ++i) {
-        const int columna = T.d->ColumnaPaginacion.at(i);
-        static const QVariant kNulo;
+    static const QVariant kNulo;
+    const TZRBTable::TPrivado& d = *T.d;
+    for (int i = 0; i < N && i < d.ColumnaPaginacion.size(); ++i) {
+        const int columna = d.ColumnaPaginacion.at(i);
         const QVariant& a = columna >= 0 && columna < Fila.size() ? Fila.at(columna) : kNulo;
         const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
-        if (a.isNull() || b.isNull()) {
-            if (a.isNull() != b.isNull())
-                return false;
-            continue;
-        }
-        const TColumnKind tipo = T.d->Columnas.at(columna).Kind;
-        if (tipo == TColumnKind::Text || tipo == TColumnKind::Memo) {
-            // Compared in place when both are texts already (the usual case).
-            if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-                const QStringView x = QStringView(*static_cast<const QString*>(a.constData())).trimmed();
-                const QStringView y = QStringView(*static_cast<const QString*>(b.constData())).trimmed();
-                if (!zrbTableIndices::MismoTextoSinCaso(x, y))
-                    return false;
-            } else if (a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) != 0) {
-                return false;
-            }
-        } else if (tipo == TColumnKind::DateTime || tipo == TColumnKind::Time) {
-            if (a.toDateTime() != b.toDateTime() && a.toString() != b.toString())
-                return false;
-        } else if (a.toDouble() != b.toDouble()) {
+        if (!zrbTableIndices::MismoValorClave(d.Columnas, columna, a, b))
             return false;
-        }
     }
     return true;
+}
+
+bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,
+                                         const QVariantList& Clave, int N)
+{
+    static const QVariant kNulo;
+    const TZRBTable::TPrivado& d = *T.d;
+    for (int i = 0; i < N && i < d.ColumnaPaginacion.size(); ++i) {
+        const int columna = d.ColumnaPaginacion.at(i);
+        const QVariant a = Filas.Valor(Indice, columna);
+        const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
+        if (!zrbTableIndices::MismoValorClave(d.Columnas, columna, a, b))
+            return false;
+    }
+    return true;
+}
+
+bool TZRBTableInterno::MismaClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,
+                                  const QVariantList& Clave, int N)
+{
+    return MismaClaveDeClase(T, Filas, Indice, ClaveDeClase(T, Clave), N);
 }
 
 // ---- Order changes ----

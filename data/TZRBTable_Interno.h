@@ -2,6 +2,7 @@
 // The keyed table's private state, shared by its files (one per concern).
 #include "data/TZRBTable.h"
 
+#include "platform/dataset/AlmacenFilas.h"
 #include "platform/db/Dialect.h"
 
 #include <QList>
@@ -41,8 +42,9 @@ struct TZRBTable::TPrivado {
     QVector<bool> Descendente; // per paging field
     QVector<int> ColumnaClavePrimaria;
 
-    // The rows held: a window of at most two blocks of the ordered result.
-    QList<fw::dataset::TFila> Filas;
+    // The rows held: a window of at most two blocks of the ordered result,
+    // kept in the engine's types (a row becomes a TFila when shown).
+    fw::dataset::TAlmacenFilas Filas;
     int Pos = -1;
     bool Inicio = true; // nothing lies before Filas.first()
     bool Fin = true; // nothing lies after Filas.last()
@@ -98,7 +100,7 @@ struct TZRBTableInterno {
     // empty) joined to the table's own, ordered, limited (0: no limit).
     static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
                                      bool Ascendente, int Limite);
-    static QList<fw::dataset::TFila> Leer(TZRBTable& T, const TSentenciaTabla& S);
+    static fw::dataset::TAlmacenFilas Leer(TZRBTable& T, const TSentenciaTabla& S);
     // The time limit of the table's statements: TiempoLimiteFiltroUsuario
     // while the user's condition is part of them, else none (0).
     static int TiempoLimite(const TZRBTable& T);
@@ -109,11 +111,18 @@ struct TZRBTableInterno {
     static bool ModoCompleto(const TZRBTable& T);
     // Key values of a row, in paging order.
     static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TFila& Fila);
+    // The same for the row held at Indice, read in place.
+    static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice);
     static bool MismaClave(const TZRBTable& T, const fw::dataset::TFila& Fila, const QVariantList& Clave, int N);
     // The key values in the kinds of their paging columns (ValorDeClase),
     // made once for a search over many rows, and MismaClave with them.
     static QVariantList ClaveDeClase(const TZRBTable& T, const QVariantList& Clave);
     static bool MismaClaveDeClase(const TZRBTable& T, const fw::dataset::TFila& Fila, const QVariantList& Clave, int N);
+    // The same for the row held at Indice, read in place.
+    static bool MismaClaveDeClase(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,
+                                  const QVariantList& Clave, int N);
+    static bool MismaClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,
+                           const QVariantList& Clave, int N);
 
     // Loads: the first block, the last block, the block at or after a key.
     static void CargarPrimero(TZRBTable& T);

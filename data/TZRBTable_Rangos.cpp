@@ -204,7 +204,7 @@ QVariantList TZRBTable::ClaveActual() const
 {
     if (!Active() || IsEmpty() || d->Pos < 0 || d->Pos >= d->Filas.size())
         return {};
-    return TZRBTableInterno::ClaveDeFila(*this, d->Filas.at(d->Pos));
+    return TZRBTableInterno::ClaveDeFila(*this, d->Filas, d->Pos);
 }
 
 QStringList TZRBTable::ClaveActualTextos() const
@@ -226,12 +226,12 @@ static bool TZRBTableIrAClave(TZRBTable& T, const QVariantList& Valores, bool Ex
 bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta)
 {
     TZRBTable::TPrivado& d = *T.d;
-    const QList<TFila> filas = d.Filas;
+    const fw::dataset::TAlmacenFilas filas = d.Filas;
     const int pos = d.Pos;
     const bool inicio = d.Inicio, fin = d.Fin, completo = d.Completo;
     bool hay = CargarDesde(T, Valores, true);
     if (hay && Exacta)
-        hay = MismaClave(T, d.Filas.at(d.Pos), Valores, static_cast<int>(Valores.size()));
+        hay = MismaClave(T, d.Filas, d.Pos, Valores, static_cast<int>(Valores.size()));
     if (!hay) {
         d.Filas = filas;
         d.Pos = pos;
@@ -242,7 +242,7 @@ bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool 
     }
     // The dataset takes the row as current through its own bookmark road
     // (the row is among those held now: no further statement).
-    T.GotoBookmark(MarcaDeClave(ClaveDeFila(T, d.Filas.at(d.Pos))));
+    T.GotoBookmark(MarcaDeClave(ClaveDeFila(T, d.Filas, d.Pos)));
     return true;
 }
 
@@ -257,7 +257,7 @@ bool TZRBTable::FindKey(const QVariantList& KeyValues)
                                          + QString::number(d->CamposPaginacion.size()) + QLatin1Char(')'));
     const int lugar = d->Recargar ? -1 : TZRBTableInterno::BuscarEnFilas(*this, KeyValues);
     if (lugar >= 0) {
-        GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas.at(lugar))));
+        GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas, lugar)));
         return true;
     }
     return TZRBTableIrAClave(*this, KeyValues, true);
@@ -349,22 +349,23 @@ bool TZRBTable::Locate(const QString& KeyFields, const QVariant& KeyValues, fw::
     for (const QString& nombre : nombres)
         campos << FieldByName(nombre.trimmed());
     if (!d->Recargar) {
-        for (const TFila& fila : d->Filas) {
+        for (int f = 0; f < d->Filas.size(); ++f) {
             bool coincide = true;
             for (int i = 0; i < campos.size() && coincide; ++i)
-                coincide = CoincideValor(*campos.at(i), fila.value(campos.at(i)->Index()), valores.value(i), Options);
+                coincide = CoincideValor(*campos.at(i), d->Filas.Valor(f, campos.at(i)->Index()), valores.value(i),
+                                         Options);
             if (coincide) {
-                GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, fila)));
+                GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas, f)));
                 return true;
             }
         }
     }
     const TSentenciaTabla c = TZRBTableInterno::CondicionCampos(*this, campos, valores, Options);
-    const QList<TFila> filas =
+    const fw::dataset::TAlmacenFilas filas =
         TZRBTableInterno::Leer(*this, TZRBTableInterno::Seleccion(*this, c.Sql, c.Valores, true, 1));
     if (filas.isEmpty())
         return false;
-    return TZRBTableIrAClave(*this, TZRBTableInterno::ClaveDeFila(*this, filas.first()), true);
+    return TZRBTableIrAClave(*this, TZRBTableInterno::ClaveDeFila(*this, filas, 0), true);
 }
 
 QVariant TZRBTable::Lookup(const QString& KeyFields, const QVariant& KeyValues, const QString& ResultFields)
@@ -386,17 +387,17 @@ QVariant TZRBTable::Lookup(const QString& KeyFields, const QVariant& KeyValues, 
             lista << fila.value(campo->Index());
         return lista;
     };
-    for (const TFila& fila : d->Filas) {
+    for (int f = 0; f < d->Filas.size(); ++f) {
         bool coincide = true;
         for (int i = 0; i < campos.size() && coincide; ++i)
-            coincide = CoincideValor(*campos.at(i), fila.value(campos.at(i)->Index()), valores.value(i), {});
+            coincide = CoincideValor(*campos.at(i), d->Filas.Valor(f, campos.at(i)->Index()), valores.value(i), {});
         if (coincide)
-            return respuesta(fila);
+            return respuesta(d->Filas.Fila(f));
     }
     const TSentenciaTabla c = TZRBTableInterno::CondicionCampos(*this, campos, valores, {});
-    const QList<TFila> filas =
+    const fw::dataset::TAlmacenFilas filas =
         TZRBTableInterno::Leer(*this, TZRBTableInterno::Seleccion(*this, c.Sql, c.Valores, true, 1));
-    return filas.isEmpty() ? QVariant() : respuesta(filas.first());
+    return filas.isEmpty() ? QVariant() : respuesta(filas.Fila(0));
 }
 
 // ---- Bookmarks as text ----

@@ -46,6 +46,20 @@ struct TDbServerConfig {
 
 // What the catalog says of one table: its columns in order and its indexes,
 // the primary key first (as TDialect::Columns and Indexes give them).
+// One value of a row as the engine read it (TDbConnection::ReadRawRows):
+// integers, reals and texts (UTF-8 bytes) in the engine's own types, null,
+// or Other with the value as ReadRows would give it. Texts and values live
+// until the row's callback returns.
+struct TRawValue {
+    enum class TKind : unsigned char { Null, Integer, Real, Text, Other };
+    TKind Kind = TKind::Other;
+    qlonglong Integer = 0;
+    double Real = 0;
+    const char* Text = nullptr;
+    int Bytes = 0;
+    const QVariant* Value = nullptr;
+};
+
 struct TTableCatalog {
     QList<TColumnInfo> Columns;
     QList<TIndexInfo> Indexes;
@@ -124,6 +138,12 @@ public:
     // *error) when the statement fails.
     bool ReadRows(const QString& sql, const QVariantList& params, int columns,
                   const std::function<void(const QVariant* values)>& onRow, TDbError* error = nullptr);
+    // ReadRows with each value as the engine read it, before any QVariant or
+    // QString is made of it: a reader that keeps values in its own types
+    // converts only what it shows. An engine that gives no such access
+    // hands every value as Other (the QVariant ReadRows gives).
+    bool ReadRawRows(const QString& sql, const QVariantList& params, int columns,
+                     const std::function<void(const TRawValue* values)>& onRow, TDbError* error = nullptr);
     // The same, handing first the result's columns as Dialect().ResultColumns
     // describes them for Select's query (onColumns is called once, before
     // any row, even when there is none), then every value of each row.

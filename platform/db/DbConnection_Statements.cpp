@@ -129,6 +129,36 @@ bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int
     return ReadResult(sql, params, {}, onRow, error, std::max(columns, 0));
 }
 
+bool TDbConnection::ReadRawRows(const QString& sql, const QVariantList& params, int columns,
+                                const std::function<void(const TRawValue* values)>& onRow, TDbError* error)
+{
+    if (IsOpen())
+        return session_->ReadRaw(sql, params, std::max(columns, 0), onRow, error);
+    return TDbSession::ReadAsRaw(
+        columns, onRow, [&](const std::function<void(const QVariant*)>& onValues) {
+            return ReadResultOfSelect(sql, params, {}, onValues, error, std::max(columns, 0));
+        });
+}
+
+bool TDbSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                         const std::function<void(const TRawValue*)>& onRow, TDbError* error)
+{
+    return ReadAsRaw(columns, onRow, [&](const std::function<void(const QVariant*)>& onValues) {
+        return Read(sql, params, columns, {}, onValues, error);
+    });
+}
+
+bool TDbSession::ReadAsRaw(int columns, const std::function<void(const TRawValue*)>& onRow,
+                           const std::function<bool(const std::function<void(const QVariant*)>&)>& read)
+{
+    std::vector<TRawValue> raw(static_cast<size_t>(std::max(columns, 0)));
+    return read([&](const QVariant* values) {
+        for (size_t i = 0; i < raw.size(); ++i)
+            raw[i].Value = &values[i];
+        onRow(raw.data());
+    });
+}
+
 bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
                                const std::function<void(const QList<TColumnInfo>& columns)>& onColumns,
                                const std::function<void(const QVariant* values)>& onRow, TDbError* error)

@@ -16,6 +16,7 @@
 namespace fw::db {
 
 class TDbConnection;
+struct TRawValue;
 
 class TDbSession {
 public:
@@ -58,6 +59,13 @@ public:
     virtual bool Read(const QString& sql, const QVariantList& params, int columns,
                       const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                       const std::function<void(const QVariant*)>& onRow, TDbError* error) = 0;
+    // ReadRawRows on an open connection; by default every value goes as
+    // Other, read through Read.
+    virtual bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                         const std::function<void(const TRawValue*)>& onRow, TDbError* error);
+    // Hands the values that read gives to onRow as Other raw values.
+    static bool ReadAsRaw(int columns, const std::function<void(const TRawValue*)>& onRow,
+                          const std::function<bool(const std::function<void(const QVariant*)>&)>& read);
     // The version under which the catalog of a logical database is kept,
     // -1 when it is not to be kept.
     virtual qint64 CatalogVersion(const QString& logical) = 0;

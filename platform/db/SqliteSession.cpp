@@ -299,9 +299,74 @@ bool TSqliteSession::Read(const QString& sql, const QVariantList& params, int co
                           const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                           const std::function<void(const QVariant*)>& onRow, TDbError* error)
 {
-    sqlite3* handle = Handle();
-    if (!handle)
+    if (!Handle())
         return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    std::vector<QVariant> values;
+    int n = 0;
+    return Run(
+        sql, params, error,
+        [&](sqlite3_stmt* st) {
+            const int count = sqlite3_column_count(st);
+            const int wanted = columns >= 0 ? columns : count;
+            n = std::min(wanted, count);
+            values.assign(static_cast<size_t>(wanted), QVariant());
+            if (onColumns)
+                onColumns(TSqliteDialect::StatementColumns(st));
+        },
+        [&](sqlite3_stmt* st) {
+            for (int i = 0; i < n; ++i)
+                LeerColumnaSqlite(st, i, values[i]);
+            onRow(values.data());
+        });
+}
+
+bool TSqliteSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                             const std::function<void(const TRawValue*)>& onRow, TDbError* error)
+{
+    if (!Handle())
+        return TDbSession::ReadRaw(sql, params, columns, onRow, error);
+    std::vector<TRawValue> values(static_cast<size_t>(std::max(columns, 0)));
+    // Blobs (and anything else) as the QVariant that Read gives.
+    std::vector<QVariant> others(values.size());
+    int n = 0;
+    return Run(
+        sql, params, error, [&](sqlite3_stmt* st) { n = std::min(static_cast<int>(values.size()), sqlite3_column_count(st)); },
+        [&](sqlite3_stmt* st) {
+            for (int i = 0; i < n; ++i) {
+                TRawValue& v = values[static_cast<size_t>(i)];
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL:
+                    v.Kind = TRawValue::TKind::Null;
+                    break;
+                case SQLITE_INTEGER:
+                    v.Kind = TRawValue::TKind::Integer;
+                    v.Integer = sqlite3_column_int64(st, i);
+                    break;
+                case SQLITE_FLOAT:
+                    v.Kind = TRawValue::TKind::Real;
+                    v.Real = sqlite3_column_double(st, i);
+                    break;
+                case SQLITE_TEXT:
+                    v.Kind = TRawValue::TKind::Text;
+                    v.Text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    v.Bytes = sqlite3_column_bytes(st, i);
+                    break;
+                default:
+                    v.Kind = TRawValue::TKind::Other;
+                    others[static_cast<size_t>(i)] = SqliteRawColumn(st, i);
+                    v.Value = &others[static_cast<size_t>(i)];
+                    break;
+                }
+            }
+            onRow(values.data());
+        });
+}
+
+bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbError* error,
+                         const std::function<void(sqlite3_stmt*)>& onStart,
+                         const std::function<void(sqlite3_stmt*)>& onRow)
+{
+    sqlite3* handle = Handle();
     auto failed = [&](int rc) {
         const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
                           QSqlError::StatementError, QString::number(rc));
@@ -318,7 +383,7 @@ bool TSqliteSession::Read(const QString& sql, const QVariantList& params, int co
                 if (kept != stmt)
                     sqlite3_finalize(kept);
             rawStatements_.clear();
-            return Read(sql, params, columns, onColumns, onRow, error);
+            return Run(sql, params, error, onStart, onRow);
         }
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
@@ -347,19 +412,11 @@ bool TSqliteSession::Read(const QString& sql, const QVariantList& params, int co
             return failed(rc);
         }
     }
-    const int count = sqlite3_column_count(st);
-    const int wanted = columns >= 0 ? columns : count;
-    const int n = std::min(wanted, count);
-    std::vector<QVariant> values(static_cast<size_t>(wanted));
-    if (onColumns)
-        onColumns(TSqliteDialect::StatementColumns(st));
+    onStart(st);
     int rc;
     try {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                LeerColumnaSqlite(st, i, values[i]);
-            onRow(values.data());
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            onRow(st);
     } catch (...) {
         sqlite3_reset(st);
         throw;

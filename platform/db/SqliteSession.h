@@ -35,6 +35,8 @@ public:
     qint64 CatalogVersion(const QString& logical) override;
     void ForgetCatalog(const QString& name) override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
+    bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                 const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
     bool RunReadOnly(const std::function<bool()>& statement) override;
     QString WidenPageCache(int kibibytes) override;
     void RestorePageCache(const QString& previous) override;
@@ -44,6 +46,10 @@ public:
     bool Restore(const QString& logical, const QString& file) override;
 
 private:
+    // Prepares (or takes the kept statement), binds, calls onStart once
+    // and onRow on every row; the statement is reset afterwards.
+    bool Run(const QString& sql, const QVariantList& params, TDbError* error,
+             const std::function<void(sqlite3_stmt*)>& onStart, const std::function<void(sqlite3_stmt*)>& onRow);
     sqlite3* Handle() const;
     QString File(const QString& logical) const;
 

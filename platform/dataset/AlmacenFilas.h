@@ -1,0 +1,104 @@
+#pragma once
+// Rows held in the engine's own types, for a dataset that reads its rows in
+// blocks and shows one at a time (the keyed table).
+//
+// A block read from the engine is kept as one array of typed cells (integer,
+// real, text as its UTF-8 bytes, or a QVariant for anything else) and one
+// buffer for the texts of all its rows: reading a block of fifty rows costs
+// a few allocations instead of one per row and one per text. A row becomes a
+// TFila (QVariant per value, QString per text) only when it is asked for,
+// which is the current row and the rows a search or a grid looks at.
+//
+// The rows are a sequence of references into shared blocks, so appending,
+// prepending, dropping rows at either end, reversing and copying the whole
+// store move references, never values; a block goes when no row refers to it.
+#include "platform/dataset/DataSet.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw::dataset {
+
+class TAlmacenFilas {
+public:
+    TAlmacenFilas() = default;
+
+    qsizetype size() const { return filas_.size(); }
+    bool isEmpty() const { return filas_.isEmpty(); }
+    void clear();
+
+    // ---- Building: a new block of rows of Columnas values each ----
+    // Rows are added value by value, in column order; TerminarFila closes a
+    // row (its missing values read as null). Reserva: rows expected.
+    void EmpezarBloque(int Columnas, int Reserva = 0);
+    void AnadirNulo();
+    // Read as a QVariant of type int (the dataset's integer fields).
+    void AnadirEntero(int Valor);
+    void AnadirEnteroLargo(qlonglong Valor);
+    void AnadirReal(double Valor);
+    // UTF-8 bytes, copied; the value reads as a non-null QString ("" when
+    // Bytes is 0).
+    void AnadirTexto(const char* Utf8, int Bytes);
+    void AnadirValor(const QVariant& Valor);
+    void TerminarFila();
+    // A whole row given as values (a row written by the program).
+    void AnadirFila(const TFila& Fila);
+
+    // ---- Reading ----
+    int Columnas(int Fila) const;
+    // The value at a row and column; null out of range.
+    QVariant Valor(int Fila, int Columna) const;
+    TFila Fila(int Indice) const;
+
+    // ---- Rearranging (references only) ----
+    void Anexar(const TAlmacenFilas& Otras);
+    void Anteponer(const TAlmacenFilas& Otras);
+    void QuitarPrimeras(int N);
+    void QuitarUltimas(int N);
+    void QuitarFila(int Indice);
+    void Invertir();
+    // The row at Indice becomes Valores.
+    void Reemplazar(int Indice, const TFila& Valores);
+
+private:
+    enum class TClase : unsigned char { Nulo, Entero, EnteroLargo, Real, Texto, Valor };
+    struct TCelda {
+        TClase Clase = TClase::Nulo;
+        int Bytes = 0; // Texto
+        union {
+            qlonglong Entero = 0; // Entero, EnteroLargo; Texto: start in the block's texts; Valor: index
+            double Real;
+        };
+    };
+    struct TBloque {
+        int Columnas = 0;
+        std::vector<TCelda> Celdas;
+        std::string Textos;
+        QList<QVariant> Valores;
+        // The text last made of each column: a key column repeats its text
+        // row after row, and a repeated one shares the string.
+        mutable std::vector<QString> UltimoTexto;
+        mutable std::vector<qlonglong> UltimoInicio;
+        mutable std::vector<int> UltimoBytes;
+        QVariant ValorCelda(const TCelda& Celda, int Columna) const;
+    };
+    struct TRefFila {
+        std::shared_ptr<const TBloque> Bloque;
+        int Inicio = 0; // first cell of the row
+    };
+
+    TBloque& Construyendo();
+    void AnadirCelda(const TCelda& Celda);
+
+    QList<TRefFila> filas_;
+    // The block being built and how many cells its open row has.
+    std::shared_ptr<TBloque> construyendo_;
+    int celdasFila_ = 0;
+};
+
+} // namespace fw::dataset

@@ -1,0 +1,133 @@
+// The rows a keyed dataset holds in the engine's types: each value reads
+// back as the QVariant the dataset's fields expect, and rearranging the rows
+// (as a window moving block by block does) keeps every row's values.
+#include "platform/dataset/AlmacenFilas.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fw::dataset::TAlmacenFilas;
+using fw::dataset::TFila;
+
+// A block of N rows: (number i as int, "T<i>", i / 2.0, the series "S0").
+TAlmacenFilas BloqueAlmacen(int Desde, int N)
+{
+    TAlmacenFilas a;
+    a.EmpezarBloque(4, N);
+    for (int i = Desde; i < Desde + N; ++i) {
+        a.AnadirEntero(i);
+        const QByteArray texto = "T" + QByteArray::number(i);
+        a.AnadirTexto(texto.constData(), static_cast<int>(texto.size()));
+        a.AnadirReal(i / 2.0);
+        a.AnadirTexto("S0", 2);
+        a.TerminarFila();
+    }
+    return a;
+}
+
+QList<int> NumerosAlmacen(const TAlmacenFilas& A)
+{
+    QList<int> r;
+    for (int i = 0; i < A.size(); ++i)
+        r << A.Valor(i, 0).toInt();
+    return r;
+}
+
+TEST(AlmacenFilas, CadaValorSeLeeConElTipoDelCampo)
+{
+    TAlmacenFilas a;
+    a.EmpezarBloque(7, 1);
+    a.AnadirEntero(42);
+    a.AnadirEnteroLargo(5000000000LL);
+    a.AnadirReal(1.25);
+    a.AnadirTexto("año", 4);
+    a.AnadirTexto("", 0);
+    a.AnadirNulo();
+    a.AnadirValor(QVariant(QDate(2026, 12, 15)));
+    a.TerminarFila();
+
+    const TFila f = a.Fila(0);
+    ASSERT_EQ(f.size(), 7);
+    EXPECT_EQ(f.at(0).typeId(), QMetaType::Int);
+    EXPECT_EQ(f.at(0).toInt(), 42);
+    EXPECT_EQ(f.at(1).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(f.at(1).toLongLong(), 5000000000LL);
+    EXPECT_EQ(f.at(2).typeId(), QMetaType::Double);
+    EXPECT_EQ(f.at(2).toDouble(), 1.25);
+    EXPECT_EQ(f.at(3).toString(), QStringLiteral("año"));
+    // An empty text is a text, not a null.
+    EXPECT_EQ(f.at(4).typeId(), QMetaType::QString);
+    EXPECT_FALSE(f.at(4).isNull());
+    EXPECT_TRUE(f.at(4).toString().isEmpty());
+    EXPECT_FALSE(f.at(5).isValid());
+    EXPECT_EQ(f.at(6).toDate(), QDate(2026, 12, 15));
+    // Out of range reads as null.
+    EXPECT_FALSE(a.Valor(0, 7).isValid());
+    EXPECT_FALSE(a.Valor(1, 0).isValid());
+    EXPECT_TRUE(a.Fila(3).isEmpty());
+}
+
+TEST(AlmacenFilas, UnaFilaIncompletaSeCompletaConNulos)
+{
+    TAlmacenFilas a;
+    a.EmpezarBloque(3);
+    a.AnadirEntero(1);
+    a.TerminarFila();
+    const TFila f = a.Fila(0);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f.at(0).toInt(), 1);
+    EXPECT_FALSE(f.at(1).isValid());
+    EXPECT_FALSE(f.at(2).isValid());
+}
+
+TEST(AlmacenFilas, UnTextoRepetidoDeUnaColumnaComparteLaCadena)
+{
+    const TAlmacenFilas a = BloqueAlmacen(0, 3);
+    const QString s0 = a.Valor(0, 3).toString();
+    const QString s2 = a.Valor(2, 3).toString();
+    EXPECT_EQ(s2, QStringLiteral("S0"));
+    EXPECT_EQ(s0.constData(), s2.constData());
+    // Distinct texts of the same column are their own.
+    EXPECT_EQ(a.Valor(0, 1).toString(), QStringLiteral("T0"));
+    EXPECT_EQ(a.Valor(2, 1).toString(), QStringLiteral("T2"));
+    EXPECT_EQ(a.Valor(0, 1).toString(), QStringLiteral("T0"));
+}
+
+TEST(AlmacenFilas, LaVentanaSeMueveSinCambiarLosValores)
+{
+    TAlmacenFilas a = BloqueAlmacen(10, 3);
+    a.Anexar(BloqueAlmacen(13, 2));
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{10, 11, 12, 13, 14}));
+    TAlmacenFilas antes = BloqueAlmacen(7, 3);
+    antes.Invertir();
+    EXPECT_EQ(NumerosAlmacen(antes), (QList<int>{9, 8, 7}));
+    antes.Invertir();
+    a.Anteponer(antes);
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{7, 8, 9, 10, 11, 12, 13, 14}));
+
+    // A copy keeps its rows whatever the original does afterwards.
+    const TAlmacenFilas copia = a;
+    a.QuitarPrimeras(2);
+    a.QuitarUltimas(3);
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{9, 10, 11}));
+    a.QuitarFila(1);
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{9, 11}));
+    a.Reemplazar(0, TFila{QVariant(99), QVariant(QStringLiteral("nuevo")), QVariant(), QVariant()});
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{99, 11}));
+    EXPECT_EQ(a.Valor(0, 1).toString(), QStringLiteral("nuevo"));
+    EXPECT_EQ(a.Fila(1), copia.Fila(4));
+    EXPECT_EQ(copia.size(), 8);
+    EXPECT_EQ(copia.Valor(2, 1).toString(), QStringLiteral("T9"));
+    EXPECT_EQ(copia.Valor(7, 2).toDouble(), 7.0);
+
+    // Removing more than there is empties the rows.
+    a.QuitarPrimeras(10);
+    EXPECT_TRUE(a.isEmpty());
+    a.clear();
+    EXPECT_EQ(a.size(), 0);
+}
+
+} // namespace
