@@ -44,6 +44,7 @@
 //   TMDAlmacen_EspecOperacion.cpp supplier specifications of routing operations
 //   TMDAlmacen_Tarifas.cpp      automatic rates, offer-line and assembly cost prices
 //   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
+//   TMDAlmacen_Detalles.cpp     the detail windows of pending quantities and open business
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
@@ -136,6 +137,8 @@ struct TMDAlmacenExt {
         MirarEspecificacionProveedor;
     std::function<double(const QString&, double, double&, double&, double&)> PrecioCostoUnitario;
     std::function<double(int, int)> CantidadRecibidaPedido;
+    // The detail of the quantity to receive (empty: nothing is shown).
+    std::function<void(const QString&)> VerDetalleCantidadPendienteRecibir;
 };
 
 // Which order lines a pending quantity counts: an empty member does not
@@ -676,6 +679,29 @@ public:
     double CantidadOfertadaSolicitud(int NumeroSolicitud, int Linea);
     // True when the currency's decimals are 0, missing or unreadable.
     bool TieneRedondeo(int CodigoMoneda);
+
+    // ---- Detail windows (TMDAlmacen_Detalles.cpp) ----
+    // Read-only tables of the document lines behind a figure, shown in the
+    // common list window; nothing happens for an empty article or a code 0.
+    void VerDetalleCantidadPendienteEnviar(const QString& CodigoArticulo);
+    void VerDetalleCantidadPrevistoEnviar(const QString& CodigoArticulo);
+    // Redefinable.
+    void VerDetalleCantidadPendienteRecibir(const QString& CodigoArticulo);
+    void VerDetalleCantidadPendienteFabricar(const QString& CodigoArticulo);
+    void VerDetalleCantidadReservadaFabricacion(const QString& CodigoArticulo);
+    // A document number, or number "/" line; TiposMovimiento: codes
+    // separated by commas (empty: every type).
+    void VerDetalleMovimientosDocumento(const QString& NumeroDocumento, const QString& TiposMovimiento);
+    // The open business of a customer or a supplier, after asking the
+    // ordering.
+    void VerDetalleOfertasPendientesCliente(int CodigoCliente);
+    void VerDetallePedidosPendientesCliente(int CodigoCliente);
+    void VerDetalleAlbaranesPendientesCliente(int CodigoCliente);
+    void VerDetalleFacturasCliente(int CodigoCliente);
+    void VerDetalleOfertasPendientesProveedor(int CodigoProveedor);
+    void VerDetallePedidosPendientesProveedor(int CodigoProveedor);
+    void VerDetalleRecepcionesPendientesProveedor(int CodigoProveedor);
+    void VerDetalleFacturasProveedor(int CodigoProveedor);
 
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
