@@ -45,6 +45,7 @@
 //   TMDAlmacen_Tarifas.cpp      automatic rates, offer-line and assembly cost prices
 //   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
 //   TMDAlmacen_Detalles.cpp     the detail windows of pending quantities and open business
+//   TMDAlmacen_Arboles.cpp      trees of articles, components and orders
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
@@ -59,6 +60,9 @@
 
 class TZRBTable;
 class TZRBQuery;
+class TOutline;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TMDAlmacen;
 struct TParametrosAlmacen;
 namespace fw::db {
@@ -702,6 +706,34 @@ public:
     void VerDetallePedidosPendientesProveedor(int CodigoProveedor);
     void VerDetalleRecepcionesPendientesProveedor(int CodigoProveedor);
     void VerDetalleFacturasProveedor(int CodigoProveedor);
+
+    // ---- Trees of articles, components and orders (TMDAlmacen_Arboles.cpp) ----
+    // The bill of materials of an article by routing: the root "article;
+    // routing", each component "component;routing;sequence;quantity;type".
+    // Modo "Normal" expands the root and the sub-assemblies ("Conjunto"),
+    // "Nivel 1" the root only, any other every item. Past depth 20 the user
+    // may stop the construction; past 100 it stops with a warning.
+    void CreaOutlineArticulo(const QString& CodigoArticulo, const QString& CodigoRuta, const QString& Modo,
+                             TOutline& Outline1);
+    // The components of a production order (CORDEN) under its article.
+    void CreaOutlineArticuloOF(int NumeroOrden, TOutline& Outline1);
+    // The order and, under each order, the orders that hang from it
+    // (ORDEN.OrdenPrincipal).
+    void CreaOutlineOF(int NumeroOrden, TOutline& Outline1);
+    // The component items of an article's routing, in sequence order.
+    QStringList ComponentesOutline(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // One top node per article of the list (one code a line); "ConVersiones"
+    // and "ConRutas" add their children. More than 3000 articles: a warning
+    // and an empty tree.
+    void GetTreeViewArticulo(const QString& ListaArticulos, QTreeWidget* TreeView1, const QString& Opciones);
+    // The "Ruta: " and "Versión: " children of each article's node, made
+    // again (never doubled); true when one was added.
+    bool FillTreeViewUd(const QString& ListaArticulos, QTreeWidget* TreeView1, const QString& Opciones);
+    static bool EsNodoRuta(const QTreeWidgetItem* Nodo);
+    static bool EsNodoVersion(const QTreeWidgetItem* Nodo);
+    static bool EsNodoDeHijosDeArticulo(const QTreeWidgetItem* Nodo);
+    static bool EsNodoArticuloConHijos(const QTreeWidgetItem* Nodo);
+    static bool EsNodoArticulo(const QTreeWidgetItem* Nodo);
 
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
