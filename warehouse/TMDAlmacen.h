@@ -46,6 +46,7 @@
 //   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
 //   TMDAlmacen_Detalles.cpp     the detail windows of pending quantities and open business
 //   TMDAlmacen_Arboles.cpp      trees of articles, components and orders
+//   TMDAlmacen_Estructuras.cpp  component structures and material availability
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
@@ -734,6 +735,21 @@ public:
     static bool EsNodoDeHijosDeArticulo(const QTreeWidgetItem* Nodo);
     static bool EsNodoArticuloConHijos(const QTreeWidgetItem* Nodo);
     static bool EsNodoArticulo(const QTreeWidgetItem* Nodo);
+
+    // ---- Component structures and availability (TMDAlmacen_Estructuras.cpp) ----
+    // The structure of an article for a routing in Outline, and in
+    // ListaDatos one line per node: "1" for the root, else the quantity per
+    // unit of the root "|" type "|" operation. NumeroPedido "order/line"
+    // with IncluirEstructurasVariables applies that customer-order line's
+    // variations (COMPOPED).
+    void ConstruyeEstructuraComponentes(const QString& CodigoArticulo, const QString& CodigoRuta,
+                                        const QString& NumeroPedido, const QString& Modo,
+                                        bool IncluirEstructurasVariables, TOutline& Outline, QStringList& ListaDatos);
+    // True when the foreseeable stock of every leaf material covers
+    // Cantidad units; each short one adds "component|" and its data line
+    // and CR LF to ListaMateriales.
+    bool HayMaterialesDisponibles(const QString& CodigoArticulo, const QString& CodigoRuta,
+                                  const QString& CodigoAlmacen, double Cantidad, QString& ListaMateriales);
 
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }
