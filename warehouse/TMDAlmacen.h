@@ -44,6 +44,9 @@
 //   TMDAlmacen_EspecOperacion.cpp supplier specifications of routing operations
 //   TMDAlmacen_Tarifas.cpp      automatic rates, offer-line and assembly cost prices
 //   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
+//   TMDAlmacen_Detalles.cpp     the detail windows of pending quantities and open business
+//   TMDAlmacen_Arboles.cpp      trees of articles, components and orders
+//   TMDAlmacen_Estructuras.cpp  component structures and material availability
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 
@@ -58,6 +61,9 @@
 
 class TZRBTable;
 class TZRBQuery;
+class TOutline;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TMDAlmacen;
 struct TParametrosAlmacen;
 namespace fw::db {
@@ -136,6 +142,8 @@ struct TMDAlmacenExt {
         MirarEspecificacionProveedor;
     std::function<double(const QString&, double, double&, double&, double&)> PrecioCostoUnitario;
     std::function<double(int, int)> CantidadRecibidaPedido;
+    // The detail of the quantity to receive (empty: nothing is shown).
+    std::function<void(const QString&)> VerDetalleCantidadPendienteRecibir;
 };
 
 // Which order lines a pending quantity counts: an empty member does not
@@ -676,6 +684,72 @@ public:
     double CantidadOfertadaSolicitud(int NumeroSolicitud, int Linea);
     // True when the currency's decimals are 0, missing or unreadable.
     bool TieneRedondeo(int CodigoMoneda);
+
+    // ---- Detail windows (TMDAlmacen_Detalles.cpp) ----
+    // Read-only tables of the document lines behind a figure, shown in the
+    // common list window; nothing happens for an empty article or a code 0.
+    void VerDetalleCantidadPendienteEnviar(const QString& CodigoArticulo);
+    void VerDetalleCantidadPrevistoEnviar(const QString& CodigoArticulo);
+    // Redefinable.
+    void VerDetalleCantidadPendienteRecibir(const QString& CodigoArticulo);
+    void VerDetalleCantidadPendienteFabricar(const QString& CodigoArticulo);
+    void VerDetalleCantidadReservadaFabricacion(const QString& CodigoArticulo);
+    // A document number, or number "/" line; TiposMovimiento: codes
+    // separated by commas (empty: every type).
+    void VerDetalleMovimientosDocumento(const QString& NumeroDocumento, const QString& TiposMovimiento);
+    // The open business of a customer or a supplier, after asking the
+    // ordering.
+    void VerDetalleOfertasPendientesCliente(int CodigoCliente);
+    void VerDetallePedidosPendientesCliente(int CodigoCliente);
+    void VerDetalleAlbaranesPendientesCliente(int CodigoCliente);
+    void VerDetalleFacturasCliente(int CodigoCliente);
+    void VerDetalleOfertasPendientesProveedor(int CodigoProveedor);
+    void VerDetallePedidosPendientesProveedor(int CodigoProveedor);
+    void VerDetalleRecepcionesPendientesProveedor(int CodigoProveedor);
+    void VerDetalleFacturasProveedor(int CodigoProveedor);
+
+    // ---- Trees of articles, components and orders (TMDAlmacen_Arboles.cpp) ----
+    // The bill of materials of an article by routing: the root "article;
+    // routing", each component "component;routing;sequence;quantity;type".
+    // Modo "Normal" expands the root and the sub-assemblies ("Conjunto"),
+    // "Nivel 1" the root only, any other every item. Past depth 20 the user
+    // may stop the construction; past 100 it stops with a warning.
+    void CreaOutlineArticulo(const QString& CodigoArticulo, const QString& CodigoRuta, const QString& Modo,
+                             TOutline& Outline1);
+    // The components of a production order (CORDEN) under its article.
+    void CreaOutlineArticuloOF(int NumeroOrden, TOutline& Outline1);
+    // The order and, under each order, the orders that hang from it
+    // (ORDEN.OrdenPrincipal).
+    void CreaOutlineOF(int NumeroOrden, TOutline& Outline1);
+    // The component items of an article's routing, in sequence order.
+    QStringList ComponentesOutline(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // One top node per article of the list (one code a line); "ConVersiones"
+    // and "ConRutas" add their children. More than 3000 articles: a warning
+    // and an empty tree.
+    void GetTreeViewArticulo(const QString& ListaArticulos, QTreeWidget* TreeView1, const QString& Opciones);
+    // The "Ruta: " and "Versión: " children of each article's node, made
+    // again (never doubled); true when one was added.
+    bool FillTreeViewUd(const QString& ListaArticulos, QTreeWidget* TreeView1, const QString& Opciones);
+    static bool EsNodoRuta(const QTreeWidgetItem* Nodo);
+    static bool EsNodoVersion(const QTreeWidgetItem* Nodo);
+    static bool EsNodoDeHijosDeArticulo(const QTreeWidgetItem* Nodo);
+    static bool EsNodoArticuloConHijos(const QTreeWidgetItem* Nodo);
+    static bool EsNodoArticulo(const QTreeWidgetItem* Nodo);
+
+    // ---- Component structures and availability (TMDAlmacen_Estructuras.cpp) ----
+    // The structure of an article for a routing in Outline, and in
+    // ListaDatos one line per node: "1" for the root, else the quantity per
+    // unit of the root "|" type "|" operation. NumeroPedido "order/line"
+    // with IncluirEstructurasVariables applies that customer-order line's
+    // variations (COMPOPED).
+    void ConstruyeEstructuraComponentes(const QString& CodigoArticulo, const QString& CodigoRuta,
+                                        const QString& NumeroPedido, const QString& Modo,
+                                        bool IncluirEstructurasVariables, TOutline& Outline, QStringList& ListaDatos);
+    // True when the foreseeable stock of every leaf material covers
+    // Cantidad units; each short one adds "component|" and its data line
+    // and CR LF to ListaMateriales.
+    bool HayMaterialesDisponibles(const QString& CodigoArticulo, const QString& CodigoRuta,
+                                  const QString& CodigoAlmacen, double Cantidad, QString& ListaMateriales);
 
     // Statements run by the movement routines since the creation (bench).
     qint64 Sentencias() const { return fSentencias; }

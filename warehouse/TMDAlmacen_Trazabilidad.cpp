@@ -3,6 +3,8 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
+
 namespace tmdAlmacenTrazabilidad {
 
 bool EsTipoTrazabilidad(const QString& Tipo, std::initializer_list<const char*> Tipos)
@@ -11,13 +13,6 @@ bool EsTipoTrazabilidad(const QString& Tipo, std::initializer_list<const char*> 
         if (Tipo.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// The text joined so far, with ", " before the next piece when it is not
-// empty.
-void AnadirPieza(QString& Texto, const QString& Pieza)
-{
-    Texto += (Texto.isEmpty() ? QString() : QStringLiteral(", ")) + Pieza;
 }
 
 QString TextoEntero(const QVariant& Valor)
@@ -31,50 +26,12 @@ using namespace tmdAlmacenTrazabilidad;
 
 QString TMDAlmacen::TrazabilidadMovimiento(int NumeroMovimiento)
 {
-    const QList<QVariantList> movimiento = consultasAlmacen::Filas(
-        this, QStringLiteral("SELECT TipoMovimiento, NumeroDocumento, LineaDocumento FROM MOVIMTO WHERE Numero = ?"),
-        {NumeroMovimiento});
-    if (movimiento.isEmpty())
+    // The rule is the database function's own, so that a listing that
+    // embeds the function and this routine never disagree.
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
         return QString();
-    const QString tipo = movimiento.first().value(0).toString().trimmed();
-    const int documento = movimiento.first().value(1).toInt();
-    const int linea = movimiento.first().value(2).toInt();
-    QString texto;
-    if (EsTipoTrazabilidad(tipo, {"EC", "SDC"})) {
-        const QList<QVariantList> filas = consultasAlmacen::Filas(
-            this,
-            QStringLiteral("SELECT LE.Destino, LE.NumeroPedido, LE.LineaPedido, EN.NumeroAlbaran FROM LENTRADA LE "
-                           "JOIN ENTRADA EN ON LE.NumeroRegistro = EN.NumeroRegistro WHERE LE.NumeroRegistro = ? AND "
-                           "LE.Linea = ?"),
-            {documento, linea});
-        const QVariantList f = filas.value(0);
-        const QString destino = f.value(0).toString().trimmed();
-        if (!destino.isEmpty())
-            texto = QStringLiteral("Destino:") + destino;
-        if (f.value(1).toLongLong() != 0)
-            AnadirPieza(texto, QStringLiteral("N.Ped:") + TextoEntero(f.value(1)) + u'/' + TextoEntero(f.value(2)));
-        AnadirPieza(texto, QStringLiteral("N.Alb:") + f.value(3).toString().trimmed());
-    } else if (EsTipoTrazabilidad(tipo, {"SV", "EDV"})) {
-        const QList<QVariantList> filas = consultasAlmacen::Filas(
-            this,
-            QStringLiteral("SELECT NumeroFactura, NumeroRegistro, LineaRegistro FROM LALBARAN WHERE NumeroAlbaran = ? "
-                           "AND Linea = ?"),
-            {documento, linea});
-        const QVariantList f = filas.value(0);
-        if (f.value(0).toLongLong() != 0)
-            texto = QStringLiteral("Fra:") + TextoEntero(f.value(0));
-        if (f.value(1).toLongLong() != 0)
-            AnadirPieza(texto, QStringLiteral("Reg.Ped:") + TextoEntero(f.value(1)) + u'/' + TextoEntero(f.value(2)));
-    } else if (EsTipoTrazabilidad(tipo, {"EOF", "EDF", "SOF", "EDE"})) {
-        QVariant pedido = consultasAlmacen::Valor(
-            this, QStringLiteral("SELECT NumeroPedido FROM ORDEN WHERE Numero = ?"), {documento});
-        if (pedido.toLongLong() == 0)
-            pedido = consultasAlmacen::Valor(
-                this, QStringLiteral("SELECT NumeroPedido FROM ORDENF WHERE NumeroOrden = ?"), {documento});
-        if (pedido.toLongLong() != 0)
-            texto = QStringLiteral("Reg.Ped:") + TextoEntero(pedido);
-    }
-    return texto;
+    return fw::db::sqlobjects::TrazabilidadMovimiento(*c, NumeroMovimiento, fw::db::sqlobjects::ModulosTrazabilidad());
 }
 
 QString TMDAlmacen::TrazabilidadArticulo(const QString& CodigoArticulo, const QString& Version,

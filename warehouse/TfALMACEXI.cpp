@@ -13,11 +13,13 @@
 #include "warehouse/TMDAlmacen.h"
 #include "warehouse/TfALMAARTI.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -35,6 +37,7 @@ const char* const kCampos[] = {"Existencia",      "Reservado",        "Disponibl
 TfALMACEXI::TfALMACEXI(QWidget* Parent) : TfFormularioConsulta(QStringLiteral("fALMACEXI"), Titulo(), QString(), Parent)
 {
     CrearComponentes();
+    CrearMenu();
     resize(1000, 600);
     FormCreate(this);
 }
@@ -137,6 +140,74 @@ void TfALMACEXI::CrearComponentes()
     pie->addStretch(1);
     pie->addWidget(pbSalir);
     disposicion->addLayout(pie);
+}
+
+void TfALMACEXI::CrearMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto entrada = [this](const char* Nombre, const QString& Texto, void (TfALMACEXI::*Manejador)(QObject*)) {
+        QAction* a = PopupMenu1->addAction(Texto);
+        a->setObjectName(QLatin1String(Nombre));
+        connect(a, &QAction::triggered, this, [this, a, Manejador] { (this->*Manejador)(a); });
+        return a;
+    };
+    VerDetalledelaCantidadPendientedeEnviar1 = entrada("VerDetalledelaCantidadPendientedeEnviar1",
+                                                       QStringLiteral("Ver Detalle de la Cantidad Pendiente de Enviar"),
+                                                       &TfALMACEXI::VerDetalledelaCantidadPendientedeEnviar1Click);
+    VerDetalledelaCantidadPendientedeRecibir1 = entrada(
+        "VerDetalledelaCantidadPendientedeRecibir1", QStringLiteral("Ver Detalle de la Cantidad Pendiente de Recibir"),
+        &TfALMACEXI::VerDetalledelaCantidadPendientedeRecibir1Click);
+    VerDetalledelaCantidadPendientedeFabricar1 =
+        entrada("VerDetalledelaCantidadPendientedeFabricar1",
+                QStringLiteral("Ver Detalle de la Cantidad Pendiente de Fabricar"),
+                &TfALMACEXI::VerDetalledelaCantidadPendientedeFabricar1Click);
+    VerDetalledelaCantidadReservadaenFabricacin1 =
+        entrada("VerDetalledelaCantidadReservadaenFabricacin1",
+                QStringLiteral("Ver Detalle de la Cantidad Reservada en Fabricación"),
+                &TfALMACEXI::VerDetalledelaCantidadReservadaenFabricacin1Click);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+}
+
+QString TfALMACEXI::ArticuloActual() const
+{
+    if (!Articulo->Active() || Articulo->IsEmpty())
+        return QString();
+    return Articulo->FieldByName(QStringLiteral("Codigo"))->AsString();
+}
+
+void TfALMACEXI::VerDetalledelaCantidadPendientedeEnviar1Click(QObject*)
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->VerDetalleCantidadPendienteEnviar(ArticuloActual());
+    });
+}
+
+void TfALMACEXI::VerDetalledelaCantidadPendientedeRecibir1Click(QObject*)
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->VerDetalleCantidadPendienteRecibir(ArticuloActual());
+    });
+}
+
+void TfALMACEXI::VerDetalledelaCantidadPendientedeFabricar1Click(QObject*)
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->VerDetalleCantidadPendienteFabricar(ArticuloActual());
+    });
+}
+
+void TfALMACEXI::VerDetalledelaCantidadReservadaenFabricacin1Click(QObject*)
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->VerDetalleCantidadReservadaFabricacion(ArticuloActual());
+    });
 }
 
 void TfALMACEXI::IniciarSeleccion()

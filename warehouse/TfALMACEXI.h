@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class TZRBDBGrid;
@@ -61,6 +63,12 @@ public:
     QPushButton* pbImprimir = nullptr;
     QPushButton* pbAccederA_MaestroArticulos = nullptr;
     QPushButton* pbSalir = nullptr;
+    // The grid's pop-up menu: the document lines behind a figure of the row.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* VerDetalledelaCantidadPendientedeEnviar1 = nullptr;
+    QAction* VerDetalledelaCantidadPendientedeRecibir1 = nullptr;
+    QAction* VerDetalledelaCantidadPendientedeFabricar1 = nullptr;
+    QAction* VerDetalledelaCantidadReservadaenFabricacin1 = nullptr;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbAplicarClick(QObject* Sender) override;
@@ -70,6 +78,10 @@ public:
     Q_INVOKABLE void pbAccederA_MaestroArticulosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void ArticuloCalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledelaCantidadPendientedeEnviar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledelaCantidadPendientedeRecibir1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledelaCantidadPendientedeFabricar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledelaCantidadReservadaenFabricacin1Click(QObject* Sender = nullptr);
 
     // The figures of an item for the current option, worked out at most
     // once per selection.
@@ -84,6 +96,9 @@ protected:
 
 private:
     void CrearComponentes();
+    void CrearMenu();
+    // The item of the current row; empty without one.
+    QString ArticuloActual() const;
     void AbrirConsultaArticulos();
     bool ArticuloFilterRecord();
 

@@ -8,6 +8,7 @@
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -154,7 +155,12 @@ bool TPostgresSession::Open()
             c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("No existe la base de datos %1").arg(logical));
         return false;
     }
-    return c_.RunPlain(QStringLiteral("SET search_path TO %1, public").arg(TPostgresDialect::SchemaName(logical)));
+    if (!c_.RunPlain(QStringLiteral("SET search_path TO %1, public").arg(TPostgresDialect::SchemaName(logical))))
+        return false;
+    // The database's own functions that statements embed; one that cannot
+    // be made is logged and leaves the connection usable for the rest.
+    sqlobjects::CrearTrazabilidadPostgres(c_);
+    return true;
 }
 
 void TPostgresSession::Forget()

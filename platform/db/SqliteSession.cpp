@@ -11,6 +11,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/sqlobjects/FuncionesGenerales.h"
+#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -177,6 +178,7 @@ bool TSqliteSession::Open()
     sqlite3_db_config(handle, SQLITE_DBCONFIG_MAINDBNAME, mainName_.constData());
     // The database's own functions, for statements that embed them.
     sqlobjects::RegistrarFuncionesSQLite(handle);
+    sqlobjects::RegistrarTrazabilidadSQLite(handle);
     // A file that is not a database only shows on its first read.
     return c_.RunPlain(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
 }

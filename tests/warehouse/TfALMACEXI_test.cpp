@@ -7,6 +7,7 @@
 #include "data/TZRBQuery.h"
 #include "warehouse/TfALMACEXI.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +86,48 @@ TEST_F(TfALMACEXITest, TheFiguresOfAnItemAreWorkedOutOnceForFilterAndGrid)
     form->CancelarFiltros1Click(form);
     form->Articulo->Refresh();
     EXPECT_EQ(Filas(form).size(), 4);
+}
+
+TEST_F(TfALMACEXITest, ThePopUpMenuShowsTheLinesBehindEachFigureOfTheRow)
+{
+    Articulo("A");
+    Articulo("B");
+    Sql("INSERT INTO PEDIDO (NumeroRegistro, CodigoCliente, Nombre) VALUES (10, 7, 'Cliente Siete')");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Estado) "
+        "VALUES (10, 1, 'B', 4, 'Pendiente')");
+    // The list window as the program reaches it: through the door.
+    QStringList titulos;
+    QStringList filas;
+    TMDAlmacen::SetMantenimientoLista([](const QString& Parametros, const QString& Datos) {
+        return PuertaPantallas().MantenimientoLista(Parametros, Datos);
+    });
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& Parametros, const QString& Datos) {
+        titulos << Parametros.section(QStringLiteral("\r\n"), 0, 0);
+        filas << Datos;
+        return Datos;
+    };
+    auto* form = Abrir<TfALMACEXI>("TfALMACEXI", "fALMACEXI");
+    ASSERT_TRUE(form);
+    // No row yet: nothing to show.
+    form->VerDetalledelaCantidadPendientedeEnviar1->trigger();
+    EXPECT_TRUE(titulos.isEmpty());
+    form->EditDesdeArticulo->setText("A");
+    form->EditHastaArticulo->setText("B");
+    form->pbAplicar->click();
+    Procesar();
+    ASSERT_TRUE(form->Articulo->Locate(QStringLiteral("Codigo"), QStringLiteral("B")));
+    for (QAction* a :
+         {form->VerDetalledelaCantidadPendientedeEnviar1, form->VerDetalledelaCantidadPendientedeRecibir1,
+          form->VerDetalledelaCantidadPendientedeFabricar1, form->VerDetalledelaCantidadReservadaenFabricacin1})
+        a->trigger();
+    TMDAlmacen::SetMantenimientoLista({});
+    EXPECT_EQ(titulos, (QStringList{"Titulo=Detalle de Cantidad Pendiente de Enviar del Artículo: B",
+                                    "Titulo=Detalle de Cantidad Pendiente de Recibir del Artículo: B",
+                                    "Titulo=Detalle de Cantidad Pendiente de Fabricar del Artículo: B",
+                                    "Titulo=Detalle de Cantidad Reservada en Fabricación del Artículo: B"}));
+    EXPECT_EQ(filas.value(0), "|4|10/1|7|Cliente Siete");
+    EXPECT_EQ(form->VerDetalledelaCantidadReservadaenFabricacin1->text(),
+              "Ver Detalle de la Cantidad Reservada en Fabricación");
 }
 
 } // namespace tfALMACEXITest

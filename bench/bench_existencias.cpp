@@ -1,0 +1,328 @@
+// The stock query "Consulta de Existencias" over FW_BENCH_ARTICULOS items
+// (5,000 by default) with FW_BENCH_MOVIMIENTOS movements (100,000), and the
+// lot grid of one item with 200 lots, on SQLite.
+//
+// A timed command. It makes a company of its own in a private temporary
+// folder, loads the items, their movements (with the running values the
+// recording leaves), a customer order line still to ship for one item in
+// ten and a purchase-order line still to receive for another one in ten,
+// and then measures:
+//   - the window applying the whole range and every row read (the six
+//     figures of each item), without and with a filter on the figures:
+//     time, statements of the company connection per row;
+//   - one batched SQL pass giving the same figures (stock, to ship, to
+//     receive; the data holds no work orders, so reserved and to
+//     manufacture are 0 on both sides), and how many rows differ;
+//   - the lot grid of an item with 200 lots (CargarDatosMovLote) against
+//     one statement giving the same lots with their stock.
+#include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
+#include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ZonaHoraria.h"
+#include "platform/format/Regional.h"
+#include "platform/widgets/MessageService.h"
+#include "warehouse/TMDAlmacen.h"
+#include "warehouse/TfALMACEXI.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Every statement the engine starts on the company connection.
+qint64 gSentenciasExistencias = 0;
+
+int ContarSentenciaExistencias(unsigned, void*, void*, void*)
+{
+    ++gSentenciasExistencias;
+    return 0;
+}
+
+void ExecExistencias(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
+{
+    const fw::db::TDbResult r = C.Exec(Sql, Valores);
+    if (!r.Ok())
+        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + r.Error.Text).toStdString());
+}
+
+QString CodigoExistencias(int I)
+{
+    return QStringLiteral("A%1").arg(I, 5, 10, QLatin1Char('0'));
+}
+
+// Rows of a multi-row INSERT, 100 at a time, in one transaction.
+class TCargaExistencias {
+public:
+    TCargaExistencias(fw::db::TDbConnection& C, QString Cabecera, int Columnas)
+        : c_(C), cabecera_(std::move(Cabecera)), columnas_(Columnas)
+    { }
+    void Fila(const QVariantList& Valores)
+    {
+        valores_ << Valores;
+        if (++filas_ == 100)
+            Volcar();
+    }
+    void Volcar()
+    {
+        if (filas_ == 0)
+            return;
+        QStringList grupos;
+        const QString grupo = QStringLiteral("(") + QStringList(columnas_, QStringLiteral("?")).join(u',') + u')';
+        for (int i = 0; i < filas_; ++i)
+            grupos << grupo;
+        ExecExistencias(c_, cabecera_ + grupos.join(u','), valores_);
+        valores_.clear();
+        filas_ = 0;
+    }
+
+private:
+    fw::db::TDbConnection& c_;
+    QString cabecera_;
+    int columnas_;
+    QVariantList valores_;
+    int filas_ = 0;
+};
+
+void CargarExistencias(fw::db::TDbConnection& C, int Articulos, int Movimientos)
+{
+    C.BeginTransaction();
+    TCargaExistencias articulos(C, QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, UnidadMedida) VALUES "),
+                                3);
+    for (int i = 0; i < Articulos; ++i)
+        articulos.Fila({CodigoExistencias(i), QStringLiteral("Artículo %1").arg(i), QStringLiteral("UD")});
+    articulos.Volcar();
+    TCargaExistencias movimientos(
+        C,
+        QStringLiteral("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, "
+                       "Cantidad, NumeroLote, StockArticulo, StockAlmacen, StockLote, PrecioMedio, Auto) VALUES "),
+        13);
+    QHash<int, double> stock;
+    for (int i = 0; i < Movimientos; ++i) {
+        const int articulo = i % Articulos;
+        const bool entrada = (i / Articulos) % 3 != 2;
+        const double cantidad = 1 + i % 7;
+        stock[articulo] += entrada ? cantidad : -cantidad;
+        movimientos.Fila({i + 1, CodigoExistencias(articulo), QDate(2025, 1, 1).addDays(i / Articulos),
+                          QTime(8, 0).addSecs(articulo % 3600), entrada ? QStringLiteral("EC") : QStringLiteral("SV"),
+                          QStringLiteral("W1"), cantidad, QString(), stock[articulo], stock[articulo], 0, 2.5,
+                          QStringLiteral("SI")});
+    }
+    movimientos.Volcar();
+    TCargaExistencias pedidos(C,
+                              QStringLiteral("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, "
+                                             "Cantidad, Estado) VALUES "),
+                              5);
+    TCargaExistencias compras(C,
+                              QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, "
+                                             "Cantidad, Estado) VALUES "),
+                              5);
+    for (int i = 0; i < Articulos; i += 10) {
+        pedidos.Fila({i + 1, 1, CodigoExistencias(i), 5, QStringLiteral("Pendiente")});
+        compras.Fila({i + 1, 1, CodigoExistencias(i + 1 < Articulos ? i + 1 : i), 7, QStringLiteral("Pendiente")});
+    }
+    pedidos.Volcar();
+    compras.Volcar();
+    // The item of the lot grid: 200 lots in two warehouses.
+    TCargaExistencias lotes(
+        C,
+        QStringLiteral("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, "
+                       "Cantidad, NumeroLote, StockArticulo, StockAlmacen, StockLote, PrecioMedio, Auto) VALUES "),
+        13);
+    double total = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int lote = i % 200;
+        const double cantidad = i < 200 ? 10 : 3;
+        total += i < 200 ? cantidad : -cantidad;
+        lotes.Fila({Movimientos + i + 1, QStringLiteral("LOTES"), QDate(2026, 1, 1).addDays(i / 20),
+                    QTime(9, 0).addSecs(i), i < 200 ? QStringLiteral("EC") : QStringLiteral("SV"),
+                    QStringLiteral("W%1").arg(lote % 2), cantidad,
+                    QStringLiteral("L%1").arg(lote, 3, 10, QLatin1Char('0')), total, 0, i < 200 ? 10 : 7, 2.5,
+                    QStringLiteral("SI")});
+    }
+    lotes.Volcar();
+    C.Commit();
+}
+
+struct TCifras {
+    double Existencia = 0;
+    double PendienteEnviar = 0;
+    double PendienteRecibir = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fw::db::FijarZonaHorariaProceso();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int articulos =
+        qEnvironmentVariableIsSet("FW_BENCH_ARTICULOS") ? qEnvironmentVariableIntValue("FW_BENCH_ARTICULOS") : 5000;
+    const int movimientos = qEnvironmentVariableIsSet("FW_BENCH_MOVIMIENTOS")
+                                ? qEnvironmentVariableIntValue("FW_BENCH_MOVIMIENTOS")
+                                : 100000;
+    fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
+    QTemporaryDir carpeta;
+    TfGENEINIC* servicios = nullptr;
+    TModuloDatos* modulo = nullptr;
+    try {
+        TConfiguracionConexion configuracion;
+        configuracion.Servidor.Engine = fw::db::TDbEngine::SQLite;
+        configuracion.Servidor.DataFolder = carpeta.path();
+        configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+        // The connections belong to the application, as in the program, so
+        // that the windows' queries find them.
+        servicios = new TfGENEINIC(&aplicacion);
+        servicios->ConectarBasesDatos(configuracion);
+        servicios->ActivarBaseDatosEmpresa(1);
+        modulo = new TModuloDatos(servicios);
+        ModuloDatos = modulo;
+        TModuloDatos::DecimalesMonedaBase = 2;
+        // Every table the figures read, made as the program makes a missing
+        // one, so that no statement fails on a missing table.
+        for (const char* t : {"ARTICULO", "MOVIMTO",  "PARAALMA", "PARAGENE", "LPEDIDO", "PEDIDO",   "LPEDIDOC",
+                              "PEDIDOC",  "LALBARAN", "LENTRADA", "ENTRADA",  "OORDEN",  "CORDEN",   "ORDEN",
+                              "ORDENF",   "UDADINT",  "UDADCOM",  "PARTE",    "PARTEF",  "NALMACEN", "ALMACEN"})
+            if (!modulo->ExisteTabla(QLatin1String(t))
+                && !servicios->CreacionTablaOK(QLatin1String(t), QStringLiteral("Database"), QString(), 0))
+                throw std::runtime_error(std::string("no se pudo crear ") + t);
+        TMDAlmacen* md = TMDAlmacen::CrearMDAlmacen(servicios);
+        fw::db::TDbConnection& c = *md->Conexion();
+        ExecExistencias(c, QStringLiteral("UPDATE PARAALMA SET ControlAlmacenes = 'SI', ControlNumeroLote = 'SI'"));
+        md->Parametros->Refresh();
+        const QVariant manejador = c.Handle().driver()->handle();
+        if (qstrcmp(manejador.typeName(), "sqlite3*") != 0)
+            throw std::runtime_error("la conexión no es de SQLite");
+        sqlite3_trace_v2(*static_cast<sqlite3* const*>(manejador.data()), SQLITE_TRACE_STMT,
+                         &ContarSentenciaExistencias, nullptr);
+        QWidget raiz;
+        QElapsedTimer reloj;
+        reloj.start();
+        CargarExistencias(c, articulos, movimientos);
+        std::printf("SQLite: %d artículos, %d movimientos cargados en %.1f s\n", articulos, movimientos,
+                    reloj.elapsed() / 1000.0);
+
+        // ---- The window ----
+        QHash<QString, TCifras> ventana;
+        for (bool conFiltro : {false, true}) {
+            auto* form = new TfALMACEXI(&raiz);
+            form->EditDesdeArticulo->setText(QString());
+            form->EditHastaArticulo->setText(QStringLiteral("zzzz"));
+            if (conFiltro)
+                form->ListaFiltros = {QStringLiteral("Existencia;>=;-999999")};
+            const qint64 sentenciasAntes = gSentenciasExistencias;
+            reloj.restart();
+            form->pbAplicarClick(nullptr);
+            int filas = 0;
+            form->Articulo->RecorrerFilas([&] {
+                auto v = [&](const char* Campo) {
+                    return double(form->Articulo->FieldByName(QLatin1String(Campo))->AsFloat());
+                };
+                ventana[form->Articulo->FieldByName(QStringLiteral("Codigo"))->AsString()] = {
+                    v("Existencia"), v("PendienteEnviar"), v("PendienteRecibir")};
+                ++filas;
+                return true;
+            });
+            const double segundos = reloj.elapsed() / 1000.0;
+            const qint64 sentencias = gSentenciasExistencias - sentenciasAntes;
+            std::printf("ventana %s: %d filas en %.2f s (%.3f ms por fila), %lld sentencias (%.1f por fila), "
+                        "%d cálculos de cifras\n",
+                        conFiltro ? "con filtro en las cifras" : "sin filtro", filas, segundos,
+                        filas ? 1000.0 * segundos / filas : 0.0, static_cast<long long>(sentencias),
+                        filas ? double(sentencias) / filas : 0.0, form->CalculosRealizados());
+            delete form;
+        }
+
+        // ---- One batched pass ----
+        reloj.restart();
+        const qint64 sentenciasAntes = gSentenciasExistencias;
+        int diferentes = 0;
+        int filas = 0;
+        fw::db::TDbError error;
+        const bool leido = c.ReadRows(
+            QStringLiteral(
+                "SELECT A.Codigo, "
+                "COALESCE((SELECT M.StockArticulo FROM MOVIMTO M WHERE M.CodigoArticulo = A.Codigo "
+                "ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC LIMIT 1), 0), "
+                "COALESCE((SELECT SUM(L.Cantidad - COALESCE((SELECT SUM(LA.Cantidad) FROM LALBARAN LA "
+                "WHERE LA.NumeroRegistro = L.NumeroRegistro AND LA.LineaRegistro = L.Linea), 0)) FROM LPEDIDO L "
+                "WHERE L.CodigoArticulo = A.Codigo AND L.Estado = 'Pendiente'), 0), "
+                "COALESCE((SELECT SUM(L.Cantidad - COALESCE((SELECT SUM(LE.Cantidad) FROM LENTRADA LE "
+                "WHERE LE.NumeroPedido = L.NumeroPedido AND LE.LineaPedido = L.Linea), 0)) FROM LPEDIDOC L "
+                "WHERE L.CodigoArticulo = A.Codigo AND L.Estado = 'Pendiente'), 0) "
+                "FROM ARTICULO A WHERE A.Codigo >= ? AND A.Codigo <= ? ORDER BY A.Codigo"),
+            {QString(), QStringLiteral("zzzz")}, 4,
+            [&](const QVariant* v) {
+                ++filas;
+                const TCifras w = ventana.value(v[0].toString());
+                if (std::abs(w.Existencia - v[1].toDouble()) > 1e-6
+                    || std::abs(w.PendienteEnviar - v[2].toDouble()) > 1e-6
+                    || std::abs(w.PendienteRecibir - v[3].toDouble()) > 1e-6)
+                    ++diferentes;
+            },
+            &error);
+        if (!leido)
+            throw std::runtime_error(error.Text.toStdString());
+        std::printf("pasada SQL única: %d filas en %.2f s, %lld sentencias; filas con cifras distintas de la "
+                    "ventana: %d\n",
+                    filas, reloj.elapsed() / 1000.0, static_cast<long long>(gSentenciasExistencias - sentenciasAntes),
+                    diferentes);
+
+        // ---- The lot grid of one item with 200 lots ----
+        QWidget dueno(&raiz);
+        auto* movLote = new TZRBQuery(&dueno);
+        movLote->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        qint64 antes = gSentenciasExistencias;
+        reloj.restart();
+        md->CargarDatosMovLote(movLote, QStringLiteral("LOTES"),
+                               QStringLiteral("DesdeFecha=") + fw::FechaRegional(QDate(1990, 1, 1))
+                                   + QStringLiteral("\r\nHastaFecha=") + fw::FechaRegional(QDate(2030, 12, 31)));
+        int lotes = 0;
+        movLote->RecorrerFilas([&] {
+            ++lotes;
+            return true;
+        });
+        std::printf("rejilla de lotes: %d lotes en %.1f ms, %lld sentencias (%.1f por lote)\n", lotes,
+                    double(reloj.nsecsElapsed()) / 1e6, static_cast<long long>(gSentenciasExistencias - antes),
+                    lotes ? double(gSentenciasExistencias - antes) / lotes : 0.0);
+        antes = gSentenciasExistencias;
+        reloj.restart();
+        int lotesSql = 0;
+        if (!c.ReadRows(
+                QStringLiteral("SELECT M1.NumeroLote, M1.CodigoAlmacen, M1.StockLote FROM MOVIMTO M1 "
+                               "WHERE M1.CodigoArticulo = ? AND M1.NumeroLote <> '' AND M1.Numero = "
+                               "(SELECT M2.Numero FROM MOVIMTO M2 WHERE M2.CodigoArticulo = M1.CodigoArticulo "
+                               "AND M2.NumeroLote = M1.NumeroLote ORDER BY M2.Fecha DESC, M2.Hora DESC, "
+                               "M2.Numero DESC LIMIT 1) AND M1.StockLote > 0 ORDER BY M1.NumeroLote"),
+                {QStringLiteral("LOTES")}, 3, [&](const QVariant*) { ++lotesSql; }, &error))
+            throw std::runtime_error(error.Text.toStdString());
+        std::printf("pasada SQL única de lotes: %d lotes en %.1f ms, %lld sentencias\n", lotesSql,
+                    double(reloj.nsecsElapsed()) / 1e6, static_cast<long long>(gSentenciasExistencias - antes));
+        delete MDAlmacen;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_existencias: %s\n", e.what());
+        return 1;
+    }
+    const QString mensajes = fw::ui::TMessageService::Instance().MensajeProceso;
+    if (!mensajes.trimmed().isEmpty())
+        std::printf("mensajes recogidos:\n%s\n", qPrintable(mensajes.left(2000)));
+    ModuloDatos = nullptr;
+    delete modulo;
+    delete servicios;
+    return 0;
+}
