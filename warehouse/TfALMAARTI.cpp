@@ -108,6 +108,9 @@ TfALMAARTI::TfALMAARTI(QWidget* Parent)
     CrearPaginaPlanificacion();
     CrearPaginaUbicaciones();
     CrearPaginaEspecificaciones();
+    CrearBarraConsultas();
+    CrearBotonesConsultas();
+    CrearVistasStock();
     EnlazarEventosArticulo();
 
     SetCampoClave(EditCodigo);
