@@ -259,8 +259,9 @@ void TfALMAARTI::EjecutarConsulta(int Indice)
             return;
         if (consulta.Clase.isEmpty()) {
             const QString carpeta = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/');
-            ModuloDatos->MostrarDashboardKV(QStringLiteral("D=") + carpeta + kCarpetaDashboard
-                                                + QDir::separator() + QStringLiteral("KV_Articulo.mnu R=1024x768"),
+            // The menu's path is one argument even when the folder holds blanks.
+            ModuloDatos->MostrarDashboardKV(QStringLiteral("\"D=") + carpeta + kCarpetaDashboard + QDir::separator()
+                                                + QStringLiteral("KV_Articulo.mnu\" R=1024x768"),
                                             QStringLiteral("Var?CodigoArticulo=") + codigo);
             return;
         }

@@ -5,6 +5,7 @@
 // stock views by lot, location, warehouse and lot, and version.
 #include "tests/warehouse/PantallasAlmacenFixture.h"
 
+#include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDBGrid.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBMemo.h"
@@ -16,6 +17,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -163,6 +167,46 @@ TEST_F(TfALMAARTIConsultasTest, TheSelectorFillsTheQueryWindowWithTheItemAndAYea
     EXPECT_EQ(seguimiento->EditCodigoArticulo->text(), "A");
     EXPECT_EQ(seguimiento->EditDesdeFecha->text(), "31/03/2026");
     EXPECT_EQ(seguimiento->EditHastaFecha->text(), "31/03/2027");
+}
+
+TEST_F(TfALMAARTIConsultasTest, TheControlCentreStartsTheDashboardOnTheItem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ConfiguracionPrograma().SetDirectorioTemporalBase(dir.filePath("tmp"));
+    const QString salida = dir.filePath("argumentos.txt");
+    const QString guion = dir.filePath("cuadro.sh");
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + salida + ".part'\nmv '" + salida + ".part' '" + salida
+                 + "'\n")
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    TModuloDatos::SetProgramaDashboardKV(guion);
+    Articulo("A");
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "A"));
+    form->cbAccesoConsultas->setCurrentText(QStringLiteral("Centro de Control"));
+    form->pbIrAConsultaClick();
+    for (int i = 0; i < 200 && !QFileInfo::exists(salida); ++i)
+        QTest::qWait(50);
+    TModuloDatos::SetProgramaDashboardKV(QString());
+    QFile f(salida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the dashboard was not started";
+    const QStringList argumentos = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(argumentos.size(), 3);
+    EXPECT_TRUE(argumentos.at(0).startsWith("D=")) << argumentos.at(0).toStdString();
+    EXPECT_TRUE(argumentos.at(0).endsWith("KVDashboard/KV_Articulo.mnu")) << argumentos.at(0).toStdString();
+    EXPECT_EQ(argumentos.at(1), "R=1024x768");
+    ASSERT_TRUE(argumentos.at(2).startsWith("C="));
+    QFile p(argumentos.at(2).mid(2));
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains("Var?CodigoArticulo=A"));
+    ConfiguracionPrograma().Restablecer();
 }
 
 TEST_F(TfALMAARTIConsultasTest, CustomersSuppliersAndSpecificationsShowInTheViewerWithTheNetPrice)
