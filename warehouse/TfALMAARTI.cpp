@@ -17,6 +17,8 @@
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 #include "warehouse/TfALMACEXI.h"
+#include "warehouse/TfALMALDMO.h"
+#include "warehouse/TfALMALFAR.h"
 #include "warehouse/TfALMAMOVI.h"
 #include "warehouse/TfALMASART.h"
 
@@ -36,6 +38,8 @@ void RegistrarPantallasAlmacen()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMAMOVI"), [] { return new TfALMAMOVI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMACEXI"), [] { return new TfALMACEXI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMASART"), [] { return new TfALMASART(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMALFAR"), [] { return new TfALMALFAR(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfALMALDMO"), [] { return new TfALMALDMO(); });
 }
 
 namespace tfAlmaArti {
@@ -104,6 +108,9 @@ TfALMAARTI::TfALMAARTI(QWidget* Parent)
     CrearPaginaPlanificacion();
     CrearPaginaUbicaciones();
     CrearPaginaEspecificaciones();
+    CrearBarraConsultas();
+    CrearBotonesConsultas();
+    CrearVistasStock();
     EnlazarEventosArticulo();
 
     SetCampoClave(EditCodigo);

@@ -35,15 +35,22 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QDate;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class QTableWidget;
 class TZRBDBGrid;
+class TZRBQuery;
 class TZRBDataSource;
 class TZRBTable;
+namespace fw::dataset {
+class TMemDataSet;
+}
 namespace fw::ui {
 class TDBCheckBox;
 class TDBComboBox;
@@ -257,6 +264,125 @@ public:
     Q_INVOKABLE void Examinar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void BorrarlaImgen1Click(QObject* Sender = nullptr);
 
+    // ---- Queries, notices and the card (TfALMAARTI_Consultas.cpp) ----
+    QComboBox* cbAccesoConsultas = nullptr; // "Consultas"
+    QToolButton* pbIrAConsulta = nullptr;
+    QToolButton* pbConsultar_Seguimiento = nullptr;
+    QToolButton* pbConsultar2_Existencias = nullptr;
+    QToolButton* pbImprimir = nullptr;
+    QToolButton* pbVer_DesglosePendienteEnviar = nullptr;
+    QToolButton* pbVer_DetallePendienteRecibir = nullptr;
+    QToolButton* pbVer_DetallePendienteFabricar = nullptr;
+    QToolButton* pbVer_DesglosedeReservadoparaFabricacion = nullptr;
+    QToolButton* pbVer2_DesglosePrevistoEnviar = nullptr;
+    QToolButton* pbVer2_OperacionesEnCursoPorArticulo = nullptr;
+    QToolButton* pbVer_ClienteHabitual = nullptr;
+    QToolButton* pbVer_ProveedorHabitual = nullptr;
+    QToolButton* pbIrA_EspecificacionesProveedorArticulo = nullptr;
+    QToolButton* pbIrA_EspecificacionesClienteArticulo = nullptr;
+    QToolButton* pbVer_EspecificacionesPorProveedor = nullptr;
+    QToolButton* pbVer_EspecificacionesPorCliente = nullptr;
+    QMenu* MenuAvisos = nullptr; // the notices memo's insertion menu
+
+    // One query of the selector: the program title whose right is checked,
+    // the window's class and name, and what is set on it, in order.
+    struct TPasoConsulta {
+        enum TTipo { Texto, Marcar, Clave, Aplicar, Invocar } Tipo;
+        const char* Control; // a child's object name, or the handler for Invocar
+        const char* Valor; // "{codigo}", "{D0}", "{D1}" or a literal text
+    };
+    struct TConsultaArticulo {
+        QString Entrada;
+        QString Programa;
+        QString Clase;
+        QString NombreForm;
+        QList<TPasoConsulta> Pasos;
+    };
+    // The fourteen entries, in the selector's order (the last, the item's
+    // dashboard, has no window).
+    static const QList<TConsultaArticulo>& ConsultasArticulo();
+    // The dates the queries are given: the last day of this month and 365
+    // days before it.
+    static void FechasConsulta(QDate& Desde, QDate& Hasta);
+    // Runs entry Indice (0-based) for the current item.
+    void EjecutarConsulta(int Indice);
+    // Sets the controls of an opened query window and applies it.
+    static void PrepararConsulta(QWidget* Form, const TConsultaArticulo& Consulta, const QString& Codigo);
+    // The notices' header lines, in the menu's order.
+    static const QStringList& CabecerasAviso();
+    void InsertarAvisoTipo(int Indice);
+
+    Q_INVOKABLE void cbAccesoConsultasChange(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrAConsultaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultar_SeguimientoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultar2_ExistenciasClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetalleOfertasClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetallePedidosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetalleAlbaranesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetalleOfertasProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetallePedidosProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaDetalleEntradasProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbSimulacionCostosPantallaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDisponibilidadDeComponentesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbOperacionesEnCursoPorArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbArbolComponentesExplosionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbArbolComponentesImplosionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DesglosePendienteEnviarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DetallePendienteRecibirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DetallePendienteFabricarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DesglosedeReservadoparaFabricacionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer2_DesglosePrevistoEnviarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer2_OperacionesEnCursoPorArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerClienteOProveedorHabitualClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrA_EspecificacionesProveedorArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrA_EspecificacionesClienteArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVerEspecificacionesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarAviso(QObject* Sender = nullptr);
+
+    // ---- Duplication, quick movements, stock views (TfALMAARTI_Stocks.cpp) ----
+    QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbGenerar_MovimientoEC = nullptr;
+    QToolButton* pbGenerar2_MovimientoI = nullptr;
+    TZRBQuery* MovLoteQuery = nullptr; // the lots view
+    TZRBDataSource* DSMovLote = nullptr;
+    TZRBDBGrid* DBGridLotes = nullptr;
+    QMenu* MenuLotes = nullptr;
+    QAction* VerLotesconStockNegativo = nullptr;
+    QAction* IntroducirlaUbicacin1 = nullptr;
+    fw::dataset::TMemDataSet* MemUbicacion = nullptr; // the locations view
+    TZRBDataSource* DSUbicacion = nullptr;
+    TZRBDBGrid* DBGridUbicaciones = nullptr;
+    fw::dataset::TMemDataSet* qAlmacenLote = nullptr; // the warehouse-lot matrix
+    TZRBDataSource* DSAlmacenLote = nullptr;
+    TZRBDBGrid* DBGAlmacenLote = nullptr;
+    QTableWidget* StringGridVersiones = nullptr; // the versions view
+    // The location view's last computed row (item, warehouse, version,
+    // lot, location) and its stock.
+    bool CamposCalculados = false;
+    QString ArticuloGuardado, AlmacenGuardado, VersionGuardada, NumeroLoteGuardado, UbicacionGuardada;
+    double ExistenciasGuardadas = 0;
+
+    // The duplication's tables, in order, with their key columns.
+    static QList<QPair<QString, QString>> TablasDuplicacion();
+    // Copies the item Origen with its detail rows under Nuevo, all or
+    // nothing; false with the reason in Motivo.
+    bool DuplicarArticulo(const QString& Origen, const QString& Nuevo, QString& Motivo);
+    // The record dialog's field list of a quick movement ("EC" or "I").
+    QString DefinicionCamposMovimiento(const QString& Tipo) const;
+    void CargarLotes();
+    void CargarUbicaciones();
+    void CargarStockAlmacenLote();
+    void CargarVersiones();
+    // The views of the tab shown, for the current item.
+    void ActualizarVistasStock();
+
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbGenerarMovimientoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void MovLoteCalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerLotesconStockNegativoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void IntroducirlaUbicacin1Click(QObject* Sender = nullptr);
+
     // ---- Operations ----
     // The checks of the item (Control nullptr: every check; otherwise those
     // of that control). Each failed check warns; the answer is false when
@@ -292,6 +418,11 @@ protected:
 
 private:
     void CrearCabecera();
+    void CrearBarraConsultas();
+    void CrearBotonesConsultas();
+    void CrearVistasStock();
+    void VerDetallePendiente(const char* Rutina);
+    void IrAEspecificaciones(bool Proveedor);
     void CrearPaginaGeneral();
     void CrearPaginaComercial();
     void CrearPaginaPrecios();

@@ -131,6 +131,7 @@ void TfALMAARTI::ActualizarDetallesArticulo()
         rango(Especificaciones, {tabla, codigo});
         if (actual == TabStocks)
             MostrarCantidadesStock();
+        ActualizarVistasStock();
         CargarFoto();
         ColorStock();
     });

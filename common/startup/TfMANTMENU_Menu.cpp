@@ -96,6 +96,10 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      nullptr, kNada},
     {1, u"Listado de Ficha de Vida del Equipo", "ListadodeFichadeVidadelEquipo1", "TfCALILFVE", "fCALILFVE", nullptr,
      kNada},
+    {1, u"-", "N10a", nullptr, nullptr, nullptr, kNada},
+    {1, u"Introducción de Movimientos", "IntroduccindeMovimientos1", "TfALMAMOVI", "fALMAMOVI", nullptr, kNada},
+    {1, u"Listado de Documento de Movimientos de Almacén", "ListadodeDocumentodeMovimientosdeAlmacn1", "TfALMALDMO",
+     "fALMALDMO", nullptr, kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",
@@ -116,6 +120,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
     {1, u"-", "N12", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Etiquetas de Equipos", "ListadodeEtiquetasdeEquipos1", "TfMANTLEEQ", "fMANTLEEQ", nullptr, kNada},
+    {1, u"Listado de Fichas de Artículos", "ListadodeFichasdeArtculos1", "TfALMALFAR", "fALMALFAR", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -96,7 +96,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                            "Envío de e-Mail a Soporte", "-", "Lo Nuevo de ...", "-", "A&cerca de ..."}));
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
-    EXPECT_EQ(procesos->actions().size(), 18);
+    EXPECT_EQ(procesos->actions().size(), 21);
 
     // Component names, caption paths (the program titles of the rights).
     const struct {
@@ -109,6 +109,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},
+        {"IntroduccindeMovimientos1", "Introducción de Movimientos"},
         {"deProduccin1", "Búsqueda de Irregularidades de Producción"},
         {"AplicacionesEspeciales1", "&Aplicaciones Especiales"},
         {"OrganizarIconos1", "&Organizar Iconos"},
