@@ -92,6 +92,15 @@ void TfCCOMRECE::CrearLineas()
     Table2->SetMasterFields(QStringLiteral("NumeroRegistro"));
     for (const char* nombre : {"Disponible", "PteEnviar", "PteRecibir"})
         Table2->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text, 30);
+    // The tables the line's effects write by statement are opened with the
+    // window, so that a company that lacks them gets them.
+    for (const char* nombre : {"PARTE", "PARTMAT", "PARTMATF", "ECOARTIC", "TARIFA", "HOMOARTI"}) {
+        auto* tabla = new TZRBTable(this);
+        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
+        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        tabla->SetTableName(QLatin1String(nombre));
+        tabla->SetReadOnly(true);
+    }
     DataSource2 = new TZRBDataSource(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
     DataSource2->SetDataSet(Table2);
@@ -499,6 +508,11 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
                 campo("CodigoArticulo")->SetAsString(codigo);
             campo("Cantidad")->SetAsFloat(cantidad);
         }
+        // A quantity the reference brings is converted as a typed one is.
+        const QString recibido = campo("CodigoArticulo")->AsString().trimmed();
+        if (EsReferenciaLinea(articulo) && MDAlmacen->TieneUnidadAlternativa(recibido, QStringLiteral("Compra")))
+            campo("Cantidad2")->SetAsFloat(MDAlmacen->ConvertirCantidad(campo("Cantidad")->AsFloat(), recibido,
+                                                                        QStringLiteral("CompraAMedida")));
     }
     if (CampoActual.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0 && modificado("Cantidad")) {
         const double cantidad = campo("Cantidad")->AsFloat();

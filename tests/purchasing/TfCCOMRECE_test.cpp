@@ -480,3 +480,131 @@ TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)
 }
 
 } // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// Work orders: operation 20 of order 250 is subcontracted, 100 pieces of
+// component P, ordered from the supplier on a purchase-order line.
+class TfCCOMRECEOrdenesTest : public TfCCOMRECETest {
+protected:
+    void SetUp() override
+    {
+        TfCCOMRECETest::SetUp();
+        if (IsSkipped())
+            return;
+        Articulo(QStringLiteral("P"));
+        Sql("INSERT INTO ORDEN (Numero, Situacion, CodigoArticulo, CodigoAlmacen) VALUES (250, 'Abierta', 'P', '')");
+        Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, NumeroOperacion, CodigoComponente, Cantidad, "
+            "TipoOperacion, FactorConversionCompra) VALUES (250, 20, 10, 'P', 100, 'Externa', 1), "
+            "(250, 30, 20, 'P', 100, 'Interna', 1)");
+        Pedido(60);
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Importe, Estado) VALUES "
+            "(60, 1, 'OF:250/20', 100, 200, 'Pendiente')");
+        Sql("INSERT INTO PARAPROD (IdRegistro, MantenerStockEntradasComp) VALUES (1, 'NO')");
+        Entrada(1);
+    }
+    QString Partes()
+    {
+        return Consulta("SELECT CodigoOperario, NumeroOrden, NumeroSecuencia, CodigoProceso, CantidadTerminada, "
+                        "GradoAvance, PiezasContables, Importe FROM PARTE ORDER BY NumeroParte");
+    }
+};
+
+TEST_F(TfCCOMRECEOrdenesTest, ALineOfASubcontractedOperationChecksItAndReportsItDone)
+{
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    const struct {
+        const char* Articulo;
+        QStringList Mensajes;
+    } rechazos[] = {
+        {"OF:250/30", {"A:¡La operación no es Externa!"}},
+        {"OF:999/1", {"A:¡No existe el Artículo ni la Orden de Fabricación!"}},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(r.Articulo);
+        form->Table2->Cancel();
+        form->Table2->Append();
+        QCoreApplication::processEvents();
+        IrAColumna(form, "CodigoArticulo");
+        form->Table2->FieldByName("CodigoArticulo")->SetAsString(QLatin1String(r.Articulo));
+        Limpiar();
+        IrAColumna(form, "Cantidad");
+        EXPECT_EQ(Mostrados(), r.Mensajes);
+    }
+    form->Table2->Cancel();
+    // 100 of the 100 pending: the operation is done ("3"); 60 more of
+    // another line only advance it ("2"), one second later.
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "OF:250/20"}}));
+    EXPECT_EQ(Campo(form->Table2, "Destino"), "OF:250/20");
+    EXPECT_EQ(Campo(form->Table2, "Cantidad"), "100");
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Precio", "2"}}));
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "OF:250/20"}, {"Cantidad", "60"}, {"Precio", "2"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200\r\n0|250|20|7|60|2|SI|120");
+    EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT Hora) FROM PARTE"), "2");
+    // A subcontracted operation moves no stock of its own.
+    EXPECT_EQ(Movimientos(1), "");
+    // Deleting the line undoes its report.
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200");
+}
+
+TEST_F(TfCCOMRECEOrdenesTest, MaterialForAWorkOrderIsReportedAndLeavesStockUnlessStockIsKept)
+{
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    // An order named without a sequence consumes against its own article.
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "5"}, {"Precio", "3"}, {"Destino", "OF:250"}}));
+    Limpiar();
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CodigoComponente, Linea, CodigoMaterial, Cantidad, Precio, Importe, "
+                       "NumeroOperacion FROM PARTMAT"),
+              "250|P|1|B|5|3|15|0");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoArticulo, Cantidad, NumeroDocumento FROM MOVIMTO ORDER BY Numero"),
+              "EC|B|5|1\r\nSOF|B|5|250");
+    // A changed quantity replaces the report and its consumption.
+    En(form, 1);
+    form->Table2->Edit();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Cantidad", "3"}}));
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoMaterial, Cantidad, Importe FROM PARTMAT"), "B|3|9");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, Cantidad FROM MOVIMTO ORDER BY Numero"), "EC|3\r\nSOF|3");
+
+    // Components kept in stock on receipt: no report, no consumption.
+    Sql("UPDATE PARAPROD SET MantenerStockEntradasComp = 'SI'");
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "1"}, {"Destino", "OF:250"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PARTMAT"), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECEOrdenesTest, TypingTheSuppliersOwnCodeGivesTheArticlesCode)
+{
+    Sql("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) VALUES (7, 'A', 'X-77')");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "X-77"}}));
+    EXPECT_EQ(Campo(form->Table2, "CodigoArticulo"), "A");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
