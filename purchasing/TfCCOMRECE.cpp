@@ -356,6 +356,10 @@ void TfCCOMRECE::EnlazarEventosRecepcion()
     Table1->AfterDelete = [this](TDataSet&) { Table1AfterDelete(Table1); };
     Table1->AfterScroll = [this](TDataSet&) { Table1AfterScroll(Table1); };
     Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { DSMonedaDataChange(DataSource1); });
+    });
     Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
     Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
     Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
@@ -659,7 +663,9 @@ void TfCCOMRECE::pbCancelarClick(QObject*)
 
 bool TfCCOMRECE::ValidarDatos(int)
 {
-    return ValidarCabecera(nullptr);
+    // The standard master asks this on leaving the key: the checks of the
+    // key's own control (the whole record is checked before its post).
+    return ValidarCabecera(EditNumeroRegistro);
 }
 
 bool TfCCOMRECE::ValidarDestino(const QString& Valor, const QString& Tabla)

@@ -30,7 +30,9 @@
 #include <optional>
 #include <QVariant>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -207,6 +209,12 @@ public:
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     // The checks of the line (Campo: the field being left; empty: the
     // whole line); true when it may go on.
+    Q_INVOKABLE void PopupMenu1Popup(QObject* Sender = nullptr);
+    Q_INVOKABLE void DuplicarLineaNumerosLoteClick(QObject* Sender = nullptr);
+    // The grid titles of price and amount carry the currency's abbreviation.
+    Q_INVOKABLE void DSMonedaDataChange(QObject* Sender = nullptr);
+    QMenu* PopupMenu1 = nullptr;
+    QAction* DuplicarLineaNumerosLote = nullptr;
     bool ValidarDatosLinea(const QString& Campo);
     void RecalcularLinea(const QString& CampoActual);
     QString AlmacenEntradaInspeccion(const QString& CodigoArticulo);
@@ -334,6 +342,7 @@ private:
     // before its change).
     QDate FechaPartes() const;
 
+    QString fAbreviaturaMoneda;
     bool fValidandoColumna = false;
     bool fSeleccionandoColumnaLinea = false;
     bool fNuevaLineaPendiente = false;

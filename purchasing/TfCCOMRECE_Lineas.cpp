@@ -4,12 +4,14 @@
 // supplier's specifications, the lookups and the stock page.
 #include "purchasing/TfCCOMRECE.h"
 
+#include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Referencias.h"
 #include "platform/dataset/FallosTolerados.h"
@@ -19,6 +21,10 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -75,6 +81,24 @@ QString Parte(const char* Nombre, const QString& Referencia)
     ParteReferencia(QLatin1String(Nombre), Referencia, r);
     return r.trimmed();
 }
+
+// Runs its action when the control it watches takes the focus.
+class TEntradaRejillaRecepcion : public QObject {
+public:
+    TEntradaRejillaRecepcion(QObject* Padre, std::function<void()> Accion) : QObject(Padre), fAccion(std::move(Accion)) { }
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::FocusIn && fAccion) {
+            const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
+            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+                fAccion();
+        }
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    std::function<void()> fAccion;
+};
 
 } // namespace tfCcomReceLineas
 
@@ -147,6 +171,24 @@ void TfCCOMRECE::CrearLineas()
                          ColumnaLinea("NumeroFactura", QStringLiteral("Nº Factura"), 90, true)});
     disposicion->addWidget(Rejilla);
     DisposicionCliente()->addWidget(PanelLineas, 1);
+    // Invoiced lines in red; eco-tax lines on money green.
+    Rejilla->OnEstiloFila = [](TDataSet& Lineas) {
+        fw::ui::TDBGrid::TEstiloFila estilo;
+        if (!Lineas.FieldByName(QStringLiteral("NumeroFactura"))->AsString().trimmed().isEmpty())
+            estilo.Texto = GetBetterColor(QColor(255, 0, 0));
+        if (Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger() > 8999)
+            estilo.Fondo = QColor(0xC0, 0xDC, 0xC0);
+        return estilo;
+    };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    DuplicarLineaNumerosLote = PopupMenu1->addAction(QStringLiteral("&Duplicar la Línea para otros Números de Lote"));
+    DuplicarLineaNumerosLote->setObjectName(QStringLiteral("DuplicarLineaNumerosLote"));
+    connect(DuplicarLineaNumerosLote, &QAction::triggered, this,
+            [this] { DuplicarLineaNumerosLoteClick(DuplicarLineaNumerosLote); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
+    Rejilla->SetPopupMenu(PopupMenu1);
+    Rejilla->installEventFilter(new TEntradaRejillaRecepcion(Rejilla, [this] { DBGrid1Enter(Rejilla); }));
     // Every change of the fields that price the line is noted.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || !kCamposRecalculo.contains(Campo->FieldName(), Qt::CaseInsensitive))
@@ -701,4 +743,77 @@ void TfCCOMRECE::MostrarStocksArticulo()
     PanelDisponible->setText(MDAlmacen->TextoDisponible(articulo, QStringLiteral("Compra")));
     PanelPteEnviar->setText(MDAlmacen->TextoPteEnviar(articulo));
     PanelPteRecibir->setText(MDAlmacen->TextoPteRecibir(articulo));
+}
+
+// ------------------------------------------------------------ grid entry, currency titles
+
+void TfCCOMRECE::DSMonedaDataChange(QObject*)
+{
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    if (!c || !Table1->Active())
+        return;
+    const QString abreviatura =
+        compras::Primero(*c, QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"),
+                         {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()})
+            .toString()
+            .trimmed();
+    if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
+        return;
+    fAbreviaturaMoneda = abreviatura;
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    for (fw::ui::TColumn& col : columnas) {
+        if (col.FieldName == QLatin1String("Precio"))
+            col.Title = abreviatura.isEmpty() ? QStringLiteral("Precio") : QStringLiteral("Precio (") + abreviatura + u')';
+        else if (col.FieldName == QLatin1String("Importe"))
+            col.Title =
+                abreviatura.isEmpty() ? QStringLiteral("Importe") : QStringLiteral("Importe (") + abreviatura + u')';
+    }
+    Rejilla->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ lot duplication
+
+void TfCCOMRECE::PopupMenu1Popup(QObject*)
+{
+    DuplicarLineaNumerosLote->setEnabled(MDAlmacen && MDAlmacen->ControlNumeroLote() && !EditandoLineas());
+    if (EditandoLineas()) {
+        MensajeAviso(QStringLiteral("¡Debe terminar la edición previamente!"));
+        QMetaObject::invokeMethod(PopupMenu1, &QMenu::close, Qt::QueuedConnection);
+    }
+}
+
+void TfCCOMRECE::DuplicarLineaNumerosLoteClick(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || !MDAlmacen || !MDAlmacen->ControlNumeroLote() || EditandoLineas()
+            || TModuloDatos::EsTablaVacia(Table2))
+            return;
+        QString texto;
+        MensajePedirDato(QStringLiteral("Introduzca la cantidad de Números de Lote a duplicar: "), texto);
+        if (!ValidarEntero(texto.trimmed(), QStringLiteral("cantidad de Números de Lote")))
+            return;
+        const int veces = texto.trimmed().toInt();
+        const double cantidad = Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
+        ModuloDatos->CopiarRegistroAlBuffer(Table2);
+        const int registro = NumeroRegistroActual();
+        for (int i = 0; i < veces; ++i) {
+            try {
+                Table2->Append();
+                ModuloDatos->PegarRegistroDelBuffer(Table2, QStringLiteral("SinIndices"));
+                const int linea = ModuloDatos->ContadorLinea(Table2, 1, 1, 8999);
+                Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(linea);
+                Table2->FieldByName(QStringLiteral("NumeroMovimiento"))->Clear();
+                Table2->FieldByName(QStringLiteral("NumeroFactura"))->Clear();
+                Table2->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(cantidad);
+                Table2->FieldByName(QStringLiteral("NumeroLote"))
+                    ->SetAsString(MDAlmacen->AsignaNumeroLoteAutomatico(QStringLiteral("EC"), registro, linea));
+                CamposModificados.clear();
+                Table2->Post();
+            } catch (const std::exception&) {
+                // A copy that cannot be stored is left out.
+                fw::dataset::FalloTolerado("a copy of the line for another lot could not be stored");
+                Table2->Cancel();
+            }
+        }
+    });
 }

@@ -608,3 +608,108 @@ TEST_F(TfCCOMRECEOrdenesTest, TypingTheSuppliersOwnCodeGivesTheArticlesCode)
 }
 
 } // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECETest, AnExistingNumberIsToldAndTheGridShowsTheCurrencyAndTheKindOfLine)
+{
+    Entrada(3);
+    Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 3);
+    QStringList titulos;
+    for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+        if (c.FieldName == "Precio" || c.FieldName == "Importe")
+            titulos << c.Title;
+    EXPECT_EQ(titulos, (QStringList{"Precio (EUR)", "Importe (EUR)"}));
+    // An invoiced line in red, an eco-tax line on money green.
+    LineaEntrada(3, 1, 0, 0, 2);
+    Sql("UPDATE LENTRADA SET NumeroFactura = 'F-9' WHERE Linea = 1");
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (3, 9000, 'ECO', 1)");
+    En(form, 3);
+    ASSERT_TRUE(form->Table2->FindKey({3, 1}));
+    EXPECT_TRUE(form->Rejilla->OnEstiloFila(*form->Table2).Texto.isValid());
+    EXPECT_FALSE(form->Rejilla->OnEstiloFila(*form->Table2).Fondo.isValid());
+    ASSERT_TRUE(form->Table2->FindKey({3, 9000}));
+    EXPECT_EQ(form->Rejilla->OnEstiloFila(*form->Table2).Fondo, QColor(0xC0, 0xDC, 0xC0));
+
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "4");
+    form->EditNumeroRegistro->setFocus();
+    form->EditNumeroRegistro->selectAll();
+    QTest::keyClicks(form->EditNumeroRegistro, QStringLiteral("3"));
+    Limpiar();
+    form->EditNumeroAlbaran->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().contains("A:¡ Ya existe el registro !")) << Lista(Mostrados());
+    Tecla(form, Qt::Key_Escape);
+}
+
+TEST_F(TfCCOMRECETest, ALineIsCopiedForOtherLotsEachWithItsOwnMovement)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"));
+    // Automatic lots: the receipt's number and the line.
+    Sql("UPDATE PARAALMA SET PrefijoNLote = 'DOC/LIN'");
+    md->Parametros->Refresh();
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "5"}, {"NumeroLote", "L1"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    En(form, 1);
+    Limpiar();
+    Responder({"2"});
+    form->DuplicarLineaNumerosLote->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad FROM LENTRADA ORDER BY Linea"),
+              "1|A|2\r\n2|A|2\r\n3|A|2");
+    EXPECT_EQ(Consulta("SELECT NumeroLote FROM LENTRADA ORDER BY Linea"), "L1\r\n00000001/0002\r\n00000001/0003");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'EC'"), "3");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, OrderLinesOfAnotherSupplierAreNotAddedAndATypedLotIsKept)
+{
+    ProveedorCompras(8);
+    Pedido(41, 8);
+    LineaPedido(41, 1, 10, 100);
+    Pedido(42, 7);
+    LineaPedido(42, 1, 10, 100);
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 41;
+    a.Linea = 1;
+    a.Cantidad = 3;
+    a.Estado = QStringLiteral("Pendiente");
+    QList<TLineaPedidoElegida> elegidas{a};
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) { return elegidas; });
+    Limpiar();
+    Responder({"NO", "ALB", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().contains("A:¡El Código de Proveedor debe ser igual al del registro existente!"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+
+    a.NumeroPedido = 42;
+    a.NumeroLote = QStringLiteral("LOTE-7");
+    a.FechaCaducidad = F(2027, 1, 31);
+    elegidas = {a};
+    Limpiar();
+    Responder({"NO", "ALB", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Cantidad, NumeroLote, NumeroPedido FROM LENTRADA"), "1|3|LOTE-7|42");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE FechaCaducidad = ?", {F(2027, 1, 31)}), "1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
