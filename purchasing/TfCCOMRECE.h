@@ -219,6 +219,8 @@ public:
     void RecalcularLinea(const QString& CampoActual);
     QString AlmacenEntradaInspeccion(const QString& CodigoArticulo);
     void MostrarStocksArticulo();
+    // The version pick list: the article's version and its other versions.
+    void CargarVersionesArticulo();
 
     // ---- Published handlers: line post and deletion (TfCCOMRECE_Grabacion.cpp) ----
     Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
@@ -316,7 +318,6 @@ private:
     QString ParamAlmacen(const char* Campo) const;
     void RefrescarCabecera();
     void IrALinea(const QVariantList& Clave);
-    void InformeInspeccionLinea(bool DespuesDeEdicion);
     // Whether the quality module holds an inspection report of the document
     // (only completed ones when Terminadas).
     bool ExisteInspeccion(const QString& Documento, bool Terminadas = false) const;
@@ -345,10 +346,7 @@ private:
     QString fAbreviaturaMoneda;
     bool fValidandoColumna = false;
     bool fSeleccionandoColumnaLinea = false;
-    bool fNuevaLineaPendiente = false;
     bool fEliminandoCabecera = false;
     bool fTransaccionPropia = false;
-    bool fGrabandoCabecera = false;
     double fCambioAnterior = 1;
-    int fLineaPostActual = 0;
 };

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,7 +119,7 @@ void TfCCOMRECE::CrearLineas()
         Table2->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text, 30);
     // The tables the line's effects write by statement are opened with the
     // window, so that a company that lacks them gets them.
-    for (const char* nombre : {"PARTE", "PARTMAT", "PARTMATF", "ECOARTIC", "TARIFA", "HOMOARTI"}) {
+    for (const char* nombre : {"PARTE", "PARTMAT", "PARTMATF", "ECOARTIC", "TARIFA", "HOMOARTI", "PARAFABR"}) {
         auto* tabla = new TZRBTable(this);
         tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
         tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
@@ -193,6 +194,8 @@ void TfCCOMRECE::CrearLineas()
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || !kCamposRecalculo.contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
+        if (Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
+            CargarVersionesArticulo();
         if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive)) {
             CamposModificados << Campo->FieldName();
             CamposModificados.sort();
@@ -247,6 +250,33 @@ void TfCCOMRECE::Table2AfterCancel(QObject*)
 void TfCCOMRECE::Table2AfterScroll(QObject*)
 {
     MostrarStocksArticulo();
+    CargarVersionesArticulo();
+}
+
+void TfCCOMRECE::CargarVersionesArticulo()
+{
+    if (!MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
+        return;
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    QStringList versiones;
+    if (c)
+        c->ReadRows(QStringLiteral("SELECT Version, OtrasVersiones FROM ARTICULO WHERE Codigo = ?"),
+                    {Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()}, 2,
+                    [&](const QVariant* v) {
+                        versiones << v[0].toString().trimmed();
+                        for (const QString& otra : v[1].toString().split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
+                                                                         Qt::SkipEmptyParts))
+                            if (!versiones.contains(otra.trimmed()))
+                                versiones << otra.trimmed();
+                    });
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    for (fw::ui::TColumn& col : columnas)
+        if (col.FieldName == QLatin1String("Version")) {
+            if (col.PickList == versiones)
+                return;
+            col.PickList = versiones;
+        }
+    Rejilla->SetColumns(columnas);
 }
 
 // ------------------------------------------------------------ checks

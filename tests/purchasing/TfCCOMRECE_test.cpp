@@ -634,6 +634,11 @@ TEST_F(TfCCOMRECETest, AnExistingNumberIsToldAndTheGridShowsTheCurrencyAndTheKin
     ASSERT_TRUE(form->Table2->FindKey({3, 9000}));
     EXPECT_EQ(form->Rejilla->OnEstiloFila(*form->Table2).Fondo, QColor(0xC0, 0xDC, 0xC0));
 
+    // The receipt's printout is a program of its own.
+    Limpiar();
+    form->pbImprimir->click();
+    EXPECT_TRUE(Mostrados().contains("A:¡El programa TfCCOMLDRE no está disponible!")) << Lista(Mostrados());
+
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "4");
@@ -710,6 +715,70 @@ TEST_F(TfCCOMRECETest, OrderLinesOfAnotherSupplierAreNotAddedAndATypedLotIsKept)
     EXPECT_EQ(Consulta("SELECT NumeroRegistro, Cantidad, NumeroLote, NumeroPedido FROM LENTRADA"), "1|3|LOTE-7|42");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE FechaCaducidad = ?", {F(2027, 1, 31)}), "1");
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECEOrdenesTest, MaterialForAProjectWorkOrderIsReportedWithOrWithoutItsMovement)
+{
+    Sql("UPDATE PARAALMA SET AlmacenFabricacion = 'FAB'");
+    md->Parametros->Refresh();
+    Sql("INSERT INTO ORDENF (NumeroOrden, Situacion, CodigoArticulo) VALUES (300, 'Abierta', 'P')");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "4"}, {"Precio", "2"}, {"Destino", "OT:300"}}));
+    Limpiar();
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CodigoArticulo, CodigoProveedor, Cantidad, Precio, Importe FROM PARTMATF"),
+              "300|B|7|4|2|8");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoAlmacen, Cantidad, NumeroDocumento FROM MOVIMTO WHERE "
+                       "TipoMovimiento = 'SOF'"),
+              "SOF|FAB|4|300");
+    // Without material movements for project work orders: the report alone.
+    Sql("INSERT INTO PARAFABR (IdRegistro, GenerarMovimientoMaterial) VALUES (1, 'NO')");
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}, {"Precio", "2"}, {"Destino", "OT:300"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PARTMATF"), "2");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "1");
+    // Deleting the first line takes its report and its consumption.
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM PARTMATF"), "A");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "0");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECETest, TheVersionListOffersTheArticlesVersions)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"));
+    Sql("UPDATE ARTICULO SET Version = 'V1', OtrasVersiones = ? WHERE Codigo = 'A'", {QStringLiteral("V2\r\nV3\r\nV1")});
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}}));
+    EXPECT_EQ(Campo(form->Table2, "Version"), "V1");
+    QStringList lista;
+    for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+        if (c.FieldName == "Version")
+            lista = c.PickList;
+    EXPECT_EQ(lista, (QStringList{"V1", "V2", "V3"}));
+    Tecla(form, Qt::Key_Escape);
 }
 
 } // namespace tfCCOMRECETest
