@@ -9,6 +9,7 @@
 #include "printing/TrabajosImpresion.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TfCCOMRECE.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/TfGENEIMPR.h"
@@ -41,6 +42,8 @@ void RegistrarModulosPrograma()
     // production order through purchasing.
     RegistrarModuloContabilidad();
     RegistrarModuloCompras();
+    // The goods-receipt window, "Introducción de Registros de Entrada (Recepciones)".
+    RegistrarRecepciones();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();

@@ -188,9 +188,10 @@ QString TMDCompras::InsertarMovimientoRegistroEntrada(const QString& Datos, cons
     // receipt's rate, as every amount of the company is.
     const double importe =
         ModuloDatos->ValorAlCambio(NumeroEntrada(ValorEntrada(Datos, QStringLiteral("Importe"))), cambio, QString());
-    const auto entero = [&](const char* Nombre) { return ValorEntrada(Datos, QLatin1String(Nombre)).toInt(); };
+    // A fractional discount counts as one as much as a whole one.
+    const auto descuento = [&](const char* Nombre) { return NumeroEntrada(ValorEntrada(Datos, QLatin1String(Nombre))); };
     double precio = 0;
-    if (!alternativa && entero("Dto1") == 0 && entero("Dto2") == 0 && entero("Dto3") == 0) {
+    if (!alternativa && descuento("Dto1") == 0 && descuento("Dto2") == 0 && descuento("Dto3") == 0) {
         precio =
             ModuloDatos->ValorAlCambio(NumeroEntrada(ValorEntrada(Datos, QStringLiteral("Precio"))), cambio, QString());
     } else {

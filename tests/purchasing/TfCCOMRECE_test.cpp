@@ -1,0 +1,784 @@
+// The goods-receipt window as the user drives it: a new receipt with its
+// proposals and checks, the supplier's terms, invoiced receipts kept as
+// they are, lines priced as they are typed, stored with their stock
+// movements in one transaction (purchase entries, returns, the base
+// currency, consigned components, eco-tax lines), changed and deleted with
+// their effects, and purchase-order lines imported.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/purchasing/ComprasFixture.h"
+
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TDBEdit.h"
+#include "purchasing/TfCCOMRECE.h"
+
+#include <QDate>
+#include <QToolButton>
+
+namespace tfCCOMRECETest {
+
+using fw::dataset::TDataSetState;
+
+class TfCCOMRECETest : public ProgramasEnAreaTest<ComprasTest> {
+protected:
+    void SetUp() override
+    {
+        ComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Stock by article alone: no warehouses, lots, versions or locations.
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarRecepciones();
+        Paracom(QStringLiteral("TipoPortes = 'Pagados'"));
+        ProveedorCompras(7);
+        Sql(QStringLiteral("UPDATE PROVEEDR SET Origen = 'Nacional' WHERE Codigo = 7"));
+        Articulo(QStringLiteral("A"));
+        Articulo(QStringLiteral("B"));
+    }
+    void TearDown() override
+    {
+        TfCCOMRECE::InstalarSelectorPedidos({});
+        CerrarArea({"TfCCOMRECE"});
+        ComprasTest::TearDown();
+    }
+    TfCCOMRECE* AbrirRecepciones()
+    {
+        auto* form = Abrir<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+        if (form)
+            form->Table1->Refresh();
+        return form;
+    }
+    void Entrada(int Numero, int Proveedor = 7, double Cambio = 1, int Moneda = 1)
+    {
+        Sql(QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, Fecha, Hora, CodigoProveedor, CodigoMoneda, Cambio) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {Numero, F(2026, 6, 10), QDateTime(QDate(1899, 12, 30), QTime(9, 30)), Proveedor, Moneda, Cambio});
+    }
+    // The receipt on screen, read again with what the test wrote.
+    static void En(TfCCOMRECE* Form, int Numero)
+    {
+        Form->Table1->Refresh();
+        ASSERT_TRUE(Form->Table1->FindKey({Numero}));
+        Form->Table2->Refresh();
+    }
+    // The grid's column of a field.
+    static int Columna(TfCCOMRECE* Form, const char* Campo)
+    {
+        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
+            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    static void IrAColumna(TfCCOMRECE* Form, const char* Campo)
+    {
+        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
+        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, Columna(Form, Campo)));
+        QCoreApplication::processEvents();
+    }
+    // A line typed cell after cell: leaving each cell runs its check and
+    // the recalculation, as the grid does.
+    static void Teclear(TfCCOMRECE* Form, const QList<QPair<const char*, QString>>& Valores)
+    {
+        if (Form->Table2->State() == TDataSetState::dsBrowse)
+            Form->Table2->Append();
+        QCoreApplication::processEvents();
+        for (const auto& [campo, valor] : Valores) {
+            IrAColumna(Form, campo);
+            Form->Table2->FieldByName(QLatin1String(campo))->SetAsString(valor);
+        }
+        IrAColumna(Form, "Descripcion");
+    }
+    static void Grabar(TfCCOMRECE* Form)
+    {
+        Form->pbConforme->click();
+        QCoreApplication::processEvents();
+    }
+    QString Movimientos(int Registro)
+    {
+        return Consulta(QStringLiteral("SELECT LineaDocumento, TipoMovimiento, CodigoArticulo, Cantidad, Precio, Importe "
+                                       "FROM MOVIMTO WHERE NumeroDocumento = ? ORDER BY Numero"),
+                        {Registro});
+    }
+    bool TransaccionAbiertaEnPrograma() const { return inic->TransaccionIniciada() || inic->TransaccionConErrores(); }
+    static QString Campo(fw::dataset::TDataSet* Tabla, const char* Nombre)
+    {
+        return Tabla->FieldByName(QLatin1String(Nombre))->AsString();
+    }
+};
+
+TEST_F(TfCCOMRECETest, ANewReceiptProposesTodayTheTimeAndTheNextNumberAndChecksItsDate)
+{
+    Entrada(5);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Introducción de Registros de Entrada (Recepciones)");
+    // Warehouses, lots, versions and locations not controlled: their
+    // columns are hidden.
+    for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+        if (c.FieldName == "CodigoAlmacenEntrada" || c.FieldName == "NumeroLote" || c.FieldName == "Version"
+            || c.FieldName == "Ubicacion")
+            EXPECT_FALSE(c.Visible) << c.FieldName.toStdString();
+    const QTime antes = QTime::currentTime().addSecs(-2);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "6");
+    EXPECT_EQ(form->Table1->FieldByName("Fecha")->AsDateTime().date(), QDate::currentDate());
+    const QTime hora = form->Table1->FieldByName("Hora")->AsDateTime().time();
+    EXPECT_TRUE(hora >= antes && hora <= QTime::currentTime().addSecs(2)) << hora.toString().toStdString();
+
+    // The supplier brings its terms; freight terms it lacks come from the
+    // purchasing parameters, a currency that does not exist takes rate 1.
+    Sql("UPDATE PROVEEDR SET TipoPortes = NULL, CodigoMoneda = 9 WHERE Codigo = 7");
+    form->Table1->FieldByName("CodigoProveedor")->SetAsInteger(7);
+    EXPECT_EQ(Campo(form->Table1, "TipoPortes"), "Pagados");
+    EXPECT_EQ(Campo(form->Table1, "DtoComercial"), "3");
+    EXPECT_EQ(Campo(form->Table1, "CodigoFPago"), "5");
+    EXPECT_EQ(form->Table1->FieldByName("Cambio")->AsFloat(), 1.0);
+
+    Limpiar();
+    form->Table1->FieldByName("Fecha")->SetAsDateTime(QDateTime(QDate(1989, 12, 31), QTime(0, 0)));
+    Grabar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡La Fecha no es válida!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "1");
+    Limpiar();
+    form->Table1->FieldByName("Fecha")->SetAsDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoProveedor, TipoPortes FROM ENTRADA WHERE NumeroRegistro = 6"), "7|Pagados");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, AnInvoicedReceiptIsNeitherEditedNorDeleted)
+{
+    Entrada(3);
+    LineaEntrada(3, 1, 0, 0, 2);
+    Sql("UPDATE LENTRADA SET NumeroFactura = 'F-1' WHERE NumeroRegistro = 3");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 3);
+    Limpiar();
+    EXPECT_THROW(form->Table1->Edit(), fw::dataset::EAbort);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El registro ya ha sido facturado!"});
+    Limpiar();
+    Responder({"SI"});
+    Tecla(form, Qt::Key_F6);
+    EXPECT_TRUE(Mostrados().contains("A:No se puede eliminar el registro: 3 por estar ya facturado."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroRegistro = 3"), "1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, ALineIsPricedAsItIsTypedAndStoredWithItsStockMovement)
+{
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    // 10 × 3.333 at 10 %, 5 % and 0 % in a two-decimal currency: 33.33,
+    // then 30.00, then 28.50; a line is numbered after the highest below
+    // the eco-tax lines.
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (1, 9000, 'ECO', 1)");
+    form->Table2->Refresh();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"},
+                                           {"Cantidad", "10"},
+                                           {"Precio", "3,333"},
+                                           {"Dto1", "10"},
+                                           {"Dto2", "5"}}));
+    EXPECT_EQ(Campo(form->Table2, "Linea"), "1");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 28.5);
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Importe, CodigoProveedor FROM LENTRADA WHERE NumeroRegistro = 1 AND Linea = 1"),
+              "28,5|7");
+    // With discounts the movement's price is the amount over the quantity.
+    EXPECT_EQ(Movimientos(1), "1|EC|A|10|2,85|28,5");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA L JOIN MOVIMTO M ON M.Numero = L.NumeroMovimiento WHERE "
+                       "L.NumeroRegistro = 1 AND L.Linea = 1"),
+              "1");
+    // Entry goes on in the next line.
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table2, "Linea"), "2");
+    // The header's totals follow the lines.
+    EXPECT_DOUBLE_EQ(form->Table1->FieldByName("Subtotal")->AsFloat(), 28.5);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, TheMovementOfALineFollowsItsSignAndTheReceiptsRate)
+{
+    const struct {
+        double Cambio;
+        const char* Invertido;
+        const char* Cantidad;
+        const char* Precio;
+        const char* Movimiento;
+    } casos[] = {
+        {1, "NO", "-5", "4", "1|SDC|A|5|4|20"}, // a return to the supplier, its amount positive
+        {2, "NO", "10", "10", "1|EC|A|10|20|200"}, // base currency at the receipt's rate
+        {2, "SI", "10", "10", "1|EC|A|10|5|50"}, // the rate read the other way round
+    };
+    int numero = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Movimiento);
+        Paragene(QStringLiteral("TipoCambioInvertido = ?"), {QLatin1String(c.Invertido)});
+        Entrada(numero, 7, c.Cambio);
+        auto* form = AbrirRecepciones();
+        ASSERT_TRUE(form);
+        En(form, numero);
+        ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", c.Cantidad}, {"Precio", c.Precio}}));
+        Limpiar();
+        Grabar(form);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+        EXPECT_EQ(Movimientos(numero), QLatin1String(c.Movimiento));
+        Tecla(form, Qt::Key_Escape);
+        ++numero;
+    }
+}
+
+TEST_F(TfCCOMRECETest, EditingALineReplacesItsMovementAndDeletingItTakesItAwayWithTheOrderState)
+{
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "10"}}));
+    form->Table2->FieldByName("NumeroPedido")->SetAsInteger(40);
+    form->Table2->FieldByName("LineaPedido")->SetAsInteger(1);
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    // Ten of ten received closes the order line and the order.
+    EXPECT_EQ(EstadoLinea(40, 1), "Terminado");
+    EXPECT_EQ(EstadoPedido(40), "Terminado");
+
+    En(form, 1);
+    form->Table2->Edit();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Cantidad", "4"}}));
+    Limpiar();
+    // Four of ten: the order line goes back to pending once the user agrees.
+    Responder({"SI"});
+    Grabar(form);
+    EXPECT_EQ(Mostrados().size(), 1) << Lista(Mostrados());
+    // The old movement went and a new one came with the new quantity.
+    EXPECT_EQ(Movimientos(1), "1|EC|A|4|10|40");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA L JOIN MOVIMTO M ON M.Numero = L.NumeroMovimiento"), "1");
+    EXPECT_EQ(EstadoLinea(40, 1), "Pendiente");
+
+    // Ctrl+Del on the line, answered "SI".
+    En(form, 1);
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroRegistro = 1"), "0");
+    EXPECT_EQ(Movimientos(1), "");
+    EXPECT_EQ(EstadoLinea(40, 1), "Pendiente");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, AFailingStepRollsTheWholeLineBack)
+{
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    // Receipts posted to accounting without a journal set up: the entry
+    // cannot be written, and the line goes back with its movement.
+    Sql("INSERT INTO PARACONT (IdRegistro, ContabilAutoRecepciones, NumeroDiarioRecepciones, NumeroDiarioGeneral, "
+        "NumeroMascaraRecepciones) VALUES (1, 'SI', 3, 1, 99)");
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "5"}}));
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+    EXPECT_EQ(Movimientos(1), "");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, ConsignedComponentsMoveWithTheReceivedArticle)
+{
+    Sql("UPDATE PARAALMA SET AlmacenProduccion = 'PRO'");
+    md->Parametros->Refresh();
+    Sql("UPDATE PROVEEDR SET CodigoAlmacenConsignacion = 'CON' WHERE Codigo = 7");
+    Sql("UPDATE ARTICULO SET TraspasoConsignacion = 'SI' WHERE Codigo = 'A'");
+    Articulo(QStringLiteral("C1"));
+    Articulo(QStringLiteral("C2"));
+    Articulo(QStringLiteral("C3"));
+    Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, Cantidad, Tipo) VALUES "
+        "('A', '', 1, 'C1', 2, 'Normal'), ('A', '', 2, 'C2', 3, 'Normal'), ('A', '', 3, 'C3', 1, 'Desperdicio')");
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "1"}}));
+    Limpiar();
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Movimientos(1), "1|EC|A|10|1|10\r\n1|ST|C1|20|0|0\r\n1|ET|C1|20|0|0\r\n1|SOF|C1|20|0|0\r\n"
+                              "1|ST|C2|30|0|0\r\n1|ET|C2|30|0|0\r\n1|SOF|C2|30|0|0");
+    // Deleting the line takes its transfers with it.
+    En(form, 1);
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Movimientos(1), "");
+}
+
+TEST_F(TfCCOMRECETest, EcoTaxLinesAreRebuiltFromTheOrdinaryLines)
+{
+    Paracom(QStringLiteral("TieneImpuestoEcologico = 'SI'"));
+    Articulo(QStringLiteral("ECO"));
+    Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco, Factor) VALUES ('A', 'ECO', 1), ('B', 'ECO', 1)");
+    Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('ECO', 1, 1.5), ('ECO', 2, 2)");
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "3"}, {"Precio", "1"}}));
+    Grabar(form);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "4"}, {"Precio", "1"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Precio, Importe FROM LENTRADA WHERE NumeroRegistro = 1 "
+                       "ORDER BY Linea"),
+              "1|A|3|1|3\r\n2|B|4|1|4\r\n9000|ECO|7|2|14");
+    // Eco-tax lines move no stock and are not typed over.
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE CodigoArticulo = 'ECO'"), "0");
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 9000}));
+    EXPECT_THROW(form->Table2->Edit(), fw::dataset::EAbort);
+    // Deleting an ordinary line rebuilds them.
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, Importe FROM LENTRADA WHERE NumeroRegistro = 1 ORDER BY Linea"),
+              "2|4|4\r\n9000|4|8");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, DeletingAReceiptTakesItsLinesAndMovementsInOneGo)
+{
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "5"}}));
+    Grabar(form);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "1"}, {"Precio", "5"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+    En(form, 1);
+    Limpiar();
+    Responder({"SI"});
+    Tecla(form, Qt::Key_F6);
+    EXPECT_TRUE(Mostrados().contains("C:¿Está seguro de querer eliminar el registro y todas sus líneas?"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, ChangingTheDateRestoresEveryLineAndChangingTheRateRepricesTheMovements)
+{
+    Entrada(1, 7, 2);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "5"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    En(form, 1);
+    form->Table1->Edit();
+    form->Table1->FieldByName("Fecha")->SetAsDateTime(F(2026, 6, 12));
+    Limpiar();
+    Responder({"SI"});
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains("C:¡El cambio que ha realizado regrabará las líneas del registro!. ¿Está "
+                                     "seguro de querer continuar?."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Fecha = ?", {F(2026, 6, 12)}), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "1");
+
+    En(form, 1);
+    form->Table1->Edit();
+    // 5 at rate 2 was moved at 10; at rate 4 it moves at 20.
+    EXPECT_EQ(Movimientos(1), "1|EC|A|2|10|20");
+    form->Table1->FieldByName("Cambio")->SetAsFloat(4);
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Movimientos(1), "1|EC|A|2|20|40");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)
+{
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    LineaPedido(40, 2, 5, 50);
+    Sql("UPDATE LPEDIDOC SET Precio = 10, Destino = 'PP:40/1,OF:250/20' WHERE NumeroPedido = 40 AND Linea = 1");
+    Sql("UPDATE LPEDIDOC SET Precio = 10, CodigoArticulo = 'B' WHERE NumeroPedido = 40 AND Linea = 2");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    QList<TLineaPedidoElegida> elegidas;
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 40;
+    a.Linea = 1;
+    a.Cantidad = 10;
+    a.Estado = QStringLiteral("Terminado");
+    TLineaPedidoElegida b = a;
+    b.Linea = 2;
+    b.Cantidad = 2;
+    b.Estado = QStringLiteral("Pendiente");
+    elegidas << a << b;
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) { return elegidas; });
+    Limpiar();
+    Responder({"SI", "ALB-9", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoProveedor, NumeroAlbaran FROM ENTRADA"), "1|7|ALB-9");
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Importe, Destino, NumeroPedido, LineaPedido FROM "
+                       "LENTRADA ORDER BY Linea"),
+              "1|A|10|100|OF:250/20|40|1\r\n2|B|2|20||40|2");
+    EXPECT_EQ(EstadoLinea(40, 1), "Terminado");
+    EXPECT_EQ(EstadoLinea(40, 2), "Pendiente");
+    EXPECT_EQ(EstadoPedido(40), "Pendiente");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'EC'"), "2");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+
+    // An order line that cannot be read fails the pass: nothing of it stays.
+    elegidas.clear();
+    b.Linea = 7;
+    elegidas << a << b;
+    Limpiar();
+    Responder({"SI", "ALB-10", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "2");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+
+    // With a filter on the receipts the import does not start.
+    form->Table1->SetFilter(QStringLiteral("NumeroRegistro = 1"));
+    form->Table1->SetFiltered(true);
+    Limpiar();
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe eliminar los filtros antes de realizar este proceso!"});
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// Work orders: operation 20 of order 250 is subcontracted, 100 pieces of
+// component P, ordered from the supplier on a purchase-order line.
+class TfCCOMRECEOrdenesTest : public TfCCOMRECETest {
+protected:
+    void SetUp() override
+    {
+        TfCCOMRECETest::SetUp();
+        if (IsSkipped())
+            return;
+        Articulo(QStringLiteral("P"));
+        Sql("INSERT INTO ORDEN (Numero, Situacion, CodigoArticulo, CodigoAlmacen) VALUES (250, 'Abierta', 'P', '')");
+        Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, NumeroOperacion, CodigoComponente, Cantidad, "
+            "TipoOperacion, FactorConversionCompra) VALUES (250, 20, 10, 'P', 100, 'Externa', 1), "
+            "(250, 30, 20, 'P', 100, 'Interna', 1)");
+        Pedido(60);
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Importe, Estado) VALUES "
+            "(60, 1, 'OF:250/20', 100, 200, 'Pendiente')");
+        Sql("INSERT INTO PARAPROD (IdRegistro, MantenerStockEntradasComp) VALUES (1, 'NO')");
+        Entrada(1);
+    }
+    QString Partes()
+    {
+        return Consulta("SELECT CodigoOperario, NumeroOrden, NumeroSecuencia, CodigoProceso, CantidadTerminada, "
+                        "GradoAvance, PiezasContables, Importe FROM PARTE ORDER BY NumeroParte");
+    }
+};
+
+TEST_F(TfCCOMRECEOrdenesTest, ALineOfASubcontractedOperationChecksItAndReportsItDone)
+{
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    const struct {
+        const char* Articulo;
+        QStringList Mensajes;
+    } rechazos[] = {
+        {"OF:250/30", {"A:¡La operación no es Externa!"}},
+        {"OF:999/1", {"A:¡No existe el Artículo ni la Orden de Fabricación!"}},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(r.Articulo);
+        form->Table2->Cancel();
+        form->Table2->Append();
+        QCoreApplication::processEvents();
+        IrAColumna(form, "CodigoArticulo");
+        form->Table2->FieldByName("CodigoArticulo")->SetAsString(QLatin1String(r.Articulo));
+        Limpiar();
+        IrAColumna(form, "Cantidad");
+        EXPECT_EQ(Mostrados(), r.Mensajes);
+    }
+    form->Table2->Cancel();
+    // 100 of the 100 pending: the operation is done ("3"); 60 more of
+    // another line only advance it ("2"), one second later.
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "OF:250/20"}}));
+    EXPECT_EQ(Campo(form->Table2, "Destino"), "OF:250/20");
+    EXPECT_EQ(Campo(form->Table2, "Cantidad"), "100");
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Precio", "2"}}));
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "OF:250/20"}, {"Cantidad", "60"}, {"Precio", "2"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200\r\n0|250|20|7|60|2|SI|120");
+    EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT Hora) FROM PARTE"), "2");
+    // A subcontracted operation moves no stock of its own.
+    EXPECT_EQ(Movimientos(1), "");
+    // Deleting the line undoes its report.
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200");
+}
+
+TEST_F(TfCCOMRECEOrdenesTest, MaterialForAWorkOrderIsReportedAndLeavesStockUnlessStockIsKept)
+{
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    // An order named without a sequence consumes against its own article.
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "5"}, {"Precio", "3"}, {"Destino", "OF:250"}}));
+    Limpiar();
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CodigoComponente, Linea, CodigoMaterial, Cantidad, Precio, Importe, "
+                       "NumeroOperacion FROM PARTMAT"),
+              "250|P|1|B|5|3|15|0");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoArticulo, Cantidad, NumeroDocumento FROM MOVIMTO ORDER BY Numero"),
+              "EC|B|5|1\r\nSOF|B|5|250");
+    // A changed quantity replaces the report and its consumption.
+    En(form, 1);
+    form->Table2->Edit();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Cantidad", "3"}}));
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoMaterial, Cantidad, Importe FROM PARTMAT"), "B|3|9");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, Cantidad FROM MOVIMTO ORDER BY Numero"), "EC|3\r\nSOF|3");
+
+    // Components kept in stock on receipt: no report, no consumption.
+    Sql("UPDATE PARAPROD SET MantenerStockEntradasComp = 'SI'");
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "1"}, {"Destino", "OF:250"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PARTMAT"), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECEOrdenesTest, TypingTheSuppliersOwnCodeGivesTheArticlesCode)
+{
+    Sql("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) VALUES (7, 'A', 'X-77')");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "X-77"}}));
+    EXPECT_EQ(Campo(form->Table2, "CodigoArticulo"), "A");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECETest, AnExistingNumberIsToldAndTheGridShowsTheCurrencyAndTheKindOfLine)
+{
+    Entrada(3);
+    Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 3);
+    QStringList titulos;
+    for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+        if (c.FieldName == "Precio" || c.FieldName == "Importe")
+            titulos << c.Title;
+    EXPECT_EQ(titulos, (QStringList{"Precio (EUR)", "Importe (EUR)"}));
+    // An invoiced line in red, an eco-tax line on money green.
+    LineaEntrada(3, 1, 0, 0, 2);
+    Sql("UPDATE LENTRADA SET NumeroFactura = 'F-9' WHERE Linea = 1");
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (3, 9000, 'ECO', 1)");
+    En(form, 3);
+    ASSERT_TRUE(form->Table2->FindKey({3, 1}));
+    EXPECT_TRUE(form->Rejilla->OnEstiloFila(*form->Table2).Texto.isValid());
+    EXPECT_FALSE(form->Rejilla->OnEstiloFila(*form->Table2).Fondo.isValid());
+    ASSERT_TRUE(form->Table2->FindKey({3, 9000}));
+    EXPECT_EQ(form->Rejilla->OnEstiloFila(*form->Table2).Fondo, QColor(0xC0, 0xDC, 0xC0));
+
+    // The receipt's printout is a program of its own.
+    Limpiar();
+    form->pbImprimir->click();
+    EXPECT_TRUE(Mostrados().contains("A:¡El programa TfCCOMLDRE no está disponible!")) << Lista(Mostrados());
+
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "4");
+    form->EditNumeroRegistro->setFocus();
+    form->EditNumeroRegistro->selectAll();
+    QTest::keyClicks(form->EditNumeroRegistro, QStringLiteral("3"));
+    Limpiar();
+    form->EditNumeroAlbaran->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().contains("A:¡ Ya existe el registro !")) << Lista(Mostrados());
+    Tecla(form, Qt::Key_Escape);
+}
+
+TEST_F(TfCCOMRECETest, ALineIsCopiedForOtherLotsEachWithItsOwnMovement)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"));
+    // Automatic lots: the receipt's number and the line.
+    Sql("UPDATE PARAALMA SET PrefijoNLote = 'DOC/LIN'");
+    md->Parametros->Refresh();
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "5"}, {"NumeroLote", "L1"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    En(form, 1);
+    Limpiar();
+    Responder({"2"});
+    form->DuplicarLineaNumerosLote->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad FROM LENTRADA ORDER BY Linea"),
+              "1|A|2\r\n2|A|2\r\n3|A|2");
+    EXPECT_EQ(Consulta("SELECT NumeroLote FROM LENTRADA ORDER BY Linea"), "L1\r\n00000001/0002\r\n00000001/0003");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'EC'"), "3");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+TEST_F(TfCCOMRECETest, OrderLinesOfAnotherSupplierAreNotAddedAndATypedLotIsKept)
+{
+    ProveedorCompras(8);
+    Pedido(41, 8);
+    LineaPedido(41, 1, 10, 100);
+    Pedido(42, 7);
+    LineaPedido(42, 1, 10, 100);
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 41;
+    a.Linea = 1;
+    a.Cantidad = 3;
+    a.Estado = QStringLiteral("Pendiente");
+    QList<TLineaPedidoElegida> elegidas{a};
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) { return elegidas; });
+    Limpiar();
+    Responder({"NO", "ALB", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Mostrados().contains("A:¡El Código de Proveedor debe ser igual al del registro existente!"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+
+    a.NumeroPedido = 42;
+    a.NumeroLote = QStringLiteral("LOTE-7");
+    a.FechaCaducidad = F(2027, 1, 31);
+    elegidas = {a};
+    Limpiar();
+    Responder({"NO", "ALB", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Cantidad, NumeroLote, NumeroPedido FROM LENTRADA"), "1|3|LOTE-7|42");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE FechaCaducidad = ?", {F(2027, 1, 31)}), "1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECEOrdenesTest, MaterialForAProjectWorkOrderIsReportedWithOrWithoutItsMovement)
+{
+    Sql("UPDATE PARAALMA SET AlmacenFabricacion = 'FAB'");
+    md->Parametros->Refresh();
+    Sql("INSERT INTO ORDENF (NumeroOrden, Situacion, CodigoArticulo) VALUES (300, 'Abierta', 'P')");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "4"}, {"Precio", "2"}, {"Destino", "OT:300"}}));
+    Limpiar();
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CodigoArticulo, CodigoProveedor, Cantidad, Precio, Importe FROM PARTMATF"),
+              "300|B|7|4|2|8");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoAlmacen, Cantidad, NumeroDocumento FROM MOVIMTO WHERE "
+                       "TipoMovimiento = 'SOF'"),
+              "SOF|FAB|4|300");
+    // Without material movements for project work orders: the report alone.
+    Sql("INSERT INTO PARAFABR (IdRegistro, GenerarMovimientoMaterial) VALUES (1, 'NO')");
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}, {"Precio", "2"}, {"Destino", "OT:300"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PARTMATF"), "2");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "1");
+    // Deleting the first line takes its report and its consumption.
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM PARTMATF"), "A");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE TipoMovimiento = 'SOF'"), "0");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+TEST_F(TfCCOMRECETest, TheVersionListOffersTheArticlesVersions)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"));
+    Sql("UPDATE ARTICULO SET Version = 'V1', OtrasVersiones = ? WHERE Codigo = 'A'", {QStringLiteral("V2\r\nV3\r\nV1")});
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}}));
+    EXPECT_EQ(Campo(form->Table2, "Version"), "V1");
+    QStringList lista;
+    for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+        if (c.FieldName == "Version")
+            lista = c.PickList;
+    EXPECT_EQ(lista, (QStringList{"V1", "V2", "V3"}));
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
