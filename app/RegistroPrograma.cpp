@@ -41,6 +41,7 @@ void RegistrarModulosPrograma()
     // production order through purchasing.
     RegistrarModuloContabilidad();
     RegistrarModuloCompras();
+    RegistrarListadosCompras();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();
@@ -48,4 +49,6 @@ void RegistrarModulosPrograma()
     PedidosPlanMantenimiento().GeneraPedidoCompras = [](const QString& DatosPedido) {
         return MDCompras ? MDCompras->GeneraPedidoCompras(DatosPedido) : 0;
     };
+    // Its print question opens the order printout on the new order.
+    PedidosPlanMantenimiento().ImprimirPedido = [](int NumeroPedido) { ImprimirPedidoProveedor(NumeroPedido); };
 }
