@@ -4,6 +4,7 @@
 #include "data/TModuloDatos.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TfCCOMLDOC.h"
+#include "purchasing/TfCCOMLDSO.h"
 
 void RegistrarModuloCompras()
 {
@@ -14,6 +15,7 @@ void RegistrarModuloCompras()
 void RegistrarListadosCompras()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDOC"), [] { return new TfCCOMLDOC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDSO"), [] { return new TfCCOMLDSO(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
