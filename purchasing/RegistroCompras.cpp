@@ -5,6 +5,8 @@
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMLDSO.h"
+#include "purchasing/TfCCOMLDRE.h"
+#include "purchasing/TfCCOMLETI.h"
 
 void RegistrarModuloCompras()
 {
@@ -16,6 +18,8 @@ void RegistrarListadosCompras()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDOC"), [] { return new TfCCOMLDOC(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDSO"), [] { return new TfCCOMLDSO(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDRE"), [] { return new TfCCOMLDRE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLETI"), [] { return new TfCCOMLETI(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
