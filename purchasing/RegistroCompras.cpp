@@ -7,6 +7,7 @@
 #include "purchasing/TfCCOMLDSO.h"
 #include "purchasing/TfCCOMLDRE.h"
 #include "purchasing/TfCCOMLETI.h"
+#include "purchasing/TfOPROIOFE.h"
 
 void RegistrarModuloCompras()
 {
@@ -20,6 +21,7 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDSO"), [] { return new TfCCOMLDSO(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDRE"), [] { return new TfCCOMLDRE(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLETI"), [] { return new TfCCOMLETI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROIOFE"), [] { return new TfOPROIOFE(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
