@@ -93,7 +93,8 @@ void TMDCompras::EnviarPedidoPorEMail(int NumeroPedido)
     p.DesdeProveedor = proveedor;
     p.HastaProveedor = proveedor;
     p.LineasAImprimir = QStringLiteral("Todas");
-    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDOC::Titulo(), QString())) {
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDOC::Titulo(),
+                                               QStringLiteral("Silenciosa"))) {
         p.DesdeNumeroPedido = p.HastaNumeroPedido = 0;
         tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
         return;
@@ -155,7 +156,8 @@ void TMDCompras::EnviarSolicitudMaterialPorEMail(int NumeroSolicitud)
     p.HastaFechaSolicitud = QDate(3000, 1, 1);
     p.DesdeOperario = 0;
     p.HastaOperario = 9999;
-    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDSO::Titulo(), QString())) {
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDSO::Titulo(),
+                                               QStringLiteral("Silenciosa"))) {
         p.DesdeSolicitud = p.HastaSolicitud = 0;
         tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
         return;

@@ -166,6 +166,14 @@ TEST_F(SolicitudesCorreoTest, AnOrderGoesToItsSupplierAsAPdfAndLeavesNothingBehi
     EXPECT_EQ(sumidero.Mensajes().size(), 1);
     EXPECT_FALSE(Mostrados().isEmpty());
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
+    // A user who may not open the order printout: no word, no mail.
+    Usuario(QStringLiteral("SINDERECHO"), QStringLiteral("Listado de Documento de Pedido a Proveedor"));
+    Limpiar();
+    mdc->EnviarPedidoPorEMail(4);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(sumidero.Mensajes().size(), 1);
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 }
 
 TEST_F(SolicitudesCorreoTest, ARequestGoesToTheTypedAddressAndAnEmptyOneSendsNothing)
