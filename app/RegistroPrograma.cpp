@@ -44,6 +44,7 @@ void RegistrarModulosPrograma()
     RegistrarModuloCompras();
     // The goods-receipt window, "Introducción de Registros de Entrada (Recepciones)".
     RegistrarRecepciones();
+    RegistrarListadosCompras();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();
@@ -51,4 +52,6 @@ void RegistrarModulosPrograma()
     PedidosPlanMantenimiento().GeneraPedidoCompras = [](const QString& DatosPedido) {
         return MDCompras ? MDCompras->GeneraPedidoCompras(DatosPedido) : 0;
     };
+    // Its print question opens the order printout on the new order.
+    PedidosPlanMantenimiento().ImprimirPedido = [](int NumeroPedido) { ImprimirPedidoProveedor(NumeroPedido); };
 }

@@ -1,10 +1,50 @@
 // The purchasing module's registration at start-up.
 #include "purchasing/RegistroCompras.h"
 
+#include "data/TModuloDatos.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TfCCOMLDOC.h"
+#include "purchasing/TfCCOMLDSO.h"
+#include "purchasing/TfCCOMLDRE.h"
+#include "purchasing/TfCCOMLETI.h"
+#include "purchasing/TfOPROIOFE.h"
 
 void RegistrarModuloCompras()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
                                           [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
+}
+
+void RegistrarListadosCompras()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDOC"), [] { return new TfCCOMLDOC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDSO"), [] { return new TfCCOMLDSO(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDRE"), [] { return new TfCCOMLDRE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLETI"), [] { return new TfCCOMLETI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROIOFE"), [] { return new TfOPROIOFE(); });
+}
+
+void ImprimirPedidoProveedor(int NumeroPedido)
+{
+    if (!ModuloDatos || NumeroPedido == 0 || !TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMLDOC")))
+        return;
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDOC::Titulo(), QString()))
+        return;
+    const QList<TFilaCompras> pedido = TfListadoDocumentoCompras::Filas(
+        {QStringLiteral("CodigoProveedor"), QStringLiteral("Fecha")},
+        QStringLiteral("FROM PEDIDOC WHERE NumeroPedido = ?"), {NumeroPedido});
+    TSeleccionInicialPedidos& p = SeleccionInicialPedidos();
+    p.DesdeNumeroPedido = NumeroPedido;
+    p.HastaNumeroPedido = NumeroPedido;
+    p.DesdeProveedor = pedido.isEmpty() ? 0 : pedido.first().Entero(QStringLiteral("CodigoProveedor"));
+    p.HastaProveedor = pedido.isEmpty() ? 999999999 : p.DesdeProveedor;
+    p.DesdeFecha = QDate(1980, 1, 1);
+    p.HastaFecha = QDate(3000, 1, 1);
+    p.LineasAImprimir = QStringLiteral("Todas");
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLDOC"), form, QStringLiteral("fCCOMLDOC"),
+                                QStringLiteral("Create"));
+    // A window that did not open leaves no preset for the next one.
+    p.DesdeNumeroPedido = 0;
+    p.HastaNumeroPedido = 0;
 }

@@ -2,3 +2,8 @@
 // The purchasing module's registration at start-up: its data module is
 // created after the warehouse's.
 void RegistrarModuloCompras();
+// The purchasing printouts and selection windows, by class name.
+void RegistrarListadosCompras();
+// Opens the order printout on one order (under the right of its title),
+// as the maintenance plan asks after generating an order.
+void ImprimirPedidoProveedor(int NumeroPedido);

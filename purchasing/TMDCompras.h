@@ -220,6 +220,23 @@ public:
     // An installation's own work after a receipt; empty otherwise.
     QString PostprocesarEntrada(int NumeroRegistro, const QString& Opciones);
 
+    // ---- Mail of orders and requests, request states (TMDCompras_Correo.cpp) ----
+
+    // Prints the order to a PDF through the order printout and mails it to
+    // its supplier; the PDF is gone afterwards, sent or not, and a failed
+    // send is told. Nothing without the printout's right.
+    void EnviarPedidoPorEMail(int NumeroPedido);
+    // The same with a material request, to the address the user types when
+    // the company mails through its own SMTP client.
+    void EnviarSolicitudMaterialPorEMail(int NumeroSolicitud);
+    // The request's global state from its lines: "Cursada" when any line is,
+    // else "Denegada" when any line is, else "Aceptada".
+    bool AsignaEstadoSolicitudMaterial(int NumeroSolicitud);
+    // A request line back to "Cursada" without its order line.
+    bool AsignaEstadoCursadaLSolicitud(int NumeroSolicitud, int Linea);
+    // The value of a key of the supplier's instructions.
+    QString GetValorInstruccionProveedor(int CodigoProveedor, const QString& NombreCampo);
+
 private:
     // The due-date steps on FechaVto, and the rows written.
     void AjustarDiasPago();

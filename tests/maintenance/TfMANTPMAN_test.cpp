@@ -16,7 +16,9 @@
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
+#include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TfCCOMLDOC.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemModel>
@@ -699,11 +701,28 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
     EXPECT_EQ(Mostrados().last(), "A:¡ No existe el proveedor !");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "0");
 
+    // The print question answered "SI" opens the order printout on the new
+    // order, as the program installs it.
+    RegistrarListadosCompras();
+    Usuario(QStringLiteral("MANT"));
+    PedidosPlanMantenimiento().ImprimirPedido = [](int NumeroPedido) { ImprimirPedidoProveedor(NumeroPedido); };
     Limpiar();
-    Responder({"SI", "7", "20/06/2026", "NO"});
+    Responder({"SI", "7", "20/06/2026", "SI"});
     form->pbPedidoSubcontratacion->click();
+    Procesar();
     EXPECT_EQ(Mostrados().first(), "C:¿Está seguro de generar un Pedido de Compras de la línea indicada?");
     EXPECT_EQ(Mostrados().last(), "C:¿Desea imprimir ahora el documento de pedido correspondiente?");
+    TfCCOMLDOC* listado = nullptr;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (auto* l = qobject_cast<TfCCOMLDOC*>(w->widget()))
+            listado = l;
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->DesdeNumeroPedido->text(), "1");
+    EXPECT_EQ(listado->HastaNumeroPedido->text(), "1");
+    EXPECT_EQ(listado->DesdeProveedor->text(), "7");
+    listado->Cerrar();
+    Procesar();
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDOC"), nullptr);
     EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoProveedor, Nombre, Estado FROM PEDIDOC"),
               "1|7|Talleres Norte|Pendiente");
     EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Cantidad, Estado FROM LPEDIDOC"), "1|Operación ENGR|1|Pendiente");

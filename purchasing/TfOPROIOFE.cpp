@@ -1,0 +1,586 @@
+// The selection of supplier-offer lines for a purchase order.
+#include "purchasing/TfOPROIOFE.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/Abort.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/format/Regional.h"
+#include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TfListadoDocumentoCompras.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSetState;
+
+namespace tfOproIofe {
+
+const QString kOfertada = QStringLiteral("Ofertada");
+const QString kAceptada = QStringLiteral("Aceptada");
+enum ColumnaLinea { kVS, kArticulo, kDescripcion, kCantidad, kEstado, kFechaEntrega };
+
+QString TextoCantidad(double Valor)
+{
+    return fw::FormatearConPlantilla(Valor, QStringLiteral("#,##0.##"));
+}
+
+} // namespace tfOproIofe
+
+int& ProveedorInicialOfertas()
+{
+    static int proveedor = 0;
+    return proveedor;
+}
+
+QString& ModalidadImportacionOfertas()
+{
+    static QString modalidad;
+    return modalidad;
+}
+
+TfOPROIOFE::TfOPROIOFE(QWidget* Parent) : TForm(Parent)
+{
+    setObjectName(QStringLiteral("fOPROIOFE"));
+    SetCaption(QStringLiteral("Seleccionar las Ofertas a Incorporar"));
+    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+            servicios->FormKeyDownStandard(&Form, Key, Shift);
+    };
+    auto* raiz = new QVBoxLayout(this);
+    auto* fila1 = new QHBoxLayout;
+    auto edit = [this](const char* Nombre, bool SoloLectura) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(Nombre));
+        e->setReadOnly(SoloLectura);
+        return e;
+    };
+    EditCodigoProveedor = edit("EditCodigoProveedor", false);
+    EditNombreProveedor = edit("EditNombreProveedor", true);
+    EditNuestraReferencia = edit("EditNuestraReferencia", false);
+    EditDescripcionNuestraReferencia = edit("EditDescripcionNuestraReferencia", true);
+    fila1->addWidget(new QLabel(QStringLiteral("Proveedor"), this));
+    fila1->addWidget(EditCodigoProveedor);
+    fila1->addWidget(EditNombreProveedor, 1);
+    raiz->addLayout(fila1);
+    auto* fila2 = new QHBoxLayout;
+    fila2->addWidget(new QLabel(QStringLiteral("Nuestra Referencia"), this));
+    fila2->addWidget(EditNuestraReferencia);
+    fila2->addWidget(EditDescripcionNuestraReferencia, 1);
+    raiz->addLayout(fila2);
+
+    DBGrid1 = new QTableWidget(0, 5, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("VS"), QStringLiteral("Núm.Oferta"), QStringLiteral("Fecha"),
+                                        QStringLiteral("Nuestra Referencia"), QStringLiteral("Estado")});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setToolTip(QStringLiteral("Haga doble clic para activar/desactivar los registros de pedido"));
+    raiz->addWidget(DBGrid1, 1);
+    DBGrid2 = new QTableWidget(0, 6, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("VS"), QStringLiteral("CodigoArticulo"),
+                                        QStringLiteral("Descripcion"), QStringLiteral("Cantidad"),
+                                        QStringLiteral("Estado"), QStringLiteral("F.Entrega")});
+    DBGrid2->setToolTip(QStringLiteral("Haga doble clic para activar/desactivar las lineas del pedido"));
+    raiz->addWidget(DBGrid2, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    pbConforme = new QPushButton(QStringLiteral("&Conforme"), this);
+    pbConforme->setObjectName(QStringLiteral("pbConforme"));
+    pbConforme->setToolTip(QStringLiteral("Incorpora los pedidos señalados al albarán"));
+    pbCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    pbCancelar->setObjectName(QStringLiteral("pbCancelar"));
+    pbCancelar->setToolTip(QStringLiteral("Cancela el proceso"));
+    botones->addWidget(pbConforme);
+    botones->addWidget(pbCancelar);
+    raiz->addLayout(botones);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    raiz->addWidget(StatusBar1);
+    ConectarBoton(pbConforme, QStringLiteral("pbConformeClick"));
+    ConectarBoton(pbCancelar, QStringLiteral("pbCancelarClick"));
+    connect(EditCodigoProveedor, &QLineEdit::editingFinished, this, [this] { EditCodigoProveedorExit(); });
+    connect(EditNuestraReferencia, &QLineEdit::editingFinished, this, [this] { EditNuestraReferenciaExit(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { MostrarLineas(); });
+    connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid2DblClick(); });
+    connect(DBGrid2, &QTableWidget::currentCellChanged, this,
+            [this](int, int Columna, int FilaAnterior, int ColumnaAnterior) {
+                if (fRellenando || FilaAnterior < 0 || ColumnaAnterior < 0 || Columna == ColumnaAnterior)
+                    return;
+                if (!DBGrid2ColExit(ColumnaAnterior)) {
+                    // The refused value keeps the cursor in its column.
+                    const QSignalBlocker bloqueo(DBGrid2);
+                    DBGrid2->setCurrentCell(FilaAnterior, ColumnaAnterior);
+                }
+            });
+    connect(DBGrid2, &QTableWidget::cellChanged, this,
+            [this](int Fila, int Columna) { OnCeldaCambiada(Fila, Columna); });
+    resize(760, 385);
+    CrearTemporalLineas();
+}
+
+TfOPROIOFE::~TfOPROIOFE()
+{
+    if (LTemporal) {
+        try {
+            LTemporal->Close();
+            if (!LTemporal->TableName().isEmpty() && LTemporal->property("TablaTemporal").toBool())
+                LTemporal->DeleteTable();
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("the offers' temporary table went with its connection");
+        }
+    }
+}
+
+void TfOPROIOFE::CrearTemporalLineas()
+{
+    LTemporal = new TZRBTable(this);
+    LTemporal->setObjectName(QStringLiteral("LTemporal"));
+    static const QList<TColumnaTemporal> c = {
+        {1, "NumeroOferta", "ftInteger", 0, true},    {2, "Linea", "ftSmallint", 0, true},
+        {3, "VSeleccionado", "ftString", 2, false},   {4, "CodigoArticulo", "ftString", 30, false},
+        {5, "Descripcion", "ftString", 40, false},    {6, "Cantidad", "ftFloat", 0, false},
+        {7, "FechaEntrega", "ftDateTime", 0, false},  {8, "Estado", "ftString", 10, false},
+        {9, "CantidadRecibida", "ftFloat", 0, false},
+    };
+    if (!ContextoDatos()
+        || !ContextoDatos()->CreacionTablaOK(
+            LTemporal, TfListadoDocumentoCompras::Definicion(QStringLiteral("Tabla Temporal"), c))) {
+        MensajeError(QStringLiteral("No es posible crear la tabla temporal de las ofertas."));
+        return;
+    }
+    LTemporal->SetIndexFieldNames(QStringLiteral("NumeroOferta;Linea"));
+    // The user adds no lines: only the loading does.
+    LTemporal->BeforeInsert = [this](fw::dataset::TDataSet&) {
+        if (!fCargando)
+            fw::dataset::Abort();
+    };
+    LTemporal->SetOnFilterRecord([](fw::dataset::TDataSet& D, bool& Aceptar) {
+        Aceptar = D.FieldByName(QStringLiteral("VSeleccionado"))->AsString() == QLatin1String("SI");
+    });
+}
+
+void TfOPROIOFE::FormShow(QObject*)
+{
+    if (ProveedorInicialOfertas() == 0)
+        return;
+    EditCodigoProveedor->setText(QString::number(ProveedorInicialOfertas()));
+    EditNombreProveedor->setText(TfListadoDocumentoCompras::Fila({QStringLiteral("Nombre")},
+                                                                 QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"),
+                                                                 {ProveedorInicialOfertas()})
+                                     .Texto(QStringLiteral("Nombre")));
+}
+
+bool TfOPROIOFE::ImportacionOfertas()
+{
+    if (!LTemporal || !LTemporal->Active())
+        return false;
+    LTemporal->SetFiltered(false);
+    LTemporal->EmptyTable();
+    LTemporal->Refresh();
+    fOfertas.clear();
+    DBGrid1->setRowCount(0);
+    DBGrid2->setRowCount(0);
+    fFinalizado = false;
+    fAceptado = false;
+    FormShow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    EditCodigoProveedor->setFocus();
+    QEventLoop bucle;
+    connect(this, &QObject::objectNameChanged, &bucle, &QEventLoop::quit);
+    fEnBucle = true;
+    while (!fFinalizado && isVisible())
+        bucle.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    fEnBucle = false;
+    hide();
+    if (fAceptado) {
+        try {
+            LTemporal->SetFiltered(true);
+            LTemporal->First();
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("the filter of the chosen offer lines");
+        }
+    } else {
+        if (LTemporal->State() != TDataSetState::dsBrowse)
+            LTemporal->Cancel();
+        LTemporal->SetFiltered(false);
+        LTemporal->EmptyTable();
+        LTemporal->Refresh();
+    }
+    ListaOfertaSeleccionada.clear();
+    return fAceptado;
+}
+
+void TfOPROIOFE::Terminar(bool Aceptado)
+{
+    if (LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert)) {
+        MensajeAviso(QStringLiteral("¡Debe finalizar la edición de la linea!"));
+        DBGrid2->setFocus();
+        return;
+    }
+    fAceptado = Aceptado;
+    fFinalizado = true;
+}
+
+void TfOPROIOFE::pbConformeClick(QObject*)
+{
+    Terminar(true);
+}
+
+void TfOPROIOFE::pbCancelarClick(QObject*)
+{
+    // Cancelling drops an edit in course: nothing of it is kept.
+    if (LTemporal && LTemporal->State() != TDataSetState::dsBrowse)
+        LTemporal->Cancel();
+    Terminar(false);
+}
+
+void TfOPROIOFE::FormCloseQuery(bool& CanClose)
+{
+    CanClose =
+        !(LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert));
+    if (!CanClose) {
+        MensajeAviso(QStringLiteral("¡Debe finalizar la edición de la linea!"));
+        DBGrid2->setFocus();
+        return;
+    }
+    fFinalizado = true;
+}
+
+void TfOPROIOFE::EditCodigoProveedorExit(QObject*)
+{
+    if (pbCancelar->hasFocus())
+        return;
+    const QString codigo = EditCodigoProveedor->text().trimmed();
+    if (codigo.isEmpty()) {
+        EditNombreProveedor->clear();
+        return;
+    }
+    bool numero = false;
+    const int proveedor = codigo.toInt(&numero);
+    const TFilaCompras p = TfListadoDocumentoCompras::Fila(
+        {QStringLiteral("Nombre")}, QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"), {proveedor});
+    if (!numero || !p.Contiene(QStringLiteral("Nombre"))) {
+        EditNombreProveedor->clear();
+        MensajeAviso(QStringLiteral("¡No existe el proveedor!"));
+        EditCodigoProveedor->setFocus();
+        return;
+    }
+    EditNombreProveedor->setText(p.Texto(QStringLiteral("Nombre")));
+}
+
+void TfOPROIOFE::EditNuestraReferenciaExit(QObject*)
+{
+    if (pbCancelar->hasFocus())
+        return;
+    const QString referencia = EditNuestraReferencia->text().trimmed();
+    EditDescripcionNuestraReferencia->setText(
+        referencia.isEmpty()
+            ? QString()
+            : TfListadoDocumentoCompras::Fila(
+                  {QStringLiteral("DescripcionReferencia")},
+                  QStringLiteral("FROM SOLICTD WHERE NuestraReferencia = ? ORDER BY NumeroSolicitud LIMIT 1"),
+                  {referencia})
+                  .Texto(QStringLiteral("DescripcionReferencia")));
+    CargarOfertas();
+}
+
+void TfOPROIOFE::CargarOfertas()
+{
+    if (!LTemporal || !LTemporal->Active())
+        return;
+    if (ModuloDatos)
+        ModuloDatos->MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Selección de Ofertas"),
+                                     QStringLiteral("Leyendo..."), QString());
+    const QString referencia = EditNuestraReferencia->text().trimmed();
+    const QString proveedor = EditCodigoProveedor->text().trimmed();
+    QString condicion = QStringLiteral("EstadoGlobal = ?");
+    QVariantList valores{tfOproIofe::kOfertada};
+    // Both given: an offer must match both.
+    if (!referencia.isEmpty()) {
+        condicion += QStringLiteral(" AND NuestraReferencia = ?");
+        valores << referencia;
+    }
+    if (!proveedor.isEmpty()) {
+        condicion += QStringLiteral(" AND CodigoProveedor = ?");
+        valores << proveedor.toInt();
+    }
+    const QList<TFilaCompras> ofertas = TfListadoDocumentoCompras::Filas(
+        {QStringLiteral("NumeroOferta"), QStringLiteral("Fecha"), QStringLiteral("NuestraReferencia"),
+         QStringLiteral("EstadoGlobal")},
+        QStringLiteral("FROM OFERTAP WHERE ") + condicion + QStringLiteral(" ORDER BY NumeroOferta"), valores);
+    if (LTemporal->State() != TDataSetState::dsBrowse)
+        LTemporal->Cancel();
+    LTemporal->SetFiltered(false);
+    LTemporal->EmptyTable();
+    LTemporal->Refresh();
+    fCargando = true;
+    fOfertas.clear();
+    for (const TFilaCompras& o : ofertas) {
+        const int oferta = o.Entero(QStringLiteral("NumeroOferta"));
+        fOfertas << oferta;
+        const QList<TFilaCompras> lineas = TfListadoDocumentoCompras::Filas(
+            {QStringLiteral("Linea"), QStringLiteral("CodigoArticulo"), QStringLiteral("Descripcion"),
+             QStringLiteral("FechaEntrega"), QStringLiteral("Estado")},
+            QStringLiteral("FROM LOFERTAP WHERE NumeroOferta = ? AND Estado = ? ORDER BY Linea"),
+            {oferta, tfOproIofe::kOfertada});
+        for (const TFilaCompras& l : lineas) {
+            const int linea = l.Entero(QStringLiteral("Linea"));
+            if (ModuloDatos)
+                ModuloDatos->MensajeProgreso(QString(), QStringLiteral("Selección de Ofertas"),
+                                             QStringLiteral("Leyendo Oferta ") + QString::number(oferta)
+                                                 + QStringLiteral(" Linea ") + QString::number(linea),
+                                             QString());
+            try {
+                LTemporal->Append();
+                auto poner = [this](const char* Campo, const QVariant& Valor) {
+                    TfListadoDocumentoCompras::Asignar(*LTemporal, QLatin1String(Campo), Valor);
+                };
+                poner("NumeroOferta", oferta);
+                poner("Linea", linea);
+                poner("VSeleccionado", QStringLiteral("NO"));
+                poner("CodigoArticulo", l.Valor(QStringLiteral("CodigoArticulo")));
+                poner("Descripcion", l.Valor(QStringLiteral("Descripcion")));
+                poner("Cantidad", TMDOfProveedor::CantidadPteRecibirOferta(oferta, linea));
+                poner("FechaEntrega", l.Valor(QStringLiteral("FechaEntrega")));
+                poner("Estado", l.Valor(QStringLiteral("Estado")));
+                poner("CantidadRecibida", TMDOfProveedor::CantidadRecibidaOferta(oferta, linea));
+                LTemporal->Post();
+            } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("an offer line that cannot be loaded is left out");
+                if (LTemporal->State() != TDataSetState::dsBrowse)
+                    LTemporal->Cancel();
+            }
+        }
+    }
+    fCargando = false;
+    ListaOfertaSeleccionada.clear();
+    {
+        const QSignalBlocker bloqueo(DBGrid1);
+        DBGrid1->setRowCount(ofertas.size());
+        for (int i = 0; i < ofertas.size(); ++i) {
+            const TFilaCompras& o = ofertas.at(i);
+            const QStringList textos = {QString(), o.Texto(QStringLiteral("NumeroOferta")),
+                                        o.Texto(QStringLiteral("Fecha")), o.Texto(QStringLiteral("NuestraReferencia")),
+                                        o.Texto(QStringLiteral("EstadoGlobal"))};
+            for (int c = 0; c < textos.size(); ++c)
+                DBGrid1->setItem(i, c, new QTableWidgetItem(textos.at(c)));
+        }
+        DBGrid1->setCurrentCell(ofertas.isEmpty() ? -1 : 0, 1);
+    }
+    if (ModuloDatos)
+        ModuloDatos->MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+    MostrarLineas();
+}
+
+int TfOPROIOFE::OfertaActual() const
+{
+    const int fila = DBGrid1->currentRow();
+    return fila >= 0 && fila < fOfertas.size() ? fOfertas.at(fila) : 0;
+}
+
+bool TfOPROIOFE::IrAOferta(int NumeroOferta)
+{
+    const int fila = fOfertas.indexOf(NumeroOferta);
+    if (fila < 0)
+        return false;
+    DBGrid1->setCurrentCell(fila, 1);
+    return true;
+}
+
+bool TfOPROIOFE::IrALinea(int Linea)
+{
+    for (int f = 0; f < DBGrid2->rowCount(); ++f)
+        if (DBGrid2->verticalHeaderItem(f) && DBGrid2->verticalHeaderItem(f)->text().toInt() == Linea) {
+            DBGrid2->setCurrentCell(f, DBGrid2->currentColumn() < 0 ? tfOproIofe::kArticulo : DBGrid2->currentColumn());
+            return PosicionarTemporal(OfertaActual(), Linea);
+        }
+    return false;
+}
+
+bool TfOPROIOFE::PosicionarTemporal(int NumeroOferta, int Linea)
+{
+    if (LTemporal->State() != TDataSetState::dsBrowse)
+        return LTemporal->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() == NumeroOferta
+               && LTemporal->FieldByName(QStringLiteral("Linea"))->AsInteger() == Linea;
+    return LTemporal->Locate(QStringLiteral("NumeroOferta;Linea"), QVariantList{NumeroOferta, Linea});
+}
+
+// The lines of the offer shown in DBGrid1, with their marks.
+void TfOPROIOFE::MostrarLineas()
+{
+    const int oferta = OfertaActual();
+    const QSignalBlocker bloqueo(DBGrid2);
+    fRellenando = true;
+    const int columna = DBGrid2->currentColumn();
+    const int filaActual = DBGrid2->currentRow();
+    DBGrid2->setRowCount(0);
+    if (oferta != 0 && LTemporal->State() == TDataSetState::dsBrowse) {
+        LTemporal->First();
+        while (!LTemporal->Eof()) {
+            if (LTemporal->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() == oferta) {
+                const int f = DBGrid2->rowCount();
+                DBGrid2->insertRow(f);
+                DBGrid2->setVerticalHeaderItem(
+                    f, new QTableWidgetItem(LTemporal->FieldByName(QStringLiteral("Linea"))->AsString()));
+                const bool marcada = LTemporal->FieldByName(QStringLiteral("VSeleccionado"))->AsString() == "SI";
+                const QStringList textos = {
+                    marcada ? QStringLiteral("✔") : QString(),
+                    LTemporal->FieldByName(QStringLiteral("CodigoArticulo"))->AsString(),
+                    LTemporal->FieldByName(QStringLiteral("Descripcion"))->AsString(),
+                    tfOproIofe::TextoCantidad(double(LTemporal->FieldByName(QStringLiteral("Cantidad"))->AsFloat())),
+                    LTemporal->FieldByName(QStringLiteral("Estado"))->AsString(),
+                    fw::FechaRegional(LTemporal->FieldByName(QStringLiteral("FechaEntrega"))->AsDateTime().date())};
+                for (int c = 0; c < textos.size(); ++c) {
+                    auto* item = new QTableWidgetItem(textos.at(c));
+                    if (c != tfOproIofe::kCantidad && c != tfOproIofe::kEstado)
+                        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                    DBGrid2->setItem(f, c, item);
+                }
+            }
+            LTemporal->Next();
+        }
+    }
+    // The marks of the offers.
+    for (int f = 0; f < DBGrid1->rowCount(); ++f)
+        if (QTableWidgetItem* i = DBGrid1->item(f, 0))
+            i->setText(ListaOfertaSeleccionada.contains(QString::number(fOfertas.value(f))) ? QStringLiteral("✔")
+                                                                                            : QString());
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCurrentCell(qBound(0, filaActual, DBGrid2->rowCount() - 1),
+                                columna < 0 ? tfOproIofe::kArticulo : columna);
+    fRellenando = false;
+}
+
+void TfOPROIOFE::AsignarEstadoMarcada()
+{
+    fw::dataset::TField* estado = LTemporal->FieldByName(QStringLiteral("Estado"));
+    estado->SetAsString(tfOproIofe::kOfertada);
+    const double pendiente =
+        TMDOfProveedor::CantidadPteRecibirOferta(LTemporal->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger(),
+                                                 LTemporal->FieldByName(QStringLiteral("Linea"))->AsInteger());
+    if (pendiente <= double(LTemporal->FieldByName(QStringLiteral("Cantidad"))->AsFloat()) + 0.00001)
+        estado->SetAsString(tfOproIofe::kAceptada);
+}
+
+void TfOPROIOFE::MarcarLinea(bool Marcar)
+{
+    try {
+        LTemporal->Edit();
+        LTemporal->FieldByName(QStringLiteral("VSeleccionado"))->SetAsString(Marcar ? "SI" : "NO");
+        if (Marcar)
+            AsignarEstadoMarcada();
+        else
+            LTemporal->FieldByName(QStringLiteral("Estado"))->SetAsString(tfOproIofe::kOfertada);
+        LTemporal->Post();
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a line that cannot be marked keeps its mark");
+        if (LTemporal->State() != TDataSetState::dsBrowse)
+            LTemporal->Cancel();
+    }
+}
+
+void TfOPROIOFE::DBGrid1DblClick(QObject*)
+{
+    const int oferta = OfertaActual();
+    if (oferta == 0 || LTemporal->State() != TDataSetState::dsBrowse)
+        return;
+    const QString clave = QString::number(oferta);
+    const bool marcar = !ListaOfertaSeleccionada.contains(clave);
+    if (marcar)
+        ListaOfertaSeleccionada << clave;
+    else
+        ListaOfertaSeleccionada.removeAll(clave);
+    QList<int> lineas;
+    LTemporal->First();
+    while (!LTemporal->Eof()) {
+        if (LTemporal->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() == oferta
+            && (LTemporal->FieldByName(QStringLiteral("VSeleccionado"))->AsString() == QLatin1String("SI")) != marcar)
+            lineas << LTemporal->FieldByName(QStringLiteral("Linea"))->AsInteger();
+        LTemporal->Next();
+    }
+    for (int l : lineas)
+        if (PosicionarTemporal(oferta, l))
+            MarcarLinea(marcar);
+    MostrarLineas();
+}
+
+void TfOPROIOFE::DBGrid2DblClick(QObject*)
+{
+    const int fila = DBGrid2->currentRow();
+    if (fila < 0 || !DBGrid2->verticalHeaderItem(fila) || LTemporal->State() != TDataSetState::dsBrowse)
+        return;
+    if (!PosicionarTemporal(OfertaActual(), DBGrid2->verticalHeaderItem(fila)->text().toInt()))
+        return;
+    MarcarLinea(LTemporal->FieldByName(QStringLiteral("VSeleccionado"))->AsString() != QLatin1String("SI"));
+    MostrarLineas();
+}
+
+void TfOPROIOFE::OnCeldaCambiada(int Fila, int Columna)
+{
+    if (fRellenando || (Columna != tfOproIofe::kCantidad && Columna != tfOproIofe::kEstado))
+        return;
+    QTableWidgetItem* cabecera = DBGrid2->verticalHeaderItem(Fila);
+    if (!cabecera || !PosicionarTemporal(OfertaActual(), cabecera->text().toInt()))
+        return;
+    try {
+        if (LTemporal->State() == TDataSetState::dsBrowse)
+            LTemporal->Edit();
+        const QString texto = DBGrid2->item(Fila, Columna)->text().trimmed();
+        if (Columna == tfOproIofe::kCantidad) {
+            long double valor = 0;
+            if (fw::LeerNumeroRegional(texto, valor))
+                LTemporal->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(valor);
+        } else {
+            LTemporal->FieldByName(QStringLiteral("Estado"))->SetAsString(texto);
+        }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a value the line does not take stays out of it");
+    }
+}
+
+bool TfOPROIOFE::DBGrid2ColExit(int Columna)
+{
+    return ValidarLineaTemporal(Columna);
+}
+
+bool TfOPROIOFE::ValidarLineaTemporal(int Columna)
+{
+    if (!LTemporal || (LTemporal->State() != TDataSetState::dsEdit && LTemporal->State() != TDataSetState::dsInsert)
+        || pbCancelar->hasFocus())
+        return true;
+    if (Columna != tfOproIofe::kEstado)
+        AsignarEstadoMarcada();
+    if (Columna == tfOproIofe::kEstado) {
+        const QString valor = LTemporal->FieldByName(QStringLiteral("Estado"))->AsString();
+        if (valor != tfOproIofe::kOfertada && valor != tfOproIofe::kAceptada) {
+            MensajeAviso(QStringLiteral("¡ El valor \"") + valor
+                         + QStringLiteral("\" de la columna \"Estado\" no es correcto !"));
+            return false;
+        }
+    }
+    try {
+        LTemporal->Post();
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("the line stays in edit for the user to mend");
+        return false;
+    }
+    MostrarLineas();
+    return true;
+}
