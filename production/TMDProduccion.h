@@ -7,7 +7,7 @@
 //
 // Posting a report (ActualizarParte) completes it from its operation; the
 // material consumption, the receipts of finished pieces, the work tickets
-// and the successor reports of a posting belong to the production Parts
+// and the successor reports of a posting belong to the production work
 // still to come.
 #include "data/TModuloDatosModulo.h"
 
