@@ -11,6 +11,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
 
 #include <cmath>
 #include <exception>
@@ -26,7 +27,7 @@ double NumeroContable(const QVariant& Valor)
     return ok ? n : 0;
 }
 
-const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT"};
+const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO"};
 
 } // namespace tmdContabilidad
 
@@ -144,6 +145,21 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
                      + r.Error.Text);
         return 0;
     }
+    // The balances take the line as stored (its rounded amounts).
+    double debe = 0, haber = 0;
+    QDateTime fecha;
+    QString cuenta;
+    c->ReadRows(QStringLiteral("SELECT Fecha, ImporteDebe, ImporteHaber, CodigoCuenta FROM APUNTE "
+                               "WHERE Ejercicio = ? AND NumeroAsiento = ? AND NumeroApunte = ?"),
+                {Ejercicio, NumeroAsiento, numero}, 4, [&](const QVariant* v) {
+                    fecha = fw::db::FechaDeValor(v[0]);
+                    debe = NumeroContable(v[1]);
+                    haber = NumeroContable(v[2]);
+                    cuenta = v[3].toString();
+                });
+    if (!ActualizaSaldoCuenta(cuenta, fecha, debe, haber))
+        if (TContextoDatos* contexto = ContextoDatos())
+            contexto->MarcarTransaccionConErrores();
     return numero;
 }
 
@@ -173,12 +189,38 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
     if (!c)
         return false;
     const QString clave = QStringLiteral("%1/%2").arg(Ejercicio).arg(NumeroAsiento);
-    const fw::db::TDbResult lineas = c->Exec(
-        QStringLiteral("DELETE FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ?"), {Ejercicio, NumeroAsiento});
-    if (!lineas.Ok()) {
+    struct TLineaAsiento {
+        int Numero = 0;
+        QDateTime Fecha;
+        double Debe = 0, Haber = 0;
+        QString Cuenta;
+    };
+    QList<TLineaAsiento> lineas;
+    if (!c->ReadRows(QStringLiteral("SELECT NumeroApunte, Fecha, ImporteDebe, ImporteHaber, CodigoCuenta FROM APUNTE "
+                                    "WHERE Ejercicio = ? AND NumeroAsiento = ? ORDER BY NumeroApunte"),
+                     {Ejercicio, NumeroAsiento}, 5, [&](const QVariant* v) {
+                         lineas.append({static_cast<int>(NumeroContable(v[0])), fw::db::FechaDeValor(v[1]),
+                                        NumeroContable(v[2]), NumeroContable(v[3]), v[4].toString()});
+                     })) {
         MensajeAviso(QStringLiteral("¡No se ha podido eliminar el Apunte: ") + clave + QStringLiteral("!"));
         return false;
     }
+    // Each line takes its own amounts out of its account's month.
+    bool saldos = true;
+    for (const TLineaAsiento& l : lineas) {
+        const fw::db::TDbResult r =
+            c->Exec(QStringLiteral("DELETE FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ? AND NumeroApunte = ?"),
+                    {Ejercicio, NumeroAsiento, l.Numero});
+        if (!r.Ok()) {
+            MensajeAviso(QStringLiteral("¡No se ha podido eliminar el Apunte: ") + clave + QLatin1Char('/')
+                         + QString::number(l.Numero) + QStringLiteral("!"));
+            return false;
+        }
+        if (!ActualizaSaldoCuenta(l.Cuenta, l.Fecha, -l.Debe, -l.Haber))
+            saldos = false;
+    }
+    if (!saldos)
+        return false;
     const fw::db::TDbResult cabecera =
         c->Exec(QStringLiteral("DELETE FROM ASIENTO WHERE Ejercicio = ? AND Numero = ?"), {Ejercicio, NumeroAsiento});
     if (!cabecera.Ok()) {

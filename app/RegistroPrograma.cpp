@@ -7,6 +7,7 @@
 #include "maintenance/RegistroMantenimiento.h"
 #include "maintenance/TfMANTPMAN.h"
 #include "printing/TrabajosImpresion.h"
+#include "production/RegistroProduccion.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TfCCOMRECE.h"
@@ -45,6 +46,9 @@ void RegistrarModulosPrograma()
     // The goods-receipt window, "Introducción de Registros de Entrada (Recepciones)".
     RegistrarRecepciones();
     RegistrarListadosCompras();
+    // Production after purchasing: purchasing marks the subcontracted
+    // operations it orders as started through it.
+    RegistrarModuloProduccion();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();

@@ -8,11 +8,13 @@
 #include "purchasing/TfCCOMLDRE.h"
 #include "purchasing/TfCCOMLETI.h"
 #include "purchasing/TfOPROIOFE.h"
+#include "purchasing/TfCCOMIPED.h"
 
 void RegistrarModuloCompras()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
                                           [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
+    RegistrarPantallasCompras();
 }
 
 void RegistrarListadosCompras()

@@ -219,6 +219,9 @@ public:
     bool ModificarAsientoRegistroEntrada(int NumeroRegistro, int ElEjercicio, int NumeroAsiento);
     // An installation's own work after a receipt; empty otherwise.
     QString PostprocesarEntrada(int NumeroRegistro, const QString& Opciones);
+    // The receipt lines that answered an order line, with their total, in
+    // the detail window (TMDCompras_Detalle.cpp).
+    void VerDetalleCantidadRecibida(int NumeroPedido, int Linea);
 
     // ---- Mail of orders and requests, request states (TMDCompras_Correo.cpp) ----
 

@@ -11,6 +11,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
+#include "production/TMDProduccion.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
@@ -450,6 +451,17 @@ void TMDCompras::GeneraPedidoCompras(const QString& DatosPedido, int& NumeroPedi
         if (LPedidoC->State() == fw::dataset::TDataSetState::dsInsert)
             throw std::runtime_error("La línea del pedido no se ha grabado");
         LineaPedido = campo("Linea")->AsInteger();
+        // An ordered operation is under way: production records its start.
+        // When it cannot, the line goes again, so that the failure the user
+        // is told of leaves no line behind.
+        if (operacion && MDProduccion) {
+            const QTime ahora = QTime::currentTime();
+            if (!MDProduccion->GenerarPartePorDefecto(0, orden, secuencia, fechaPedido, ahora, fechaPedido, ahora,
+                                                      QStringLiteral("Iniciar Operacion"))) {
+                LPedidoC->Delete();
+                throw std::runtime_error("La operación pedida no se ha podido iniciar");
+            }
+        }
     } catch (const std::exception&) {
         fw::dataset::CancelarTrasFallo(LPedidoC);
         LineaPedido = 0;

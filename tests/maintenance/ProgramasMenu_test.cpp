@@ -180,14 +180,14 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
     for (const char* clase : kClasesRegistradas)
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
-              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
                            QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
-    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
                            QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;

@@ -1,9 +1,10 @@
 #pragma once
 // A company for the purchasing tests: the prices company of the warehouse
 // tests (VAT 21/10/4/0/5, currencies 1 of 2 decimals, 2 of 0 and 3 of 2 at
-// rate 2) with the purchasing data module over it, today Monday 15 June
+// rate 2) with the purchasing and production data modules over it, today Monday 15 June
 // 2026, and the helpers that write orders, receipts and suppliers.
 #include "platform/widgets/MessageService.h"
+#include "production/TMDProduccion.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "tests/warehouse/PreciosAlmacenFixture.h"
@@ -18,9 +19,11 @@ protected:
         decimalesBase = TModuloDatos::DecimalesMonedaBase;
         TModuloDatos::DecimalesMonedaBase = 2;
         mdc = TMDCompras::CrearMDCompras(inic.get());
+        TMDProduccion::CrearMDProduccion(inic.get());
     }
     void TearDown() override
     {
+        delete MDProduccion;
         delete MDCompras;
         mdc = nullptr;
         TMDCompras::RutinasRedefinidas.clear();

@@ -1,0 +1,3 @@
+#pragma once
+// The production module's registration at start-up.
+void RegistrarModuloProduccion();
