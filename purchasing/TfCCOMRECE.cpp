@@ -95,6 +95,8 @@ using namespace tfCcomRece;
 void RegistrarRecepciones()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMRECE"), [] { return new TfCCOMRECE(); });
+    // Order lines come in through the order-line selection window.
+    TfCCOMRECE::InstalarSelectorPedidos(&TfCCOMRECE::SeleccionarLineasPedido);
 }
 
 // ------------------------------------------------------------ components
@@ -319,10 +321,23 @@ void TfCCOMRECE::CrearPie()
     pbVer_DetallePendienteRecibir = new QToolButton(PanelPie);
     pbVer_DetallePendienteRecibir->setObjectName(QStringLiteral("pbVer_DetallePendienteRecibir"));
     pbVer_DetallePendienteRecibir->setToolTip(QStringLiteral("Ver Desglose de la Cantidad Pendiente de Recibir"));
-    // The breakdowns of pending quantities are the warehouse's detail
-    // windows, not in the program yet: the buttons stay off until then.
-    pbVer_DesglosePendienteEnviar->setEnabled(false);
-    pbVer_DetallePendienteRecibir->setEnabled(false);
+    // The breakdowns of the line's pending quantities: the warehouse's
+    // detail windows on the line's article.
+    const auto desglose = [this](void (TMDAlmacen::*Rutina)(const QString&)) {
+        return [this, Rutina] {
+            Proteger([&] {
+                const QString articulo = Table2->Active()
+                                             ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
+                                             : QString();
+                if (MDAlmacen && !articulo.isEmpty())
+                    (MDAlmacen->*Rutina)(articulo);
+            });
+        };
+    };
+    connect(pbVer_DesglosePendienteEnviar, &QToolButton::clicked, this,
+            desglose(&TMDAlmacen::VerDetalleCantidadPendienteEnviar));
+    connect(pbVer_DetallePendienteRecibir, &QToolButton::clicked, this,
+            desglose(&TMDAlmacen::VerDetalleCantidadPendienteRecibir));
     g->addWidget(pbVer_DesglosePendienteEnviar, 2, 1);
     g->addWidget(pbVer_DetallePendienteRecibir, 2, 2);
 

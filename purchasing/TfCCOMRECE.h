@@ -257,6 +257,9 @@ public:
     // The selector the order import runs; the purchasing module installs
     // it with the selector window.
     static void InstalarSelectorPedidos(TSelectorPedidosRecepcion Selector);
+    // The program's selector: the order-line selection window, its chosen
+    // rows handed over (the mode it ended in goes back in Modalidad).
+    static QList<TLineaPedidoElegida> SeleccionarLineasPedido(int CodigoProveedor, QString& Modalidad);
     // One pass of the order import (a new receipt or the current one);
     // false when it ended before importing.
     bool ImportarPasadaPedidos(bool Nuevo);

@@ -2,6 +2,7 @@
 // selector turned into receipt lines (one transaction per pass, the order
 // lines' states with them), and receipts exchanged with text files.
 #include "purchasing/TfCCOMRECE.h"
+#include "purchasing/TfCCOMIPED.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -44,6 +45,33 @@ using namespace tfCcomReceImportacion;
 void TfCCOMRECE::InstalarSelectorPedidos(TSelectorPedidosRecepcion Selector_)
 {
     Selector() = std::move(Selector_);
+}
+
+QList<TLineaPedidoElegida> TfCCOMRECE::SeleccionarLineasPedido(int CodigoProveedor, QString& Modalidad)
+{
+    QList<TLineaPedidoElegida> elegidas;
+    TfCCOMIPED::CodigoProveedorImportacion = CodigoProveedor;
+    if (!Modalidad.isEmpty())
+        TfCCOMIPED::ModalidadImportacion = Modalidad;
+    TfCCOMIPED ventana;
+    const bool conforme = ventana.ImportacionPedidos() == TDialogoComun::mrOk;
+    Modalidad = TfCCOMIPED::ModalidadImportacion;
+    if (!conforme || !ventana.LTemporal->Active())
+        return elegidas;
+    ventana.LTemporal->RecorrerFilas([&] {
+        const auto campo = [&](const char* Nombre) { return ventana.LTemporal->FieldByName(QLatin1String(Nombre)); };
+        TLineaPedidoElegida l;
+        l.NumeroPedido = campo("NumeroPedido")->AsInteger();
+        l.Linea = campo("Linea")->AsInteger();
+        l.Cantidad = campo("Cantidad")->AsFloat();
+        l.Estado = campo("Estado")->AsString();
+        l.NumeroLote = campo("NumeroLote")->AsString();
+        if (!campo("FechaCaducidad")->IsNull())
+            l.FechaCaducidad = campo("FechaCaducidad")->AsDateTime();
+        elegidas << l;
+        return true;
+    });
+    return elegidas;
 }
 
 // ------------------------------------------------------------ text files

@@ -59,6 +59,8 @@ class TDBMemo;
 class TDBText;
 } // namespace fw::ui
 
+class TMDAlmacen;
+
 class TfALMAARTI : public TfMaestroEstandar {
     Q_OBJECT
 public:
@@ -421,7 +423,7 @@ private:
     void CrearBarraConsultas();
     void CrearBotonesConsultas();
     void CrearVistasStock();
-    void VerDetallePendiente(const char* Rutina);
+    void VerDetallePendiente(void (TMDAlmacen::*Rutina)(const QString&));
     void IrAEspecificaciones(bool Proveedor);
     void CrearPaginaGeneral();
     void CrearPaginaComercial();

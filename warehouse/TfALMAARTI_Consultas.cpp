@@ -456,43 +456,37 @@ void TfALMAARTI::pbArbolComponentesImplosionClick(QObject*) { EjecutarConsulta(1
 
 // ------------------------------------------------------------ the breakdowns of "Stocks"
 
-// The breakdown windows are routines of the warehouse data module, run by
-// name with the item code.
-void TfALMAARTI::VerDetallePendiente(const char* Rutina)
+// The breakdown windows are routines of the warehouse data module, given
+// the item code.
+void TfALMAARTI::VerDetallePendiente(void (TMDAlmacen::*Rutina)(const QString&))
 {
     Proteger([&] {
         const QString codigo = CodigoArticulo();
         if (codigo.isEmpty() || !MDAlmacen)
             return;
-        const QByteArray firma = QByteArray(Rutina) + "(QString)";
-        if (MDAlmacen->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(firma.constData())) < 0) {
-            MensajeAviso(QStringLiteral("¡El programa ") + QLatin1String(Rutina)
-                         + QStringLiteral(" no está disponible!"));
-            return;
-        }
-        QMetaObject::invokeMethod(MDAlmacen, Rutina, Q_ARG(QString, codigo));
+        (MDAlmacen->*Rutina)(codigo);
     });
 }
 
 void TfALMAARTI::pbVer_DesglosePendienteEnviarClick(QObject*)
 {
-    VerDetallePendiente("VerDetalleCantidadPendienteEnviar");
+    VerDetallePendiente(&TMDAlmacen::VerDetalleCantidadPendienteEnviar);
 }
 void TfALMAARTI::pbVer_DetallePendienteRecibirClick(QObject*)
 {
-    VerDetallePendiente("VerDetalleCantidadPendienteRecibir");
+    VerDetallePendiente(&TMDAlmacen::VerDetalleCantidadPendienteRecibir);
 }
 void TfALMAARTI::pbVer_DetallePendienteFabricarClick(QObject*)
 {
-    VerDetallePendiente("VerDetalleCantidadPendienteFabricar");
+    VerDetallePendiente(&TMDAlmacen::VerDetalleCantidadPendienteFabricar);
 }
 void TfALMAARTI::pbVer_DesglosedeReservadoparaFabricacionClick(QObject*)
 {
-    VerDetallePendiente("VerDetalleCantidadReservadaFabricacion");
+    VerDetallePendiente(&TMDAlmacen::VerDetalleCantidadReservadaFabricacion);
 }
 void TfALMAARTI::pbVer2_DesglosePrevistoEnviarClick(QObject*)
 {
-    VerDetallePendiente("VerDetalleCantidadPrevistoEnviar");
+    VerDetallePendiente(&TMDAlmacen::VerDetalleCantidadPrevistoEnviar);
 }
 void TfALMAARTI::pbVer2_OperacionesEnCursoPorArticuloClick(QObject*)
 {

@@ -455,6 +455,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fMANTLPMO", ninguno},      {"fMANTLPTA", ninguno},      {"fMANTLPUS", ninguno},
         {"fMANTLPMA", ninguno},      {"fMANTLRCA", ninguno},      {"fMANTIMRE", ninguno},
         {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},      {"fMANTLPIZ", ninguno},
+        // The warehouse's movements and its two listings.
+        {"fALMAMOVI", ficha},        {"fALMALDMO", ninguno},      {"fALMALFAR", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -9,6 +9,7 @@
 #include "platform/dataset/Field.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TfCCOMIPED.h"
+#include "purchasing/TfCCOMRECE.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/purchasing/ComprasFixture.h"
 
@@ -276,3 +277,34 @@ TEST_F(TfCCOMIPEDTest, RegistradaPorElPrograma)
 }
 
 } // namespace
+
+// The receipt window's order import runs this window through the selector
+// the purchasing module installs: the marked rows come back as the lines to
+// receive, with the quantity and state they took.
+TEST_F(TfCCOMIPEDTest, ElegidasPasanALaRecepcion)
+{
+    Pedido(1, 7);
+    Linea(1, 1, 7, QStringLiteral("A"), 10);
+    Linea(1, 2, 7, QStringLiteral("B"), 5);
+    LineaEntrada(1, 1, 1, 1, 4);
+    TfCCOMIPED::SetResponder([&](TfCCOMIPED& V) {
+        V.EditCodigoProveedorExit(V.EditCodigoProveedor);
+        V.DBGrid1DblClick(V.DBGrid1);
+        V.pbConforme->click();
+        return 0;
+    });
+    QString modalidad = QStringLiteral("Proveedor");
+    const QList<TLineaPedidoElegida> elegidas = TfCCOMRECE::SeleccionarLineasPedido(7, modalidad);
+    QStringList r;
+    for (const TLineaPedidoElegida& l : elegidas)
+        r << QStringLiteral("%1/%2 %3 %4").arg(l.NumeroPedido).arg(l.Linea).arg(l.Cantidad).arg(l.Estado);
+    EXPECT_EQ(r, (QStringList{"1/1 6 Terminado", "1/2 5 Terminado"}));
+    EXPECT_EQ(modalidad, QStringLiteral("Proveedor"));
+
+    // Cancelled, nothing is handed over.
+    TfCCOMIPED::SetResponder([&](TfCCOMIPED& V) {
+        V.pbCancelar->click();
+        return 0;
+    });
+    EXPECT_TRUE(TfCCOMRECE::SeleccionarLineasPedido(7, modalidad).isEmpty());
+}

@@ -422,6 +422,29 @@ TEST_F(TfCCOMRECETest, ChangingTheDateRestoresEveryLineAndChangingTheRateReprice
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
 }
 
+// The two breakdown buttons under the lines open the warehouse's detail
+// windows of pending quantities on the current line's article.
+TEST_F(TfCCOMRECETest, TheBreakdownButtonsOpenTheDetailOfTheLinesArticle)
+{
+    Entrada(3);
+    LineaEntrada(3, 1, 0, 0, 2);
+    Sql("UPDATE LENTRADA SET CodigoArticulo = 'B' WHERE NumeroRegistro = 3");
+    QStringList titulos;
+    TMDAlmacen::SetMantenimientoLista([&](const QString& Parametros, const QString& Datos) {
+        titulos << Parametros.section(QStringLiteral("\r\n"), 0, 0);
+        return Datos;
+    });
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 3));
+    form->pbVer_DesglosePendienteEnviar->click();
+    form->pbVer_DetallePendienteRecibir->click();
+    QCoreApplication::processEvents();
+    TMDAlmacen::SetMantenimientoLista({});
+    EXPECT_EQ(titulos, (QStringList{"Titulo=Detalle de Cantidad Pendiente de Enviar del Artículo: B",
+                                    "Titulo=Detalle de Cantidad Pendiente de Recibir del Artículo: B"}));
+}
+
 TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)
 {
     Pedido(40);

@@ -291,6 +291,35 @@ TEST_F(TfALMAARTIConsultasTest, TheCardButtonOpensTheCardListingOnTheItemAlone)
     EXPECT_TRUE(TfALMALFAR::DesdeArticuloFicha.isEmpty());
 }
 
+// The breakdown buttons of "Stocks" open the warehouse's detail windows on
+// the item shown, each with its own list.
+TEST_F(TfALMAARTIConsultasTest, TheStockBreakdownButtonsOpenTheDetailWindowsOfTheItem)
+{
+    Articulo("A");
+    Articulo("B");
+    QStringList titulos;
+    TMDAlmacen::SetMantenimientoLista([&](const QString& Parametros, const QString& Datos) {
+        for (const QString& l : Parametros.split(QStringLiteral("\r\n")))
+            if (l.startsWith(QLatin1String("Titulo=")))
+                titulos << l.mid(7);
+        return Datos;
+    });
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "B"));
+    for (QToolButton* b : {form->pbVer_DesglosePendienteEnviar, form->pbVer_DetallePendienteRecibir,
+                           form->pbVer_DetallePendienteFabricar, form->pbVer_DesglosedeReservadoparaFabricacion,
+                           form->pbVer2_DesglosePrevistoEnviar})
+        QMetaObject::invokeMethod(b, "click");
+    Procesar();
+    TMDAlmacen::SetMantenimientoLista({});
+    EXPECT_EQ(titulos.size(), 5) << titulos.join(u'|').toStdString();
+    EXPECT_EQ(titulos.removeDuplicates(), 0);
+    for (const QString& t : titulos)
+        EXPECT_TRUE(t.endsWith(QLatin1String(": B"))) << t.toStdString();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'|').toStdString();
+}
+
 TEST_F(TfALMAARTIConsultasTest, DuplicationCopiesTheItemsTablesAllOrNothingButNotItsSpecifications)
 {
     Tablas({"DESARTIC", "TARIFA", "EQVARTIC", "ECOARTIC", "GRANTAB", "SPECTECD"});
