@@ -100,14 +100,7 @@ TfListadoDocumento::TfListadoDocumento(const QString& NombreForm, const QString&
     SetCaption(Titulo);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
     CrearComponentes(Titulo);
 }
 

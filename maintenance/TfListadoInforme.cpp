@@ -85,14 +85,7 @@ TfListadoInforme::TfListadoInforme(const QString& NombreForm, const QString& Tit
     SetCaption(Titulo);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
     CrearComponentes(PerfilGruposAnalisis);
 }
 

@@ -119,14 +119,7 @@ TfGENECUSR::TfGENECUSR(QWidget* Parent) : TForm(Parent)
     setObjectName(QStringLiteral("fGENECUSR"));
     SetCaption(QStringLiteral("Configuración Personal"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
 
     auto* raiz = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);

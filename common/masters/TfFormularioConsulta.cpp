@@ -17,14 +17,7 @@ TfFormularioConsulta::TfFormularioConsulta(const QString& NombreForm, const QStr
 {
     setObjectName(NombreForm);
     SetCaption(Titulo);
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
     OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
 }
 

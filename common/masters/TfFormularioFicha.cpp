@@ -134,14 +134,7 @@ void TfFormularioFicha::CrearMenuFicha()
 
 void TfFormularioFicha::EnlazarTeclasComunes()
 {
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = Servicios())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = Servicios())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
 }
 
 void TfFormularioFicha::ActivarControlesEdicion(bool Editando)

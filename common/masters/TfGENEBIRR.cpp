@@ -152,14 +152,7 @@ TfGENEBIRR::TfGENEBIRR(QWidget* Parent) : fw::ui::TForm(Parent)
     ConectarBoton(pbDesactivar_Opciones, QStringLiteral("pbDesactivar_OpcionesClick"));
     ConectarBoton(pbProcesar, QStringLiteral("pbProcesarClick"));
     ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
     setFixedSize(sizeHint().expandedTo(QSize(460, 330)));
     if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         servicios->AbrirTablasForm(this);

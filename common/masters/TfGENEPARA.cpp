@@ -202,14 +202,7 @@ TfGENEPARA::TfGENEPARA(QWidget* Parent) : TForm(Parent)
     setObjectName(QStringLiteral("fGENEPARA"));
     SetCaption(QStringLiteral("Parámetros Globales"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyDownStandard(&Form, Key, Shift);
-    };
-    OnKeyPress = [](fw::ui::TForm& Form, QChar& Key) {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->FormKeyPressStandard(&Form, Key);
-    };
+    TfGENEINIC::AsignarTecladoEstandar(*this);
     DataSource1 = new TZRBDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     CrearPaginas();

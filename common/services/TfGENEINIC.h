@@ -38,6 +38,7 @@ class TField;
 } // namespace fw::dataset
 namespace fw::ui {
 class TDBGrid;
+class TForm;
 }
 
 // What the connections need to start: the server, the aliases of the two
@@ -363,6 +364,9 @@ public:
                              const QString& Parametros = QString(), const QString& Opciones = QString());
     void FormKeyPressStandard(QObject* Sender, QChar& Key, const QString& Parametros = QString(),
                               const QString& Opciones = QString());
+    // Gives a form both standard handlers (nothing happens while the
+    // program's services do not exist).
+    static void AsignarTecladoEstandar(fw::ui::TForm& Form);
     // The characters typed without modifiers, words separated by "|".
     QString BufferFormKeyDown;
     // The last key-down the key map saw, as a virtual-key code (letters and

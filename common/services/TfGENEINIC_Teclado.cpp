@@ -855,6 +855,18 @@ void TfGENEINIC::FormKeyDownStandard(QObject* Sender, int& Key, Qt::KeyboardModi
     }
 }
 
+void TfGENEINIC::AsignarTecladoEstandar(fw::ui::TForm& Form)
+{
+    Form.OnKeyDown = [](fw::ui::TForm& F, int& Key, Qt::KeyboardModifiers Shift) {
+        if (TfGENEINIC* servicios = Instancia())
+            servicios->FormKeyDownStandard(&F, Key, Shift);
+    };
+    Form.OnKeyPress = [](fw::ui::TForm& F, QChar& Key) {
+        if (TfGENEINIC* servicios = Instancia())
+            servicios->FormKeyPressStandard(&F, Key);
+    };
+}
+
 void TfGENEINIC::FormKeyPressStandard(QObject* Sender, QChar& Key, const QString&, const QString&)
 {
     using namespace fw::tecladoStd;
