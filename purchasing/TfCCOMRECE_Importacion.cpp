@@ -5,7 +5,6 @@
 #include "purchasing/TfCCOMIPED.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
@@ -103,14 +102,10 @@ void TfCCOMRECE::pbExportarClick(QObject*)
 
 void TfCCOMRECE::pbImportar3_GAIANETClick(QObject*)
 {
-    Proteger([this] {
-        QString archivo = Param("PARAEDI", "CarpetaDocumentosGAIANET");
-        if (!PuertaPantallas().DialogoAbrirArchivo(this, QStringLiteral("Importar una recepcion GAIA NET desde un fichero XML"),
-                                                   QStringLiteral("Archivos XML|*.xml|Todos los archivos|*.*"), archivo))
-            return;
+    Proteger([] {
         // The reading of the e-document belongs to the EDI module, which the
-        // program does not have yet.
-        MensajeAviso(QStringLiteral("La importación de recepciones GAIA NET no está disponible todavía."));
+        // program does not have: no file is asked for that cannot be read.
+        MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
     });
 }
 

@@ -520,15 +520,15 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
     const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
     const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
     const QString articulo = campo("CodigoArticulo")->AsString().trimmed();
-    // A value the specification gives that the field cannot take leaves it
-    // as it was.
+    // A value of the supplier's price agreement that the field cannot take
+    // leaves the field as it was.
     auto tomar = [&](const char* Nombre, const QVariant& Valor) {
         if (!Valor.isValid())
             return;
         try {
             campo(Nombre)->SetValue(Valor);
         } catch (const std::exception&) {
-            fw::dataset::FalloTolerado("a specification value the line field cannot take is left out");
+            fw::dataset::FalloTolerado("a price-agreement value the line field cannot take is left out");
         }
     };
     if (CampoActual.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0 && modificado("CodigoArticulo")) {

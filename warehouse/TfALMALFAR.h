@@ -22,7 +22,7 @@ public:
     QLineEdit* EditDesdeArticulo = nullptr;
     QLineEdit* EditHastaArticulo = nullptr;
 
-    // The columns of the specification lines.
+    // The columns of the item's technical data lines.
     static QStringList CamposEspecificaciones();
 
 protected:

@@ -445,6 +445,19 @@ TEST_F(TfCCOMRECETest, TheBreakdownButtonsOpenTheDetailOfTheLinesArticle)
                                     "Titulo=Detalle de Cantidad Pendiente de Recibir del Artículo: B"}));
 }
 
+// The e-document receipt import needs the EDI module, which the program has
+// not: the button says so at once and asks for no file.
+TEST_F(TfCCOMRECETest, TheEDocumentImportSaysItIsNotAvailable)
+{
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    Limpiar();
+    form->pbImportar3_GAIANET->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mostrados(), QStringList{"I:Esta opción no está disponible actualmente"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "0");
+}
+
 TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)
 {
     Pedido(40);

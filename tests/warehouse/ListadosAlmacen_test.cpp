@@ -1,6 +1,6 @@
 // The warehouse's document listings printed to a PDF through the test's
 // printer: the movement document opened from the movement window on its
-// movement, the range checks, and the item cards with their specification
+// movement, the range checks, and the item cards with their technical data
 // lines separated by empty ones.
 #include "tests/warehouse/PantallasAlmacenFixture.h"
 
@@ -136,7 +136,7 @@ TEST_F(ListadosAlmacenTest, TheMovementWindowPrintsItsMovementAloneWithTheCopies
     EXPECT_FALSE(listado->Listando);
 }
 
-TEST_F(ListadosAlmacenTest, AnItemCardPrintsItsSpecificationsAsOddLinesSeparatedByEmptyOnes)
+TEST_F(ListadosAlmacenTest, AnItemCardPrintsItsTechnicalDataAsOddLinesSeparatedByEmptyOnes)
 {
     Articulo("A");
     Articulo("B");
