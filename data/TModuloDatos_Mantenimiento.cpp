@@ -263,7 +263,7 @@ bool TModuloDatos::EliminarRegistrosAsociados(TZRBTable* Tabla)
 
 bool TModuloDatos::EliminarRegistroYAsociados(TZRBTable* Tabla)
 {
-    if (!Tabla || !Tabla->Active() || Tabla->Eof() && Tabla->Bof())
+    if (!Tabla || !Tabla->Active() || (Tabla->Eof() && Tabla->Bof()))
         return false;
     QString clave;
     TDbConnection* c = nullptr;
