@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -223,18 +224,23 @@ TEST_F(TfCCOMRECEAccionesTest, TheLabelListIsKeptLineByLineOrForTheWholeReceipt)
     EXPECT_EQ(form->ListaEtiquetasRecepcion, ListaEtiquetas());
 
     // Only whole numbers are taken; a cancel takes nothing either.
+    const QString aviso = QStringLiteral("A:¡El valor de NumeroEtiquetas es incorrecto! Repita por favor.");
     const struct {
         const char* Respuesta;
+        bool Aviso;
         const char* Lista;
-    } casos[] = {{"x", "500|500|1|1|A|A|3\r\n"},
-                 {"2,5", "500|500|1|1|A|A|3\r\n"},
-                 {"", "500|500|1|1|A|A|3\r\n"},
-                 {"2", "500|500|1|1|A|A|3\r\n500|500|0|9999||zzzzzzzzzz|2\r\n"}};
+    } casos[] = {{"x", true, "500|500|1|1|A|A|3\r\n"},
+                 {"2,5", true, "500|500|1|1|A|A|3\r\n"},
+                 {"", false, "500|500|1|1|A|A|3\r\n"},
+                 {"2", false, "500|500|1|1|A|A|3\r\n500|500|0|9999||zzzzzzzzzz|2\r\n"}};
     for (const auto& c : casos) {
         Responder({QString::fromUtf8(c.Respuesta)});
         Limpiar();
         form->AgregartodaslaslneasalaListadeEtiquetasdeRecepcin1->trigger();
-        EXPECT_TRUE(Mostrados().contains("P:Introduzca el Número de Etiquetas: ")) << Lista(Mostrados());
+        QStringList esperados{"P:Introduzca el Número de Etiquetas: "};
+        if (c.Aviso)
+            esperados << aviso;
+        EXPECT_EQ(Mostrados(), esperados) << c.Respuesta;
         EXPECT_EQ(ListaEtiquetas(), QLatin1String(c.Lista)) << c.Respuesta;
     }
     EXPECT_EQ(form->ListaEtiquetasRecepcion, ListaEtiquetas());
@@ -461,6 +467,7 @@ TEST_F(TfCCOMRECEAccionesTest, AReceiptIsInvoicedItsDueDatesShownAndItsInvoiceLi
     EXPECT_EQ(Recibido().value("TfCCOMLFAC"), (QStringList{"F-77", "F-77", "7", "7", "01/01/1990", "31/12/9940"}));
     // The lines show their invoice.
     EXPECT_EQ(form->Table2->FieldByName("NumeroFactura")->AsString(), "F-77");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     Cerrar("fCCOMVENC");
     Cerrar("fCCOMLFAC");
     Procesar();
@@ -502,6 +509,8 @@ TEST_F(TfCCOMRECEAccionesTest, AFailureInsideTheInvoicingFreesIt)
     Pulsar(form->pbFacturar);
     EXPECT_TRUE(Mostrados().contains("A:sin serie de facturas")) << Lista(Mostrados());
     EXPECT_EQ(TFacturacionSustituta::Vivas, 0);
+    // The wait cursor has gone with it.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(Ventana("fCCOMVENC"));
     EXPECT_FALSE(Ventana("fCCOMLFAC"));
 }
