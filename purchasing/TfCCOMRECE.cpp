@@ -117,6 +117,7 @@ TfCCOMRECE::TfCCOMRECE(QWidget* Parent)
     CrearBarra();
     CrearCabecera();
     CrearLineas();
+    CrearAccionesEtiquetas();
     CrearPie();
     SetCampoClave(EditNumeroRegistro);
     EnlazarEventosRecepcion();
@@ -169,21 +170,18 @@ void TfCCOMRECE::CrearBarra()
     pbGrid_Zoom->setCheckable(true);
     boton(pbAccederA_InformeInspeccion, "pbAccederA_InformeInspeccion",
           QStringLiteral("Visualizar/Generar el Informe de Inspección del Registro actual"),
-          QStyle::SP_FileDialogContentsView, nullptr);
+          QStyle::SP_FileDialogContentsView, "pbAccederA_InformeInspeccionClick");
     barra->addStretch(1);
     boton(pbImprimirEtiquetas, "pbImprimirEtiquetas",
           QStringLiteral("Imprimir las etiquetas de los artículos de las líneas recepcionadas"),
-          QStyle::SP_FileDialogListView, nullptr);
+          QStyle::SP_FileDialogListView, "pbImprimir3_EtiquetasClick");
     boton(pbImprimirInformesInspeccion, "pbImprimirInformesInspeccion",
-          QStringLiteral("Imprimir los Informes de Inspección del Registro"), QStyle::SP_FileDialogInfoView, nullptr);
+          QStringLiteral("Imprimir los Informes de Inspección del Registro"), QStyle::SP_FileDialogInfoView,
+          "pbImprimir2_InspeccionesClick");
     boton(pbImprimir, "pbImprimir", QStringLiteral("Imprimir el registro actual"), QStyle::SP_DriveFDIcon,
-          "pbImprimirClick");
+          "pbImprimir_ConDialogoClick");
     boton(pbFacturar, "pbFacturar", QStringLiteral("Actualizar e Imprimir la entrada actual como Factura"),
-          QStyle::SP_DialogApplyButton, nullptr);
-    // Labels, inspections and invoicing of a receipt belong to the receipt
-    // actions still to come: their buttons stay off until then.
-    for (QToolButton* b : {pbAccederA_InformeInspeccion, pbImprimirEtiquetas, pbImprimirInformesInspeccion, pbFacturar})
-        b->setEnabled(false);
+          QStyle::SP_DialogApplyButton, "pbImprimir4_FacturarClick");
     DisposicionCliente()->addLayout(barra);
 }
 
@@ -1241,18 +1239,6 @@ void TfCCOMRECE::PageControl1Change(QObject*)
         else
             Table2->Refresh();
         MostrarStocksArticulo();
-    });
-}
-
-void TfCCOMRECE::pbImprimirClick(QObject*)
-{
-    Proteger([this] {
-        if (!ModuloDatos)
-            return;
-        // The receipt's printout opens by its class; the launcher says so
-        // when the program does not have it.
-        QWidget* form = nullptr;
-        ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLDRE"), form, QStringLiteral("fCCOMLDRE"), QString());
     });
 }
 

@@ -21,6 +21,7 @@
 //   TfCCOMRECE_Grabacion.cpp     line post and deletion, stock movement, eco-tax lines
 //   TfCCOMRECE_Consignacion.cpp  consigned components' transfers
 //   TfCCOMRECE_Importacion.cpp   purchase-order lines and text files into receipts
+//   TfCCOMRECE_Acciones.cpp      printout, labels, inspection reports and invoicing
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDateTime>
@@ -264,6 +265,26 @@ public:
     // false when it ended before importing.
     bool ImportarPasadaPedidos(bool Nuevo);
 
+    // ---- Actions: printout, labels, inspections, invoicing (TfCCOMRECE_Acciones.cpp) ----
+    // Each opens another program by its class name, preset on the receipt
+    // shown, once the user's right to the program's title allows it.
+    Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir3_EtiquetasClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void InicializarlaListadeEtiquetasdeRecpecin1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void AgregarlasEtiquetasdelaLneaalaLista1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void AgregartodaslaslneasalaListadeEtiquetasdeRecepcin1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir2_InspeccionesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAccederA_InformeInspeccionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir4_FacturarClick(QObject* Sender = nullptr);
+    QAction* InicializarlaListadeEtiquetasdeRecpecin1 = nullptr;
+    QAction* AgregarlasEtiquetasdelaLneaalaLista1 = nullptr;
+    QAction* AgregartodaslaslneasalaListadeEtiquetasdeRecepcin1 = nullptr;
+    // What generates the inspection report of a document ("Generar"): the
+    // report's number, 0 when none was generated. The program installs the
+    // production module's generation; none installed generates nothing.
+    using TGeneradorInformeInspeccion = std::function<int(const QString& NumeroDocumento, const QString& Opciones)>;
+    static void InstalarGeneradorInformeInspeccion(TGeneradorInformeInspeccion Generador);
+
     // Stores one of the two tables as the accept button does (a header
     // through the safe numbering); false when it stays unstored.
     bool GrabarDatos(TZRBTable* Tabla);
@@ -286,6 +307,15 @@ private:
     void CrearBarra();
     void CrearLineas();
     void CrearPie();
+    void CrearAccionesEtiquetas();
+    // Whether the user may open the program of that title.
+    bool ProgramaAutorizado(const QString& Titulo) const;
+    // The program by class through the launcher; nullptr when it did not
+    // open (the launcher says when the class is not in this build).
+    QWidget* AbrirPrograma(const QString& Clase, const QString& NombreForm);
+    // The invoice made of the receipt now; empty when none was made.
+    QString FacturarEntrada(int NumeroRegistro);
+    void AbrirListadoFacturas(const QString& NumeroFactura);
     void EnlazarEventosRecepcion();
     void AplicarParametros();
     void EstadoLineasCambiado();
