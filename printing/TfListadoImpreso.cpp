@@ -287,6 +287,20 @@ QString TfListadoImpreso::Definicion(const QString& Titulo, const QStringList& C
     return tfListadoImpreso::TextoDefinicion(Titulo, columnas, Clave);
 }
 
+QString TfListadoImpreso::Definicion(const QString& Titulo, const QList<TColumnaTemporal>& Columnas)
+{
+    QList<tfListadoImpreso::TColumnaDefinida> columnas;
+    QStringList clave;
+    for (const TColumnaTemporal& c : Columnas) {
+        columnas.append({c.Numero,
+                         QStringLiteral("%1/%2/%3").arg(QLatin1String(c.Nombre), QLatin1String(c.Tipo)).arg(c.Longitud),
+                         c.Clave});
+        if (c.Clave)
+            clave << QLatin1String(c.Nombre);
+    }
+    return tfListadoImpreso::TextoDefinicion(Titulo, columnas, clave.join(u';'));
+}
+
 void TfListadoImpreso::AsignarValor(fw::dataset::TField& Campo, const QVariant& Valor)
 {
     if (Valor.isNull() || (Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty())) {

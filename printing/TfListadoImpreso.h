@@ -56,6 +56,15 @@ private:
     QHash<QString, QVariant> fValores;
 };
 
+// One column of a temporary table as the templates address it.
+struct TColumnaTemporal {
+    int Numero;
+    const char* Nombre;
+    const char* Tipo;
+    int Longitud;
+    bool Clave;
+};
+
 class TfListadoImpreso : public fw::ui::TForm {
     Q_OBJECT
 public:
@@ -111,6 +120,7 @@ public:
     // lines as a structure file gives them ("Nombre/ftTipo/L", a key field
     // marked) and the primary-key index line (fields joined by ";").
     static QString Definicion(const QString& Titulo, const QStringList& Campos, const QString& Clave);
+    static QString Definicion(const QString& Titulo, const QList<TColumnaTemporal>& Columnas);
     // A column written from a source value: texts cut to the column's
     // width, dates read in either engine's form (empty before 1/1/1900),
     // an empty value left null.

@@ -210,13 +210,19 @@ TEST_F(ListadoImpresoTest, EscWhileFillingPrintsNothingAndTheNextRunWorks)
     EXPECT_EQ(f.Rellenados, 2);
 }
 
-TEST(ListadoImpresoDefinicion, ATemporaryTableDefinitionMarksItsKeyFields)
+TEST(ListadoImpresoDefinicion, BothFormsOfATemporaryTableGiveTheSameDefinitionText)
 {
+    const QString esperado = QStringLiteral("Tabla Temporal\r\n/C/1/Numero/ftInteger/0/*\r\n/C/2/Linea/ftSmallint/0/*\r\n"
+                                            "/C/3/Texto/ftString/40/\r\n/I/1/<Primary>/Numero;Linea\r\n");
     EXPECT_EQ(TfListadoImpreso::Definicion(QStringLiteral("Tabla Temporal"),
                                            QStringList{"Numero/ftInteger/0", "Linea/ftSmallint/0", "Texto/ftString/40"},
                                            QStringLiteral("Numero;Linea")),
-              QStringLiteral("Tabla Temporal\r\n/C/1/Numero/ftInteger/0/*\r\n/C/2/Linea/ftSmallint/0/*\r\n"
-                             "/C/3/Texto/ftString/40/\r\n/I/1/<Primary>/Numero;Linea\r\n"));
+              esperado);
+    EXPECT_EQ(TfListadoImpreso::Definicion(QStringLiteral("Tabla Temporal"),
+                                           QList<TColumnaTemporal>{{1, "Numero", "ftInteger", 0, true},
+                                                                   {2, "Linea", "ftSmallint", 0, true},
+                                                                   {3, "Texto", "ftString", 40, false}}),
+              esperado);
 }
 
 } // namespace listadoImpresoTest
