@@ -149,7 +149,7 @@ QStringList TfMANTLDPL::CamposLineas() const
            + listadosDocumento::ColumnasOperacion(false);
 }
 
-bool TfMANTLDPL::HayDatosOrigen()
+bool TfMANTLDPL::HayDatos()
 {
     return listadosDocumento::TablaConFilas(QStringLiteral("EQUIPO"));
 }
@@ -281,7 +281,7 @@ QStringList TfMANTLDRE::CamposLineas() const
             QStringLiteral("Precio/ftFloat/0")};
 }
 
-bool TfMANTLDRE::HayDatosOrigen()
+bool TfMANTLDRE::HayDatos()
 {
     return listadosDocumento::TablaConFilas(QStringLiteral("EQUIPO"));
 }
@@ -391,7 +391,7 @@ bool TfMANTLDAV::ValidarSeleccion()
            && ValidarFecha(EditHastaFecha->text(), QStringLiteral("Hasta Fecha"));
 }
 
-bool TfMANTLDAV::HayDatosOrigen()
+bool TfMANTLDAV::HayDatos()
 {
     return listadosDocumento::TablaConFilas(QStringLiteral("AVERIA"));
 }

@@ -28,7 +28,7 @@ public:
 protected:
     QStringList CamposCabecera() const override { return CamposCabeceraEquipo(); }
     QStringList CamposLineas() const override;
-    bool HayDatosOrigen() override;
+    bool HayDatos() override;
     QList<TFilaListado> Documentos() override;
     void LlenarCabecera(TZRBTable& Cabecera, const TFilaListado& Documento) override;
     void AgregarLineas(const TFilaListado& Documento) override;
@@ -44,7 +44,7 @@ public:
 protected:
     QStringList CamposCabecera() const override { return CamposCabeceraEquipo(); }
     QStringList CamposLineas() const override;
-    bool HayDatosOrigen() override;
+    bool HayDatos() override;
     QList<TFilaListado> Documentos() override;
     void LlenarCabecera(TZRBTable& Cabecera, const TFilaListado& Documento) override;
     void AgregarLineas(const TFilaListado& Documento) override;
@@ -66,7 +66,7 @@ protected:
     QStringList CamposLineas() const override;
     QString ClaveCabecera() const override { return QStringLiteral("NumeroAveria"); }
     bool ValidarSeleccion() override;
-    bool HayDatosOrigen() override;
+    bool HayDatos() override;
     QList<TFilaListado> Documentos() override;
     void LlenarCabecera(TZRBTable& Cabecera, const TFilaListado& Documento) override;
 };

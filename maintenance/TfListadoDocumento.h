@@ -13,7 +13,7 @@
 // (DesdeEquipoInicial, HastaEquipoInicial) and ImpresionDirecta, either
 // before the form exists (PreseleccionListado) or on the form just opened
 // (its properties).
-#include "platform/widgets/TForm.h"
+#include "printing/TfListadoImpreso.h"
 
 #include <QHash>
 #include <QString>
@@ -22,27 +22,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLineEdit;
-class QPushButton;
-class QStatusBar;
 class TZRBTable;
-class TfVAZEROVE;
-
-// A row read from the source tables: values by column name (any case).
-class TFilaListado {
-public:
-    void Poner(const QString& Campo, const QVariant& Valor) { fValores.insert(Campo.toLower(), Valor); }
-    QVariant Valor(const QString& Campo) const { return fValores.value(Campo.toLower()); }
-    QString Texto(const QString& Campo) const;
-    int Entero(const QString& Campo) const { return Valor(Campo).toInt(); }
-    double Real(const QString& Campo) const { return Valor(Campo).toDouble(); }
-    // The empty date when the column is empty (or before 1/1/1900).
-    QDateTime Fecha(const QString& Campo) const;
-
-private:
-    QHash<QString, QVariant> fValores;
-};
 
 // The preset range of a document listing by its form class, taken (and
 // cleared) by the next form of that class created.
@@ -52,7 +33,7 @@ struct TPreseleccionListado {
 };
 TPreseleccionListado& PreseleccionListado(const QString& ClaseFormulario);
 
-class TfListadoDocumento : public fw::ui::TForm {
+class TfListadoDocumento : public TfListadoImpreso {
     Q_OBJECT
     Q_PROPERTY(QString DesdeEquipoInicial READ DesdeEquipo WRITE SetDesdeEquipoInicial)
     Q_PROPERTY(QString HastaEquipoInicial READ HastaEquipo WRITE SetHastaEquipoInicial)
@@ -61,19 +42,11 @@ public:
     ~TfListadoDocumento() override;
 
     // ---- Components ----
-    QComboBox* EditCodigoImpreso = nullptr; // templates of the type, by code
+    // The template list and the preview switch under this family's names.
+    QComboBox* const EditCodigoImpreso; // templates of the type, by code
+    QCheckBox* const cbVisualizacionPrevia;
     QLineEdit* EditDesdeEquipo = nullptr;
     QLineEdit* EditHastaEquipo = nullptr;
-    QCheckBox* cbVisualizacionPrevia = nullptr;
-    QPushButton* pbListar = nullptr;
-    QPushButton* pbSalir = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-
-    // ---- State ----
-    bool Listando = false;
-    QString ImpresoraIncondicional; // always empty here
-    // The template type of IMPRESO this form lists with.
-    QString TipoDocumento() const { return fTipoDocumento; }
 
     QString DesdeEquipo() const;
     QString HastaEquipo() const;
@@ -82,14 +55,8 @@ public:
     bool ImpresionDirecta() const { return fImpresionDirecta; }
     void SetImpresionDirecta(bool Valor) { fImpresionDirecta = Valor; }
 
-    // ---- Published handlers ----
-    Q_INVOKABLE void pbListarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
-
-    void FormCloseQuery(bool& CanClose) override;
-
     // A row of the source through a statement on the company database
-    // (values bound): Campos is the select list, each a plain column name.
+    // (values bound, a failure told): Campos is the select list.
     static QList<TFilaListado> Filas(const QStringList& Campos, const QString& RestoSQL, const QVariantList& Valores);
     static QString NombreDe(const QString& Tabla, const QString& CampoClave, const QVariant& Codigo,
                             const QString& Campo = QStringLiteral("Nombre"));
@@ -97,13 +64,6 @@ public:
 public:
     TfListadoDocumento(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                        const QString& ClaseFormulario, QWidget* Parent = nullptr);
-
-    // Where a member puts its own range fields and options.
-    QFormLayout* Opciones() const { return fOpciones; }
-    QCheckBox* AgregarOpcion(const char* Nombre, const QString& Texto, bool Marcada);
-    QLineEdit* AgregarCampo(const char* Nombre, const QString& Texto, const QString& Valor);
-    // The end of the creation: presets, the template list, a direct print.
-    void FormCreate();
 
     // ---- What each member supplies ----
     // The column lines of the header and line tables as a structure file
@@ -115,11 +75,6 @@ public:
     // definition.
     virtual QString ClavePrimariaCabecera() const { return ClaveCabecera(); }
     virtual QString TituloCabecera() const { return QStringLiteral("Tabla Temporal 1"); }
-    // Its own checks after the template's; false once it warned.
-    virtual bool ValidarSeleccion() { return true; }
-    // Whether the source table has any row ("No existen datos para
-    // listar." otherwise); true when the member does not check.
-    virtual bool HayDatosOrigen() { return true; }
     // The documents in order, and one document's header and lines.
     virtual QList<TFilaListado> Documentos() = 0;
     virtual void LlenarCabecera(TZRBTable& Cabecera, const TFilaListado& Documento) = 0;
@@ -135,18 +90,19 @@ public:
     void AgregarLinea(const QString& Clave, const QList<QPair<QString, QVariant>>& Valores);
     // The same with the line's number given.
     void AgregarLineaNumero(const QString& Clave, int Linea, const QList<QPair<QString, QVariant>>& Valores);
-    // A header or line column written from a source value.
-    static void Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor);
+
+protected:
+    void TomarPreseleccion() override;
+    bool ImpresionDirectaAlCrear() const override { return fImpresionDirecta; }
+    bool SinDialogoImpresora() const override { return fImpresionDirecta; }
+    QString DefinicionCabecera() const override;
+    QString DefinicionLineas() const override;
+    QString CamposMaestros() const override { return ClaveCabecera(); }
+    // The documents one by one; Esc between two prints nothing.
+    bool PrepararDatosListado(TfVAZEROVE& Impresion) override;
 
 private:
-    void CrearComponentes(const QString& Titulo);
-    void CargarPlantillas();
-    bool GenerarDatosListado(TfVAZEROVE& Impresion);
-    static QString Definicion(const QString& Titulo, const QStringList& Campos, const QString& Clave);
-
-    QString fTipoDocumento;
     QString fClaseFormulario;
-    QFormLayout* fOpciones = nullptr;
     bool fImpresionDirecta = false;
     TZRBTable* fLineas = nullptr; // the line table while filling
     QVariant fClaveDocumento;

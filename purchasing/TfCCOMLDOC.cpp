@@ -123,23 +123,19 @@ bool TfCCOMLDOC::LineasSeleccionadas(const QString& Texto, QList<int>& Lineas)
 
 bool TfCCOMLDOC::ValidarSeleccion()
 {
-    bool correcta = ValidarPlantilla();
-    if (!ValidarEntero(DesdeNumeroPedido->text(), QStringLiteral("Desde Nº Pedido"))
-        || !ValidarEntero(HastaNumeroPedido->text(), QStringLiteral("Hasta Nº Pedido"))
-        || !ValidarEntero(DesdeProveedor->text(), QStringLiteral("Desde Proveedor"))
-        || !ValidarEntero(HastaProveedor->text(), QStringLiteral("Hasta Proveedor"))
-        || !ValidarFecha(DesdeFecha->text(), QStringLiteral("Desde Fecha"))
-        || !ValidarFecha(HastaFecha->text(), QStringLiteral("Hasta Fecha")))
+    if (!ValidarLimites({{DesdeNumeroPedido, "Desde Nº Pedido"},
+                         {HastaNumeroPedido, "Hasta Nº Pedido"},
+                         {DesdeProveedor, "Desde Proveedor"},
+                         {HastaProveedor, "Hasta Proveedor"},
+                         {DesdeFecha, "Desde Fecha", true},
+                         {HastaFecha, "Hasta Fecha", true}}))
         return false;
     QList<int> lineas;
     if (!LineasSeleccionadas(LineasAImprimir->text(), lineas)) {
         MensajeAviso(QStringLiteral("¡El valor de Líneas a Imprimir es incorrecto! Repita por favor."));
         return false;
     }
-    if (NumeroCopias->currentText() != tfCcomLdoc::kPorProveedor
-        && !ValidarEntero(NumeroCopias->currentText(), QStringLiteral("Número Copias")))
-        return false;
-    return correcta;
+    return ValidarCopias(NumeroCopias, {tfCcomLdoc::kPorProveedor}, QStringLiteral("Número Copias"));
 }
 
 QString TfCCOMLDOC::CondicionLineasAImprimir(QVariantList& Valores) const

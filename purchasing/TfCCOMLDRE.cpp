@@ -96,18 +96,13 @@ void TfCCOMLDRE::TomarPreseleccion()
 
 bool TfCCOMLDRE::ValidarSeleccion()
 {
-    const bool plantilla = ValidarPlantilla();
-    if (!ValidarEntero(DesdeNumeroRegistro->text(), QStringLiteral("Desde Nº Registro"))
-        || !ValidarEntero(HastaNumeroRegistro->text(), QStringLiteral("Hasta Nº Registro"))
-        || !ValidarEntero(DesdeProveedor->text(), QStringLiteral("Desde Proveedor"))
-        || !ValidarEntero(HastaProveedor->text(), QStringLiteral("Hasta Proveedor"))
-        || !ValidarFecha(DesdeFecha->text(), QStringLiteral("Desde Fecha"))
-        || !ValidarFecha(HastaFecha->text(), QStringLiteral("Hasta Fecha")))
-        return false;
-    if (NumeroCopias->currentText() != tfCcomLdre::kPorProveedor
-        && !ValidarEntero(NumeroCopias->currentText(), QStringLiteral("Número Copias")))
-        return false;
-    return plantilla;
+    return ValidarLimites({{DesdeNumeroRegistro, "Desde Nº Registro"},
+                           {HastaNumeroRegistro, "Hasta Nº Registro"},
+                           {DesdeProveedor, "Desde Proveedor"},
+                           {HastaProveedor, "Hasta Proveedor"},
+                           {DesdeFecha, "Desde Fecha", true},
+                           {HastaFecha, "Hasta Fecha", true}})
+           && ValidarCopias(NumeroCopias, {tfCcomLdre::kPorProveedor}, QStringLiteral("Número Copias"));
 }
 
 QString TfCCOMLDRE::DefinicionCabecera() const

@@ -55,13 +55,12 @@ void TfCCOMLDSO::TomarPreseleccion()
 
 bool TfCCOMLDSO::ValidarSeleccion()
 {
-    const bool plantilla = ValidarPlantilla();
-    return ValidarEntero(DesdeSolicitud->text(), QStringLiteral("Desde Solicitud"))
-           && ValidarEntero(HastaSolicitud->text(), QStringLiteral("Hasta Solicitud"))
-           && ValidarEntero(DesdeOperario->text(), QStringLiteral("Desde Operario"))
-           && ValidarEntero(HastaOperario->text(), QStringLiteral("Hasta Operario"))
-           && ValidarFecha(DesdeFechaSolicitud->text(), QStringLiteral("Desde Fecha Solicitud"))
-           && ValidarFecha(HastaFechaSolicitud->text(), QStringLiteral("Hasta Fecha Solicitud")) && plantilla;
+    return ValidarLimites({{DesdeSolicitud, "Desde Solicitud"},
+                           {HastaSolicitud, "Hasta Solicitud"},
+                           {DesdeOperario, "Desde Operario"},
+                           {HastaOperario, "Hasta Operario"},
+                           {DesdeFechaSolicitud, "Desde Fecha Solicitud", true},
+                           {HastaFechaSolicitud, "Hasta Fecha Solicitud", true}});
 }
 
 QString TfCCOMLDSO::DefinicionCabecera() const

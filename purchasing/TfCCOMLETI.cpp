@@ -129,17 +129,14 @@ void TfCCOMLETI::pbSeleccionar_PorRangosClick(QObject*)
 
 bool TfCCOMLETI::ValidarSeleccion()
 {
-    bool correcta = ValidarPlantilla();
-    if (!ValidarEntero(DesdeRegistro->text(), QStringLiteral("Desde Registro"))
-        || !ValidarEntero(HastaRegistro->text(), QStringLiteral("Hasta Registro"))
-        || !ValidarEntero(DesdeLinea->text(), QStringLiteral("Desde Línea"))
-        || !ValidarEntero(HastaLinea->text(), QStringLiteral("Hasta Línea")))
-        correcta = false;
-    const QString copias = NumeroCopias->currentText();
-    if (copias != tfCcomLeti::kPorCantidad && copias != tfCcomLeti::kPorCantidadUnitaria
-        && !ValidarEntero(copias, QStringLiteral("Numero Copias")))
-        correcta = false;
-    return correcta;
+    const bool limites = ValidarLimites({{DesdeRegistro, "Desde Registro"},
+                                         {HastaRegistro, "Hasta Registro"},
+                                         {DesdeLinea, "Desde Línea"},
+                                         {HastaLinea, "Hasta Línea"}});
+    // The copies are checked even after a wrong bound.
+    const bool copias = ValidarCopias(NumeroCopias, {tfCcomLeti::kPorCantidad, tfCcomLeti::kPorCantidadUnitaria},
+                                      QStringLiteral("Numero Copias"));
+    return limites && copias;
 }
 
 QString TfCCOMLETI::DefinicionCabecera() const

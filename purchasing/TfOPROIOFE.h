@@ -17,7 +17,6 @@ class QPushButton;
 class QStatusBar;
 class QTableWidget;
 class TZRBTable;
-class TFilaCompras;
 
 int& ProveedorInicialOfertas();
 // The purchase-order form's import mode, kept here between its calls.

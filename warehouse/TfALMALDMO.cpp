@@ -24,8 +24,7 @@ TfALMALDMO::TfALMALDMO(QWidget* Parent)
     EditDesdeMovimiento = AgregarCampo("EditDesdeMovimiento", QStringLiteral("Desde Movimiento"), QStringLiteral("0"));
     EditHastaMovimiento =
         AgregarCampo("EditHastaMovimiento", QStringLiteral("Hasta"), QStringLiteral("999999999"));
-    CargarPlantillas();
-    Listando = false;
+    FormCreate();
 }
 
 QString TfALMALDMO::DesdeMovimiento() const
@@ -48,7 +47,7 @@ void TfALMALDMO::SetHastaMovimiento(const QString& Valor)
     EditHastaMovimiento->setText(Valor);
 }
 
-bool TfALMALDMO::ValidarDatosListado()
+bool TfALMALDMO::ValidarSeleccion()
 {
     return ValidarEntero(EditDesdeMovimiento->text().trimmed(), QStringLiteral("Desde Movimiento"))
            && ValidarEntero(EditHastaMovimiento->text().trimmed(), QStringLiteral("Hasta Movimiento"))
@@ -73,13 +72,9 @@ QStringList TfALMALDMO::CamposTemporal()
             QStringLiteral("PrecioMedio/ftFloat/0"),        QStringLiteral("Ubicacion/ftString/20")};
 }
 
-bool TfALMALDMO::CrearTablas(TfVAZEROVE& Impresion)
+QString TfALMALDMO::DefinicionCabecera() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    return contexto
-           && contexto->CreacionTablaOK(Impresion.Temporal, DefinicionTabla(QStringLiteral("Tabla Temporal"),
-                                                                            CamposTemporal(),
-                                                                            QStringLiteral("NumeroMovimiento")));
+    return Definicion(QStringLiteral("Tabla Temporal"), CamposTemporal(), QStringLiteral("NumeroMovimiento"));
 }
 
 bool TfALMALDMO::PrepararDatosListado(TfVAZEROVE& Impresion)
@@ -120,7 +115,7 @@ bool TfALMALDMO::PrepararDatosListado(TfVAZEROVE& Impresion)
             break;
         tabla.Append();
         for (const QString& nombre : movimientos->FieldNames())
-            Asignar(tabla, nombre, movimientos->FieldByName(nombre)->Value());
+            AsignarSiExiste(tabla, nombre, movimientos->FieldByName(nombre)->Value());
         auto valor = [&](const char* Campo) { return movimientos->FieldByName(QLatin1String(Campo))->AsString(); };
         const QString tipo = valor("TipoMovimiento");
         tabla.FieldByName(QStringLiteral("NumeroCopias"))->SetAsInteger(copias);

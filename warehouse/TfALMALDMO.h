@@ -30,7 +30,7 @@ public:
     static QStringList CamposTemporal();
 
 protected:
-    bool ValidarDatosListado() override;
-    bool CrearTablas(TfVAZEROVE& Impresion) override;
+    bool ValidarSeleccion() override;
+    QString DefinicionCabecera() const override;
     bool PrepararDatosListado(TfVAZEROVE& Impresion) override;
 };

@@ -50,7 +50,7 @@ TfALMALFAR::TfALMALFAR(QWidget* Parent)
     EditHastaArticulo = AgregarCampo("EditHastaArticulo", QStringLiteral("Hasta"), tfAlmaLfar::kHastaDefecto);
     EditDesdeArticulo->setMaxLength(30);
     EditHastaArticulo->setMaxLength(30);
-    CargarPlantillas();
+    FormCreate();
     if (!DesdeArticuloFicha.isEmpty() || !HastaArticuloFicha.isEmpty()) {
         EditDesdeArticulo->setText(DesdeArticuloFicha);
         EditHastaArticulo->setText(HastaArticuloFicha);
@@ -58,7 +58,6 @@ TfALMALFAR::TfALMALFAR(QWidget* Parent)
     DesdeArticuloFicha.clear();
     HastaArticuloFicha.clear();
     ImpresionDirecta = ImpresionDirectaFicha;
-    Listando = false;
     if (ImpresionDirecta) {
         VisualizacionPrevia->setChecked(false);
         QMetaObject::invokeMethod(
@@ -81,25 +80,22 @@ QStringList TfALMALFAR::CamposEspecificaciones()
             QStringLiteral("ValorAmpliado/ftMemo/0")};
 }
 
-bool TfALMALFAR::CrearTablas(TfVAZEROVE& Impresion)
+// The item's own columns as the catalog gives them (none, and no listing,
+// when it cannot be read) and who made and approved the record.
+QString TfALMALFAR::DefinicionCabecera() const
 {
-    TContextoDatos* contexto = ContextoDatos();
     QStringList campos = tfAlmaLfar::CamposArticulo();
-    if (!contexto || campos.isEmpty())
-        return false;
+    if (campos.isEmpty())
+        return QString();
     campos << QStringLiteral("RealizadoPor/ftString/10") << QStringLiteral("FechaRealizacion/ftDateTime/0")
            << QStringLiteral("AprobadoPor/ftString/10") << QStringLiteral("FechaAprobacion/ftDateTime/0")
            << QStringLiteral("NombreRealizadoPor/ftString/40") << QStringLiteral("NombreAprobadoPor/ftString/40");
-    if (!contexto->CreacionTablaOK(Impresion.Temporal,
-                                   DefinicionTabla(QStringLiteral("Tabla Temporal"), campos, QStringLiteral("Codigo"))))
-        return false;
-    const QString clave = QStringLiteral("CodigoArticulo;Linea;LineaMemo");
-    if (!contexto->CreacionTablaOK(Impresion.LTemporal,
-                                   DefinicionTabla(QStringLiteral("Tabla Temporal 1"), CamposEspecificaciones(), clave)))
-        return false;
-    Impresion.LTemporal->SetIndexFieldNames(clave);
-    Impresion.LTemporal->SetMasterFields(QStringLiteral("Codigo"));
-    return true;
+    return Definicion(QStringLiteral("Tabla Temporal"), campos, QStringLiteral("Codigo"));
+}
+
+QString TfALMALFAR::DefinicionLineas() const
+{
+    return Definicion(QStringLiteral("Tabla Temporal 1"), CamposEspecificaciones(), IndiceLineas());
 }
 
 bool TfALMALFAR::PrepararDatosListado(TfVAZEROVE& Impresion)
@@ -120,7 +116,7 @@ bool TfALMALFAR::PrepararDatosListado(TfVAZEROVE& Impresion)
             break;
         fichas.Append();
         for (const QString& nombre : articulos->FieldNames())
-            Asignar(fichas, nombre, articulos->FieldByName(nombre)->Value());
+            AsignarSiExiste(fichas, nombre, articulos->FieldByName(nombre)->Value());
         const QString codigo = articulos->FieldByName(QStringLiteral("Codigo"))->AsString();
         const QVariant responsables = ModuloDatos->MirarRegistroResponsabilidad(
             QStringLiteral("ARTICULO"), codigo + u'|', tfAlmaLfar::kResponsabilidad.join(u';'));
@@ -148,7 +144,7 @@ void TfALMALFAR::CargarEspecificaciones(TfVAZEROVE& Impresion, const QString& Co
         lineas.Append();
         for (const QString& nombre : q->FieldNames())
             if (nombre.compare(QLatin1String("Linea"), Qt::CaseInsensitive) != 0)
-                Asignar(lineas, nombre, q->FieldByName(nombre)->Value());
+                AsignarSiExiste(lineas, nombre, q->FieldByName(nombre)->Value());
         lineas.FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(CodigoArticulo);
         lineas.FieldByName(QStringLiteral("Linea"))->SetAsInteger(2 * k - 1);
         lineas.FieldByName(QStringLiteral("LineaMemo"))->SetAsInteger(0);

@@ -26,7 +26,10 @@ public:
     static QStringList CamposEspecificaciones();
 
 protected:
-    bool CrearTablas(TfVAZEROVE& Impresion) override;
+    QString DefinicionCabecera() const override;
+    QString DefinicionLineas() const override;
+    QString CamposMaestros() const override { return QStringLiteral("Codigo"); }
+    QString IndiceLineas() const override { return QStringLiteral("CodigoArticulo;Linea;LineaMemo"); }
     bool PrepararDatosListado(TfVAZEROVE& Impresion) override;
 
 private:

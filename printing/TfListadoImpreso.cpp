@@ -1,0 +1,442 @@
+// The document listings over print templates: what every module's share.
+#include "printing/TfListadoImpreso.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/Abort.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/Dialect.h"
+#include "platform/format/Regional.h"
+#include "platform/widgets/MessageService.h"
+#include "printing/TfVAZEROVE.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace tfListadoImpreso {
+
+const QDateTime kFecha1900(QDate(1900, 1, 1), QTime(0, 0));
+
+// The running mark, the cursor and the status bar of a listing being
+// built, put back however the build ends.
+class TListadoEnCurso {
+public:
+    TListadoEnCurso(bool& Listando, QStatusBar* Barra) : listando_(Listando), barra_(Barra)
+    {
+        listando_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        barra_->showMessage(QStringLiteral("Creando informe..."));
+        barra_->repaint();
+        QCoreApplication::processEvents();
+    }
+    ~TListadoEnCurso()
+    {
+        QApplication::restoreOverrideCursor();
+        barra_->clearMessage();
+        listando_ = false;
+    }
+
+private:
+    bool& listando_;
+    QStatusBar* barra_;
+};
+
+// A column line of a definition: its number, "Nombre/ftTipo/L" and the
+// key mark.
+struct TColumnaDefinida {
+    int Numero;
+    QString Columna;
+    bool Clave;
+};
+
+QString TextoDefinicion(const QString& Titulo, const QList<TColumnaDefinida>& Columnas, const QString& Clave)
+{
+    QString texto = Titulo + QStringLiteral("\r\n");
+    for (const TColumnaDefinida& c : Columnas)
+        texto += QStringLiteral("/C/%1/%2/%3\r\n")
+                     .arg(c.Numero)
+                     .arg(c.Columna)
+                     .arg(c.Clave ? QStringLiteral("*") : QString());
+    return texto + QStringLiteral("/I/1/<Primary>/") + Clave + QStringLiteral("\r\n");
+}
+
+} // namespace tfListadoImpreso
+
+
+// ------------------------------------------------------------ rows
+
+QString TFilaListado::Texto(const QString& Campo) const
+{
+    const QVariant v = Valor(Campo);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return fw::FechaRegional(v.toDateTime().date());
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+    }
+    return v.toString();
+}
+
+int TFilaListado::Entero(const QString& Campo) const
+{
+    bool ok = false;
+    const double d = Valor(Campo).toDouble(&ok);
+    return ok ? int(std::llround(d)) : 0;
+}
+
+double TFilaListado::Real(const QString& Campo) const
+{
+    return Valor(Campo).toDouble();
+}
+
+QDateTime TFilaListado::Fecha(const QString& Campo) const
+{
+    const QVariant v = Valor(Campo);
+    if (v.isNull())
+        return QDateTime();
+    QDateTime f;
+    if (v.typeId() == QMetaType::QString) {
+        f = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!f.isValid())
+            f = QDateTime::fromString(v.toString(), Qt::ISODate);
+    } else {
+        f = v.toDateTime();
+    }
+    return f.isValid() && f >= tfListadoImpreso::kFecha1900 ? f : QDateTime();
+}
+
+// ------------------------------------------------------------ creation
+
+TfListadoImpreso::TfListadoImpreso(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
+                                   const TAspecto& Aspecto, QWidget* Parent)
+    : TForm(Parent), fTipoDocumento(TipoDocumento), fAspecto(Aspecto)
+{
+    setObjectName(NombreForm);
+    SetCaption(Titulo);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* raiz = new QVBoxLayout(this);
+    fOpciones = new QFormLayout;
+    raiz->addLayout(fOpciones);
+    EditFormatoImpreso = new QComboBox(this);
+    EditFormatoImpreso->setObjectName(QLatin1String(fAspecto.NombrePlantillas));
+    fOpciones->addRow(QStringLiteral("Formato del Impreso"), EditFormatoImpreso);
+
+    auto* botones = new QHBoxLayout;
+    VisualizacionPrevia = new QCheckBox(QStringLiteral("Visualización Previa"), this);
+    VisualizacionPrevia->setObjectName(QLatin1String(fAspecto.NombrePrevia));
+    VisualizacionPrevia->setChecked(true);
+    botones->addWidget(VisualizacionPrevia);
+    botones->addStretch(1);
+    pbListar = new QPushButton(QStringLiteral("&Listar"), this);
+    pbListar->setObjectName(QStringLiteral("pbListar"));
+    pbListar->setToolTip(QStringLiteral("Listar por impresora o visualizar en pantalla"));
+    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
+    pbSalir->setObjectName(QStringLiteral("pbSalir"));
+    pbSalir->setToolTip(QStringLiteral("Salir sin listar"));
+    botones->addWidget(pbListar);
+    botones->addWidget(pbSalir);
+    raiz->addLayout(botones);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    raiz->addWidget(StatusBar1);
+    ConectarBoton(pbListar, QStringLiteral("pbListarClick"));
+    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
+}
+
+TfListadoImpreso::~TfListadoImpreso() = default;
+
+QLineEdit* TfListadoImpreso::AgregarCampo(const char* Nombre, const QString& Texto, const QString& Valor, int Limite)
+{
+    auto* e = new QLineEdit(Valor, this);
+    e->setObjectName(QLatin1String(Nombre));
+    if (Limite > 0)
+        e->setMaxLength(Limite);
+    fOpciones->addRow(Texto, e);
+    return e;
+}
+
+QCheckBox* TfListadoImpreso::AgregarOpcion(const char* Nombre, const QString& Texto, bool Marcada)
+{
+    auto* c = new QCheckBox(Texto, this);
+    c->setObjectName(QLatin1String(Nombre));
+    c->setChecked(Marcada);
+    fOpciones->addRow(QString(), c);
+    return c;
+}
+
+QComboBox* TfListadoImpreso::AgregarLista(const char* Nombre, const QString& Texto, const QStringList& Elementos,
+                                          bool Editable)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(QLatin1String(Nombre));
+    c->setEditable(Editable);
+    c->addItems(Elementos);
+    fOpciones->addRow(Texto, c);
+    return c;
+}
+
+void TfListadoImpreso::FormCreate()
+{
+    CargarPlantillas();
+    TomarPreseleccion();
+    ImpresoraIncondicional.clear();
+    Listando = false;
+    adjustSize();
+    setFixedHeight(sizeHint().height());
+    if (ImpresionDirectaAlCrear()) {
+        VisualizacionPrevia->setChecked(false);
+        pbListarClick(pbListar);
+        // Closed once its opener has placed it: a window closed while it is
+        // being created would be shown all the same.
+        QTimer::singleShot(0, this, [this] { Cerrar(); });
+    }
+}
+
+// The templates of the type in the order of the index Clave2 (type, code);
+// the first is chosen, none when the type has none.
+void TfListadoImpreso::CargarPlantillas()
+{
+    EditFormatoImpreso->clear();
+    const QList<TFilaListado> plantillas =
+        Filas({QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
+              QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? ORDER BY TipoDocumento, Codigo"), {fTipoDocumento},
+              QLatin1String(fAspecto.ModoLectura));
+    for (const TFilaListado& p : plantillas) {
+        const QString codigo = p.Texto(QStringLiteral("Codigo"));
+        const QString descripcion = p.Texto(QStringLiteral("Descripcion"));
+        switch (fAspecto.TextoPlantilla) {
+        case TTextoPlantilla::Codigo:
+            EditFormatoImpreso->addItem(codigo, codigo);
+            break;
+        case TTextoPlantilla::CodigoYDescripcion:
+            EditFormatoImpreso->addItem(codigo + QStringLiteral(" - ") + descripcion, codigo);
+            break;
+        case TTextoPlantilla::Descripcion:
+            EditFormatoImpreso->addItem(descripcion, codigo);
+            break;
+        }
+    }
+    EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
+}
+
+QString TfListadoImpreso::PlantillaElegida() const
+{
+    return EditFormatoImpreso->currentIndex() < 0 ? QString() : EditFormatoImpreso->currentData().toString().trimmed();
+}
+
+// ------------------------------------------------------------ reading
+
+QList<TFilaListado> TfListadoImpreso::Filas(const QStringList& Campos, const QString& Resto,
+                                            const QVariantList& Valores, const QString& Modo)
+{
+    QList<TFilaListado> filas;
+    if (!ModuloDatos)
+        return filas;
+    const QList<QVariantList> leidas = ModuloDatos->FilasSentencia(
+        QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + u' ' + Resto, Valores, Modo);
+    for (const QVariantList& l : leidas) {
+        TFilaListado f;
+        for (int i = 0; i < Campos.size(); ++i)
+            f.Poner(Campos.at(i).section(u' ', -1).section(u'.', -1), l.value(i));
+        filas << f;
+    }
+    return filas;
+}
+
+TFilaListado TfListadoImpreso::Fila(const QStringList& Campos, const QString& Resto, const QVariantList& Valores)
+{
+    const QList<TFilaListado> filas = Filas(Campos, Resto, Valores);
+    return filas.isEmpty() ? TFilaListado() : filas.first();
+}
+
+bool TfListadoImpreso::TablaConDatos(const QString& Tabla)
+{
+    return !Filas({QStringLiteral("1 AS Hay")}, QStringLiteral("FROM ") + Tabla + QStringLiteral(" LIMIT 1"), {})
+                .isEmpty();
+}
+
+// ------------------------------------------------------------ the temporary tables
+
+QString TfListadoImpreso::Definicion(const QString& Titulo, const QStringList& Campos, const QString& Clave)
+{
+    QList<tfListadoImpreso::TColumnaDefinida> columnas;
+    const QStringList claves = Clave.split(u';');
+    for (int i = 0; i < Campos.size(); ++i)
+        columnas.append({i + 1, Campos.at(i),
+                         claves.contains(Campos.at(i).section(u'/', 0, 0), Qt::CaseInsensitive)});
+    return tfListadoImpreso::TextoDefinicion(Titulo, columnas, Clave);
+}
+
+QString TfListadoImpreso::Definicion(const QString& Titulo, const QList<TColumnaTemporal>& Columnas)
+{
+    QList<tfListadoImpreso::TColumnaDefinida> columnas;
+    QStringList clave;
+    for (const TColumnaTemporal& c : Columnas) {
+        columnas.append({c.Numero,
+                         QStringLiteral("%1/%2/%3").arg(QLatin1String(c.Nombre), QLatin1String(c.Tipo)).arg(c.Longitud),
+                         c.Clave});
+        if (c.Clave)
+            clave << QLatin1String(c.Nombre);
+    }
+    return tfListadoImpreso::TextoDefinicion(Titulo, columnas, clave.join(u';'));
+}
+
+void TfListadoImpreso::AsignarValor(fw::dataset::TField& Campo, const QVariant& Valor)
+{
+    if (Valor.isNull() || (Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty())) {
+        Campo.Clear();
+        return;
+    }
+    switch (Campo.DataType()) {
+    case fw::db::TColumnKind::DateTime: {
+        TFilaListado f;
+        f.Poner(QStringLiteral("Fecha"), Valor);
+        const QDateTime fecha = f.Fecha(QStringLiteral("Fecha"));
+        if (fecha.isValid())
+            Campo.SetAsDateTime(fecha);
+        else
+            Campo.Clear();
+        return;
+    }
+    case fw::db::TColumnKind::Text:
+        Campo.SetAsString(Campo.Size() > 0 ? Valor.toString().left(Campo.Size()) : Valor.toString());
+        return;
+    default:
+        Campo.SetValue(Valor);
+    }
+}
+
+void TfListadoImpreso::Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor)
+{
+    AsignarValor(*Tabla.FieldByName(Campo), Valor);
+}
+
+void TfListadoImpreso::AsignarSiExiste(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor)
+{
+    if (fw::dataset::TField* campo = Tabla.FindField(Campo))
+        AsignarValor(*campo, Valor);
+}
+
+bool TfListadoImpreso::CrearTablas(TfVAZEROVE& Impresion)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    const QString cabecera = DefinicionCabecera();
+    if (!contexto || cabecera.isEmpty() || !contexto->CreacionTablaOK(Impresion.Temporal, cabecera))
+        return false;
+    const QString lineas = DefinicionLineas();
+    if (lineas.isEmpty())
+        return true;
+    if (!contexto->CreacionTablaOK(Impresion.LTemporal, lineas))
+        return false;
+    Impresion.LTemporal->SetIndexFieldNames(IndiceLineas());
+    Impresion.LTemporal->SetMasterFields(CamposMaestros());
+    return true;
+}
+
+// ------------------------------------------------------------ the listing
+
+void TfListadoImpreso::MostrarMensajeEstado(const QString& Texto)
+{
+    if (Texto.isEmpty())
+        StatusBar1->clearMessage();
+    else
+        StatusBar1->showMessage(Texto);
+    StatusBar1->repaint();
+    QCoreApplication::processEvents();
+}
+
+bool TfListadoImpreso::ValidarPlantilla()
+{
+    if (PlantillaElegida().isEmpty()) {
+        MensajeAviso(QStringLiteral("¡Debe definir el Formato del Impreso"));
+        return false;
+    }
+    return true;
+}
+
+// Esc sets the flag of the message service together with the program
+// services' own; the message service's is the one every layer sees.
+void TfListadoImpreso::IniciarCancelacion()
+{
+    fw::ui::TMessageService::Instance().ListadoCancelado = false;
+}
+
+bool TfListadoImpreso::ListadoCancelado()
+{
+    return fw::ui::TMessageService::Instance().ListadoCancelado;
+}
+
+bool TfListadoImpreso::ListadoCanceladoAhora()
+{
+    QCoreApplication::processEvents();
+    return ListadoCancelado();
+}
+
+void TfListadoImpreso::pbListarClick(QObject*)
+{
+    if (Listando || !ValidarListado())
+        return;
+    if (!HayDatos()) {
+        MensajeInformacion(QString::fromUtf8(fAspecto.SinDatos));
+        return;
+    }
+    // An Esc pressed from here on, even while the status bar is being shown,
+    // stops this listing.
+    IniciarCancelacion();
+    tfListadoImpreso::TListadoEnCurso enCurso(Listando, StatusBar1);
+    try {
+        Listar();
+    } catch (const fw::dataset::EAbort&) {
+        fw::dataset::FalloTolerado("a listing stopped by a check that told the user");
+    } catch (const std::exception& e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+}
+
+void TfListadoImpreso::Listar()
+{
+    OpcionesImpreso().PrevisualizacionImpreso = VisualizacionPrevia->isChecked();
+    OpcionesImpreso().CodigoFormatoImpreso = PlantillaElegida();
+    OpcionesImpreso().SinDialogoImpresora = SinDialogoImpresora();
+    auto impresion = std::make_unique<TfVAZEROVE>();
+    impresion->ImpresoraIncondicional = ImpresoraIncondicional;
+    if (!CrearTablas(*impresion))
+        throw fw::dataset::TDataSetError(QStringLiteral("No es posible crear la tabla temporal del impreso."));
+    PrepararImpresion(*impresion);
+    if (!PrepararDatosListado(*impresion))
+        return;
+    impresion->ImprimirDocumento();
+    TerminarImpresion();
+}
+
+// ------------------------------------------------------------ closing
+
+void TfListadoImpreso::pbSalirClick(QObject*)
+{
+    Cerrar();
+}
+
+void TfListadoImpreso::FormCloseQuery(bool& CanClose)
+{
+    CanClose = !Listando;
+}
