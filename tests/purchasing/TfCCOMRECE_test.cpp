@@ -586,6 +586,15 @@ TEST_F(TfCCOMRECEOrdenesTest, ALineOfASubcontractedOperationChecksItAndReportsIt
     EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT Hora) FROM PARTE"), "2");
     // Posted to production: the report takes its operation's component.
     EXPECT_EQ(Consulta("SELECT DISTINCT CodigoComponente, NumeroOperacion, NumeroParte FROM PARTE"), "P|10|0");
+    // The quantity in the unit the supplier's terms for the operation give.
+    Sql("INSERT INTO PROVOPE (CodigoProveedor, CodigoArticulo, CodigoRuta, NumeroOperacion, UnidadMedida) "
+        "VALUES (7, 'P', '', 10, 'H')");
+    En(form, 1);
+    {
+        QAbstractItemModel* m = form->Rejilla->model();
+        EXPECT_EQ(m->data(m->index(0, Columna(form, "Cantidad")), Qt::DisplayRole).toString(),
+                  TMDAlmacen::TextoNumeroUnidad(100, "H"));
+    }
     // A subcontracted operation moves no stock of its own.
     EXPECT_EQ(Movimientos(1), "");
     // Deleting the line undoes its report.
@@ -722,6 +731,39 @@ TEST_F(TfCCOMRECETest, ALinesInspectionReportFollowsTheLine)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC"), "0");
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+// The quantity cells show the quantity with its unit: the purchase unit
+// when the article buys in another, the measure unit otherwise, and the
+// second quantity in the measure unit; right-aligned at the cell's top.
+TEST_F(TfCCOMRECETest, TheQuantityCellsShowTheirUnit)
+{
+    Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG', UnidadAlternativaCompra = 'CAJ' WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'B'");
+    Entrada(1);
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Cantidad2) VALUES "
+        "(1, 1, 'A', 10, 25), (1, 2, 'B', 3, 0)");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    QAbstractItemModel* m = form->Rejilla->model();
+    const int cantidad = Columna(form, "Cantidad");
+    const int cantidad2 = Columna(form, "Cantidad2");
+    ASSERT_GE(cantidad, 0);
+    ASSERT_GE(cantidad2, 0);
+    const auto texto = [&](int Fila, int Col) { return m->data(m->index(Fila, Col), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(texto(0, cantidad), TMDAlmacen::TextoNumeroUnidad(10, "CAJ"));
+    EXPECT_EQ(texto(0, cantidad2), TMDAlmacen::TextoNumeroUnidad(25, "KG"));
+    EXPECT_EQ(texto(1, cantidad), TMDAlmacen::TextoNumeroUnidad(3, "UD"));
+    EXPECT_TRUE(texto(0, cantidad).endsWith(" CAJ")) << texto(0, cantidad).toStdString();
+    // The second quantity of an article without another purchase unit is
+    // the field's own text.
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(texto(1, cantidad2), form->Table2->FieldByName("Cantidad2")->DisplayText());
+    EXPECT_EQ(m->data(m->index(0, cantidad), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignTop);
+    Tecla(form, Qt::Key_Escape);
 }
 
 } // namespace tfCCOMRECETest
