@@ -15,7 +15,7 @@ TMDProduccion* MDProduccion = nullptr;
 
 namespace tmdProduccion {
 
-const char* const kTablasProduccion[] = {"PARTE", "OORDEN", "ORDEN", "PARAPROD", "OPERARIO"};
+const char* const kTablasProduccion[] = {"PARTE", "OORDEN", "ORDEN", "PARAPROD", "OPERARIO", "PARTMAT", "INSPECC", "GCNTROL"};
 // Another user taking the report number between the reading and the
 // insert is met by reading it again; a failure that repeats past this many
 // tries is not a number clash.

@@ -319,7 +319,7 @@ bool TfCCOMLETI::RellenarEtiqueta(TZRBTable& Etiquetas, const TFilaCompras& Line
              {QString::number(registro), QString::number(registro) + u'/' + QString::number(numeroLinea)}) {
             const TFilaCompras informe =
                 Fila({QStringLiteral("NumeroInforme")},
-                     QStringLiteral("FROM INSPECC WHERE Referencia = ? ORDER BY NumeroInforme LIMIT 1"), {referencia});
+                     QStringLiteral("FROM INSPECC WHERE NumeroDocumento = ? ORDER BY NumeroInforme LIMIT 1"), {referencia});
             if (informe.Contiene(QStringLiteral("NumeroInforme"))) {
                 Asignar(Etiquetas, QStringLiteral("NumeroInformeInspeccion"),
                         informe.Valor(QStringLiteral("NumeroInforme")));

@@ -354,6 +354,10 @@ private:
     // Whether the quality module holds an inspection report of the document
     // (only completed ones when Terminadas).
     bool ExisteInspeccion(const QString& Documento, bool Terminadas = false) const;
+    // The inspection reports of a stored line, when quality asks for them
+    // on receipts: generated for a new line; for an edited one, generated
+    // again when the user agrees and none of them is completed.
+    void GenerarInspeccionesLinea(int Registro, int Linea);
     QString NombreTablaDestino(int Cual) const;
 
     // What the work-order reports take from a line: its article and

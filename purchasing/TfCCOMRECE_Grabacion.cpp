@@ -14,6 +14,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
+#include "production/TMDProduccion.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
@@ -252,11 +253,43 @@ void TfCCOMRECE::Table2AfterPost(QObject*)
         RefrescarCabecera();
         IrALinea(clave);
     }
+    GenerarInspeccionesLinea(registro, linea);
     if (TfGENEINIC* s = Servicios())
         s->DataSetAfterPostStandard(*Table2);
     if (ParamAlmacen("RecalculoTarifaAuto") == QLatin1String("SI") && MDAlmacen && std::fabs(precio - PrecioBase) > 0.00001)
         MDAlmacen->RecalculaTarifaAuto(articulo);
     PermitirTable2CalcFields = true;
+}
+
+void TfCCOMRECE::GenerarInspeccionesLinea(int Registro, int Linea)
+{
+    const QString parametro = Param("PARACALI", "GenerarInfInspRecepcion");
+    if (!MDProduccion || (parametro != QLatin1String("SI") && parametro != QLatin1String("OP")))
+        return;
+    const QString documento = QString::number(Registro) + u'/' + QString::number(Linea);
+    const QString modo = parametro == QLatin1String("SI")
+                             ? QStringLiteral("Generar,Cumplimentar por Frecuencia")
+                             : QStringLiteral("Generar,Cumplimentar por Frecuencia,Opcional");
+    if (EstadoAnterior2 == TDataSetState::dsEdit) {
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¡La entrada puede tener Informes de Inspección asociados!. ¿Desea "
+                                           "generarlos de nuevo?. (Si contesta NO debería ajustarlos manualmente)."),
+                            QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        // Completed reports hold the inspector's work: they are never
+        // thrown away for a new set.
+        if (ExisteInspeccion(documento, true)) {
+            MensajeInformacion(QStringLiteral("La línea tiene Inspecciones asociadas que están Cumplimentadas. "
+                                              "Deberá ajustarlas manualmenete."));
+            return;
+        }
+        if (!MDProduccion->EliminarInformeInspeccion(documento)) {
+            fw::dataset::FalloTolerado("the line's inspection reports could not be deleted to be generated again");
+            return;
+        }
+    }
+    MDProduccion->GenerarInformeInspeccion(documento, modo);
 }
 
 void TfCCOMRECE::IrALinea(const QVariantList& Clave)
@@ -339,6 +372,10 @@ void TfCCOMRECE::Table2BeforeDelete(QObject*)
                          + QStringLiteral(" no han sido eliminados."));
             abandonar();
         }
+        // The line's inspection reports go with it; one that cannot go is
+        // only told, the line's deletion goes on.
+        if (MDProduccion && ExisteInspeccion(documento) && !MDProduccion->EliminarInformeInspeccion(documento))
+            fw::dataset::FalloTolerado("the inspection reports of a deleted receipt line could not be deleted");
         if (TfGENEINIC* s = Servicios())
             s->DataSetBeforeDeleteStandard(*Table2);
     } catch (const fw::dataset::EAbort&) {

@@ -181,6 +181,27 @@ void TfCCOMRECE::CrearLineas()
             estilo.Fondo = QColor(0xC0, 0xDC, 0xC0);
         return estilo;
     };
+    // Quantities with their unit: a subcontracted operation's in the
+    // supplier's unit for it, any other article's in its purchase unit, and
+    // the second quantity in the measure unit when the article buys in
+    // another.
+    Rejilla->OnTextoCelda = [this](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (!MDAlmacen)
+            return QString();
+        const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+        if (Campo.FieldName().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
+            const QString modo = EsReferenciaOF(articulo)
+                                     ? QStringLiteral("Subcontratación;")
+                                           + Table1->FieldByName(QStringLiteral("CodigoProveedor"))->AsString()
+                                           + u';'
+                                     : QStringLiteral("Compra");
+            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), modo);
+        }
+        if (Campo.FieldName().compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) == 0
+            && MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra")))
+            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
+        return QString();
+    };
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     DuplicarLineaNumerosLote = PopupMenu1->addAction(QStringLiteral("&Duplicar la Línea para otros Números de Lote"));

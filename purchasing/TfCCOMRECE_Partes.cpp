@@ -16,6 +16,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
 #include "purchasing/Compras_Interno.h"
+#include "production/TMDProduccion.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -35,6 +36,17 @@ QString ParteRef(const char* Nombre, const QString& Referencia)
     QString r;
     ParteReferencia(QLatin1String(Nombre), Referencia, r);
     return r.trimmed();
+}
+
+// A time column as either engine gives it back: a time, or text
+// "HH:MM:SS" (with a day before it when stored as a date and time).
+QTime HoraParte(const QVariant& Valor)
+{
+    if (Valor.typeId() == QMetaType::QTime)
+        return Valor.toTime();
+    if (Valor.typeId() == QMetaType::QDateTime)
+        return Valor.toDateTime().time();
+    return QTime::fromString(Valor.toString().trimmed().right(8), QStringLiteral("HH:mm:ss"));
 }
 
 bool Igual(double A, double B)
@@ -126,39 +138,40 @@ bool TfCCOMRECE::GenerarParteOperacionExterna()
     const QString grado = terminada >= MDAlmacen->CantidadPteRecibir(l.Articulo) - 0.00001 ? QStringLiteral("3")
                                                                                           : QStringLiteral("2");
     const QDate fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
-    QTime hora = Table1->FieldByName(QStringLiteral("Hora"))->AsDateTime().time();
+    const QTime horaCabecera = Table1->FieldByName(QStringLiteral("Hora"))->AsDateTime().time();
+    QTime hora(horaCabecera.hour(), horaCabecera.minute(), horaCabecera.second());
     QString motivo;
-    for (int intento = 0; intento < kIntentosParte; ++intento) {
-        const int numero =
-            static_cast<int>(compras::Numero(compras::Primero(*c, QStringLiteral("SELECT MAX(NumeroParte) FROM PARTE"), {})))
-            + 1;
-        // Reports of the same order at the same date and time are told
-        // apart by their time: a second later for the next.
-        bool repetida = compras::Primero(*c,
-                                         QStringLiteral("SELECT NumeroParte FROM PARTE WHERE CodigoOperario = 0 AND "
-                                                        "Fecha = ? AND Hora = ?"),
-                                         {QDateTime(fecha, QTime(0, 0)), QDateTime(fw::FechaCero().date(), hora)})
-                            .isValid();
-        if (!repetida) {
-            const fw::db::TDbResult r = c->Exec(
-                QStringLiteral("INSERT INTO PARTE (NumeroParte, CodigoOperario, Fecha, Hora, NumeroOrden, "
-                               "NumeroSecuencia, CodigoProceso, CantidadTerminada, GradoAvance, CantidadDefectuosas, "
-                               "CodigoComponente, NumeroOperacion, PiezasContables, Importe) VALUES (?, 0, ?, ?, ?, ?, "
-                               "?, ?, ?, 0, ?, ?, 'SI', ?)"),
-                {numero, QDateTime(fecha, QTime(0, 0)), QDateTime(fw::FechaCero().date(), hora), orden, secuencia,
-                 Table1->FieldByName(QStringLiteral("CodigoProveedor"))->AsString(), terminada, grado, componente,
-                 operacion, l.Importe});
-            if (r.Ok())
-                return true;
-            motivo = r.Error.Text;
-            if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
-                break;
+    bool grabado = false;
+    // The report is nobody's and has no number: operator, day and time
+    // are its key, so a report of the same moment moves one second on.
+    for (int intento = 0; intento < kIntentosParte && !grabado; ++intento) {
+        const fw::db::TDbResult r = c->Exec(
+            QStringLiteral("INSERT INTO PARTE (NumeroParte, CodigoOperario, Fecha, Hora, NumeroOrden, "
+                           "NumeroSecuencia, CodigoProceso, CantidadTerminada, GradoAvance, CantidadDefectuosas, "
+                           "CodigoComponente, NumeroOperacion, PiezasContables, Importe) VALUES (0, 0, ?, ?, ?, ?, "
+                           "?, ?, ?, 0, ?, ?, 'SI', ?)"),
+            {QDateTime(fecha, QTime(0, 0)), hora, orden, secuencia,
+             Table1->FieldByName(QStringLiteral("CodigoProveedor"))->AsString(), terminada, grado, componente,
+             operacion, l.Importe});
+        if (r.Ok()) {
+            grabado = true;
+            break;
         }
+        motivo = r.Error.Text;
+        if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
+            break;
         hora = hora.addSecs(1);
     }
-    MensajeAviso(QStringLiteral("¡No ha sido posible agregar el Parte!. Motivo: ") + motivo);
-    MarcarError();
-    return false;
+    if (!grabado) {
+        MensajeAviso(QStringLiteral("¡No ha sido posible agregar el Parte!. Motivo: ") + motivo);
+        MarcarError();
+        return false;
+    }
+    // A report production refuses to post stays unposted: the line goes on
+    // and its transaction is rolled back at its end.
+    if (!MDProduccion || !MDProduccion->ActualizarParte(0, QDateTime(fecha, QTime(0, 0)), hora, 0))
+        MarcarError();
+    return true;
 }
 
 bool TfCCOMRECE::DesactualizarParteOperacionExterna()
@@ -174,18 +187,33 @@ bool TfCCOMRECE::DesactualizarParteOperacionExterna()
                           {orden, secuencia})
              .isValid())
         return true;
-    int hallado = 0;
-    c->ReadRows(QStringLiteral("SELECT NumeroParte, NumeroSecuencia, CantidadTerminada, Importe, CodigoOperario FROM "
-                               "PARTE WHERE NumeroOrden = ? AND Fecha = ? ORDER BY NumeroParte"),
-                {orden, QDateTime(FechaPartes(), QTime(0, 0))}, 5, [&](const QVariant* v) {
-                    if (hallado == 0 && static_cast<int>(compras::Numero(v[1])) == secuencia
+    bool hallado = false;
+    int numero = 0;
+    QTime hora;
+    const QDateTime dia(FechaPartes(), QTime(0, 0));
+    c->ReadRows(QStringLiteral("SELECT NumeroParte, NumeroSecuencia, CantidadTerminada, Importe, CodigoOperario, Hora "
+                               "FROM PARTE WHERE NumeroOrden = ? AND Fecha = ? ORDER BY Hora, NumeroParte"),
+                {orden, dia}, 6, [&](const QVariant* v) {
+                    if (!hallado && static_cast<int>(compras::Numero(v[1])) == secuencia
                         && Igual(compras::Numero(v[2]), anterior->Cantidad)
-                        && Igual(compras::Numero(v[3]), anterior->Importe) && compras::Numero(v[4]) == 0)
-                        hallado = static_cast<int>(compras::Numero(v[0]));
+                        && Igual(compras::Numero(v[3]), anterior->Importe) && compras::Numero(v[4]) == 0) {
+                        hallado = true;
+                        numero = static_cast<int>(compras::Numero(v[0]));
+                        hora = HoraParte(v[5]);
+                    }
                 });
-    if (hallado == 0)
+    if (!hallado)
         return true;
-    if (!c->Exec(QStringLiteral("DELETE FROM PARTE WHERE NumeroParte = ?"), {hallado}).Ok()) {
+    // A report production cannot unpost stays, and the line's transaction
+    // goes back at its end.
+    if (!MDProduccion || !MDProduccion->DesactualizarParte(0, dia, hora, numero)) {
+        MarcarError();
+        return true;
+    }
+    if (!c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = 0 AND Fecha = ? AND Hora = ? AND "
+                                "NumeroParte = ?"),
+                 {dia, hora, numero})
+             .Ok()) {
         MarcarError();
         return false;
     }

@@ -45,6 +45,11 @@ public:
         if (!ds || !i.isValid() || i.row() >= Ventana.Filas.size())
             return QVariant();
         TField* campo = Campos.at(i.column());
+        if (Rol == Qt::DisplayRole && grid_->OnTextoCelda) {
+            const QString propio = TextoPropio(*ds, i.row(), campo);
+            if (!propio.isNull())
+                return propio;
+        }
         if (Rol == Qt::DisplayRole || Rol == Qt::EditRole)
             return ds->TextoEnFila(Ventana.Filas.at(i.row()), campo, Rol == Qt::DisplayRole);
         if (Rol == Qt::ForegroundRole && grid_->OnColorFila) {
@@ -56,12 +61,24 @@ public:
         }
         if ((Rol == Qt::ForegroundRole || Rol == Qt::BackgroundRole || Rol == Qt::FontRole) && grid_->OnEstiloFila)
             return EstiloCelda(*ds, i.row(), Rol);
+        if (Rol == Qt::TextAlignmentRole && grid_->OnTextoCelda && !TextoPropio(*ds, i.row(), campo).isNull())
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignTop);
         if (Rol == Qt::TextAlignmentRole) {
             const TColumn* c = grid_->ColumnaDeVista(i.column());
             const Qt::Alignment propia = c ? c->Alignment & Qt::AlignHorizontal_Mask : Qt::Alignment();
             return QVariant::fromValue((propia ? propia : campo->Alignment) | Qt::AlignVCenter);
         }
         return QVariant();
+    }
+
+    // The cell's own text (OnTextoCelda); null when the field's stands.
+    QString TextoPropio(fw::dataset::TDataSet& Ds, int Fila, TField* Campo) const
+    {
+        const QVariant texto = Ds.LeerEnFila(Ventana.Filas.at(Fila), [this, &Ds, Campo]() -> QVariant {
+            const QString t = grid_->OnTextoCelda(Ds, *Campo);
+            return t.isNull() ? QVariant() : QVariant(t);
+        });
+        return texto.isValid() ? texto.toString() : QString();
     }
 
     // A role of the row's style (OnEstiloFila).

@@ -68,6 +68,10 @@ public:
         QColor Fondo;
     };
     std::function<TEstiloFila(fw::dataset::TDataSet& DataSet)> OnEstiloFila;
+    // The text drawn in a cell in place of its field's display text, asked
+    // with the dataset's fields reading that row; a null answer keeps the
+    // field's text. A text given is drawn right-aligned at the cell's top.
+    std::function<QString(fw::dataset::TDataSet& DataSet, const fw::dataset::TField& Campo)> OnTextoCelda;
     void EditButtonClick();
     // Rows shown: as many as the view's height holds (at least one).
     int FilasVisibles() const;

@@ -45,11 +45,11 @@ protected:
         Parte(6, F(2026, 1, 10), kPreventivo, "B-TORNO", 90, 0, kDias);
         Parte(7, F(2026, 6, 14), kCorrectivo, "B-TORNO", 90, 0, kDias);
         Parte(8, F(2026, 6, 1), kPreventivo, "C-GRUA", 190, 50, kKm);
-        Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, TiempoEjecucion, CantidadTerminada, "
-            "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion, CantidadTerminada, "
+            "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, '08:00:00', ?, ?, ?, ?)",
             {1, "PR1", F(2025, 12, 20), 40, 300, 4, 2});
-        Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, TiempoEjecucion, CantidadTerminada, "
-            "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion, CantidadTerminada, "
+            "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, '08:00:00', ?, ?, ?, ?)",
             {2, "PR1", F(2026, 7, 1), 40, 300, 4, 2});
         Sql("INSERT INTO PARTEF (NumeroParte, CodigoProceso, Fecha, Tiempo, CantidadRealizada, "
             "CantidadDefectuosas) VALUES (?, ?, ?, ?, ?, ?)",

@@ -239,8 +239,8 @@ TEST_F(MDMantenimientoTest, ProductionAndWorkOrderReportsOfTheProcessCountInHour
     Equipo("SIN-PROCESO", F(2026, 2, 1));
     Uso(1, F(2026, 3, 1), "INYECTORA-04", kHoras, 10);
     Uso(2, F(2026, 3, 1), "INYECTORA-04", kKm, 10);
-    const QString parte = "INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, TiempoEjecucion, CantidadTerminada, "
-                          "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    const QString parte = "INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion, CantidadTerminada, "
+                          "CantidadDefectuosas, CantidadRecuperable) VALUES (?, ?, ?, '08:00:00', ?, ?, ?, ?)";
     Sql(parte, {1, "INY4", F(2026, 1, 20), 8, 100, 5, 1});
     Sql(parte, {2, "INY4", F(2026, 6, 15), 4, 50, 0, 0});
     Sql(parte, {3, "INY4", F(2026, 6, 20), 6, 70, 0, 0}); // after today
@@ -278,7 +278,7 @@ TEST_F(MDMantenimientoTest, MissingDataAnswersZeroOrNoDate)
     // No date of entry and no usage report: no first use, whatever
     // production says; a calendar point is then counted from day 0.
     Equipo("VIEJA-05", QDateTime(), "VIE5");
-    Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, TiempoEjecucion) VALUES (?, ?, ?, ?)",
+    Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion) VALUES (?, ?, ?, '08:00:00', ?)",
         {1, "VIE5", F(2026, 3, 1), 5});
     EXPECT_FALSE(md->PrimeraFechaUso("VIE5").isValid());
     EXPECT_FALSE(md->PrimeraFechaUso("VIEJA-05").isValid());

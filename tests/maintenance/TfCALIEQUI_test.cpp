@@ -371,7 +371,7 @@ TEST_F(TfCALIEQUITest, TheUsageSummaryShowsHoursAndPiecesAlwaysAndEveryOtherUnit
         {2, F(2026, 6, 15), "CAMION", 300.5, "Km"});
     Sql("INSERT INTO PMUSOEQ (NumeroParte, Fecha, CodigoEquipo, Cantidad, UnidadMedida) VALUES (?, ?, ?, ?, ?)",
         {3, F(2026, 5, 20), "CAMION", 40, "Horas"});
-    Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, TiempoEjecucion) VALUES (?, ?, ?, ?)",
+    Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion) VALUES (?, ?, ?, '08:00:00', ?)",
         {1, "CP2", F(2026, 4, 2), 8});
     Sql("INSERT INTO PARTEF (NumeroParte, CodigoProceso, Fecha, Tiempo, CantidadRealizada) VALUES (?, ?, ?, ?, ?)",
         {1, "CP2", F(2026, 4, 3), 2.5, 100});

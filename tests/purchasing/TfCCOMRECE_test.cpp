@@ -542,7 +542,7 @@ protected:
     QString Partes()
     {
         return Consulta("SELECT CodigoOperario, NumeroOrden, NumeroSecuencia, CodigoProceso, CantidadTerminada, "
-                        "GradoAvance, PiezasContables, Importe FROM PARTE ORDER BY NumeroParte");
+                        "GradoAvance, PiezasContables, Importe FROM PARTE ORDER BY Fecha, Hora");
     }
 };
 
@@ -584,6 +584,17 @@ TEST_F(TfCCOMRECEOrdenesTest, ALineOfASubcontractedOperationChecksItAndReportsIt
     Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200\r\n0|250|20|7|60|2|SI|120");
     EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT Hora) FROM PARTE"), "2");
+    // Posted to production: the report takes its operation's component.
+    EXPECT_EQ(Consulta("SELECT DISTINCT CodigoComponente, NumeroOperacion, NumeroParte FROM PARTE"), "P|10|0");
+    // The quantity in the unit the supplier's terms for the operation give.
+    Sql("INSERT INTO PROVOPE (CodigoProveedor, CodigoArticulo, CodigoRuta, NumeroOperacion, UnidadMedida) "
+        "VALUES (7, 'P', '', 10, 'H')");
+    En(form, 1);
+    {
+        QAbstractItemModel* m = form->Rejilla->model();
+        EXPECT_EQ(m->data(m->index(0, Columna(form, "Cantidad")), Qt::DisplayRole).toString(),
+                  TMDAlmacen::TextoNumeroUnidad(100, "H"));
+    }
     // A subcontracted operation moves no stock of its own.
     EXPECT_EQ(Movimientos(1), "");
     // Deleting the line undoes its report.
@@ -640,6 +651,118 @@ TEST_F(TfCCOMRECEOrdenesTest, TypingTheSuppliersOwnCodeGivesTheArticlesCode)
     ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "X-77"}}));
     EXPECT_EQ(Campo(form->Table2, "CodigoArticulo"), "A");
     EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// Quality asks for inspection reports on receipts: a stored line gets the
+// report of its article's control range; an edit makes it again when the
+// user agrees and none is completed; a deletion takes it away, unless it is
+// completed.
+TEST_F(TfCCOMRECETest, ALinesInspectionReportFollowsTheLine)
+{
+    Sql("INSERT INTO PARACALI (IdRegistro, GenerarInfInspRecepcion) VALUES (1, 'SI')");
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad) VALUES ('GN', 'Normal', 'Normal')");
+    Sql("UPDATE ARTICULO SET CodigoGama = 'GN' WHERE Codigo = 'A'");
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "2"}}));
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    Tecla(form, Qt::Key_Escape);
+    const QString informes = "SELECT NumeroInforme, NumeroDocumento, CodigoGama, Estado, Cantidad, CodigoCuenta, "
+                             "CodigoArticulo FROM INSPECC ORDER BY NumeroInforme";
+    EXPECT_EQ(Consulta(informes), "1|1/1|GN|Pendiente|10|7|A");
+
+    const QString pregunta = "C:¡La entrada puede tener Informes de Inspección asociados!. ¿Desea generarlos de "
+                             "nuevo?. (Si contesta NO debería ajustarlos manualmente).";
+    const struct {
+        const char* Cantidad;
+        const char* Respuesta;
+        const char* Estado;
+        const char* Informes;
+        const char* Informacion;
+    } ediciones[] = {
+        {"12", "SI", "Pendiente", "1|1/1|GN|Pendiente|12|7|A", nullptr},
+        {"13", "NO", "Pendiente", "1|1/1|GN|Pendiente|12|7|A", nullptr},
+        {"14", "SI", "Terminado", "1|1/1|GN|Terminado|12|7|A",
+         "I:La línea tiene Inspecciones asociadas que están Cumplimentadas. Deberá ajustarlas manualmenete."},
+    };
+    for (const auto& e : ediciones) {
+        SCOPED_TRACE(e.Cantidad);
+        Sql("UPDATE INSPECC SET Estado = ?", {QLatin1String(e.Estado)});
+        En(form, 1);
+        ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+        form->Table2->Edit();
+        ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Cantidad", e.Cantidad}}));
+        Limpiar();
+        Responder({e.Respuesta});
+        Grabar(form);
+        Tecla(form, Qt::Key_Escape);
+        QStringList esperados{pregunta};
+        if (e.Informacion)
+            esperados << QString::fromUtf8(e.Informacion);
+        EXPECT_EQ(Mostrados(), esperados);
+        EXPECT_EQ(Consulta(informes), QString::fromUtf8(e.Informes));
+    }
+
+    // A completed report keeps its line; a pending one goes with it.
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(Mostrados().contains("A:La línea de registro: 1/1 no puede eliminarse por tener Inspecciones "
+                                     "asociadas que están Cumplimentadas."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "1");
+    Sql("UPDATE INSPECC SET Estado = 'Pendiente'");
+    En(form, 1);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    Responder({"SI"});
+    form->Rejilla->setFocus();
+    Tecla(form, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC"), "0");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+// The quantity cells show the quantity with its unit: the purchase unit
+// when the article buys in another, the measure unit otherwise, and the
+// second quantity in the measure unit; right-aligned at the cell's top.
+TEST_F(TfCCOMRECETest, TheQuantityCellsShowTheirUnit)
+{
+    Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG', UnidadAlternativaCompra = 'CAJ' WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'B'");
+    Entrada(1);
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Cantidad2) VALUES "
+        "(1, 1, 'A', 10, 25), (1, 2, 'B', 3, 0)");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    QAbstractItemModel* m = form->Rejilla->model();
+    const int cantidad = Columna(form, "Cantidad");
+    const int cantidad2 = Columna(form, "Cantidad2");
+    ASSERT_GE(cantidad, 0);
+    ASSERT_GE(cantidad2, 0);
+    const auto texto = [&](int Fila, int Col) { return m->data(m->index(Fila, Col), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(texto(0, cantidad), TMDAlmacen::TextoNumeroUnidad(10, "CAJ"));
+    EXPECT_EQ(texto(0, cantidad2), TMDAlmacen::TextoNumeroUnidad(25, "KG"));
+    EXPECT_EQ(texto(1, cantidad), TMDAlmacen::TextoNumeroUnidad(3, "UD"));
+    EXPECT_TRUE(texto(0, cantidad).endsWith(" CAJ")) << texto(0, cantidad).toStdString();
+    // The second quantity of an article without another purchase unit is
+    // the field's own text.
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(texto(1, cantidad2), form->Table2->FieldByName("Cantidad2")->DisplayText());
+    EXPECT_EQ(m->data(m->index(0, cantidad), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignTop);
     Tecla(form, Qt::Key_Escape);
 }
 

@@ -21,9 +21,9 @@ protected:
     }
     void Parte(int Numero, int Orden, int Secuencia, const QString& Grado)
     {
-        Sql(QStringLiteral("INSERT INTO PARTE (NumeroParte, NumeroOrden, NumeroSecuencia, GradoAvance) "
-                           "VALUES (?, ?, ?, ?)"),
-            {Numero, Orden, Secuencia, Grado});
+        Sql(QStringLiteral("INSERT INTO PARTE (NumeroParte, Fecha, Hora, NumeroOrden, NumeroSecuencia, GradoAvance) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {Numero, QDateTime(QDate(2026, 6, 1), QTime(0, 0)), QTime(8, 0), Orden, Secuencia, Grado});
     }
     void OrdenF(int Orden, const QString& Articulo, double Cantidad)
     {
