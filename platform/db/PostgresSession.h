@@ -36,8 +36,6 @@ public:
     bool Read(const QString& sql, const QVariantList& params, int columns,
               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
               const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
-    bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
-                 const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
     qint64 CatalogVersion(const QString& logical) override;
     void NoteShapeChange(const QString& sql) override;
     void NoteShapeFailure(const TDbError& error) override;
@@ -59,13 +57,6 @@ private:
     pg_conn* Handle() const;
     void Configure(QSqlDatabase& db) const;
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
-    // Whether the text can run as a kept statement (text: its numbered
-    // form when it is not kept yet), and running it so, each row handed to
-    // onRow with the result, the row, the columns and their types.
-    bool CanKeep(const QString& sql, const QVariantList& params, QByteArray& text) const;
-    bool RunRead(const QString& sql, const QVariantList& params, QByteArray& text, int columns,
-                 const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                 const std::function<void(pg_result*, int, int, const unsigned int*)>& onRow, TDbError* error);
     pg_result* RunKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
     // A kept statement inside an open transaction, with its savepoint and
     // the savepoint's release sent at once (one round trip). A failure

@@ -26,7 +26,6 @@
 #include <libpq-fe.h>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -176,68 +175,6 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
     default:
         return QVariant(QString::fromUtf8(val, length));
     }
-}
-
-// One value as the engine's own type where the reader can take it so: whole
-// numbers and reals parsed from the text the server sent, texts as its
-// UTF-8 bytes in place (alive while the result is); anything else, and a
-// number that does not parse plainly, as the QVariant PgValue gives.
-void PgRawValue(const PGresult* r, int row, int column, Oid type, TRawValue& raw, QVariant& other)
-{
-    if (PQgetisnull(r, row, column)) {
-        raw.Kind = TRawValue::TKind::Null;
-        return;
-    }
-    const char* val = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
-    switch (type) {
-    case kPgInt2:
-    case kPgInt4:
-    case kPgInt8: {
-        qlonglong v = 0;
-        const auto [end, ec] = std::from_chars(val, val + length, v);
-        if (ec == std::errc() && end == val + length) {
-            raw.Kind = TRawValue::TKind::Integer;
-            raw.Integer = v;
-            return;
-        }
-        break;
-    }
-    case kPgNumeric:
-    case kPgFloat4:
-    case kPgFloat8: {
-        double v = 0;
-        const auto [end, ec] = std::from_chars(val, val + length, v);
-        if (ec == std::errc() && end == val + length) {
-            raw.Kind = TRawValue::TKind::Real;
-            raw.Real = v;
-            return;
-        }
-        break;
-    }
-    case kPgBool:
-    case kPgRegproc:
-    case kPgOid:
-    case kPgXid:
-    case kPgCid:
-    case kPgAbstime:
-    case kPgReltime:
-    case kPgDate:
-    case kPgTime:
-    case kPgTimetz:
-    case kPgTimestamp:
-    case kPgTimestamptz:
-    case kPgBytea:
-        break;
-    default:
-        raw.Kind = TRawValue::TKind::Text;
-        raw.Text = val;
-        raw.Bytes = length;
-        return;
-    }
-    other = PgValue(r, row, column, type);
-    raw.Kind = TRawValue::TKind::Other;
-    raw.Value = &other;
 }
 
 // A value that QtSql binds as NULL.
@@ -487,55 +424,11 @@ bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int 
                             const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                             const std::function<void(const QVariant*)>& onRow, TDbError* error)
 {
-    QByteArray text;
-    if (!CanKeep(sql, params, text))
-        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
-    std::vector<QVariant> values(static_cast<size_t>(std::max(columns, 0)));
-    return RunRead(sql, params, text, columns, onColumns,
-                   [&](pg_result* r, int row, int n, const unsigned int* types) {
-                       if (values.size() < static_cast<size_t>(n))
-                           values.resize(static_cast<size_t>(n));
-                       for (int i = 0; i < n; ++i)
-                           values[i] = PgValue(r, row, i, types[i]);
-                       onRow(values.data());
-                   },
-                   error);
-}
-
-bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,
-                               const std::function<void(const TRawValue*)>& onRow, TDbError* error)
-{
-    QByteArray text;
-    if (!CanKeep(sql, params, text))
-        return TDbSession::ReadRaw(sql, params, columns, onRow, error);
-    // Whole numbers, reals and texts go as the bytes the server sent, read
-    // in place (texts are not copied at all); the rest as the QVariant Read
-    // gives.
-    std::vector<TRawValue> values(static_cast<size_t>(std::max(columns, 0)));
-    std::vector<QVariant> others(values.size());
-    return RunRead(sql, params, text, columns, {},
-                   [&](pg_result* r, int row, int n, const unsigned int* types) {
-                       for (int i = 0; i < n; ++i)
-                           PgRawValue(r, row, i, types[i], values[i], others[i]);
-                       onRow(values.data());
-                   },
-                   error);
-}
-
-bool TPostgresSession::CanKeep(const QString& sql, const QVariantList& params, QByteArray& text) const
-{
-    if (!Handle())
-        return false;
-    return statements_.count(sql) > 0 || PgNumberedText(sql, static_cast<int>(params.size()), text);
-}
-
-bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params, QByteArray& text, int columns,
-                               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                               const std::function<void(pg_result*, int, int, const unsigned int*)>& onRow,
-                               TDbError* error)
-{
     pg_conn* pg = Handle();
+    QByteArray text;
     const bool kept = statements_.count(sql) > 0;
+    if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text)))
+        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
     // savepointSet: the statement's own savepoint stands, to be released
     // (or rolled back to) when the statement is done.
     bool savepointSet = false;
@@ -589,12 +482,16 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params, Q
     std::vector<Oid> types(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         types[i] = PQftype(r, i);
+    std::vector<QVariant> values(static_cast<size_t>(wanted));
     try {
         if (onColumns)
             onColumns(TPostgresDialect::ResultColumnsOf(r, sql));
         const int rows = PQntuples(r);
-        for (int row = 0; row < rows; ++row)
-            onRow(r, row, n, types.data());
+        for (int row = 0; row < rows; ++row) {
+            for (int i = 0; i < n; ++i)
+                values[i] = PgValue(r, row, i, types[i]);
+            onRow(values.data());
+        }
     } catch (...) {
         PQclear(r);
         c_.GuardEnd(savepointSet, true);
