@@ -15,6 +15,9 @@ TZRBTable::TZRBTable(QObject* Owner) : TDataSet(Owner), d(std::make_unique<TPriv
 
 TZRBTable::~TZRBTable()
 {
+    // The field settings are kept for the next open of this same table:
+    // a table going away has none.
+    d->Destruyendo = true;
     try {
         Close();
     } catch (...) {
@@ -37,6 +40,9 @@ int TZRBTable::RecordCount() const
 void TZRBTable::InternalOpen()
 {
     TZRBTableInterno::InstalarGanchos(*this);
+    // Every open asks the connection, which keeps the catalog while it
+    // holds: a table changed since the last open is seen with its new shape.
+    d->CatalogoLeido = false;
     TZRBTableInterno::LeerCatalogo(*this);
     if (d->Columnas.isEmpty()) {
         // A table that does not exist yet is made from its structure, as the
@@ -79,7 +85,8 @@ bool TZRBTable::NombreSQLTieneBase() const
 
 void TZRBTable::InternalClose()
 {
-    GuardarPropiedadesCampos();
+    if (!d->Destruyendo)
+        GuardarPropiedadesCampos();
     d->Filas.clear();
     d->Pos = -1;
     d->Inicio = d->Fin = true;

@@ -62,6 +62,8 @@ struct TZRBTable::TPrivado {
     // The rows held no longer answer the table's order or conditions: the
     // next First reads the first block again.
     bool Recargar = false;
+    // The table is being destroyed: its close keeps nothing for a re-open.
+    bool Destruyendo = false;
 };
 
 // The table's hooks, set in the dataset's events around the form's own

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace fw::db {
@@ -24,7 +25,31 @@ QString DbTransactionSavepoint(int level)
     return QStringLiteral("fw_level_%1").arg(level);
 }
 
+// The program's own changes of tables, by every connection of the process.
+std::atomic<qint64> dbShapeGeneration{0};
+
 } // namespace
+
+qint64 TDbSession::ShapeGeneration()
+{
+    return dbShapeGeneration.load();
+}
+
+void TDbSession::CountShapeChange()
+{
+    ++dbShapeGeneration;
+}
+
+bool TDbSession::ChangesShape(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
+        const QLatin1String w(word);
+        if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))
+            return true;
+    }
+    return false;
+}
 
 bool TDbConnection::RunPlain(const QString& sql)
 {

@@ -99,6 +99,13 @@ public:
     virtual bool Restore(const QString& logical, const QString& file) = 0;
 
 protected:
+    // The program's own changes of tables (a CREATE, ALTER or DROP run
+    // through Exec by any connection of the process), counted for the
+    // catalogs kept: a catalog read before the count moved is read again.
+    static qint64 ShapeGeneration();
+    static void CountShapeChange();
+    static bool ChangesShape(const QString& sql);
+
     TDbConnection& c_;
 };
 

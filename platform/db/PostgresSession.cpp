@@ -25,21 +25,6 @@ namespace fw::db {
 
 namespace {
 
-// PostgreSQL keeps no number that follows changes of tables: this program's
-// own changes are counted instead (by every connection of the process).
-std::atomic<qint64> pgShapeGeneration{0};
-
-bool PgChangesShape(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
-        const QLatin1String w(word);
-        if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 pg_conn* TPostgresSession::Handle() const
@@ -157,9 +142,11 @@ bool TPostgresSession::Open()
     }
     if (!c_.RunPlain(QStringLiteral("SET search_path TO %1, public").arg(TPostgresDialect::SchemaName(logical))))
         return false;
-    // The database's own functions that statements embed; one that cannot
-    // be made is logged and leaves the connection usable for the rest.
-    sqlobjects::CrearTrazabilidadPostgres(c_);
+    // The database's own functions that statements embed are made with the
+    // database; one made by an earlier program is brought up to date by the
+    // first connection of the run. One that cannot be made is logged and
+    // leaves the connection usable for the rest.
+    sqlobjects::AsegurarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(logical));
     return true;
 }
 
@@ -204,7 +191,15 @@ bool TPostgresSession::CreateDatabase(const QString& logical)
         // citext normally comes with the server database; where it does
         // not, try to add it, and let a refusal (no rights) pass.
         c.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
-        return c.Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(TPostgresDialect::SchemaName(logical))).Ok();
+        const QString schema = TPostgresDialect::SchemaName(logical);
+        if (!c.Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema)).Ok())
+            return false;
+        // The database's own functions come with it (a failure is logged;
+        // the first connection of a run tries again).
+        const TDbError keep = c.LastError();
+        sqlobjects::CrearTrazabilidadPostgres(c, schema);
+        c.lastError_ = keep;
+        return true;
     });
 }
 
@@ -213,6 +208,7 @@ bool TPostgresSession::DropDatabase(const QString& name)
     const bool ok = OnServer([&](TDbConnection& c) {
         return c.Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(TPostgresDialect::SchemaName(name))).Ok();
     });
+    sqlobjects::OlvidarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(name));
     if (ok)
         c_.attached_.removeAll(name);
     return ok;
@@ -251,13 +247,15 @@ bool TPostgresSession::Idle() const
 
 qint64 TPostgresSession::CatalogVersion(const QString&)
 {
-    return c_.IsOpen() ? pgShapeGeneration.load() : -1;
+    // PostgreSQL keeps no number that follows changes of tables: this
+    // program's own changes are counted instead.
+    return c_.IsOpen() ? ShapeGeneration() : -1;
 }
 
 void TPostgresSession::EndShapeChanges()
 {
     if (shapeChangedInTransaction_)
-        ++pgShapeGeneration;
+        CountShapeChange();
     shapeChangedInTransaction_ = false;
 }
 
@@ -268,14 +266,18 @@ void TPostgresSession::NoteShapeFailure(const TDbError& error)
     static const QStringList shapeCodes{QStringLiteral("42P01"), QStringLiteral("42703"), QStringLiteral("42701"),
                                         QStringLiteral("0A000")};
     if (shapeCodes.contains(error.Code))
-        ++pgShapeGeneration;
+        CountShapeChange();
+    // A function missing (42883): the database's own may have gone with a
+    // schema made again behind this program; the next connection makes it.
+    if (error.Code == QLatin1String("42883") && !c_.logical_.isEmpty())
+        sqlobjects::OlvidarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(c_.logical_));
 }
 
 void TPostgresSession::NoteShapeChange(const QString& sql)
 {
-    if (!PgChangesShape(sql))
+    if (!ChangesShape(sql))
         return;
-    ++pgShapeGeneration;
+    CountShapeChange();
     // Another connection may read the old shape until the change commits.
     if (c_.InTransaction())
         shapeChangedInTransaction_ = true;

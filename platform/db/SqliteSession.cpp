@@ -191,6 +191,8 @@ void TSqliteSession::Forget()
     for (auto& [name, stmt] : versionStatements_)
         sqlite3_finalize(stmt);
     versionStatements_.clear();
+    catalogStates_.clear();
+    shapeChangedInTransaction_ = false;
 }
 
 bool TSqliteSession::DatabaseExists(const QString& logical)
@@ -436,6 +438,7 @@ bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbErro
 
 void TSqliteSession::ForgetCatalog(const QString& name)
 {
+    catalogStates_.erase(name);
     if (const auto found = versionStatements_.find(name); found != versionStatements_.end()) {
         sqlite3_finalize(found->second);
         versionStatements_.erase(found);
@@ -444,8 +447,13 @@ void TSqliteSession::ForgetCatalog(const QString& name)
 
 qint64 TSqliteSession::CatalogVersion(const QString& logical)
 {
-    // The schema version of the own or an attached logical database, bumped
-    // by every CREATE, ALTER or DROP from any connection or process.
+    // The schema version of the own or an attached logical database is
+    // bumped by every CREATE, ALTER or DROP from any connection or process,
+    // but asking for it is a statement that takes the file's lock. It is
+    // asked only when the file has changed since it was last asked (the
+    // data version, which the engine keeps in memory and updates whenever
+    // this connection reads or writes the file), or when the program has
+    // changed a table itself or a statement failed on a changed shape.
     if (!c_.IsOpen())
         return -1;
     const QString name = logical.trimmed().toUpper();
@@ -454,10 +462,18 @@ qint64 TSqliteSession::CatalogVersion(const QString& logical)
     sqlite3* handle = Handle();
     if (!handle)
         return -1;
+    TCatalogState& state = catalogStates_[name];
+    const qint64 generation = ShapeGeneration() + shapeFailures_;
+    unsigned int dataVersion = 0;
+    const QByteArray schema = name.toUtf8();
+    const bool known =
+        sqlite3_file_control(handle, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (known && state.DataVersion == static_cast<qint64>(dataVersion) && state.Generation == generation)
+        return state.Epoch;
     sqlite3_stmt*& stmt = versionStatements_[name];
     if (!stmt) {
         // The name is a checked identifier (own or attached database).
-        const QByteArray pragma = "PRAGMA \"" + name.toUtf8() + "\".schema_version";
+        const QByteArray pragma = "PRAGMA \"" + schema + "\".schema_version";
         if (sqlite3_prepare_v2(handle, pragma.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(stmt);
             versionStatements_.erase(name);
@@ -468,7 +484,46 @@ qint64 TSqliteSession::CatalogVersion(const QString& logical)
     if (sqlite3_step(stmt) == SQLITE_ROW)
         version = sqlite3_column_int64(stmt, 0);
     sqlite3_reset(stmt);
-    return version;
+    if (version < 0)
+        return -1;
+    if (version != state.SchemaVersion || generation != state.Generation || state.Epoch == 0)
+        state.Epoch = ++epochSeq_;
+    state.SchemaVersion = version;
+    state.Generation = generation;
+    // Read after the statement: the data version it saw.
+    state.DataVersion = -1;
+    if (sqlite3_file_control(handle, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK)
+        state.DataVersion = dataVersion;
+    return state.Epoch;
+}
+
+void TSqliteSession::NoteShapeChange(const QString& sql)
+{
+    if (!ChangesShape(sql))
+        return;
+    CountShapeChange();
+    // A change rolled back later is a change again.
+    if (c_.InTransaction())
+        shapeChangedInTransaction_ = true;
+}
+
+void TSqliteSession::EndShapeChanges()
+{
+    if (shapeChangedInTransaction_)
+        CountShapeChange();
+    shapeChangedInTransaction_ = false;
+}
+
+void TSqliteSession::NoteShapeFailure(const TDbError& error)
+{
+    // SQLite tells a missing table or column only as SQLITE_ERROR (1), and
+    // a statement it could not prepare again after a change as
+    // SQLITE_SCHEMA (17): either may come from a shape changed by another
+    // program, so the catalogs kept are asked again.
+    bool numeric = false;
+    const int code = error.Code.toInt(&numeric);
+    if (numeric && ((code & 0xff) == 1 || (code & 0xff) == 17))
+        ++shapeFailures_;
 }
 
 bool TSqliteSession::RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement)

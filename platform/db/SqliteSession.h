@@ -34,6 +34,9 @@ public:
               const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
     qint64 CatalogVersion(const QString& logical) override;
     void ForgetCatalog(const QString& name) override;
+    void NoteShapeChange(const QString& sql) override;
+    void NoteShapeFailure(const TDbError& error) override;
+    void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
                  const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
@@ -58,6 +61,21 @@ private:
     // <schema>.schema_version" per logical database.
     std::map<QString, sqlite3_stmt*> versionStatements_;
     std::map<QString, sqlite3_stmt*> rawStatements_;
+    // What the catalog's version of a logical database was made from: the
+    // file's data version when it was last asked (the engine's own counter
+    // of changes to the file, by this or any other connection, read without
+    // touching the file), the schema version read then, and the program's
+    // own count of changes; Epoch moves whenever one of them does.
+    struct TCatalogState {
+        qint64 DataVersion = -1;
+        qint64 SchemaVersion = -1;
+        qint64 Generation = -1;
+        qint64 Epoch = 0;
+    };
+    std::map<QString, TCatalogState> catalogStates_;
+    qint64 epochSeq_ = 0; // never repeats on this session, whatever is forgotten
+    qint64 shapeFailures_ = 0; // statements that failed on a changed shape
+    bool shapeChangedInTransaction_ = false;
 };
 
 } // namespace fw::db

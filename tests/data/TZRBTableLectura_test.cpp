@@ -6,6 +6,9 @@
 #include "data/TZRBTable.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 using fw::db::TColumnKind;
 
 namespace {
@@ -124,6 +127,79 @@ TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
         t->NumRegistrosBloqueInicial = "1";
         t->First();
     }
+}
+
+// The connection keeps each table's catalog between opens. A change the
+// program makes itself (a statement through its own data layer, from any of
+// its connections) is seen by the very next open of the table, the same
+// table object included; a change made behind the program's back is seen
+// once a statement has failed on it, at the open after that one.
+TEST_F(TablaLectura, LaTablaVeElCambioDeEstructuraDelProgramaEnLaSiguienteApertura)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    auto otra = servidor.OpenDatabase(QStringLiteral("EMPRESA01"));
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Open();
+    EXPECT_EQ(t->FindField("Nueva"), nullptr);
+    t->Close();
+    t->Open(); // kept by the connection: the same shape
+    EXPECT_EQ(t->FindField("Nueva"), nullptr);
+    t->Close();
+
+    const fw::db::TDbResult r =
+        otra->Exec("ALTER TABLE LECT ADD COLUMN Nueva " + otra->Dialect().ColumnType(TColumnKind::Integer));
+    ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString();
+    ASSERT_TRUE(otra->Exec("UPDATE LECT SET Nueva = Codigo * 10").Ok());
+    t->Open();
+    ASSERT_NE(t->FindField("Nueva"), nullptr);
+    EXPECT_EQ(t->FieldByName("Nueva")->AsInteger(), 10);
+    auto nueva = std::make_unique<TZRBTable>();
+    nueva->SetConnection(servicios->Database());
+    nueva->SetTableName("LECT");
+    nueva->Open();
+    nueva->Last();
+    EXPECT_EQ(nueva->FieldByName("Nueva")->AsInteger(), 30);
+}
+
+TEST_F(TablaLectura, UnCambioAjenoSeVeTrasLaSentenciaQueFallaPorEl)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Open();
+    ASSERT_NE(t->FindField("Flota"), nullptr);
+    t->Close();
+
+    // Another program: its statement reaches the engine without passing
+    // through this program's data layer.
+    auto otra = servidor.OpenDatabase(QStringLiteral("EMPRESA01"));
+    {
+        QSqlQuery q(otra->Handle());
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE LECT DROP COLUMN Flota")))
+            << q.lastError().text().toStdString();
+    }
+    // The first open may still read the shape kept and fail on it; the
+    // failure tells the connection that its catalog no longer holds.
+    int fallos = 0;
+    for (int intento = 0; intento < 2 && !t->Active(); ++intento) {
+        try {
+            t->Open();
+        } catch (const fw::db::TDbException& e) {
+            ++fallos;
+            EXPECT_NE(e.Error.Class, fw::db::TDbErrorClass::None);
+        }
+    }
+    ASSERT_TRUE(t->Active());
+    EXPECT_LE(fallos, 1);
+    EXPECT_EQ(t->FindField("Flota"), nullptr);
+    EXPECT_EQ(t->FieldByName("Texto")->AsString(), QStringLiteral(" Ab c "));
+    t->Last();
+    EXPECT_EQ(t->FieldByName("Codigo")->AsInteger(), 3);
 }
 
 } // namespace

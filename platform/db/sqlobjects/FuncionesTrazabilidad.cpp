@@ -7,6 +7,8 @@
 
 #include <QLoggingCategory>
 #include <QVariant>
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcFwTrazabilidad, "fw.db.trazabilidad", QtWarningMsg)
@@ -113,6 +115,36 @@ void SqlTrazabilidad(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_finalize(st);
 }
 
+// The body the function is made with on PostgreSQL: the same statement,
+// its values as the function's arguments.
+QString CuerpoPostgres()
+{
+    static const QString cuerpo = Sentencia(true, QStringLiteral("$1"), QStringLiteral("$2"));
+    return cuerpo;
+}
+
+// The schemas whose function this process has found as this program makes
+// it (or has made), per server and database: a connection that opens on one
+// of them asks the catalog no more. The body is part of the key, so that a
+// program whose statement differs checks again.
+std::mutex gMutexComprobadas;
+std::set<QString> gComprobadas;
+
+QString ClaveComprobacion(TDbConnection& Conexion, const QString& Esquema)
+{
+    const TDbServerConfig& config = Conexion.Config();
+    return config.Host + QLatin1Char('|') + QString::number(config.Port) + QLatin1Char('|') + config.ServerDatabase
+           + QLatin1Char('|') + Esquema.trimmed().toLower() + QLatin1Char('|')
+           + QString::number(qHash(CuerpoPostgres()), 16);
+}
+
+void AnotarComprobada(TDbConnection& Conexion, const QString& Esquema)
+{
+    const QString clave = ClaveComprobacion(Conexion, Esquema);
+    const std::lock_guard<std::mutex> cierre(gMutexComprobadas);
+    gComprobadas.insert(clave);
+}
+
 } // namespace sqlobjTrazabilidad
 
 using namespace sqlobjTrazabilidad;
@@ -142,20 +174,46 @@ void RegistrarTrazabilidadSQLite(sqlite3* Handle)
 
 bool CrearTrazabilidadPostgres(TDbConnection& Conexion, TDbError* Error)
 {
-    const QString cuerpo = Sentencia(true, QStringLiteral("$1"), QStringLiteral("$2"));
+    TDbError e;
+    const QString esquema = Conexion.Scalar(QStringLiteral("SELECT current_schema()"), {}, &e).toString();
+    if (e.IsError() || esquema.isEmpty()) {
+        if (Error)
+            *Error = e;
+        return false;
+    }
+    return CrearTrazabilidadPostgres(Conexion, esquema, Error);
+}
+
+bool CrearTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error)
+{
+    // The schema goes into the statement's text: only a plain name does.
+    if (!TDbConnection::IsValidLogicalName(Esquema)) {
+        TDbError e;
+        e.Class = TDbErrorClass::Other;
+        e.Text = QStringLiteral("Nombre de base de datos no válido: %1").arg(Esquema);
+        if (Error)
+            *Error = e;
+        return false;
+    }
+    const QString cuerpo = CuerpoPostgres();
     TDbError e;
     const QVariant actual = Conexion.Scalar(
         QStringLiteral("SELECT p.prosrc FROM pg_catalog.pg_proc p WHERE p.proname = ? AND p.pronamespace = "
-                       "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = current_schema())"),
-        {QStringLiteral("fntalven_trazabilidadmovimiento")}, &e);
-    if (!e.IsError() && actual.isValid() && actual.toString() == cuerpo)
+                       "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = ?)"),
+        {QStringLiteral("fntalven_trazabilidadmovimiento"), Esquema.toLower()}, &e);
+    if (!e.IsError() && actual.isValid() && actual.toString() == cuerpo) {
+        AnotarComprobada(Conexion, Esquema);
         return true;
+    }
     // The tables the statement reads may not exist yet in a new database:
-    // they are looked up when the function runs, not now.
+    // they are looked up when the function runs, not now. The function's
+    // tables are found through the caller's search_path, as the statement
+    // run from C++ finds them.
     TDbResult r = Conexion.Exec(QStringLiteral("SET check_function_bodies = off"));
     if (r.Ok())
-        r = Conexion.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION fnTalven_TrazabilidadMovimiento(integer, text) "
+        r = Conexion.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1.fnTalven_TrazabilidadMovimiento(integer, text) "
                                          "RETURNS text LANGUAGE sql STABLE AS $fwtraz$")
+                              .arg(Esquema.toLower())
                           + cuerpo + QStringLiteral("$fwtraz$"));
     const TDbResult reset = Conexion.Exec(QStringLiteral("RESET check_function_bodies"));
     if (!r.Ok() || !reset.Ok()) {
@@ -165,7 +223,29 @@ bool CrearTrazabilidadPostgres(TDbConnection& Conexion, TDbError* Error)
             *Error = fallo;
         return false;
     }
+    AnotarComprobada(Conexion, Esquema);
     return true;
+}
+
+bool AsegurarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error)
+{
+    if (TrazabilidadComprobada(Conexion, Esquema))
+        return true;
+    return CrearTrazabilidadPostgres(Conexion, Esquema, Error);
+}
+
+void OlvidarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema)
+{
+    const QString clave = ClaveComprobacion(Conexion, Esquema);
+    const std::lock_guard<std::mutex> cierre(gMutexComprobadas);
+    gComprobadas.erase(clave);
+}
+
+bool TrazabilidadComprobada(TDbConnection& Conexion, const QString& Esquema)
+{
+    const QString clave = ClaveComprobacion(Conexion, Esquema);
+    const std::lock_guard<std::mutex> cierre(gMutexComprobadas);
+    return gComprobadas.count(clave) > 0;
 }
 
 } // namespace fw::db::sqlobjects

@@ -20,7 +20,9 @@
 // fnTalven_TrazabilidadMovimiento(Numero, Modulos), cut to 100 characters,
 // for statements that embed it: registered on every SQLite connection, and
 // created on PostgreSQL in each logical database's schema from the same
-// statement when a connection opens (again whenever the statement changes).
+// statement when the logical database is created. A database made by an
+// earlier program is brought up to date by the first connection of a run
+// that opens on it (once per run and schema, not at every connection).
 #include "platform/db/DbError.h"
 
 #include <QString>
@@ -50,5 +52,15 @@ void RegistrarTrazabilidadSQLite(sqlite3* Handle);
 // connection, made (or made again) when it is missing or differs. False
 // (and the error) when it could not be made.
 bool CrearTrazabilidadPostgres(TDbConnection& Conexion, TDbError* Error = nullptr);
+// The same in the schema of a logical database (a plain name), from any
+// connection of the server.
+bool CrearTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error = nullptr);
+// CrearTrazabilidadPostgres unless this run has already found or made the
+// function of this program in that schema of the connection's server.
+bool AsegurarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error = nullptr);
+// Whether it has; and forgetting it (the schema dropped, or a statement
+// that found the function missing), so that the next connection checks.
+bool TrazabilidadComprobada(TDbConnection& Conexion, const QString& Esquema);
+void OlvidarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema);
 
 } // namespace fw::db::sqlobjects

@@ -3,6 +3,8 @@
 #include "tests/fixtures/TestDb.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace fw::db;
@@ -408,4 +410,71 @@ TEST(DbConnection, TableCatalogFollowsSchemaChanges)
         EXPECT_EQ(nombres(c->TableCatalog(otraBase, "T")), QStringList({columna}));
         ASSERT_TRUE(c->DropDatabase(otraBase)) << c->LastError().Text.toStdString();
     }
+}
+
+// The server's traceability function comes with the logical database: a
+// connection that opens does not look for it again, except the first of a
+// run on a schema that this run has not made or seen (a database made by an
+// earlier program, or by hand), which makes it there.
+TEST(DbConnection, TraceabilityFunctionComesWithTheDatabaseAndIsCheckedOnceARun)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "SQLite registers the function on every connection";
+    fwtest::TestServer server;
+    auto admin = server.OpenDatabase(server.Unique("ADM"));
+    auto existe = [&](const QString& logica) {
+        return admin
+            ->Scalar("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                     "WHERE p.proname = ? AND n.nspname = ?",
+                     {QStringLiteral("fntalven_trazabilidadmovimiento"), logica.toLower()})
+            .toInt();
+    };
+    auto sinPasarPorElPrograma = [&](const QString& sql) {
+        QSqlQuery q(admin->Handle());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+
+    // Made with the database, before any connection opens on it.
+    const QString nueva = server.Unique("NUEVA");
+    ASSERT_TRUE(admin->CreateDatabase(nueva)) << admin->LastError().Text.toStdString();
+    EXPECT_EQ(existe(nueva), 1);
+    // Opening on it asks nothing about it: removed behind the program's
+    // back, it stays removed for the connections of this run.
+    sinPasarPorElPrograma(QStringLiteral("DROP FUNCTION %1.fntalven_trazabilidadmovimiento(integer, text)")
+                              .arg(nueva.toLower()));
+    {
+        TDbConnection c(server.Config(), nueva);
+        ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+        EXPECT_EQ(existe(nueva), 0);
+        // A statement that finds it missing makes the next connection look.
+        TDbError err;
+        c.Scalar("SELECT fnTalven_TrazabilidadMovimiento(1, 'x')", {}, &err);
+        EXPECT_TRUE(err.IsError());
+    }
+    {
+        TDbConnection c(server.Config(), nueva);
+        ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+        EXPECT_EQ(existe(nueva), 1);
+    }
+
+    // A schema this run never made nor saw: the first connection makes it.
+    const QString antigua = server.Unique("ANTIGUA");
+    sinPasarPorElPrograma(QStringLiteral("CREATE SCHEMA %1").arg(antigua.toLower()));
+    EXPECT_EQ(existe(antigua), 0);
+    {
+        TDbConnection c(server.Config(), antigua);
+        ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+        EXPECT_EQ(existe(antigua), 1);
+    }
+    {
+        // Found there now: the next connection asks no more.
+        sinPasarPorElPrograma(QStringLiteral("DROP FUNCTION %1.fntalven_trazabilidadmovimiento(integer, text)")
+                                  .arg(antigua.toLower()));
+        TDbConnection c(server.Config(), antigua);
+        ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+        EXPECT_EQ(existe(antigua), 0);
+    }
+    ASSERT_TRUE(admin->DropDatabase(nueva));
+    ASSERT_TRUE(admin->DropDatabase(antigua));
 }
