@@ -217,56 +217,72 @@ void TfALMACEXI::IniciarSeleccion()
 
 // ------------------------------------------------------------ figures
 
-TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const QString& Codigo, const QString& UdMedida,
-                                                       const QString& UdCompra, const QString& UdVenta) const
+TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos) const
 {
+    using fw::db::sqlobjects::ValorArticulo;
     TCantidades c;
-    c.Unidad = UdMedida;
-    if (!MDAlmacen || Codigo.isEmpty())
+    c.Unidad = Datos.UnidadMedida;
+    const QString& codigo = Datos.Codigo;
+    if (!MDAlmacen || codigo.isEmpty())
         return c;
-    c.Existencia = MDAlmacen->StockArticulo(Codigo);
-    c.Reservado = MDAlmacen->ReservadoFabricacion(Codigo);
-    c.Disponible = MDAlmacen->Disponible(Codigo);
-    c.PendienteEnviar = MDAlmacen->CantidadPteEnviar(Codigo);
-    if (!UdVenta.isEmpty())
-        c.PendienteEnviar = MDAlmacen->ConvertirCantidad(c.PendienteEnviar, Codigo, QStringLiteral("VentaAMedida"));
-    c.PendienteRecibir = MDAlmacen->CantidadPteRecibir(Codigo);
-    if (!UdCompra.isEmpty())
-        c.PendienteRecibir = MDAlmacen->ConvertirCantidad(c.PendienteRecibir, Codigo, QStringLiteral("CompraAMedida"));
-    c.PendienteFabricar = MDAlmacen->PendienteFabricacion(Codigo);
+    auto convertir = [&](double Cantidad, const QString& Modo) {
+        return MDAlmacen->ConvertirCantidadFactores(Cantidad, codigo, Modo, Datos.FactorVenta, Datos.FactorCompra);
+    };
+    c.Existencia = ValorArticulo(fCifras.Existencia, codigo);
+    c.Reservado = ValorArticulo(fCifras.Reservado, codigo);
+    c.Disponible = ValorArticulo(fCifras.Disponible, codigo);
+    c.PendienteEnviar = ValorArticulo(fCifras.PendienteEnviar, codigo);
+    if (!Datos.UnidadVenta.isEmpty())
+        c.PendienteEnviar = convertir(c.PendienteEnviar, QStringLiteral("VentaAMedida"));
+    c.PendienteRecibir = ValorArticulo(fCifras.PendienteRecibir, codigo);
+    if (!Datos.UnidadCompra.isEmpty())
+        c.PendienteRecibir = convertir(c.PendienteRecibir, QStringLiteral("CompraAMedida"));
+    c.PendienteFabricar = ValorArticulo(fCifras.PendienteFabricar, codigo);
     QString modo;
-    if (UnidadAlternativaCompra->isChecked() && !UdCompra.isEmpty()) {
+    if (UnidadAlternativaCompra->isChecked() && !Datos.UnidadCompra.isEmpty()) {
         modo = QStringLiteral("MedidaACompra");
-        c.Unidad = UdCompra;
-    } else if (UnidadAlternativaVenta->isChecked() && !UdVenta.isEmpty()) {
+        c.Unidad = Datos.UnidadCompra;
+    } else if (UnidadAlternativaVenta->isChecked() && !Datos.UnidadVenta.isEmpty()) {
         modo = QStringLiteral("MedidaAVenta");
-        c.Unidad = UdVenta;
+        c.Unidad = Datos.UnidadVenta;
     }
     if (!modo.isEmpty())
         for (double* x : {&c.Existencia, &c.Reservado, &c.Disponible, &c.PendienteEnviar, &c.PendienteRecibir,
                           &c.PendienteFabricar})
-            *x = MDAlmacen->ConvertirCantidad(*x, Codigo, modo);
+            *x = convertir(*x, modo);
     return c;
 }
 
-const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const QString& Codigo, const QString& UdMedida,
-                                                           const QString& UdCompra, const QString& UdVenta)
+const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const TDatosArticulo& Datos)
 {
-    auto it = fCache.find(Codigo);
+    auto it = fCache.find(Datos.Codigo);
     if (it == fCache.end()) {
         ++fCalculos;
-        it = fCache.insert(Codigo, CalcularCantidades(Codigo, UdMedida, UdCompra, UdVenta));
+        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos));
     }
     return it.value();
+}
+
+TfALMACEXI::TDatosArticulo TfALMACEXI::DatosArticuloActual() const
+{
+    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
+    auto numero = [this](const char* Campo) {
+        const fw::dataset::TField* f = Articulo->FindField(QLatin1String(Campo));
+        return f ? double(f->AsFloat()) : 0.0;
+    };
+    return {texto("Codigo"),
+            texto("UnidadMedida"),
+            texto("UnidadAlternativaCompra"),
+            texto("UnidadAlternativaVenta"),
+            numero("FactorConversionCompra"),
+            numero("FactorConversionVenta")};
 }
 
 void TfALMACEXI::ArticuloCalcFields(QObject*)
 {
     if (!ActivarCalcFields)
         return;
-    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
-    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
-                                           texto("UnidadAlternativaVenta"));
+    const TCantidades& c = ValoresArticulo(DatosArticuloActual());
     const double valores[] = {c.Existencia,      c.Reservado,        c.Disponible,
                               c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar};
     for (int i = 0; i < 6; ++i)
@@ -278,9 +294,7 @@ bool TfALMACEXI::ArticuloFilterRecord()
 {
     if (ListaFiltros.isEmpty())
         return true;
-    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
-    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
-                                           texto("UnidadAlternativaVenta"));
+    const TCantidades& c = ValoresArticulo(DatosArticuloActual());
     return TModuloDatos::FiltrarCamposCalculadosOK(
         Articulo, {c.Existencia, c.Reservado, c.Disponible, c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar},
         ListaFiltros);
@@ -315,6 +329,18 @@ void TfALMACEXI::AbrirConsultaArticulos()
     sql += QStringLiteral(" ORDER BY A.Codigo");
     Articulo->SetSQLText(sql);
     Articulo->Params = {EditDesdeArticulo->text(), EditHastaArticulo->text()};
+    // The figures of every item of the selection, read before its rows are.
+    fCifras = TCifrasSeleccion();
+    if (MDAlmacen) {
+        const fw::db::sqlobjects::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join,
+                                                        condicion};
+        fCifras.Existencia = MDAlmacen->StockArticuloRango(rango);
+        fCifras.Reservado = MDAlmacen->ReservadoFabricacionRango(rango);
+        fCifras.Disponible = MDAlmacen->DisponibleRango(rango);
+        fCifras.PendienteEnviar = MDAlmacen->CantidadPteEnviarRango(rango);
+        fCifras.PendienteRecibir = MDAlmacen->CantidadPteRecibirRango(rango);
+        fCifras.PendienteFabricar = MDAlmacen->PendienteFabricacionRango(rango);
+    }
     Articulo->SetFiltered(true);
     ActivarCalcFields = true;
     Articulo->Open();
