@@ -157,6 +157,17 @@ struct TFiltroPendiente {
     QDate FechaEntregaHasta;
 };
 
+// The terms of the available quantity a caller has already read for a
+// range of items (the stock of all warehouses, to manufacture, to receive,
+// to ship, reserved); nullptr: read by the range form itself.
+struct TTerminosDisponible {
+    const fw::db::sqlobjects::TValoresArticulos* Stock = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteFabricar = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteRecibir = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteEnviar = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* ResFabricar = nullptr;
+};
+
 // The stock about to leave, as a stock alert is asked about it: the
 // article, the quantity, and the warehouse, version, lot and location of
 // the movement (empty: any).
@@ -518,7 +529,10 @@ public:
     TValoresArticulos CantidadPteRecibirRango(const TRangoArticulos& Rango, const TFiltroPendiente& Filtro = {},
                                               const QString& Opciones = QString());
     // Items of the range without a row in ARTICULO have no figure (0).
-    TValoresArticulos DisponibleRango(const TRangoArticulos& Rango, const QString& ComposicionDisponible = QString());
+    // Terms the caller has already read for the same range are given in
+    // Leidos and not read again.
+    TValoresArticulos DisponibleRango(const TRangoArticulos& Rango, const QString& ComposicionDisponible = QString(),
+                                      const TTerminosDisponible& Leidos = {});
 
     // ---- Units and quantity texts (TMDAlmacen_Unidades.cpp) ----
     void TextosUnidades(const QString& CodigoArticulo, QString& UnidadMedida, QString& UnidadCompra,
@@ -839,7 +853,7 @@ private:
     // when CodigoAlmacen is given.
     TValoresArticulos ComponerDisponible(const TRangoArticulos& Rango, const QString& CodigoAlmacen,
                                          const QString& Regla, const QHash<QString, QVariantList>& Unidades,
-                                         bool VentaEnPedido);
+                                         bool VentaEnPedido, const TTerminosDisponible& Leidos = {});
     bool ExisteCodigoTerceroArticulo(bool Cliente, int CodigoTercero, const QString& CualquierCodigo,
                                      QString& CodigoArticulo);
     QString UbicacionProceso(const QString& CodigoProceso, bool Entrada);

@@ -53,7 +53,8 @@ double TMDAlmacen::Disponible(const QString& CodigoArticulo, const QString& Comp
 }
 
 TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos& Rango,
-                                                          const QString& ComposicionDisponible)
+                                                          const QString& ComposicionDisponible,
+                                                          const TTerminosDisponible& Leidos)
 {
     QVariantList valores;
     const QList<QVariantList> filas =
@@ -78,7 +79,7 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos&
     const bool ventaEnPedido =
         preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI");
     return ComponerDisponible(Rango, QString(), ReglaDisponible(ComposicionDisponible),
-                              tmdAlmacenDisponible::UnidadesPorClave(filas), ventaEnPedido);
+                              tmdAlmacenDisponible::UnidadesPorClave(filas), ventaEnPedido, Leidos);
 }
 
 double TMDAlmacen::DisponibleAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
@@ -104,7 +105,7 @@ double TMDAlmacen::DisponibleAlmacen(const QString& CodigoArticulo, const QStrin
 TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticulos& Rango,
                                                              const QString& CodigoAlmacen, const QString& Regla,
                                                              const QHash<QString, QVariantList>& Unidades,
-                                                             bool VentaEnPedido)
+                                                             bool VentaEnPedido, const TTerminosDisponible& Leidos)
 {
     // The terms the rule names, each read for the whole range, in the
     // rule's order; a term that fails leaves the terms before it standing.
@@ -117,7 +118,7 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticul
         if (Regla.contains(QLatin1String("Stock"))) {
             fw::db::TDbConnection* conexion = Conexion();
             if (conexion && CodigoAlmacen.isEmpty()) {
-                terminos[kStock] = StockArticuloRango(Rango);
+                terminos[kStock] = Leidos.Stock ? *Leidos.Stock : StockArticuloRango(Rango);
                 const TValoresArticulos consignacion =
                     fw::db::sqlobjects::fnTalven_StockConsignacionArticulos(*conexion, Rango);
                 for (auto it = consignacion.cbegin(); it != consignacion.cend(); ++it)
@@ -128,23 +129,23 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticul
             leido[kStock] = true;
         }
         if (Regla.contains(QLatin1String("Pte.Fabricar"))) {
-            terminos[kFabricar] = PendienteFabricacionRango(Rango);
+            terminos[kFabricar] = Leidos.PteFabricar ? *Leidos.PteFabricar : PendienteFabricacionRango(Rango);
             leido[kFabricar] = true;
         }
         if (Regla.contains(QLatin1String("Pte.Recibir"))) {
-            terminos[kRecibir] = CantidadPteRecibirRango(Rango);
+            terminos[kRecibir] = Leidos.PteRecibir ? *Leidos.PteRecibir : CantidadPteRecibirRango(Rango);
             compraAlternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
                                 == QLatin1String("SI");
             leido[kRecibir] = true;
         }
         if (Regla.contains(QLatin1String("Pte.Enviar"))) {
-            terminos[kEnviar] = CantidadPteEnviarRango(Rango);
+            terminos[kEnviar] = Leidos.PteEnviar ? *Leidos.PteEnviar : CantidadPteEnviarRango(Rango);
             ventaAlternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
                                == QLatin1String("SI");
             leido[kEnviar] = true;
         }
         if (Regla.contains(QLatin1String("Res.Fabricar"))) {
-            terminos[kReservado] = ReservadoFabricacionRango(Rango);
+            terminos[kReservado] = Leidos.ResFabricar ? *Leidos.ResFabricar : ReservadoFabricacionRango(Rango);
             leido[kReservado] = true;
         }
     } catch (const std::exception&) {

@@ -263,19 +263,44 @@ const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const TDatosArticulo&
     return it.value();
 }
 
+const TfALMACEXI::TCamposFila& TfALMACEXI::CamposFila() const
+{
+    if (fCampos) {
+        const QList<fw::dataset::TField*>& campos = Articulo->Fields();
+        for (const auto& [indice, campo] : std::as_const(fCampos->Posiciones))
+            if (campos.value(indice) != campo) {
+                fCampos.reset();
+                break;
+            }
+    }
+    if (!fCampos) {
+        auto campo = [this](const char* Nombre) { return Articulo->FieldByName(QLatin1String(Nombre)); };
+        TCamposFila c;
+        c.Codigo = campo("Codigo");
+        c.UnidadMedida = campo("UnidadMedida");
+        c.UnidadCompra = campo("UnidadAlternativaCompra");
+        c.UnidadVenta = campo("UnidadAlternativaVenta");
+        c.FactorCompra = Articulo->FindField(QStringLiteral("FactorConversionCompra"));
+        c.FactorVenta = Articulo->FindField(QStringLiteral("FactorConversionVenta"));
+        for (int i = 0; i < 6; ++i)
+            c.Cifras[i] = campo(tfAlmaCexi::kCampos[i]);
+        c.Unidad = campo("Unidad");
+        for (fw::dataset::TField* f : {c.Codigo, c.UnidadMedida, c.UnidadCompra, c.UnidadVenta, c.FactorCompra,
+                                       c.FactorVenta, c.Cifras[0], c.Cifras[1], c.Cifras[2], c.Cifras[3], c.Cifras[4],
+                                       c.Cifras[5], c.Unidad})
+            if (f)
+                c.Posiciones << std::make_pair(int(Articulo->Fields().indexOf(f)), f);
+        fCampos = c;
+    }
+    return *fCampos;
+}
+
 TfALMACEXI::TDatosArticulo TfALMACEXI::DatosArticuloActual() const
 {
-    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
-    auto numero = [this](const char* Campo) {
-        const fw::dataset::TField* f = Articulo->FindField(QLatin1String(Campo));
-        return f ? double(f->AsFloat()) : 0.0;
-    };
-    return {texto("Codigo"),
-            texto("UnidadMedida"),
-            texto("UnidadAlternativaCompra"),
-            texto("UnidadAlternativaVenta"),
-            numero("FactorConversionCompra"),
-            numero("FactorConversionVenta")};
+    const TCamposFila& c = CamposFila();
+    auto numero = [](const fw::dataset::TField* f) { return f ? double(f->AsFloat()) : 0.0; };
+    return {c.Codigo->AsString(),      c.UnidadMedida->AsString(), c.UnidadCompra->AsString(),
+            c.UnidadVenta->AsString(), numero(c.FactorCompra),     numero(c.FactorVenta)};
 }
 
 void TfALMACEXI::ArticuloCalcFields(QObject*)
@@ -285,9 +310,10 @@ void TfALMACEXI::ArticuloCalcFields(QObject*)
     const TCantidades& c = ValoresArticulo(DatosArticuloActual());
     const double valores[] = {c.Existencia,      c.Reservado,        c.Disponible,
                               c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar};
+    const TCamposFila& campos = CamposFila();
     for (int i = 0; i < 6; ++i)
-        Articulo->FieldByName(QLatin1String(tfAlmaCexi::kCampos[i]))->SetValue(valores[i]);
-    Articulo->FieldByName(QStringLiteral("Unidad"))->SetAsString(c.Unidad);
+        campos.Cifras[i]->SetValue(valores[i]);
+    campos.Unidad->SetAsString(c.Unidad);
 }
 
 bool TfALMACEXI::ArticuloFilterRecord()
@@ -313,6 +339,7 @@ void TfALMACEXI::pbAplicarClick(QObject*)
 void TfALMACEXI::AbrirConsultaArticulos()
 {
     ActivarCalcFields = false;
+    fCampos.reset();
     fCache.clear();
     fCalculos = 0;
     DBGrid1->SetDataSource(nullptr);
@@ -336,10 +363,14 @@ void TfALMACEXI::AbrirConsultaArticulos()
                                                         condicion};
         fCifras.Existencia = MDAlmacen->StockArticuloRango(rango);
         fCifras.Reservado = MDAlmacen->ReservadoFabricacionRango(rango);
-        fCifras.Disponible = MDAlmacen->DisponibleRango(rango);
         fCifras.PendienteEnviar = MDAlmacen->CantidadPteEnviarRango(rango);
         fCifras.PendienteRecibir = MDAlmacen->CantidadPteRecibirRango(rango);
         fCifras.PendienteFabricar = MDAlmacen->PendienteFabricacionRango(rango);
+        // The available quantity composes figures already read.
+        fCifras.Disponible = MDAlmacen->DisponibleRango(
+            rango, QString(),
+            {&fCifras.Existencia, &fCifras.PendienteFabricar, &fCifras.PendienteRecibir, &fCifras.PendienteEnviar,
+             &fCifras.Reservado});
     }
     Articulo->SetFiltered(true);
     ActivarCalcFields = true;

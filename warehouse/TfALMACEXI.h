@@ -17,6 +17,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
+namespace fw::dataset {
+class TField;
+}
+
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -121,6 +128,24 @@ private:
     // The item of the current row.
     TDatosArticulo DatosArticuloActual() const;
 
+    // The row's fields the figures read and write, found by name once and
+    // then only checked to stand where they were in the dataset's fields
+    // (a search by name for each of them on every row cost more than the
+    // figures themselves; the dataset may make its fields again).
+    struct TCamposFila {
+        fw::dataset::TField* Codigo = nullptr;
+        fw::dataset::TField* UnidadMedida = nullptr;
+        fw::dataset::TField* UnidadCompra = nullptr;
+        fw::dataset::TField* UnidadVenta = nullptr;
+        fw::dataset::TField* FactorCompra = nullptr;
+        fw::dataset::TField* FactorVenta = nullptr;
+        fw::dataset::TField* Cifras[6] = {};
+        fw::dataset::TField* Unidad = nullptr;
+        QList<std::pair<int, fw::dataset::TField*>> Posiciones;
+    };
+    const TCamposFila& CamposFila() const;
+
+    mutable std::optional<TCamposFila> fCampos;
     TCifrasSeleccion fCifras;
     QHash<QString, TCantidades> fCache;
     int fCalculos = 0;

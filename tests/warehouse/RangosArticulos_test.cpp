@@ -125,6 +125,16 @@ protected:
             {"disponible con todos los términos",
              [completa](TMDAlmacen& m, const QString& c) { return m.Disponible(c, completa); },
              [completa](TMDAlmacen& m, const TRangoArticulos& r) { return m.DisponibleRango(r, completa); }},
+            {"disponible con los términos ya leídos",
+             [completa](TMDAlmacen& m, const QString& c) { return m.Disponible(c, completa); },
+             [completa](TMDAlmacen& m, const TRangoArticulos& r) {
+                 const TValoresArticulos stock = m.StockArticuloRango(r);
+                 const TValoresArticulos fabricar = m.PendienteFabricacionRango(r);
+                 const TValoresArticulos recibir = m.CantidadPteRecibirRango(r);
+                 const TValoresArticulos enviar = m.CantidadPteEnviarRango(r);
+                 const TValoresArticulos reservado = m.ReservadoFabricacionRango(r);
+                 return m.DisponibleRango(r, completa, {&stock, &fabricar, &recibir, &enviar, &reservado});
+             }},
         };
     }
 };
