@@ -818,16 +818,15 @@ private:
     bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
 
     // The parts of the pending and reserved quantities, each adding to the
-    // caller's total and lists.
-    // Each walks the document lines of a whole range in one statement (a
+    // caller's totals and lists. Each walks the document lines of a whole range in one statement (a
     // few for to manufacture and reserved), adding to the figures and lists
     // of each item: keyed by ClaveArticulo of the code, or all under one
     // empty key when PorArticulo is false (the range of one item, whose
     // lists keep the lines' order).
     struct TPendienteLineas {
         double Total = 0;
-        QString Lista;
-        QString Lista2;
+        QString Lista;  // the lines; for reserved, one line an order
+        QString Lista2; // for reserved, one line an order's sequence
     };
     using TPendientesRango = QHash<QString, TPendienteLineas>;
     static TValoresArticulos TotalesPendientes(const TPendientesRango& Pendientes);
