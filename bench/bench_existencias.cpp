@@ -14,7 +14,10 @@
 //     receive; the data holds no work orders, so reserved and to
 //     manufacture are 0 on both sides), and how many rows differ;
 //   - the lot grid of an item with 200 lots (CargarDatosMovLote) against
-//     one statement giving the same lots with their stock.
+//     one statement giving the same lots with their stock;
+//   - the warehouse-by-lot view of that item (2 warehouses x 200 lots): all
+//     its cells at once as the item master reads them, cell by cell as it
+//     read them before, and one grouped statement giving the same cells.
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -22,6 +25,7 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ZonaHoraria.h"
+#include "platform/db/sqlobjects/FuncionesStock.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 #include "warehouse/TMDAlmacen.h"
@@ -38,6 +42,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -219,6 +225,18 @@ int main(int argc, char** argv)
 
         // ---- The window ----
         QHash<QString, TCifras> ventana;
+        double segundosVentana[2] = {0, 0};
+        {
+            // A first apply warms the engine's cache and the statements, as
+            // a storekeeper's first query of the day would.
+            auto* primera = new TfALMACEXI(&raiz);
+            primera->EditHastaArticulo->setText(QStringLiteral("zzzz"));
+            reloj.restart();
+            primera->pbAplicarClick(nullptr);
+            primera->Articulo->RecorrerFilas([] { return true; });
+            std::printf("ventana, primera vez (en frío): %.3f s\n", double(reloj.nsecsElapsed()) / 1e9);
+            delete primera;
+        }
         for (bool conFiltro : {false, true}) {
             auto* form = new TfALMACEXI(&raiz);
             form->EditDesdeArticulo->setText(QString());
@@ -228,6 +246,7 @@ int main(int argc, char** argv)
             const qint64 sentenciasAntes = gSentenciasExistencias;
             reloj.restart();
             form->pbAplicarClick(nullptr);
+            const double segundosAplicar = double(reloj.nsecsElapsed()) / 1e9;
             int filas = 0;
             form->Articulo->RecorrerFilas([&] {
                 auto v = [&](const char* Campo) {
@@ -238,14 +257,60 @@ int main(int argc, char** argv)
                 ++filas;
                 return true;
             });
-            const double segundos = reloj.elapsed() / 1000.0;
+            const double segundos = double(reloj.nsecsElapsed()) / 1e9;
+            segundosVentana[conFiltro ? 1 : 0] = segundos;
             const qint64 sentencias = gSentenciasExistencias - sentenciasAntes;
-            std::printf("ventana %s: %d filas en %.2f s (%.3f ms por fila), %lld sentencias (%.1f por fila), "
+            std::printf("ventana %s: %d filas en %.3f s (%.3f ms por fila), %lld sentencias (%.4f por fila), "
                         "%d cálculos de cifras\n",
                         conFiltro ? "con filtro en las cifras" : "sin filtro", filas, segundos,
                         filas ? 1000.0 * segundos / filas : 0.0, static_cast<long long>(sentencias),
                         filas ? double(sentencias) / filas : 0.0, form->CalculosRealizados());
+            std::printf("  de ello, aplicar (abrir la consulta con sus cifras): %.3f s; leer las filas: %.3f s\n",
+                        segundosAplicar, segundos - segundosAplicar);
             delete form;
+        }
+
+        // Where the window's time goes: the six range forms alone, and the
+        // item rows alone (every column of ARTICULO, as the window reads
+        // them, without figures).
+        {
+            const fw::db::sqlobjects::TRangoArticulos rango{QString(), QStringLiteral("zzzz"), QString(), QString()};
+            const qint64 antesRangos = gSentenciasExistencias;
+            reloj.restart();
+            qsizetype cifras = 0;
+            const std::pair<const char*, std::function<qsizetype()>> formas[] = {
+                {"existencia", [&] { return md->StockArticuloRango(rango).size(); }},
+                {"reservado", [&] { return md->ReservadoFabricacionRango(rango).size(); }},
+                {"disponible", [&] { return md->DisponibleRango(rango).size(); }},
+                {"pendiente de enviar", [&] { return md->CantidadPteEnviarRango(rango).size(); }},
+                {"pendiente de recibir", [&] { return md->CantidadPteRecibirRango(rango).size(); }},
+                {"pendiente de fabricar", [&] { return md->PendienteFabricacionRango(rango).size(); }}};
+            QStringList tiempos;
+            for (const auto& [nombre, forma] : formas) {
+                QElapsedTimer unaForma;
+                unaForma.start();
+                cifras += forma();
+                tiempos << QStringLiteral("%1 %2 ms").arg(QLatin1String(nombre)).arg(double(unaForma.nsecsElapsed()) / 1e6, 0, 'f', 1);
+            }
+            std::printf("  de ello, las seis formas de rango: %.3f s, %lld sentencias, %lld cifras (%s)\n",
+                        double(reloj.nsecsElapsed()) / 1e9,
+                        static_cast<long long>(gSentenciasExistencias - antesRangos), static_cast<long long>(cifras),
+                        qPrintable(tiempos.join(QStringLiteral(", "))));
+            QWidget duenoFilas(&raiz);
+            auto* filasArticulo = new TZRBQuery(&duenoFilas);
+            filasArticulo->SetDatabaseName(QStringLiteral("ZRBPDX"));
+            filasArticulo->SetSQLText(
+                QStringLiteral("SELECT A.* FROM ARTICULO A WHERE A.Codigo >= ? AND A.Codigo <= ? ORDER BY A.Codigo"));
+            filasArticulo->Params = {QString(), QStringLiteral("zzzz")};
+            reloj.restart();
+            filasArticulo->Open();
+            int leidas = 0;
+            filasArticulo->RecorrerFilas([&] {
+                ++leidas;
+                return true;
+            });
+            std::printf("  de ello, las filas de ARTICULO (%d columnas) sin cifras: %d filas en %.3f s\n",
+                        int(filasArticulo->Fields().size()), leidas, double(reloj.nsecsElapsed()) / 1e9);
         }
 
         // ---- One batched pass ----
@@ -278,10 +343,49 @@ int main(int argc, char** argv)
             &error);
         if (!leido)
             throw std::runtime_error(error.Text.toStdString());
-        std::printf("pasada SQL única: %d filas en %.2f s, %lld sentencias; filas con cifras distintas de la "
-                    "ventana: %d\n",
-                    filas, reloj.elapsed() / 1000.0, static_cast<long long>(gSentenciasExistencias - sentenciasAntes),
-                    diferentes);
+        const double segundosSql = double(reloj.nsecsElapsed()) / 1e9;
+        const qint64 sentenciasSql = gSentenciasExistencias - sentenciasAntes;
+        std::printf("pasada SQL única: %d filas en %.3f s (%.3f ms por fila), %lld sentencias (%.4f por fila); filas "
+                    "con cifras distintas de la ventana: %d\n",
+                    filas, segundosSql, filas ? 1000.0 * segundosSql / filas : 0.0,
+                    static_cast<long long>(sentenciasSql), filas ? double(sentenciasSql) / filas : 0.0, diferentes);
+        for (int i = 0; i < 2; ++i)
+            std::printf("ventana %s / pasada SQL: %.2f veces\n", i ? "con filtro" : "sin filtro",
+                        segundosSql > 0 ? segundosVentana[i] / segundosSql : 0.0);
+
+        // The same pass with every column of ARTICULO, read through a query
+        // of the data layer as the window reads its rows.
+        {
+            QWidget duenoPasada(&raiz);
+            auto* pasada = new TZRBQuery(&duenoPasada);
+            pasada->SetDatabaseName(QStringLiteral("ZRBPDX"));
+            pasada->SetSQLText(QStringLiteral(
+                "SELECT A.*, "
+                "COALESCE((SELECT M.StockArticulo FROM MOVIMTO M WHERE M.CodigoArticulo = A.Codigo "
+                "ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC LIMIT 1), 0) AS CifraExistencia, "
+                "COALESCE((SELECT SUM(L.Cantidad - COALESCE((SELECT SUM(LA.Cantidad) FROM LALBARAN LA "
+                "WHERE LA.NumeroRegistro = L.NumeroRegistro AND LA.LineaRegistro = L.Linea), 0)) FROM LPEDIDO L "
+                "WHERE L.CodigoArticulo = A.Codigo AND L.Estado = 'Pendiente'), 0) AS CifraEnviar, "
+                "COALESCE((SELECT SUM(L.Cantidad - COALESCE((SELECT SUM(LE.Cantidad) FROM LENTRADA LE "
+                "WHERE LE.NumeroPedido = L.NumeroPedido AND LE.LineaPedido = L.Linea), 0)) FROM LPEDIDOC L "
+                "WHERE L.CodigoArticulo = A.Codigo AND L.Estado = 'Pendiente'), 0) AS CifraRecibir "
+                "FROM ARTICULO A WHERE A.Codigo >= ? AND A.Codigo <= ? ORDER BY A.Codigo"));
+            pasada->Params = {QString(), QStringLiteral("zzzz")};
+            const qint64 antesPasada = gSentenciasExistencias;
+            reloj.restart();
+            pasada->Open();
+            int leidas = 0;
+            pasada->RecorrerFilas([&] {
+                ++leidas;
+                return true;
+            });
+            const double segundosPasada = double(reloj.nsecsElapsed()) / 1e9;
+            std::printf("pasada SQL única con todas las columnas, leída como la ventana: %d filas en %.3f s, %lld "
+                        "sentencias; ventana sin filtro / esta pasada: %.2f veces, con filtro: %.2f veces\n",
+                        leidas, segundosPasada, static_cast<long long>(gSentenciasExistencias - antesPasada),
+                        segundosPasada > 0 ? segundosVentana[0] / segundosPasada : 0.0,
+                        segundosPasada > 0 ? segundosVentana[1] / segundosPasada : 0.0);
+        }
 
         // ---- The lot grid of one item with 200 lots ----
         QWidget dueno(&raiz);
@@ -297,8 +401,9 @@ int main(int argc, char** argv)
             ++lotes;
             return true;
         });
-        std::printf("rejilla de lotes: %d lotes en %.1f ms, %lld sentencias (%.1f por lote)\n", lotes,
-                    double(reloj.nsecsElapsed()) / 1e6, static_cast<long long>(gSentenciasExistencias - antes),
+        const double msRejilla = double(reloj.nsecsElapsed()) / 1e6;
+        std::printf("rejilla de lotes: %d lotes en %.1f ms, %lld sentencias (%.2f por lote)\n", lotes, msRejilla,
+                    static_cast<long long>(gSentenciasExistencias - antes),
                     lotes ? double(gSentenciasExistencias - antes) / lotes : 0.0);
         antes = gSentenciasExistencias;
         reloj.restart();
@@ -311,8 +416,63 @@ int main(int argc, char** argv)
                                "M2.Numero DESC LIMIT 1) AND M1.StockLote > 0 ORDER BY M1.NumeroLote"),
                 {QStringLiteral("LOTES")}, 3, [&](const QVariant*) { ++lotesSql; }, &error))
             throw std::runtime_error(error.Text.toStdString());
-        std::printf("pasada SQL única de lotes: %d lotes en %.1f ms, %lld sentencias\n", lotesSql,
-                    double(reloj.nsecsElapsed()) / 1e6, static_cast<long long>(gSentenciasExistencias - antes));
+        const double msLotesSql = double(reloj.nsecsElapsed()) / 1e6;
+        std::printf("pasada SQL única de lotes: %d lotes en %.1f ms, %lld sentencias; rejilla / pasada SQL: %.2f "
+                    "veces\n",
+                    lotesSql, msLotesSql, static_cast<long long>(gSentenciasExistencias - antes),
+                    msLotesSql > 0 ? msRejilla / msLotesSql : 0.0);
+
+        // ---- The warehouse-by-lot view of the same item: 2 warehouses x 200 lots ----
+        QStringList lotesVista;
+        for (int i = 0; i < 200; ++i)
+            lotesVista << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QStringList almacenesVista{QStringLiteral("W0"), QStringLiteral("W1")};
+        antes = gSentenciasExistencias;
+        reloj.restart();
+        const QHash<QString, double> vista = fw::db::sqlobjects::fnTalven_StockAlmacenesLotes(c, QStringLiteral("LOTES"));
+        QHash<QString, double> celdas;
+        for (const QString& almacen : almacenesVista)
+            for (const QString& lote : lotesVista)
+                celdas.insert(almacen + u'|' + lote,
+                              vista.value(fw::db::sqlobjects::ClaveAlmacenLote(almacen, lote)));
+        const double msVista = double(reloj.nsecsElapsed()) / 1e6;
+        std::printf("vista almacén×lote (todas las celdas a la vez): %lld celdas en %.1f ms, %lld sentencias\n",
+                    static_cast<long long>(celdas.size()), msVista,
+                    static_cast<long long>(gSentenciasExistencias - antes));
+        antes = gSentenciasExistencias;
+        reloj.restart();
+        int celdasDistintas = 0;
+        for (const QString& almacen : almacenesVista)
+            for (const QString& lote : lotesVista)
+                if (std::abs(fw::db::sqlobjects::fnTalven_Stock(c, QStringLiteral("LOTES"), almacen, QString(), lote)
+                             - celdas.value(almacen + u'|' + lote))
+                    > 1e-6)
+                    ++celdasDistintas;
+        std::printf("vista almacén×lote celda a celda (como antes): %.1f ms, %lld sentencias; celdas distintas: %d\n",
+                    double(reloj.nsecsElapsed()) / 1e6, static_cast<long long>(gSentenciasExistencias - antes),
+                    celdasDistintas);
+        antes = gSentenciasExistencias;
+        reloj.restart();
+        int celdasSql = 0;
+        celdasDistintas = 0;
+        // The data hold no counts: each cell is its entries less its exits.
+        if (!c.ReadRows(
+                QStringLiteral("SELECT CodigoAlmacen, NumeroLote, SUM(CASE WHEN TipoMovimiento = 'EC' THEN Cantidad "
+                               "WHEN TipoMovimiento = 'SV' THEN -Cantidad ELSE 0 END) FROM MOVIMTO "
+                               "WHERE CodigoArticulo = ? AND NumeroLote <> '' GROUP BY CodigoAlmacen, NumeroLote"),
+                {QStringLiteral("LOTES")}, 3,
+                [&](const QVariant* v) {
+                    ++celdasSql;
+                    if (std::abs(v[2].toDouble() - celdas.value(v[0].toString() + u'|' + v[1].toString())) > 1e-6)
+                        ++celdasDistintas;
+                },
+                &error))
+            throw std::runtime_error(error.Text.toStdString());
+        const double msVistaSql = double(reloj.nsecsElapsed()) / 1e6;
+        std::printf("pasada SQL única de la vista: %d celdas con movimientos en %.1f ms, %lld sentencias; distintas: "
+                    "%d; vista / pasada SQL: %.2f veces\n",
+                    celdasSql, msVistaSql, static_cast<long long>(gSentenciasExistencias - antes), celdasDistintas,
+                    msVistaSql > 0 ? msVista / msVistaSql : 0.0);
         delete MDAlmacen;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_existencias: %s\n", e.what());

@@ -49,10 +49,12 @@
 //   TMDAlmacen_Estructuras.cpp  component structures and material availability
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
+#include "platform/db/sqlobjects/FuncionesStock.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -153,6 +155,17 @@ struct TFiltroPendiente {
     QString CodigoAlmacen;
     QDate FechaEntregaDesde;
     QDate FechaEntregaHasta;
+};
+
+// The terms of the available quantity a caller has already read for a
+// range of items (the stock of all warehouses, to manufacture, to receive,
+// to ship, reserved); nullptr: read by the range form itself.
+struct TTerminosDisponible {
+    const fw::db::sqlobjects::TValoresArticulos* Stock = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteFabricar = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteRecibir = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* PteEnviar = nullptr;
+    const fw::db::sqlobjects::TValoresArticulos* ResFabricar = nullptr;
 };
 
 // The stock about to leave, as a stock alert is asked about it: the
@@ -342,6 +355,11 @@ public:
     double PrecioMedio(const QString& CodigoArticulo);
     QString CodigoAlmacenSalida(const QString& CodigoArticulo);
     double ConvertirCantidad(double Cantidad, const QString& CodigoArticulo, const QString& Modo);
+    // The same with the article's sales and purchase factors already read
+    // (a row of ARTICULO at hand): no statement unless the routine is
+    // redefined or the code is a work order's operation.
+    double ConvertirCantidadFactores(double Cantidad, const QString& CodigoArticulo, const QString& Modo,
+                                     double FactorVenta, double FactorCompra);
 
     // ==== Stock, lot and inventory queries ====
     // ---- Stock and availability (TMDAlmacen_Stock.cpp) ----
@@ -375,6 +393,17 @@ public:
     double StockLoteFecha(const QString& CodigoArticulo, const QString& NumeroLote, const QDateTime& Fecha);
     double StockLoteFecha(const QString& CodigoArticulo, const QString& NumeroLote, const QDateTime& Fecha,
                           int& NumeroMovimiento);
+    // The lots of the article up to Fecha in one statement, each with its
+    // stock and the movement that set it (StockLoteFecha's rule): the lot
+    // NumeroLote, or, when it is empty, every lot that moved from Desde to
+    // Fecha, in lot order. A named lot is this range of one lot.
+    struct TStockLote {
+        QString NumeroLote;
+        double Stock = 0;
+        int NumeroMovimiento = 0;
+    };
+    QList<TStockLote> StockLotesFecha(const QString& CodigoArticulo, const QString& NumeroLote, const QDateTime& Desde,
+                                      const QDateTime& Fecha);
     // |Cantidad| at most 0.0001: a lot quantity that counts as none.
     static bool ElLoteEstaACero(double Cantidad);
     // True when an open work order (any state but "Cerrada") lists exactly
@@ -484,6 +513,26 @@ public:
     double Disponible(const QString& CodigoArticulo, const QString& ComposicionDisponible = QString());
     double DisponibleAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
                              const QString& ComposicionDisponible = QString());
+
+    // ---- Range forms (stock, pending, reserved, available) ----
+    // The figures of every item of a range at once, a few statements for the
+    // whole range instead of some per item, keyed by ClaveArticulo of the
+    // code (ValorArticulo reads them; an item without any is 0). The
+    // per-item routines above are these forms asked for one item, so both
+    // answer the same figures.
+    using TRangoArticulos = fw::db::sqlobjects::TRangoArticulos;
+    using TValoresArticulos = fw::db::sqlobjects::TValoresArticulos;
+    TValoresArticulos StockArticuloRango(const TRangoArticulos& Rango);
+    TValoresArticulos ReservadoFabricacionRango(const TRangoArticulos& Rango);
+    TValoresArticulos PendienteFabricacionRango(const TRangoArticulos& Rango);
+    TValoresArticulos CantidadPteEnviarRango(const TRangoArticulos& Rango, const TFiltroPendiente& Filtro = {});
+    TValoresArticulos CantidadPteRecibirRango(const TRangoArticulos& Rango, const TFiltroPendiente& Filtro = {},
+                                              const QString& Opciones = QString());
+    // Items of the range without a row in ARTICULO have no figure (0).
+    // Terms the caller has already read for the same range are given in
+    // Leidos and not read again.
+    TValoresArticulos DisponibleRango(const TRangoArticulos& Rango, const QString& ComposicionDisponible = QString(),
+                                      const TTerminosDisponible& Leidos = {});
 
     // ---- Units and quantity texts (TMDAlmacen_Unidades.cpp) ----
     void TextosUnidades(const QString& CodigoArticulo, QString& UnidadMedida, QString& UnidadCompra,
@@ -769,20 +818,41 @@ private:
     bool PrepararAlmacen(TDatosMovimiento& Datos, const TParametrosAlmacen& Parametros, QString& Motivo);
 
     // The parts of the pending and reserved quantities, each adding to the
-    // caller's total and lists.
+    // caller's totals and lists. Each walks the document lines of a whole range in one statement (a
+    // few for to manufacture and reserved), adding to the figures and lists
+    // of each item: keyed by ClaveArticulo of the code, or all under one
+    // empty key when PorArticulo is false (the range of one item, whose
+    // lists keep the lines' order).
+    struct TPendienteLineas {
+        double Total = 0;
+        QString Lista;  // the lines; for reserved, one line an order
+        QString Lista2; // for reserved, one line an order's sequence
+    };
+    using TPendientesRango = QHash<QString, TPendienteLineas>;
+    static TValoresArticulos TotalesPendientes(const TPendientesRango& Pendientes);
+    void CantidadEnviarRango(const TRangoArticulos& Rango, bool PorArticulo, const QString& Estado,
+                             const TFiltroPendiente& Filtro, TPendientesRango& Pendientes);
+    void CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArticulo, const TFiltroPendiente& Filtro,
+                              const QString& Opciones, TPendientesRango& Pendientes);
     double CantidadEnviarYLista(const QString& CodigoArticulo, const QString& Estado, const TFiltroPendiente& Filtro,
                                 QString& Lista);
-    void PendienteFabricacionOF(const QString& CodigoArticulo, double& Total, QString& Lista);
-    void PendienteFabricacionOT(const QString& CodigoArticulo, double& Total, QString& Lista);
-    void ReservadoFabricacionOF(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
-                                QString& ListaSecuencias);
-    void ReservadoFabricacionOT(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
-                                QString& ListaSecuencias);
+    void PendienteFabricacionOF(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes);
+    void PendienteFabricacionOT(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes);
+    void ReservadoFabricacionOF(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes);
+    void ReservadoFabricacionOT(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes);
+    // The shipped quantity is read in the sales unit (Cantidad2) for an
+    // article with a sales unit while the parameters say so.
+    bool EnviadaEnUnidadVenta();
 
     double PrecioInventario(const QString& CodigoArticulo, double Cantidad);
     QString ReglaDisponible(const QString& ComposicionDisponible) const;
-    double ComponerDisponible(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Regla,
-                              const QVariantList& Unidades, bool VentaEnPedido);
+    // The available quantity of each item of Unidades (key: ClaveArticulo;
+    // value: its purchase unit and factor, its sales unit and factor) in the
+    // range, the rule's terms read for the whole range; in one warehouse
+    // when CodigoAlmacen is given.
+    TValoresArticulos ComponerDisponible(const TRangoArticulos& Rango, const QString& CodigoAlmacen,
+                                         const QString& Regla, const QHash<QString, QVariantList>& Unidades,
+                                         bool VentaEnPedido, const TTerminosDisponible& Leidos = {});
     bool ExisteCodigoTerceroArticulo(bool Cliente, int CodigoTercero, const QString& CualquierCodigo,
                                      QString& CodigoArticulo);
     QString UbicacionProceso(const QString& CodigoProceso, bool Entrada);

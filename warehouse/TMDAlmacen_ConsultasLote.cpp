@@ -72,19 +72,12 @@ void TMDAlmacen::CargarDatosMovLote(TZRBQuery* MovLote, const QString& CodigoArt
         conLimites ? NumeroParametro(Parametros, QStringLiteral("DesdeStock"), QStringLiteral("-999999999")) : 0.000001;
     const double hastaStock = NumeroParametro(Parametros, QStringLiteral("HastaStock"), QStringLiteral("999999999"));
 
-    const QList<QVariantList> lotes =
-        Filas(this,
-              QStringLiteral("SELECT DISTINCT NumeroLote FROM MOVIMTO WHERE CodigoArticulo = ?"
-                             " AND NumeroLote IS NOT NULL AND NumeroLote <> '' AND Fecha >= ? AND Fecha <= ?"
-                             " ORDER BY NumeroLote"),
-              {CodigoArticulo, desde, hasta});
+    // The lots that moved in the period, each with its stock at its end,
+    // read together.
     QStringList numeros;
-    for (const QVariantList& fila : lotes) {
-        int numero = 0;
-        const double stock = StockLoteFecha(CodigoArticulo, fila.value(0).toString(), hasta, numero);
-        if (numero != 0 && stock >= desdeStock && stock <= hastaStock)
-            numeros << QString::number(numero);
-    }
+    for (const TStockLote& lote : StockLotesFecha(CodigoArticulo, QString(), desde, hasta))
+        if (lote.NumeroMovimiento != 0 && lote.Stock >= desdeStock && lote.Stock <= hastaStock)
+            numeros << QString::number(lote.NumeroMovimiento);
 
     MovLote->Close();
     if (TContextoDatos* contexto = ContextoDatos())

@@ -6,6 +6,8 @@
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include "platform/dataset/FallosTolerados.h"
+
 #include <exception>
 
 using namespace consultasAlmacen;
@@ -24,23 +26,60 @@ QString TMDAlmacen::ReglaDisponible(const QString& ComposicionDisponible) const
     return parametro.isEmpty() ? tmdAlmacenDisponible::kReglaDisponible : parametro;
 }
 
+namespace tmdAlmacenDisponible {
+
+// The purchase unit and factor, the sales unit and factor of each article
+// of the statement's rows (code first), by key.
+QHash<QString, QVariantList> UnidadesPorClave(const QList<QVariantList>& Filas)
+{
+    QHash<QString, QVariantList> unidades;
+    for (const QVariantList& f : Filas)
+        unidades.insert(fw::db::sqlobjects::ClaveArticulo(f.value(0).toString()), f.mid(1));
+    return unidades;
+}
+
+} // namespace tmdAlmacenDisponible
+
 double TMDAlmacen::Disponible(const QString& CodigoArticulo, const QString& ComposicionDisponible)
 {
     if (EsRutinaRedefinida(QStringLiteral("Disponible"))) {
         const auto& gancho = MDAlmacenExt().Disponible;
         return gancho ? gancho(CodigoArticulo, ComposicionDisponible) : 0;
     }
+    if (CodigoArticulo.isEmpty())
+        return 0;
+    return fw::db::sqlobjects::ValorUnico(
+        DisponibleRango(TRangoArticulos::Articulo(CodigoArticulo), ComposicionDisponible));
+}
+
+TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos& Rango,
+                                                          const QString& ComposicionDisponible,
+                                                          const TTerminosDisponible& Leidos)
+{
+    QVariantList valores;
     const QList<QVariantList> filas =
         Filas(this,
-              QStringLiteral("SELECT UnidadAlternativaCompra, FactorConversionCompra, UnidadAlternativaVenta, "
-                             "FactorConversionVenta FROM ARTICULO WHERE Codigo = ?"),
-              {CodigoArticulo});
-    if (CodigoArticulo.isEmpty() || filas.isEmpty())
-        return 0;
+              QStringLiteral("SELECT Codigo, UnidadAlternativaCompra, FactorConversionCompra, UnidadAlternativaVenta, "
+                             "FactorConversionVenta FROM ARTICULO WHERE ")
+                  + Rango.Condicion(QStringLiteral("Codigo"), valores) + QStringLiteral(" ORDER BY Codigo"),
+              valores);
+    if (EsRutinaRedefinida(QStringLiteral("Disponible"))) {
+        // The redefined rule answers for one article at a time.
+        TValoresArticulos disponible;
+        const auto& gancho = MDAlmacenExt().Disponible;
+        for (const QVariantList& f : filas) {
+            const QString codigo = f.value(0).toString();
+            disponible.insert(fw::db::sqlobjects::ClaveArticulo(codigo),
+                              gancho ? gancho(codigo, ComposicionDisponible) : 0);
+        }
+        return disponible;
+    }
+    if (filas.isEmpty())
+        return {};
     const bool ventaEnPedido =
         preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("SI");
-    return ComponerDisponible(CodigoArticulo, QString(), ReglaDisponible(ComposicionDisponible), filas.first(),
-                              ventaEnPedido);
+    return ComponerDisponible(Rango, QString(), ReglaDisponible(ComposicionDisponible),
+                              tmdAlmacenDisponible::UnidadesPorClave(filas), ventaEnPedido, Leidos);
 }
 
 double TMDAlmacen::DisponibleAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen,
@@ -50,46 +89,92 @@ double TMDAlmacen::DisponibleAlmacen(const QString& CodigoArticulo, const QStrin
         return 0;
     const QList<QVariantList> filas = Filas(
         this,
-        QStringLiteral("SELECT AR.UnidadAlternativaCompra, AR.FactorConversionCompra, "
+        QStringLiteral("SELECT AR.Codigo, AR.UnidadAlternativaCompra, AR.FactorConversionCompra, "
                        "AR.UnidadAlternativaVenta, AR.FactorConversionVenta FROM ALMACEN AL INNER JOIN ARTICULO AR "
                        "ON AL.CodigoArticulo = AR.Codigo WHERE AL.CodigoArticulo = ? AND AL.CodigoAlmacen = ?"),
         {CodigoArticulo, CodigoAlmacen});
     if (filas.isEmpty())
         return 0;
     // In one warehouse the sales unit converts whenever sales go in it.
-    return ComponerDisponible(CodigoArticulo, CodigoAlmacen, ReglaDisponible(ComposicionDisponible), filas.first(),
-                              true);
+    return fw::db::sqlobjects::ValorUnico(ComponerDisponible(TRangoArticulos::Articulo(CodigoArticulo), CodigoAlmacen,
+                                                             ReglaDisponible(ComposicionDisponible),
+                                                             tmdAlmacenDisponible::UnidadesPorClave(filas.mid(0, 1)),
+                                                             true));
 }
 
-double TMDAlmacen::ComponerDisponible(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Regla,
-                                      const QVariantList& Unidades, bool VentaEnPedido)
+TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticulos& Rango,
+                                                             const QString& CodigoAlmacen, const QString& Regla,
+                                                             const QHash<QString, QVariantList>& Unidades,
+                                                             bool VentaEnPedido, const TTerminosDisponible& Leidos)
 {
-    double d = 0;
+    // The terms the rule names, each read for the whole range, in the
+    // rule's order; a term that fails leaves the terms before it standing.
+    enum { kStock, kFabricar, kRecibir, kEnviar, kReservado, kTerminos };
+    TValoresArticulos terminos[kTerminos];
+    bool leido[kTerminos] = {};
+    bool compraAlternativa = false;
+    bool ventaAlternativa = false;
     try {
-        if (Regla.contains(QLatin1String("Stock")))
-            d = CodigoAlmacen.isEmpty()
-                    ? StockArticulo(CodigoArticulo) - StockConsignacion(CodigoArticulo, QStringLiteral("Todas"))
-                    : StockAlmacen(CodigoArticulo, CodigoAlmacen);
-        if (Regla.contains(QLatin1String("Pte.Fabricar")))
-            d += PendienteFabricacion(CodigoArticulo);
+        if (Regla.contains(QLatin1String("Stock"))) {
+            fw::db::TDbConnection* conexion = Conexion();
+            if (conexion && CodigoAlmacen.isEmpty()) {
+                terminos[kStock] = Leidos.Stock ? *Leidos.Stock : StockArticuloRango(Rango);
+                const TValoresArticulos consignacion =
+                    fw::db::sqlobjects::fnTalven_StockConsignacionArticulos(*conexion, Rango);
+                for (auto it = consignacion.cbegin(); it != consignacion.cend(); ++it)
+                    terminos[kStock][it.key()] -= it.value();
+            } else if (conexion) {
+                terminos[kStock] = fw::db::sqlobjects::fnTalven_StockAlmacenArticulos(*conexion, Rango, CodigoAlmacen);
+            }
+            leido[kStock] = true;
+        }
+        if (Regla.contains(QLatin1String("Pte.Fabricar"))) {
+            terminos[kFabricar] = Leidos.PteFabricar ? *Leidos.PteFabricar : PendienteFabricacionRango(Rango);
+            leido[kFabricar] = true;
+        }
         if (Regla.contains(QLatin1String("Pte.Recibir"))) {
-            const double p = CantidadPteRecibir(CodigoArticulo);
-            const bool alternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
-                                         == QLatin1String("SI")
-                                     && !Unidades.value(0).toString().trimmed().isEmpty();
-            d += alternativa ? p * Numero(Unidades.value(1)) : p;
+            terminos[kRecibir] = Leidos.PteRecibir ? *Leidos.PteRecibir : CantidadPteRecibirRango(Rango);
+            compraAlternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
+                                == QLatin1String("SI");
+            leido[kRecibir] = true;
         }
         if (Regla.contains(QLatin1String("Pte.Enviar"))) {
-            const double e = CantidadPteEnviar(CodigoArticulo);
-            const bool alternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
-                                         == QLatin1String("SI")
-                                     && VentaEnPedido && !Unidades.value(2).toString().trimmed().isEmpty();
-            d -= alternativa ? e * Numero(Unidades.value(3)) : e;
+            terminos[kEnviar] = Leidos.PteEnviar ? *Leidos.PteEnviar : CantidadPteEnviarRango(Rango);
+            ventaAlternativa = preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
+                               == QLatin1String("SI");
+            leido[kEnviar] = true;
         }
-        if (Regla.contains(QLatin1String("Res.Fabricar")))
-            d -= ReservadoFabricacion(CodigoArticulo);
+        if (Regla.contains(QLatin1String("Res.Fabricar"))) {
+            terminos[kReservado] = Leidos.ResFabricar ? *Leidos.ResFabricar : ReservadoFabricacionRango(Rango);
+            leido[kReservado] = true;
+        }
     } catch (const std::exception&) {
-        // What was composed so far stands.
+        fw::dataset::FalloTolerado("un término del disponible no se pudo leer; los anteriores quedan");
     }
-    return d;
+
+    TValoresArticulos disponible;
+    for (auto it = Unidades.cbegin(); it != Unidades.cend(); ++it) {
+        const QString& clave = it.key();
+        const QVariantList& unidades = it.value();
+        double d = 0;
+        if (leido[kStock])
+            d = terminos[kStock].value(clave);
+        if (leido[kFabricar])
+            d += terminos[kFabricar].value(clave);
+        if (leido[kRecibir]) {
+            const double p = terminos[kRecibir].value(clave);
+            const bool alternativa = compraAlternativa && !unidades.value(0).toString().trimmed().isEmpty();
+            d += alternativa ? p * Numero(unidades.value(1)) : p;
+        }
+        if (leido[kEnviar]) {
+            const double e = terminos[kEnviar].value(clave);
+            const bool alternativa =
+                ventaAlternativa && VentaEnPedido && !unidades.value(2).toString().trimmed().isEmpty();
+            d -= alternativa ? e * Numero(unidades.value(3)) : e;
+        }
+        if (leido[kReservado])
+            d -= terminos[kReservado].value(clave);
+        disponible.insert(clave, d);
+    }
+    return disponible;
 }

@@ -109,7 +109,17 @@ double TMDAlmacen::StockLoteFecha(const QString& CodigoArticulo, const QString& 
                                   int& NumeroMovimiento)
 {
     NumeroMovimiento = 0;
-    if (CodigoArticulo.isEmpty() || ArticuloSinStock(CodigoArticulo))
+    if (CodigoArticulo.isEmpty())
+        return 0;
+    if (!NumeroLote.isEmpty()) {
+        const QList<TStockLote> lotes = StockLotesFecha(CodigoArticulo, NumeroLote, QDateTime(), Fecha);
+        if (lotes.isEmpty())
+            return 0;
+        NumeroMovimiento = lotes.first().NumeroMovimiento;
+        return lotes.first().Stock;
+    }
+    // The stock without lot: the rows that have none, empty or null.
+    if (ArticuloSinStock(CodigoArticulo))
         return 0;
     bool correcta = false;
     const double stock = UltimoMovimiento(this, QStringLiteral("StockLote"), CodigoArticulo,
@@ -119,6 +129,48 @@ double TMDAlmacen::StockLoteFecha(const QString& CodigoArticulo, const QString& 
         return 0;
     }
     return stock;
+}
+
+QList<TMDAlmacen::TStockLote> TMDAlmacen::StockLotesFecha(const QString& CodigoArticulo, const QString& NumeroLote,
+                                                          const QDateTime& Desde, const QDateTime& Fecha)
+{
+    // The empty date is no date at all, and finds nothing.
+    if (CodigoArticulo.isEmpty() || fw::EsFechaVacia(Fecha) || ArticuloSinStock(CodigoArticulo))
+        return {};
+    QString lotes = QStringLiteral("SELECT DISTINCT NumeroLote FROM MOVIMTO WHERE CodigoArticulo = ?");
+    QVariantList valores{CodigoArticulo};
+    if (!NumeroLote.isEmpty()) {
+        lotes += QStringLiteral(" AND NumeroLote = ?");
+        valores << NumeroLote;
+    } else {
+        lotes += QStringLiteral(" AND NumeroLote IS NOT NULL AND NumeroLote <> ''");
+        if (!fw::EsFechaVacia(Desde)) {
+            lotes += QStringLiteral(" AND Fecha >= ?");
+            valores << Desde;
+        }
+    }
+    lotes += QStringLiteral(" AND Fecha <= ?");
+    valores << Fecha << CodigoArticulo << Fecha;
+    // Each lot with its latest movement up to the date.
+    const QList<QVariantList> filas =
+        Filas(this,
+              QStringLiteral("SELECT D.NumeroLote, M.StockLote, M.Numero FROM (") + lotes
+                  + QStringLiteral(") D INNER JOIN MOVIMTO M ON M.Numero = (SELECT M2.Numero FROM MOVIMTO M2 "
+                                   "WHERE M2.CodigoArticulo = ? AND M2.NumeroLote = D.NumeroLote AND M2.Fecha <= ? "
+                                   "ORDER BY M2.Fecha DESC, M2.Hora DESC, M2.Numero DESC LIMIT 1) "
+                                   "ORDER BY D.NumeroLote"),
+              valores);
+    QList<TStockLote> resultado;
+    resultado.reserve(filas.size());
+    for (const QVariantList& f : filas) {
+        TStockLote lote{f.value(0).toString(), Numero(f.value(1)), f.value(2).toInt()};
+        if (ElLoteEstaACero(lote.Stock)) {
+            lote.Stock = 0;
+            lote.NumeroMovimiento = 0;
+        }
+        resultado << lote;
+    }
+    return resultado;
 }
 
 double TMDAlmacen::StockVersion(const QString& CodigoArticulo, const QString& Version)

@@ -52,6 +52,26 @@ public:
 
 using namespace tmdAlmacenPendientes;
 
+// ---- What the range forms share ----
+
+namespace tmdAlmacenPendientes {
+
+// The key an item's lines add to.
+QString Clave(bool PorArticulo, const QVariant& Codigo)
+{
+    return PorArticulo ? fw::db::sqlobjects::ClaveArticulo(Codigo.toString()) : QString();
+}
+
+} // namespace tmdAlmacenPendientes
+
+TMDAlmacen::TValoresArticulos TMDAlmacen::TotalesPendientes(const TPendientesRango& Pendientes)
+{
+    TValoresArticulos totales;
+    for (auto it = Pendientes.cbegin(); it != Pendientes.cend(); ++it)
+        totales.insert(it.key(), it.value().Total);
+    return totales;
+}
+
 // ---- To manufacture ----
 
 double TMDAlmacen::PendienteFabricacion(const QString& CodigoArticulo)
@@ -70,65 +90,83 @@ double TMDAlmacen::PendienteFabricacionYLista(const QString& CodigoArticulo, QSt
 
 double TMDAlmacen::PendienteFabricacionYListaSQL(const QString& CodigoArticulo, QString& Lista)
 {
-    double total = 0;
-    PendienteFabricacionOF(CodigoArticulo, total, Lista);
-    PendienteFabricacionOT(CodigoArticulo, total, Lista);
-    return total;
+    TPendientesRango pendientes;
+    const TRangoArticulos rango = TRangoArticulos::Articulo(CodigoArticulo);
+    PendienteFabricacionOF(rango, false, pendientes);
+    PendienteFabricacionOT(rango, false, pendientes);
+    const TPendienteLineas p = pendientes.value(QString());
+    Lista = p.Lista;
+    return p.Total;
 }
 
-void TMDAlmacen::PendienteFabricacionOF(const QString& CodigoArticulo, double& Total, QString& Lista)
+TMDAlmacen::TValoresArticulos TMDAlmacen::PendienteFabricacionRango(const TRangoArticulos& Rango)
 {
-    // The open production orders that make the article, each with its last
-    // sequence making it; an order whose last sequence is reported finished
-    // is done.
-    const QList<QVariantList> ordenes =
-        Filas(this,
-              QStringLiteral("SELECT NumeroOrden, MAX(NumeroSecuencia) FROM OORDEN WHERE CodigoComponente = ? "
-                             "AND SituacionOrden = ? GROUP BY NumeroOrden ORDER BY NumeroOrden"),
-              {CodigoArticulo, kAbierta});
+    TPendientesRango pendientes;
+    PendienteFabricacionOF(Rango, true, pendientes);
+    PendienteFabricacionOT(Rango, true, pendientes);
+    return TotalesPendientes(pendientes);
+}
+
+void TMDAlmacen::PendienteFabricacionOF(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes)
+{
+    // The open production orders that make each article, each with its
+    // last sequence making it; an order whose last sequence is reported
+    // finished is done.
+    QVariantList valores;
+    const QString rango = Rango.Condicion(QStringLiteral("CodigoComponente"), valores);
+    valores << kAbierta;
+    const QList<QVariantList> ordenes = Filas(
+        this,
+        QStringLiteral("SELECT X.CodigoComponente, X.NumeroOrden, X.Secuencia, "
+                       "(SELECT MAX(P.GradoAvance) FROM PARTE P WHERE P.NumeroOrden = X.NumeroOrden "
+                       "AND P.NumeroSecuencia = X.Secuencia), "
+                       "(SELECT O.Cantidad FROM OORDEN O WHERE O.NumeroOrden = X.NumeroOrden "
+                       "AND O.NumeroSecuencia = X.Secuencia), "
+                       "(SELECT SUM(M.Cantidad) FROM MOVIMTO M WHERE M.NumeroDocumento = X.NumeroOrden "
+                       "AND M.LineaDocumento = X.Secuencia AND M.CodigoArticulo = X.CodigoComponente "
+                       "AND M.TipoMovimiento = 'EOF') "
+                       "FROM (SELECT CodigoComponente, NumeroOrden, MAX(NumeroSecuencia) AS Secuencia FROM OORDEN "
+                       "WHERE ")
+            + rango
+            + QStringLiteral(" AND SituacionOrden = ? GROUP BY CodigoComponente, NumeroOrden) X "
+                             "ORDER BY X.CodigoComponente, X.NumeroOrden"),
+        valores);
     for (const QVariantList& o : ordenes) {
-        const int orden = o.value(0).toInt();
-        const int secuencia = o.value(1).toInt();
-        const QString grado = Valor(this,
-                                    QStringLiteral("SELECT MAX(GradoAvance) FROM PARTE WHERE NumeroOrden = ? "
-                                                   "AND NumeroSecuencia = ?"),
-                                    {orden, secuencia})
-                                  .toString()
-                                  .trimmed();
-        if (grado == QLatin1String("3"))
+        if (o.value(3).toString().trimmed() == QLatin1String("3"))
             continue;
-        const double pedida = Numero(
-            Valor(this, QStringLiteral("SELECT Cantidad FROM OORDEN WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
-                  {orden, secuencia}));
-        const double entrada =
-            Numero(Valor(this,
-                         QStringLiteral("SELECT SUM(Cantidad) FROM MOVIMTO WHERE NumeroDocumento = ? "
-                                        "AND LineaDocumento = ? AND CodigoArticulo = ? AND TipoMovimiento = 'EOF'"),
-                         {orden, secuencia, CodigoArticulo}));
+        const double pedida = Numero(o.value(4));
+        const double entrada = Numero(o.value(5));
         // An order entered beyond its quantity has nothing left to make.
         if (entrada > pedida)
             continue;
-        Total += pedida - entrada;
-        Linea(Lista, {QString::number(orden), Cantidad(pedida - entrada)});
+        TPendienteLineas& p = Pendientes[Clave(PorArticulo, o.value(0))];
+        p.Total += pedida - entrada;
+        Linea(p.Lista, {QString::number(o.value(1).toInt()), Cantidad(pedida - entrada)});
     }
 }
 
-void TMDAlmacen::PendienteFabricacionOT(const QString& CodigoArticulo, double& Total, QString& Lista)
+void TMDAlmacen::PendienteFabricacionOT(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes)
 {
-    // Open manufacturing orders of the article with a unit not finished
+    // Open manufacturing orders of each article with a unit not finished
     // (or no unit at all): their whole quantity.
-    const QList<QVariantList> ordenes =
-        Filas(this,
-              QStringLiteral("SELECT DISTINCT NumeroOrden, Cantidad FROM (SELECT O.NumeroOrden, O.Cantidad, U.Unidad "
-                             "FROM ORDENF O LEFT JOIN UDADINT U ON U.NumeroOrden = O.NumeroOrden "
-                             "LEFT JOIN PARTEF P ON P.NumeroOrden = U.NumeroOrden AND P.Unidad = U.Unidad "
-                             "WHERE O.Situacion = ? AND O.CodigoArticulo = ? GROUP BY O.NumeroOrden, O.Cantidad, "
-                             "U.Unidad HAVING MAX(COALESCE(P.GradoAvance, '')) <> '3') X ORDER BY NumeroOrden"),
-              {kAbierta, CodigoArticulo});
+    QVariantList valores{kAbierta};
+    const QString rango = Rango.Condicion(QStringLiteral("O.CodigoArticulo"), valores);
+    const QList<QVariantList> ordenes = Filas(
+        this,
+        QStringLiteral("SELECT DISTINCT CodigoArticulo, NumeroOrden, Cantidad FROM (SELECT O.CodigoArticulo, "
+                       "O.NumeroOrden, O.Cantidad, U.Unidad FROM ORDENF O LEFT JOIN UDADINT U "
+                       "ON U.NumeroOrden = O.NumeroOrden LEFT JOIN PARTEF P ON P.NumeroOrden = U.NumeroOrden "
+                       "AND P.Unidad = U.Unidad WHERE O.Situacion = ? AND ")
+            + rango
+            + QStringLiteral(" GROUP BY O.CodigoArticulo, O.NumeroOrden, O.Cantidad, U.Unidad "
+                             "HAVING MAX(COALESCE(P.GradoAvance, '')) <> '3') X "
+                             "ORDER BY CodigoArticulo, NumeroOrden"),
+        valores);
     for (const QVariantList& o : ordenes) {
-        const double cantidad = Numero(o.value(1));
-        Total += cantidad;
-        Linea(Lista, {QString::number(o.value(0).toInt()), Cantidad(cantidad), QStringLiteral("OT")});
+        const double cantidad = Numero(o.value(2));
+        TPendienteLineas& p = Pendientes[Clave(PorArticulo, o.value(0))];
+        p.Total += cantidad;
+        Linea(p.Lista, {QString::number(o.value(1).toInt()), Cantidad(cantidad), QStringLiteral("OT")});
     }
 }
 
@@ -153,73 +191,106 @@ double TMDAlmacen::ListaReservadoFabricacion(const QString& CodigoArticulo, QStr
 double TMDAlmacen::ListaReservadoFabricacionSQL(const QString& CodigoArticulo, QString& ListaOrdenes,
                                                 QString& ListaSecuencias)
 {
-    double total = 0;
-    ReservadoFabricacionOF(CodigoArticulo, total, ListaOrdenes, ListaSecuencias);
-    ReservadoFabricacionOT(CodigoArticulo, total, ListaOrdenes, ListaSecuencias);
-    return total;
+    TPendientesRango pendientes;
+    const TRangoArticulos rango = TRangoArticulos::Articulo(CodigoArticulo);
+    ReservadoFabricacionOF(rango, false, pendientes);
+    ReservadoFabricacionOT(rango, false, pendientes);
+    const TPendienteLineas p = pendientes.value(QString());
+    ListaOrdenes += p.Lista;
+    ListaSecuencias += p.Lista2;
+    return p.Total;
 }
 
-void TMDAlmacen::ReservadoFabricacionOF(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
-                                        QString& ListaSecuencias)
+TMDAlmacen::TValoresArticulos TMDAlmacen::ReservadoFabricacionRango(const TRangoArticulos& Rango)
 {
+    TPendientesRango pendientes;
+    ReservadoFabricacionOF(Rango, true, pendientes);
+    ReservadoFabricacionOT(Rango, true, pendientes);
+    return TotalesPendientes(pendientes);
+}
+
+void TMDAlmacen::ReservadoFabricacionOF(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes)
+{
+    QVariantList valores;
+    const QString rango = Rango.Condicion(QStringLiteral("C.CodigoComponente"), valores);
+    valores << kAbierta;
     const QList<QVariantList> filas = Filas(
         this,
         QStringLiteral(
-            "SELECT C.NumeroOrden, O.NumeroSecuencia, C.Cantidad * O.Cantidad, "
+            "SELECT C.CodigoComponente, C.NumeroOrden, O.NumeroSecuencia, C.Cantidad * O.Cantidad, "
             "(SELECT SUM(M.Cantidad) FROM MOVIMTO M WHERE M.NumeroDocumento = C.NumeroOrden "
             "AND M.LineaDocumento = O.NumeroSecuencia AND M.CodigoArticulo = C.CodigoComponente "
             "AND M.TipoMovimiento = 'SOF') "
             "FROM CORDEN C INNER JOIN OORDEN O ON O.NumeroOrden = C.NumeroOrden "
-            "AND O.CodigoComponente = C.CodigoArticulo AND O.NumeroOperacion = C.NumeroOperacion "
-            "WHERE C.CodigoComponente = ? AND C.SituacionOrden = ? AND NOT EXISTS (SELECT 1 FROM PARTE P "
-            "WHERE P.NumeroOrden = C.NumeroOrden AND P.NumeroSecuencia = O.NumeroSecuencia AND P.GradoAvance = '3') "
-            "ORDER BY C.NumeroOrden, O.NumeroSecuencia"),
-        {CodigoArticulo, kAbierta});
-    bool hayOrden = false;
-    int anterior = 0;
-    double subtotal = 0;
+            "AND O.CodigoComponente = C.CodigoArticulo AND O.NumeroOperacion = C.NumeroOperacion WHERE ")
+            + rango
+            + QStringLiteral(" AND C.SituacionOrden = ? AND NOT EXISTS (SELECT 1 FROM PARTE P "
+                             "WHERE P.NumeroOrden = C.NumeroOrden AND P.NumeroSecuencia = O.NumeroSecuencia "
+                             "AND P.GradoAvance = '3') "
+                             "ORDER BY C.CodigoComponente, C.NumeroOrden, O.NumeroSecuencia"),
+        valores);
+    // Each item's orders in turn: an order's line closes when the next
+    // order of the item (or the item's end) comes.
+    struct TOrdenAbierta {
+        int Orden = 0;
+        double Subtotal = 0;
+    };
+    QHash<QString, TOrdenAbierta> abiertas;
+    auto cerrar = [&](const QString& ClaveArticulo, const TOrdenAbierta& Orden) {
+        Linea(Pendientes[ClaveArticulo].Lista,
+              {QString::number(Orden.Orden), Cantidad(RedondearDecimales(6, Orden.Subtotal))});
+    };
     for (const QVariantList& f : filas) {
-        const int orden = f.value(0).toInt();
-        if (hayOrden && orden != anterior) {
-            Linea(ListaOrdenes, {QString::number(anterior), Cantidad(RedondearDecimales(6, subtotal))});
-            subtotal = 0;
+        const QString clave = Clave(PorArticulo, f.value(0));
+        const int orden = f.value(1).toInt();
+        auto abierta = abiertas.find(clave);
+        if (abierta != abiertas.end() && abierta->Orden != orden) {
+            cerrar(clave, abierta.value());
+            abiertas.erase(abierta);
+            abierta = abiertas.end();
         }
-        hayOrden = true;
-        anterior = orden;
-        const double requerida = Numero(f.value(2));
-        const double emitida = Numero(f.value(3));
+        if (abierta == abiertas.end())
+            abierta = abiertas.insert(clave, TOrdenAbierta{orden, 0});
+        TPendienteLineas& p = Pendientes[clave];
+        const double requerida = Numero(f.value(3));
+        const double emitida = Numero(f.value(4));
         if (emitida > requerida)
             continue;
-        Total += requerida - emitida;
-        subtotal += requerida - emitida;
-        Linea(ListaSecuencias, {QString::number(orden) + u'/' + QString::number(f.value(1).toInt()),
-                                Cantidad(RedondearDecimales(6, requerida - emitida))});
+        p.Total += requerida - emitida;
+        abierta->Subtotal += requerida - emitida;
+        Linea(p.Lista2, {QString::number(orden) + u'/' + QString::number(f.value(2).toInt()),
+                         Cantidad(RedondearDecimales(6, requerida - emitida))});
     }
-    if (hayOrden)
-        Linea(ListaOrdenes, {QString::number(anterior), Cantidad(RedondearDecimales(6, subtotal))});
+    for (auto it = abiertas.cbegin(); it != abiertas.cend(); ++it)
+        cerrar(it.key(), it.value());
 }
 
-void TMDAlmacen::ReservadoFabricacionOT(const QString& CodigoArticulo, double& Total, QString& ListaOrdenes,
-                                        QString& ListaSecuencias)
+void TMDAlmacen::ReservadoFabricacionOT(const TRangoArticulos& Rango, bool PorArticulo, TPendientesRango& Pendientes)
 {
+    QVariantList valores{kAbierta};
+    const QString rango = Rango.Condicion(QStringLiteral("U.CodigoArticulo"), valores);
     const QList<QVariantList> filas =
         Filas(this,
-              QStringLiteral("SELECT U.NumeroOrden, SUM(U.Cantidad), (SELECT SUM(M.Cantidad) FROM MOVIMTO M "
-                             "WHERE M.NumeroDocumento = U.NumeroOrden AND M.CodigoArticulo = ? "
-                             "AND M.TipoMovimiento = 'SOF') FROM UDADCOM U INNER JOIN ORDENF F "
-                             "ON F.NumeroOrden = U.NumeroOrden WHERE F.Situacion = ? AND U.CodigoArticulo = ? "
-                             "GROUP BY U.NumeroOrden ORDER BY U.NumeroOrden"),
-              {CodigoArticulo, kAbierta, CodigoArticulo});
+              QStringLiteral("SELECT U.CodigoArticulo, U.NumeroOrden, SUM(U.Cantidad), (SELECT SUM(M.Cantidad) "
+                             "FROM MOVIMTO M WHERE M.NumeroDocumento = U.NumeroOrden "
+                             "AND M.CodigoArticulo = U.CodigoArticulo AND M.TipoMovimiento = 'SOF') "
+                             "FROM UDADCOM U INNER JOIN ORDENF F ON F.NumeroOrden = U.NumeroOrden "
+                             "WHERE F.Situacion = ? AND ")
+                  + rango
+                  + QStringLiteral(" GROUP BY U.CodigoArticulo, U.NumeroOrden "
+                                   "ORDER BY U.CodigoArticulo, U.NumeroOrden"),
+              valores);
     for (const QVariantList& f : filas) {
-        const double necesaria = Numero(f.value(1));
-        const double emitida = Numero(f.value(2));
+        const double necesaria = Numero(f.value(2));
+        const double emitida = Numero(f.value(3));
         if (necesaria <= emitida)
             continue;
-        Total += necesaria - emitida;
-        const QStringList campos{QString::number(f.value(0).toInt()),
+        TPendienteLineas& p = Pendientes[Clave(PorArticulo, f.value(0))];
+        p.Total += necesaria - emitida;
+        const QStringList campos{QString::number(f.value(1).toInt()),
                                  Cantidad(RedondearDecimales(6, necesaria - emitida)), QStringLiteral("OT")};
-        Linea(ListaOrdenes, campos);
-        Linea(ListaSecuencias, campos);
+        Linea(p.Lista, campos);
+        Linea(p.Lista2, campos);
     }
 }
 
@@ -269,12 +340,19 @@ double TMDAlmacen::CantidadPreEnviarYLista(const QString& CodigoArticulo, const 
     return CantidadEnviarYLista(CodigoArticulo, QStringLiteral("Previsto"), Filtro, Lista);
 }
 
-QString TMDAlmacen::ColumnaEnviada(const QString& CodigoArticulo)
+bool TMDAlmacen::EnviadaEnUnidadVenta()
 {
     // Delivery notes in the sales unit while orders stay in the measure
-    // unit: the shipped quantity is the second one.
-    if (preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-        && preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO")
+    // unit.
+    return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
+           && preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("UdAltVentaEnPedido")) == QLatin1String("NO");
+}
+
+QString TMDAlmacen::ColumnaEnviada(const QString& CodigoArticulo)
+{
+    // For an article with a sales unit the shipped quantity is then the
+    // second one.
+    if (EnviadaEnUnidadVenta()
         && !Valor(this, QStringLiteral("SELECT UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"),
                   {CodigoArticulo})
                 .toString()
@@ -290,35 +368,60 @@ double TMDAlmacen::CantidadEnviarYLista(const QString& CodigoArticulo, const QSt
     Lista.clear();
     if (CodigoArticulo.isEmpty())
         return 0;
-    const QString columna = ColumnaEnviada(CodigoArticulo);
-    QString sql = QStringLiteral("SELECT NumeroRegistro, Linea, Cantidad FROM LPEDIDO WHERE CodigoArticulo = ? "
-                                 "AND Estado = ?");
-    QVariantList valores{CodigoArticulo, Estado};
+    TPendientesRango pendientes;
+    CantidadEnviarRango(TRangoArticulos::Articulo(CodigoArticulo), false, Estado, Filtro, pendientes);
+    const TPendienteLineas p = pendientes.value(QString());
+    Lista = p.Lista;
+    return p.Total;
+}
+
+TMDAlmacen::TValoresArticulos TMDAlmacen::CantidadPteEnviarRango(const TRangoArticulos& Rango,
+                                                                 const TFiltroPendiente& Filtro)
+{
+    TPendientesRango pendientes;
+    CantidadEnviarRango(Rango, true, QStringLiteral("Pendiente"), Filtro, pendientes);
+    return TotalesPendientes(pendientes);
+}
+
+void TMDAlmacen::CantidadEnviarRango(const TRangoArticulos& Rango, bool PorArticulo, const QString& Estado,
+                                     const TFiltroPendiente& Filtro, TPendientesRango& Pendientes)
+{
+    // Each line with what its delivery notes shipped, in both quantities
+    // when the article's sales unit may decide (ColumnaEnviada's rule).
+    const bool enUnidadVenta = EnviadaEnUnidadVenta();
+    QString sql = QStringLiteral("SELECT L.CodigoArticulo, L.NumeroRegistro, L.Linea, L.Cantidad, "
+                                 "(SELECT SUM(LA.Cantidad) FROM LALBARAN LA WHERE LA.NumeroRegistro = L.NumeroRegistro "
+                                 "AND LA.LineaRegistro = L.Linea)");
+    if (enUnidadVenta)
+        sql += QStringLiteral(", (SELECT SUM(LA.Cantidad2) FROM LALBARAN LA WHERE LA.NumeroRegistro = L.NumeroRegistro "
+                              "AND LA.LineaRegistro = L.Linea), (SELECT AR.UnidadAlternativaVenta FROM ARTICULO AR "
+                              "WHERE AR.Codigo = L.CodigoArticulo)");
+    QVariantList valores;
+    sql += QStringLiteral(" FROM LPEDIDO L WHERE ") + Rango.Condicion(QStringLiteral("L.CodigoArticulo"), valores)
+           + QStringLiteral(" AND L.Estado = ?");
+    valores << Estado;
     Condiciones(Filtro, false, sql, valores);
     QList<QVariantList> lineas;
     {
         TCursorEspera espera;
         bool correcta = false;
-        lineas = Filas(this, sql + QStringLiteral(" ORDER BY FechaEntrega, NumeroRegistro, Linea"), valores, &correcta);
+        lineas = Filas(this,
+                       sql + QStringLiteral(" ORDER BY L.CodigoArticulo, L.FechaEntrega, L.NumeroRegistro, L.Linea"),
+                       valores, &correcta);
         if (!correcta)
-            return 0;
+            return;
     }
-    double total = 0;
     for (const QVariantList& l : std::as_const(lineas)) {
-        const int registro = l.value(0).toInt();
-        const int linea = l.value(1).toInt();
-        const double cantidad = Numero(l.value(2));
-        const double enviada = Numero(Valor(this,
-                                            QStringLiteral("SELECT SUM(") + columna
-                                                + QStringLiteral(") FROM LALBARAN WHERE NumeroRegistro = ? "
-                                                                 "AND LineaRegistro = ?"),
-                                            {registro, linea}));
+        const double cantidad = Numero(l.value(3));
+        const bool segunda = enUnidadVenta && !l.value(6).toString().trimmed().isEmpty();
+        const double enviada = Numero(l.value(segunda ? 5 : 4));
         if (cantidad <= enviada)
             continue;
-        total += cantidad - enviada;
-        Linea(Lista, {QString::number(registro) + u'/' + QString::number(linea), Cantidad(cantidad - enviada)});
+        TPendienteLineas& p = Pendientes[Clave(PorArticulo, l.value(0))];
+        p.Total += cantidad - enviada;
+        Linea(p.Lista, {QString::number(l.value(1).toInt()) + u'/' + QString::number(l.value(2).toInt()),
+                        Cantidad(cantidad - enviada)});
     }
-    return total;
 }
 
 double TMDAlmacen::CantidadPteRecibir(const QString& CodigoArticulo, const TFiltroPendiente& Filtro,
@@ -334,39 +437,66 @@ double TMDAlmacen::CantidadPteRecibirYLista(const QString& CodigoArticulo, const
     Lista.clear();
     if (CodigoArticulo.isEmpty())
         return 0;
-    QString sql = QStringLiteral("SELECT NumeroPedido, Linea, Cantidad FROM LPEDIDOC WHERE CodigoArticulo = ? "
-                                 "AND Estado = 'Pendiente'");
-    QVariantList valores{CodigoArticulo};
+    TPendientesRango pendientes;
+    CantidadRecibirRango(TRangoArticulos::Articulo(CodigoArticulo), false, Filtro, Opciones, pendientes);
+    const TPendienteLineas p = pendientes.value(QString());
+    Lista = p.Lista;
+    return p.Total;
+}
+
+TMDAlmacen::TValoresArticulos TMDAlmacen::CantidadPteRecibirRango(const TRangoArticulos& Rango,
+                                                                  const TFiltroPendiente& Filtro,
+                                                                  const QString& Opciones)
+{
+    TPendientesRango pendientes;
+    CantidadRecibirRango(Rango, true, Filtro, Opciones, pendientes);
+    return TotalesPendientes(pendientes);
+}
+
+void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArticulo, const TFiltroPendiente& Filtro,
+                                      const QString& Opciones, TPendientesRango& Pendientes)
+{
+    QVariantList valores;
+    QString sql = QStringLiteral("SELECT L.CodigoArticulo, L.NumeroPedido, L.Linea, L.Cantidad, "
+                                 "(SELECT SUM(LE.Cantidad) FROM LENTRADA LE WHERE LE.NumeroPedido = L.NumeroPedido "
+                                 "AND LE.LineaPedido = L.Linea) FROM LPEDIDOC L WHERE ")
+                  + Rango.Condicion(QStringLiteral("L.CodigoArticulo"), valores)
+                  + QStringLiteral(" AND L.Estado = 'Pendiente'");
     Condiciones(Filtro, true, sql, valores);
     QList<QVariantList> lineas;
     {
         TCursorEspera espera;
         bool correcta = false;
-        lineas = Filas(this, sql + QStringLiteral(" ORDER BY FechaEntrega, NumeroPedido, Linea"), valores, &correcta);
+        lineas = Filas(this,
+                       sql + QStringLiteral(" ORDER BY L.CodigoArticulo, L.FechaEntrega, L.NumeroPedido, L.Linea"),
+                       valores, &correcta);
         if (!correcta)
-            return 0;
+            return;
     }
     const bool enMedida = Opciones.contains(QLatin1String("UnidadMedida"));
-    const bool alternativa = enMedida && TieneUnidadAlternativa(CodigoArticulo, QStringLiteral("Compra"));
-    double total = 0;
+    // Whether each article is bought in another unit, asked once an article.
+    QHash<QString, bool> alternativas;
     for (const QVariantList& l : std::as_const(lineas)) {
-        const int pedido = l.value(0).toInt();
-        const int linea = l.value(1).toInt();
-        double pedida = Numero(l.value(2));
-        double recibida = Numero(
-            Valor(this, QStringLiteral("SELECT SUM(Cantidad) FROM LENTRADA WHERE NumeroPedido = ? AND LineaPedido = ?"),
-                  {pedido, linea}));
+        const QString codigo = l.value(0).toString();
+        double pedida = Numero(l.value(3));
+        double recibida = Numero(l.value(4));
         if (pedida <= recibida)
             continue;
         if (enMedida) {
             // The receipt lines are read in purchase units and turned always;
             // the order's quantity only for an article bought in another unit.
-            if (alternativa)
-                pedida = ConvertirCantidad(pedida, CodigoArticulo, QStringLiteral("CompraAMedida"));
-            recibida = ConvertirCantidad(recibida, CodigoArticulo, QStringLiteral("CompraAMedida"));
+            const QString clave = fw::db::sqlobjects::ClaveArticulo(codigo);
+            auto alternativa = alternativas.find(clave);
+            if (alternativa == alternativas.end())
+                alternativa =
+                    alternativas.insert(clave, TieneUnidadAlternativa(codigo, QStringLiteral("Compra")));
+            if (alternativa.value())
+                pedida = ConvertirCantidad(pedida, codigo, QStringLiteral("CompraAMedida"));
+            recibida = ConvertirCantidad(recibida, codigo, QStringLiteral("CompraAMedida"));
         }
-        total += pedida - recibida;
-        Linea(Lista, {QString::number(pedido) + u'/' + QString::number(linea), Cantidad(pedida - recibida)});
+        TPendienteLineas& p = Pendientes[Clave(PorArticulo, l.value(0))];
+        p.Total += pedida - recibida;
+        Linea(p.Lista, {QString::number(l.value(1).toInt()) + u'/' + QString::number(l.value(2).toInt()),
+                        Cantidad(pedida - recibida)});
     }
-    return total;
 }

@@ -38,6 +38,12 @@ double TMDAlmacen::StockArticulo(const QString& CodigoArticulo)
     return conexion ? fw::db::sqlobjects::fnTalven_StockArticulo(*conexion, CodigoArticulo) : 0;
 }
 
+TMDAlmacen::TValoresArticulos TMDAlmacen::StockArticuloRango(const TRangoArticulos& Rango)
+{
+    fw::db::TDbConnection* conexion = Conexion();
+    return conexion ? fw::db::sqlobjects::fnTalven_StockArticulos(*conexion, Rango) : TValoresArticulos();
+}
+
 double TMDAlmacen::StockArticulo(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Version,
                                  const QString& NumeroLote, const QString& Ubicacion)
 {

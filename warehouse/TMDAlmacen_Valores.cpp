@@ -10,6 +10,25 @@
 
 using namespace consultasAlmacen;
 
+namespace tmdAlmacenValores {
+
+// A quantity turned between the measure unit and the purchase or sales
+// unit by the article's factors; a zero factor or another mode leaves it.
+double ConvertirConFactores(double Cantidad, const QString& Modo, double FactorVenta, double FactorCompra)
+{
+    if (Modo == QLatin1String("MedidaACompra") && FactorCompra != 0)
+        return FloatValido(Cantidad / FactorCompra, Cantidad);
+    if (Modo == QLatin1String("MedidaAVenta") && FactorVenta != 0)
+        return FloatValido(Cantidad / FactorVenta, Cantidad);
+    if (Modo == QLatin1String("CompraAMedida") && FactorCompra != 0)
+        return Cantidad * FactorCompra;
+    if (Modo == QLatin1String("VentaAMedida") && FactorVenta != 0)
+        return Cantidad * FactorVenta;
+    return Cantidad;
+}
+
+} // namespace tmdAlmacenValores
+
 QString TMDAlmacen::CodigoAlmacenSalida(int /*CodigoCliente*/, const QString& CodigoArticulo)
 {
     return CodigoAlmacenSalida(CodigoArticulo);
@@ -80,15 +99,15 @@ double TMDAlmacen::ConvertirCantidad(double Cantidad, const QString& CodigoArtic
         {CodigoArticulo});
     if (filas.isEmpty())
         return Cantidad;
-    const double factorVenta = Numero(filas.first().value(0));
-    const double factorCompra = Numero(filas.first().value(1));
-    if (Modo == medidaACompra && factorCompra != 0)
-        return FloatValido(Cantidad / factorCompra, Cantidad);
-    if (Modo == QLatin1String("MedidaAVenta") && factorVenta != 0)
-        return FloatValido(Cantidad / factorVenta, Cantidad);
-    if (Modo == compraAMedida && factorCompra != 0)
-        return Cantidad * factorCompra;
-    if (Modo == QLatin1String("VentaAMedida") && factorVenta != 0)
-        return Cantidad * factorVenta;
-    return Cantidad;
+    return tmdAlmacenValores::ConvertirConFactores(Cantidad, Modo, Numero(filas.first().value(0)),
+                                                   Numero(filas.first().value(1)));
+}
+
+double TMDAlmacen::ConvertirCantidadFactores(double Cantidad, const QString& CodigoArticulo, const QString& Modo,
+                                             double FactorVenta, double FactorCompra)
+{
+    // A redefined rule and a work order's operation read their own.
+    if (EsRutinaRedefinida(QStringLiteral("ConvertirCantidad")) || EsReferenciaOF(CodigoArticulo))
+        return ConvertirCantidad(Cantidad, CodigoArticulo, Modo);
+    return tmdAlmacenValores::ConvertirConFactores(Cantidad, Modo, FactorVenta, FactorCompra);
 }

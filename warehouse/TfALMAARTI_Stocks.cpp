@@ -599,12 +599,19 @@ void TfALMAARTI::CargarStockAlmacenLote()
                 valores << QDateTime(inventario.date(), QTime(0, 0));
             }
             sentencia += QStringLiteral(" ORDER BY NumeroLote, CodigoAlmacen");
+            // Every warehouse and lot of the item at once; a movement without
+            // warehouse asks for the lot in all of them.
+            const QHash<QString, double> stocks = fw::db::sqlobjects::fnTalven_StockAlmacenesLotes(*c, codigo);
+            auto stock = [&](const QString& Almacen, const QString& Lote) {
+                return Almacen.isEmpty() ? fw::db::sqlobjects::fnTalven_Stock(*c, codigo, Almacen, QString(), Lote)
+                                         : stocks.value(fw::db::sqlobjects::ClaveAlmacenLote(Almacen, Lote));
+            };
             QStringList lotes;
             for (const QVariantList& f : consultasAlmacen::Filas(this, sentencia, valores)) {
                 const QString lote = f.value(1).toString();
                 if (lote.trimmed().isEmpty() || lotes.contains(lote))
                     continue;
-                if (fw::db::sqlobjects::fnTalven_Stock(*c, codigo, f.value(0).toString(), QString(), lote) != 0)
+                if (stock(f.value(0).toString(), lote) != 0)
                     lotes << lote;
             }
             for (int i = 0; i < lotes.size(); ++i) {
@@ -624,7 +631,7 @@ void TfALMAARTI::CargarStockAlmacenLote()
                 fw::dataset::TFila fila{almacen, a.value(1).toString(),
                                         fw::db::sqlobjects::fnTalven_StockAlmacen(*c, codigo, almacen)};
                 for (const QString& lote : lotes)
-                    fila << fw::db::sqlobjects::fnTalven_Stock(*c, codigo, almacen, QString(), lote);
+                    fila << stock(almacen, lote);
                 filas << fila;
             }
             qAlmacenLote->SetFilas(filas);

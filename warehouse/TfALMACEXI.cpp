@@ -217,70 +217,110 @@ void TfALMACEXI::IniciarSeleccion()
 
 // ------------------------------------------------------------ figures
 
-TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const QString& Codigo, const QString& UdMedida,
-                                                       const QString& UdCompra, const QString& UdVenta) const
+TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos) const
 {
+    using fw::db::sqlobjects::ValorArticulo;
     TCantidades c;
-    c.Unidad = UdMedida;
-    if (!MDAlmacen || Codigo.isEmpty())
+    c.Unidad = Datos.UnidadMedida;
+    const QString& codigo = Datos.Codigo;
+    if (!MDAlmacen || codigo.isEmpty())
         return c;
-    c.Existencia = MDAlmacen->StockArticulo(Codigo);
-    c.Reservado = MDAlmacen->ReservadoFabricacion(Codigo);
-    c.Disponible = MDAlmacen->Disponible(Codigo);
-    c.PendienteEnviar = MDAlmacen->CantidadPteEnviar(Codigo);
-    if (!UdVenta.isEmpty())
-        c.PendienteEnviar = MDAlmacen->ConvertirCantidad(c.PendienteEnviar, Codigo, QStringLiteral("VentaAMedida"));
-    c.PendienteRecibir = MDAlmacen->CantidadPteRecibir(Codigo);
-    if (!UdCompra.isEmpty())
-        c.PendienteRecibir = MDAlmacen->ConvertirCantidad(c.PendienteRecibir, Codigo, QStringLiteral("CompraAMedida"));
-    c.PendienteFabricar = MDAlmacen->PendienteFabricacion(Codigo);
+    auto convertir = [&](double Cantidad, const QString& Modo) {
+        return MDAlmacen->ConvertirCantidadFactores(Cantidad, codigo, Modo, Datos.FactorVenta, Datos.FactorCompra);
+    };
+    c.Existencia = ValorArticulo(fCifras.Existencia, codigo);
+    c.Reservado = ValorArticulo(fCifras.Reservado, codigo);
+    c.Disponible = ValorArticulo(fCifras.Disponible, codigo);
+    c.PendienteEnviar = ValorArticulo(fCifras.PendienteEnviar, codigo);
+    if (!Datos.UnidadVenta.isEmpty())
+        c.PendienteEnviar = convertir(c.PendienteEnviar, QStringLiteral("VentaAMedida"));
+    c.PendienteRecibir = ValorArticulo(fCifras.PendienteRecibir, codigo);
+    if (!Datos.UnidadCompra.isEmpty())
+        c.PendienteRecibir = convertir(c.PendienteRecibir, QStringLiteral("CompraAMedida"));
+    c.PendienteFabricar = ValorArticulo(fCifras.PendienteFabricar, codigo);
     QString modo;
-    if (UnidadAlternativaCompra->isChecked() && !UdCompra.isEmpty()) {
+    if (UnidadAlternativaCompra->isChecked() && !Datos.UnidadCompra.isEmpty()) {
         modo = QStringLiteral("MedidaACompra");
-        c.Unidad = UdCompra;
-    } else if (UnidadAlternativaVenta->isChecked() && !UdVenta.isEmpty()) {
+        c.Unidad = Datos.UnidadCompra;
+    } else if (UnidadAlternativaVenta->isChecked() && !Datos.UnidadVenta.isEmpty()) {
         modo = QStringLiteral("MedidaAVenta");
-        c.Unidad = UdVenta;
+        c.Unidad = Datos.UnidadVenta;
     }
     if (!modo.isEmpty())
         for (double* x : {&c.Existencia, &c.Reservado, &c.Disponible, &c.PendienteEnviar, &c.PendienteRecibir,
                           &c.PendienteFabricar})
-            *x = MDAlmacen->ConvertirCantidad(*x, Codigo, modo);
+            *x = convertir(*x, modo);
     return c;
 }
 
-const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const QString& Codigo, const QString& UdMedida,
-                                                           const QString& UdCompra, const QString& UdVenta)
+const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const TDatosArticulo& Datos)
 {
-    auto it = fCache.find(Codigo);
+    auto it = fCache.find(Datos.Codigo);
     if (it == fCache.end()) {
         ++fCalculos;
-        it = fCache.insert(Codigo, CalcularCantidades(Codigo, UdMedida, UdCompra, UdVenta));
+        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos));
     }
     return it.value();
+}
+
+const TfALMACEXI::TCamposFila& TfALMACEXI::CamposFila() const
+{
+    if (fCampos) {
+        const QList<fw::dataset::TField*>& campos = Articulo->Fields();
+        for (const auto& [indice, campo] : std::as_const(fCampos->Posiciones))
+            if (campos.value(indice) != campo) {
+                fCampos.reset();
+                break;
+            }
+    }
+    if (!fCampos) {
+        auto campo = [this](const char* Nombre) { return Articulo->FieldByName(QLatin1String(Nombre)); };
+        TCamposFila c;
+        c.Codigo = campo("Codigo");
+        c.UnidadMedida = campo("UnidadMedida");
+        c.UnidadCompra = campo("UnidadAlternativaCompra");
+        c.UnidadVenta = campo("UnidadAlternativaVenta");
+        c.FactorCompra = Articulo->FindField(QStringLiteral("FactorConversionCompra"));
+        c.FactorVenta = Articulo->FindField(QStringLiteral("FactorConversionVenta"));
+        for (int i = 0; i < 6; ++i)
+            c.Cifras[i] = campo(tfAlmaCexi::kCampos[i]);
+        c.Unidad = campo("Unidad");
+        for (fw::dataset::TField* f : {c.Codigo, c.UnidadMedida, c.UnidadCompra, c.UnidadVenta, c.FactorCompra,
+                                       c.FactorVenta, c.Cifras[0], c.Cifras[1], c.Cifras[2], c.Cifras[3], c.Cifras[4],
+                                       c.Cifras[5], c.Unidad})
+            if (f)
+                c.Posiciones << std::make_pair(int(Articulo->Fields().indexOf(f)), f);
+        fCampos = c;
+    }
+    return *fCampos;
+}
+
+TfALMACEXI::TDatosArticulo TfALMACEXI::DatosArticuloActual() const
+{
+    const TCamposFila& c = CamposFila();
+    auto numero = [](const fw::dataset::TField* f) { return f ? double(f->AsFloat()) : 0.0; };
+    return {c.Codigo->AsString(),      c.UnidadMedida->AsString(), c.UnidadCompra->AsString(),
+            c.UnidadVenta->AsString(), numero(c.FactorCompra),     numero(c.FactorVenta)};
 }
 
 void TfALMACEXI::ArticuloCalcFields(QObject*)
 {
     if (!ActivarCalcFields)
         return;
-    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
-    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
-                                           texto("UnidadAlternativaVenta"));
+    const TCantidades& c = ValoresArticulo(DatosArticuloActual());
     const double valores[] = {c.Existencia,      c.Reservado,        c.Disponible,
                               c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar};
+    const TCamposFila& campos = CamposFila();
     for (int i = 0; i < 6; ++i)
-        Articulo->FieldByName(QLatin1String(tfAlmaCexi::kCampos[i]))->SetValue(valores[i]);
-    Articulo->FieldByName(QStringLiteral("Unidad"))->SetAsString(c.Unidad);
+        campos.Cifras[i]->SetValue(valores[i]);
+    campos.Unidad->SetAsString(c.Unidad);
 }
 
 bool TfALMACEXI::ArticuloFilterRecord()
 {
     if (ListaFiltros.isEmpty())
         return true;
-    auto texto = [this](const char* Campo) { return Articulo->FieldByName(QLatin1String(Campo))->AsString(); };
-    const TCantidades& c = ValoresArticulo(texto("Codigo"), texto("UnidadMedida"), texto("UnidadAlternativaCompra"),
-                                           texto("UnidadAlternativaVenta"));
+    const TCantidades& c = ValoresArticulo(DatosArticuloActual());
     return TModuloDatos::FiltrarCamposCalculadosOK(
         Articulo, {c.Existencia, c.Reservado, c.Disponible, c.PendienteEnviar, c.PendienteRecibir, c.PendienteFabricar},
         ListaFiltros);
@@ -299,6 +339,7 @@ void TfALMACEXI::pbAplicarClick(QObject*)
 void TfALMACEXI::AbrirConsultaArticulos()
 {
     ActivarCalcFields = false;
+    fCampos.reset();
     fCache.clear();
     fCalculos = 0;
     DBGrid1->SetDataSource(nullptr);
@@ -315,6 +356,22 @@ void TfALMACEXI::AbrirConsultaArticulos()
     sql += QStringLiteral(" ORDER BY A.Codigo");
     Articulo->SetSQLText(sql);
     Articulo->Params = {EditDesdeArticulo->text(), EditHastaArticulo->text()};
+    // The figures of every item of the selection, read before its rows are.
+    fCifras = TCifrasSeleccion();
+    if (MDAlmacen) {
+        const fw::db::sqlobjects::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join,
+                                                        condicion};
+        fCifras.Existencia = MDAlmacen->StockArticuloRango(rango);
+        fCifras.Reservado = MDAlmacen->ReservadoFabricacionRango(rango);
+        fCifras.PendienteEnviar = MDAlmacen->CantidadPteEnviarRango(rango);
+        fCifras.PendienteRecibir = MDAlmacen->CantidadPteRecibirRango(rango);
+        fCifras.PendienteFabricar = MDAlmacen->PendienteFabricacionRango(rango);
+        // The available quantity composes figures already read.
+        fCifras.Disponible = MDAlmacen->DisponibleRango(
+            rango, QString(),
+            {&fCifras.Existencia, &fCifras.PendienteFabricar, &fCifras.PendienteRecibir, &fCifras.PendienteEnviar,
+             &fCifras.Reservado});
+    }
     Articulo->SetFiltered(true);
     ActivarCalcFields = true;
     Articulo->Open();

@@ -5,14 +5,24 @@
 // the quantities pending to ship, to receive and to manufacture, in the
 // stock unit or in an alternative unit. Read only.
 //
-// The six figures of an item take several statements each; the filter on
-// the figures and the calculated fields both need them, so they are worked
-// out once per item and selection (ValoresArticulo) and both read them.
+// The six figures are read for the whole selection when it is applied, a
+// few statements for all its items (the warehouse module's range forms);
+// the filter on the figures and the calculated fields both need an item's
+// figures in the option's unit, so they are worked out once per item and
+// selection (ValoresArticulo) and both read them.
 #include "common/masters/TfFormularioConsulta.h"
+#include "platform/db/sqlobjects/FuncionesStock.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace fw::dataset {
+class TField;
+}
 
 class QAction;
 class QLineEdit;
@@ -83,13 +93,27 @@ public:
     Q_INVOKABLE void VerDetalledelaCantidadPendientedeFabricar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void VerDetalledelaCantidadReservadaenFabricacin1Click(QObject* Sender = nullptr);
 
+    // The figures of the selection's items in the stock unit, as the range
+    // forms answered them when the selection was applied.
+    struct TCifrasSeleccion {
+        fw::db::sqlobjects::TValoresArticulos Existencia, Reservado, Disponible, PendienteEnviar, PendienteRecibir,
+            PendienteFabricar;
+    };
+    // The item of a row: its code, units and conversion factors.
+    struct TDatosArticulo {
+        QString Codigo;
+        QString UnidadMedida;
+        QString UnidadCompra;
+        QString UnidadVenta;
+        double FactorCompra = 0;
+        double FactorVenta = 0;
+    };
     // The figures of an item for the current option, worked out at most
     // once per selection.
-    const TCantidades& ValoresArticulo(const QString& Codigo, const QString& UnidadMedida, const QString& UnidadCompra,
-                                       const QString& UnidadVenta);
-    // The same figures, worked out now (the rule itself).
-    TCantidades CalcularCantidades(const QString& Codigo, const QString& UnidadMedida, const QString& UnidadCompra,
-                                   const QString& UnidadVenta) const;
+    const TCantidades& ValoresArticulo(const TDatosArticulo& Datos);
+    // The same figures, worked out now (the rule itself) from the
+    // selection's figures.
+    TCantidades CalcularCantidades(const TDatosArticulo& Datos) const;
 
 protected:
     void IniciarSeleccion() override;
@@ -101,7 +125,28 @@ private:
     QString ArticuloActual() const;
     void AbrirConsultaArticulos();
     bool ArticuloFilterRecord();
+    // The item of the current row.
+    TDatosArticulo DatosArticuloActual() const;
 
+    // The row's fields the figures read and write, found by name once and
+    // then only checked to stand where they were in the dataset's fields
+    // (a search by name for each of them on every row cost more than the
+    // figures themselves; the dataset may make its fields again).
+    struct TCamposFila {
+        fw::dataset::TField* Codigo = nullptr;
+        fw::dataset::TField* UnidadMedida = nullptr;
+        fw::dataset::TField* UnidadCompra = nullptr;
+        fw::dataset::TField* UnidadVenta = nullptr;
+        fw::dataset::TField* FactorCompra = nullptr;
+        fw::dataset::TField* FactorVenta = nullptr;
+        fw::dataset::TField* Cifras[6] = {};
+        fw::dataset::TField* Unidad = nullptr;
+        QList<std::pair<int, fw::dataset::TField*>> Posiciones;
+    };
+    const TCamposFila& CamposFila() const;
+
+    mutable std::optional<TCamposFila> fCampos;
+    TCifrasSeleccion fCifras;
     QHash<QString, TCantidades> fCache;
     int fCalculos = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <QStringList>
+#include <utility>
 #include <QVariant>
 #include <QVariantList>
 
@@ -45,26 +46,42 @@ void Anotar(TDbError* Error, const TDbError& Fallo)
         *Error = Fallo;
 }
 
-// The running column of the latest movement of the article that meets the
-// filter.
+// The running column of the latest movement of each item of the range
+// that meets the filter: the items with such movements, each with one
+// look-up of its latest row (the index on the item, date, time and number
+// read backwards).
+TValoresArticulos UltimosValores(TDbConnection& Conexion, const QString& Columna, const TRangoArticulos& Rango,
+                                 const TFiltro& Filtro, TDbError* Error)
+{
+    // The filter's unqualified fields name the innermost MOVIMTO of each
+    // sub-select; the values follow the text's order.
+    QVariantList valores = Filtro.Valores;
+    const QString sql = QStringLiteral("SELECT D.CodigoArticulo, (SELECT M.") + Columna
+                        + QStringLiteral(" FROM MOVIMTO M WHERE M.CodigoArticulo = D.CodigoArticulo") + Filtro.Condicion
+                        + QStringLiteral(" ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC LIMIT 1) "
+                                         "FROM (SELECT DISTINCT CodigoArticulo FROM MOVIMTO WHERE ")
+                        + Rango.Condicion(QStringLiteral("CodigoArticulo"), valores) + Filtro.Condicion
+                        + QStringLiteral(") D");
+    valores << Filtro.Valores;
+    TValoresArticulos resultado;
+    TDbError fallo;
+    const bool leido = Conexion.ReadRows(
+        sql, valores, 2,
+        [&](const QVariant* fila) { resultado[ClaveArticulo(fila[0].toString())] += NumeroDe(fila[1]); }, &fallo);
+    if (!leido) {
+        Anotar(Error, fallo);
+        return {};
+    }
+    return resultado;
+}
+
+// The same for one article: the range of that article alone.
 double UltimoValor(TDbConnection& Conexion, const QString& Columna, const QString& CodigoArticulo,
                    const TFiltro& Filtro, TDbError* Error)
 {
     if (CodigoArticulo.isEmpty())
         return 0;
-    QVariantList valores{CodigoArticulo};
-    valores << Filtro.Valores;
-    TDbError fallo;
-    QVariant valor;
-    const bool leido = Conexion.ReadRows(
-        QStringLiteral("SELECT ") + Columna + QStringLiteral(" FROM MOVIMTO WHERE CodigoArticulo = ?")
-            + Filtro.Condicion + QStringLiteral(" ORDER BY Fecha DESC, Hora DESC, Numero DESC LIMIT 1"),
-        valores, 1, [&](const QVariant* fila) { valor = fila[0]; }, &fallo);
-    if (!leido) {
-        Anotar(Error, fallo);
-        return 0;
-    }
-    return NumeroDe(valor);
+    return ValorUnico(UltimosValores(Conexion, Columna, TRangoArticulos::Articulo(CodigoArticulo), Filtro, Error));
 }
 
 // The stock of the article's movements that meet the filter, added up
@@ -113,6 +130,115 @@ double StockMovimientos(TDbConnection& Conexion, const QString& CodigoArticulo, 
 } // namespace funcionesStock
 
 using funcionesStock::TFiltro;
+
+QString TRangoArticulos::Condicion(const QString& Columna, QVariantList& Valores) const
+{
+    QString sql = Columna + QStringLiteral(" >= ? AND ") + Columna + QStringLiteral(" <= ?");
+    // An empty end is the empty text, never null (which would match nothing).
+    Valores << (Desde.isNull() ? QStringLiteral("") : Desde) << (Hasta.isNull() ? QStringLiteral("") : Hasta);
+    if (!UnionGrupos.trimmed().isEmpty() || !CondicionGrupos.trimmed().isEmpty())
+        sql += QStringLiteral(" AND ") + Columna + QStringLiteral(" IN (SELECT A.Codigo FROM ARTICULO A ") + UnionGrupos
+               + QStringLiteral(" WHERE ")
+               + (CondicionGrupos.trimmed().isEmpty() ? QStringLiteral("1 = 1") : CondicionGrupos)
+               + QStringLiteral(")");
+    return sql;
+}
+
+QString ClaveArticulo(const QString& Codigo)
+{
+    return Codigo.toCaseFolded();
+}
+
+double ValorArticulo(const TValoresArticulos& Valores, const QString& Codigo)
+{
+    return Valores.value(ClaveArticulo(Codigo), 0.0);
+}
+
+double ValorUnico(const TValoresArticulos& Valores)
+{
+    return Valores.isEmpty() ? 0.0 : Valores.cbegin().value();
+}
+
+TValoresArticulos fnTalven_StockArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango, TDbError* Error)
+{
+    return funcionesStock::UltimosValores(Conexion, QStringLiteral("StockArticulo"), Rango, TFiltro(), Error);
+}
+
+TValoresArticulos fnTalven_StockAlmacenArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango,
+                                                 const QString& CodigoAlmacen, TDbError* Error)
+{
+    TFiltro filtro;
+    filtro.Campo(QStringLiteral("CodigoAlmacen"), CodigoAlmacen);
+    return funcionesStock::UltimosValores(Conexion, QStringLiteral("StockAlmacen"), Rango, filtro, Error);
+}
+
+namespace funcionesStock {
+
+// The warehouses some supplier names as its consignment warehouse, each
+// once; false when they could not be read.
+bool AlmacenesConsignacion(TDbConnection& Conexion, QStringList& Almacenes, TDbError* Error)
+{
+    TDbError fallo;
+    const bool leido = Conexion.ReadRows(
+        QStringLiteral("SELECT DISTINCT CodigoAlmacenConsignacion FROM PROVEEDR "
+                       "WHERE CodigoAlmacenConsignacion IS NOT NULL AND CodigoAlmacenConsignacion <> '' "
+                       "ORDER BY CodigoAlmacenConsignacion"),
+        {}, 1, [&](const QVariant* fila) { Almacenes << fila[0].toString(); }, &fallo);
+    if (!leido)
+        Anotar(Error, fallo);
+    return leido;
+}
+
+} // namespace funcionesStock
+
+QString ClaveAlmacenLote(const QString& CodigoAlmacen, const QString& NumeroLote)
+{
+    return ClaveArticulo(CodigoAlmacen) + QChar(0x1F) + ClaveArticulo(NumeroLote);
+}
+
+QHash<QString, double> fnTalven_StockAlmacenesLotes(TDbConnection& Conexion, const QString& CodigoArticulo,
+                                                    TDbError* Error)
+{
+    if (CodigoArticulo.isEmpty())
+        return {};
+    QHash<QString, AcumularMovimientoStock> sumas;
+    TDbError fallo;
+    const TDialect& dialecto = Conexion.Dialect();
+    const bool leido = Conexion.ReadRows(
+        QStringLiteral("SELECT CodigoAlmacen, NumeroLote, TipoMovimiento, Fecha, Cantidad FROM MOVIMTO "
+                       "WHERE CodigoArticulo = ? AND NumeroLote IS NOT NULL AND NumeroLote <> '' "
+                       "ORDER BY CodigoAlmacen, NumeroLote, Fecha, Hora, Numero"),
+        {CodigoArticulo}, 5,
+        [&](const QVariant* fila) {
+            sumas[ClaveAlmacenLote(fila[0].toString(), fila[1].toString())].Movimiento(
+                fila[2].toString(), dialecto.FromDb(fila[3], TColumnKind::DateTime).toDateTime().date(),
+                funcionesStock::NumeroDe(fila[4]));
+        },
+        &fallo);
+    if (!leido) {
+        funcionesStock::Anotar(Error, fallo);
+        return {};
+    }
+    QHash<QString, double> stock;
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
+        stock.insert(it.key(), it.value().Stock());
+    return stock;
+}
+
+TValoresArticulos fnTalven_StockConsignacionArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango,
+                                                      TDbError* Error)
+{
+    QStringList almacenes;
+    if (!funcionesStock::AlmacenesConsignacion(Conexion, almacenes, Error))
+        return {};
+    TValoresArticulos stock;
+    for (const QString& almacen : std::as_const(almacenes)) {
+        const TValoresArticulos enAlmacen = fnTalven_StockAlmacenArticulos(Conexion, Rango, almacen, Error);
+        for (auto it = enAlmacen.cbegin(); it != enAlmacen.cend(); ++it)
+            stock[it.key()] += it.value();
+    }
+    return stock;
+}
 
 int EfectoStockTipoMovimiento(const QString& TipoMovimiento)
 {
@@ -200,23 +326,14 @@ double fnTalven_StockConsignacion(TDbConnection& Conexion, const QString& Codigo
 {
     if (CodigoArticulo.isEmpty())
         return 0;
+    if (Version == QLatin1String("Todas"))
+        return ValorUnico(
+            fnTalven_StockConsignacionArticulos(Conexion, TRangoArticulos::Articulo(CodigoArticulo), Error));
     QStringList almacenes;
-    TDbError fallo;
-    const bool leido = Conexion.ReadRows(
-        QStringLiteral("SELECT DISTINCT CodigoAlmacenConsignacion FROM PROVEEDR "
-                       "WHERE CodigoAlmacenConsignacion IS NOT NULL AND CodigoAlmacenConsignacion <> '' "
-                       "ORDER BY CodigoAlmacenConsignacion"),
-        {}, 1, [&](const QVariant* fila) { almacenes << fila[0].toString(); }, &fallo);
-    if (!leido) {
-        funcionesStock::Anotar(Error, fallo);
+    if (!funcionesStock::AlmacenesConsignacion(Conexion, almacenes, Error))
         return 0;
-    }
     double stock = 0;
     for (const QString& almacen : almacenes) {
-        if (Version == QLatin1String("Todas")) {
-            stock += fnTalven_StockAlmacen(Conexion, CodigoArticulo, almacen, Error);
-            continue;
-        }
         TFiltro filtro;
         filtro.Campo(QStringLiteral("CodigoAlmacen"), almacen);
         filtro.Campo(QStringLiteral("Version"), Version);

@@ -22,13 +22,64 @@
 #include "platform/db/DbError.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 
 namespace fw::db {
 class TDbConnection;
 }
 
 namespace fw::db::sqlobjects {
+
+// Which items a range form answers for: the codes from Desde to Hasta, both
+// included and compared as the engine compares keys (case-insensitively),
+// and, when the analysis groups give a join or a condition on "ARTICULO A"
+// (texts the data module writes, every outside value quoted), only the
+// items they select. One item is the range from its code to its code: the
+// per-item routines are the range forms asked for one item, so each rule
+// is written once.
+struct TRangoArticulos {
+    QString Desde;
+    QString Hasta;
+    QString UnionGrupos;
+    QString CondicionGrupos;
+
+    static TRangoArticulos Articulo(const QString& Codigo) { return {Codigo, Codigo, QString(), QString()}; }
+    // "<Columna> >= ? AND <Columna> <= ?", and the groups' sub-select when
+    // there is one; the values are appended to Valores.
+    QString Condicion(const QString& Columna, QVariantList& Valores) const;
+};
+
+// Figures of the items of a range, keyed by ClaveArticulo of the code:
+// codes compare case-insensitively on both engines, so the rows of one
+// item may spell its code in either case.
+using TValoresArticulos = QHash<QString, double>;
+QString ClaveArticulo(const QString& Codigo);
+// The item's figure; 0 for an item the range did not find.
+double ValorArticulo(const TValoresArticulos& Valores, const QString& Codigo);
+// The figure of a range of one item (it has at most one key); 0 when empty.
+double ValorUnico(const TValoresArticulos& Valores);
+
+// The stock of each item of the range with movements, all warehouses.
+TValoresArticulos fnTalven_StockArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango,
+                                          TDbError* Error = nullptr);
+// The stock of each item of the range in one warehouse.
+TValoresArticulos fnTalven_StockAlmacenArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango,
+                                                 const QString& CodigoAlmacen, TDbError* Error = nullptr);
+// The stock of each item of the range held in consignment, every version
+// (fnTalven_StockConsignacion with "Todas").
+TValoresArticulos fnTalven_StockConsignacionArticulos(TDbConnection& Conexion, const TRangoArticulos& Rango,
+                                                      TDbError* Error = nullptr);
+
+// The stock of every numbered lot of the article in every warehouse, all
+// at once (fnTalven_Stock of each warehouse and lot, every version), keyed
+// by ClaveAlmacenLote: the movements of each combination walked in order,
+// which gives what walking them from the combination's latest inventory
+// gives, since an inventory sets the stock whatever came before it.
+QHash<QString, double> fnTalven_StockAlmacenesLotes(TDbConnection& Conexion, const QString& CodigoArticulo,
+                                                    TDbError* Error = nullptr);
+QString ClaveAlmacenLote(const QString& CodigoAlmacen, const QString& NumeroLote);
 
 // The article's stock, all warehouses.
 double fnTalven_StockArticulo(TDbConnection& Conexion, const QString& CodigoArticulo, TDbError* Error = nullptr);
