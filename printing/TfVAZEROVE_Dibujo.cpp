@@ -247,11 +247,8 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
 {
     if (SuprimirLeyenda(texto))
         return;
-    if (fProcesandoLineas && fInstruccion != QLatin1String("Camp")) {
-        const fw::dataset::TField* m = LTemporal->FindField(QStringLiteral("LineaMemo"));
-        if (m && m->AsInteger() != 0)
-            return;
-    }
+    if (fProcesandoLineas && fTipoInstruccion != TItemImpreso::TTipo::Camp && LineaMemoActual(LTemporal) != 0)
+        return;
     if (fEsModoTexto && fRaw) {
         if (!fPlantilla.DelimitadorStdAlt.isEmpty())
             texto.replace(fPlantilla.DelimitadorStdAlt, QStringLiteral("|"));

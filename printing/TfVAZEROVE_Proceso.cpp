@@ -207,8 +207,40 @@ void TfVAZEROVE::SiguienteHoja()
 
 void TfVAZEROVE::EjecutarSeccion(const QStringList& Lineas)
 {
-    for (const QString& l : Lineas)
-        EjecutarInstruccion(l);
+    // The section's lines are made ready once; a list that shares its
+    // storage with the kept copy is found without comparing its lines.
+    TSeccionCompilada* seccion = nullptr;
+    for (TSeccionCompilada& s : fSeccionesCompiladas)
+        if (s.Lineas == Lineas) {
+            seccion = &s;
+            break;
+        }
+    if (!seccion) {
+        if (fSeccionesCompiladas.size() >= 32)
+            fSeccionesCompiladas.clear();
+        TSeccionCompilada nueva;
+        nueva.Lineas = Lineas;
+        for (const QString& l : Lineas)
+            nueva.Items.append(ItemDeLinea(l));
+        fSeccionesCompiladas.push_back(std::move(nueva));
+        seccion = &fSeccionesCompiladas.back();
+    }
+    // The items may clear the kept lines (a line met for the first time in
+    // a full table of them): the section runs from its own hold.
+    const QList<TItemPtr> items = seccion->Items;
+    const bool enSeccionAnt = fEnSeccion;
+    fEnSeccion = true;
+    fLineaMemoSeccionValida = false;
+    try {
+        for (const TItemPtr& item : items)
+            EjecutarItem(*item);
+    } catch (...) {
+        fEnSeccion = enSeccionAnt;
+        fLineaMemoSeccionValida = false;
+        throw;
+    }
+    fEnSeccion = enSeccionAnt;
+    fLineaMemoSeccionValida = false;
 }
 
 void TfVAZEROVE::ImprimirCabecera()
