@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -59,6 +60,15 @@ double SegundosCPU()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The system's share of the process time (page faults of new heap memory
+// mostly), apart from the user time.
+double SegundosSistema()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6;
 }
 
 long long PicoMemoriaKiB()
@@ -198,7 +208,7 @@ int main(int argc, char** argv)
             *static_cast<sqlite3**>(c.Handle().driver()->handle().data()),
             *static_cast<sqlite3**>(servicios->DatabaseGeneral()->Conexion()->Handle().driver()->handle().data())};
 
-        double cpuMotor = 0;
+        double cpuMotor = 0, sistemaMotor = 0;
         auto correr = [&](int n, const QString& archivo, double& segundos, int& sentencias, long long& heapKiB) {
             auto form = PrepararFormulario(n);
             form->ImpresoraIncondicional = QStringLiteral("PDF:") + archivo;
@@ -209,9 +219,10 @@ int main(int argc, char** argv)
                 sqlite3_trace_v2(h, SQLITE_TRACE_STMT, ContarSentenciaBench, nullptr);
             QElapsedTimer reloj;
             reloj.start();
-            const double cpu = SegundosCPU();
+            const double cpu = SegundosCPU(), sistema = SegundosSistema();
             form->ImprimirDocumento();
             cpuMotor = SegundosCPU() - cpu;
+            sistemaMotor = SegundosSistema() - sistema;
             segundos = reloj.elapsed() / 1000.0;
             for (sqlite3* h : conexiones)
                 sqlite3_trace_v2(h, 0, nullptr, nullptr);
@@ -228,7 +239,7 @@ int main(int argc, char** argv)
 
         QElapsedTimer reloj;
         reloj.start();
-        const double cpu = SegundosCPU();
+        const double cpu = SegundosCPU(), sistema = SegundosSistema();
         {
             fw::pdf::TPdfVectorialWriter w;
             for (int f = 1; f <= facturas; ++f)
@@ -237,6 +248,7 @@ int main(int argc, char** argv)
         }
         const double sw = reloj.elapsed() / 1000.0;
         const double cpuEscritor = SegundosCPU() - cpu;
+        const double sistemaEscritor = SegundosSistema() - sistema;
 
         std::printf("invoices %d of %d lines, one page each, to one PDF file\n", facturas, kLineasBench);
         std::printf("engine:      %.2f s, %.1f statements per document, heap after the run +%lld KiB "
@@ -245,6 +257,7 @@ int main(int argc, char** argv)
         std::printf("writer only: %.2f s (engine / writer = %.1f)\n", sw, sw > 0 ? s / sw : 0.0);
         std::printf("CPU time:    engine %.2f s, writer %.2f s (engine / writer = %.1f)\n", cpuMotor, cpuEscritor,
                     cpuEscritor > 0 ? cpuMotor / cpuEscritor : 0.0);
+        std::printf("  of which system: engine %.2f s, writer %.2f s\n", sistemaMotor, sistemaEscritor);
         std::fflush(stdout);
         const QString mensajes = fw::ui::TMessageService::Instance().MensajeProceso;
         if (!mensajes.trimmed().isEmpty())

@@ -217,6 +217,7 @@ void TfVAZEROVE::CargarInstrucciones()
     fInstruccionesPartidas.clear();
     fSeccionesCompiladas.clear();
     fClavesRelacionadas.clear();
+    fLineasConInstrucciones = -1; // the carried sums' places change with the template
     // The real name of a table may differ from one company to another.
     fTablasConexionPorNombre.clear();
     for (QString& c : fSumas.Campo)

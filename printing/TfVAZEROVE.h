@@ -300,6 +300,8 @@ private:
     // to clear before its next copy.
     bool fLineasMemoLimpias = false;
     bool fLineasMemoEscritas = false;
+    int fLineasConInstrucciones = -1; // the line table has that column (-1: not asked yet in this run)
+    std::vector<int> fPlazasSumaLineas; // the carried sums' places a line adds to, found with the above
     QColor fColorFuente = Qt::black;
 
     // The device being drawn on.
@@ -334,6 +336,9 @@ private:
         QString Tabla, Enlace, CampoRelacionado;
         std::vector<TTermino> Terminos; // Expr
         std::vector<char16_t> Operadores;
+        // Camp of a related table: the text printed for each key met in
+        // the run (the item lives for one run).
+        mutable QHash<QString, QString> TextosRelacionados;
     };
     using TItemPtr = std::shared_ptr<const TItemImpreso>;
     TItemPtr ItemDeLinea(const QString& Linea);
@@ -394,6 +399,11 @@ private:
     std::vector<TConexionPartida> fConexionesPartidas;
     QStringList fConexionesPartidasDe;
     const TConexionPartida& ConexionPartida(TZRBTable* Tabla, const QString& Enlace);
+    // The values the declaration of Tabla gives for the current row of
+    // Origen, and the key text they make; false when Tabla is not declared.
+    bool ValoresClaveRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace,
+                                 QStringList& Valores, bool& PrimeraEsCampo, QString& Clave);
+    bool PosicionarPorClave(TZRBTable* Tabla, QStringList Valores, bool PrimeraEsCampo, const QString& Clave);
     // The keys a related table was positioned on in this run: a key met again
     // goes straight to its row (or is known not to be there).
     struct TClaveRelacionada {

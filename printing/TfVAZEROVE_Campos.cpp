@@ -218,16 +218,29 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
             if (lineaMemo != 0)
                 return;
             TZRBTable* t = TablaRelacionada(Item.Tabla);
-            if (!t || !PosicionarTablaRelacionada(t, ds, Item.Enlace))
+            QStringList valores;
+            bool primeraEsCampo = false;
+            QString clave;
+            if (!t || !ValoresClaveRelacionada(t, ds, Item.Enlace, valores, primeraEsCampo, clave))
                 return;
-            const fw::dataset::TField* f = t->FindField(Item.CampoRelacionado);
-            if (!f)
-                return;
-            if (EsCampoMemo(f)) {
-                ImprimirCampoMemo(Campos, f->AsString(), ds, true);
-                return;
+            // The item's text for a key met earlier in the run is the one it
+            // printed then: the related tables do not change during a run.
+            if (const auto dicho = Item.TextosRelacionados.constFind(clave); dicho != Item.TextosRelacionados.cend()) {
+                texto = *dicho;
+            } else {
+                if (!PosicionarPorClave(t, valores, primeraEsCampo, clave))
+                    return;
+                const fw::dataset::TField* f = t->FindField(Item.CampoRelacionado);
+                if (!f)
+                    return;
+                if (EsCampoMemo(f)) {
+                    ImprimirCampoMemo(Campos, f->AsString(), ds, true);
+                    return;
+                }
+                texto = TextoCampo(f, mascara, token);
+                if (Item.TextosRelacionados.size() < 10000)
+                    Item.TextosRelacionados.insert(clave, texto);
             }
-            texto = TextoCampo(f, mascara, token);
         } else {
             bool grupo = false;
             const QString valorGrupo = ValorGrupoAnalisis(nombre, ds, grupo);
@@ -592,13 +605,16 @@ const TfVAZEROVE::TConexionPartida& TfVAZEROVE::ConexionPartida(TZRBTable* Tabla
     return fConexionesPartidas.back();
 }
 
-bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
+bool TfVAZEROVE::ValoresClaveRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace,
+                                         QStringList& Valores, bool& PrimeraEsCampo, QString& Clave)
 {
     const TConexionPartida& partida = ConexionPartida(Tabla, Enlace);
     if (!partida.Declarada)
         return false;
-    QStringList valores;
-    bool primeraEsCampo = false;
+    QStringList& valores = Valores;
+    valores.clear();
+    bool& primeraEsCampo = PrimeraEsCampo;
+    primeraEsCampo = false;
     for (const TEspecificacionClave& e : partida.Especificaciones) {
         switch (e.Clase) {
         case TEspecificacionClave::TClase::Constante:
@@ -623,6 +639,50 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
             break;
         }
         }
+    }
+    Clave = valores.join(QChar(1));
+    return true;
+}
+
+bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
+{
+    QStringList valores;
+    bool primeraEsCampo = false;
+    QString clave;
+    return ValoresClaveRelacionada(Tabla, Origen, Enlace, valores, primeraEsCampo, clave)
+           && PosicionarPorClave(Tabla, valores, primeraEsCampo, clave);
+}
+
+bool TfVAZEROVE::PosicionarPorClave(TZRBTable* Tabla, QStringList valores, bool primeraEsCampo, const QString& clave)
+{
+    // Consecutive items of one row find the related row already in place:
+    // the table is positioned again only when the key changes. The key is
+    // the declaration's values as read, which give the row's key alone.
+    TUltimaClaveImpreso& ultima = fUltimaClaveImpreso[Tabla];
+    if (ultima.Hallada && ultima.Clave == clave && !Tabla->Eof())
+        return true;
+    // A key met earlier in the run (the same article on many lines, the
+    // same customer on many documents) goes to its row by the row's key,
+    // without converting and searching for it again.
+    QHash<QString, TClaveRelacionada>& conocidas = fClavesRelacionadas[Tabla];
+    if (const auto conocida = conocidas.constFind(clave); conocida != conocidas.cend()) {
+        bool hallada = conocida->Hallada;
+        if (hallada) {
+            fw::dataset::TBookmark marca;
+            marca.Clave = conocida->Marca;
+            try {
+                Tabla->GotoBookmark(marca);
+            } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("a related row gone since it was found is looked for again");
+                hallada = false;
+            }
+        }
+        if (hallada || !conocida->Hallada) {
+            ultima.Clave = clave;
+            ultima.Hallada = hallada;
+            return hallada;
+        }
+        conocidas.erase(conocida);
     }
     const int campos = Tabla->IndexFieldCount();
     if (valores.size() == 1 && primeraEsCampo) {
@@ -651,35 +711,6 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
     }
     while (valores.size() > campos && campos > 0)
         valores.removeLast();
-    // Consecutive items of one row find the related row already in place:
-    // the table is positioned again only when the key changes.
-    const QString clave = valores.join(QChar(1));
-    TUltimaClaveImpreso& ultima = fUltimaClaveImpreso[Tabla];
-    if (ultima.Hallada && ultima.Clave == clave && !Tabla->Eof())
-        return true;
-    // A key met earlier in the run (the same article on many lines, the
-    // same customer on many documents) goes to its row by the row's key,
-    // without converting and searching for it again.
-    QHash<QString, TClaveRelacionada>& conocidas = fClavesRelacionadas[Tabla];
-    if (const auto conocida = conocidas.constFind(clave); conocida != conocidas.cend()) {
-        bool hallada = conocida->Hallada;
-        if (hallada) {
-            fw::dataset::TBookmark marca;
-            marca.Clave = conocida->Marca;
-            try {
-                Tabla->GotoBookmark(marca);
-            } catch (const std::exception&) {
-                fw::dataset::FalloTolerado("a related row gone since it was found is looked for again");
-                hallada = false;
-            }
-        }
-        if (hallada || !conocida->Hallada) {
-            ultima.Clave = clave;
-            ultima.Hallada = hallada;
-            return hallada;
-        }
-        conocidas.erase(conocida);
-    }
     bool hallada = false;
     try {
         QVariantList tipados;
