@@ -12,7 +12,9 @@
 //   - the writer alone: the same page, text, rectangle and line calls, built
 //     from the same data without the engine, saved to a file.
 //
-//   bench_impresos            (FW_BENCH_FACTURAS=n for another count)
+//   bench_impresos            (FW_BENCH_FACTURAS=n for another count,
+//                              FW_BENCH_SIN_PRECALENTAR=1 without the untimed
+//                              writer pass that maps the heap first)
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
@@ -229,6 +231,29 @@ int main(int argc, char** argv)
             sentencias = gSentenciasBench;
             heapKiB = (long long)(mallinfo2().uordblks - antes) / 1024;
         };
+        // The writer alone. Timed after the engine, it finds the heap the
+        // engine's run gave back already mapped, while the engine had to
+        // fault its memory in (in a virtual machine that shows as user time
+        // too): an untimed pass of the writer first grows the heap once, so
+        // that both timed sides find it mapped. FW_BENCH_SIN_PRECALENTAR=1
+        // leaves that pass out.
+        double sw = 0, cpuEscritor = 0, sistemaEscritor = 0;
+        auto escritor = [&] {
+            QElapsedTimer reloj;
+            reloj.start();
+            const double cpu = SegundosCPU(), sistema = SegundosSistema();
+            {
+                fw::pdf::TPdfVectorialWriter w;
+                for (int f = 1; f <= facturas; ++f)
+                    ReplicarFactura(w, f);
+                w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
+            }
+            sw = reloj.elapsed() / 1000.0;
+            cpuEscritor = SegundosCPU() - cpu;
+            sistemaEscritor = SegundosSistema() - sistema;
+        };
+        if (qEnvironmentVariableIntValue("FW_BENCH_SIN_PRECALENTAR") != 1)
+            escritor();
         double s100 = 0, s = 0;
         int q100 = 0, q = 0;
         long long h100 = 0, h = 0;
@@ -237,18 +262,7 @@ int main(int argc, char** argv)
         correr(facturas, carpeta.filePath(QStringLiteral("todo.pdf")), s, q, h);
         const long long picoDespues = PicoMemoriaKiB();
 
-        QElapsedTimer reloj;
-        reloj.start();
-        const double cpu = SegundosCPU(), sistema = SegundosSistema();
-        {
-            fw::pdf::TPdfVectorialWriter w;
-            for (int f = 1; f <= facturas; ++f)
-                ReplicarFactura(w, f);
-            w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
-        }
-        const double sw = reloj.elapsed() / 1000.0;
-        const double cpuEscritor = SegundosCPU() - cpu;
-        const double sistemaEscritor = SegundosSistema() - sistema;
+        escritor();
 
         std::printf("invoices %d of %d lines, one page each, to one PDF file\n", facturas, kLineasBench);
         std::printf("engine:      %.2f s, %.1f statements per document, heap after the run +%lld KiB "
