@@ -33,8 +33,8 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>

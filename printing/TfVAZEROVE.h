@@ -316,7 +316,23 @@ private:
     // document's items do no text parsing.
     struct TItemImpreso {
         enum class TTipo : unsigned char {
-            Ninguno, Sistema, Text, Vari, Font, Rect, Line, Graf, Asci, Camp, Expr, Conc, Suma, ISum, CBar, DMtx, QRCd
+            Ninguno,
+            Sistema,
+            Text,
+            Vari,
+            Font,
+            Rect,
+            Line,
+            Graf,
+            Asci,
+            Camp,
+            Expr,
+            Conc,
+            Suma,
+            ISum,
+            CBar,
+            DMtx,
+            QRCd
         };
         struct TTermino {
             enum class TClase : unsigned char { Constante, Campo, Relacionado } Clase = TClase::Campo;

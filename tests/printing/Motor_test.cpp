@@ -254,8 +254,8 @@ TEST_F(MotorImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
                  {1, "-OPX", 70},   {2, "HORNO", 10},  {2, "SOLDAR-OP2", 50}, {3, "PRENSA", 10},
                  {3, "-OPX", 50},   {3, "CORTAR", 60}, {3, "CORTAR-OP1", 60}};
     for (const auto& c : donde)
-        EXPECT_NEAR(Posicion(pdf, c.Pagina, c.Palabra).y(), c.Y, 2)
-            << c.Pagina << " " << c.Palabra << "\n" << Texto(pdf, c.Pagina).toStdString();
+        EXPECT_NEAR(Posicion(pdf, c.Pagina, c.Palabra).y(), c.Y, 2) << c.Pagina << " " << c.Palabra << "\n"
+                                                                    << Texto(pdf, c.Pagina).toStdString();
     const struct {
         int Pagina;
         const char* Palabra;
