@@ -12,7 +12,9 @@
 //   - the writer alone: the same page, text, rectangle and line calls, built
 //     from the same data without the engine, saved to a file.
 //
-//   bench_impresos            (FW_BENCH_FACTURAS=n for another count)
+//   bench_impresos            (FW_BENCH_FACTURAS=n for another count,
+//                              FW_BENCH_SIN_PRECALENTAR=1 without the untimed
+//                              writer pass that maps the heap first)
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
@@ -32,6 +34,7 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -59,6 +62,15 @@ double SegundosCPU()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The system's share of the process time (page faults of new heap memory
+// mostly), apart from the user time.
+double SegundosSistema()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6;
 }
 
 long long PicoMemoriaKiB()
@@ -198,7 +210,7 @@ int main(int argc, char** argv)
             *static_cast<sqlite3**>(c.Handle().driver()->handle().data()),
             *static_cast<sqlite3**>(servicios->DatabaseGeneral()->Conexion()->Handle().driver()->handle().data())};
 
-        double cpuMotor = 0;
+        double cpuMotor = 0, sistemaMotor = 0;
         auto correr = [&](int n, const QString& archivo, double& segundos, int& sentencias, long long& heapKiB) {
             auto form = PrepararFormulario(n);
             form->ImpresoraIncondicional = QStringLiteral("PDF:") + archivo;
@@ -209,15 +221,39 @@ int main(int argc, char** argv)
                 sqlite3_trace_v2(h, SQLITE_TRACE_STMT, ContarSentenciaBench, nullptr);
             QElapsedTimer reloj;
             reloj.start();
-            const double cpu = SegundosCPU();
+            const double cpu = SegundosCPU(), sistema = SegundosSistema();
             form->ImprimirDocumento();
             cpuMotor = SegundosCPU() - cpu;
+            sistemaMotor = SegundosSistema() - sistema;
             segundos = reloj.elapsed() / 1000.0;
             for (sqlite3* h : conexiones)
                 sqlite3_trace_v2(h, 0, nullptr, nullptr);
             sentencias = gSentenciasBench;
             heapKiB = (long long)(mallinfo2().uordblks - antes) / 1024;
         };
+        // The writer alone. Timed after the engine, it finds the heap the
+        // engine's run gave back already mapped, while the engine had to
+        // fault its memory in (in a virtual machine that shows as user time
+        // too): an untimed pass of the writer first grows the heap once, so
+        // that both timed sides find it mapped. FW_BENCH_SIN_PRECALENTAR=1
+        // leaves that pass out.
+        double sw = 0, cpuEscritor = 0, sistemaEscritor = 0;
+        auto escritor = [&] {
+            QElapsedTimer reloj;
+            reloj.start();
+            const double cpu = SegundosCPU(), sistema = SegundosSistema();
+            {
+                fw::pdf::TPdfVectorialWriter w;
+                for (int f = 1; f <= facturas; ++f)
+                    ReplicarFactura(w, f);
+                w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
+            }
+            sw = reloj.elapsed() / 1000.0;
+            cpuEscritor = SegundosCPU() - cpu;
+            sistemaEscritor = SegundosSistema() - sistema;
+        };
+        if (qEnvironmentVariableIntValue("FW_BENCH_SIN_PRECALENTAR") != 1)
+            escritor();
         double s100 = 0, s = 0;
         int q100 = 0, q = 0;
         long long h100 = 0, h = 0;
@@ -226,17 +262,7 @@ int main(int argc, char** argv)
         correr(facturas, carpeta.filePath(QStringLiteral("todo.pdf")), s, q, h);
         const long long picoDespues = PicoMemoriaKiB();
 
-        QElapsedTimer reloj;
-        reloj.start();
-        const double cpu = SegundosCPU();
-        {
-            fw::pdf::TPdfVectorialWriter w;
-            for (int f = 1; f <= facturas; ++f)
-                ReplicarFactura(w, f);
-            w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
-        }
-        const double sw = reloj.elapsed() / 1000.0;
-        const double cpuEscritor = SegundosCPU() - cpu;
+        escritor();
 
         std::printf("invoices %d of %d lines, one page each, to one PDF file\n", facturas, kLineasBench);
         std::printf("engine:      %.2f s, %.1f statements per document, heap after the run +%lld KiB "
@@ -245,6 +271,7 @@ int main(int argc, char** argv)
         std::printf("writer only: %.2f s (engine / writer = %.1f)\n", sw, sw > 0 ? s / sw : 0.0);
         std::printf("CPU time:    engine %.2f s, writer %.2f s (engine / writer = %.1f)\n", cpuMotor, cpuEscritor,
                     cpuEscritor > 0 ? cpuMotor / cpuEscritor : 0.0);
+        std::printf("  of which system: engine %.2f s, writer %.2f s\n", sistemaMotor, sistemaEscritor);
         std::fflush(stdout);
         const QString mensajes = fw::ui::TMessageService::Instance().MensajeProceso;
         if (!mensajes.trimmed().isEmpty())

@@ -9,6 +9,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Sistema.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/pdf/TPdfVectorialWriter.h"
 #include "platform/widgets/MessageService.h"
 
@@ -211,6 +212,12 @@ void TfVAZEROVE::CargarInstrucciones()
 {
     const QString texto = Impreso->FieldByName(QStringLiteral("Instrucciones"))->AsString();
     fPlantilla = PartirPlantilla(texto);
+    // Lines are made ready again for each run: masks by field name and
+    // numbers in the regional settings are read when a line is made ready.
+    fInstruccionesPartidas.clear();
+    fSeccionesCompiladas.clear();
+    fClavesRelacionadas.clear();
+    fLineasConInstrucciones = -1; // the carried sums' places change with the template
     // The real name of a table may differ from one company to another.
     fTablasConexionPorNombre.clear();
     for (QString& c : fSumas.Campo)
@@ -312,67 +319,93 @@ void TfVAZEROVE::EjecutarClaveSistema(const QString& Nombre, const QStringList& 
 
 void TfVAZEROVE::EjecutarInstruccion(const QString& Linea)
 {
-    // A template's lines run once per document, line and copy: each is cut
-    // into its fields once per run.
+    EjecutarItem(*ItemDeLinea(Linea));
+}
+
+TfVAZEROVE::TItemPtr TfVAZEROVE::ItemDeLinea(const QString& Linea)
+{
+    // A template's lines run once per document, line and copy: each is made
+    // ready once per run.
     if (fInstruccionesPartidasDelimitador != fPlantilla.DelimitadorStdAlt || fInstruccionesPartidas.size() > 10000) {
         fInstruccionesPartidas.clear();
+        fSeccionesCompiladas.clear();
         fInstruccionesPartidasDelimitador = fPlantilla.DelimitadorStdAlt;
     }
     auto partida = fInstruccionesPartidas.constFind(Linea);
     if (partida == fInstruccionesPartidas.cend())
-        partida = fInstruccionesPartidas.insert(Linea, PartirInstruccion(Linea, fPlantilla.DelimitadorStdAlt));
-    const TInstruccionImpreso& ins = *partida;
-    const QString& n = ins.Nombre;
-    fInstruccion = n;
-    static const QStringList claves = {QStringLiteral("Margenes"),          QStringLiteral("FormatoEtiqueta"),
-                                       QStringLiteral("Compresion"),        QStringLiteral("AlturaLinea"),
-                                       QStringLiteral("InicioLineas"),      QStringLiteral("FinLineas"),
-                                       QStringLiteral("FinLineasContinuo"), QStringLiteral("DriverAlternativo"),
-                                       QStringLiteral("Conexion"),          QStringLiteral("Directiva")};
-    if (claves.contains(n) || (n.startsWith(QLatin1String("GrupoAnalisis")) && n.size() > 13)) {
-        EjecutarClaveSistema(n, ins.Campos, ins.Valor);
+        partida = fInstruccionesPartidas.insert(Linea, std::make_shared<const TItemImpreso>(CompilarItem(Linea)));
+    return *partida;
+}
+
+void TfVAZEROVE::EjecutarItem(const TItemImpreso& Item)
+{
+    using T = TItemImpreso::TTipo;
+    const TInstruccionImpreso& ins = Item.Ins;
+    fInstruccion = ins.Nombre;
+    fTipoInstruccion = Item.Tipo;
+    if (Item.Tipo == T::Sistema) {
+        EjecutarClaveSistema(ins.Nombre, ins.Campos, ins.Valor);
         return;
     }
     // Drawing items need a page; in [SISTEMA] they do nothing.
     if (!fLienzo && !(fEsModoTexto && fRaw))
         return;
-    if (n == QLatin1String("Text"))
+    switch (Item.Tipo) {
+    case T::Text:
         ImprimirTexto(ins.Campos);
-    else if (n == QLatin1String("Vari"))
+        break;
+    case T::Vari:
         ImprimirVariable(ins.Campos);
-    else if (n == QLatin1String("Font")) {
+        break;
+    case T::Font:
         if (!fEsModoTexto)
             AsignarFuente(ins.Campos);
-    } else if (n == QLatin1String("Rect"))
+        break;
+    case T::Rect:
         DibujarRectangulo(ins.Campos);
-    else if (n == QLatin1String("Line"))
+        break;
+    case T::Line:
         DibujarLinea(ins.Campos);
-    else if (n == QLatin1String("Graf"))
+        break;
+    case T::Graf:
         DibujarGrafico(ins.Campos);
-    else if (n == QLatin1String("Asci"))
+        break;
+    case T::Asci:
         EnviarCodigosASCII(ins.Campos);
-    else if (n == QLatin1String("Camp"))
-        ImprimirCampo(ins.Campos);
-    else if (n == QLatin1String("Expr"))
-        ImprimirExpresion(ins.Campos);
-    else if (n == QLatin1String("Conc"))
+        break;
+    case T::Camp:
+        ImprimirCampoItem(Item);
+        break;
+    case T::Expr:
+        ImprimirExpresionItem(Item);
+        break;
+    case T::Conc:
         ImprimirConcatenacion(ins.Campos);
-    else if (n == QLatin1String("Suma")) {
+        break;
+    case T::Suma:
         if (!fProcesandoLineas)
-            ImprimirSuma(ins.Campos);
-    } else if (n == QLatin1String("ISum")) {
+            ImprimirSumaItem(Item);
+        break;
+    case T::ISum:
         if (!fProcesandoLineas)
             InicializarSuma(ins.Campos);
-    } else if (n == QLatin1String("CBar") || n == QLatin1String("DMtx") || n == QLatin1String("QRCd")) {
+        break;
+    case T::CBar:
+    case T::DMtx:
+    case T::QRCd:
         try {
-            if (n == QLatin1String("CBar"))
+            if (Item.Tipo == T::CBar)
                 DibujarCodigoBarras(ins.Campos);
-            else if (n == QLatin1String("DMtx"))
+            else if (Item.Tipo == T::DMtx)
                 DibujarDataMatrix(ins.Campos);
             else
                 DibujarCodigoQR(ins.Campos);
         } catch (const std::exception&) {
-            // A code that cannot be drawn leaves its box empty.
+            fw::dataset::FalloTolerado("a code that cannot be drawn leaves its box empty");
         }
+        break;
+    case T::Ninguno:
+    case T::Sistema:
+        break;
     }
 }

@@ -239,12 +239,9 @@ private:
 
     // Data items (TfVAZEROVE_Campos.cpp).
     fw::dataset::TDataSet* DataSetActual() const;
-    void ImprimirCampo(const QStringList& Campos);
     void ImprimirCampoMemo(const QStringList& Campos, const QString& Texto, fw::dataset::TDataSet* Origen,
                            bool Relacionado);
-    void ImprimirExpresion(const QStringList& Campos);
     void ImprimirConcatenacion(const QStringList& Campos);
-    void ImprimirSuma(const QStringList& Campos);
     void InicializarSuma(const QStringList& Campos);
     QString TextoCampo(const fw::dataset::TField* Campo, const QString& Mascaras, int Token) const;
     QStringList PartirMemo(const QString& Texto, int AnchoPx);
@@ -303,6 +300,8 @@ private:
     // to clear before its next copy.
     bool fLineasMemoLimpias = false;
     bool fLineasMemoEscritas = false;
+    int fLineasConInstrucciones = -1; // the line table has that column (-1: not asked yet in this run)
+    std::vector<int> fPlazasSumaLineas; // the carried sums' places a line adds to, found with the above
     QColor fColorFuente = Qt::black;
 
     // The device being drawn on.
@@ -311,7 +310,76 @@ private:
     int fAltoDispositivo = 0;
     int fDPI = 150;
     QImage fPaginaActual; // the page bitmap of a run that keeps none
-    QHash<QString, TInstruccionImpreso> fInstruccionesPartidas; // template lines already cut
+    // A template line made ready to run once per run: cut into its fields,
+    // its kind known, and the data items' positions, field names, masks,
+    // related table and expression terms read from the text, so that a
+    // document's items do no text parsing.
+    struct TItemImpreso {
+        enum class TTipo : unsigned char {
+            Ninguno,
+            Sistema,
+            Text,
+            Vari,
+            Font,
+            Rect,
+            Line,
+            Graf,
+            Asci,
+            Camp,
+            Expr,
+            Conc,
+            Suma,
+            ISum,
+            CBar,
+            DMtx,
+            QRCd
+        };
+        struct TTermino {
+            enum class TClase : unsigned char { Constante, Campo, Relacionado } Clase = TClase::Campo;
+            double Valor = 0;
+            QString Nombre;
+        };
+        TInstruccionImpreso Ins;
+        TTipo Tipo = TTipo::Ninguno;
+        double X = 0, Y = 0, Ancho = 0;
+        QString Nombre; // Camp: the field (or Tabla[.Enlace].Campo); Expr, Suma: field 4
+        int Token = 0;
+        QString Alineacion; // field 5, trimmed
+        QString AlineacionMemo; // field 6, trimmed (a memo's continuation rows)
+        QString Mascara;
+        QString Idioma;
+        bool Relacionado = false;
+        QString Tabla, Enlace, CampoRelacionado;
+        std::vector<TTermino> Terminos; // Expr
+        std::vector<char16_t> Operadores;
+        // Camp of a related table: the text printed for each key met in
+        // the run (the item lives for one run).
+        mutable QHash<QString, QString> TextosRelacionados;
+    };
+    using TItemPtr = std::shared_ptr<const TItemImpreso>;
+    TItemPtr ItemDeLinea(const QString& Linea);
+    TItemImpreso CompilarItem(const QString& Linea) const;
+    void EjecutarItem(const TItemImpreso& Item);
+    void ImprimirCampoItem(const TItemImpreso& Item);
+    void ImprimirExpresionItem(const TItemImpreso& Item);
+    void ImprimirSumaItem(const TItemImpreso& Item);
+    int LineaMemoActual(fw::dataset::TDataSet* Ds) const;
+    QHash<QString, TItemPtr> fInstruccionesPartidas; // template lines already made ready
+    // Each section's lines made ready, found by the section's list (a copy
+    // is kept, so the list's storage is compared first and an edited
+    // section is a new one).
+    struct TSeccionCompilada {
+        QStringList Lineas;
+        QList<TItemPtr> Items;
+    };
+    std::vector<TSeccionCompilada> fSeccionesCompiladas;
+    // The LineaMemo of the row being drawn while a section runs (items read
+    // it again and again; the row does not move inside a section).
+    bool fEnSeccion = false;
+    mutable int fLineaMemoSeccion = 0;
+    mutable bool fLineaMemoSeccionValida = false;
+    mutable const fw::dataset::TDataSet* fLineaMemoDs = nullptr;
+    TItemImpreso::TTipo fTipoInstruccion = TItemImpreso::TTipo::Ninguno;
     // The metrics of the canvas's current font, kept while font and device
     // stay: measuring is asked for on every aligned or wrapped item.
     const QFontMetrics& MetricasLienzo();
@@ -331,12 +399,34 @@ private:
 
     // Related tables' declarations cut once per template, and the key each
     // table was last positioned on (consecutive items of a row share it).
-    struct TConexionPartida {
-        bool Declarada = false;
-        QStringList Especificaciones;
+    struct TEspecificacionClave {
+        enum class TClase : unsigned char { Constante, Compuesta, Campo } Clase = TClase::Campo;
+        int Posicion = 0; // its place in the declaration (the first may be a document reference)
+        QString Texto; // the constant, or the field (or analysis group) name
+        QStringList Partes; // the fields of a composite key joined by "|"
+        bool PuedeSerGrupo = false;
     };
-    QHash<QString, TConexionPartida> fConexionesPartidas;
+    struct TConexionPartida {
+        const TZRBTable* Tabla = nullptr;
+        QString Enlace;
+        bool Declarada = false;
+        std::vector<TEspecificacionClave> Especificaciones;
+    };
+    std::vector<TConexionPartida> fConexionesPartidas;
     QStringList fConexionesPartidasDe;
+    const TConexionPartida& ConexionPartida(TZRBTable* Tabla, const QString& Enlace);
+    // The values the declaration of Tabla gives for the current row of
+    // Origen, and the key text they make; false when Tabla is not declared.
+    bool ValoresClaveRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace,
+                                 QStringList& Valores, bool& PrimeraEsCampo, QString& Clave);
+    bool PosicionarPorClave(TZRBTable* Tabla, QStringList Valores, bool PrimeraEsCampo, const QString& Clave);
+    // The keys a related table was positioned on in this run: a key met again
+    // goes straight to its row (or is known not to be there).
+    struct TClaveRelacionada {
+        bool Hallada = false;
+        QVariantList Marca;
+    };
+    QHash<const TZRBTable*, QHash<QString, TClaveRelacionada>> fClavesRelacionadas;
     struct TUltimaClaveImpreso {
         QString Clave;
         bool Hallada = false;

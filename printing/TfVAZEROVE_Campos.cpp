@@ -87,52 +87,166 @@ QString TfVAZEROVE::TextoCampo(const fw::dataset::TField* Campo, const QString& 
     return texto;
 }
 
-void TfVAZEROVE::ImprimirCampo(const QStringList& Campos)
+int TfVAZEROVE::LineaMemoActual(fw::dataset::TDataSet* Ds) const
 {
-    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
-    fw::dataset::TDataSet* ds = DataSetActual();
-    try {
-        QString nombre = campo(4).trimmed();
-        int token = 0;
+    if (fLineaMemoSeccionValida && fLineaMemoDs == Ds)
+        return fLineaMemoSeccion;
+    const fw::dataset::TField* lm = Ds->FindField(QStringLiteral("LineaMemo"));
+    const int v = lm ? lm->AsInteger() : 0;
+    if (fEnSeccion) {
+        fLineaMemoDs = Ds;
+        fLineaMemoSeccion = v;
+        fLineaMemoSeccionValida = true;
+    }
+    return v;
+}
+
+TfVAZEROVE::TItemImpreso TfVAZEROVE::CompilarItem(const QString& Linea) const
+{
+    using T = TItemImpreso::TTipo;
+    TItemImpreso it;
+    it.Ins = PartirInstruccion(Linea, fPlantilla.DelimitadorStdAlt);
+    const QString& n = it.Ins.Nombre;
+    static const QStringList claves = {QStringLiteral("Margenes"),          QStringLiteral("FormatoEtiqueta"),
+                                       QStringLiteral("Compresion"),        QStringLiteral("AlturaLinea"),
+                                       QStringLiteral("InicioLineas"),      QStringLiteral("FinLineas"),
+                                       QStringLiteral("FinLineasContinuo"), QStringLiteral("DriverAlternativo"),
+                                       QStringLiteral("Conexion"),          QStringLiteral("Directiva")};
+    static const QList<std::pair<QLatin1String, T>> tipos = {
+        {QLatin1String("Text"), T::Text}, {QLatin1String("Vari"), T::Vari}, {QLatin1String("Font"), T::Font},
+        {QLatin1String("Rect"), T::Rect}, {QLatin1String("Line"), T::Line}, {QLatin1String("Graf"), T::Graf},
+        {QLatin1String("Asci"), T::Asci}, {QLatin1String("Camp"), T::Camp}, {QLatin1String("Expr"), T::Expr},
+        {QLatin1String("Conc"), T::Conc}, {QLatin1String("Suma"), T::Suma}, {QLatin1String("ISum"), T::ISum},
+        {QLatin1String("CBar"), T::CBar}, {QLatin1String("DMtx"), T::DMtx}, {QLatin1String("QRCd"), T::QRCd}};
+    if (claves.contains(n) || (n.startsWith(QLatin1String("GrupoAnalisis")) && n.size() > 13)) {
+        it.Tipo = T::Sistema;
+        return it;
+    }
+    for (const auto& [nombre, tipo] : tipos)
+        if (n == nombre)
+            it.Tipo = tipo;
+    const TInstruccionImpreso& ins = it.Ins;
+    if (it.Tipo != T::Camp && it.Tipo != T::Expr && it.Tipo != T::Suma)
+        return it;
+    it.X = NumeroCampoImpreso(ins.Campo(1));
+    it.Y = NumeroCampoImpreso(ins.Campo(2));
+    it.Ancho = NumeroCampoImpreso(ins.Campo(3));
+    it.Alineacion = ins.Campo(5).trimmed();
+    it.AlineacionMemo = ins.Campo(6).trimmed();
+    it.Mascara = Mascaras(ins.Campo(6), ins.Campo(7), ins.Campo(8));
+    if (it.Tipo == T::Camp) {
+        QString nombre = ins.Campo(4).trimmed();
         if (nombre.contains(u',')) {
-            token = nombre.section(u',', 1, 1).trimmed().toInt();
+            it.Token = nombre.section(u',', 1, 1).trimmed().toInt();
             nombre = nombre.section(u',', 0, 0).trimmed();
         }
         nombre.replace(QChar(0xF1), u'n');
         nombre.remove(u'-');
-        const QString alineacion = campo(5);
-        const QString mascara = Mascaras(campo(6), campo(7), campo(8));
-        const QString idioma = campo(9).trimmed();
-        const fw::dataset::TField* lm = ds->FindField(QStringLiteral("LineaMemo"));
-        const int lineaMemo = lm ? lm->AsInteger() : 0;
-        const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
-                     ancho = NumeroCampoImpreso(campo(3));
+        it.Nombre = nombre;
+        it.Idioma = ins.Campo(9).trimmed();
+        if (nombre.contains(u'.')) {
+            const QStringList partes = nombre.split(u'.');
+            it.Relacionado = true;
+            it.Tabla = partes.first();
+            it.Enlace = partes.size() > 2 ? partes.at(1) : QString();
+            it.CampoRelacionado = partes.last();
+        }
+    } else if (it.Tipo == T::Suma) {
+        it.Nombre = ins.Campo(4);
+        if (ins.Campo(6).isEmpty())
+            it.Mascara = PlantillaPorNombre(it.Nombre);
+    } else {
+        // Terms are cut at operators written with a blank on each side.
+        it.Nombre = ins.Campo(4);
+        QStringList terminos;
+        QString resto = it.Nombre;
+        static const QStringList ops = {QStringLiteral(" + "), QStringLiteral(" - "), QStringLiteral(" * "),
+                                        QStringLiteral(" x "), QStringLiteral(" / ")};
+        while (true) {
+            int mejor = -1;
+            QString op;
+            for (const QString& o : ops) {
+                const int p = resto.indexOf(o);
+                if (p >= 0 && (mejor < 0 || p < mejor))
+                    mejor = p, op = o;
+            }
+            if (mejor < 0) {
+                terminos.append(resto);
+                break;
+            }
+            terminos.append(resto.left(mejor));
+            it.Operadores.push_back(op.at(1).unicode());
+            resto = resto.mid(mejor + 3);
+        }
+        for (QString t : terminos) {
+            t.remove(u'+'), t.remove(u'-'), t.remove(u'*'), t.remove(u'/');
+            t = t.trimmed();
+            TItemImpreso::TTermino termino;
+            long double v = 0;
+            if (fw::LeerNumeroRegional(t, v)) {
+                termino.Clase = TItemImpreso::TTermino::TClase::Constante;
+                termino.Valor = double(v);
+            } else if (t.contains(u'.')) {
+                termino.Clase = TItemImpreso::TTermino::TClase::Relacionado;
+            }
+            termino.Nombre = t;
+            it.Terminos.push_back(termino);
+        }
+        if (ins.Campo(6).isEmpty())
+            it.Mascara = PlantillaPorNombre(terminos.last().trimmed());
+    }
+    return it;
+}
+
+void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
+{
+    const QStringList& Campos = Item.Ins.Campos;
+    fw::dataset::TDataSet* ds = DataSetActual();
+    try {
+        const QString& nombre = Item.Nombre;
+        const int token = Item.Token;
+        const QString& alineacion = Item.Alineacion;
+        const QString& mascara = Item.Mascara;
+        const int lineaMemo = LineaMemoActual(ds);
+        const double x = Item.X, y = Item.Y, ancho = Item.Ancho;
         if (EsSimulacion()) {
-            ImprimirTextoValores(x, y, ancho, Abreviado(nombre.section(u'.', -1)), alineacion);
+            ImprimirTextoEn(x, y, ancho, Abreviado(nombre.section(u'.', -1)), alineacion);
             return;
         }
         QString texto;
-        if (nombre.contains(u'.')) {
+        if (Item.Relacionado) {
             if (lineaMemo != 0)
                 return;
-            const QStringList partes = nombre.split(u'.');
-            TZRBTable* t = TablaRelacionada(partes.first());
-            if (!t || !PosicionarTablaRelacionada(t, ds, partes.size() > 2 ? partes.at(1) : QString()))
+            TZRBTable* t = TablaRelacionada(Item.Tabla);
+            QStringList valores;
+            bool primeraEsCampo = false;
+            QString clave;
+            if (!t || !ValoresClaveRelacionada(t, ds, Item.Enlace, valores, primeraEsCampo, clave))
                 return;
-            const fw::dataset::TField* f = t->FindField(partes.last());
-            if (!f)
-                return;
-            if (EsCampoMemo(f)) {
-                ImprimirCampoMemo(Campos, f->AsString(), ds, true);
-                return;
+            // The item's text for a key met earlier in the run is the one it
+            // printed then: the related tables do not change during a run.
+            if (const auto dicho = Item.TextosRelacionados.constFind(clave); dicho != Item.TextosRelacionados.cend()) {
+                texto = *dicho;
+            } else {
+                if (!PosicionarPorClave(t, valores, primeraEsCampo, clave))
+                    return;
+                const fw::dataset::TField* f = t->FindField(Item.CampoRelacionado);
+                if (!f)
+                    return;
+                if (EsCampoMemo(f)) {
+                    ImprimirCampoMemo(Campos, f->AsString(), ds, true);
+                    return;
+                }
+                texto = TextoCampo(f, mascara, token);
+                if (Item.TextosRelacionados.size() < 10000)
+                    Item.TextosRelacionados.insert(clave, texto);
             }
-            texto = TextoCampo(f, mascara, token);
         } else {
             bool grupo = false;
             const QString valorGrupo = ValorGrupoAnalisis(nombre, ds, grupo);
             if (grupo) {
                 if (lineaMemo == 0)
-                    ImprimirTextoValores(x, y, ancho, valorGrupo, alineacion);
+                    ImprimirTextoEn(x, y, ancho, valorGrupo, alineacion);
                 return;
             }
             const fw::dataset::TField* f = ds->FindField(nombre);
@@ -154,15 +268,15 @@ void TfVAZEROVE::ImprimirCampo(const QStringList& Campos)
             else
                 texto = TextoCampo(f, mascara, token);
             if (EsCampoMemo(f) && lineaMemo > 0) {
-                ImprimirTextoValores(x, y, ancho, texto, campo(6));
+                ImprimirTextoEn(x, y, ancho, texto, Item.AlineacionMemo);
                 return;
             }
         }
-        if (!idioma.isEmpty() && ModuloDatos)
-            texto = ModuloDatos->GetMsgIdioma(texto, QString(), idioma);
-        ImprimirTextoValores(x, y, ancho, texto, alineacion);
+        if (!Item.Idioma.isEmpty() && ModuloDatos)
+            texto = ModuloDatos->GetMsgIdioma(texto, QString(), Item.Idioma);
+        ImprimirTextoEn(x, y, ancho, texto, alineacion);
     } catch (const std::exception&) {
-        // A field that cannot be read prints nothing.
+        fw::dataset::FalloTolerado("a field that cannot be read prints nothing");
     }
 }
 
@@ -306,74 +420,44 @@ void TfVAZEROVE::ExpandirMemosLineas()
     LTemporal->First();
 }
 
-void TfVAZEROVE::ImprimirExpresion(const QStringList& Campos)
+void TfVAZEROVE::ImprimirExpresionItem(const TItemImpreso& Item)
 {
-    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
-    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
-                 ancho = NumeroCampoImpreso(campo(3));
-    const QString expresion = campo(4);
+    const double x = Item.X, y = Item.Y, ancho = Item.Ancho;
     if (EsSimulacion()) {
-        ImprimirTextoValores(x, y, ancho, Abreviado(expresion), campo(5));
+        ImprimirTextoEn(x, y, ancho, Abreviado(Item.Nombre), Item.Alineacion);
         return;
     }
     try {
         fw::dataset::TDataSet* ds = DataSetActual();
-        // Terms are cut at operators written with a blank on each side.
-        QStringList terminos;
-        QList<QChar> operadores;
-        QString resto = expresion;
-        static const QStringList ops = {QStringLiteral(" + "), QStringLiteral(" - "), QStringLiteral(" * "),
-                                        QStringLiteral(" x "), QStringLiteral(" / ")};
-        while (true) {
-            int mejor = -1;
-            QString op;
-            for (const QString& o : ops) {
-                const int p = resto.indexOf(o);
-                if (p >= 0 && (mejor < 0 || p < mejor))
-                    mejor = p, op = o;
-            }
-            if (mejor < 0) {
-                terminos.append(resto);
-                break;
-            }
-            terminos.append(resto.left(mejor));
-            operadores.append(op.at(1));
-            resto = resto.mid(mejor + 3);
-        }
-        auto valor = [&](QString t) -> double {
-            t.remove(u'+'), t.remove(u'-'), t.remove(u'*'), t.remove(u'/');
-            t = t.trimmed();
-            long double n = 0;
-            if (fw::LeerNumeroRegional(t, n))
-                return double(n);
-            if (t.contains(u'.'))
-                return TextoAFloat(ValorCampoRelacionado(t, ds), QString());
-            const fw::dataset::TField* f = ds->FindField(t);
+        using TClase = TItemImpreso::TTermino::TClase;
+        auto valor = [&](const TItemImpreso::TTermino& t) -> double {
+            if (t.Clase == TClase::Constante)
+                return t.Valor;
+            if (t.Clase == TClase::Relacionado)
+                return TextoAFloat(ValorCampoRelacionado(t.Nombre, ds), QString());
+            const fw::dataset::TField* f = ds->FindField(t.Nombre);
             return f && !f->IsNull() ? double(f->AsFloat()) : 0;
         };
-        double resultado = valor(terminos.first());
-        for (int i = 1; i < terminos.size(); ++i) {
-            const double v = valor(terminos.at(i));
-            switch (operadores.at(i - 1).unicode()) {
-            case '+':
+        double resultado = valor(Item.Terminos.front());
+        for (size_t i = 1; i < Item.Terminos.size(); ++i) {
+            const double v = valor(Item.Terminos[i]);
+            switch (Item.Operadores[i - 1]) {
+            case u'+':
                 resultado += v;
                 break;
-            case '-':
+            case u'-':
                 resultado -= v;
                 break;
-            case '*':
-            case 'x':
+            case u'*':
+            case u'x':
                 resultado *= v;
                 break;
-            case '/':
+            case u'/':
                 resultado = v == 0 ? 0 : resultado / v;
                 break;
             }
         }
-        QString mascara = Mascaras(campo(6), campo(7), campo(8));
-        if (campo(6).isEmpty())
-            mascara = PlantillaPorNombre(terminos.last().trimmed());
-        ImprimirTextoValores(x, y, ancho, fw::FormatearConPlantilla(resultado, mascara), campo(5));
+        ImprimirTextoEn(x, y, ancho, fw::FormatearConPlantilla(resultado, Item.Mascara), Item.Alineacion);
     } catch (const std::exception&) {
         fw::dataset::FalloTolerado("an expression item that cannot be worked out prints nothing");
     }
@@ -422,22 +506,18 @@ void TfVAZEROVE::ImprimirConcatenacion(const QStringList& Campos)
     }
 }
 
-void TfVAZEROVE::ImprimirSuma(const QStringList& Campos)
+void TfVAZEROVE::ImprimirSumaItem(const TItemImpreso& Item)
 {
-    auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
-    const double x = NumeroCampoImpreso(campo(1)), y = NumeroCampoImpreso(campo(2)),
-                 ancho = NumeroCampoImpreso(campo(3));
-    const QString nombre = campo(4);
+    const QString& nombre = Item.Nombre;
     if (EsSimulacion()) {
-        ImprimirTextoValores(x, y, ancho, Abreviado(nombre), campo(5));
+        ImprimirTextoEn(Item.X, Item.Y, Item.Ancho, Abreviado(nombre), Item.Alineacion);
         return;
     }
     for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
         if (fSumas.Campo[size_t(i)].isEmpty() || fSumas.Campo[size_t(i)] != nombre)
             continue;
-        const QString mascara =
-            campo(6).isEmpty() ? PlantillaPorNombre(nombre) : Mascaras(campo(6), campo(7), campo(8));
-        ImprimirTextoValores(x, y, ancho, fw::FormatearConPlantilla(fSumas.Valor[size_t(i)], mascara), campo(5));
+        ImprimirTextoEn(Item.X, Item.Y, Item.Ancho, fw::FormatearConPlantilla(fSumas.Valor[size_t(i)], Item.Mascara),
+                        Item.Alineacion);
         return;
     }
 }
@@ -475,61 +555,138 @@ TZRBTable* TfVAZEROVE::TablaRelacionada(const QString& Nombre)
     fPoolTablasConexion.push_back(t);
     fTablasConexionPorNombre.insert(Nombre, t);
     fUltimaClaveImpreso.remove(t); // a new table may take a gone one's address
+    fClavesRelacionadas.remove(t);
+    std::erase_if(fConexionesPartidas, [t](const TConexionPartida& c) { return c.Tabla == t; });
     return t;
 }
 
-bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
+const TfVAZEROVE::TConexionPartida& TfVAZEROVE::ConexionPartida(TZRBTable* Tabla, const QString& Enlace)
 {
-    const QString patron = Tabla->TableName() + (Enlace.isEmpty() ? QString() : QLatin1Char('.') + Enlace) + u'>';
     // The declaration of each table is cut once per template: every item of
     // every line naming a related table comes through here.
     if (fConexionesPartidasDe != fGeo.ListaConexion) {
         fConexionesPartidas.clear();
         fConexionesPartidasDe = fGeo.ListaConexion;
     }
-    auto partida = fConexionesPartidas.find(patron);
-    if (partida == fConexionesPartidas.end()) {
-        QString declaracion;
-        for (const QString& c : fGeo.ListaConexion)
-            if (c.contains(patron, Qt::CaseInsensitive))
-                declaracion = c;
-        TConexionPartida nueva;
-        nueva.Declarada = !declaracion.isEmpty();
-        if (nueva.Declarada)
-            nueva.Especificaciones = declaracion.section(u'>', 1).split(u'|');
-        partida = fConexionesPartidas.insert(patron, nueva);
-    }
-    if (!partida->Declarada)
-        return false;
-    const QStringList& specs = partida->Especificaciones;
-    QVariantList valores;
-    bool primeraEsCampo = false;
+    for (const TConexionPartida& c : fConexionesPartidas)
+        if (c.Tabla == Tabla && c.Enlace == Enlace)
+            return c;
+    const QString patron = Tabla->TableName() + (Enlace.isEmpty() ? QString() : QLatin1Char('.') + Enlace) + u'>';
+    QString declaracion;
+    for (const QString& c : fGeo.ListaConexion)
+        if (c.contains(patron, Qt::CaseInsensitive))
+            declaracion = c;
+    TConexionPartida nueva;
+    nueva.Tabla = Tabla;
+    nueva.Enlace = Enlace;
+    nueva.Declarada = !declaracion.isEmpty();
+    const QStringList specs = nueva.Declarada ? declaracion.section(u'>', 1).split(u'|') : QStringList();
+    const bool compuestas = Tabla->TableName().contains(QLatin1String("VARUZUZO"), Qt::CaseInsensitive);
     for (int i = 0; i < specs.size() && i < 4; ++i) {
         const QString s = specs.at(i).trimmed();
         if (s.isEmpty())
             continue;
+        TEspecificacionClave e;
+        e.Posicion = i;
         if (s.startsWith(u'"')) {
-            valores.append(s.section(u'"', 1, 1));
-        } else if (Tabla->TableName().contains(QLatin1String("VARUZUZO"), Qt::CaseInsensitive)
-                   && s.contains(QLatin1String("+\"|\"+"))) {
+            e.Clase = TEspecificacionClave::TClase::Constante;
+            e.Texto = s.section(u'"', 1, 1);
+        } else if (compuestas && s.contains(QLatin1String("+\"|\"+"))) {
+            e.Clase = TEspecificacionClave::TClase::Compuesta;
+            for (const QString& c : s.split(QStringLiteral("+\"|\"+")))
+                e.Partes.append(c.trimmed());
+        } else {
+            e.Texto = s;
+            e.PuedeSerGrupo = s.startsWith(QLatin1String("GrupoAnalisis"), Qt::CaseInsensitive);
+        }
+        nueva.Especificaciones.push_back(e);
+    }
+    fConexionesPartidas.push_back(std::move(nueva));
+    return fConexionesPartidas.back();
+}
+
+bool TfVAZEROVE::ValoresClaveRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace,
+                                         QStringList& Valores, bool& PrimeraEsCampo, QString& Clave)
+{
+    const TConexionPartida& partida = ConexionPartida(Tabla, Enlace);
+    if (!partida.Declarada)
+        return false;
+    QStringList& valores = Valores;
+    valores.clear();
+    bool& primeraEsCampo = PrimeraEsCampo;
+    primeraEsCampo = false;
+    for (const TEspecificacionClave& e : partida.Especificaciones) {
+        switch (e.Clase) {
+        case TEspecificacionClave::TClase::Constante:
+            valores.append(e.Texto);
+            break;
+        case TEspecificacionClave::TClase::Compuesta: {
             QStringList partes;
-            for (const QString& c : s.split(QStringLiteral("+\"|\"+"))) {
-                const fw::dataset::TField* f = Origen->FindField(c.trimmed());
+            for (const QString& c : e.Partes) {
+                const fw::dataset::TField* f = Origen->FindField(c);
                 partes.append(f ? f->AsString() : QString());
             }
             valores.append(partes.join(u'|'));
-        } else {
-            bool grupo = false;
-            const QString valorGrupo = ValorGrupoAnalisis(s, Origen, grupo);
-            const fw::dataset::TField* f = grupo ? nullptr : Origen->FindField(s);
-            valores.append(grupo ? valorGrupo : f ? f->AsString() : QString());
-            if (i == 0 && !grupo)
-                primeraEsCampo = true;
+            break;
         }
+        case TEspecificacionClave::TClase::Campo: {
+            bool grupo = false;
+            const QString valorGrupo = e.PuedeSerGrupo ? ValorGrupoAnalisis(e.Texto, Origen, grupo) : QString();
+            const fw::dataset::TField* f = grupo ? nullptr : Origen->FindField(e.Texto);
+            valores.append(grupo ? valorGrupo : f ? f->AsString() : QString());
+            if (e.Posicion == 0 && !grupo)
+                primeraEsCampo = true;
+            break;
+        }
+        }
+    }
+    Clave = valores.join(QChar(1));
+    return true;
+}
+
+bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet* Origen, const QString& Enlace)
+{
+    QStringList valores;
+    bool primeraEsCampo = false;
+    QString clave;
+    return ValoresClaveRelacionada(Tabla, Origen, Enlace, valores, primeraEsCampo, clave)
+           && PosicionarPorClave(Tabla, valores, primeraEsCampo, clave);
+}
+
+bool TfVAZEROVE::PosicionarPorClave(TZRBTable* Tabla, QStringList valores, bool primeraEsCampo, const QString& clave)
+{
+    // Consecutive items of one row find the related row already in place:
+    // the table is positioned again only when the key changes. The key is
+    // the declaration's values as read, which give the row's key alone.
+    TUltimaClaveImpreso& ultima = fUltimaClaveImpreso[Tabla];
+    if (ultima.Hallada && ultima.Clave == clave && !Tabla->Eof())
+        return true;
+    // A key met earlier in the run (the same article on many lines, the
+    // same customer on many documents) goes to its row by the row's key,
+    // without converting and searching for it again.
+    QHash<QString, TClaveRelacionada>& conocidas = fClavesRelacionadas[Tabla];
+    if (const auto conocida = conocidas.constFind(clave); conocida != conocidas.cend()) {
+        bool hallada = conocida->Hallada;
+        if (hallada) {
+            fw::dataset::TBookmark marca;
+            marca.Clave = conocida->Marca;
+            try {
+                Tabla->GotoBookmark(marca);
+            } catch (const std::exception&) {
+                fw::dataset::FalloTolerado("a related row gone since it was found is looked for again");
+                hallada = false;
+            }
+        }
+        if (hallada || !conocida->Hallada) {
+            ultima.Clave = clave;
+            ultima.Hallada = hallada;
+            return hallada;
+        }
+        conocidas.erase(conocida);
     }
     const int campos = Tabla->IndexFieldCount();
     if (valores.size() == 1 && primeraEsCampo) {
-        const QString ref = valores.first().toString();
+        const QString ref = valores.first();
         // A document reference names the key of its document (and line).
         struct TPrefijo {
             bool (*Es)(const QString&);
@@ -544,7 +701,7 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
                 continue;
             QString primera, segunda;
             ParteReferencia(QString::fromLatin1(p.Primera), ref, primera);
-            valores = {primera};
+            valores = QStringList{primera};
             if (p.Segunda && campos > 1) {
                 ParteReferencia(QString::fromLatin1(p.Segunda), ref, segunda);
                 valores.append(segunda);
@@ -554,26 +711,27 @@ bool TfVAZEROVE::PosicionarTablaRelacionada(TZRBTable* Tabla, fw::dataset::TData
     }
     while (valores.size() > campos && campos > 0)
         valores.removeLast();
-    // Consecutive items of one row find the related row already in place:
-    // the table is positioned again only when the key changes.
-    const QString clave = valores.isEmpty() ? QString() : QVariant(valores).toStringList().join(QChar(1));
-    TUltimaClaveImpreso& ultima = fUltimaClaveImpreso[Tabla];
-    if (ultima.Hallada && ultima.Clave == clave && !Tabla->Eof())
-        return true;
     bool hallada = false;
     try {
         QVariantList tipados;
         const QStringList nombres = Tabla->NombresCamposIndice();
         for (int i = 0; i < valores.size(); ++i) {
             const fw::dataset::TField* f = i < nombres.size() ? Tabla->FindField(nombres.at(i)) : nullptr;
-            tipados.append(f ? TModuloDatos::ValorClaveDeTexto(valores.at(i).toString(), f) : valores.at(i));
+            tipados.append(f ? TModuloDatos::ValorClaveDeTexto(valores.at(i), f) : QVariant(valores.at(i)));
         }
         hallada = Tabla->FindKey(tipados);
     } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a related table that cannot be positioned leaves its items empty");
         hallada = false;
     }
     ultima.Clave = clave;
     ultima.Hallada = hallada;
+    TClaveRelacionada nueva;
+    nueva.Hallada = hallada;
+    if (hallada)
+        nueva.Marca = Tabla->GetBookmark().Clave;
+    if (!hallada || !nueva.Marca.isEmpty())
+        conocidas.insert(clave, nueva);
     return hallada;
 }
 

@@ -247,11 +247,8 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
 {
     if (SuprimirLeyenda(texto))
         return;
-    if (fProcesandoLineas && fInstruccion != QLatin1String("Camp")) {
-        const fw::dataset::TField* m = LTemporal->FindField(QStringLiteral("LineaMemo"));
-        if (m && m->AsInteger() != 0)
-            return;
-    }
+    if (fProcesandoLineas && fTipoInstruccion != TItemImpreso::TTipo::Camp && LineaMemoActual(LTemporal) != 0)
+        return;
     if (fEsModoTexto && fRaw) {
         if (!fPlantilla.DelimitadorStdAlt.isEmpty())
             texto.replace(fPlantilla.DelimitadorStdAlt, QStringLiteral("|"));
@@ -279,8 +276,15 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     const QFont fuenteAnt = fLienzo->font();
     const QColor colorAnt = fColorFuente;
     texto = AplicarEtiquetasFuente(texto);
-    if (!fPlantilla.DelimitadorStdAlt.isEmpty())
-        texto.replace(fPlantilla.DelimitadorStdAlt, QStringLiteral("|"));
+    // The substitute is one character not used in the template: a value
+    // holds it seldom, and is looked through for it without copying.
+    const QString& delimitador = fPlantilla.DelimitadorStdAlt;
+    if (delimitador.size() == 1) {
+        if (texto.contains(delimitador.front()))
+            texto.replace(delimitador.front(), u'|');
+    } else if (!delimitador.isEmpty()) {
+        texto.replace(delimitador, QStringLiteral("|"));
+    }
     const int corte = texto.indexOf(QLatin1String("<ULTIMALINEA>"));
     if (corte >= 0) {
         texto = texto.left(corte);
@@ -297,8 +301,11 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
             n /= 2;
         else if (n > 0)
             n -= 1;
-        if (n > 0)
-            texto = QString(n, u' ') + texto;
+        if (n > 0) {
+            QString relleno(n + texto.size(), u' ');
+            std::copy(texto.cbegin(), texto.cend(), relleno.begin() + n);
+            texto = std::move(relleno);
+        }
     }
     const double px = PaginaX(x), py = PaginaY(y);
     const int dx = PixelX(px), dy = PixelY(py);

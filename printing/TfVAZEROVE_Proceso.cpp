@@ -207,8 +207,40 @@ void TfVAZEROVE::SiguienteHoja()
 
 void TfVAZEROVE::EjecutarSeccion(const QStringList& Lineas)
 {
-    for (const QString& l : Lineas)
-        EjecutarInstruccion(l);
+    // The section's lines are made ready once; a list that shares its
+    // storage with the kept copy is found without comparing its lines.
+    TSeccionCompilada* seccion = nullptr;
+    for (TSeccionCompilada& s : fSeccionesCompiladas)
+        if (s.Lineas == Lineas) {
+            seccion = &s;
+            break;
+        }
+    if (!seccion) {
+        if (fSeccionesCompiladas.size() >= 32)
+            fSeccionesCompiladas.clear();
+        TSeccionCompilada nueva;
+        nueva.Lineas = Lineas;
+        for (const QString& l : Lineas)
+            nueva.Items.append(ItemDeLinea(l));
+        fSeccionesCompiladas.push_back(std::move(nueva));
+        seccion = &fSeccionesCompiladas.back();
+    }
+    // The items may clear the kept lines (a line met for the first time in
+    // a full table of them): the section runs from its own hold.
+    const QList<TItemPtr> items = seccion->Items;
+    const bool enSeccionAnt = fEnSeccion;
+    fEnSeccion = true;
+    fLineaMemoSeccionValida = false;
+    try {
+        for (const TItemPtr& item : items)
+            EjecutarItem(*item);
+    } catch (...) {
+        fEnSeccion = enSeccionAnt;
+        fLineaMemoSeccionValida = false;
+        throw;
+    }
+    fEnSeccion = enSeccionAnt;
+    fLineaMemoSeccionValida = false;
 }
 
 void TfVAZEROVE::ImprimirCabecera()
@@ -223,23 +255,33 @@ void TfVAZEROVE::ImprimirCabecera()
 void TfVAZEROVE::ImprimirLineaDetalle()
 {
     if (!fSumas.Campo[0].isEmpty()) {
-        const fw::dataset::TField* inst = LTemporal->FindField(QStringLiteral("Instrucciones"));
+        // Whether the line table has an Instrucciones column is asked once
+        // per run: a missing name is compared with every field.
+        if (fLineasConInstrucciones < 0) {
+            fLineasConInstrucciones = LTemporal->FindField(QStringLiteral("Instrucciones")) ? 1 : 0;
+            // The sums fill their places from the first: the first empty
+            // one ends them. A field adds to the first place that names it.
+            fPlazasSumaLineas.clear();
+            for (int i = 0; i < TSumaYSigue::Maximo && !fSumas.Campo[size_t(i)].isEmpty(); ++i) {
+                bool anterior = false;
+                for (int j = 0; j < i && !anterior; ++j)
+                    anterior = fSumas.Campo[size_t(j)].compare(fSumas.Campo[size_t(i)], Qt::CaseInsensitive) == 0;
+                if (!anterior)
+                    fPlazasSumaLineas.push_back(i);
+            }
+        }
+        const fw::dataset::TField* inst =
+            fLineasConInstrucciones ? LTemporal->FindField(QStringLiteral("Instrucciones")) : nullptr;
         if (!inst || inst->AsString() != QLatin1String("Inst=NoSumaYSigue")) {
-            for (const fw::dataset::TField* f : LTemporal->Fields()) {
-                for (int i = 0; i < TSumaYSigue::Maximo; ++i) {
-                    // The sums fill their places from the first: the first
-                    // empty one ends them.
-                    if (fSumas.Campo[size_t(i)].isEmpty())
-                        break;
-                    if (fSumas.Campo[size_t(i)].compare(f->FieldName(), Qt::CaseInsensitive) != 0)
-                        continue;
-                    bool ok = false;
-                    const QVariant v = f->Value();
-                    const double d = v.isNull() ? 0 : v.toDouble(&ok);
-                    if (ok)
-                        fSumas.Valor[size_t(i)] += d;
-                    break;
-                }
+            for (const int i : fPlazasSumaLineas) {
+                const fw::dataset::TField* f = LTemporal->FindField(fSumas.Campo[size_t(i)]);
+                if (!f)
+                    continue;
+                bool ok = false;
+                const QVariant v = f->Value();
+                const double d = v.isNull() ? 0 : v.toDouble(&ok);
+                if (ok)
+                    fSumas.Valor[size_t(i)] += d;
             }
         }
     }
@@ -433,6 +475,7 @@ void TfVAZEROVE::ProcesarImpreso()
         }
     }
     fLineasMemoLimpias = !fPlantilla.InstrucLin.isEmpty() && BorrarLineasMemoTabla();
+    fLineasConInstrucciones = -1;
     try {
         if (ModuloDatos)
             ModuloDatos->RefrescarTabla(Temporal, QString());

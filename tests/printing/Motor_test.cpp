@@ -219,6 +219,53 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
     EXPECT_TRUE(bytes.contains("/F1 10.000 Tf 0.000 0.000 0.000 rg 28.346 525.") || bytes.contains("(Normal) Tj"));
 }
 
+// Related rows are read by the key the row gives: a key met again on a later
+// line or document prints the same row, a key that is not there prints
+// nothing, and a concatenation reading the same table after a field item
+// finds the row of its own line.
+TEST_F(MotorImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
+{
+    for (const auto& e : {QVariantList{"E1", "PRENSA"}, QVariantList{"E2", "HORNO"}})
+        Sql("INSERT INTO EQUIPO (CodigoEquipo, Descripcion) VALUES (?, ?)", e);
+    for (const auto& o : {QVariantList{"OP1", "CORTAR"}, QVariantList{"OP2", "SOLDAR"}})
+        Sql("INSERT INTO PMCODOP (CodigoOperacion, Descripcion) VALUES (?, ?)", o);
+    Plantilla("REL", "[SISTEMA]\r\nAlturaLinea=10\r\nInicioLineas=50\r\nFinLineas=150\r\n"
+                     "Conexion=EQUIPO>Equipo\r\nConexion=PMCODOP>Operacion\r\n"
+                     "[CABECERA]\r\nCamp=10;10;0;EQUIPO.Descripcion\r\n"
+                     "[LINEAS]\r\nCamp=10;0;0;Operacion\r\nCamp=60;0;0;PMCODOP.Descripcion\r\n"
+                     "Conc=120;0;0;PMCODOP.Descripcion+\"-\"+Operacion\r\n");
+    Formulario({"Equipo/ftString/30/"}, {"Operacion/ftString/20/"});
+    auto lineas = [](const QStringList& Codigos) {
+        QList<QVariantMap> r;
+        for (const QString& c : Codigos)
+            r.append({{"Operacion", c}});
+        return r;
+    };
+    Documento({{"Numero", 1}, {"Equipo", "E1"}}, lineas({"OP1", "OP2", "OPX", "OP1"}));
+    Documento({{"Numero", 2}, {"Equipo", "E2"}}, lineas({"OP2"}));
+    Documento({{"Numero", 3}, {"Equipo", "E1"}}, lineas({"OPX", "OP1"}));
+    const QString pdf = Imprimir("REL");
+    ASSERT_EQ(Paginas(pdf), 3);
+    const struct {
+        int Pagina;
+        const char* Palabra;
+        double Y;
+    } donde[] = {{1, "PRENSA", 10}, {1, "CORTAR", 50}, {1, "SOLDAR", 60},     {1, "CORTAR-OP1", 50},
+                 {1, "-OPX", 70},   {2, "HORNO", 10},  {2, "SOLDAR-OP2", 50}, {3, "PRENSA", 10},
+                 {3, "-OPX", 50},   {3, "CORTAR", 60}, {3, "CORTAR-OP1", 60}};
+    for (const auto& c : donde)
+        EXPECT_NEAR(Posicion(pdf, c.Pagina, c.Palabra).y(), c.Y, 2) << c.Pagina << " " << c.Palabra << "\n"
+                                                                    << Texto(pdf, c.Pagina).toStdString();
+    const struct {
+        int Pagina;
+        const char* Palabra;
+        int Veces;
+    } cuantas[] = {{1, "CORTAR", 4}, {1, "SOLDAR", 2}, {2, "PRENSA", 0}, {2, "CORTAR", 0},
+                   {2, "SOLDAR", 2}, {3, "SOLDAR", 0}, {3, "CORTAR", 2}, {3, "HORNO", 0}};
+    for (const auto& c : cuantas)
+        EXPECT_EQ(Veces(pdf, c.Pagina, c.Palabra), c.Veces) << c.Pagina << " " << c.Palabra;
+}
+
 TEST_F(MotorImpresoTest, ARunThatCannotStartSaysWhy)
 {
     Plantilla("FACT", kFactura);
