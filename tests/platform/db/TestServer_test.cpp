@@ -45,3 +45,105 @@ TEST(ServidorPruebas, CadaServidorTieneSuBaseIgualYAparte)
                   (QStringList{"a", "c"}));
     }
 }
+
+namespace {
+
+// What the test server's database holds besides the system's and citext:
+// schemas, tables, routines and types of public no extension brought.
+QStringList ServidorPruebaRestos(TDbConnection& c)
+{
+    return ServidorPruebaColumna(
+        c, QStringLiteral("SELECT 'schema ' || nspname FROM pg_catalog.pg_namespace "
+                          "WHERE nspname NOT LIKE 'pg!_%' ESCAPE '!' AND nspname NOT IN ('information_schema', 'public') "
+                          "UNION ALL SELECT 'relation ' || relname FROM pg_catalog.pg_class "
+                          "WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'v', 'S') "
+                          "UNION ALL SELECT 'routine ' || p.proname FROM pg_catalog.pg_proc p "
+                          "WHERE p.pronamespace = 'public'::regnamespace AND NOT EXISTS (SELECT 1 FROM "
+                          "pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_proc'::regclass "
+                          "AND d.objid = p.oid AND d.deptype = 'e') "
+                          "UNION ALL SELECT 'type ' || typname FROM pg_catalog.pg_type "
+                          "WHERE typnamespace = 'public'::regnamespace AND typtype = 'e'"));
+}
+
+} // namespace
+
+// A test server that follows another in the same process may get the
+// other's database, emptied: whatever the first left there (schemas with
+// rows, tables, functions and types in public, a session still open), the
+// second finds none of it, under a name of its own.
+TEST(ServidorPruebas, LaBaseReutilizadaLlegaVacia)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the database pool is PostgreSQL's";
+    QString primera;
+    std::unique_ptr<TDbConnection> olvidada;
+    {
+        fwtest::TestServer server;
+        primera = server.Config().ServerDatabase;
+        auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
+        server.OpenDatabase(QStringLiteral("EMPRESA01"));
+        for (const QString& sql :
+             {QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
+              QStringLiteral("INSERT INTO GENERAL.NOTA (Texto) VALUES ('de la primera')"),
+              QStringLiteral("CREATE TABLE EMPRESA01.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
+              QStringLiteral("CREATE TABLE public.suelta (n integer)"), QStringLiteral("CREATE VIEW public.vista AS SELECT 1 AS n"),
+              QStringLiteral("CREATE SEQUENCE public.contador"),
+              QStringLiteral("CREATE FUNCTION public.doble(integer) RETURNS integer LANGUAGE sql AS 'SELECT $1 * 2'"),
+              QStringLiteral("CREATE TYPE public.estado AS ENUM ('a', 'b')")}) {
+            const TDbResult r = c->Exec(sql);
+            ASSERT_TRUE(r.Ok()) << sql.toStdString() << ": " << r.Error.Text.toStdString();
+        }
+        // A connection the test never closes: it must not keep its
+        // database, nor reach the next test's.
+        olvidada = server.OpenDatabase(QStringLiteral("GENERAL"));
+    }
+    const int reutilizadasAntes = fwtest::BasesReutilizadas();
+    fwtest::TestServer server;
+    EXPECT_EQ(fwtest::BasesReutilizadas(), reutilizadasAntes + 1);
+    EXPECT_NE(server.Config().ServerDatabase, primera);
+    auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
+    EXPECT_FALSE(c->DatabaseExists(QStringLiteral("EMPRESA01")));
+    EXPECT_EQ(ServidorPruebaRestos(*c), QStringList{QStringLiteral("schema general")});
+    ASSERT_TRUE(c->Exec(QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)")
+                            .arg(c->Dialect().ColumnType(TColumnKind::Text, 20)))
+                    .Ok());
+    EXPECT_EQ(ServidorPruebaColumna(*c, QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA")), QStringList{"0"});
+    // The forgotten session was ended with its test server.
+    TDbError error;
+    EXPECT_FALSE(olvidada->Select(QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA"), {}, &error));
+}
+
+// A database that emptying cannot bring back to the template (here a
+// setting of the database itself) is dropped, not handed to the next
+// test server.
+TEST(ServidorPruebas, LaBaseQueNoQuedaComoLaPlantillaNoSeReutiliza)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the database pool is PostgreSQL's";
+    QString primera;
+    {
+        fwtest::TestServer server;
+        primera = server.Config().ServerDatabase;
+        auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
+        const TDbResult r =
+            c->Exec(QStringLiteral("ALTER DATABASE %1 SET work_mem = '7MB'").arg(server.Config().ServerDatabase));
+        ASSERT_TRUE(r.Ok()) << r.Error.Text.toStdString();
+    }
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
+    EXPECT_NE(ServidorPruebaColumna(*c, QStringLiteral("SHOW work_mem")), QStringList{"7MB"});
+    TDbConnection admin([&] {
+        TDbServerConfig config = server.Config();
+        config.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE", QStringLiteral("fornwix_test"));
+        return config;
+    }(), QString());
+    ASSERT_TRUE(admin.Open());
+    TDbError error;
+    EXPECT_EQ(admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"), {primera},
+                           &error)
+                  .toInt(),
+              0)
+        << error.Text.toStdString();
+}
