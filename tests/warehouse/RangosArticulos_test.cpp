@@ -41,8 +41,9 @@ protected:
                            "Cantidad, SituacionOrden) VALUES (10, 10, 10, 'A', 9, 'Abierta'), "
                            "(11, 10, 10, 'B', 5, 'Abierta'), (11, 20, 20, 'B', 6, 'Abierta'), "
                            "(12, 10, 10, 'B', 4, 'Abierta')"));
-        Sql(QStringLiteral("INSERT INTO PARTE (NumeroParte, NumeroOrden, NumeroSecuencia, GradoAvance) "
-                           "VALUES (1, 12, 10, '3')"));
+        Sql(QStringLiteral("INSERT INTO PARTE (NumeroParte, Fecha, Hora, NumeroOrden, NumeroSecuencia, GradoAvance) "
+                           "VALUES (1, ?, ?, 12, 10, '3')"),
+            {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QTime(8, 0)});
         Movimiento(20, "A", F(2025, 1, 1), QTime(8, 0), "EOF", "W1", 2, 0, 0, 10, 10);
         Sql(QStringLiteral("INSERT INTO CORDEN (NumeroOrden, NumeroOperacion, CodigoArticulo, CodigoComponente, "
                            "Cantidad, SituacionOrden) VALUES (10, 10, 'A', 'D', 2, 'Abierta')"));
