@@ -1,7 +1,7 @@
 // Purchase orders made from other modules' requests: a line described by
 // Name=Value lines goes to the order the caller names, or to a new order
 // of the supplier with the supplier's terms, priced from the supplier's
-// specifications.
+// price agreements.
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"

@@ -1,7 +1,7 @@
 // The receipt window's lines while they are typed: the grid, the defaults
 // of a new line, the checks of a field left and of the whole line, the
 // recalculation of descriptions, taxes, prices and amount from the
-// supplier's specifications, the lookups and the stock page.
+// supplier's price agreements, the lookups and the stock page.
 #include "purchasing/TfCCOMRECE.h"
 
 #include "common/services/Aspecto.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the customer and supplier specifications share: the list of fields
+// What the customer and supplier price agreements share: the list of fields
 // asked, the default line discounts, and the pass of one source (a group
 // agreement, a customer's or a supplier's record of an article) over the
 // answer gathered so far.

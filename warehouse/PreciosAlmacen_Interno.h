@@ -1,5 +1,5 @@
 #pragma once
-// What the price, rate and specification routines of the warehouse module
+// What the price, rate and price agreement routines of the warehouse module
 // share: whole rows read by name on the module's connection (a statement
 // that fails is a row that is not there, and says so through a flag), the
 // general parameters they read, the VAT and surcharge tables, and the

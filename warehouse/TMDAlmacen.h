@@ -39,9 +39,9 @@
 //   TMDAlmacen_Inventarios.cpp  inventory documents and the value of stock at a date
 //   TMDAlmacen_Impuestos.cpp    VAT, surcharge and commission rates
 //   TMDAlmacen_UltimasCompras.cpp average cost at a date, last purchase price, last movements
-//   TMDAlmacen_EspecCliente.cpp customer specifications and the line amount
-//   TMDAlmacen_EspecProveedor.cpp supplier specifications
-//   TMDAlmacen_EspecOperacion.cpp supplier specifications of routing operations
+//   TMDAlmacen_EspecCliente.cpp customer price agreements and the line amount
+//   TMDAlmacen_EspecProveedor.cpp supplier price agreements
+//   TMDAlmacen_EspecOperacion.cpp supplier price agreements of routing operations
 //   TMDAlmacen_Tarifas.cpp      automatic rates, offer-line and assembly cost prices
 //   TMDAlmacen_LineasDocumento.cpp quantities and amounts of document lines
 //   TMDAlmacen_Detalles.cpp     the detail windows of pending quantities and open business
@@ -133,7 +133,7 @@ struct TMDAlmacenExt {
     std::function<bool(int, const QString&, QString&)> ExisteCodigoProveedorArticulo;
     std::function<double(const QString&, const QString&)> Disponible;
     std::function<QString(const QString&, const QString&, const QString&)> GenerarInventario;
-    // The hooks of prices and specifications; an empty one answers 0 or
+    // The hooks of prices and price agreements; an empty one answers 0 or
     // Null.
     std::function<double(const QString&, const QDateTime&, int, const QString&)> UltimoPrecioCompra;
     std::function<std::optional<QVariantList>(int, const QString&, const QString&)> MirarEspecificacionCliente;
@@ -609,8 +609,8 @@ public:
     // DesdeFecha and HastaFecha of Parametros (Name=Value lines).
     QString CalculaUbicacionesArticulo(const QString& CodigoArticulo, const QString& Parametros);
 
-    // ==== Prices, rates and specifications ====
-    // A specification answer: element i answers entry i of the fields asked;
+    // ==== Prices, rates and price agreements ====
+    // A price agreement answer: element i answers entry i of the fields asked;
     // nullopt is Null (the article does not exist), an invalid element is
     // one no source filled.
     using TEspecificacion = std::optional<QVariantList>;
@@ -628,7 +628,7 @@ public:
     // The article's commission type, else the general one, else "Porcentaje".
     QString TipoComisionVenta(const QString& CodigoArticulo);
     // The agent's commission for the customer's rate, replaced by the
-    // customer specification's when that is not 0.
+    // customer price agreement's when that is not 0.
     double ComisionVenta(int CodigoCliente, int CodigoAgente, const QString& CodigoArticulo, double Cantidad,
                          const QDateTime& Fecha);
 
@@ -652,7 +652,7 @@ public:
     QDateTime FechaUltimoMovimiento(const QString& CodigoArticulo);
     QDateTime FechaUltimoMovimientoAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen);
 
-    // ---- Customer specifications (TMDAlmacen_EspecCliente.cpp) ----
+    // ---- Customer price agreements (TMDAlmacen_EspecCliente.cpp) ----
     // Campos: names separated by ";" (a name, or a text field ":" and a
     // parameter name), ending at the first empty entry.
     TEspecificacion MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo, const QString& Campos);
@@ -665,7 +665,7 @@ public:
     // the currency's decimals after each step; 0 for an unknown currency.
     double CalculaImporteLinea(double Cantidad, double Precio, double Dto1, double Dto2, double Dto3, int CodigoMoneda);
 
-    // ---- Supplier specifications (TMDAlmacen_EspecProveedor.cpp) ----
+    // ---- Supplier price agreements (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.
     TEspecificacion MirarEspecificacionProveedor(int CodigoProveedor, const QString& CodigoArticulo,
                                                  const QString& Campos, double Cambio);
@@ -673,11 +673,11 @@ public:
     TEspecificacion MirarEspecificacionRangoProveedor(int CodigoProveedor, const QString& CodigoArticulo,
                                                       const QDateTime& Fecha, double Cantidad, double Cambio);
 
-    // ---- Supplier specifications of operations (TMDAlmacen_EspecOperacion.cpp) ----
+    // ---- Supplier price agreements of operations (TMDAlmacen_EspecOperacion.cpp) ----
     // The operation of work order NumeroOrden (its sequence, or its
     // alternative line), or with NumeroOrden 0 of the routing (article,
     // route, operation, or its alternative line). The answer's last element
-    // answers "TieneEspecificacion": "SI" when the supplier's specification
+    // answers "TieneEspecificacion": "SI" when the supplier's price agreement
     // has a price asked for.
     TEspecificacion MirarEspecificacionOperacion(int CodigoProveedor, const QString& CodigoArticulo,
                                                  const QString& CodigoRuta, int NumeroOperacion, int NumeroOrden,

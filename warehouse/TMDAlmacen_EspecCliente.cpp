@@ -1,5 +1,5 @@
 // What an article costs a customer: any list of fields of the customer's
-// specification, the price, discounts and commission for a date, a
+// price agreement, the price, discounts and commission for a date, a
 // quantity and a rate, and the line amount every document computes.
 // Sources override one another, the last that has a value winning: the
 // article, the customer and its rate (with the language text), the

@@ -2,7 +2,7 @@
 // and how it is described on the supplier's documents. The operation is a
 // work order's (its sequence, or an alternative line of it) or a
 // routing's (article, route, operation number, or an alternative line);
-// the supplier's specification is always looked up by supplier, article,
+// the supplier's price agreement is always looked up by supplier, article,
 // route and operation number.
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
@@ -212,7 +212,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoOperacion(
             {CodigoProveedor}));
     if (cambio == 0)
         cambio = 1;
-    // Without the supplier's specification the price is the operation's
+    // Without the supplier's price agreement the price is the operation's
     // own, in the base currency.
     if (!LeerEspecificacion(c, CodigoProveedor, CodigoArticulo, CodigoRuta, NumeroOperacion).Existe)
         r[0] = FloatValido(static_cast<double>(VariantAFloat(r.at(0)) / cambio), 0);

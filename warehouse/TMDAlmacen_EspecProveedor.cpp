@@ -1,5 +1,5 @@
 // What a supplier charges for an article and how it describes it: any
-// list of fields of the supplier's specification, and the price and
+// list of fields of the supplier's price agreement, and the price and
 // discounts for a date and a quantity. The article may be a work-order
 // operation ("OF:"), or a commercial ("UC:") or external ("UE:") unit of a
 // project; the answer then comes from that operation or unit. A supplier's

@@ -141,7 +141,7 @@ QString TMDAlmacen::TextoPteRecibir(const QString& CodigoArticulo)
 QString TMDAlmacen::TextoCantidad(const QString& CodigoArticulo, double Cantidad, const QString& Modo)
 {
     if (Modo.section(u';', 0, 0) == QStringLiteral("Subcontratación")) {
-        // The unit the supplier's specification of the operation gives.
+        // The unit the supplier's price agreement of the operation gives.
         QString orden, secuencia;
         ParteReferencia(QStringLiteral("OF"), CodigoArticulo, orden);
         ParteReferencia(QStringLiteral("SEC"), CodigoArticulo, secuencia);

@@ -9,7 +9,7 @@
 //   DESARTIC  descriptions by language ("Idiomas")
 //   EQVARTIC  equivalent items for material planning ("Planificación")
 //   ECOARTIC  eco-tax items charged with it ("Comercial")
-//   SPECTECD  technical specifications ("Especificaciones Técnicas")
+//   SPECTECD  technical data lines ("Especificaciones Técnicas")
 //   GRANTAB   analysis groups ("General")
 // and its picture, a "Foto" row of BLOBTAB.
 //

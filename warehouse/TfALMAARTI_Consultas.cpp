@@ -1,6 +1,6 @@
 // The item master: the queries of the item (the selector of the tool bar
 // and its buttons), the breakdowns of the pending figures, the usual
-// customers and suppliers, the price specifications, the notices and the
+// customers and suppliers, the price agreements, the notices and the
 // printout of the item card.
 #include "warehouse/TfALMAARTI.h"
 
@@ -325,7 +325,7 @@ void TfALMAARTI::CrearBarraConsultas()
 }
 
 // The buttons that live on the tabs: the breakdowns of "Stocks", the usual
-// customers and suppliers of "Comercial", the specifications of "Precios";
+// customers and suppliers of "Comercial", the price agreements of "Precios";
 // and the notices' menu.
 void TfALMAARTI::CrearBotonesConsultas()
 {
@@ -493,7 +493,7 @@ void TfALMAARTI::pbVer2_OperacionesEnCursoPorArticuloClick(QObject*)
     EjecutarConsulta(10);
 }
 
-// ------------------------------------------------------------ customers, suppliers, specifications
+// ------------------------------------------------------------ customers, suppliers, price agreements
 
 void TfALMAARTI::VerClienteOProveedorHabitualClick(QObject* Sender)
 {
@@ -562,7 +562,7 @@ void TfALMAARTI::pbIrA_EspecificacionesClienteArticuloClick(QObject*)
     IrAEspecificaciones(false);
 }
 
-// The masters of specifications belong to the purchasing and invoicing
+// The masters of price agreements belong to the purchasing and invoicing
 // programs: they are reached through the main window's own entry, when it
 // has one.
 void TfALMAARTI::IrAEspecificaciones(bool Proveedor)
@@ -607,9 +607,9 @@ void TfALMAARTI::IrAEspecificaciones(bool Proveedor)
                     hecho = true;
                 }
             } catch (const fw::dataset::EAbort&) {
-                fw::dataset::FalloTolerado("the specifications master refused the item's row");
+                fw::dataset::FalloTolerado("the price agreements master refused the item's row");
             } catch (const std::exception&) {
-                fw::dataset::FalloTolerado("opening the specifications master of the item");
+                fw::dataset::FalloTolerado("opening the price agreements master of the item");
             }
         }
         if (!hecho)

@@ -143,7 +143,7 @@ bool TfALMAARTI::ValidarCampo(QWidget* Control)
                 if (version.size() > 20)
                     fallo(tfAlmaArtiDatos::kVersionLarga);
     }
-    // 9. The technical specification being typed.
+    // 9. The technical data line being typed.
     if (Editando(Especificaciones) && (todos || Control == DBGridEspecificaciones) && !ValidarEspecificacion())
         correcto = false;
     return correcto;

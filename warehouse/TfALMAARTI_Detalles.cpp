@@ -357,7 +357,7 @@ void TfALMAARTI::DBArticuloEcoDblClick(QObject*)
     });
 }
 
-// ------------------------------------------------------------ technical specifications
+// ------------------------------------------------------------ technical data lines
 
 void TfALMAARTI::EspecificacionesNewRecord(QObject*)
 {

@@ -3,7 +3,7 @@
 // range of item codes, printed through a template of the kind "Ficha
 // Articulo". The print form's Temporal gets one row per item (every column
 // of ARTICULO and who made and approved the record), its LTemporal the
-// item's technical specifications as odd lines, each followed by an empty
+// item's technical data lines as odd lines, each followed by an empty
 // even line that separates them on paper.
 #include "warehouse/TfListadoAlmacen.h"
 

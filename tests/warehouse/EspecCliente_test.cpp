@@ -1,4 +1,4 @@
-// What an article costs a customer: its specification fields and the price,
+// What an article costs a customer: its price agreement fields and the price,
 // discounts and commission for a date, a quantity and a rate.
 #include "tests/warehouse/PreciosAlmacenFixture.h"
 

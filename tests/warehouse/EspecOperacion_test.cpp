@@ -1,5 +1,5 @@
 // What an operation done outside costs with a supplier, and what the
-// supplier's specification of a work-order operation or a project unit
+// supplier's price agreement of a work-order operation or a project unit
 // answers.
 #include "tests/warehouse/PreciosAlmacenFixture.h"
 
@@ -45,13 +45,13 @@ protected:
 };
 
 // A trailing separator adds no element; without the supplier's
-// specification its mark is "NO" and the operation's own price is divided
+// price agreement its mark is "NO" and the operation's own price is divided
 // by the supplier's currency rate.
 TEST_F(EspecOperacionTest, OperacionDeRutaSinEspecificacion)
 {
     EXPECT_EQ(Ruta(QStringLiteral("Precio;")), QStringLiteral("40|NO"));
     EXPECT_EQ(Rango(), QStringLiteral("20|NO|1|2"));
-    // A specification without a price has no price to offer.
+    // A price agreement without a price has no price to offer.
     Especificacion(QStringLiteral("NULL"));
     EXPECT_EQ(Ruta(QStringLiteral("Precio;")), QStringLiteral("40|NO"));
     Sql(QStringLiteral("UPDATE PROVOPE SET Precio = 25, TiempoEjecucionPrev = 3"));
@@ -82,7 +82,7 @@ TEST_F(EspecOperacionTest, RangosDelProveedor)
 
 // A work order's operation: its description names the component, the
 // order's version and no "Auto" lot; the supplier's "+" text adds to the
-// operation's. The supplier specification of that operation by reference.
+// operation's. The supplier price agreement of that operation by reference.
 TEST_F(EspecOperacionTest, OperacionDeOrdenYReferencias)
 {
     const auto orden = [&](const QString& Campos) {

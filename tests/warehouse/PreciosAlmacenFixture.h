@@ -1,5 +1,5 @@
 #pragma once
-// A small company for prices, rates and specifications: the general
+// A small company for prices, rates and price agreements: the general
 // parameters (VAT 21/10/4/0/5, surcharges 5.2/1.4/0.5/0/0.75, two currencies
 // of 2 and 0 decimals), over the stock-query company of the warehouse
 // tests. The central module's general parameters are open, as the program
@@ -63,7 +63,7 @@ protected:
             {Codigo, QStringLiteral("Artículo ") + Codigo, QStringLiteral("Texto de ") + Codigo, TipoIVA,
              TipoIVAAlternativo, Dto1, Dto2, Dto3, PrecioCompra, PrecioStandard});
     }
-    // A specification answer as text: "null", or its elements joined by
+    // A price agreement answer as text: "null", or its elements joined by
     // "|", numbers in the 'g' form, unfilled elements "-".
     static QString Texto(const std::optional<QVariantList>& E)
     {

@@ -107,7 +107,7 @@ TEST_F(PreciosTest, TiposIVARecargoYPortes)
     EXPECT_EQ(md->CodigoAlmacenSalida(1, QStringLiteral("A3")), QString());
 }
 
-// The commission: the customer specification's, else the agent's for the
+// The commission: the customer price agreement's, else the agent's for the
 // customer's rate, else 0; its type from the article, the parameters or
 // "Porcentaje".
 TEST_F(PreciosTest, ComisionVentaYSuTipo)

@@ -1,6 +1,6 @@
 // The item master's tool bar and the operations that reach beyond the item:
 // the query selector (a stand-in query window records what it was given),
-// the viewers of customers, suppliers and price specifications, the
+// the viewers of customers, suppliers and price agreements, the
 // notices, the card printout, duplication, the quick movements and the
 // stock views by lot, location, warehouse and lot, and version.
 #include "tests/warehouse/PantallasAlmacenFixture.h"
@@ -209,7 +209,7 @@ TEST_F(TfALMAARTIConsultasTest, TheControlCentreStartsTheDashboardOnTheItem)
     ConfiguracionPrograma().Restablecer();
 }
 
-TEST_F(TfALMAARTIConsultasTest, CustomersSuppliersAndSpecificationsShowInTheViewerWithTheNetPrice)
+TEST_F(TfALMAARTIConsultasTest, CustomersSuppliersAndPriceAgreementsShowInTheViewerWithTheNetPrice)
 {
     Tablas({"PROVARTI", "CLIEARTI", "CLIENTE", "PROVEEDR", "LENTRADA"});
     Articulo("A");
@@ -320,7 +320,7 @@ TEST_F(TfALMAARTIConsultasTest, TheStockBreakdownButtonsOpenTheDetailWindowsOfTh
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'|').toStdString();
 }
 
-TEST_F(TfALMAARTIConsultasTest, DuplicationCopiesTheItemsTablesAllOrNothingButNotItsSpecifications)
+TEST_F(TfALMAARTIConsultasTest, DuplicationCopiesTheItemsTablesAllOrNothingButNotItsTechnicalData)
 {
     Tablas({"DESARTIC", "TARIFA", "EQVARTIC", "ECOARTIC", "GRANTAB", "SPECTECD"});
     Articulo("A");

@@ -173,7 +173,7 @@ TEST_F(UnidadesPendientesTest, QuantitiesAreShownWithTheirUnits)
     for (const Caso& c : casos)
         EXPECT_EQ(c.Obtenido, QString::fromLatin1(c.Esperado));
 
-    // A subcontracted operation: the unit of the supplier's specification.
+    // A subcontracted operation: the unit of the supplier's price agreement.
     Sql(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoRuta) VALUES (120, 'R1')"));
     Sql(QStringLiteral("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, NumeroOperacion, CodigoComponente) "
                        "VALUES (120, 10, 30, 'U')"));
