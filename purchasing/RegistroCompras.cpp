@@ -10,18 +10,12 @@
 #include "purchasing/TfOPROIOFE.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMRECE.h"
-#include "production/TMDProduccion.h"
 
 void RegistrarModuloCompras()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
                                           [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
     RegistrarPantallasCompras();
-    // The receipt window's "Visualizar/Generar el Informe de Inspección"
-    // writes missing reports through production's inspection routine.
-    TfCCOMRECE::InstalarGeneradorInformeInspeccion([](const QString& Documento, const QString& Modo) {
-        return MDProduccion ? MDProduccion->GenerarInformeInspeccion(Documento, Modo) : 0;
-    });
 }
 
 void RegistrarListadosCompras()

@@ -2,6 +2,7 @@
 // receipt, checks, supplier defaults, post with its line re-store or
 // re-pricing, deletion) and the transaction the window holds meanwhile.
 #include "purchasing/TfCCOMRECE.h"
+#include "production/TMDProduccion.h"
 
 #include "accounting/TMDContabilidad.h"
 #include "common/services/Excepciones.h"
@@ -97,6 +98,10 @@ void RegistrarRecepciones()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMRECE"), [] { return new TfCCOMRECE(); });
     // Order lines come in through the order-line selection window.
     TfCCOMRECE::InstalarSelectorPedidos(&TfCCOMRECE::SeleccionarLineasPedido);
+    // Missing inspection reports are written by production's routine.
+    TfCCOMRECE::InstalarGeneradorInformeInspeccion([](const QString& Documento, const QString& Modo) {
+        return MDProduccion ? MDProduccion->GenerarInformeInspeccion(Documento, Modo) : 0;
+    });
 }
 
 // ------------------------------------------------------------ components

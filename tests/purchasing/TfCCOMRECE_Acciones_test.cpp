@@ -388,6 +388,23 @@ TEST_F(TfCCOMRECEAccionesTest, TheInspectionReportIsFoundOrGeneratedPerLineOrPer
     EXPECT_FALSE(Ventana("fCALIINSP"));
 }
 
+// With the window's own registration the report is written by production
+// from the control range of the line's article.
+TEST_F(TfCCOMRECEAccionesTest, TheRegisteredWindowWritesTheMissingReportThroughProduction)
+{
+    Sustitutos();
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables) VALUES ('GN', 'Normal', 'Normal', 'SI')");
+    Sql("INSERT INTO ARTICULO (Codigo, Descripcion, CodigoGama) VALUES ('B', 'Pieza B', 'GN')");
+    auto* form = Recepcion(2);
+    ASSERT_TRUE(form);
+    Pulsar(form->pbAccederA_InformeInspeccion);
+    EXPECT_EQ(Consulta("SELECT NumeroInforme, NumeroDocumento, CodigoGama, Cantidad FROM INSPECC"),
+              QStringLiteral("1|500/2|GN|2"));
+    QWidget* w = Ventana("fCALIINSP");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->findChild<TZRBTable*>("Table1")->FieldByName("NumeroInforme")->AsInteger(), 1);
+}
+
 TEST_F(TfCCOMRECEAccionesTest, ASubcontractedOperationNeedsItsControlRange)
 {
     Sustitutos();
