@@ -439,19 +439,10 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
     poner("TipoPedido", Pedido.Valor(QStringLiteral("TipoPedido")));
     poner("Observaciones", Pedido.Valor(QStringLiteral("Observaciones")));
 
-    if (ModuloDatos) {
-        const QVariant r = ModuloDatos->MirarRegistroResponsabilidad(
-            QStringLiteral("PEDIDOC"), QString::number(numero) + u'|',
-            QStringLiteral("RealizadoPor;AprobadoPor;NombreRealizadoPor;NombreAprobadoPor;RegistradoPor;"
-                           "NombreRegistradoPor"));
-        if (!r.isNull()) {
-            const QVariantList v = r.toList();
-            const char* const campos[] = {"RealizadoPor",      "AprobadoPor",   "NombreRealizadoPor",
-                                          "NombreAprobadoPor", "RegistradoPor", "NombreRegistradoPor"};
-            for (int i = 0; i < 6; ++i)
-                poner(campos[i], v.value(i));
-        }
-    }
+    AsignarResponsabilidad(Cabecera, QStringLiteral("PEDIDOC"), numero,
+                           {QStringLiteral("RealizadoPor"), QStringLiteral("AprobadoPor"),
+                            QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor"),
+                            QStringLiteral("RegistradoPor"), QStringLiteral("NombreRegistradoPor")});
 
     if (Valorado) {
         for (const char* c : {"DtoPPago", "RgoFinanciacion", "DtoComercial", "DtoEspecial", "ImporteAnticipo"})

@@ -299,19 +299,10 @@ void TfCCOMLDRE::RellenarCabeceras(TfVAZEROVE& Impresion)
                 poner("TotalRegistro", t.TotalRegEntrada);
             }
         }
-        if (ModuloDatos) {
-            const QVariant r = ModuloDatos->MirarRegistroResponsabilidad(
-                QStringLiteral("ENTRADA"), QString::number(numero) + u'|',
-                QStringLiteral("RealizadoPor;FechaRealizacion;AprobadoPor;FechaAprobacion;NombreRealizadoPor;"
-                               "NombreAprobadoPor"));
-            if (!r.isNull()) {
-                const QVariantList v = r.toList();
-                const char* const campos[] = {"RealizadoPor",    "FechaRealizacion",   "AprobadoPor",
-                                              "FechaAprobacion", "NombreRealizadoPor", "NombreAprobadoPor"};
-                for (int i = 0; i < 6; ++i)
-                    poner(campos[i], v.value(i));
-            }
-        }
+        AsignarResponsabilidad(cabecera, QStringLiteral("ENTRADA"), numero,
+                               {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
+                                QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
+                                QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
         cabecera.Post();
         RellenarLineas(*Impresion.LTemporal, numero, proveedor, composicion);
     }

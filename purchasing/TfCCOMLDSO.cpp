@@ -114,19 +114,10 @@ void TfCCOMLDSO::RellenarCabeceras(TfVAZEROVE& Impresion)
         Asignar(cabecera, QStringLiteral("NumeroCopias"), 1);
         for (const char* c : {"Fecha", "CodigoOperario", "Nombre", "PlazoEntrega", "EstadoGlobal", "Observaciones"})
             Asignar(cabecera, QLatin1String(c), s.Valor(QLatin1String(c)));
-        if (ModuloDatos) {
-            const QVariant r = ModuloDatos->MirarRegistroResponsabilidad(
-                QStringLiteral("SOLIMAT"), QString::number(numero) + u'|',
-                QStringLiteral("RealizadoPor;FechaRealizacion;AprobadoPor;FechaAprobacion;NombreRealizadoPor;"
-                               "NombreAprobadoPor"));
-            if (!r.isNull()) {
-                const QVariantList v = r.toList();
-                const char* const campos[] = {"RealizadoPor",    "FechaRealizacion",   "AprobadoPor",
-                                              "FechaAprobacion", "NombreRealizadoPor", "NombreAprobadoPor"};
-                for (int i = 0; i < 6; ++i)
-                    Asignar(cabecera, QLatin1String(campos[i]), v.value(i));
-            }
-        }
+        AsignarResponsabilidad(cabecera, QStringLiteral("SOLIMAT"), numero,
+                               {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
+                                QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
+                                QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
         cabecera.Post();
 
         const QList<TFilaCompras> filas =

@@ -301,19 +301,10 @@ bool TfCCOMLETI::RellenarEtiqueta(TZRBTable& Etiquetas, const TFilaCompras& Line
         Asignar(
             Etiquetas, QStringLiteral("NumeroCopias"),
             CopiasEtiqueta(Copias, Linea.Real(QStringLiteral("Cantidad")), Linea.Real(QStringLiteral("Cantidad2"))));
-        if (ModuloDatos) {
-            const QVariant r = ModuloDatos->MirarRegistroResponsabilidad(
-                QStringLiteral("ENTRADA"), QString::number(registro) + u'|',
-                QStringLiteral("RealizadoPor;FechaRealizacion;AprobadoPor;FechaAprobacion;NombreRealizadoPor;"
-                               "NombreAprobadoPor"));
-            if (!r.isNull()) {
-                const QVariantList v = r.toList();
-                const char* const campos[] = {"RealizadoPor",    "FechaRealizacion",   "AprobadoPor",
-                                              "FechaAprobacion", "NombreRealizadoPor", "NombreAprobadoPor"};
-                for (int i = 0; i < 6; ++i)
-                    Asignar(Etiquetas, QLatin1String(campos[i]), v.value(i));
-            }
-        }
+        AsignarResponsabilidad(Etiquetas, QStringLiteral("ENTRADA"), registro,
+                               {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
+                                QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
+                                QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
         // The receipt's own report, else the line's.
         for (const QString& referencia :
              {QString::number(registro), QString::number(registro) + u'/' + QString::number(numeroLinea)}) {

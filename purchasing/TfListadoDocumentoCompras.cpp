@@ -2,6 +2,7 @@
 #include "purchasing/TfListadoDocumentoCompras.h"
 
 #include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
@@ -128,4 +129,18 @@ void TfListadoDocumentoCompras::FormCloseQuery(bool& CanClose)
     TfListadoImpreso::FormCloseQuery(CanClose);
     if (CanClose && AdmiteImpresionDirecta())
         ImpresionDirecta() = false;
+}
+
+void TfListadoDocumentoCompras::AsignarResponsabilidad(TZRBTable& Tabla, const QString& TablaDocumento, int Numero,
+                                                       const QStringList& Campos)
+{
+    if (!ModuloDatos)
+        return;
+    const QVariant r =
+        ModuloDatos->MirarRegistroResponsabilidad(TablaDocumento, QString::number(Numero) + u'|', Campos.join(u';'));
+    if (r.isNull())
+        return;
+    const QVariantList v = r.toList();
+    for (int i = 0; i < Campos.size(); ++i)
+        Asignar(Tabla, Campos.at(i), v.value(i));
 }

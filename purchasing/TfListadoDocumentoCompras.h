@@ -36,6 +36,11 @@ public:
     // A column written from a source value as the shared rule says; a value
     // that does not fit leaves only that column empty.
     static void Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor);
+    // The fields of a document's responsibility record (its table, key
+    // "Numero|"), each written into the column of the same name; nothing
+    // when the document has no record.
+    static void AsignarResponsabilidad(TZRBTable& Tabla, const QString& TablaDocumento, int Numero,
+                                       const QStringList& Campos);
     // The composed description of a printed line: the composition items
     // joined by "+" ("Descripcion", "DescripcionAmpliada", "GamaControl"),
     // the line's texts, the control-range code and the text that precedes
