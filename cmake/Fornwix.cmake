@@ -1,3 +1,15 @@
+# Debug information of Debug builds: full (2) for the developer's build, where
+# a debugger needs the variables; line tables only (1) for the build of
+# scripts/test, whose backtraces still name files and lines. Full information
+# makes every object and the shared precompiled header (170 MB against a
+# fraction of it) several times larger, and writing and reading them is a
+# good part of a clean build's time on few cores.
+set(FW_DEBUG_INFO 2 CACHE STRING "Debug information of Debug builds: 0 none, 1 line tables, 2 full")
+set_property(CACHE FW_DEBUG_INFO PROPERTY STRINGS 0 1 2)
+if(NOT FW_DEBUG_INFO STREQUAL "2")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g${FW_DEBUG_INFO}")
+endif()
+
 # Unity batches are made per target from sources that stand on the same side of
 # the widest platform header: a unit that reaches DataSet.h (through our own
 # headers) is batched only with others that do, so touching that header
@@ -86,6 +98,33 @@ function(fw_library name)
   _fw_unity_groups(${name})
 endfunction()
 
+# The time each ctest entry took in a whole run (tests/ctest-costs.txt), given
+# to ctest as the entry's COST: ctest -j starts the costliest entries first,
+# so that on few cores the run does not end waiting for one long entry that
+# started last. ctest replaces these with its own measures once a build folder
+# has run the tests (Testing/Temporary/CTestCostData.txt); a fresh clone, as
+# CI has, has only these. An entry missing from the file costs 0 and starts last.
+function(_fw_test_cost out test)
+  get_property(read GLOBAL PROPERTY FW_TEST_COSTS_READ)
+  if(NOT read)
+    set(file "${CMAKE_SOURCE_DIR}/tests/ctest-costs.txt")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    if(EXISTS "${file}")
+      file(STRINGS "${file}" lines REGEX "^[A-Za-z0-9_]+[ \t]+[0-9.]+")
+      foreach(line IN LISTS lines)
+        string(REGEX MATCH "^([A-Za-z0-9_]+)[ \t]+([0-9.]+)" _ "${line}")
+        set_property(GLOBAL PROPERTY FW_TEST_COST_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+      endforeach()
+    endif()
+    set_property(GLOBAL PROPERTY FW_TEST_COSTS_READ 1)
+  endif()
+  get_property(cost GLOBAL PROPERTY FW_TEST_COST_${test})
+  if(NOT cost)
+    set(cost 0)
+  endif()
+  set(${out} ${cost} PARENT_SCOPE)
+endfunction()
+
 # fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES] [SHARDS n]): one test
 # executable per folder. Every test runs on SQLite; with POSTGRES it runs a
 # second time against the throw-away cluster that scripts/test starts. With
@@ -109,15 +148,19 @@ function(fw_tests name)
     set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen")
     if(A_SHARDS EQUAL 1)
       add_test(NAME ${name}_${engine} COMMAND ${name})
-      set_tests_properties(${name}_${engine} PROPERTIES ENVIRONMENT "${env}" LABELS "${engine}" TIMEOUT 900)
+      _fw_test_cost(cost ${name}_${engine})
+      set_tests_properties(${name}_${engine} PROPERTIES ENVIRONMENT "${env}" LABELS "${engine}" TIMEOUT 900
+                           COST ${cost})
     else()
       math(EXPR last "${A_SHARDS} - 1")
       foreach(i RANGE ${last})
         math(EXPR n "${i} + 1")
         set(test ${name}_${engine}_${n}of${A_SHARDS})
         add_test(NAME ${test} COMMAND ${name})
+        _fw_test_cost(cost ${test})
         set_tests_properties(${test} PROPERTIES
-          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" LABELS "${engine}" TIMEOUT 900)
+          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" LABELS "${engine}" TIMEOUT 900
+          COST ${cost})
       endforeach()
     endif()
   endforeach()

@@ -38,13 +38,16 @@ fw_install_packages() {
   DEBIAN_FRONTEND=noninteractive fw_as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into build/<kind> (Debug or Release).
+# fw_build <kind> [<folder> [<cmake option>...]]: configures and builds
+# (Debug or Release) into build/<folder>, build/<kind> in lower case when no
+# folder is named, with the given configure options.
 fw_build() {
-  local type=$1 dir=$FW_ROOT/build/${1,,}
+  local type=$1 dir=$FW_ROOT/build/${2:-${1,,}}
+  shift $(( $# < 2 ? $# : 2 ))
   export CCACHE_BASEDIR=$FW_ROOT
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/fornwix-ccache}
   export CCACHE_NOHASHDIR=1
-  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$dir"
   FW_BUILD_DIR=$dir
 }
