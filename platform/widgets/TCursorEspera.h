@@ -4,6 +4,7 @@
 // when the work in between throws. Nothing is done where the process has no
 // screen (services and tests without a GUI application).
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace fw::ui {
