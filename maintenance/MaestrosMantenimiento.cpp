@@ -5,57 +5,15 @@
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
+#include "platform/widgets/FiltroEventos.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
 
 namespace maestrosMantenimiento {
-
-namespace {
-
-// Runs Accion on every event of one type of the control it watches: a
-// double click (which it takes), or a move of the focus within the window.
-class TFiltroEventoMaestros : public QObject {
-public:
-    TFiltroEventoMaestros(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion)
-        : QObject(Padre), fTipo(Tipo), fAccion(std::move(Accion))
-    { }
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override
-    {
-        if (Evento->type() != fTipo || !fAccion)
-            return QObject::eventFilter(Objeto, Evento);
-        if (fTipo == QEvent::MouseButtonDblClick) {
-            fAccion();
-            return true;
-        }
-        const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
-            fAccion();
-        return QObject::eventFilter(Objeto, Evento);
-    }
-
-private:
-    QEvent::Type fTipo;
-    std::function<void()> fAccion;
-};
-
-void Vigilar(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)
-{
-    if (!Control)
-        return;
-    auto* filtro = new TFiltroEventoMaestros(Control, Tipo, Accion);
-    Control->installEventFilter(filtro);
-    // A scrolled control receives the mouse and the focus on its viewport.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(Control))
-        area->viewport()->installEventFilter(filtro);
-}
-
-} // namespace
 
 QList<QVariantList> FilasConsulta(const QString& SentenciaSQL, const QVariantList& Valores)
 {
@@ -111,17 +69,17 @@ void RedirigirItem(QAction* Item, QObject* Form, std::function<void()> Accion)
 
 void AlDobleClic(QWidget* Control, std::function<void()> Accion)
 {
-    Vigilar(Control, QEvent::MouseButtonDblClick, std::move(Accion));
+    fw::ui::AlEvento(Control, QEvent::MouseButtonDblClick, std::move(Accion));
 }
 
 void AlEntrar(QWidget* Control, std::function<void()> Accion)
 {
-    Vigilar(Control, QEvent::FocusIn, std::move(Accion));
+    fw::ui::AlEvento(Control, QEvent::FocusIn, std::move(Accion));
 }
 
 void AlSalir(QWidget* Control, std::function<void()> Accion)
 {
-    Vigilar(Control, QEvent::FocusOut, std::move(Accion));
+    fw::ui::AlEvento(Control, QEvent::FocusOut, std::move(Accion));
 }
 
 QString FiltroCodigoEquipo(const QString& CodigoEquipo)

@@ -16,6 +16,7 @@
 #include "platform/format/Regional.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/MessageService.h"
+#include "printing/BotonesListado.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -123,22 +124,14 @@ void TfListadoInforme::CrearComponentes(const QString& PerfilGruposAnalisis)
     auto* control = new QWidget(this);
     control->setObjectName(QStringLiteral("PanelControl"));
     auto* dc = new QHBoxLayout(control);
-    dc->addStretch(1);
-    pbListar = new QPushButton(QStringLiteral("&Listar"), control);
-    pbListar->setObjectName(QStringLiteral("pbListar"));
-    pbListar->setToolTip(QStringLiteral("Listar por impresora o visualizar en pantalla"));
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), control);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    pbSalir->setToolTip(QStringLiteral("Salir sin listar"));
-    dc->addWidget(pbListar);
-    dc->addWidget(pbSalir);
+    const TBotonesListado fila = AgregarBotonesListado(*this, *dc, control);
+    pbListar = fila.Listar;
+    pbSalir = fila.Salir;
     raiz->addWidget(control);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     raiz->addWidget(StatusBar1);
-    ConectarBoton(pbListar, QStringLiteral("pbListarClick"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
 }
 
 void TfListadoInforme::AgregarRango(const char* Desde, const char* Hasta, const QString& Etiqueta,

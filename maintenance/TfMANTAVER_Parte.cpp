@@ -14,6 +14,8 @@
 #include "platform/format/Regional.h"
 #include "platform/widgets/TDBEdit.h"
 
+#include <QScopeGuard>
+
 namespace tfMantAverParte {
 
 const QString kPreguntaGenerar = QStringLiteral("¿Está seguro de generar un Parte de Operación Correctiva?");
@@ -64,6 +66,9 @@ void TfMANTAVER::pbImprimir_AvisoAveriaClick(QObject*)
         // The listing opens on this one notice, pending or finished, and
         // stays open for the user to print it.
         TPreseleccionDocumentoAveria& p = PreseleccionDocumentoAveria();
+        // The listing takes it as it is created; whether it opened or not (no
+        // right, not in this build, a failure) nothing stays for a later one.
+        const auto limpiar = qScopeGuard([&p] { p = TPreseleccionDocumentoAveria(); });
         p.DesdeNumeroAveriaInicial = EditNumeroAveria->text();
         p.HastaNumeroAveriaInicial = EditNumeroAveria->text();
         p.DesdeEquipoInicial = EditCodigoEquipo->text();

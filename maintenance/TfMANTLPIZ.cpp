@@ -82,9 +82,8 @@ TfMANTLPIZ::TfMANTLPIZ(QWidget* Parent)
         GruposAnalisisSeleccionados = p.GruposAnalisisInicial;
         if (p.DesdeFechaInicial.isValid())
             AsignarFechasPlazo(p.DesdeFechaInicial.date());
-        p.DesdeEquipoInicial.clear();
-        p.HastaEquipoInicial.clear();
     }
+    p = TPreseleccionListadoPizarra();
     FormCreate();
 }
 

@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <memory>
 
@@ -232,6 +233,9 @@ void TfMANTPIZA::pbImprimir_PizarraMantenimientoClick(QObject*)
 {
     Proteger([this] {
         TPreseleccionListadoPizarra& p = PreseleccionListadoPizarra();
+        // The listing takes it as it is created; whether it opened or not (no
+        // right, not in this build, a failure) nothing stays for a later one.
+        const auto limpiar = qScopeGuard([&p] { p = TPreseleccionListadoPizarra(); });
         p.DesdeEquipoInicial = EditDesdeEquipo->text();
         p.HastaEquipoInicial = EditHastaEquipo->text();
         p.DesdeFechaInicial = FechaEdit(EditDesdeFecha);

@@ -11,6 +11,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "printing/BotonesListado.h"
 #include "printing/TfVAZEROVE.h"
 
 #include <QApplication>
@@ -145,22 +146,14 @@ TfListadoImpreso::TfListadoImpreso(const QString& NombreForm, const QString& Tit
     VisualizacionPrevia->setObjectName(QLatin1String(fAspecto.NombrePrevia));
     VisualizacionPrevia->setChecked(true);
     botones->addWidget(VisualizacionPrevia);
-    botones->addStretch(1);
-    pbListar = new QPushButton(QStringLiteral("&Listar"), this);
-    pbListar->setObjectName(QStringLiteral("pbListar"));
-    pbListar->setToolTip(QStringLiteral("Listar por impresora o visualizar en pantalla"));
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    pbSalir->setToolTip(QStringLiteral("Salir sin listar"));
-    botones->addWidget(pbListar);
-    botones->addWidget(pbSalir);
+    const TBotonesListado fila = AgregarBotonesListado(*this, *botones, this);
+    pbListar = fila.Listar;
+    pbSalir = fila.Salir;
     raiz->addLayout(botones);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     raiz->addWidget(StatusBar1);
-    ConectarBoton(pbListar, QStringLiteral("pbListarClick"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
 }
 
 TfListadoImpreso::~TfListadoImpreso() = default;

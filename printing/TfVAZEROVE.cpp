@@ -122,10 +122,11 @@ bool TfVAZEROVE::EsSimulacion() const
 
 // ---------------------------------------------------------------- printing
 
-void TfVAZEROVE::ImprimirDocumento()
+bool TfVAZEROVE::ImprimirDocumento()
 {
+    fSinSalida = false;
     if (fw::ui::TMessageService::Instance().ListadoCancelado)
-        return;
+        return false;
     fPosicionPrimeraEtiqueta = 1;
     ListaArchivosPDF.clear();
     const bool pdf = ImpresoraIncondicional.startsWith(QLatin1String("PDF:"));
@@ -134,7 +135,7 @@ void TfVAZEROVE::ImprimirDocumento()
     // the documents alone).
     if ((!previa || pdf) && ValorInstruccionPlantilla(QStringLiteral("DocumentosAdjuntos")) == QLatin1String("Auto")) {
         ImprimirDocumentosConAdjuntos();
-        return;
+        return !fSinSalida;
     }
     if (pdf) {
         Dispositivo = QStringLiteral("Pantalla");
@@ -173,6 +174,7 @@ void TfVAZEROVE::ImprimirDocumento()
             MostrarPrevisualizacion();
         Fondo = QImage();
     }
+    return !fSinSalida;
 }
 
 // ---------------------------------------------------------------- loading

@@ -71,8 +71,10 @@ public:
     ~TfVAZEROVE() override;
 
     // Prints the documents of Temporal and LTemporal with the template in
-    // force (see the header of this file).
-    void ImprimirDocumento();
+    // force (see the header of this file). False when the run stopped before
+    // its output: no template, no data, the print dialog cancelled, or no
+    // printer to print on (the user is told why, a cancel apart).
+    bool ImprimirDocumento();
 
     // The printer chosen by the caller: a printer name, "Predeterminada",
     // "Ninguna", or "PDF:" followed by the PDF file to write.
@@ -294,6 +296,8 @@ private:
     bool fProcesandoPie = false;
     int fPosYModoTexto = 0;
     bool fMaxPaginasContestado = false;
+    // The run stopped before its output (ImprimirDocumento's answer).
+    bool fSinSalida = false;
     bool fMemoEscrito = false;
     // Continuation rows are cleared from the whole line table once at the
     // start of a run; after that only a document that wrote some has any

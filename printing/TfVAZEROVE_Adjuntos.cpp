@@ -109,6 +109,11 @@ void TfVAZEROVE::ImprimirDocumentosConAdjuntos()
             Dispositivo = QStringLiteral("Impresora");
         }
         ProcesarImpreso();
+        // A run with nowhere to go stops at the first document, told once.
+        if (fSinSalida) {
+            Temporal->CancelRange();
+            break;
+        }
         if (pdf) {
             fw::ui::TCursorEspera espera;
             ImpresoraParaDocumentosAdjuntos = ImpresoraIncondicional;

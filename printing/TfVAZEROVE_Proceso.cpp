@@ -88,6 +88,15 @@ bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora, QString& Moti
         dialogo = false;
     if (ImpresoraFija)
         dialogo = false;
+    // Without the dialog the run goes to the printer named or, failing it,
+    // the system's default; with neither there is nowhere to print: the run
+    // stops and says so, rather than show the dialog the caller did not want.
+    if (!dialogo && !ImpresoraFija && impresora->printerName().isEmpty() && impresora->outputFileName().isEmpty()) {
+        Motivo = QPrinterInfo::availablePrinters().isEmpty()
+                     ? QStringLiteral("No hay ninguna impresora instalada.")
+                     : QStringLiteral("No hay ninguna impresora predeterminada instalada.");
+        return false;
+    }
     // ConfigurarImpresora: the paper, the job's title and the orientation.
     if (fFormato.contains(QLatin1String("A4")))
         impresora->setPageSize(QPageSize(QPageSize::A4));
@@ -429,10 +438,12 @@ void TfVAZEROVE::ProcesarImpreso()
             codigo = c;
     }
     if (codigo.isEmpty()) {
+        fSinSalida = true;
         MensajeAviso(QStringLiteral("¡El formato del Impreso no está definido!"));
         return;
     }
     if (!CargarFormatoImpreso(codigo)) {
+        fSinSalida = true;
         MensajeAviso(QStringLiteral("¡No existe el formato del Impreso!"));
         return;
     }
@@ -486,12 +497,14 @@ void TfVAZEROVE::ProcesarImpreso()
         return;
     }
     if (!Temporal->Active() || Temporal->IsEmpty()) {
+        fSinSalida = true;
         MensajeInformacion(QStringLiteral("¡No hay datos para procesar!"));
         return;
     }
     if (Dispositivo == QLatin1String("Impresora")) {
         QString motivo;
         if (!PrepararImpresora(impresora, motivo)) {
+            fSinSalida = true;
             if (!motivo.isEmpty())
                 MensajeAviso(QStringLiteral("¡Error Imprimiendo!. Motivo: ") + motivo);
             return;

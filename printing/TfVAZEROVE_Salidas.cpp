@@ -153,8 +153,10 @@ void TfVAZEROVE::ImprimirModoASCII()
     QPrinter impresora;
     impresora.setDocName(fDescripcion.isEmpty() ? QStringLiteral("Listado de Impreso ") + fCodigoCargado
                                                 : fDescripcion);
-    if (!PuertaPantallas().DialogoImpresion(impresora))
+    if (!PuertaPantallas().DialogoImpresion(impresora)) {
+        fSinSalida = true;
         return;
+    }
     QByteArray texto;
     fw::dataset::MejorEsfuerzo("the documents are read from the first", [this] { Temporal->First(); });
     while (Temporal->Active() && !Temporal->Eof()) {
@@ -178,8 +180,10 @@ void TfVAZEROVE::ImprimirModoASCII()
     } else {
         motivo = QStringLiteral("No hay ningún servicio de impresión instalado.");
     }
-    if (!ok)
+    if (!ok) {
+        fSinSalida = true;
         MensajeAviso(kErrorImprimiendo + motivo);
+    }
 }
 
 // ---------------------------------------------------------------- Word documents

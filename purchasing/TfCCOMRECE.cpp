@@ -18,6 +18,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/Identificadores.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
@@ -28,7 +29,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,31 +58,6 @@ const QString kProveedorNoHomologado = QStringLiteral("¡Proveedor No Homologado
 const QString kTextoEliminacionMultiple =
     QStringLiteral("No se eliminarán las entradas con Inspecciones asociadas que están Cumplimentadas ni aquellas "
                    "que tengan facturas asociadas. \r\n¿Desea continuar de todos modos?");
-
-// Runs its action when the focus leaves the control it watches for another
-// control of its window.
-class TSalidaRecepcion : public QObject {
-public:
-    TSalidaRecepcion(QObject* Padre, std::function<void()> Accion) : QObject(Padre), fAccion(std::move(Accion)) { }
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override
-    {
-        if (Evento->type() == QEvent::FocusOut && fAccion) {
-            const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
-            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
-                fAccion();
-        }
-        return QObject::eventFilter(Objeto, Evento);
-    }
-
-private:
-    std::function<void()> fAccion;
-};
-
-void AlSalirRecepcion(QWidget* Control, std::function<void()> Accion)
-{
-    if (Control)
-        Control->installEventFilter(new TSalidaRecepcion(Control, std::move(Accion)));
-}
 
 bool Editando(const TDataSet* Tabla)
 {
@@ -233,8 +208,8 @@ void TfCCOMRECE::CrearCabecera()
     LabelDestinoContable2 = etiqueta(QStringLiteral("Destino 2"), EditDestinoContable2, 0, 8);
     etiqueta(QStringLiteral("F.Pago"), EditCodigoFPago, 0, 9);
     rejilla->setColumnStretch(5, 1);
-    AlSalirRecepcion(EditCodigoProveedor, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
-    AlSalirRecepcion(EditFecha, [this] {
+    fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
+    fw::ui::AlEvento(EditFecha, QEvent::FocusOut, [this] {
         if (EditandoCabecera() && ActiveControl() != pbCancelar) {
             EditFecha->UpdateRecord();
             if (!ValidarCabecera(EditFecha))
@@ -358,7 +333,7 @@ void TfCCOMRECE::CrearPie()
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion,
                                EditImporteEmbalaje, EditImportePortes, EditPorcentajeIVAPortes,
                                EditPorcentajeRECPortes})
-        AlSalirRecepcion(e, [this, e] { EditTotalesExit(e); });
+        fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditTotalesExit(e); });
     DisposicionCliente()->addWidget(PanelPie);
     PageControl1->setCurrentWidget(TabSheetDescuentos);
 }

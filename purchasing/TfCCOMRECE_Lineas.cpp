@@ -16,6 +16,7 @@
 #include "helpers/Referencias.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/FiltroEventos.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
@@ -23,11 +24,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
-#include <QFocusEvent>
-#include <QMenu>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
@@ -82,24 +82,6 @@ QString Parte(const char* Nombre, const QString& Referencia)
     ParteReferencia(QLatin1String(Nombre), Referencia, r);
     return r.trimmed();
 }
-
-// Runs its action when the control it watches takes the focus.
-class TEntradaRejillaRecepcion : public QObject {
-public:
-    TEntradaRejillaRecepcion(QObject* Padre, std::function<void()> Accion) : QObject(Padre), fAccion(std::move(Accion)) { }
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override
-    {
-        if (Evento->type() == QEvent::FocusIn && fAccion) {
-            const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
-            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
-                fAccion();
-        }
-        return QObject::eventFilter(Objeto, Evento);
-    }
-
-private:
-    std::function<void()> fAccion;
-};
 
 } // namespace tfCcomReceLineas
 
@@ -210,7 +192,7 @@ void TfCCOMRECE::CrearLineas()
             [this] { DuplicarLineaNumerosLoteClick(DuplicarLineaNumerosLote); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    Rejilla->installEventFilter(new TEntradaRejillaRecepcion(Rejilla, [this] { DBGrid1Enter(Rejilla); }));
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
     // Every change of the fields that price the line is noted.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || !kCamposRecalculo.contains(Campo->FieldName(), Qt::CaseInsensitive))

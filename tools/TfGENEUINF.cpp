@@ -8,6 +8,7 @@
 #include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "printing/BotonesListado.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
 #include "tools/TfGENELPRO.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,17 +67,7 @@ TfGENEUINF::TfGENEUINF(QWidget* Parent) : fw::ui::TForm(Parent)
     VisualizacionPrevia->setChecked(true);
     raiz->addWidget(VisualizacionPrevia);
     auto* botones = new QHBoxLayout;
-    auto* listar = new QPushButton(QStringLiteral("&Listar"), this);
-    listar->setObjectName(QStringLiteral("pbListar"));
-    listar->setToolTip(QStringLiteral("Listar por impresora o visualizar en pantalla"));
-    ConectarBoton(listar, QStringLiteral("pbListarClick"));
-    auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
-    salir->setObjectName(QStringLiteral("pbSalir"));
-    salir->setToolTip(QStringLiteral("Salir sin listar"));
-    ConectarBoton(salir, QStringLiteral("pbSalirClick"));
-    botones->addStretch();
-    botones->addWidget(listar);
-    botones->addWidget(salir);
+    AgregarBotonesListado(*this, *botones, this);
     raiz->addLayout(botones);
     StatusBar1 = new QStatusBar(this);
     raiz->addWidget(StatusBar1);

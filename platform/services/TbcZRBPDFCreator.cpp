@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -143,31 +142,29 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
         msgError.clear();
         return true;
     }
-    const QString perfil = CarpetaPerfil.isEmpty()
-                               ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-                                     .filePath(QStringLiteral("perfil-office"))
-                               : CarpetaPerfil;
-    if (!QDir().mkpath(perfil) || !QDir().mkpath(CarpetaSalida)) {
-        msgError = QStringLiteral("No se ha podido crear la carpeta ") + perfil;
+    // Each conversion starts the office program on a profile of its own, in
+    // a private temporary folder removed afterwards: an instance holding a
+    // profile makes any other start on it hand its work over or fail, so
+    // conversions of two windows, two programs or two users at the same time
+    // must never meet on one.
+    QTemporaryDir perfil(QDir(QDir::tempPath()).filePath(QStringLiteral("fw-office-XXXXXX")));
+    if (!perfil.isValid()) {
+        msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + perfil.errorString();
         return false;
     }
-    // One conversion at a time per profile: the office program refuses a
-    // profile another instance holds.
-    QLockFile bloqueo(perfil + QStringLiteral(".lock"));
-    if (!bloqueo.tryLock(TiempoMaximoSegundos * 1000)) {
-        msgError = QStringLiteral("El perfil de LibreOffice está ocupado por otra conversión.");
+    if (!QDir().mkpath(CarpetaSalida)) {
+        msgError = QStringLiteral("No se ha podido crear la carpeta ") + CarpetaSalida;
         return false;
     }
     // Every file of the operation in one start of the office program.
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                        QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                                        QStringLiteral("--nolockcheck"),
-                                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString(),
-                                        QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"),
-                                        CarpetaSalida}
-                                + rutas);
+    proceso.start(programa,
+                  QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                              QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                              QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.path()).toString(),
+                              QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"), CarpetaSalida}
+                      + rutas);
     if (!proceso.waitForStarted(30000)) {
         msgError =
             QStringLiteral("No se ha podido ejecutar ") + programa + QStringLiteral(": ") + proceso.errorString();

@@ -1,7 +1,8 @@
 #pragma once
 // PDF services: a list of PDF files merged into one (libqpdf), and a Word
 // document turned into PDF by LibreOffice without a window, started without
-// a shell and with a profile of the program's own.
+// a shell and on a profile of each conversion's own (a private temporary
+// folder, removed after), so that conversions at the same time never share one.
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,6 @@ class TbcZRBPDFCreator {
 public:
     // The office program; empty finds "soffice" or "libreoffice" on the path.
     QString ProgramaOffice;
-    // The office profile used by the conversions; empty takes "perfil-office"
-    // in the user's private data folder.
-    QString CarpetaPerfil;
     int TiempoMaximoSegundos = 180;
 
     bool MSWordAPDF(const QString& ArchivoWord, const QString& ArchivoPDF, QString& msgError);

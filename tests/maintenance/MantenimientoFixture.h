@@ -6,6 +6,8 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "maintenance/TfMANTAVER.h"
+#include "maintenance/TfMANTPIZA.h"
 #include "tests/common/EmpresaFixture.h"
 
 #include <QDateTime>
@@ -25,6 +27,17 @@ protected:
     }
     void TearDown() override
     {
+        // What a window hands to the next one it opens is taken by that one
+        // or dropped: none is left for a window of a later test.
+        EXPECT_TRUE(PreseleccionDocumentoAveria().DesdeNumeroAveriaInicial.isEmpty()
+                    && PreseleccionDocumentoAveria().DesdeEquipoInicial.isEmpty())
+            << "a notice listing's preselection was left behind";
+        EXPECT_TRUE(PreseleccionListadoPizarra().DesdeEquipoInicial.isEmpty()
+                    && PreseleccionListadoPizarra().HastaEquipoInicial.isEmpty()
+                    && PreseleccionListadoPizarra().GruposAnalisisInicial.isEmpty())
+            << "the board listing's preselection was left behind";
+        PreseleccionDocumentoAveria() = TPreseleccionDocumentoAveria();
+        PreseleccionListadoPizarra() = TPreseleccionListadoPizarra();
         delete md;
         TMDMantenimiento::SetReloj({});
         InstalarPuertaPantallas(nullptr);

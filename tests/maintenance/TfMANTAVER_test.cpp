@@ -450,37 +450,45 @@ TEST_F(TfMANTAVERTest, ThePrintedNoticeOpensBehindTheListingsRight)
     ASSERT_TRUE(f);
     PreseleccionDocumentoAveria() = TPreseleccionDocumentoAveria();
 
-    // Until the listing exists the user is told so.
+    // Until the listing exists the user is told so, and nothing waits for
+    // a later opening.
     Limpiar();
     f->pbImprimir_AvisoAveria->click();
     EXPECT_EQ(Mostrados(),
               QStringList{"A:La opción «Listado de Documento de Aviso de Avería» no está disponible todavía."});
-    const TPreseleccionDocumentoAveria& p = PreseleccionDocumentoAveria();
-    EXPECT_EQ(p.DesdeNumeroAveriaInicial, "4");
-    EXPECT_EQ(p.HastaNumeroAveriaInicial, "4");
-    EXPECT_EQ(p.DesdeEquipoInicial, "E1");
-    EXPECT_EQ(p.HastaEquipoInicial, "E1");
-    EXPECT_EQ(p.DesdeFechaInicial, F(2026, 6, 1));
-    EXPECT_FALSE(p.ImpresionDirecta);
+    EXPECT_TRUE(PreseleccionDocumentoAveria().DesdeNumeroAveriaInicial.isEmpty());
+    EXPECT_TRUE(PreseleccionDocumentoAveria().DesdeEquipoInicial.isEmpty());
 
-    // Once it exists it is created for this notice.
+    // Once it exists it is created for this notice; what it is given does
+    // not stay behind either.
     int creados = 0;
+    TPreseleccionDocumentoAveria p;
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTLDAV"), [&] {
         ++creados;
+        p = PreseleccionDocumentoAveria();
         return new fw::ui::TForm();
     });
     Limpiar();
     f->pbImprimir_AvisoAveria->click();
     EXPECT_EQ(creados, 1);
     EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(p.DesdeNumeroAveriaInicial, "4");
+    EXPECT_EQ(p.HastaNumeroAveriaInicial, "4");
+    EXPECT_EQ(p.DesdeEquipoInicial, "E1");
+    EXPECT_EQ(p.HastaEquipoInicial, "E1");
+    EXPECT_EQ(p.DesdeFechaInicial, F(2026, 6, 1));
+    EXPECT_FALSE(p.ImpresionDirecta);
+    EXPECT_TRUE(PreseleccionDocumentoAveria().DesdeNumeroAveriaInicial.isEmpty());
 
     // A user without the listing's right gets neither.
     UsuarioSinAcceso(TfMANTAVER::TituloDocumentoAveria());
     Limpiar();
     f->pbImprimir_AvisoAveria->click();
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfMANTLDAV"), nullptr);
     EXPECT_EQ(creados, 1);
     ASSERT_EQ(Mostrados().size(), 1);
     EXPECT_TRUE(Mostrados().first().startsWith("I:")) << Mostrados().first().toStdString();
+    EXPECT_TRUE(PreseleccionDocumentoAveria().DesdeNumeroAveriaInicial.isEmpty());
 }
 
 } // namespace

@@ -389,11 +389,25 @@ TEST_F(TfMANTPIZATest, ButtonsOpenTheRowsFormsUnderTheMenuTitles)
     EXPECT_FALSE(Abierto("fMANTAVER"));
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
 
-    // The printed board: its preselection, and no listing yet.
+    // The printed board: the listing is created on the board's preselection,
+    // which is not left behind for a later opening.
+    TPreseleccionListadoPizarra dada;
+    TModuloDatos::RegistrarClaseFormulario("TfMANTLPIZ", [&dada] {
+        dada = PreseleccionListadoPizarra();
+        return new TDestinoPizarraPrueba();
+    });
     f->pbImprimir_PizarraMantenimiento->click();
-    EXPECT_EQ(PreseleccionListadoPizarra().DesdeEquipoInicial, "EQ-A");
-    EXPECT_EQ(PreseleccionListadoPizarra().DesdeFechaInicial, F(2026, 6, 15));
+    TModuloDatos::RegistrarClaseFormulario("TfMANTLPIZ", nullptr);
+    EXPECT_EQ(dada.DesdeEquipoInicial, "EQ-A");
+    EXPECT_EQ(dada.HastaEquipoInicial, "EQ-A");
+    EXPECT_EQ(dada.DesdeFechaInicial, F(2026, 6, 15));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    EXPECT_TRUE(PreseleccionListadoPizarra().DesdeEquipoInicial.isEmpty());
+    // Without the listing the user is told so, and nothing waits either.
+    f->pbImprimir_PizarraMantenimiento->click();
     EXPECT_EQ(Mostrados(), QStringList{"La opción «Listado de Pizarra de Mantenimiento» no está disponible todavía."});
+    EXPECT_TRUE(PreseleccionListadoPizarra().DesdeEquipoInicial.isEmpty());
+    EXPECT_FALSE(PreseleccionListadoPizarra().DesdeFechaInicial.isValid());
 }
 
 TEST_F(TfMANTPIZATest, AUserWithoutRightsToAProgramOpensNothingFromTheBoard)

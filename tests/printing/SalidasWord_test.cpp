@@ -284,6 +284,42 @@ TEST_F(SalidasWordTest, APrinterRunWithoutPrintersSaysWhy)
         << Avisos().toStdString();
 }
 
+TEST_F(SalidasWordTest, AnUnattendedRunWithNoPrinterToPrintOnAsksNothingAndSaysWhy)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    Plantilla("FACT", "[CABECERA]\r\nText=10;10;0;DOCUMENTO\r\n");
+    Formulario({}, {});
+    Documento({{"Numero", 1}});
+    OpcionesImpreso().CodigoFormatoImpreso = "FACT";
+    // Without the dialog: the default printer, or a printer named that is
+    // not installed (whose place the default printer takes).
+    for (const char* nombre : {"Predeterminada", "Laser del Taller"}) {
+        SCOPED_TRACE(nombre);
+        TMensajes().ClearShown();
+        dialogos = 0;
+        OpcionesImpreso().SinDialogoImpresora = true;
+        form->ImpresoraIncondicional = nombre;
+        EXPECT_FALSE(form->ImprimirDocumento());
+        EXPECT_EQ(dialogos, 0);
+        EXPECT_EQ(Avisos(), "A:¡Error Imprimiendo!. Motivo: No hay ninguna impresora instalada.\n");
+        EXPECT_FALSE(QFile::exists(Archivo("impresora.pdf")));
+    }
+    // With its dialog the same run prints where the dialog says, and says so.
+    TMensajes().ClearShown();
+    dialogos = 0;
+    OpcionesImpreso().SinDialogoImpresora = false;
+    form->ImpresoraIncondicional = "Predeterminada";
+    EXPECT_TRUE(form->ImprimirDocumento());
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(Texto(Archivo("impresora.pdf")).contains("DOCUMENTO")) << Avisos().toStdString();
+    // A cancelled dialog prints nothing, and the caller hears of it.
+    QFile::remove(Archivo("impresora.pdf"));
+    PuertaPantallasPrueba().OnDialogoImpresion = [](QPrinter&, int) { return false; };
+    EXPECT_FALSE(form->ImprimirDocumento());
+    EXPECT_FALSE(QFile::exists(Archivo("impresora.pdf")));
+}
+
 TEST_F(SalidasWordTest, DocumentsWithTheirStoredFilesFollowEachOther)
 {
     Plantilla("ALB", "[SISTEMA]\r\nDocumentosAdjuntos=Auto\r\nConexionDocumentosAdjuntos=ALBARAN>Numero\r\n"

@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace fw::services;
 using namespace fw::test;
 
@@ -106,24 +112,65 @@ TEST(TbcZRBPDFCreator, MergeFallaSinTocarElDestino)
     EXPECT_EQ(LeerArchivoPrueba(dir.filePath("destino.pdf")), "anterior");
 }
 
-TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOffice)
+TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOfficeDosALaVez)
 {
     TbcZRBPDFCreator pdf;
     if (pdf.ProgramaOfficeDisponible().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: install libreoffice-writer-nogui to run this test";
     QTemporaryDir dir;
-    pdf.CarpetaPerfil = dir.filePath("perfil");
-    const QString docx = CrearDocx(dir.path(), "carta", QStringLiteral("Revisión anual del compresor"));
-    ASSERT_TRUE(QFileInfo::exists(docx));
-    QString error;
+    const QStringList textos = {QStringLiteral("Revisión anual del compresor"),
+                                QStringLiteral("Calibración del pie de rey")};
+    const QStringList docx = {CrearDocx(dir.path(), "carta", textos[0]), CrearDocx(dir.path(), "acta", textos[1])};
+    ASSERT_TRUE(QFileInfo::exists(docx[0]) && QFileInfo::exists(docx[1]));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("salida")));
-    ASSERT_TRUE(pdf.MSWordAPDF(docx, dir.filePath("salida/carta.pdf"), error)) << error.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(EjecutarHerramienta("pdftotext", {dir.filePath("salida/carta.pdf"), "-"}).Salida)
-                    .contains(QStringLiteral("Revisión anual del compresor")));
 
+    // The temporary folders of the run go where the test sees them: two
+    // conversions started together each hold a profile of their own at once,
+    // and leave nothing behind.
+    QTemporaryDir temporal;
+    const bool habiaTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpAnterior = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporal.path().toLocal8Bit());
+    const auto perfiles = [&] {
+        return QDir(temporal.path()).entryList({QStringLiteral("fw-office-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    bool correcta[2] = {false, false};
+    QString errores[2];
+    std::atomic<int> terminadas{0};
+    std::vector<std::thread> conversiones;
+    for (int i = 0; i < 2; ++i)
+        conversiones.emplace_back([&, i] {
+            TbcZRBPDFCreator conversion;
+            correcta[i] =
+                conversion.MSWordAPDF(docx[i], dir.filePath(QStringLiteral("salida/%1.pdf").arg(i)), errores[i]);
+            ++terminadas;
+        });
+    qsizetype aLaVez = 0;
+    while (terminadas < 2) {
+        aLaVez = std::max(aLaVez, perfiles().size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (std::thread& t : conversiones)
+        t.join();
+    if (habiaTmp)
+        qputenv("TMPDIR", tmpAnterior);
+    else
+        qunsetenv("TMPDIR");
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(correcta[i]) << errores[i].toStdString();
+        EXPECT_TRUE(
+            QString::fromUtf8(
+                EjecutarHerramienta("pdftotext", {dir.filePath(QStringLiteral("salida/%1.pdf").arg(i)), "-"}).Salida)
+                .contains(textos[i]));
+    }
+    EXPECT_EQ(aLaVez, 2);
+    EXPECT_TRUE(perfiles().isEmpty()) << perfiles().join(u' ').toStdString();
+
+    QString error;
     EXPECT_FALSE(pdf.MSWordAPDF(dir.filePath("no-existe.docx"), dir.filePath("x.pdf"), error));
     EXPECT_TRUE(error.startsWith("No existe el archivo"));
     pdf.ProgramaOffice = dir.filePath("no-hay-office");
-    EXPECT_FALSE(pdf.MSWordAPDF(docx, dir.filePath("y.pdf"), error));
+    EXPECT_FALSE(pdf.MSWordAPDF(docx[0], dir.filePath("y.pdf"), error));
     EXPECT_TRUE(error.startsWith("No está instalado LibreOffice")) << error.toStdString();
 }

@@ -1,0 +1,43 @@
+// The action of one kind of event of a control.
+#include "platform/widgets/FiltroEventos.h"
+
+#include <QAbstractScrollArea>
+#include <QFocusEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace fw::ui {
+
+TFiltroEvento::TFiltroEvento(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion)
+    : QObject(Padre), fTipo(Tipo), fAccion(std::move(Accion))
+{ }
+
+bool TFiltroEvento::eventFilter(QObject* Objeto, QEvent* Evento)
+{
+    if (Evento->type() != fTipo || !fAccion)
+        return QObject::eventFilter(Objeto, Evento);
+    if (fTipo == QEvent::MouseButtonDblClick) {
+        fAccion();
+        return true;
+    }
+    if (fTipo == QEvent::FocusIn || fTipo == QEvent::FocusOut) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
+        if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+            return QObject::eventFilter(Objeto, Evento);
+    }
+    fAccion();
+    return QObject::eventFilter(Objeto, Evento);
+}
+
+void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)
+{
+    if (!Control)
+        return;
+    auto* filtro = new TFiltroEvento(Control, Tipo, std::move(Accion));
+    Control->installEventFilter(filtro);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(Control))
+        area->viewport()->installEventFilter(filtro);
+}
+
+} // namespace fw::ui

@@ -1,0 +1,31 @@
+#pragma once
+// An action hung on one kind of event of a control: a double click (which
+// the action takes, so the control does nothing more with it), or the focus
+// coming to the control (QEvent::FocusIn) or leaving it (QEvent::FocusOut)
+// within its window. A focus that comes or goes because another window was
+// activated or a pop-up opened is no move within the window, so it runs
+// nothing: the user has not entered or left the field.
+#include <QEvent>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace fw::ui {
+
+class TFiltroEvento : public QObject {
+public:
+    TFiltroEvento(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion);
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+
+private:
+    QEvent::Type fTipo;
+    std::function<void()> fAccion;
+};
+
+// Watches Control (which owns the filter) and, for a scrolled control, its
+// viewport, which receives the mouse and the focus in its place.
+void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion);
+
+} // namespace fw::ui
