@@ -42,11 +42,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <stdexcept>
 
 namespace {
+
+// The CPU time of this thread (the engine runs in it): on a shared, loaded
+// machine it moves far less than the wall time, which also holds the
+// waits for a free core.
+double SegundosCpuExistencias()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // Every statement the engine starts on the company connection.
 qint64 gSentenciasExistencias = 0;
@@ -226,6 +237,7 @@ int main(int argc, char** argv)
         // ---- The window ----
         QHash<QString, TCifras> ventana;
         double segundosVentana[2] = {0, 0};
+        double cpuVentana[2] = {0, 0};
         {
             // A first apply warms the engine's cache and the statements, as
             // a storekeeper's first query of the day would.
@@ -244,6 +256,7 @@ int main(int argc, char** argv)
             if (conFiltro)
                 form->ListaFiltros = {QStringLiteral("Existencia;>=;-999999")};
             const qint64 sentenciasAntes = gSentenciasExistencias;
+            const double cpuAntes = SegundosCpuExistencias();
             reloj.restart();
             form->pbAplicarClick(nullptr);
             const double segundosAplicar = double(reloj.nsecsElapsed()) / 1e9;
@@ -259,6 +272,7 @@ int main(int argc, char** argv)
             });
             const double segundos = double(reloj.nsecsElapsed()) / 1e9;
             segundosVentana[conFiltro ? 1 : 0] = segundos;
+            cpuVentana[conFiltro ? 1 : 0] = SegundosCpuExistencias() - cpuAntes;
             const qint64 sentencias = gSentenciasExistencias - sentenciasAntes;
             std::printf("ventana %s: %d filas en %.3f s (%.3f ms por fila), %lld sentencias (%.4f por fila), "
                         "%d cálculos de cifras\n",
@@ -314,6 +328,7 @@ int main(int argc, char** argv)
         }
 
         // ---- One batched pass ----
+        const double cpuAntesSql = SegundosCpuExistencias();
         reloj.restart();
         const qint64 sentenciasAntes = gSentenciasExistencias;
         int diferentes = 0;
@@ -344,6 +359,7 @@ int main(int argc, char** argv)
         if (!leido)
             throw std::runtime_error(error.Text.toStdString());
         const double segundosSql = double(reloj.nsecsElapsed()) / 1e9;
+        const double cpuSql = SegundosCpuExistencias() - cpuAntesSql;
         const qint64 sentenciasSql = gSentenciasExistencias - sentenciasAntes;
         std::printf("pasada SQL única: %d filas en %.3f s (%.3f ms por fila), %lld sentencias (%.4f por fila); filas "
                     "con cifras distintas de la ventana: %d\n",
@@ -352,6 +368,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < 2; ++i)
             std::printf("ventana %s / pasada SQL: %.2f veces\n", i ? "con filtro" : "sin filtro",
                         segundosSql > 0 ? segundosVentana[i] / segundosSql : 0.0);
+        for (int i = 0; i < 2; ++i)
+            std::printf("en tiempo de CPU: ventana %s %.3f s, pasada SQL %.3f s: %.2f veces\n",
+                        i ? "con filtro" : "sin filtro", cpuVentana[i], cpuSql,
+                        cpuSql > 0 ? cpuVentana[i] / cpuSql : 0.0);
 
         // The same pass with every column of ARTICULO, read through a query
         // of the data layer as the window reads its rows.

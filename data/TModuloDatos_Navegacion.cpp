@@ -436,15 +436,20 @@ bool TModuloDatos::FiltrarCamposCalculadosOK(TDataSet* DataSet, const QVariantLi
     auto comparar = [](const auto& Registro, const auto& Filtro) {
         return Registro < Filtro ? -1 : Filtro < Registro ? 1 : 0;
     };
+    // Each filter line split once, not once a calculated field: a window
+    // asks this for every row it reads.
+    QList<QStringList> filtros;
+    filtros.reserve(ListaFiltros.size());
+    for (const QString& linea : ListaFiltros)
+        filtros << linea.split(QLatin1Char(';'));
     int p = -1;
     for (const TField* campo : DataSet->Fields()) {
         if (campo->FieldKind() != fw::dataset::TFieldKind::Calculated)
             continue;
         ++p;
         const QVariant dato = Datos.value(p);
-        for (const QString& linea : ListaFiltros) {
-            const QStringList partes = linea.split(QLatin1Char(';'));
-            if (partes.value(0).toUpper() != campo->FieldName().toUpper())
+        for (const QStringList& partes : std::as_const(filtros)) {
+            if (QString::compare(partes.value(0), campo->FieldName(), Qt::CaseInsensitive) != 0)
                 continue;
             const QString op = partes.value(1);
             const QString filtro = partes.value(2);

@@ -57,12 +57,24 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos&
                                                           const TTerminosDisponible& Leidos)
 {
     QVariantList valores;
-    const QList<QVariantList> filas =
-        Filas(this,
-              QStringLiteral("SELECT Codigo, UnidadAlternativaCompra, FactorConversionCompra, UnidadAlternativaVenta, "
-                             "FactorConversionVenta FROM ARTICULO WHERE ")
-                  + Rango.Condicion(QStringLiteral("Codigo"), valores) + QStringLiteral(" ORDER BY Codigo"),
-              valores);
+    // The items' units straight from the connection: a dataset opened for
+    // five columns of every item of the range cost as much as the figures
+    // themselves. A statement that fails answers no item, as before.
+    QList<QVariantList> filas;
+    if (fw::db::TDbConnection* conexion = Conexion()) {
+        constexpr int kColumnas = 5;
+        fw::db::TDbError fallo;
+        if (!conexion->ReadRows(
+                QStringLiteral("SELECT Codigo, UnidadAlternativaCompra, FactorConversionCompra, "
+                               "UnidadAlternativaVenta, FactorConversionVenta FROM ARTICULO WHERE ")
+                    + Rango.Condicion(QStringLiteral("Codigo"), valores) + QStringLiteral(" ORDER BY Codigo"),
+                valores, kColumnas, [&](const QVariant* Fila) { filas.append(QVariantList(Fila, Fila + kColumnas)); },
+                &fallo)) {
+            qCWarning(fw::dataset::CategoriaFallosTolerados())
+                << "las unidades de los artículos del rango no se pudieron leer:" << fallo.Text;
+            filas.clear();
+        }
+    }
     if (EsRutinaRedefinida(QStringLiteral("Disponible"))) {
         // The redefined rule answers for one article at a time.
         TValoresArticulos disponible;

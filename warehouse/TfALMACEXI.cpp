@@ -32,6 +32,16 @@ namespace tfAlmaCexi {
 const char* const kCampos[] = {"Existencia",      "Reservado",        "Disponible",
                                "PendienteEnviar", "PendienteRecibir", "PendienteFabricar"};
 
+// The item columns the query reads: the grid's code and description, the
+// units the figures are shown in and the factors that convert them.
+const QStringList kColumnas{QStringLiteral("A.Codigo"),
+                            QStringLiteral("A.Descripcion"),
+                            QStringLiteral("A.UnidadMedida"),
+                            QStringLiteral("A.UnidadAlternativaCompra"),
+                            QStringLiteral("A.UnidadAlternativaVenta"),
+                            QStringLiteral("A.FactorConversionCompra"),
+                            QStringLiteral("A.FactorConversionVenta")};
+
 } // namespace tfAlmaCexi
 
 TfALMACEXI::TfALMACEXI(QWidget* Parent) : TfFormularioConsulta(QStringLiteral("fALMACEXI"), Titulo(), QString(), Parent)
@@ -219,7 +229,13 @@ void TfALMACEXI::IniciarSeleccion()
 
 TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos) const
 {
-    using fw::db::sqlobjects::ValorArticulo;
+    return CalcularCantidades(Datos, fw::db::sqlobjects::ClaveArticulo(Datos.Codigo));
+}
+
+TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos, const QString& Clave) const
+{
+    // The six figures are keyed by the folded code: it is folded once here.
+    auto cifra = [&Clave](const fw::db::sqlobjects::TValoresArticulos& Valores) { return Valores.value(Clave, 0.0); };
     TCantidades c;
     c.Unidad = Datos.UnidadMedida;
     const QString& codigo = Datos.Codigo;
@@ -228,16 +244,16 @@ TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Dat
     auto convertir = [&](double Cantidad, const QString& Modo) {
         return MDAlmacen->ConvertirCantidadFactores(Cantidad, codigo, Modo, Datos.FactorVenta, Datos.FactorCompra);
     };
-    c.Existencia = ValorArticulo(fCifras.Existencia, codigo);
-    c.Reservado = ValorArticulo(fCifras.Reservado, codigo);
-    c.Disponible = ValorArticulo(fCifras.Disponible, codigo);
-    c.PendienteEnviar = ValorArticulo(fCifras.PendienteEnviar, codigo);
+    c.Existencia = cifra(fCifras.Existencia);
+    c.Reservado = cifra(fCifras.Reservado);
+    c.Disponible = cifra(fCifras.Disponible);
+    c.PendienteEnviar = cifra(fCifras.PendienteEnviar);
     if (!Datos.UnidadVenta.isEmpty())
         c.PendienteEnviar = convertir(c.PendienteEnviar, QStringLiteral("VentaAMedida"));
-    c.PendienteRecibir = ValorArticulo(fCifras.PendienteRecibir, codigo);
+    c.PendienteRecibir = cifra(fCifras.PendienteRecibir);
     if (!Datos.UnidadCompra.isEmpty())
         c.PendienteRecibir = convertir(c.PendienteRecibir, QStringLiteral("CompraAMedida"));
-    c.PendienteFabricar = ValorArticulo(fCifras.PendienteFabricar, codigo);
+    c.PendienteFabricar = cifra(fCifras.PendienteFabricar);
     QString modo;
     if (UnidadAlternativaCompra->isChecked() && !Datos.UnidadCompra.isEmpty()) {
         modo = QStringLiteral("MedidaACompra");
@@ -258,7 +274,7 @@ const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const TDatosArticulo&
     auto it = fCache.find(Datos.Codigo);
     if (it == fCache.end()) {
         ++fCalculos;
-        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos));
+        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos, fw::db::sqlobjects::ClaveArticulo(Datos.Codigo)));
     }
     return it.value();
 }
@@ -349,8 +365,12 @@ void TfALMACEXI::AbrirConsultaArticulos()
     if (ModuloDatos && !GruposAnalisisSeleccionados.isEmpty())
         ModuloDatos->AsignaCondicionesSQLGA(GruposAnalisisSeleccionados, QStringLiteral("ARTICULO=A.Codigo"), join,
                                             condicion);
-    QString sql =
-        QStringLiteral("SELECT A.* FROM ARTICULO A ") + join + QStringLiteral(" WHERE A.Codigo >= ? AND A.Codigo <= ?");
+    // The columns the grid shows and the figures' units need: the item's
+    // other columns (some sixty) are neither shown nor read, and reading
+    // them cost as much as all six figures of the selection.
+    QString sql = QStringLiteral("SELECT ") + tfAlmaCexi::kColumnas.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM ARTICULO A ") + join
+                  + QStringLiteral(" WHERE A.Codigo >= ? AND A.Codigo <= ?");
     if (!condicion.trimmed().isEmpty())
         sql += QStringLiteral(" AND ") + condicion;
     sql += QStringLiteral(" ORDER BY A.Codigo");
@@ -359,8 +379,12 @@ void TfALMACEXI::AbrirConsultaArticulos()
     // The figures of every item of the selection, read before its rows are.
     fCifras = TCifrasSeleccion();
     if (MDAlmacen) {
-        const fw::db::sqlobjects::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join,
-                                                        condicion};
+        // The window shows the master's items only: their stock is looked
+        // up item by item from ARTICULO rather than listed from every
+        // movement.
+        fw::db::sqlobjects::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join,
+                                                  condicion};
+        rango.StockSoloMaestro = true;
         fCifras.Existencia = MDAlmacen->StockArticuloRango(rango);
         fCifras.Reservado = MDAlmacen->ReservadoFabricacionRango(rango);
         fCifras.PendienteEnviar = MDAlmacen->CantidadPteEnviarRango(rango);

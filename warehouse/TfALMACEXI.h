@@ -114,6 +114,8 @@ public:
     // The same figures, worked out now (the rule itself) from the
     // selection's figures.
     TCantidades CalcularCantidades(const TDatosArticulo& Datos) const;
+    // The same with the code already folded (ClaveArticulo).
+    TCantidades CalcularCantidades(const TDatosArticulo& Datos, const QString& Clave) const;
 
 protected:
     void IniciarSeleccion() override;

@@ -213,6 +213,38 @@ TEST_F(RangosArticulosTest, ARangeHoldsOnlyItsCodesAndTheGroupsChosen)
     EXPECT_TRUE(md->StockArticuloRango(TRangoArticulos{"X", "Y", {}, {}}).isEmpty());
 }
 
+TEST_F(RangosArticulosTest, TheStockOfTheMasterItemsAloneLeavesOutOnlyTheCodesWithoutAnItem)
+{
+    ParametrosUnidades("NO", "NO", "NO");
+    Movimiento(30, "G", F(2026, 4, 3), QTime(8, 0), "EC", "W1", 4, 4, 4); // a code without an item
+    auto delMaestro = [](TRangoArticulos Rango) {
+        Rango.StockSoloMaestro = true;
+        return Rango;
+    };
+    const TRangoArticulos todos{QString(), QStringLiteral("zzzz"), {}, {}};
+    const TValoresArticulos stock = md->StockArticuloRango(delMaestro(todos));
+    // Each item's stock as asked item by item: the latest movement, the
+    // movement written in another case, the consignment part of the
+    // available quantity; C has no movement and no figure.
+    const TValoresArticulos disponible = md->DisponibleRango(delMaestro(todos));
+    for (const char* codigo : {"A", "B", "C", "D", "F", "f"}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_DOUBLE_EQ(ValorArticulo(stock, codigo), md->StockArticulo(codigo));
+        EXPECT_DOUBLE_EQ(ValorArticulo(disponible, codigo), md->Disponible(codigo));
+    }
+    EXPECT_EQ(stock.size(), 4);
+    EXPECT_DOUBLE_EQ(ValorArticulo(md->StockArticuloRango(todos), "G"), 4);
+    EXPECT_FALSE(stock.contains(fw::db::sqlobjects::ClaveArticulo("G")));
+    // The range's ends and the analysis groups restrict it as any range.
+    const TValoresArticulos deBaD = md->StockArticuloRango(delMaestro(TRangoArticulos{"B", "D", {}, {}}));
+    EXPECT_EQ(deBaD.keys().size(), 2);
+    EXPECT_DOUBLE_EQ(ValorArticulo(deBaD, "D"), 8);
+    const TValoresArticulos sinD =
+        md->StockArticuloRango(delMaestro({QString(), QStringLiteral("zzzz"), QString(), "A.Codigo <> 'D'"}));
+    EXPECT_FALSE(sinD.contains("d"));
+    EXPECT_DOUBLE_EQ(ValorArticulo(sinD, "A"), 12);
+}
+
 TEST_F(RangosArticulosTest, EveryLotOfEveryWarehouseAtOnceAsEachAlone)
 {
     Articulo("L");

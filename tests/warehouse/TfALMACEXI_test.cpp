@@ -7,6 +7,7 @@
 #include "data/TZRBQuery.h"
 #include "warehouse/TfALMACEXI.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,41 @@ TEST_F(TfALMACEXITest, TheItemsOfTheRangeShowTheirFiguresInTheUnitChosen)
     const double cajas = md->ConvertirCantidad(24, "A", "MedidaACompra");
     EXPECT_EQ(Filas(form),
               (QStringList{"A|" + QString::number(cajas) + "|" + QString::number(cajas) + "|CAJ", "B|3|3|KG"}));
+}
+
+TEST_F(TfALMACEXITest, TheGridShowsEveryColumnOfTheRowFromTheColumnsRead)
+{
+    Articulo("A", "Tornillo");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD', UnidadAlternativaVenta = 'PAQ', FactorConversionVenta = 4 "
+        "WHERE Codigo = 'A'");
+    Movimiento("A", "EC", 8, 1);
+    auto* form = Abrir<TfALMACEXI>("TfALMACEXI", "fALMACEXI");
+    ASSERT_TRUE(form);
+    form->EditDesdeArticulo->setText("A");
+    form->EditHastaArticulo->setText("A");
+    form->UnidadAlternativaVenta->setChecked(true);
+    form->pbAplicar->click();
+    Procesar();
+    QAbstractItemModel* modelo = form->DBGrid1->model();
+    ASSERT_TRUE(modelo);
+    ASSERT_EQ(modelo->rowCount(), 1);
+    QStringList cabeceras;
+    QStringList celdas;
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        cabeceras << modelo->headerData(c, Qt::Horizontal).toString();
+        celdas << modelo->index(0, c).data().toString();
+    }
+    EXPECT_EQ(cabeceras, (QStringList{"Código", "Descripción", "Existencia", "Reservado", "Disponible", "Pdte. Enviar",
+                                      "Pdte. Recibir", "Pdte. Fabricar", "U.M."}));
+    // The stock and the available quantity in packs, through the factor read
+    // with the row.
+    const double paquetes = md->ConvertirCantidad(8, "A", "MedidaAVenta");
+    ASSERT_NE(paquetes, 8);
+    const QString texto = form->Articulo->FieldByName("Existencia")->DisplayText();
+    EXPECT_DOUBLE_EQ(double(form->Articulo->FieldByName("Existencia")->AsFloat()), paquetes);
+    EXPECT_EQ(celdas.mid(0, 3), (QStringList{"A", "Tornillo", texto}));
+    EXPECT_EQ(celdas.value(4), texto);
+    EXPECT_EQ(celdas.value(8), "PAQ");
 }
 
 TEST_F(TfALMACEXITest, TheFiguresOfAnItemAreWorkedOutOnceForFilterAndGrid)

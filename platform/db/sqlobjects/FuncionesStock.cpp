@@ -56,18 +56,30 @@ TValoresArticulos UltimosValores(TDbConnection& Conexion, const QString& Columna
     // The filter's unqualified fields name the innermost MOVIMTO of each
     // sub-select; the values follow the text's order.
     QVariantList valores = Filtro.Valores;
-    const QString sql = QStringLiteral("SELECT D.CodigoArticulo, (SELECT M.") + Columna
-                        + QStringLiteral(" FROM MOVIMTO M WHERE M.CodigoArticulo = D.CodigoArticulo") + Filtro.Condicion
-                        + QStringLiteral(" ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC LIMIT 1) "
-                                         "FROM (SELECT DISTINCT CodigoArticulo FROM MOVIMTO WHERE ")
-                        + Rango.Condicion(QStringLiteral("CodigoArticulo"), valores) + Filtro.Condicion
-                        + QStringLiteral(") D");
-    valores << Filtro.Valores;
+    QString sql = QStringLiteral("SELECT D.CodigoArticulo, (SELECT M.") + Columna
+                  + QStringLiteral(" FROM MOVIMTO M WHERE M.CodigoArticulo = D.CodigoArticulo") + Filtro.Condicion
+                  + QStringLiteral(" ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC LIMIT 1) FROM (");
+    if (Rango.StockSoloMaestro) {
+        sql += QStringLiteral("SELECT Codigo AS CodigoArticulo FROM ARTICULO WHERE ")
+               + Rango.Condicion(QStringLiteral("Codigo"), valores);
+    } else {
+        sql += QStringLiteral("SELECT DISTINCT CodigoArticulo FROM MOVIMTO WHERE ")
+               + Rango.Condicion(QStringLiteral("CodigoArticulo"), valores) + Filtro.Condicion;
+        valores << Filtro.Valores;
+    }
+    sql += QStringLiteral(") D");
     TValoresArticulos resultado;
     TDbError fallo;
     const bool leido = Conexion.ReadRows(
         sql, valores, 2,
-        [&](const QVariant* fila) { resultado[ClaveArticulo(fila[0].toString())] += NumeroDe(fila[1]); }, &fallo);
+        [&](const QVariant* fila) {
+            // An item of the master without such movements has no latest
+            // row: it is left out, as the movements' list leaves it out.
+            if (Rango.StockSoloMaestro && fila[1].isNull())
+                return;
+            resultado[ClaveArticulo(fila[0].toString())] += NumeroDe(fila[1]);
+        },
+        &fallo);
     if (!leido) {
         Anotar(Error, fallo);
         return {};

@@ -44,6 +44,14 @@ struct TRangoArticulos {
     QString Hasta;
     QString UnionGrupos;
     QString CondicionGrupos;
+    // The stock forms list the items of the range from the item master
+    // (ARTICULO), one look-up of its key each, instead of from the
+    // movements' index, which holds every movement of every item: they
+    // then answer only for items with a row in ARTICULO (a code with
+    // movements but no item is left out). For a caller that shows the
+    // master's items only, such as the stock query; the figures of those
+    // items are the same either way. The other forms ignore it.
+    bool StockSoloMaestro = false;
 
     static TRangoArticulos Articulo(const QString& Codigo) { return {Codigo, Codigo, QString(), QString()}; }
     // "<Columna> >= ? AND <Columna> <= ?", and the groups' sub-select when
