@@ -5,10 +5,13 @@
 // which creates each table from the installation's structure files the
 // first time it is used.
 #include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
 #include "tests/common/GENEINICFixture.h"
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class EmpresaTest : public GENEINICTest {
@@ -47,6 +50,38 @@ protected:
         while (r.endsWith(u'\n') || r.endsWith(u'\r'))
             r.chop(1);
         return r;
+    }
+
+    // The general parameters (PARAGENE) on the central data module's row,
+    // the first row made when the table has none: one field set as text,
+    // or several with their values.
+    void ParametroGeneral(const QString& Campo, const QString& Valor)
+    {
+        EditarParametrosGenerales([&](TZRBTable* p) { p->FieldByName(Campo)->SetAsString(Valor); });
+    }
+    void ParametrosGenerales(const QVariantMap& Valores)
+    {
+        EditarParametrosGenerales([&](TZRBTable* p) {
+            for (auto it = Valores.begin(); it != Valores.end(); ++it)
+                p->FieldByName(it.key())->SetValue(it.value());
+        });
+    }
+    void EditarParametrosGenerales(const std::function<void(TZRBTable*)>& Asignar)
+    {
+        TZRBTable* p = modulo->ParamGenerales;
+        if (!p->Active()) {
+            p->SetConnection(inic->Database());
+            p->SetTableName("PARAGENE");
+            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
+        }
+        if (TModuloDatos::EsTablaVacia(p)) {
+            p->Append();
+            p->FieldByName("IdRegistro")->SetAsInteger(1);
+        } else {
+            p->Edit();
+        }
+        Asignar(p);
+        p->Post();
     }
 
     const int empresa;
