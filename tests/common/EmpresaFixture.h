@@ -9,6 +9,7 @@
 #include "tests/common/GENEINICFixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -41,6 +42,30 @@ protected:
         const QString r =
             modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
         ASSERT_EQ(r, QString()) << Sentencia.toStdString();
+    }
+    // A statement that changes rows of the general database; it must succeed.
+    void SqlGeneral(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        ASSERT_EQ(
+            modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("DatabaseGeneral"), QString(), Valores),
+            QString())
+            << Sentencia.toStdString();
+    }
+    // A statement on the logical database Base through a connection of the
+    // test's own; the rows of a SELECT as "a/b" (its first two columns).
+    QStringList FilasEnBase(const QString& Base, const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        fw::db::TDbConnection c(srv->Config(), Base);
+        EXPECT_TRUE(c.Open());
+        QStringList filas;
+        if (Sentencia.startsWith(QLatin1String("SELECT"))) {
+            auto q = c.Select(Sentencia, Valores);
+            while (q && q->next())
+                filas << q->value(0).toString() + u'/' + q->value(1).toString();
+        } else {
+            EXPECT_TRUE(c.Exec(Sentencia, Valores).Ok()) << c.LastError().Text.toStdString();
+        }
+        return filas;
     }
     // The rows of a query on the company as the central data module gives
     // them, without the last line break.
