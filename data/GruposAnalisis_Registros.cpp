@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
+#include <functional>
 
 namespace gruposAnalisisRegistros {
 
@@ -53,6 +54,31 @@ QStringList ClavesTabla(TModuloDatos& Modulo, TZRBTable* Tabla)
         return true;
     });
     return claves;
+}
+
+// Copying and deleting groups act on every record the table lets through:
+// both go on only with the user's yes to Aviso, and then take the answer
+// to Pregunta ("NO" unless the user says otherwise).
+bool ConfirmarGAEnRegistros(const QString& Aviso, const QString& Pregunta, QString& Respuesta)
+{
+    QString respuesta;
+    MensajeConfirmacion(Aviso, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return false;
+    MensajeConfirmacion(Pregunta, QStringLiteral("NO"), Respuesta);
+    return true;
+}
+
+// Runs Accion with the key text of every record the table lets through,
+// then puts the table back on the record it was on and reads it again.
+void RecorrerClavesGA(TModuloDatos& Modulo, TZRBTable* Tabla, const std::function<void(const QString& Clave)>& Accion)
+{
+    const fw::ui::TCursorEspera espera;
+    const QVariant posicion = Modulo.GetPosicion(Tabla);
+    for (const QString& clave : ClavesTabla(Modulo, Tabla))
+        Accion(clave);
+    Modulo.GotoPosicion(Tabla, posicion);
+    Modulo.RefrescarTabla(Tabla, QString());
 }
 
 } // namespace gruposAnalisisRegistros
@@ -180,26 +206,21 @@ void TGruposAnalisis::CopiarGAEnTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGrid)
     const QList<QPair<QString, QString>> grupos = GruposSeleccionados(ElGrid);
     if (!Tabla || grupos.isEmpty())
         return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¡Esta opción copia los GA seleccionados en todos los registros activos de la "
-                                       "tabla!. Puede utilizar previamente la opción Filtrar Registros del Menú Ficha "
-                                       "para limitar los registros a insertar. ¿Desea continuar?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta != QLatin1String("SI"))
-        return;
     QString sobreescribir;
-    MensajeConfirmacion(QStringLiteral("¿Desea sobreescribir los grupos de análisis en aquellos registros que ya "
-                                       "existan?"),
-                        QStringLiteral("NO"), sobreescribir);
-    const fw::ui::TCursorEspera espera;
+    if (!ConfirmarGAEnRegistros(
+            QStringLiteral("¡Esta opción copia los GA seleccionados en todos los registros activos de la tabla!. Puede "
+                           "utilizar previamente la opción Filtrar Registros del Menú Ficha para limitar los "
+                           "registros a insertar. ¿Desea continuar?"),
+            QStringLiteral("¿Desea sobreescribir los grupos de análisis en aquellos registros que ya existan?"),
+            sobreescribir))
+        return;
     const QString tabla = QuitarPrefijoEsquema(Tabla->TableName());
     const QString actual = fModulo.TextoClaveRegistro(Tabla, QStringLiteral(";"), false);
-    const QVariant posicion = fModulo.GetPosicion(Tabla);
     const QString condicion = QStringLiteral(" FROM GRANTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND "
                                              "GrupoAnalisis IN (SELECT Codigo FROM GRANALIS WHERE CategoriaGrupo = ?)");
-    for (const QString& clave : ClavesTabla(fModulo, Tabla)) {
+    RecorrerClavesGA(fModulo, Tabla, [&](const QString& clave) {
         if (clave == actual)
-            continue;
+            return;
         for (const auto& [grupo, categoria] : grupos) {
             const QVariantList valores{tabla, clave, categoria};
             if (sobreescribir == QLatin1String("SI")) {
@@ -219,9 +240,7 @@ void TGruposAnalisis::CopiarGAEnTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGrid)
                 QStringLiteral("INSERT INTO GRANTAB (NombreTabla, ClaveTabla, GrupoAnalisis) VALUES (?, ?, ?)"),
                 QStringLiteral("Database"), QString(), {tabla, clave, grupo});
         }
-    }
-    fModulo.GotoPosicion(Tabla, posicion);
-    fModulo.RefrescarTabla(Tabla, QString());
+    });
 }
 
 void TGruposAnalisis::EliminarGADeTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGrid)
@@ -229,21 +248,17 @@ void TGruposAnalisis::EliminarGADeTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGri
     const QList<QPair<QString, QString>> grupos = GruposSeleccionados(ElGrid);
     if (!Tabla || grupos.isEmpty())
         return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¡Esta opción elimina los GA seleccionados en todos los registros activos de "
-                                       "la tabla!. Puede utilizar previamente la opción Filtrar Registros del Menú "
-                                       "Ficha para limitar los registros a eliminar. ¿Desea continuar?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta != QLatin1String("SI"))
-        return;
     QString todos;
-    MensajeConfirmacion(QStringLiteral("¿Desea eliminar todos los valores de los grupos seleccionados (Pulse \"No\" "
-                                       "si sólo desea eliminar los valores seleccionados)?"),
-                        QStringLiteral("NO"), todos);
-    const fw::ui::TCursorEspera espera;
+    if (!ConfirmarGAEnRegistros(
+            QStringLiteral("¡Esta opción elimina los GA seleccionados en todos los registros activos de la tabla!. "
+                           "Puede utilizar previamente la opción Filtrar Registros del Menú Ficha para limitar los "
+                           "registros a eliminar. ¿Desea continuar?"),
+            QStringLiteral("¿Desea eliminar todos los valores de los grupos seleccionados (Pulse \"No\" si sólo desea "
+                           "eliminar los valores seleccionados)?"),
+            todos))
+        return;
     const QString tabla = QuitarPrefijoEsquema(Tabla->TableName());
-    const QVariant posicion = fModulo.GetPosicion(Tabla);
-    for (const QString& clave : ClavesTabla(fModulo, Tabla)) {
+    RecorrerClavesGA(fModulo, Tabla, [&](const QString& clave) {
         for (const auto& [grupo, categoria] : grupos) {
             if (todos == QLatin1String("SI"))
                 fModulo.EjecutarSentenciaSQLParametros(
@@ -256,9 +271,7 @@ void TGruposAnalisis::EliminarGADeTabla(TZRBTable* Tabla, fw::ui::TDBGrid* ElGri
                         "DELETE FROM GRANTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND GrupoAnalisis = ?"),
                     QStringLiteral("Database"), QString(), {tabla, clave, grupo});
         }
-    }
-    fModulo.GotoPosicion(Tabla, posicion);
-    fModulo.RefrescarTabla(Tabla, QString());
+    });
 }
 
 bool TGruposAnalisis::EsGrupo(const QString& CodigoCuenta)

@@ -3,6 +3,7 @@
 // photograph.
 #include "maintenance/TfCALIEQUI.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/FalloSentencia.h"
 #include "data/PuertaPantallas.h"
@@ -256,12 +257,8 @@ void TfCALIEQUI::SeleccionMultipleDeGAClick(QObject*)
         GATablas->CheckBrowseMode();
         DBGridGA->SetMultiSeleccion(activar);
     });
-    DBGridGA->ReadOnly = DBGridGA->MultiSeleccion();
-    const bool activa = DBGridGA->MultiSeleccion();
-    SeleccionMultipleDeGA->setText(activa ? QStringLiteral("Selección Múltiple de GA (Activada)")
-                                          : QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    CopiarGAsAOtrosRegistros->setEnabled(activa);
-    EliminarGAsEnRegistros->setEnabled(activa);
+    paginasFicha::MostrarSeleccionMultipleGA(DBGridGA, SeleccionMultipleDeGA, CopiarGAsAOtrosRegistros,
+                                             EliminarGAsEnRegistros);
 }
 
 void TfCALIEQUI::CopiarGAsAOtrosRegistrosClick(QObject*)

@@ -2,6 +2,7 @@
 // buttons beside them.
 #include "maintenance/TfCALIEQUI.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/Aspecto.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
@@ -14,7 +15,6 @@
 #include "platform/widgets/TDBText.h"
 
 #include <QAbstractItemView>
-#include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,13 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
@@ -43,67 +40,6 @@ void SoloLecturaEquipo(QWidget* Control)
     paleta.setColor(QPalette::Base, GetStyleSystemColor(QPalette::ToolTipBase));
     Control->setPalette(paleta);
 }
-
-// A labelled control in a grid of labels and controls.
-struct TRejillaCampos {
-    QWidget* Pagina;
-    QGridLayout* Rejilla;
-    fw::dataset::TDataSource* Fuente;
-
-    template <class T> T* Enlazar(T* Control, const char* Nombre, const char* Campo)
-    {
-        Control->setObjectName(QLatin1String(Nombre));
-        Control->SetDataSource(Fuente);
-        Control->SetDataField(QLatin1String(Campo));
-        return Control;
-    }
-    void Poner(const QString& Texto, QWidget* Control, int Fila, int Columna, int Ancho = 1)
-    {
-        auto* l = new QLabel(Texto, Pagina);
-        l->setBuddy(Control);
-        Rejilla->addWidget(l, Fila, Columna);
-        Rejilla->addWidget(Control, Fila, Columna + 1, 1, Ancho);
-    }
-};
-
-TRejillaCampos NuevaPagina(QTabWidget* Paginas, QWidget*& Pagina, const char* Nombre, const QString& Titulo,
-                           fw::dataset::TDataSource* Fuente)
-{
-    Pagina = new QWidget(Paginas);
-    Pagina->setObjectName(QLatin1String(Nombre));
-    Paginas->addTab(Pagina, Titulo);
-    auto* rejilla = new QGridLayout(Pagina);
-    rejilla->setHorizontalSpacing(8);
-    rejilla->setVerticalSpacing(5);
-    return TRejillaCampos{Pagina, rejilla, Fuente};
-}
-
-// The photo panel: the files dropped on it go to the form.
-class TPanelFotoEquipo : public QFrame {
-public:
-    TPanelFotoEquipo(TfCALIEQUI* Form, QWidget* Padre) : QFrame(Padre), fForm(Form) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* Evento) override
-    {
-        if (Evento->mimeData() && Evento->mimeData()->hasUrls())
-            Evento->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* Evento) override
-    {
-        QStringList archivos;
-        if (Evento->mimeData())
-            for (const QUrl& url : Evento->mimeData()->urls())
-                if (url.isLocalFile())
-                    archivos << url.toLocalFile();
-        Evento->acceptProposedAction();
-        if (fForm)
-            fForm->SoltarArchivos(archivos);
-    }
-
-private:
-    QPointer<TfCALIEQUI> fForm;
-};
 
 QToolButton* BotonEquipo(QWidget* Padre, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono)
 {
@@ -123,8 +59,8 @@ using pantallasMantenimiento::ColumnaRejilla;
 
 void TfCALIEQUI::CrearPaginaGeneral()
 {
-    tfCaliEquiPaginas::TRejillaCampos p =
-        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"), DataSource1);
+    paginasFicha::TPaginaCampos p =
+        paginasFicha::NuevaPagina(PageControl1, TabGeneral, "TabGeneral", QStringLiteral("General"), DataSource1);
     QWidget* pg = TabGeneral;
     EditCodigoEquipo = p.Enlazar(new fw::ui::TDBEdit(pg), "EditCodigoEquipo", "CodigoEquipo");
     EditDescripcion = p.Enlazar(new fw::ui::TDBEdit(pg), "EditDescripcion", "Descripcion");
@@ -196,16 +132,12 @@ void TfCALIEQUI::CrearPaginaGeneral()
     fw::ui::TColumn descripcion = ColumnaRejilla("DescripcionGA", QStringLiteral("Descripción"), 200);
     descripcion.ReadOnly = true;
     DBGridGA->SetColumns({ColumnaRejilla("GrupoAnalisis", QStringLiteral("Grupo"), 80), categoria, descripcion});
-    MenuGA = new QMenu(this);
-    MenuGA->setObjectName(QStringLiteral("MenuGA"));
-    SeleccionMultipleDeGA = MenuGA->addAction(QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    SeleccionMultipleDeGA->setObjectName(QStringLiteral("SeleccionMultipleDeGA"));
-    CopiarGAsAOtrosRegistros = MenuGA->addAction(QStringLiteral("Copiar GAs a otros Equipos"));
-    CopiarGAsAOtrosRegistros->setObjectName(QStringLiteral("CopiarGAsAOtrosRegistros"));
-    EliminarGAsEnRegistros = MenuGA->addAction(QStringLiteral("Eliminar GAs en Equipos"));
-    EliminarGAsEnRegistros->setObjectName(QStringLiteral("EliminarGAsEnRegistros"));
-    CopiarGAsAOtrosRegistros->setEnabled(false);
-    EliminarGAsEnRegistros->setEnabled(false);
+    const paginasFicha::TMenuGruposAnalisis menuGA =
+        paginasFicha::CrearMenuGruposAnalisis(this, QStringLiteral("Equipos"));
+    MenuGA = menuGA.Menu;
+    SeleccionMultipleDeGA = menuGA.SeleccionMultiple;
+    CopiarGAsAOtrosRegistros = menuGA.Copiar;
+    EliminarGAsEnRegistros = menuGA.Eliminar;
     connect(SeleccionMultipleDeGA, &QAction::triggered, this,
             [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); });
     connect(CopiarGAsAOtrosRegistros, &QAction::triggered, this,
@@ -219,28 +151,15 @@ void TfCALIEQUI::CrearPaginaGeneral()
     p.Rejilla->addWidget(cajaGA, 8, 2, 3, 2);
 
     // The photograph: dropped files or "Examinar...".
-    PanelFoto = new tfCaliEquiPaginas::TPanelFotoEquipo(this, pg);
-    PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-    PanelFoto->setFrameShape(QFrame::StyledPanel);
-    PanelFoto->setMinimumSize(160, 120);
-    PanelFoto->setContextMenuPolicy(Qt::CustomContextMenu);
-    ImagenFoto = new QLabel(PanelFoto);
-    ImagenFoto->setObjectName(QStringLiteral("ImagenFoto"));
-    ImagenFoto->setAlignment(Qt::AlignCenter);
-    ImagenFoto->setScaledContents(false);
-    auto* dispFoto = new QVBoxLayout(PanelFoto);
-    dispFoto->setContentsMargins(2, 2, 2, 2);
-    dispFoto->addWidget(ImagenFoto);
-    MenuFoto = new QMenu(this);
-    MenuFoto->setObjectName(QStringLiteral("MenuFoto"));
-    Examinar1 = MenuFoto->addAction(QStringLiteral("Examinar..."));
-    Examinar1->setObjectName(QStringLiteral("Examinar1"));
-    BorrarlaImgen1 = MenuFoto->addAction(QStringLiteral("&Borrar la Imágen"));
-    BorrarlaImgen1->setObjectName(QStringLiteral("BorrarlaImgen1"));
+    const paginasFicha::TPanelFoto foto = paginasFicha::CrearPanelFoto(
+        this, pg, "ImagenFoto", [this](const QStringList& Archivos) { SoltarArchivos(Archivos); });
+    PanelFoto = foto.Panel;
+    ImagenFoto = foto.Imagen;
+    MenuFoto = foto.Menu;
+    Examinar1 = foto.Examinar;
+    BorrarlaImgen1 = foto.Borrar;
     connect(Examinar1, &QAction::triggered, this, [this] { Examinar1Click(Examinar1); });
     connect(BorrarlaImgen1, &QAction::triggered, this, [this] { BorrarlaImgen1Click(BorrarlaImgen1); });
-    connect(PanelFoto, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Punto) { MenuFoto->popup(PanelFoto->mapToGlobal(Punto)); });
     auto* cajaFoto = new QGroupBox(QStringLiteral("Fotografía"), pg);
     auto* dispCajaFoto = new QVBoxLayout(cajaFoto);
     dispCajaFoto->addWidget(PanelFoto);
@@ -252,8 +171,8 @@ void TfCALIEQUI::CrearPaginaGeneral()
 
 void TfCALIEQUI::CrearPaginaUso()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso",
-                                                                         QStringLiteral("Datos de Uso"), DataSource1);
+    paginasFicha::TPaginaCampos p = paginasFicha::NuevaPagina(PageControl1, TabDatosUso, "TabDatosUso",
+                                                              QStringLiteral("Datos de Uso"), DataSource1);
     EditPrimerUso = new QLineEdit(TabDatosUso);
     EditPrimerUso->setObjectName(QStringLiteral("EditPrimerUso"));
     EditUltimoUso = new QLineEdit(TabDatosUso);
@@ -302,9 +221,9 @@ void TfCALIEQUI::CrearTablaUso()
 
 void TfCALIEQUI::CrearPaginaMantenimiento()
 {
-    tfCaliEquiPaginas::TRejillaCampos p =
-        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
-                                       QStringLiteral("Datos Mantenimiento"), DataSource1);
+    paginasFicha::TPaginaCampos p =
+        paginasFicha::NuevaPagina(PageControl1, TabDatosMantenimiento, "TabDatosMantenimiento",
+                                  QStringLiteral("Datos Mantenimiento"), DataSource1);
     QWidget* pg = TabDatosMantenimiento;
     EditTipoMantenimiento = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoMantenimiento", "TipoMantenimiento");
     EditTipoMantenimiento->SetItems(
@@ -326,8 +245,8 @@ void TfCALIEQUI::CrearPaginaMantenimiento()
 
 void TfCALIEQUI::CrearPaginaCalibracion()
 {
-    tfCaliEquiPaginas::TRejillaCampos p = tfCaliEquiPaginas::NuevaPagina(
-        PageControl1, TabDatosCalibracion, "TabDatosCalibracion", QStringLiteral("Datos Calibración"), DataSource1);
+    paginasFicha::TPaginaCampos p = paginasFicha::NuevaPagina(PageControl1, TabDatosCalibracion, "TabDatosCalibracion",
+                                                              QStringLiteral("Datos Calibración"), DataSource1);
     QWidget* pg = TabDatosCalibracion;
     EditTipoCalibracion = p.Enlazar(new fw::ui::TDBComboBox(pg), "EditTipoCalibracion", "TipoCalibracion");
     EditTipoCalibracion->SetItems(
@@ -382,7 +301,7 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     auto* campoMedida = new QGroupBox(QStringLiteral("Campo de Medida"), pg);
     campoMedida->setObjectName(QStringLiteral("GroupCampoMedida"));
     auto* rm = new QGridLayout(campoMedida);
-    tfCaliEquiPaginas::TRejillaCampos m{campoMedida, rm, DataSource1};
+    paginasFicha::TPaginaCampos m{campoMedida, rm, DataSource1};
     EditCampoMedidaDesde = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaDesde", "CampoMedidaDesde");
     EditCampoMedidaHasta = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaHasta", "CampoMedidaHasta");
     EditCampoMedidaUd = m.Enlazar(new fw::ui::TDBEdit(campoMedida), "EditCampoMedidaUd", "CampoMedidaUd");
@@ -406,9 +325,9 @@ void TfCALIEQUI::CrearPaginaCalibracion()
 
 void TfCALIEQUI::CrearPaginaRegistros()
 {
-    tfCaliEquiPaginas::TRejillaCampos p =
-        tfCaliEquiPaginas::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
-                                       QStringLiteral("Registros Calibración"), DataSource1);
+    paginasFicha::TPaginaCampos p =
+        paginasFicha::NuevaPagina(PageControl1, TabRegistrosCalibracion, "TabRegistrosCalibracion",
+                                  QStringLiteral("Registros Calibración"), DataSource1);
     Calibracion = new TZRBTable(this);
     Calibracion->setObjectName(QStringLiteral("Calibracion"));
     Calibracion->SetDatabaseName(QStringLiteral("ZRBPDX"));

@@ -21,6 +21,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBNavigator.h"
 #include "tools/BusquedaGeneral.h"
+#include "tools/BusquedaModal.h"
 #include "tools/TfGENEBUSG_Interno.h"
 
 #include <QApplication>
@@ -253,19 +254,10 @@ void TfGENEBUSG::CrearComponentes()
 
 TfGENEBUSG& TfGENEBUSG::Instancia()
 {
-    QPointer<TfGENEBUSG>& instancia = InstanciaBusqueda();
-    if (!instancia) {
-        instancia = new TfGENEBUSG();
+    return busquedaModal::InstanciaUnica<TfGENEBUSG>(InstanciaBusqueda(), [](TfGENEBUSG* Dialogo) {
         if (TfGENEINIC* servicios = ServiciosComunesBusqueda())
-            servicios->ConfigurarForm(instancia, QString());
-        // Freed before the application object goes.
-        static bool liberacionPrevista = false;
-        if (qApp && !liberacionPrevista) {
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { TfGENEBUSG::Liberar(); });
-            liberacionPrevista = true;
-        }
-    }
-    return *instancia;
+            servicios->ConfigurarForm(Dialogo, QString());
+    });
 }
 
 void TfGENEBUSG::Liberar()
@@ -464,33 +456,12 @@ QString TfGENEBUSG::EjecutarBusquedaGeneral(const QString& NombreTablaBuscada, c
     CamposIndice = ModuloDatos ? ModuloDatos->NombreCamposIndice(NombreTablaBuscada, QString()) : QString();
 
     ModalResult = mrNone;
-    bool mostrado = false;
-    if (ResponderBusqueda()) {
-        show();
-        activateWindow();
-        mostrado = true;
-        FormShow();
-        if (ModalResult == mrNone)
-            ResponderBusqueda()(*this);
-    } else if (!fw::ui::TMessageService::SinUsuario()) {
-        show();
-        raise();
-        activateWindow();
-        mostrado = true;
-        FormShow();
-        if (ModalResult == mrNone) {
-            QEventLoop bucle;
-            fBucle = &bucle;
-            bucle.exec();
-            fBucle = nullptr;
-        }
-    }
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
-    if (mostrado) {
-        FormClose();
-        hide();
-    }
+    static_assert(mrNone == busquedaModal::kSinResultado && mrCancel == busquedaModal::kCancelado);
+    const std::function<void()> alMostrar = [this] { FormShow(); };
+    std::function<void()> responder;
+    if (ResponderBusqueda())
+        responder = [this] { ResponderBusqueda()(*this); };
+    busquedaModal::Mostrar(*this, ModalResult, fBucle, alMostrar, responder);
     return ModalResult == mrOk ? ResultadoAceptado() : QString();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBNavigator.h"
 #include "tools/BusquedaClasica.h"
+#include "tools/BusquedaModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -341,18 +342,10 @@ void TfGENEBUSQ::CrearComponentes()
 
 TfGENEBUSQ& TfGENEBUSQ::Instancia()
 {
-    QPointer<TfGENEBUSQ>& instancia = InstanciaClasica();
-    if (!instancia) {
-        instancia = new TfGENEBUSQ();
+    return busquedaModal::InstanciaUnica<TfGENEBUSQ>(InstanciaClasica(), [](TfGENEBUSQ* Dialogo) {
         if (TfGENEINIC* servicios = ServiciosComunesClasica())
-            servicios->ConfigurarForm(instancia, QString());
-        static bool liberacionPrevista = false;
-        if (qApp && !liberacionPrevista) {
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { TfGENEBUSQ::Liberar(); });
-            liberacionPrevista = true;
-        }
-    }
-    return *instancia;
+            servicios->ConfigurarForm(Dialogo, QString());
+    });
 }
 
 void TfGENEBUSQ::Liberar()
@@ -371,35 +364,13 @@ int TfGENEBUSQ::ShowModal()
 {
     ModalResult = mrNone;
     Resultado.clear();
-    bool mostrado = false;
-    if (ResponderClasica()) {
-        show();
-        activateWindow();
-        mostrado = true;
-        FormShow();
-        if (ModalResult == mrNone)
-            ResponderClasica()(*this);
-    } else if (!fw::ui::TMessageService::SinUsuario()) {
-        show();
-        raise();
-        activateWindow();
-        mostrado = true;
-        FormShow();
-        if (ModalResult == mrNone) {
-            QEventLoop bucle;
-            fBucle = &bucle;
-            bucle.exec();
-            fBucle = nullptr;
-        }
-    }
-    if (ModalResult == mrNone)
-        ModalResult = mrCancel;
-    if (mostrado) {
-        FormClose();
-        hide();
-    } else {
+    static_assert(mrNone == busquedaModal::kSinResultado && mrCancel == busquedaModal::kCancelado);
+    const std::function<void()> alMostrar = [this] { FormShow(); };
+    std::function<void()> responder;
+    if (ResponderClasica())
+        responder = [this] { ResponderClasica()(*this); };
+    if (!busquedaModal::Mostrar(*this, ModalResult, fBucle, alMostrar, responder))
         Filtro.clear();
-    }
     return ModalResult;
 }
 

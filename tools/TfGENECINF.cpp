@@ -16,6 +16,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Windows1252.h"
 #include "tools/ConsultasUsuario.h"
+#include "tools/EleccionesInformes.h"
 #include "tools/TfGENEUINF.h"
 
 #include <QFile>
@@ -550,49 +551,21 @@ void TfGENECINF::pbValidar_InformeClick(QObject*)
 
 void TfGENECINF::pbUsuarios_RestringirAUsuariosClick(QObject*)
 {
-    const QStringList actuales = UsuariosAutorizados.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QStringList ofrecidos;
-    const QString usuarios = ModuloDatos->EjecutarSentenciaSQL(
-        QStringLiteral("SELECT Codigo, Nombre FROM USUARIO ORDER BY Codigo"), QStringLiteral("DatabaseGeneral"));
-    if (EsFalloSentenciaSQL(usuarios))
+    const std::optional<QString> elegidos = eleccionesInformes::ElegirUsuariosAutorizados(
+        UsuariosAutorizados.split(QLatin1Char(','), Qt::SkipEmptyParts), true);
+    if (!elegidos)
         return;
-    for (const QString& fila : LineasTexto(usuarios)) {
-        const QString codigo = fila.section(QLatin1Char('|'), 0, 0);
-        ofrecidos << (actuales.contains(codigo) ? QStringLiteral("*") : QString()) + codigo + QStringLiteral(" - ")
-                         + fila.section(QLatin1Char('|'), 1);
-    }
-    const QString elegidos = PuertaPantallas().SeleccionOpciones(
-        QStringLiteral("Titulo=Seleccion de Usuarios\r\nFormato=0,0,300,0\r\nModo=Multiple\r\nOpciones=Ordenada,"
-                       "AccionCancelarON"),
-        ofrecidos.join(QStringLiteral("\r\n")));
-    // Cancelling keeps the list; an accepted empty choice lifts it.
-    if (elegidos == QLatin1String("Cancelar"))
-        return;
-    UsuariosAutorizados.clear();
-    for (const QString& linea : LineasTexto(elegidos))
-        UsuariosAutorizados += linea.section(QLatin1Char(' '), 0, 0) + QLatin1Char(',');
+    UsuariosAutorizados = *elegidos;
     MensajeInformacion(kReabrirCinf);
 }
 
 void TfGENECINF::pbConfigurar_PersonalizarMenuClick(QObject*)
 {
-    const QStringList actuales = AplicacionesContenedoras.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QStringList ofrecidas;
-    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-        for (int n = 100; n <= 9900; n += 100) {
-            const QString entrada = servicios->GetEntradaRAVAVUMAP(QString::number(n));
-            if (!entrada.isEmpty())
-                ofrecidas << (actuales.contains(entrada) ? QStringLiteral("*") : QString()) + entrada;
-        }
-    const QString elegidas = PuertaPantallas().SeleccionOpciones(
-        QStringLiteral("Titulo=Seleccion de Aplicaciones Contenedoras\r\nFormato=0,0,300,0\r\nModo=Multiple\r\n"
-                       "Opciones=Ordenada,AccionCancelarON"),
-        ofrecidas.join(QStringLiteral("\r\n")));
-    if (elegidas == QLatin1String("Cancelar"))
+    const std::optional<QString> elegidas = eleccionesInformes::ElegirAplicacionesContenedoras(
+        AplicacionesContenedoras.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (!elegidas)
         return;
-    AplicacionesContenedoras.clear();
-    for (const QString& linea : LineasTexto(elegidas))
-        AplicacionesContenedoras += linea + QLatin1Char(',');
+    AplicacionesContenedoras = *elegidas;
     MensajeInformacion(kReabrirCinf);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
 #include "tools/ConsultasUsuario.h"
+#include "tools/EleccionesInformes.h"
 #include "tools/InformesUsuario.h"
 #include "tools/SalidasConsultas.h"
 
@@ -240,55 +241,25 @@ void TfGENECSQL::PreguntarGuardarConfiguracion()
 
 void TfGENECSQL::pbUsuarios_RestringirAccesoClick(QObject*)
 {
-    const QString texto = ListaInstrucciones.join(QStringLiteral("\r\n"));
-    const QStringList actuales = fw::informes::ValorClave(texto, QStringLiteral("UsuariosAutorizados"))
-                                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const QString usuarios = ModuloDatos->EjecutarSentenciaSQL(
-        QStringLiteral("SELECT Codigo, Nombre FROM USUARIO ORDER BY Codigo"), QStringLiteral("DatabaseGeneral"));
-    if (EsFalloSentenciaSQL(usuarios))
+    const std::optional<QString> valor = eleccionesInformes::ElegirUsuariosAutorizados(
+        fw::informes::ValorClave(ListaInstrucciones.join(QStringLiteral("\r\n")), QStringLiteral("UsuariosAutorizados"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts),
+        false);
+    if (!valor)
         return;
-    QStringList ofrecidos;
-    for (const QString& fila : LineasTexto(usuarios)) {
-        const QString codigo = fila.section(QLatin1Char('|'), 0, 0);
-        ofrecidos << (actuales.contains(codigo) ? QStringLiteral("*") : QString()) + codigo + QStringLiteral(" - ")
-                         + fila.section(QLatin1Char('|'), 1);
-    }
-    const QString elegidos = PuertaPantallas().SeleccionOpciones(
-        QStringLiteral(
-            "Titulo=Seleccion de Usuarios\r\nFormato=0,0,300,0\r\nModo=Multiple\r\nOpciones=AccionCancelarON"),
-        ofrecidos.join(QStringLiteral("\r\n")));
-    // Cancelling keeps the list; an accepted empty choice lifts it.
-    if (elegidos == QLatin1String("Cancelar"))
-        return;
-    QString valor;
-    for (const QString& l : LineasTexto(elegidos))
-        valor += l.section(QLatin1Char(' '), 0, 0) + QLatin1Char(',');
-    FusionarInstrucciones({QStringLiteral("UsuariosAutorizados=") + valor});
+    FusionarInstrucciones({QStringLiteral("UsuariosAutorizados=") + *valor});
     PreguntarGuardarConfiguracion();
 }
 
 void TfGENECSQL::pbConfigurar_PersonalizarMenuClick(QObject*)
 {
-    const QStringList actuales = fw::informes::ValorClave(ListaInstrucciones.join(QStringLiteral("\r\n")),
-                                                          QStringLiteral("AplicacionesContenedoras"))
-                                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QStringList ofrecidas;
-    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-        for (int n = 100; n <= 9900; n += 100) {
-            const QString entrada = servicios->GetEntradaRAVAVUMAP(QString::number(n));
-            if (!entrada.isEmpty())
-                ofrecidas << (actuales.contains(entrada) ? QStringLiteral("*") : QString()) + entrada;
-        }
-    const QString elegidas = PuertaPantallas().SeleccionOpciones(
-        QStringLiteral("Titulo=Seleccion de Aplicaciones Contenedoras\r\nFormato=0,0,300,0\r\nModo=Multiple\r\n"
-                       "Opciones=Ordenada,AccionCancelarON"),
-        ofrecidas.join(QStringLiteral("\r\n")));
-    if (elegidas == QLatin1String("Cancelar"))
+    const std::optional<QString> valor = eleccionesInformes::ElegirAplicacionesContenedoras(
+        fw::informes::ValorClave(ListaInstrucciones.join(QStringLiteral("\r\n")),
+                                 QStringLiteral("AplicacionesContenedoras"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (!valor)
         return;
-    QString valor;
-    for (const QString& l : LineasTexto(elegidas))
-        valor += l + QLatin1Char(',');
-    FusionarInstrucciones({QStringLiteral("AplicacionesContenedoras=") + valor});
+    FusionarInstrucciones({QStringLiteral("AplicacionesContenedoras=") + *valor});
     PreguntarGuardarConfiguracion();
 }
 

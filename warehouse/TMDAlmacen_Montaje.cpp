@@ -60,158 +60,173 @@ bool MontajeActivo(const QString& Modo)
     return Modo == QLatin1String("SI") || Modo == QLatin1String("AUTO");
 }
 
+// What a step of an automatic assembly works on: the connection, the
+// movement engine and the movement sold or returned; on failure it says why
+// in Motivo.
+using TPasoMontaje = std::function<bool(fw::db::TDbConnection& Conexion, TMovimientosAlmacen& Motor,
+                                        const TDatosMovimiento& Movimiento, QString& Motivo)>;
+
+// Both routines only act while automatic assembly is on, on a movement
+// that is there and whose article is assembled automatically; anything
+// else leaves the movement alone and succeeds. The reason of a failure goes
+// to MensajeError.
+bool ConMovimientoMontaje(TMDAlmacen& Almacen, int NumeroMovimiento, QString* MensajeError, const TPasoMontaje& Paso)
+{
+    if (MensajeError)
+        MensajeError->clear();
+    if (!MontajeActivo(Almacen.Parametro(QStringLiteral("MontajeAutomatico"))) || NumeroMovimiento == 0)
+        return true;
+    fw::db::TDbConnection* c = Almacen.Conexion();
+    if (!c)
+        return false;
+    TMovimientosAlmacen motor(*c, TMDAlmacen::DecimalesImporte());
+    TDatosMovimiento m;
+    QString motivo;
+    const bool ok = motor.LeerFila(NumeroMovimiento, m, motivo)
+                    && (!Almacen.TieneMontajeAutomatico(m.CodigoArticulo) || Paso(*c, motor, m, motivo));
+    if (!ok && MensajeError)
+        *MensajeError = motivo;
+    return ok;
+}
+
+// The assembly movements are written (or removed) in one level of the
+// movement transaction: all of them or none.
+bool EnTransaccionMontaje(TMovimientosAlmacen& Motor, QString& Motivo, const std::function<bool(QString&)>& Movimientos)
+{
+    if (!Motor.Iniciar({}, Motivo))
+        return false;
+    const bool ok = Movimientos(Motivo);
+    return Motor.Terminar(ok, Motivo) && ok;
+}
+
 } // namespace tmdAlmacenMontaje
 
 using namespace tmdAlmacenMontaje;
 
 bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError)
 {
-    if (MensajeError)
-        MensajeError->clear();
-    if (!MontajeActivo(Parametro(QStringLiteral("MontajeAutomatico"))) || NumeroMovimiento == 0)
-        return true;
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return false;
-    TMovimientosAlmacen motor(*c, DecimalesImporte());
-    TDatosMovimiento m;
-    QString motivo;
-    const auto fallo = [&](const QString& Motivo) {
-        if (MensajeError)
-            *MensajeError = Motivo;
-        return false;
-    };
-    if (!motor.LeerFila(NumeroMovimiento, m, motivo))
-        return fallo(motivo);
-    if (!TieneMontajeAutomatico(m.CodigoArticulo))
-        return true;
-    fw::db::TDbError error;
-    QList<fw::db::sqlobjects::TFilaExplosion> componentes;
-    for (const auto& f : fw::db::sqlobjects::fnTalven_ExplosionComponentes(*c, m.CodigoArticulo, QString(), &error))
-        if (f.Tipo != QLatin1String("Conjunto"))
-            componentes << f;
-    if (error.IsError())
-        return fallo(TMovimientosAlmacen::MotivoError(error));
-    if (componentes.isEmpty())
-        return true;
+    return ConMovimientoMontaje(
+        *this, NumeroMovimiento, MensajeError,
+        [&](fw::db::TDbConnection& c, TMovimientosAlmacen& Motor, const TDatosMovimiento& m, QString& Motivo) {
+            fw::db::TDbError error;
+            QList<fw::db::sqlobjects::TFilaExplosion> componentes;
+            for (const auto& f :
+                 fw::db::sqlobjects::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
+                if (f.Tipo != QLatin1String("Conjunto"))
+                    componentes << f;
+            if (error.IsError()) {
+                Motivo = TMovimientosAlmacen::MotivoError(error);
+                return false;
+            }
+            if (componentes.isEmpty())
+                return true;
 
-    if (Parametro(QStringLiteral("MontajeAutomatico")) == QLatin1String("SI")
-        && (m.TipoMovimiento == kSV || m.TipoMovimiento == kEDV)) {
-        QString respuesta;
-        MensajeConfirmacion(m.TipoMovimiento == kSV
-                                ? QStringLiteral("¿Desea incluir los movimientos de montaje ahora?")
-                                : QStringLiteral("¿Desea realizar los movimientos de desmontaje ahora?"),
-                            QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return true;
-    }
+            if (Parametro(QStringLiteral("MontajeAutomatico")) == QLatin1String("SI")
+                && (m.TipoMovimiento == kSV || m.TipoMovimiento == kEDV)) {
+                QString respuesta;
+                MensajeConfirmacion(m.TipoMovimiento == kSV
+                                        ? QStringLiteral("¿Desea incluir los movimientos de montaje ahora?")
+                                        : QStringLiteral("¿Desea realizar los movimientos de desmontaje ahora?"),
+                                    QStringLiteral("NO"), respuesta);
+                if (respuesta != QLatin1String("SI"))
+                    return true;
+            }
 
-    const double precioMedio =
-        c->Scalar(QStringLiteral("SELECT PrecioMedio FROM MOVIMTO WHERE Numero = ?"), {NumeroMovimiento}).toDouble();
-    TDatosMovimiento base = m;
-    MomentoMontaje(m.TipoMovimiento, m.Fecha, m.Hora, base.Fecha, base.Hora);
-    base.Ubicacion.clear();
+            const double precioMedio =
+                c.Scalar(QStringLiteral("SELECT PrecioMedio FROM MOVIMTO WHERE Numero = ?"), {NumeroMovimiento})
+                    .toDouble();
+            TDatosMovimiento base = m;
+            MomentoMontaje(m.TipoMovimiento, m.Fecha, m.Hora, base.Fecha, base.Hora);
+            base.Ubicacion.clear();
 
-    QList<TDatosMovimiento> movimientos;
-    if (m.TipoMovimiento == kSV || m.TipoMovimiento == kEDV) {
-        TDatosMovimiento a = base;
-        a.TipoMovimiento = m.TipoMovimiento == kSV ? kEOF : kSOF;
-        a.Precio = m.TipoMovimiento == kSV ? PrecioCosteMontaje(m.CodigoArticulo, QStringLiteral("")) : precioMedio;
-        a.Importe = a.Cantidad * a.Precio;
-        movimientos << a;
-    }
-    for (const auto& f : std::as_const(componentes)) {
-        TDatosMovimiento p = base;
-        p.CodigoArticulo = f.CodigoArticulo;
-        p.Cantidad = f.Cantidad * m.Cantidad;
-        p.Version = f.CodigoRuta;
-        p.NumeroLote.clear();
-        if (m.TipoMovimiento == kEDV) {
-            p.TipoMovimiento = kEOF;
-            p.Precio = PrecioMedio(f.CodigoArticulo);
-        } else {
-            p.TipoMovimiento = f.Tipo == QLatin1String("Desperdicio") ? kEDE : kSOF;
-            p.Precio = 0;
-        }
-        p.Importe = p.Cantidad * p.Precio;
-        movimientos << p;
-    }
+            QList<TDatosMovimiento> movimientos;
+            if (m.TipoMovimiento == kSV || m.TipoMovimiento == kEDV) {
+                TDatosMovimiento a = base;
+                a.TipoMovimiento = m.TipoMovimiento == kSV ? kEOF : kSOF;
+                a.Precio =
+                    m.TipoMovimiento == kSV ? PrecioCosteMontaje(m.CodigoArticulo, QStringLiteral("")) : precioMedio;
+                a.Importe = a.Cantidad * a.Precio;
+                movimientos << a;
+            }
+            for (const auto& f : std::as_const(componentes)) {
+                TDatosMovimiento p = base;
+                p.CodigoArticulo = f.CodigoArticulo;
+                p.Cantidad = f.Cantidad * m.Cantidad;
+                p.Version = f.CodigoRuta;
+                p.NumeroLote.clear();
+                if (m.TipoMovimiento == kEDV) {
+                    p.TipoMovimiento = kEOF;
+                    p.Precio = PrecioMedio(f.CodigoArticulo);
+                } else {
+                    p.TipoMovimiento = f.Tipo == QLatin1String("Desperdicio") ? kEDE : kSOF;
+                    p.Precio = 0;
+                }
+                p.Importe = p.Cantidad * p.Precio;
+                movimientos << p;
+            }
 
-    if (!motor.Iniciar({}, motivo))
-        return fallo(motivo);
-    bool ok = true;
-    for (int i = 0; ok && i < movimientos.size(); ++i) {
-        int numero = 0;
-        ok = InsertarMovimiento(movimientos.at(i), numero, motivo);
-    }
-    if (!motor.Terminar(ok, motivo) || !ok)
-        return fallo(motivo);
-    return true;
+            return EnTransaccionMontaje(Motor, Motivo, [&](QString& MotivoPaso) {
+                bool ok = true;
+                for (int i = 0; ok && i < movimientos.size(); ++i) {
+                    int numero = 0;
+                    ok = InsertarMovimiento(movimientos.at(i), numero, MotivoPaso);
+                }
+                return ok;
+            });
+        });
 }
 
 bool TMDAlmacen::EliminarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError)
 {
-    if (MensajeError)
-        MensajeError->clear();
-    if (!MontajeActivo(Parametro(QStringLiteral("MontajeAutomatico"))) || NumeroMovimiento == 0)
-        return true;
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return false;
-    TMovimientosAlmacen motor(*c, DecimalesImporte());
-    TDatosMovimiento m;
-    QString motivo;
-    const auto fallo = [&](const QString& Motivo) {
-        if (MensajeError)
-            *MensajeError = Motivo;
-        return false;
-    };
-    if (!motor.LeerFila(NumeroMovimiento, m, motivo))
-        return fallo(motivo);
-    if (!TieneMontajeAutomatico(m.CodigoArticulo))
-        return true;
-    if (m.TipoMovimiento == kEOF && m.NumeroDocumento == 0 && m.LineaDocumento == 0)
-        return true;
+    return ConMovimientoMontaje(
+        *this, NumeroMovimiento, MensajeError,
+        [&](fw::db::TDbConnection& c, TMovimientosAlmacen& Motor, const TDatosMovimiento& m, QString& Motivo) {
+            if (m.TipoMovimiento == kEOF && m.NumeroDocumento == 0 && m.LineaDocumento == 0)
+                return true;
 
-    // What the recording wrote: the same document line, at the assembly
-    // moment, recorded by a routine, of the article or its components. A
-    // work order's own entries and issues of that number never match all
-    // of it.
-    fw::db::TDbError error;
-    QSet<QString> articulos{m.CodigoArticulo};
-    for (const auto& f : fw::db::sqlobjects::fnTalven_ExplosionComponentes(*c, m.CodigoArticulo, QString(), &error))
-        articulos.insert(f.CodigoArticulo);
-    if (error.IsError())
-        return fallo(TMovimientosAlmacen::MotivoError(error));
-    QDate fecha;
-    QTime hora;
-    MomentoMontaje(m.TipoMovimiento, m.Fecha, m.Hora, fecha, hora);
-    QStringList tipos{kSOF, kEDE};
-    if (m.TipoMovimiento != kEOF)
-        tipos << kEOF;
+            // What the recording wrote: the same document line, at the assembly
+            // moment, recorded by a routine, of the article or its components. A
+            // work order's own entries and issues of that number never match all
+            // of it.
+            fw::db::TDbError error;
+            QSet<QString> articulos{m.CodigoArticulo};
+            for (const auto& f :
+                 fw::db::sqlobjects::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
+                articulos.insert(f.CodigoArticulo);
+            if (error.IsError()) {
+                Motivo = TMovimientosAlmacen::MotivoError(error);
+                return false;
+            }
+            QDate fecha;
+            QTime hora;
+            MomentoMontaje(m.TipoMovimiento, m.Fecha, m.Hora, fecha, hora);
+            QStringList tipos{kSOF, kEDE};
+            if (m.TipoMovimiento != kEOF)
+                tipos << kEOF;
 
-    QList<int> borrar;
-    const bool leido = c->ReadRows(
-        QStringLiteral("SELECT Numero, CodigoArticulo, TipoMovimiento FROM MOVIMTO WHERE NumeroDocumento = ? "
-                       "AND LineaDocumento = ? AND Fecha = ? AND Hora = ? AND Auto = ? AND Numero <> ? "
-                       "ORDER BY Fecha, Hora, Numero"),
-        {m.NumeroDocumento, m.LineaDocumento, fecha, hora, QStringLiteral("SI"), NumeroMovimiento}, 3,
-        [&](const QVariant* v) {
-            if (tipos.contains(v[2].toString().trimmed()) && articulos.contains(v[1].toString()))
-                borrar << v[0].toInt();
-        },
-        &error);
-    if (!leido)
-        return fallo(TMovimientosAlmacen::MotivoError(error));
-    if (borrar.isEmpty())
-        return true;
-    if (!motor.Iniciar({}, motivo))
-        return fallo(motivo);
-    bool ok = true;
-    // The latest first: each deletion rewrites only what follows it.
-    for (int i = borrar.size() - 1; ok && i >= 0; --i)
-        ok = EliminarMovimiento(borrar.at(i), motivo);
-    if (!motor.Terminar(ok, motivo) || !ok)
-        return fallo(motivo);
-    return true;
+            QList<int> borrar;
+            const bool leido = c.ReadRows(
+                QStringLiteral("SELECT Numero, CodigoArticulo, TipoMovimiento FROM MOVIMTO WHERE NumeroDocumento = ? "
+                               "AND LineaDocumento = ? AND Fecha = ? AND Hora = ? AND Auto = ? AND Numero <> ? "
+                               "ORDER BY Fecha, Hora, Numero"),
+                {m.NumeroDocumento, m.LineaDocumento, fecha, hora, QStringLiteral("SI"), NumeroMovimiento}, 3,
+                [&](const QVariant* v) {
+                    if (tipos.contains(v[2].toString().trimmed()) && articulos.contains(v[1].toString()))
+                        borrar << v[0].toInt();
+                },
+                &error);
+            if (!leido) {
+                Motivo = TMovimientosAlmacen::MotivoError(error);
+                return false;
+            }
+            if (borrar.isEmpty())
+                return true;
+            return EnTransaccionMontaje(Motor, Motivo, [&](QString& MotivoPaso) {
+                bool ok = true;
+                // The latest first: each deletion rewrites only what follows it.
+                for (int i = borrar.size() - 1; ok && i >= 0; --i)
+                    ok = EliminarMovimiento(borrar.at(i), MotivoPaso);
+                return ok;
+            });
+        });
 }

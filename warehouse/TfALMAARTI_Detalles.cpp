@@ -2,6 +2,7 @@
 // picture.
 #include "warehouse/TfALMAARTI.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -454,12 +455,8 @@ void TfALMAARTI::SeleccionMultipleDeGAClick(QObject*)
         GATablas->CheckBrowseMode();
         DBGridGA->SetMultiSeleccion(activar);
     });
-    const bool activa = DBGridGA->MultiSeleccion();
-    DBGridGA->ReadOnly = activa;
-    SeleccionMultipleDeGA->setText(activa ? QStringLiteral("Selección Múltiple de GA (Activada)")
-                                          : QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    CopiarGAsAOtrosRegistros->setEnabled(activa);
-    EliminarGAsEnRegistros->setEnabled(activa);
+    paginasFicha::MostrarSeleccionMultipleGA(DBGridGA, SeleccionMultipleDeGA, CopiarGAsAOtrosRegistros,
+                                             EliminarGAsEnRegistros);
 }
 
 void TfALMAARTI::CopiarGAsAOtrosRegistrosClick(QObject*)

@@ -1,6 +1,7 @@
 // The item master: the header, the fourteen tabs and their controls.
 #include "warehouse/TfALMAARTI.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/Aspecto.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -17,8 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,64 +25,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using pantallasAlmacen::Columna;
 
 namespace tfAlmaArtiPaginas {
-
-// A tab with a grid of labels and controls bound to the item.
-struct TPaginaArticulo {
-    QWidget* Pagina;
-    QGridLayout* Rejilla;
-    fw::dataset::TDataSource* Fuente;
-
-    template <class T> T* Enlazar(T* Control, const char* Nombre, const char* Campo)
-    {
-        Control->setObjectName(QLatin1String(Nombre));
-        Control->SetDataSource(Fuente);
-        Control->SetDataField(QLatin1String(Campo));
-        return Control;
-    }
-    fw::ui::TDBEdit* Edit(const char* Nombre, const char* Campo)
-    {
-        return Enlazar(new fw::ui::TDBEdit(Pagina), Nombre, Campo);
-    }
-    fw::ui::TDBCheckBox* Check(const char* Nombre, const char* Campo, const QString& Texto)
-    {
-        auto* c = Enlazar(new fw::ui::TDBCheckBox(Pagina), Nombre, Campo);
-        c->setText(Texto);
-        c->ValueChecked = QStringLiteral("SI");
-        c->ValueUnchecked = QStringLiteral("NO");
-        return c;
-    }
-    void Poner(const QString& Texto, QWidget* Control, int Fila, int Columna, int Ancho = 1)
-    {
-        auto* l = new QLabel(Texto, Pagina);
-        l->setBuddy(Control);
-        Rejilla->addWidget(l, Fila, Columna);
-        Rejilla->addWidget(Control, Fila, Columna + 1, 1, Ancho);
-    }
-};
-
-TPaginaArticulo NuevaPagina(QTabWidget* Paginas, QWidget*& Pagina, const char* Nombre, const QString& Titulo,
-                            fw::dataset::TDataSource* Fuente)
-{
-    Pagina = new QWidget(Paginas);
-    Pagina->setObjectName(QLatin1String(Nombre));
-    Paginas->addTab(Pagina, Titulo);
-    auto* rejilla = new QGridLayout(Pagina);
-    rejilla->setHorizontalSpacing(8);
-    rejilla->setVerticalSpacing(5);
-    return TPaginaArticulo{Pagina, rejilla, Fuente};
-}
 
 // A read-only box: the look of what the user reads and never types in.
 void SoloLectura(QWidget* Control)
@@ -107,37 +57,9 @@ TZRBDBGrid* RejillaDetalle(QWidget* Padre, const char* Nombre, TZRBDataSource* F
     return g;
 }
 
-// The picture's panel: the files dropped on it go to the form, the first
-// of them stored.
-class TPanelFotoArticulo : public QFrame {
-public:
-    TPanelFotoArticulo(TfALMAARTI* Form, QWidget* Padre) : QFrame(Padre), fForm(Form) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* Evento) override
-    {
-        if (Evento->mimeData() && Evento->mimeData()->hasUrls())
-            Evento->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* Evento) override
-    {
-        QStringList archivos;
-        if (Evento->mimeData())
-            for (const QUrl& url : Evento->mimeData()->urls())
-                if (url.isLocalFile())
-                    archivos << url.toLocalFile();
-        Evento->acceptProposedAction();
-        if (fForm)
-            fForm->SoltarArchivos(archivos);
-    }
-
-private:
-    QPointer<TfALMAARTI> fForm;
-};
-
 } // namespace tfAlmaArtiPaginas
 
-using tfAlmaArtiPaginas::NuevaPagina;
+using paginasFicha::NuevaPagina;
 using tfAlmaArtiPaginas::RejillaDetalle;
 using tfAlmaArtiPaginas::SoloLectura;
 
@@ -216,16 +138,12 @@ void TfALMAARTI::CrearPaginaGeneral()
                               {Columna("GrupoAnalisis", QStringLiteral("G.A."), 70),
                                Columna("CategoriaGA", QStringLiteral("Categoría"), 110, true),
                                Columna("DescripcionGA", QStringLiteral("Descripción"), 200, true)});
-    MenuGA = new QMenu(this);
-    MenuGA->setObjectName(QStringLiteral("MenuGA"));
-    SeleccionMultipleDeGA = MenuGA->addAction(QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    SeleccionMultipleDeGA->setObjectName(QStringLiteral("SeleccionMultipleDeGA"));
-    CopiarGAsAOtrosRegistros = MenuGA->addAction(QStringLiteral("Copiar GAs a otros Artículos"));
-    CopiarGAsAOtrosRegistros->setObjectName(QStringLiteral("CopiarGAsAOtrosRegistros"));
-    EliminarGAsEnRegistros = MenuGA->addAction(QStringLiteral("Eliminar GAs en Artículos"));
-    EliminarGAsEnRegistros->setObjectName(QStringLiteral("EliminarGAsEnRegistros"));
-    CopiarGAsAOtrosRegistros->setEnabled(false);
-    EliminarGAsEnRegistros->setEnabled(false);
+    const paginasFicha::TMenuGruposAnalisis menuGA =
+        paginasFicha::CrearMenuGruposAnalisis(this, QStringLiteral("Artículos"));
+    MenuGA = menuGA.Menu;
+    SeleccionMultipleDeGA = menuGA.SeleccionMultiple;
+    CopiarGAsAOtrosRegistros = menuGA.Copiar;
+    EliminarGAsEnRegistros = menuGA.Eliminar;
     connect(SeleccionMultipleDeGA, &QAction::triggered, this,
             [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); });
     connect(CopiarGAsAOtrosRegistros, &QAction::triggered, this,
@@ -237,27 +155,15 @@ void TfALMAARTI::CrearPaginaGeneral()
     (new QVBoxLayout(cajaGA))->addWidget(DBGridGA);
     p.Rejilla->addWidget(cajaGA, 8, 0, 1, 2);
 
-    PanelFoto = new tfAlmaArtiPaginas::TPanelFotoArticulo(this, TabGeneral);
-    PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-    PanelFoto->setFrameShape(QFrame::StyledPanel);
-    PanelFoto->setMinimumSize(160, 120);
-    PanelFoto->setContextMenuPolicy(Qt::CustomContextMenu);
-    Foto = new QLabel(PanelFoto);
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setAlignment(Qt::AlignCenter);
-    auto* dispFoto = new QVBoxLayout(PanelFoto);
-    dispFoto->setContentsMargins(2, 2, 2, 2);
-    dispFoto->addWidget(Foto);
-    MenuFoto = new QMenu(this);
-    MenuFoto->setObjectName(QStringLiteral("MenuFoto"));
-    Examinar1 = MenuFoto->addAction(QStringLiteral("Examinar..."));
-    Examinar1->setObjectName(QStringLiteral("Examinar1"));
-    BorrarlaImgen1 = MenuFoto->addAction(QStringLiteral("&Borrar la Imágen"));
-    BorrarlaImgen1->setObjectName(QStringLiteral("BorrarlaImgen1"));
+    const paginasFicha::TPanelFoto foto = paginasFicha::CrearPanelFoto(
+        this, TabGeneral, "Foto", [this](const QStringList& Archivos) { SoltarArchivos(Archivos); });
+    PanelFoto = foto.Panel;
+    Foto = foto.Imagen;
+    MenuFoto = foto.Menu;
+    Examinar1 = foto.Examinar;
+    BorrarlaImgen1 = foto.Borrar;
     connect(Examinar1, &QAction::triggered, this, [this] { Examinar1Click(Examinar1); });
     connect(BorrarlaImgen1, &QAction::triggered, this, [this] { BorrarlaImgen1Click(BorrarlaImgen1); });
-    connect(PanelFoto, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Punto) { MenuFoto->popup(PanelFoto->mapToGlobal(Punto)); });
     auto* cajaFoto = new QGroupBox(QStringLiteral("Fotografía Principal"), TabGeneral);
     (new QVBoxLayout(cajaFoto))->addWidget(PanelFoto);
     p.Rejilla->addWidget(cajaFoto, 8, 2, 1, 2);

@@ -105,30 +105,27 @@ void TfGENERESP::CrearComponentes()
 
     const QString asignar = QStringLiteral("Asignar el Operario/Fecha");
     const QString desasignar = QStringLiteral("Desasignar el Operario/Fecha");
-    QGridLayout* realizado =
-        panel(PanelRealizadoPor, QStringLiteral("PanelRealizadoPor"), QStringLiteral("Realizado Por"));
-    pbAsignar_RealizadoPor =
-        BotonResponsabilidad(PanelRealizadoPor, QStringLiteral("pbAsignar_RealizadoPor"), QStringLiteral("+"), asignar);
-    pbCancelar_RealizadoPor = BotonResponsabilidad(PanelRealizadoPor, QStringLiteral("pbCancelar_RealizadoPor"),
-                                                   QStringLiteral("-"), desasignar);
-    RealizadoPor = EditResponsabilidad(PanelRealizadoPor, kRealizadoPor);
-    FechaRealizacion = EditResponsabilidad(PanelRealizadoPor, kFechaRealizacion);
-    realizado->addWidget(pbAsignar_RealizadoPor, 0, 0);
-    realizado->addWidget(pbCancelar_RealizadoPor, 0, 1);
-    realizado->addWidget(RealizadoPor, 0, 2);
-    realizado->addWidget(FechaRealizacion, 0, 3);
-
-    QGridLayout* aprobado = panel(PanelAprobadoPor, QStringLiteral("PanelAprobadoPor"), QStringLiteral("Aprobado Por"));
-    pbAsignar_AprobadoPor =
-        BotonResponsabilidad(PanelAprobadoPor, QStringLiteral("pbAsignar_AprobadoPor"), QStringLiteral("+"), asignar);
-    pbCancelar_AprobadoPor = BotonResponsabilidad(PanelAprobadoPor, QStringLiteral("pbCancelar_AprobadoPor"),
-                                                  QStringLiteral("-"), desasignar);
-    AprobadoPor = EditResponsabilidad(PanelAprobadoPor, kAprobadoPor);
-    FechaAprobacion = EditResponsabilidad(PanelAprobadoPor, kFechaAprobacion);
-    aprobado->addWidget(pbAsignar_AprobadoPor, 0, 0);
-    aprobado->addWidget(pbCancelar_AprobadoPor, 0, 1);
-    aprobado->addWidget(AprobadoPor, 0, 2);
-    aprobado->addWidget(FechaAprobacion, 0, 3);
+    // The panel of one who signs: the buttons that assign and remove the
+    // operator and date, then who and when (the panel and buttons are
+    // named after Quien's field).
+    const auto firmante = [&](QWidget*& Panel, const QString& Titulo, QToolButton*& Asignar, QToolButton*& Cancelar,
+                              QLineEdit*& Quien, const QString& CampoQuien, QLineEdit*& Cuando,
+                              const QString& CampoCuando) {
+        QGridLayout* rejilla = panel(Panel, QStringLiteral("Panel") + CampoQuien, Titulo);
+        Asignar = BotonResponsabilidad(Panel, QStringLiteral("pbAsignar_") + CampoQuien, QStringLiteral("+"), asignar);
+        Cancelar =
+            BotonResponsabilidad(Panel, QStringLiteral("pbCancelar_") + CampoQuien, QStringLiteral("-"), desasignar);
+        Quien = EditResponsabilidad(Panel, CampoQuien);
+        Cuando = EditResponsabilidad(Panel, CampoCuando);
+        rejilla->addWidget(Asignar, 0, 0);
+        rejilla->addWidget(Cancelar, 0, 1);
+        rejilla->addWidget(Quien, 0, 2);
+        rejilla->addWidget(Cuando, 0, 3);
+    };
+    firmante(PanelRealizadoPor, QStringLiteral("Realizado Por"), pbAsignar_RealizadoPor, pbCancelar_RealizadoPor,
+             RealizadoPor, kRealizadoPor, FechaRealizacion, kFechaRealizacion);
+    firmante(PanelAprobadoPor, QStringLiteral("Aprobado Por"), pbAsignar_AprobadoPor, pbCancelar_AprobadoPor,
+             AprobadoPor, kAprobadoPor, FechaAprobacion, kFechaAprobacion);
 
     auto* control = new QWidget(this);
     control->setObjectName(QStringLiteral("PanelControl"));

@@ -89,23 +89,6 @@ protected:
             t += m.Tipo + ":" + m.Texto + "\n";
         return t;
     }
-    void Parametro(const QString& Campo, const QString& Valor)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        p->FieldByName(Campo)->SetAsString(Valor);
-        p->Post();
-    }
     QString Pdf(const QString& Nombre)
     {
         const QString ruta = dir.filePath(Nombre);
@@ -141,14 +124,14 @@ protected:
 
 TEST_F(DocumentosOfficeTest, SignedPdfsAreValidAndAnyChangeIsSeen)
 {
-    Parametro("HuellaDigitalCertificado", Certificado());
+    ParametroGeneral("HuellaDigitalCertificado", Certificado());
     struct Caso {
         QString Posicion;
         QString Rect; // x1 y1 x2 y2
     };
     for (const Caso& c : {Caso{"10,20", "10 20 110 120"}, Caso{"", "20 0 120 100"}, Caso{"5,6,7,8", "5 6 12 14"}}) {
         SCOPED_TRACE(c.Posicion.toStdString());
-        Parametro("PosicionCertificadoFirma", c.Posicion);
+        ParametroGeneral("PosicionCertificadoFirma", c.Posicion);
         const QString firmado = dir.filePath("firmado.pdf");
         QFile::remove(firmado);
         ASSERT_TRUE(DocumentosOffice::FirmarPDF(Pdf("origen.pdf"), firmado)) << Avisos().toStdString();
@@ -184,7 +167,7 @@ TEST_F(DocumentosOfficeTest, SignedPdfsAreValidAndAnyChangeIsSeen)
 TEST_F(DocumentosOfficeTest, APkcs12FileOfTheSettingsSignsWithItsPassword)
 {
     const QString huella = Certificado();
-    Parametro("HuellaDigitalCertificado", huella);
+    ParametroGeneral("HuellaDigitalCertificado", huella);
     int codigo = -1;
     const QString p12 = dir.filePath("firma.p12");
     EjecutarOffice("openssl", {"pkcs12", "-export", "-inkey", dir.filePath("clave.pem"), "-in", dir.filePath("cert.pem"),
@@ -224,7 +207,7 @@ TEST_F(DocumentosOfficeTest, APkcs12FileOfTheSettingsSignsWithItsPassword)
 
 TEST_F(DocumentosOfficeTest, ACertificateThatIsNotThereSignsNothing)
 {
-    Parametro("HuellaDigitalCertificado", "00112233445566778899AABBCCDDEEFF00112233");
+    ParametroGeneral("HuellaDigitalCertificado", "00112233445566778899AABBCCDDEEFF00112233");
     const QString destino = dir.filePath("firmado.pdf");
     EXPECT_FALSE(DocumentosOffice::FirmarPDF(Pdf("origen.pdf"), destino));
     EXPECT_FALSE(QFile::exists(destino));

@@ -7,6 +7,8 @@
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,6 +49,20 @@ protected:
         return c.Open() && c.Dialect().TableExists(c, logica, tabla);
     }
     static QString Mensajes() { return fw::ui::TMessageService::Instance().MensajeProceso; }
+    // The installation's structure files with Anadidos after them (tables
+    // of the test's own), written into Carpeta, from which the connection
+    // then reads them.
+    void EstructurasConAnadidos(const QTemporaryDir& Carpeta, const QByteArray& Anadidos)
+    {
+        ASSERT_TRUE(Carpeta.isValid());
+        QFile origen(QStringLiteral(FW_SCHEMA_DIR "/DATABASE.TXT"));
+        ASSERT_TRUE(origen.open(QIODevice::ReadOnly));
+        QFile destino(Carpeta.filePath(QStringLiteral("DATABASE.TXT")));
+        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+        destino.write(origen.readAll() + Anadidos);
+        destino.close();
+        configuracion.PathBaseDatosGeneral = Carpeta.path();
+    }
 
     std::unique_ptr<fwtest::TestServer> srv;
     TConfiguracionConexion configuracion;

@@ -49,24 +49,6 @@ struct TInformeDiseno {
 
 class InformesComunes : public EmpresaTest {
 protected:
-    void Parametros(const QVariantMap& valores)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            p->FieldByName(it.key())->SetValue(it.value());
-        p->Post();
-    }
     static QVariantMap Defecto()
     {
         return {{"MargenIzquierdoImpresora", 0},
@@ -80,7 +62,7 @@ protected:
 TEST_F(InformesComunes, TheDefaultsOnlyDarkenTheWhiteHeadingsAndStopTheLogoStretching)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Parametros(Defecto());
+    ParametrosGenerales(Defecto());
     TInformeDiseno d;
     inic->AplicarParametrosQuickReport(nullptr, &d.report);
     EXPECT_EQ(d.titulo->Color, QColor(Qt::black));
@@ -116,7 +98,7 @@ TEST_F(InformesComunes, TheShadingSchemesTurnSilverBandsWhiteAndFrameOrDarkenThe
     for (const Caso& c : casos) {
         QVariantMap p = Defecto();
         p["TipoCombinacionTramas"] = c.tramas;
-        Parametros(p);
+        ParametrosGenerales(p);
         TInformeDiseno d;
         inic->AplicarParametrosQuickReport(nullptr, &d.report);
         SCOPED_TRACE(c.tramas);
@@ -142,7 +124,7 @@ TEST_F(InformesComunes, CompressionScalesPositionsWidthsFontsAndFace)
     p["FCompresionTLetraListados"] = 1.5;
     p["TipoLetraListados"] = "Liberation Serif";
     p["MargenIzquierdoImpresora"] = 15;
-    Parametros(p);
+    ParametrosGenerales(p);
     TInformeDiseno d;
     inic->AplicarParametrosQuickReport(nullptr, &d.report);
     EXPECT_EQ(d.titulo->Left, 79);
@@ -157,7 +139,7 @@ TEST_F(InformesComunes, CompressionScalesPositionsWidthsFontsAndFace)
 
     // A factor of 0 scales nothing.
     p["FCompresionListados"] = 0.0;
-    Parametros(p);
+    ParametrosGenerales(p);
     TInformeDiseno sinEscala;
     inic->AplicarParametrosQuickReport(nullptr, &sinEscala.report);
     EXPECT_EQ(sinEscala.titulo->Left, 100);

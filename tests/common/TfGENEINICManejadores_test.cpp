@@ -264,24 +264,6 @@ protected:
                       .arg(responsabilidad)
                       .toUtf8());
     }
-    // One general parameter (PARAGENE).
-    void Parametro(const QString& campo, const QString& valor)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        p->FieldByName(campo)->SetAsString(valor);
-        p->Post();
-    }
 
     TZRBTable* Tabla(QObject* propietario, const QString& nombre, const QString& tabla)
     {
@@ -307,7 +289,7 @@ protected:
 
 TEST_F(ManejadoresTest, ASaveAsksForUserFieldsAndForAMissingResponsibility)
 {
-    Parametro("SolicitarCamposUsuario", "SI");
+    ParametroGeneral("SolicitarCamposUsuario", "SI");
     EscribirINI("SI");
     QStringList pedidos;
     inic->VisorCamposUsuarioRegistro = [&](TDataSet& d) { pedidos << "Campos:" + d.objectName(); };
@@ -337,7 +319,7 @@ TEST_F(ManejadoresTest, ASaveAsksForUserFieldsAndForAMissingResponsibility)
 
 TEST_F(ManejadoresTest, NeitherTheInvoiceFormNorAGeneralTableAsksAnything)
 {
-    Parametro("SolicitarCamposUsuario", "SI");
+    ParametroGeneral("SolicitarCamposUsuario", "SI");
     EscribirINI("SI");
     int pedidos = 0;
     inic->VisorCamposUsuarioRegistro = [&](TDataSet&) { ++pedidos; };
@@ -366,7 +348,7 @@ TEST_F(ManejadoresTest, WithoutAViewerOfItsOwnThePromptOpensTheUserFieldsEditor)
 {
     // SERIE has no user-defined fields: the editor shows nothing and tells
     // of nothing.
-    Parametro("SolicitarCamposUsuario", "SI");
+    ParametroGeneral("SolicitarCamposUsuario", "SI");
     TZRBTable* t = Tabla(&form, "Table1", "SERIE");
     ASSERT_TRUE(t->FindKey({1}));
     inic->DataSetAfterPostStandard(*t);
@@ -418,12 +400,12 @@ TEST_F(ControlImpresionTest, TheControlInForceComesFromTheSettingOrTheLastTempla
         {"Por Impreso (Bloqueo)", "Ninguno", "Ninguno"},
     };
     for (const auto& c : casos) {
-        Parametro("ControlImpresionGeneral", c.General);
+        ParametroGeneral("ControlImpresionGeneral", c.General);
         Sql("UPDATE IMPRESO SET ControlImpresion = ? WHERE Codigo = 'FACT'", {c.Plantilla});
         EXPECT_EQ(inic->GetControlImpresionEfectivo("SERIE"), c.Esperado) << c.General << " / " << c.Plantilla;
     }
     // A table no template has printed for has none.
-    Parametro("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
+    ParametroGeneral("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
     EXPECT_EQ(inic->GetControlImpresionEfectivo("TEXTO"), "Ninguno");
     // The newest print decides, an undated one being the oldest.
     Sql("INSERT INTO IMPRESO (Codigo, Descripcion, ControlImpresion, TablaControlImpresion)"
@@ -437,7 +419,7 @@ TEST_F(ControlImpresionTest, TheControlInForceComesFromTheSettingOrTheLastTempla
 
 TEST_F(ControlImpresionTest, ABlockedPrintedDocumentStaysWithEverythingThatHangsOnIt)
 {
-    Parametro("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
+    ParametroGeneral("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
     ASSERT_TRUE(t->FindKey({1}));
 
     EXPECT_THROW(t->Delete(), fw::dataset::EAbort);
@@ -452,7 +434,7 @@ TEST_F(ControlImpresionTest, ABlockedPrintedDocumentStaysWithEverythingThatHangs
 
 TEST_F(ControlImpresionTest, AWarnedDeleteAsksAndGoesWithItsAssociatedRowsOnYes)
 {
-    Parametro("ControlImpresionGeneral", "Advertencia");
+    ParametroGeneral("ControlImpresionGeneral", "Advertencia");
     fw::ui::TMessageService::Instance().PresetAnswers({"NO", "SI"});
     ASSERT_TRUE(t->FindKey({1}));
     EXPECT_THROW(inic->EliminarRegistroStandard(*t), fw::dataset::EAbort);
@@ -471,13 +453,13 @@ TEST_F(ControlImpresionTest, ADocumentNeverPrintedGoesWithoutAQuestion)
 {
     // Record 2 was never printed; under a template control, a table no
     // template printed for has no control at all.
-    Parametro("ControlImpresionGeneral", "Bloqueo");
+    ParametroGeneral("ControlImpresionGeneral", "Bloqueo");
     ASSERT_TRUE(t->FindKey({2}));
     inic->EliminarRegistroStandard(*t);
     EXPECT_EQ(Series(), "1");
     EXPECT_EQ(Responsabilidades(), "1");
 
-    Parametro("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
+    ParametroGeneral("ControlImpresionGeneral", "Por Impreso (Bloqueo)");
     Sql("DELETE FROM CTRLIMPR");
     ASSERT_TRUE(t->FindKey({1}));
     inic->EliminarRegistroStandard(*t);

@@ -4,7 +4,7 @@
 // The test executable starts copies of itself in the child mode below.
 #include "data/ConfiguracionPrograma.h"
 #include "data/TSeriesBloqueo.h"
-#include "tests/data/ContextoDatosPrueba.h"
+#include "tests/data/ProcesosHijoPrueba.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,15 +61,9 @@ protected:
     }
     std::unique_ptr<QProcess> Hijo(const QString& Modo, const QString& Senales)
     {
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        QProcessEnvironment entorno = EntornoProcesoHijo(servidor, kVarCarpeta, kVarBase);
         entorno.insert(QString::fromLatin1(kVarModo), Modo);
         entorno.insert(QString::fromLatin1(kVarSenales), Senales);
-        if (fwtest::UsingPostgres())
-            entorno.insert(QString::fromLatin1(kVarBase), servidor.Config().ServerDatabase);
-        else
-            entorno.insert(QString::fromLatin1(kVarCarpeta), servidor.Config().DataFolder);
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(entorno);
         p->setProcessChannelMode(QProcess::MergedChannels);
@@ -153,33 +147,9 @@ TEST(BloqueoTablaHijo, TomaOSeRinde)
     ConfiguracionPrograma().SetDirectorioTrabajo(trabajo.path());
     ASSERT_TRUE(ConfiguracionPrograma().SetArchivoINI("RAVAVU.INI"));
 
-    fw::db::TDbServerConfig configuracion;
-    if (fwtest::UsingPostgres()) {
-        configuracion.Engine = fw::db::TDbEngine::PostgreSQL;
-        configuracion.Host = qEnvironmentVariable("FW_PG_HOST");
-        bool ok = false;
-        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
-        configuracion.Port = ok ? puerto : 5432;
-        configuracion.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
-        configuracion.ServerDatabase = qEnvironmentVariable(kVarBase);
-    } else {
-        configuracion.Engine = fw::db::TDbEngine::SQLite;
-        configuracion.DataFolder = qEnvironmentVariable(kVarCarpeta);
-    }
-    configuracion.AttachAlways = QStringList{QStringLiteral("GENERAL")};
-    fw::ui::TMessageService::Instance().Reset();
-    fw::ui::TMessageService::Instance().PresetAnswers({});
-    TZRBDatabase::SetConfiguracionServidor(configuracion);
-    auto servicios = std::make_unique<TServiciosPrueba>(qApp);
-    for (auto [db, logica] :
-         {std::pair{servicios->Database(), "EMPRESA01"}, std::pair{servicios->DatabaseGeneral(), "GENERAL"}}) {
-        db->SetParams({QStringLiteral("DATABASE NAME=") + QLatin1String(logica), QStringLiteral("SERVER NAME=local"),
-                       QStringLiteral("AUTENTICACION WINDOWS=SI"), QStringLiteral("APPLICATION NAME=FORNWIX")});
-        db->Open();
-    }
-    ASSERT_NE(servicios->Database()->Conexion(), nullptr);
-    InstalarContextoDatos(servicios.get());
-    auto modulo = std::make_unique<TModuloDatos>();
+    std::unique_ptr<TServiciosPrueba> servicios;
+    std::unique_ptr<TModuloDatos> modulo;
+    ASSERT_NO_FATAL_FAILURE(ConectarProcesoHijo(kVarCarpeta, kVarBase, servicios, modulo));
     EXPECT_EQ(TSeriesBloqueo::EsperaBloqueoSegundos(), modo == "rinde" ? 1 : 60);
 
     if (modo == "rinde") {

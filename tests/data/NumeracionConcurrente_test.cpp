@@ -4,7 +4,7 @@
 // executable starts copies of itself in the child mode below.
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "tests/data/ContextoDatosPrueba.h"
+#include "tests/data/ProcesosHijoPrueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,17 +53,9 @@ TEST_F(NumeracionConcurrente, OchoProcesosNumeranALaVezSinPerdidasNiHuecos)
     ASSERT_TRUE(senales.isValid());
     const QString senal = senales.filePath(QStringLiteral("adelante"));
 
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    // The children run the one test they are named, whatever shard of the
-    // suite this process runs.
-    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    QProcessEnvironment entorno = EntornoProcesoHijo(servidor, kVarCarpeta, kVarBase);
     entorno.insert(QString::fromLatin1(kVarSenal), senal);
     entorno.insert(QString::fromLatin1(kVarRegistros), QString::number(kRegistrosPorProceso));
-    if (fwtest::UsingPostgres())
-        entorno.insert(QString::fromLatin1(kVarBase), servidor.Config().ServerDatabase);
-    else
-        entorno.insert(QString::fromLatin1(kVarCarpeta), servidor.Config().DataFolder);
 
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int i = 1; i <= kProcesos; ++i) {
@@ -111,33 +103,9 @@ TEST(NumeracionConcurrenteHijo, TomaSusNumeros)
         GTEST_SKIP() << "a process that NumeracionConcurrente starts";
     const int registros = qEnvironmentVariableIntValue(kVarRegistros);
 
-    fw::db::TDbServerConfig configuracion;
-    if (fwtest::UsingPostgres()) {
-        configuracion.Engine = fw::db::TDbEngine::PostgreSQL;
-        configuracion.Host = qEnvironmentVariable("FW_PG_HOST");
-        bool ok = false;
-        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
-        configuracion.Port = ok ? puerto : 5432;
-        configuracion.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
-        configuracion.ServerDatabase = qEnvironmentVariable(kVarBase);
-    } else {
-        configuracion.Engine = fw::db::TDbEngine::SQLite;
-        configuracion.DataFolder = qEnvironmentVariable(kVarCarpeta);
-    }
-    configuracion.AttachAlways = QStringList{QStringLiteral("GENERAL")};
-    fw::ui::TMessageService::Instance().Reset();
-    fw::ui::TMessageService::Instance().PresetAnswers({});
-    TZRBDatabase::SetConfiguracionServidor(configuracion);
-    auto servicios = std::make_unique<TServiciosPrueba>(qApp);
-    for (auto [db, logica] :
-         {std::pair{servicios->Database(), "EMPRESA01"}, std::pair{servicios->DatabaseGeneral(), "GENERAL"}}) {
-        db->SetParams({QStringLiteral("DATABASE NAME=") + QLatin1String(logica), QStringLiteral("SERVER NAME=local"),
-                       QStringLiteral("AUTENTICACION WINDOWS=SI"), QStringLiteral("APPLICATION NAME=FORNWIX")});
-        db->Open();
-    }
-    ASSERT_NE(servicios->Database()->Conexion(), nullptr);
-    InstalarContextoDatos(servicios.get());
-    auto modulo = std::make_unique<TModuloDatos>();
+    std::unique_ptr<TServiciosPrueba> servicios;
+    std::unique_ptr<TModuloDatos> modulo;
+    ASSERT_NO_FATAL_FAILURE(ConectarProcesoHijo(kVarCarpeta, kVarBase, servicios, modulo));
 
     // What is tried here is the numbering, not the disk: each commit need
     // not wait for its flush.

@@ -28,9 +28,9 @@ protected:
             return;
         PuertaPantallasPrueba().Busqueda.reset();
         PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
-        General("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"1\r\n2", "JEFE"});
-        General("DELETE FROM EMPRESA");
-        General("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (1, 'Uno'), (2, 'Dos')");
+        SqlGeneral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"1\r\n2", "JEFE"});
+        SqlGeneral("DELETE FROM EMPRESA");
+        SqlGeneral("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (1, 'Uno'), (2, 'Dos')");
         fw::db::TDbConnection servidor(srv->Config(), QString());
         ASSERT_TRUE(servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
         for (const auto& o :
@@ -45,27 +45,11 @@ protected:
         TfGENECOPI::LiberarInstancia();
         MaestrosMantenimientoTest::TearDown();
     }
-    void General(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        ASSERT_EQ(
-            modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("DatabaseGeneral"), QString(), Valores),
-            QString());
-    }
     // Statements on company 2 through a connection of the test's own; the
     // rows of a SELECT as "a/b".
     QStringList Empresa2(const QString& Sentencia, const QVariantList& Valores = {})
     {
-        fw::db::TDbConnection c(srv->Config(), QStringLiteral("EMPRESA2"));
-        EXPECT_TRUE(c.Open());
-        QStringList filas;
-        if (Sentencia.startsWith(QLatin1String("SELECT"))) {
-            auto q = c.Select(Sentencia, Valores);
-            while (q && q->next())
-                filas << q->value(0).toString() + u'/' + q->value(1).toString();
-        } else {
-            EXPECT_TRUE(c.Exec(Sentencia, Valores).Ok()) << c.LastError().Text.toStdString();
-        }
-        return filas;
+        return FilasEnBase(QStringLiteral("EMPRESA2"), Sentencia, Valores);
     }
     QString Tipo(TColumnKind Clase, int Tamano)
     {

@@ -46,24 +46,6 @@ protected:
         EXPECT_TRUE(form->Table1->FindKey({Codigo}));
         return form;
     }
-    // The general parameter, on the central data module's open row.
-    void ParametroGeneral(const QString& Campo, const QString& Valor)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        p->FieldByName(Campo)->SetAsString(Valor);
-        p->Post();
-    }
     // A user-defined field of EQUIPO, as the structure files add it.
     void CampoUsuario(const QString& Nombre, const QString& Tipo, const QString& Conexion = QString())
     {

@@ -31,11 +31,11 @@ protected:
         PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         // Three companies; the user's profile holds 1 and 2.
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("LUIS")));
-        General("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"1\r\n2", "LUIS"});
-        General("DELETE FROM EMPRESA");
+        SqlGeneral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"1\r\n2", "LUIS"});
+        SqlGeneral("DELETE FROM EMPRESA");
         for (const auto& e :
              {QVariantList{1, "Talleres Uno"}, QVariantList{2, "Forja Dos"}, QVariantList{3, "Fundición Tres"}})
-            General("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (?, ?)", e);
+            SqlGeneral("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (?, ?)", e);
         fw::db::TDbConnection servidor(srv->Config(), QString());
         ASSERT_TRUE(servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
         ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("OPERARIO"), QStringLiteral("?EMPRESA2"), QString(), 0));
@@ -46,27 +46,10 @@ protected:
         TfGENECOPI::LiberarInstancia();
         MaestrosComunesTest::TearDown();
     }
-    void General(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        ASSERT_EQ(
-            modulo->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("DatabaseGeneral"), QString(), Valores),
-            QString())
-            << Sentencia.toStdString();
-    }
     // A statement on company 2, through a connection of the test's own.
     QStringList Empresa2(const QString& Sentencia, const QVariantList& Valores = {})
     {
-        fw::db::TDbConnection c(srv->Config(), QStringLiteral("EMPRESA2"));
-        EXPECT_TRUE(c.Open());
-        QStringList filas;
-        if (Sentencia.startsWith(QLatin1String("SELECT"))) {
-            auto q = c.Select(Sentencia, Valores);
-            while (q && q->next())
-                filas << q->value(0).toString() + u'/' + q->value(1).toString();
-        } else {
-            EXPECT_TRUE(c.Exec(Sentencia, Valores).Ok()) << c.LastError().Text.toStdString();
-        }
-        return filas;
+        return FilasEnBase(QStringLiteral("EMPRESA2"), Sentencia, Valores);
     }
     TfCCOMOPER* AbrirOperarios()
     {

@@ -48,14 +48,7 @@ protected:
         if (IsSkipped())
             return;
         // The installation's structure files and a table of the test's own.
-        ASSERT_TRUE(estructuras.isValid());
-        QFile origen(QStringLiteral(FW_SCHEMA_DIR "/DATABASE.TXT"));
-        ASSERT_TRUE(origen.open(QIODevice::ReadOnly));
-        QFile destino(estructuras.filePath(QStringLiteral("DATABASE.TXT")));
-        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
-        destino.write(origen.readAll() + QByteArray(kPieza));
-        destino.close();
-        configuracion.PathBaseDatosGeneral = estructuras.path();
+        ASSERT_NO_FATAL_FAILURE(EstructurasConAnadidos(estructuras, QByteArray(kPieza)));
 
         inic->ConectarBasesDatos(configuracion);
         inic->ActivarBaseDatosEmpresa(1);

@@ -59,14 +59,7 @@ protected:
         GENEINICTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(estructuras.isValid());
-        QFile origen(QStringLiteral(FW_SCHEMA_DIR "/DATABASE.TXT"));
-        ASSERT_TRUE(origen.open(QIODevice::ReadOnly));
-        QFile destino(estructuras.filePath(QStringLiteral("DATABASE.TXT")));
-        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
-        destino.write(origen.readAll() + QByteArray(kPieza));
-        destino.close();
-        configuracion.PathBaseDatosGeneral = estructuras.path();
+        ASSERT_NO_FATAL_FAILURE(EstructurasConAnadidos(estructuras, QByteArray(kPieza)));
         inic->ConectarBasesDatos(configuracion);
         inic->ActivarBaseDatosEmpresa(1);
         modulo = std::make_unique<TModuloDatos>(inic.get());

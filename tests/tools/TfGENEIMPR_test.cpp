@@ -31,23 +31,6 @@ protected:
         CerrarArea({"TfGENEIMPR"});
         EmpresaTest::TearDown();
     }
-    void Parametro(const QString& Campo, const QString& Valor)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        p->FieldByName(Campo)->SetAsString(Valor);
-        p->Post();
-    }
     TfGENEIMPR* Maestro() { return Abrir<TfGENEIMPR>("TfGENEIMPR", "fGENEIMPR"); }
     static void Poner(TfGENEIMPR* F, const char* Campo, const QString& Valor)
     {
@@ -123,7 +106,7 @@ TEST_F(MaestroImpresosTest, NewTemplatesTheirDefaultsAndChecks)
     int n = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.General.toStdString() + "/" + c.Control.toStdString());
-        Parametro("ControlImpresionGeneral", c.General);
+        ParametroGeneral("ControlImpresionGeneral", c.General);
         Limpiar();
         const QString codigo = QString("C%1").arg(++n);
         f->AgregarClick();
@@ -140,7 +123,7 @@ TEST_F(MaestroImpresosTest, NewTemplatesTheirDefaultsAndChecks)
         f->pbCancelarClick();
     }
     // An empty code is refused.
-    Parametro("ControlImpresionGeneral", "Ninguno");
+    ParametroGeneral("ControlImpresionGeneral", "Ninguno");
     Limpiar();
     f->AgregarClick();
     f->pbConformeClick();
@@ -184,7 +167,7 @@ TEST_F(MaestroImpresosTest, FieldSizesHoldOnEveryEngine)
 
 TEST_F(MaestroImpresosTest, F9SavesAndPreviewsOneSimulatedDocumentWithoutRecording)
 {
-    Parametro("ControlImpresionGeneral", "Bloqueo");
+    ParametroGeneral("ControlImpresionGeneral", "Bloqueo");
     TfGENEIMPR* f = Maestro();
     ASSERT_NE(f, nullptr);
     f->AgregarClick();

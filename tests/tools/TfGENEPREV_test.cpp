@@ -63,23 +63,6 @@ protected:
         InstalarPuertaPantallas(nullptr);
         EmpresaTest::TearDown();
     }
-    void Parametro(const QString& Campo, const QVariant& Valor)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        p->FieldByName(Campo)->SetValue(Valor);
-        p->Post();
-    }
     static QStringList Avisos()
     {
         QStringList r;
@@ -181,7 +164,7 @@ TEST_F(Previsualizacion, TheExcelButtonWarnsThenExportsTheRowsBehindTheReport)
 TEST_F(Previsualizacion, PagesAndZoomStayWithinTheirBoundsAndFollowTheWheel)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    Parametro("FmtVisualizacionPrevia", "150");
+    ParametroGeneral("FmtVisualizacionPrevia", "150");
     TInformeLineas inf(Lineas(150));
     TfGENEPREV* v = TfGENEPREV::Previsualizar(inf.Report);
     ASSERT_NE(v, nullptr);
@@ -218,7 +201,7 @@ TEST_F(Previsualizacion, PagesAndZoomStayWithinTheirBoundsAndFollowTheWheel)
     EXPECT_EQ(v->SpinEditZoom->value(), v->QRPreview1->Zoom);
 
     // A setting that is no number opens at 100 %.
-    Parametro("FmtVisualizacionPrevia", "grande");
+    ParametroGeneral("FmtVisualizacionPrevia", "grande");
     TInformeLineas otro(TresLineas());
     TfGENEPREV* w = TfGENEPREV::Previsualizar(otro.Report);
     EXPECT_EQ(w->QRPreview1->Zoom, 100);
@@ -267,7 +250,7 @@ TEST_F(Previsualizacion, PrintsTheWholeReportWithoutTheDialogOrTheChosenPagesWit
     const int paginas = inf.Report.PageCount();
     ASSERT_GE(paginas, 3);
 
-    Parametro("SolicitarDialogoImpresora", "NO");
+    ParametroGeneral("SolicitarDialogoImpresora", "NO");
     modulo->ImpresoraActual = "PDF:" + dir.filePath("todo.pdf");
     v->SpinEditPagina->setValue(2);
     v->pbImprimirClick(v->pbImprimir2_Pagina); // the whole report on this road
@@ -275,7 +258,7 @@ TEST_F(Previsualizacion, PrintsTheWholeReportWithoutTheDialogOrTheChosenPagesWit
     EXPECT_EQ(v->SituacionImpresion, "Finalizada");
     EXPECT_TRUE(Salida("pdfinfo", {dir.filePath("todo.pdf")}).contains(QString("Pages:           %1\n").arg(paginas)));
 
-    Parametro("SolicitarDialogoImpresora", "SI");
+    ParametroGeneral("SolicitarDialogoImpresora", "SI");
     bool aceptar = false;
     PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& p, int) {
         p.setOutputFileName(dir.filePath("pagina.pdf"));
