@@ -16,6 +16,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace fw::services {
 
@@ -31,6 +33,81 @@ bool GrabarBytes(const QString& Archivo, const QByteArray& Bytes, QString& msgEr
     }
     return true;
 }
+
+// The office program's profiles of this process. Starting on a new profile
+// costs the program several seconds of setting it up, so a profile is kept
+// for the process's life and reused by the next conversion; an instance
+// holding a profile makes any other start on it hand its work over or fail,
+// so conversions running at the same time each take one of their own, and
+// other programs never see these (private temporary folders, removed when
+// the process ends).
+class TPerfilesOffice {
+public:
+    static TPerfilesOffice& Instancia()
+    {
+        static TPerfilesOffice perfiles;
+        return perfiles;
+    }
+
+    // A free profile's folder, made when none is free; empty with the
+    // reason when no folder can be made.
+    QString Tomar(QString& msgError)
+    {
+        std::lock_guard<std::mutex> cierre(fCierre);
+        for (auto it = fLibres.begin(); it != fLibres.end();) {
+            QString ruta = (*it)->path();
+            if (QFileInfo(ruta).isDir()) {
+                fEnUso.push_back(std::move(*it));
+                fLibres.erase(it);
+                return ruta;
+            }
+            // Its folder was removed from outside: not used again.
+            it = fLibres.erase(it);
+        }
+        auto nuevo =
+            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("fw-office-XXXXXX")));
+        if (!nuevo->isValid()) {
+            msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + nuevo->errorString();
+            return {};
+        }
+        QString ruta = nuevo->path();
+        fEnUso.push_back(std::move(nuevo));
+        return ruta;
+    }
+
+    void Devolver(const QString& Ruta)
+    {
+        std::lock_guard<std::mutex> cierre(fCierre);
+        for (auto it = fEnUso.begin(); it != fEnUso.end(); ++it)
+            if ((*it)->path() == Ruta) {
+                fLibres.push_back(std::move(*it));
+                fEnUso.erase(it);
+                return;
+            }
+    }
+
+private:
+    std::mutex fCierre;
+    std::vector<std::unique_ptr<QTemporaryDir>> fLibres;
+    std::vector<std::unique_ptr<QTemporaryDir>> fEnUso;
+};
+
+// Gives the profile back however the conversion ends.
+class TPerfilTomado {
+public:
+    explicit TPerfilTomado(QString& msgError) : fRuta(TPerfilesOffice::Instancia().Tomar(msgError)) { }
+    ~TPerfilTomado()
+    {
+        if (!fRuta.isEmpty())
+            TPerfilesOffice::Instancia().Devolver(fRuta);
+    }
+    TPerfilTomado(const TPerfilTomado&) = delete;
+    TPerfilTomado& operator=(const TPerfilTomado&) = delete;
+    const QString& Ruta() const { return fRuta; }
+
+private:
+    QString fRuta;
+};
 
 } // namespace tbcPdfCreator
 
@@ -142,16 +219,10 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
         msgError.clear();
         return true;
     }
-    // Each conversion starts the office program on a profile of its own, in
-    // a private temporary folder removed afterwards: an instance holding a
-    // profile makes any other start on it hand its work over or fail, so
-    // conversions of two windows, two programs or two users at the same time
-    // must never meet on one.
-    QTemporaryDir perfil(QDir(QDir::tempPath()).filePath(QStringLiteral("fw-office-XXXXXX")));
-    if (!perfil.isValid()) {
-        msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + perfil.errorString();
+    // A profile no other conversion is using at the moment (see TPerfilesOffice).
+    const tbcPdfCreator::TPerfilTomado perfil(msgError);
+    if (perfil.Ruta().isEmpty())
         return false;
-    }
     if (!QDir().mkpath(CarpetaSalida)) {
         msgError = QStringLiteral("No se ha podido crear la carpeta ") + CarpetaSalida;
         return false;
@@ -162,7 +233,7 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
     proceso.start(programa,
                   QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                               QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                              QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.path()).toString(),
+                              QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.Ruta()).toString(),
                               QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"), CarpetaSalida}
                       + rutas);
     if (!proceso.waitForStarted(30000)) {

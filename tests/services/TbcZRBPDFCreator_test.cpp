@@ -126,7 +126,7 @@ TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOfficeDosALaVez)
 
     // The temporary folders of the run go where the test sees them: two
     // conversions started together each hold a profile of their own at once,
-    // and leave nothing behind.
+    // and a later conversion reuses one of them instead of making another.
     QTemporaryDir temporal;
     const bool habiaTmp = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray tmpAnterior = qgetenv("TMPDIR");
@@ -152,6 +152,9 @@ TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOfficeDosALaVez)
     }
     for (std::thread& t : conversiones)
         t.join();
+    QString errorTercera;
+    const bool tercera = TbcZRBPDFCreator().MSWordAPDF(docx[0], dir.filePath("salida/2.pdf"), errorTercera);
+    const qsizetype trasLaTercera = perfiles().size();
     if (habiaTmp)
         qputenv("TMPDIR", tmpAnterior);
     else
@@ -165,7 +168,8 @@ TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOfficeDosALaVez)
                 .contains(textos[i]));
     }
     EXPECT_EQ(aLaVez, 2);
-    EXPECT_TRUE(perfiles().isEmpty()) << perfiles().join(u' ').toStdString();
+    EXPECT_TRUE(tercera) << errorTercera.toStdString();
+    EXPECT_EQ(trasLaTercera, 2) << perfiles().join(u' ').toStdString();
 
     QString error;
     EXPECT_FALSE(pdf.MSWordAPDF(dir.filePath("no-existe.docx"), dir.filePath("x.pdf"), error));
