@@ -3,6 +3,7 @@
 // item's figures worked out once however many times the rows are read.
 #include "tests/warehouse/PantallasAlmacenFixture.h"
 
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
 #include "warehouse/TfALMACEXI.h"
