@@ -20,6 +20,9 @@ TEST(MemoriaProceso, UnBloqueDeVariosMegasSaleDelMonticuloYQuedaEnElTrasLiberarl
     for (const size_t megas : {1, 8, 24}) {
         SCOPED_TRACE(megas);
         const size_t tam = megas * 1024 * 1024;
+        // What earlier tests left free at the top goes first, so that only
+        // this block is measured.
+        malloc_trim(0);
         const struct mallinfo2 antes = mallinfo2();
         auto* bloque = static_cast<char*>(std::malloc(tam));
         ASSERT_NE(bloque, nullptr);
