@@ -5,6 +5,7 @@
 #include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TAplicacion.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     // The application's notify hands every exception a handler lets
     // through to the common services' exception handler.
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     // The embedded web view shares its GL contexts; set before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -8,6 +8,7 @@
 #include "common/startup/Arranque.h"
 #include "common/startup/TAplicacion.h"
 #include "data/TModuloDatos.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
 {
     QElapsedTimer reloj;
     reloj.start();
+    // As the program's own main starts.
+    fw::db::FijarMemoriaProceso();
     TAplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FORNWIX"));
     RegistrarModulosPrograma();

@@ -17,6 +17,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     const int filas =
         qEnvironmentVariableIsSet("FW_BENCH_FILAS") ? qEnvironmentVariableIntValue("FW_BENCH_FILAS") : 100000;
     const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 3;

@@ -24,6 +24,7 @@
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/db/sqlobjects/FuncionesStock.h"
 #include "platform/format/Regional.h"
@@ -184,6 +185,7 @@ struct TCifras {
 int main(int argc, char** argv)
 {
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);

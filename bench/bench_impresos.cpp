@@ -20,6 +20,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/format/Regional.h"
 #include "platform/pdf/TPdfVectorialWriter.h"
@@ -169,6 +170,7 @@ std::unique_ptr<TfVAZEROVE> PrepararFormulario(int Facturas)
 int main(int argc, char** argv)
 {
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);

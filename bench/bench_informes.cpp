@@ -14,6 +14,7 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     QApplication app(argc, argv);
     try {
         const QStringList args = app.arguments();

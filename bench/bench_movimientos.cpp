@@ -24,6 +24,7 @@
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "warehouse/MovimientosAlmacen.h"
 #include "warehouse/OraculoMovimientos.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
     // A line as soon as it is known: a long run is followed from its log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     const int filas =
         qEnvironmentVariableIsSet("FW_BENCH_FILAS") ? qEnvironmentVariableIntValue("FW_BENCH_FILAS") : 1000000;
     const int inserciones = qEnvironmentVariableIsSet("FW_BENCH_INSERCIONES")

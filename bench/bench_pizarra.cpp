@@ -25,6 +25,7 @@
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfMANTPIZA.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 
@@ -241,6 +242,7 @@ BENCHMARK(BM_GenerarPizarra)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);

@@ -19,6 +19,7 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 
 #include <QCoreApplication>
@@ -521,6 +522,7 @@ BENCHMARK(BM_Tabla_FindKeyEnTransaccion)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
     QCoreApplication aplicacion(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

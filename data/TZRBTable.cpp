@@ -307,6 +307,11 @@ TFila TZRBTable::InternalGetRow() const
     return d->Filas.Fila(d->Pos);
 }
 
+void TZRBTable::InternalLoadRow(TFila& Fila) const
+{
+    d->Filas.LlenarFila(d->Pos, Fila);
+}
+
 fw::dataset::TBookmark TZRBTable::InternalGetBookmark() const
 {
     if (d->Pos < 0 || d->Pos >= d->Filas.size())

@@ -203,6 +203,7 @@ protected:
     bool InternalNext() override;
     bool InternalPrior() override;
     fw::dataset::TFila InternalGetRow() const override;
+    void InternalLoadRow(fw::dataset::TFila& Fila) const override;
     fw::dataset::TBookmark InternalGetBookmark() const override;
     bool InternalGotoBookmark(const fw::dataset::TBookmark& Marca) override;
     bool InternalBookmarkValid(const fw::dataset::TBookmark& Marca) const override;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fw::dataset {
 
@@ -26,63 +29,6 @@ void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
     construyendo_->UltimoInicio.assign(construyendo_->Columnas, -1);
     construyendo_->UltimoBytes.assign(construyendo_->Columnas, 0);
     celdasFila_ = 0;
-}
-
-TAlmacenFilas::TBloque& TAlmacenFilas::Construyendo()
-{
-    if (!construyendo_)
-        EmpezarBloque(0);
-    return *construyendo_;
-}
-
-void TAlmacenFilas::AnadirCelda(const TCelda& Celda)
-{
-    TBloque& b = Construyendo();
-    if (celdasFila_ >= b.Columnas)
-        return; // beyond the block's columns: not kept
-    b.Celdas.push_back(Celda);
-    ++celdasFila_;
-}
-
-void TAlmacenFilas::AnadirNulo()
-{
-    AnadirCelda(TCelda{});
-}
-
-void TAlmacenFilas::AnadirEntero(int Valor)
-{
-    TCelda c;
-    c.Clase = TClase::Entero;
-    c.Entero = Valor;
-    AnadirCelda(c);
-}
-
-void TAlmacenFilas::AnadirEnteroLargo(qlonglong Valor)
-{
-    TCelda c;
-    c.Clase = TClase::EnteroLargo;
-    c.Entero = Valor;
-    AnadirCelda(c);
-}
-
-void TAlmacenFilas::AnadirReal(double Valor)
-{
-    TCelda c;
-    c.Clase = TClase::Real;
-    c.Real = Valor;
-    AnadirCelda(c);
-}
-
-void TAlmacenFilas::AnadirTexto(const char* Utf8, int Bytes)
-{
-    TBloque& b = Construyendo();
-    TCelda c;
-    c.Clase = TClase::Texto;
-    c.Entero = static_cast<qlonglong>(b.Textos.size());
-    c.Bytes = std::max(Bytes, 0);
-    if (c.Bytes > 0)
-        b.Textos.append(Utf8, static_cast<size_t>(c.Bytes));
-    AnadirCelda(c);
 }
 
 void TAlmacenFilas::AnadirValor(const QVariant& Valor)
@@ -177,6 +123,110 @@ TFila TAlmacenFilas::Fila(int Indice) const
     for (int c = 0; c < b.Columnas; ++c)
         fila.append(b.ValorCelda(b.Celdas[static_cast<size_t>(r.Inicio + c)], c));
     return fila;
+}
+
+void TAlmacenFilas::LlenarFila(int Indice, TFila& Fila) const
+{
+    if (Indice < 0 || Indice >= filas_.size()) {
+        Fila.clear();
+        return;
+    }
+    const TRefFila& r = filas_.at(Indice);
+    const TBloque& b = *r.Bloque;
+    Fila.resize(b.Columnas);
+    QVariant* valores = Fila.data();
+    for (int c = 0; c < b.Columnas; ++c)
+        b.LlenarValor(b.Celdas[static_cast<size_t>(r.Inicio + c)], c, valores[c]);
+}
+
+namespace {
+
+// Plain ASCII bytes (each its own UTF-16 unit) widened into Destino; false,
+// and nothing written, when one is not. Sixteen at a time where the
+// processor's vector unit is known to be there.
+bool AsciiAUtf16(const char* Texto, int Bytes, char16_t* Destino)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= Bytes; i += 16) {
+        const __m128i bloque = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Texto + i));
+        if (_mm_movemask_epi8(bloque) != 0)
+            return false;
+    }
+#endif
+    unsigned char o = 0;
+    for (int j = i; j < Bytes; ++j)
+        o |= static_cast<unsigned char>(Texto[j]);
+    if (o >= 0x80)
+        return false;
+    i = 0;
+#if defined(__SSE2__)
+    const __m128i cero = _mm_setzero_si128();
+    for (; i + 16 <= Bytes; i += 16) {
+        const __m128i bloque = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Texto + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Destino + i), _mm_unpacklo_epi8(bloque, cero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Destino + i + 8), _mm_unpackhi_epi8(bloque, cero));
+    }
+#endif
+    for (; i < Bytes; ++i)
+        Destino[i] = static_cast<unsigned char>(Texto[i]);
+    return true;
+}
+
+} // namespace
+
+void TAlmacenFilas::TBloque::LlenarValor(const TCelda& Celda, int Columna, QVariant& Valor) const
+{
+    switch (Celda.Clase) {
+    case TClase::Nulo:
+        Valor = QVariant();
+        return;
+    case TClase::Entero:
+        Valor.setValue(static_cast<int>(Celda.Entero));
+        return;
+    case TClase::EnteroLargo:
+        Valor.setValue(Celda.Entero);
+        return;
+    case TClase::Real:
+        Valor.setValue(Celda.Real);
+        return;
+    case TClase::Valor:
+        Valor = Valores.at(Celda.Entero);
+        return;
+    case TClase::Texto:
+        break;
+    }
+    const char* texto = Textos.data() + Celda.Entero;
+    const bool esCadena = Valor.typeId() == QMetaType::QString;
+    const qlonglong anterior = UltimoInicio[Columna];
+    if (Celda.Bytes > 0
+        && (anterior == Celda.Entero
+            || (anterior >= 0 && UltimoBytes[Columna] == Celda.Bytes
+                && std::memcmp(Textos.data() + anterior, texto, static_cast<size_t>(Celda.Bytes)) == 0))) {
+        // The column repeats the text last made (a key's leading field),
+        // which the row may hold already.
+        if (!esCadena
+            || static_cast<const QString*>(Valor.constData())->constData() != UltimoTexto[Columna].constData())
+            Valor = QVariant(UltimoTexto[Columna]);
+        UltimoInicio[Columna] = Celda.Entero;
+        return;
+    }
+    if (Celda.Bytes == 0 || !esCadena) {
+        Valor = ValorCelda(Celda, Columna);
+        return;
+    }
+    // The string the row holds is rewritten: the copy kept for repeats lets
+    // go of it first, so that (held by nothing else) it keeps its storage.
+    UltimoTexto[Columna] = QString();
+    QString& cadena = *static_cast<QString*>(Valor.data());
+    cadena.resize(Celda.Bytes);
+    if (!AsciiAUtf16(texto, Celda.Bytes, reinterpret_cast<char16_t*>(cadena.data()))) {
+        Valor = ValorCelda(Celda, Columna);
+        return;
+    }
+    UltimoTexto[Columna] = cadena;
+    UltimoInicio[Columna] = Celda.Entero;
+    UltimoBytes[Columna] = Celda.Bytes;
 }
 
 void TAlmacenFilas::Anexar(const TAlmacenFilas& Otras)

@@ -35,15 +35,31 @@ public:
     // ---- Building: a new block of rows of Columnas values each ----
     // Rows are added value by value, in column order; TerminarFila closes a
     // row (its missing values read as null). Reserva: rows expected.
+    // (The adders are inline: a block of a thousand rows calls them for
+    // every value.)
     void EmpezarBloque(int Columnas, int Reserva = 0);
-    void AnadirNulo();
+    void AnadirNulo() { AnadirCelda(TCelda{}); }
     // Read as a QVariant of type int (the dataset's integer fields).
-    void AnadirEntero(int Valor);
-    void AnadirEnteroLargo(qlonglong Valor);
-    void AnadirReal(double Valor);
+    void AnadirEntero(int Valor) { AnadirCelda(TCelda::DeEntero(TClase::Entero, Valor)); }
+    void AnadirEnteroLargo(qlonglong Valor) { AnadirCelda(TCelda::DeEntero(TClase::EnteroLargo, Valor)); }
+    void AnadirReal(double Valor)
+    {
+        TCelda c;
+        c.Clase = TClase::Real;
+        c.Real = Valor;
+        AnadirCelda(c);
+    }
     // UTF-8 bytes, copied; the value reads as a non-null QString ("" when
     // Bytes is 0).
-    void AnadirTexto(const char* Utf8, int Bytes);
+    void AnadirTexto(const char* Utf8, int Bytes)
+    {
+        TBloque& b = Construyendo();
+        TCelda c = TCelda::DeEntero(TClase::Texto, static_cast<qlonglong>(b.Textos.size()));
+        c.Bytes = Bytes > 0 ? Bytes : 0;
+        if (c.Bytes > 0)
+            b.Textos.append(Utf8, static_cast<size_t>(c.Bytes));
+        AnadirCelda(c);
+    }
     void AnadirValor(const QVariant& Valor);
     void TerminarFila();
     // A whole row given as values (a row written by the program).
@@ -54,6 +70,11 @@ public:
     // The value at a row and column; null out of range.
     QVariant Valor(int Fila, int Columna) const;
     TFila Fila(int Indice) const;
+    // The row at Indice written over Fila, one value per column: a row that
+    // is not shared keeps its storage, and a text column's string is
+    // rewritten in place when nothing else holds it, so a dataset that shows
+    // one row after another allocates nothing per move. Out of range: empty.
+    void LlenarFila(int Indice, TFila& Fila) const;
 
     // ---- Rearranging (references only) ----
     void Anexar(const TAlmacenFilas& Otras);
@@ -74,6 +95,13 @@ private:
             qlonglong Entero = 0; // Entero, EnteroLargo; Texto: start in the block's texts; Valor: index
             double Real;
         };
+        static TCelda DeEntero(TClase Clase, qlonglong Valor)
+        {
+            TCelda c;
+            c.Clase = Clase;
+            c.Entero = Valor;
+            return c;
+        }
     };
     struct TBloque {
         int Columnas = 0;
@@ -86,14 +114,27 @@ private:
         mutable std::vector<qlonglong> UltimoInicio;
         mutable std::vector<int> UltimoBytes;
         QVariant ValorCelda(const TCelda& Celda, int Columna) const;
+        void LlenarValor(const TCelda& Celda, int Columna, QVariant& Valor) const;
     };
     struct TRefFila {
         std::shared_ptr<const TBloque> Bloque;
         int Inicio = 0; // first cell of the row
     };
 
-    TBloque& Construyendo();
-    void AnadirCelda(const TCelda& Celda);
+    TBloque& Construyendo()
+    {
+        if (!construyendo_)
+            EmpezarBloque(0);
+        return *construyendo_;
+    }
+    void AnadirCelda(const TCelda& Celda)
+    {
+        TBloque& b = Construyendo();
+        if (celdasFila_ >= b.Columnas)
+            return; // beyond the block's columns: not kept
+        b.Celdas.push_back(Celda);
+        ++celdasFila_;
+    }
 
     QList<TRefFila> filas_;
     // The block being built and how many cells its open row has.

@@ -139,7 +139,7 @@ void TDataSet::CargarFilaActual()
         actual_.clear();
         return;
     }
-    actual_ = InternalGetRow();
+    InternalLoadRow(actual_);
     CalcularCampos(actual_);
 }
 

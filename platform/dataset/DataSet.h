@@ -232,6 +232,10 @@ protected:
     virtual bool InternalPrior();
     // The data values of the row under the cursor, one per data field.
     virtual TFila InternalGetRow() const;
+    // InternalGetRow written over Fila (the dataset's current row, moved
+    // over again and again): a dataset that can refill it in place avoids a
+    // new row per move. By default Fila = InternalGetRow().
+    virtual void InternalLoadRow(TFila& Fila) const;
     virtual TBookmark InternalGetBookmark() const;
     // False, and the cursor unmoved, when the row is not there.
     virtual bool InternalGotoBookmark(const TBookmark& Marca);

@@ -251,6 +251,11 @@ TFila TDataSet::InternalGetRow() const
     return cursor_ >= 0 && cursor_ < filas_.size() ? filas_.at(cursor_) : TFila();
 }
 
+void TDataSet::InternalLoadRow(TFila& Fila) const
+{
+    Fila = InternalGetRow();
+}
+
 TBookmark TDataSet::InternalGetBookmark() const
 {
     TBookmark marca;

@@ -36,6 +36,10 @@ public:
     bool Read(const QString& sql, const QVariantList& params, int columns,
               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
               const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
+    // Whole numbers and reals parsed from the server's text, texts as its
+    // UTF-8 bytes: no QVariant or QString made of them.
+    bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                 const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
     qint64 CatalogVersion(const QString& logical) override;
     void NoteShapeChange(const QString& sql) override;
     void NoteShapeFailure(const TDbError& error) override;
@@ -57,6 +61,11 @@ private:
     pg_conn* Handle() const;
     void Configure(QSqlDatabase& db) const;
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
+    // Runs a read as a kept statement and hands its result to readRows;
+    // false (and *error) when it fails. *viaQt: the text cannot be kept (no
+    // session handle, named place holders) and nothing ran.
+    bool RunRead(const QString& sql, const QVariantList& params,
+                 const std::function<void(const pg_result*)>& readRows, TDbError* error, bool* viaQt);
     pg_result* RunKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
     // A kept statement inside an open transaction, with its savepoint and
     // the savepoint's release sent at once (one round trip). A failure

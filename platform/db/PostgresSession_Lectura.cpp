@@ -26,6 +26,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -174,6 +175,63 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
     }
     default:
         return QVariant(QString::fromUtf8(val, length));
+    }
+}
+
+// How a column's values are handed raw (TPostgresSession::ReadRaw).
+enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
+
+// A decimal of at most 15 digits without exponent ("-123.45", as the server
+// writes a numeric or a short real) read exactly: its digits as a whole
+// number and the power of ten are both exact doubles, so their quotient is
+// the correctly rounded value, the one from_chars gives, in a fraction of its
+// work. False for anything else.
+bool PgDecimalCorto(const char* s, int length, double& value)
+{
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int i = 0;
+    const bool negativo = length > 0 && s[0] == '-';
+    if (negativo)
+        i = 1;
+    long long digitos = 0;
+    int cuantos = 0;
+    int decimales = -1;
+    for (; i < length; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++cuantos > 15)
+                return false;
+            digitos = digitos * 10 + (c - '0');
+            if (decimales >= 0)
+                ++decimales;
+        } else if (c == '.' && decimales < 0) {
+            decimales = 0;
+        } else {
+            return false;
+        }
+    }
+    if (cuantos == 0)
+        return false;
+    double x = static_cast<double>(digitos);
+    if (decimales > 0)
+        x /= kPotencias[decimales];
+    value = negativo ? -x : x;
+    return true;
+}
+
+TPgLectura PgLectura(Oid type)
+{
+    switch (PgValueType(type).id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return TPgLectura::Entero;
+    case QMetaType::Double:
+        return TPgLectura::Real;
+    case QMetaType::QString:
+        return TPgLectura::Texto;
+    default:
+        return TPgLectura::Otro;
     }
 }
 
@@ -420,15 +478,17 @@ pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const QString& sql, con
     return statement;
 }
 
-bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int columns,
-                            const std::function<void(const QList<TColumnInfo>&)>& onColumns,
-                            const std::function<void(const QVariant*)>& onRow, TDbError* error)
+bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
+                              const std::function<void(const pg_result*)>& readRows, TDbError* error, bool* viaQt)
 {
+    *viaQt = false;
     pg_conn* pg = Handle();
     QByteArray text;
     const bool kept = statements_.count(sql) > 0;
-    if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text)))
-        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text))) {
+        *viaQt = true;
+        return false;
+    }
     // savepointSet: the statement's own savepoint stands, to be released
     // (or rolled back to) when the statement is done.
     bool savepointSet = false;
@@ -476,22 +536,8 @@ bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int 
             *error = err;
         return false;
     }
-    const int count = PQnfields(r);
-    const int wanted = columns >= 0 ? columns : count;
-    const int n = std::min(wanted, count);
-    std::vector<Oid> types(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        types[i] = PQftype(r, i);
-    std::vector<QVariant> values(static_cast<size_t>(wanted));
     try {
-        if (onColumns)
-            onColumns(TPostgresDialect::ResultColumnsOf(r, sql));
-        const int rows = PQntuples(r);
-        for (int row = 0; row < rows; ++row) {
-            for (int i = 0; i < n; ++i)
-                values[i] = PgValue(r, row, i, types[i]);
-            onRow(values.data());
-        }
+        readRows(r);
     } catch (...) {
         PQclear(r);
         c_.GuardEnd(savepointSet, true);
@@ -504,6 +550,109 @@ bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int 
     if (error)
         *error = c_.lastError_;
     return !c_.lastError_.IsError();
+}
+
+bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int columns,
+                            const std::function<void(const QList<TColumnInfo>&)>& onColumns,
+                            const std::function<void(const QVariant*)>& onRow, TDbError* error)
+{
+    bool viaQt = false;
+    const bool ok = RunRead(
+        sql, params,
+        [&](const pg_result* r) {
+            const int count = PQnfields(r);
+            const int wanted = columns >= 0 ? columns : count;
+            const int n = std::min(wanted, count);
+            std::vector<Oid> types(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                types[i] = PQftype(r, i);
+            std::vector<QVariant> values(static_cast<size_t>(wanted));
+            if (onColumns)
+                onColumns(TPostgresDialect::ResultColumnsOf(r, sql));
+            const int rows = PQntuples(r);
+            for (int row = 0; row < rows; ++row) {
+                for (int i = 0; i < n; ++i)
+                    values[i] = PgValue(r, row, i, types[i]);
+                onRow(values.data());
+            }
+        },
+        error, &viaQt);
+    if (viaQt)
+        return c_.ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
+    return ok;
+}
+
+bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,
+                               const std::function<void(const TRawValue*)>& onRow, TDbError* error)
+{
+    bool viaQt = false;
+    const bool ok = RunRead(
+        sql, params,
+        [&](const pg_result* r) {
+            const int n = std::min(columns, PQnfields(r));
+            std::vector<TRawValue> values(static_cast<size_t>(std::max(columns, 0)));
+            // Columns the result lacks read as null.
+            for (int i = n; i < columns; ++i)
+                values[i].Kind = TRawValue::TKind::Null;
+            // How each column is read, decided once per result: whole
+            // numbers and reals parsed from the server's text in place,
+            // texts handed as the server's UTF-8 bytes; the rest (booleans,
+            // dates, times, bytes) as the QVariant Read gives.
+            std::vector<TPgLectura> lecturas(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                lecturas[i] = PgLectura(PQftype(r, i));
+            std::vector<QVariant> others(static_cast<size_t>(n));
+            const int rows = PQntuples(r);
+            for (int row = 0; row < rows; ++row) {
+                for (int i = 0; i < n; ++i) {
+                    TRawValue& v = values[i];
+                    // A null reads as an empty text: only those are asked.
+                    const char* val = PQgetvalue(r, row, i);
+                    if (!*val && PQgetisnull(r, row, i)) {
+                        v.Kind = TRawValue::TKind::Null;
+                        continue;
+                    }
+                    const int length = PQgetlength(r, row, i);
+                    switch (lecturas[i]) {
+                    case TPgLectura::Entero: {
+                        const auto [end, ec] = std::from_chars(val, val + length, v.Integer);
+                        if (ec == std::errc() && end == val + length) {
+                            v.Kind = TRawValue::TKind::Integer;
+                            continue;
+                        }
+                        break;
+                    }
+                    case TPgLectura::Real: {
+                        if (PgDecimalCorto(val, length, v.Real)) {
+                            v.Kind = TRawValue::TKind::Real;
+                            continue;
+                        }
+                        const auto [end, ec] = std::from_chars(val, val + length, v.Real);
+                        if (ec == std::errc() && end == val + length) {
+                            v.Kind = TRawValue::TKind::Real;
+                            continue;
+                        }
+                        break;
+                    }
+                    case TPgLectura::Texto:
+                        v.Kind = TRawValue::TKind::Text;
+                        v.Text = val;
+                        v.Bytes = length;
+                        continue;
+                    case TPgLectura::Otro:
+                        break;
+                    }
+                    v.Kind = TRawValue::TKind::Other;
+                    others[i] = PgValue(r, row, i, PQftype(r, i));
+                    v.Value = &others[i];
+                }
+                onRow(values.data());
+            }
+        },
+        error, &viaQt);
+    if (viaQt)
+        return TDbSession::ReadRaw(sql, params, columns, onRow, error);
+    return ok;
 }
 
 } // namespace fw::db

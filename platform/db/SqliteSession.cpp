@@ -334,7 +334,13 @@ bool TSqliteSession::ReadRaw(const QString& sql, const QVariantList& params, int
     std::vector<QVariant> others(values.size());
     int n = 0;
     return Run(
-        sql, params, error, [&](sqlite3_stmt* st) { n = std::min(static_cast<int>(values.size()), sqlite3_column_count(st)); },
+        sql, params, error,
+        [&](sqlite3_stmt* st) {
+            n = std::min(static_cast<int>(values.size()), sqlite3_column_count(st));
+            // Columns the result lacks read as null.
+            for (size_t i = static_cast<size_t>(n); i < values.size(); ++i)
+                values[i].Kind = TRawValue::TKind::Null;
+        },
         [&](sqlite3_stmt* st) {
             for (int i = 0; i < n; ++i) {
                 TRawValue& v = values[static_cast<size_t>(i)];

@@ -252,3 +252,29 @@ TEST_F(TZRBQueryMotor, TransaccionesDeLaConexion)
     EXPECT_TRUE(database->Connected());
     EXPECT_EQ(q->RecordCount(), 1);
 }
+
+// A form that runs the same statement again with other values keeps it
+// prepared: on a server each run after the first is one round trip, and
+// every run gives the rows of its own values.
+TEST_F(TZRBQueryMotor, LaMismaConsultaOtraVezSiguePreparadaYEsUnViaje)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    InsertarEnGeneral(1, "Uno", "05/03/2024", "", "1", "");
+    InsertarEnGeneral(2, "Dos", "06/03/2024", "", "2", "");
+    TZRBQuery* q = Consulta("Repetida", generalLogica, "SELECT Nombre, Importe FROM X WHERE Codigo = ?");
+    ASSERT_EQ(q->Connection(), general);
+    fw::db::TDbConnection& conexion = *general->Conexion();
+    for (const int vez : {1, 2, 3}) {
+        SCOPED_TRACE(vez);
+        const int codigo = vez == 2 ? 2 : 1;
+        q->Params = {codigo};
+        const qint64 antes = conexion.RoundTrips();
+        q->Open();
+        if (fwtest::UsingPostgres() && vez > 1)
+            EXPECT_EQ(conexion.RoundTrips() - antes, 1);
+        ASSERT_EQ(q->RecordCount(), 1);
+        EXPECT_EQ(q->FieldByName("Nombre")->AsString(), codigo == 1 ? "Uno" : "Dos");
+        EXPECT_DOUBLE_EQ(static_cast<double>(q->FieldByName("Importe")->AsFloat()), codigo);
+        q->Close();
+    }
+}

@@ -131,3 +131,60 @@ TEST(AlmacenFilas, LaVentanaSeMueveSinCambiarLosValores)
 }
 
 } // namespace
+
+// The current row refilled in place, row after row, is each time what Fila
+// gives (type and value, texts repeated, growing, shrinking, beyond ASCII,
+// empty or null, long enough for the sixteen-at-a-time path); a copy of it
+// taken before a move keeps the values it had.
+TEST(AlmacenFilas, LaFilaRellenadaEnSuSitioEsLaFilaYUnaCopiaGuardadaNoCambia)
+{
+    const QList<const char*> textos{"S1",
+                                    "S1",
+                                    "una línea larga de más de dieciséis",
+                                    "una linea larga de mas de dieciseis bytes",
+                                    "abcdefghijklmnopqrstuvwxyzñ",
+                                    "",
+                                    nullptr,
+                                    "corto",
+                                    "corto",
+                                    "S1"};
+    TAlmacenFilas a;
+    a.EmpezarBloque(4, static_cast<int>(textos.size()));
+    for (int i = 0; i < textos.size(); ++i) {
+        if (textos[i])
+            a.AnadirTexto(textos[i], static_cast<int>(qstrlen(textos[i])));
+        else
+            a.AnadirNulo();
+        a.AnadirTexto("S0", 2);
+        if (i % 3 == 0)
+            a.AnadirNulo();
+        else
+            a.AnadirEntero(i);
+        a.AnadirReal(i / 4.0);
+        a.TerminarFila();
+    }
+    TFila actual;
+    QList<TFila> copias;
+    for (const int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 2, 0}) {
+        SCOPED_TRACE(i);
+        a.LlenarFila(i, actual);
+        const TFila esperada = a.Fila(i);
+        ASSERT_EQ(actual.size(), esperada.size());
+        for (int c = 0; c < esperada.size(); ++c) {
+            EXPECT_EQ(actual.at(c).typeId(), esperada.at(c).typeId()) << c;
+            EXPECT_EQ(actual.at(c).isNull(), esperada.at(c).isNull()) << c;
+            EXPECT_EQ(actual.at(c), esperada.at(c)) << c;
+        }
+        copias << actual;
+        // A copy of one value held on its own, as a field's reader may.
+        copias << TFila{QVariant(actual.at(0).toString())};
+    }
+    int k = 0;
+    for (const int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 2, 0}) {
+        EXPECT_EQ(copias[k], a.Fila(i)) << i;
+        EXPECT_EQ(copias[k + 1].at(0).toString(), a.Fila(i).at(0).toString()) << i;
+        k += 2;
+    }
+    a.LlenarFila(99, actual);
+    EXPECT_TRUE(actual.isEmpty());
+}

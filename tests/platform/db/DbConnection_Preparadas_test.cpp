@@ -6,6 +6,7 @@
 
 #include <QSqlDriver>
 #include <QTimeZone>
+#include <QtNumeric>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -58,6 +59,47 @@ QList<QVariantList> PreparadasLeer(TDbConnection& c, const QString& sql, const Q
                 *columnas = cols;
         },
         [&](const QVariant* v) { filas << QVariantList(v, v + n); }, &err);
+    EXPECT_TRUE(ok) << err.Text.toStdString() << " -- " << sql.toStdString();
+    return filas;
+}
+
+// The rows ReadRawRows hands, each value made what it stands for (a null,
+// a whole number, a real, a text or the value given), to be compared with
+// what Select gives.
+QList<QVariantList> PreparadasLeerCrudas(TDbConnection& c, const QString& sql, const QVariantList& params,
+                                         int columnas, QList<QList<TRawValue::TKind>>& clases)
+{
+    QList<QVariantList> filas;
+    TDbError err;
+    const bool ok = c.ReadRawRows(
+        sql, params, columnas,
+        [&](const TRawValue* v) {
+            QVariantList fila;
+            QList<TRawValue::TKind> clasesFila;
+            for (int i = 0; i < columnas; ++i) {
+                clasesFila << v[i].Kind;
+                switch (v[i].Kind) {
+                case TRawValue::TKind::Null:
+                    fila << QVariant();
+                    break;
+                case TRawValue::TKind::Integer:
+                    fila << QVariant(v[i].Integer);
+                    break;
+                case TRawValue::TKind::Real:
+                    fila << QVariant(v[i].Real);
+                    break;
+                case TRawValue::TKind::Text:
+                    fila << QVariant(QString::fromUtf8(v[i].Text, v[i].Bytes));
+                    break;
+                case TRawValue::TKind::Other:
+                    fila << (v[i].Value ? *v[i].Value : QVariant());
+                    break;
+                }
+            }
+            filas << fila;
+            clases << clasesFila;
+        },
+        &err);
     EXPECT_TRUE(ok) << err.Text.toStdString() << " -- " << sql.toStdString();
     return filas;
 }
@@ -131,7 +173,7 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
     PreparadasExec(*c, "INSERT INTO TIPOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {QStringLiteral(""), QVariant(), 0, QVariant(), 9LL, 0.0, -1.5,
                     QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0)), QVariant(), false, QVariant()});
-    PreparadasExec(*c, "INSERT INTO TIPOS (Codigo) VALUES (NULL)");
+    PreparadasExec(*c, "INSERT INTO TIPOS (Codigo, Real) VALUES (NULL, ?)", {-qInf()});
     // Texts that repeat row after row (as leading key fields do), differ only
     // in case, go beyond ASCII, or turn empty or NULL after a text.
     for (const char* codigo : {"S1", "S1", "s1", "Año", "Año", "Añp", "", ""})
@@ -190,6 +232,42 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
                         // The kind's value the fields get is the same as well.
                         EXPECT_EQ(d.FromDb(a, columnas[i].Kind), d.FromDb(b, esperadas[i].Kind)) << donde;
                     }
+            }
+            // Read raw, each value is what Select gives: whole numbers and
+            // reals by their number, texts by their characters, the rest
+            // the very value.
+            QList<QList<TRawValue::TKind>> clases;
+            const int n = static_cast<int>(esperadas.size());
+            const QList<QVariantList> crudas = PreparadasLeerCrudas(*c, sql, params, n + 1, clases);
+            ASSERT_EQ(crudas.size(), filasEsperadas.size()) << sql.toStdString();
+            for (int f = 0; f < crudas.size(); ++f) {
+                // A column the result lacks reads as null.
+                EXPECT_EQ(clases[f][n], TRawValue::TKind::Null) << sql.toStdString();
+                for (int i = 0; i < n; ++i) {
+                    const QVariant& a = crudas[f][i];
+                    const QVariant& b = filasEsperadas[f][i];
+                    const std::string donde = sql.toStdString() + " " + zona + " cruda fila " + std::to_string(f)
+                                              + " columna " + std::to_string(i);
+                    EXPECT_EQ(a.isNull(), b.isNull()) << donde;
+                    switch (clases[f][i]) {
+                    case TRawValue::TKind::Null:
+                        break;
+                    case TRawValue::TKind::Integer:
+                        EXPECT_EQ(a.toLongLong(), b.toLongLong()) << donde;
+                        break;
+                    case TRawValue::TKind::Real:
+                        EXPECT_EQ(a.toDouble(), b.toDouble()) << donde;
+                        break;
+                    case TRawValue::TKind::Text:
+                        EXPECT_EQ(b.typeId(), QMetaType::QString) << donde;
+                        EXPECT_EQ(a.toString(), b.toString()) << donde;
+                        break;
+                    case TRawValue::TKind::Other:
+                        EXPECT_EQ(a.typeId(), b.typeId()) << donde;
+                        EXPECT_EQ(a, b) << donde;
+                        break;
+                    }
+                }
             }
         }
     }
