@@ -178,7 +178,7 @@ void TfVAZEROVE::TerminarPagina()
     fLienzo = nullptr;
     // A PDF run that is not previewed keeps no bitmap: the writer holds the
     // pages.
-    if (!(ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && !OpcionesImpreso().PrevisualizacionImpreso))
+    if (GuardaPaginas())
         BitMap.push_back(fPaginaActual);
 }
 
@@ -209,7 +209,11 @@ void TfVAZEROVE::NuevaPagina(const QString& Destino)
             fPdf->BeginPage(fGeo.PaginaWidth, fGeo.PaginaHeight);
             FuentePdfDesdeLienzo();
         }
-        ListaClavesTemporal.append(ModuloDatos ? ModuloDatos->PosicionActual(Temporal) : QString());
+        // The preview finds the document of a page by its key; a run that
+        // keeps no pages has no preview to ask, and the key's text is read
+        // from the table's index fields at every page.
+        if (GuardaPaginas())
+            ListaClavesTemporal.append(ModuloDatos ? ModuloDatos->PosicionActual(Temporal) : QString());
     } else {
         fPosYModoTexto = 0;
         if (fContadorImpresosPorHoja >= fGeo.NumeroImpresosPorHoja) {
