@@ -115,6 +115,11 @@ bool TfVAZEROVE::Rasterizar() const
     return !(EsSalidaPDF() && !OpcionesImpreso().PrevisualizacionImpreso);
 }
 
+bool TfVAZEROVE::GuardaPaginas() const
+{
+    return !(ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && !OpcionesImpreso().PrevisualizacionImpreso);
+}
+
 bool TfVAZEROVE::EsSimulacion() const
 {
     return OpcionesImpreso().FormularioLlamador == QLatin1String("fGENEIMPR");

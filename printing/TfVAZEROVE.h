@@ -198,6 +198,10 @@ private:
     // Whether the page is painted: a PDF run that is not previewed keeps no
     // page bitmap, so it only measures on one (the writer holds the pages).
     bool Rasterizar() const;
+    // Whether the run keeps its pages (and each page's document key) for a
+    // preview: a "PDF:" run not previewed keeps neither, the writer holds
+    // the pages.
+    bool GuardaPaginas() const;
 
     // The run (TfVAZEROVE_Proceso.cpp).
     bool PrepararImpresora(const QString& NombreImpresora, QString& Motivo);

@@ -5,19 +5,23 @@
 #include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/LecturaAgrupada.h"
 #include "platform/pdf/TPdfVectorialWriter.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace tfVazeroveProceso {
@@ -27,6 +31,7 @@ namespace tfVazeroveProceso {
 constexpr int kAnchoAreaPrevia = 794;
 constexpr int kMaximoPaginas = 10000;
 constexpr int kPaginasAviso = 25;
+constexpr int kMsEntreEventos = 25;
 
 int RedondearProceso(double Valor)
 {
@@ -40,6 +45,33 @@ QFont FuenteInicialPagina()
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(10);
     return f;
+}
+
+// The documents are read one after another, a few statements each: the
+// connections the run reads from (its two tables', the context's for the
+// related tables and settings) share a read transaction at a time while it
+// runs, given back before any write and every few tens of milliseconds
+// (platform/db/LecturaAgrupada.h).
+std::vector<std::unique_ptr<fw::db::TLecturaAgrupada>> AgruparLecturasProceso(const TZRBTable* Documentos,
+                                                                             const TZRBTable* Lineas)
+{
+    std::vector<fw::db::TDbConnection*> conexiones;
+    auto anadir = [&](const TZRBDatabase* d) {
+        fw::db::TDbConnection* c = d ? d->Conexion() : nullptr;
+        if (c && c->IsOpen() && std::find(conexiones.begin(), conexiones.end(), c) == conexiones.end())
+            conexiones.push_back(c);
+    };
+    anadir(Documentos ? Documentos->Connection() : nullptr);
+    anadir(Lineas ? Lineas->Connection() : nullptr);
+    if (const TContextoDatos* contexto = ContextoDatos()) {
+        anadir(contexto->Database());
+        anadir(contexto->DatabaseGeneral());
+        anadir(contexto->DatabaseAlt());
+    }
+    std::vector<std::unique_ptr<fw::db::TLecturaAgrupada>> grupos;
+    for (fw::db::TDbConnection* c : conexiones)
+        grupos.push_back(std::make_unique<fw::db::TLecturaAgrupada>(*c));
+    return grupos;
 }
 
 } // namespace tfVazeroveProceso
@@ -155,7 +187,7 @@ void TfVAZEROVE::TerminarPagina()
     fLienzo = nullptr;
     // A PDF run that is not previewed keeps no bitmap: the writer holds the
     // pages.
-    if (!(ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && !OpcionesImpreso().PrevisualizacionImpreso))
+    if (GuardaPaginas())
         BitMap.push_back(fPaginaActual);
 }
 
@@ -186,7 +218,11 @@ void TfVAZEROVE::NuevaPagina(const QString& Destino)
             fPdf->BeginPage(fGeo.PaginaWidth, fGeo.PaginaHeight);
             FuentePdfDesdeLienzo();
         }
-        ListaClavesTemporal.append(ModuloDatos ? ModuloDatos->PosicionActual(Temporal) : QString());
+        // The preview finds the document of a page by its key; a run that
+        // keeps no pages has no preview to ask, and the key's text is read
+        // from the table's index fields at every page.
+        if (GuardaPaginas())
+            ListaClavesTemporal.append(ModuloDatos ? ModuloDatos->PosicionActual(Temporal) : QString());
     } else {
         fPosYModoTexto = 0;
         if (fContadorImpresosPorHoja >= fGeo.NumeroImpresosPorHoja) {
@@ -531,8 +567,19 @@ void TfVAZEROVE::ProcesarImpreso()
     // really drawn: a document the print control refuses leaves no sheet.
     bool hojaPendiente = false;
 
+    // Given back when the documents are done, before the pages are closed
+    // and the attached Word documents are printed.
+    auto lecturas = AgruparLecturasProceso(Temporal, LTemporal);
+    // The screen (and the user's Esc) is served before the first document
+    // and then every few hundredths of a second: asking the window system
+    // after every document cost a system call and the event loop's pass
+    // each time.
+    QElapsedTimer desdeEventos;
     while (!Temporal->Eof()) {
-        QCoreApplication::processEvents();
+        if (!desdeEventos.isValid() || desdeEventos.elapsed() >= kMsEntreEventos) {
+            QCoreApplication::processEvents();
+            desdeEventos.start();
+        }
         if (fw::ui::TMessageService::Instance().ListadoCancelado)
             break;
         const QString actual = CodigoImpresoFila();
@@ -645,6 +692,7 @@ void TfVAZEROVE::ProcesarImpreso()
         }
         anterior = actual;
     }
+    lecturas.clear();
     TerminarPagina();
     if (fPintorImpresora) {
         fPintorImpresora->end();

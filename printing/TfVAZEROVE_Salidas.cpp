@@ -46,14 +46,18 @@ QString ValorWord(const fw::dataset::TField* Campo)
     return Campo->IsNull() ? QString() : Campo->AsString();
 }
 
-// A text copy of a file that leaves nothing behind when it fails: written
-// beside the destination under another name, then put in its place.
-bool CopiarSinRestos(const QString& Origen, const QString& Destino, QString& Motivo)
+// The run's own file moved to its destination, leaving nothing behind when
+// it fails: put beside the destination under another name, then in its
+// place. The file was written whole and synced by the writer and is not
+// needed again: on the same file system it is only renamed (copying it
+// read, wrote and synced the whole file a second time); across file
+// systems the move copies it.
+bool MoverSinRestos(const QString& Origen, const QString& Destino, QString& Motivo)
 {
     const QString parcial = Destino + QStringLiteral(".parcial");
     QFile::remove(parcial);
     QFile origen(Origen);
-    if (!origen.copy(parcial)) {
+    if (!origen.rename(parcial)) {
         Motivo = origen.errorString();
         QFile::remove(parcial);
         return false;
@@ -130,7 +134,7 @@ void TfVAZEROVE::FinalizarArchivoPDF()
     QString motivo;
     bool ok = true;
     if (ListaArchivosPDF.size() == 1) {
-        ok = CopiarSinRestos(ListaArchivosPDF.first(), destino, motivo);
+        ok = MoverSinRestos(ListaArchivosPDF.first(), destino, motivo);
     } else {
         fw::ui::TCursorEspera espera;
         fw::services::TbcZRBPDFCreator creador;

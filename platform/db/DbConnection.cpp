@@ -27,6 +27,7 @@ TDbConnection::TDbConnection(const TDbServerConfig& config, const QString& logic
 
 TDbConnection::~TDbConnection()
 {
+    ForgetGroupedRead();
     Close();
 }
 
@@ -105,6 +106,7 @@ bool TDbConnection::Open()
 
 void TDbConnection::Close()
 {
+    ReleaseGroupedRead();
     // Kept statements go before the handle they were prepared on.
     session_->Forget();
     catalog_.clear();
@@ -142,6 +144,7 @@ bool TDbConnection::DatabaseExists(const QString& logical)
 
 bool TDbConnection::CreateDatabase(const QString& logical)
 {
+    BeforeWrite();
     lastError_ = {};
     if (!IsValidLogicalName(logical)) {
         FailWith(TDbErrorClass::Other, QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
@@ -152,6 +155,7 @@ bool TDbConnection::CreateDatabase(const QString& logical)
 
 bool TDbConnection::DropDatabase(const QString& logical)
 {
+    BeforeWrite();
     lastError_ = {};
     const QString name = logical.trimmed().toUpper();
     if (!IsValidLogicalName(name) || name == logical_) {
@@ -171,6 +175,7 @@ QStringList TDbConnection::Databases()
 
 bool TDbConnection::Attach(const QString& logical)
 {
+    BeforeWrite();
     lastError_ = {};
     const QString name = logical.trimmed().toUpper();
     if (!IsValidLogicalName(name)) {

@@ -46,6 +46,8 @@ struct TDbServerConfig {
 
 // What the catalog says of one table: its columns in order and its indexes,
 // the primary key first (as TDialect::Columns and Indexes give them).
+struct TLecturaAgrupadaEstado;
+
 // One value of a row as the engine read it (TDbConnection::ReadRawRows):
 // integers, reals and texts (UTF-8 bytes) in the engine's own types, null,
 // or Other with the value as ReadRows would give it. Texts and values live
@@ -301,6 +303,18 @@ private:
         TTableCatalog Catalog;
     };
     std::map<QString, TCatalogEntry> catalog_;
+
+    // Reads grouped into one read transaction while a TLecturaAgrupada
+    // stands on the connection (platform/db/LecturaAgrupada.cpp): a read
+    // joins it, anything else gives back every group of the thread first.
+    friend class TLecturaAgrupada;
+    friend void SoltarLecturasAgrupadas();
+    void BeforeRead(const QString& sql);
+    void BeforeWrite();
+    void ReleaseGroupedRead();
+    bool GroupedReadHeld() const;
+    void ForgetGroupedRead();
+    TLecturaAgrupadaEstado* groupedRead_ = nullptr;
 };
 
 } // namespace fw::db

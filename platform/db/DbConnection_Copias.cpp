@@ -61,6 +61,7 @@ bool TDbConnection::BackupDatabase(const QString& logical, const QString& file)
 
 bool TDbConnection::RestoreDatabase(const QString& logical, const QString& file)
 {
+    BeforeWrite();
     lastError_ = {};
     if (!RequireOpen())
         return false;

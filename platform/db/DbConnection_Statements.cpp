@@ -99,6 +99,7 @@ void TDbConnection::GuardEnd(bool guarded, bool ok)
 
 TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
 {
+    BeforeWrite();
     TDbResult result;
     bool guarded = false;
     if (!RequireOpen() || !GuardBegin(guarded)) {
@@ -124,6 +125,7 @@ TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
 
 std::unique_ptr<QSqlQuery> TDbConnection::Select(const QString& sql, const QVariantList& params, TDbError* error)
 {
+    BeforeRead(sql);
     bool guarded = false;
     if (!RequireOpen() || !GuardBegin(guarded)) {
         if (error)
@@ -157,6 +159,7 @@ bool TDbConnection::ReadRows(const QString& sql, const QVariantList& params, int
 bool TDbConnection::ReadRawRows(const QString& sql, const QVariantList& params, int columns,
                                 const std::function<void(const TRawValue* values)>& onRow, TDbError* error)
 {
+    BeforeRead(sql);
     if (IsOpen())
         return session_->ReadRaw(sql, params, std::max(columns, 0), onRow, error);
     return TDbSession::ReadAsRaw(
@@ -195,6 +198,7 @@ bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
                                const std::function<void(const QList<TColumnInfo>&)>& onColumns,
                                const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns)
 {
+    BeforeRead(sql);
     if (IsOpen())
         return session_->Read(sql, params, columns, onColumns, onRow, error);
     // Not open: Select says why.
@@ -258,7 +262,7 @@ TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString&
     // meanwhile, or a database attached by this very read, reads it again)
     // and outside a transaction: a version seen inside one may be rolled
     // back and then reached again by another change.
-    const bool committed = session_->Idle();
+    const bool committed = session_->Idle() || GroupedReadHeld();
     if (before >= 0 && committed && !catalog.Columns.isEmpty() && version() == before)
         catalog_[key] = TCatalogEntry{before, catalog};
     else
@@ -276,6 +280,8 @@ QVariant TDbConnection::Scalar(const QString& sql, const QVariantList& params, T
 
 bool TDbConnection::BeginTransaction()
 {
+    if (depth_ == 0)
+        BeforeWrite();
     const QString sql =
         depth_ == 0 ? session_->BeginStatement() : QStringLiteral("SAVEPOINT ") + DbTransactionSavepoint(depth_);
     if (!RunPlain(sql))

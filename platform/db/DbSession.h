@@ -54,6 +54,10 @@ public:
     virtual bool Idle() const = 0;
     // A failed COMMIT has ended the transaction.
     virtual bool CommitFailureEnded() const = 0;
+    // The statement that opens the read transaction reads share while a
+    // TLecturaAgrupada stands (platform/db/LecturaAgrupada.h); empty where
+    // a read takes no lock of a shared file and grouping gains nothing.
+    virtual QString GroupedReadBeginStatement() const { return {}; }
 
     // ReadResult on an open connection (see TDbConnection::ReadRows).
     virtual bool Read(const QString& sql, const QVariantList& params, int columns,

@@ -29,6 +29,8 @@ public:
     bool GivesLastInsertId() const override { return true; }
     bool Idle() const override;
     bool CommitFailureEnded() const override;
+    // A deferred BEGIN takes the shared lock at the first read and keeps it.
+    QString GroupedReadBeginStatement() const override { return QStringLiteral("BEGIN DEFERRED"); }
     bool Read(const QString& sql, const QVariantList& params, int columns,
               const std::function<void(const QList<TColumnInfo>&)>& onColumns,
               const std::function<void(const QVariant*)>& onRow, TDbError* error) override;
