@@ -166,24 +166,7 @@ protected:
     static QString Mensajes() { return fw::ui::TMessageService::Instance().MensajeProceso; }
 
     // General parameters: a PARAGENE row with these stored values.
-    void Parametros(const QVariantMap& Valores)
-    {
-        TZRBTable* p = modulo->ParamGenerales;
-        if (!p->Active()) {
-            p->SetConnection(inic->Database());
-            p->SetTableName("PARAGENE");
-            ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(p));
-        }
-        if (TModuloDatos::EsTablaVacia(p)) {
-            p->Append();
-            p->FieldByName("IdRegistro")->SetAsInteger(1);
-        } else {
-            p->Edit();
-        }
-        for (auto it = Valores.begin(); it != Valores.end(); ++it)
-            p->FieldByName(it.key())->SetValue(it.value());
-        p->Post();
-    }
+    void Parametros(const QVariantMap& Valores) { ParametrosGenerales(Valores); }
     // The tax authority of the company as the demonstration mode sets it
     // ("Araba" for TicketBAI, "VRQ" for Verifactu).
     void Organismo(const QString& Nombre)
