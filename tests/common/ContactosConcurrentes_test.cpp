@@ -6,6 +6,7 @@
 #include "common/masters/TfGENECONT.h"
 #include "data/TZRBTable.h"
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ProcesosHijo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,14 +47,8 @@ TEST_F(ContactosConcurrentesTest, TwoProgramsSavingContactsAtOnceTakeDistinctNum
     QTemporaryDir senales;
     ASSERT_TRUE(senales.isValid());
     const QString senal = senales.filePath(QStringLiteral("adelante"));
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    QProcessEnvironment entorno = EntornoProcesoHijo(*srv, kVarCarpetaContactos, kVarBaseContactos);
     entorno.insert(QString::fromLatin1(kVarSenalContactos), senal);
-    if (fwtest::UsingPostgres())
-        entorno.insert(QString::fromLatin1(kVarBaseContactos), srv->Config().ServerDatabase);
-    else
-        entorno.insert(QString::fromLatin1(kVarCarpetaContactos), srv->Config().DataFolder);
 
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int i = 1; i <= kUsuariosContactos; ++i) {
@@ -94,19 +89,7 @@ TEST(ContactosConcurrentesUsuario, GrabaSusContactos)
     if (usuario <= 0)
         GTEST_SKIP() << "a program that ContactosConcurrentesTest starts";
     TConfiguracionConexion configuracion;
-    fw::db::TDbServerConfig& servidor = configuracion.Servidor;
-    if (fwtest::UsingPostgres()) {
-        servidor.Engine = fw::db::TDbEngine::PostgreSQL;
-        servidor.Host = qEnvironmentVariable("FW_PG_HOST");
-        bool ok = false;
-        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
-        servidor.Port = ok ? puerto : 5432;
-        servidor.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
-        servidor.ServerDatabase = qEnvironmentVariable(kVarBaseContactos);
-    } else {
-        servidor.Engine = fw::db::TDbEngine::SQLite;
-        servidor.DataFolder = qEnvironmentVariable(kVarCarpetaContactos);
-    }
+    configuracion.Servidor = ServidorProcesoHijo(kVarCarpetaContactos, kVarBaseContactos);
     configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
     auto& mensajes = fw::ui::TMessageService::Instance();
     mensajes.Reset();

@@ -1,28 +1,10 @@
 #pragma once
 // The tests that start copies of their own executable as other programs on
-// the same databases (locks, numbering): what the parent hands its children
-// and how a child connects.
+// the same databases (locks, numbering): how a child connects.
 #include "tests/data/ContextoDatosPrueba.h"
+#include "tests/fixtures/ProcesosHijo.h"
 
-#include <QProcessEnvironment>
 #include <memory>
-
-// The environment of a child: the whole suite's shard variables removed
-// (a child runs the one test it is named, whatever shard started it), and
-// where the databases are: the data folder in VarCarpeta on SQLite, the
-// server database in VarBase on PostgreSQL.
-inline QProcessEnvironment EntornoProcesoHijo(const fwtest::TestServer& Servidor, const char* VarCarpeta,
-                                              const char* VarBase)
-{
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    if (fwtest::UsingPostgres())
-        entorno.insert(QString::fromLatin1(VarBase), Servidor.Config().ServerDatabase);
-    else
-        entorno.insert(QString::fromLatin1(VarCarpeta), Servidor.Config().DataFolder);
-    return entorno;
-}
 
 // In a child: the common services on EMPRESA01 and GENERAL where the parent
 // said (VarCarpeta, VarBase as above), with no message shown, and the
@@ -30,19 +12,7 @@ inline QProcessEnvironment EntornoProcesoHijo(const fwtest::TestServer& Servidor
 inline void ConectarProcesoHijo(const char* VarCarpeta, const char* VarBase,
                                 std::unique_ptr<TServiciosPrueba>& Servicios, std::unique_ptr<TModuloDatos>& Modulo)
 {
-    fw::db::TDbServerConfig configuracion;
-    if (fwtest::UsingPostgres()) {
-        configuracion.Engine = fw::db::TDbEngine::PostgreSQL;
-        configuracion.Host = qEnvironmentVariable("FW_PG_HOST");
-        bool ok = false;
-        const int puerto = qEnvironmentVariable("FW_PG_PORT").toInt(&ok);
-        configuracion.Port = ok ? puerto : 5432;
-        configuracion.UserName = qEnvironmentVariable("FW_PG_USER", QStringLiteral("postgres"));
-        configuracion.ServerDatabase = qEnvironmentVariable(VarBase);
-    } else {
-        configuracion.Engine = fw::db::TDbEngine::SQLite;
-        configuracion.DataFolder = qEnvironmentVariable(VarCarpeta);
-    }
+    fw::db::TDbServerConfig configuracion = ServidorProcesoHijo(VarCarpeta, VarBase);
     configuracion.AttachAlways = QStringList{QStringLiteral("GENERAL")};
     fw::ui::TMessageService::Instance().Reset();
     fw::ui::TMessageService::Instance().PresetAnswers({});
