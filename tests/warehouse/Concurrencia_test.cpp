@@ -3,6 +3,7 @@
 // posting two-article documents in opposite orders; SQLite: four processes
 // on one file. Afterwards every article matches its recomputation, every
 // refused document kept nothing and said why.
+#include "tests/fixtures/ProcesosHijo.h"
 #include "tests/warehouse/AlmacenFixture.h"
 
 #include <QCoreApplication>
@@ -210,7 +211,8 @@ TEST_F(ConcurrenciaTest, FourProcessesOnOneFileLeaveEveryArticleExact)
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int i = 0; i < 4; ++i) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child runs the one writer it is named, whatever shard started the parent.
+        QProcessEnvironment env = EntornoProcesoHijo(*srv, "FW_ALMACEN_CARPETA", "FW_ALMACEN_BASE");
         env.insert(QStringLiteral("FW_ALMACEN_TRABAJADOR"),
                    QStringList{srv->Config().DataFolder, logica, QString::number(roles[i]), QStringLiteral("3000"),
                                salidas.filePath(QString::number(i))}
