@@ -269,6 +269,11 @@ private:
     void DibujarCodigoBarras(const QStringList& Campos);
     void DibujarDataMatrix(const QStringList& Campos);
     void DibujarCodigoQR(const QStringList& Campos);
+    // A code whose text its symbology cannot carry prints nothing and the
+    // user is told, once per code and text while the form lives (a run
+    // draws the same item on every page and again for the preview).
+    void AvisarCodigoNoImprimible(const QString& Codigo, const QString& Datos, const QString& Motivo);
+    QHash<QString, bool> fCodigosAvisados;
 
     // Invoice rules and the watermark (TfVAZEROVE_Legales.cpp).
     bool SuprimirLeyenda(QString& Texto) const;

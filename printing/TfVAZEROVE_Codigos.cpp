@@ -2,11 +2,55 @@
 #include "printing/TfVAZEROVE.h"
 
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/barcode/CodigoBarrasGirado.h"
 #include "platform/barcode/CodigosBidimensionales.h"
 #include "platform/barcode/TPrintBarcode.h"
 
 #include <QPainter>
+
+namespace tfVazeroveCodigos {
+
+// The symbology's name as templates write it; an unknown type prints as EAN13.
+QString NombreSimbologia(const QString& Tipo)
+{
+    for (const char* nombre : {"EAN8", "EAN13", "EAN128", "Code39", "Code128", "Interleaved2OF5", "UPCA"})
+        if (Tipo == QLatin1String(nombre))
+            return Tipo;
+    return QStringLiteral("EAN13");
+}
+
+QString MotivoRechazo(const fw::barcode::TRechazoTexto& Rechazo)
+{
+    using fw::barcode::TMotivoRechazo;
+    switch (Rechazo.Motivo) {
+    case TMotivoRechazo::Caracter:
+        return QStringLiteral("El carácter \"") + Rechazo.Caracter
+               + QStringLiteral("\" no se puede representar en esta simbología.");
+    case TMotivoRechazo::Longitud:
+        return QStringLiteral("El número de caracteres no es válido para esta simbología.");
+    case TMotivoRechazo::DigitoControl:
+        return QStringLiteral("El dígito de control no es correcto.");
+    case TMotivoRechazo::Ninguno:
+        break;
+    }
+    return QString();
+}
+
+const QString kDemasiadoLargo = QStringLiteral("El texto es demasiado largo para este código.");
+
+} // namespace tfVazeroveCodigos
+
+void TfVAZEROVE::AvisarCodigoNoImprimible(const QString& Codigo, const QString& Datos, const QString& Motivo)
+{
+    const QString clave = Codigo + QChar(u'\n') + Datos;
+    if (fCodigosAvisados.contains(clave))
+        return;
+    fCodigosAvisados.insert(clave, true);
+    const QString texto = Datos.size() > 60 ? Datos.left(60) + QStringLiteral("...") : Datos;
+    MensajeAviso(QStringLiteral("¡No se puede imprimir el código ") + Codigo + QStringLiteral(" \"") + texto
+                 + QStringLiteral("\"! ") + Motivo);
+}
 
 void TfVAZEROVE::DibujarCodigoBarras(const QStringList& Campos)
 {
@@ -31,6 +75,11 @@ void TfVAZEROVE::DibujarCodigoBarras(const QStringList& Campos)
     barcode.SetAutoSizing(upca);
     barcode.SetText(upca ? QStringLiteral("0") + datos : datos);
     barcode.SetBarCodeType(tipo);
+    if (const fw::barcode::TRechazoTexto rechazo = barcode.TextoRechazado()) {
+        AvisarCodigoNoImprimible(QStringLiteral("de barras ") + tfVazeroveCodigos::NombreSimbologia(campo(6).trimmed()),
+                                 datos, tfVazeroveCodigos::MotivoRechazo(rechazo));
+        return;
+    }
     barcode.SetMagnification(escala);
     if (escala != 1)
         barcode.SetHeightInInches(escala);
@@ -80,6 +129,8 @@ void TfVAZEROVE::DibujarDataMatrix(const QStringList& Campos)
     auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
     const QString datos = EvaluarConcatenacion(campo(5), DataSetActual());
     const QImage imagen = fw::barcode::ImagenDataMatrix(datos);
+    if (imagen.isNull() && !datos.isEmpty())
+        AvisarCodigoNoImprimible(QStringLiteral("DataMatrix"), datos, tfVazeroveCodigos::kDemasiadoLargo);
     DibujarImagen(NumeroCampoImpreso(campo(1)), NumeroCampoImpreso(campo(2)), NumeroCampoImpreso(campo(3)),
                   NumeroCampoImpreso(campo(4)), imagen);
 }
@@ -96,8 +147,11 @@ void TfVAZEROVE::DibujarCodigoQR(const QStringList& Campos)
     if (datos.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return;
     const QImage imagen = fw::barcode::ImagenCodigoQR(datos);
-    if (imagen.isNull())
+    if (imagen.isNull()) {
+        if (!datos.isEmpty())
+            AvisarCodigoNoImprimible(QStringLiteral("QR"), datos, tfVazeroveCodigos::kDemasiadoLargo);
         return;
+    }
     const double x1 = NumeroCampoImpreso(campo(1)), y1 = NumeroCampoImpreso(campo(2));
     const double x2 = NumeroCampoImpreso(campo(3)), y2 = NumeroCampoImpreso(campo(4));
     const double px1 = PaginaX(x1), py1 = PaginaY(y1), px2 = PaginaX(x2), py2 = PaginaY(y2);

@@ -184,6 +184,7 @@ void TfALMASART::CrearComponentes()
                          Columna("NombreAlmacen", QStringLiteral("Nombre Almacén"), 150),
                          Columna("Trazabilidad", QStringLiteral("Trazabilidad"), 200)});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { pbAccederA_MovimientoClick(DBGrid1); });
+    CrearMenu();
     DBGrid1->Loaded();
     disposicion->addWidget(DBGrid1, 1);
 
@@ -231,7 +232,12 @@ void TfALMASART::CrearComponentes()
 
 void TfALMASART::AbrirTablasConsulta()
 {
-    // The dimensions the warehouse does not control are not shown.
+    DBGrid1DrawColumnCell(DBGrid1);
+    OcultarColumnasNoControladas();
+}
+
+void TfALMASART::OcultarColumnasNoControladas()
+{
     auto control = [](const char* Campo) {
         return MDAlmacen && MDAlmacen->Parametro(QLatin1String(Campo)) == QLatin1String("SI");
     };
@@ -337,8 +343,15 @@ void TfALMASART::AbrirConsultaMovimientos()
         "NombreCuenta FROM MOVIMTO");
     if (almacenes)
         sql += QStringLiteral(" LEFT JOIN NALMACEN ON MOVIMTO.CodigoAlmacen = NALMACEN.Codigo");
-    sql += QStringLiteral(" WHERE MOVIMTO.CodigoArticulo = ? AND MOVIMTO.Fecha >= ? AND MOVIMTO.Fecha <= ? ORDER BY "
-                          "MOVIMTO.Fecha, MOVIMTO.Hora, MOVIMTO.Numero");
+    sql += QStringLiteral(" WHERE MOVIMTO.CodigoArticulo = ? AND MOVIMTO.Fecha >= ? AND MOVIMTO.Fecha <= ?");
+    // The rows' own filter (the filter dialog and the value filters write
+    // it, their values as quoted literals) applies to the columns shown.
+    const QString filtro = Movimiento->Filter().trimmed();
+    if (Movimiento->Filtered() && !filtro.isEmpty())
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") M WHERE (") + filtro
+              + QStringLiteral(") ORDER BY M.Fecha, M.Hora, M.Numero");
+    else
+        sql += QStringLiteral(" ORDER BY MOVIMTO.Fecha, MOVIMTO.Hora, MOVIMTO.Numero");
     QDate desde;
     QDate hasta;
     fw::LeerFechaRegional(EditDesdeFecha->text(), desde);
@@ -347,6 +360,14 @@ void TfALMASART::AbrirConsultaMovimientos()
     Movimiento->Params = {EditCodigoArticulo->text(), QDateTime(desde, QTime(0, 0)), QDateTime(hasta, QTime(0, 0))};
     Movimiento->Open();
     DBGrid1->SetDataSource(DataSource1);
+    // The user's own layout names the query's columns: it is applied once
+    // they exist, the first time the query opens. The dimensions the
+    // warehouse does not control stay hidden whatever the layout says.
+    if (!fConfiguracionAplicada && ModuloDatos) {
+        fConfiguracionAplicada = true;
+        ModuloDatos->AplicarConfiguracionGrid(objectName(), DBGrid1);
+        OcultarColumnasNoControladas();
+    }
 }
 
 // ------------------------------------------------------------ calculated fields
@@ -404,10 +425,7 @@ void TfALMASART::ArticuloCalcFields(QObject*)
 
 void TfALMASART::pbSalirClick(QObject*)
 {
-    Proteger([this] {
-        Movimiento->Close();
-        Cerrar();
-    });
+    Proteger([this] { Cerrar(); });
 }
 
 void TfALMASART::pbImprimirClick(QObject*)

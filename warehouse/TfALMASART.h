@@ -12,11 +12,14 @@
 // embedded in the statement.
 #include "common/masters/TfFormularioConsulta.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TZRBDBGrid;
 class TZRBDataSource;
@@ -59,6 +62,15 @@ public:
     QPushButton* pbImprimir = nullptr;
     QPushButton* pbAccederA_Movimiento = nullptr;
     QPushButton* pbSalir = nullptr;
+    // The grid's pop-up menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* FiltrarRegistros1 = nullptr;
+    QAction* FiltrarRegistrosporValorIgualA = nullptr;
+    QAction* FiltrarRegistrosporValorDesde = nullptr;
+    QAction* FiltrarRegistrosporValorHasta = nullptr;
+    QAction* CancelarFiltros1 = nullptr;
+    QAction* RestaurarConfiguracinOriginalRejilla1 = nullptr;
+    QAction* EditarelMovimientoSeleccionado = nullptr;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbAplicarClick(QObject* Sender) override;
@@ -68,22 +80,39 @@ public:
     Q_INVOKABLE void ValoracionEnMonedaBaseClick(QObject* Sender = nullptr);
     Q_INVOKABLE void MovimientoCalcFields(QObject* Sender = nullptr);
     Q_INVOKABLE void ArticuloCalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditarelMovimientoSeleccionadoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CancelarFiltros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void RestaurarConfiguracinOriginalRejilla1Click(QObject* Sender = nullptr);
+    // Sets the colouring of the grid's cells (ColorCeldaMovimiento).
+    Q_INVOKABLE void DBGrid1DrawColumnCell(QObject* Sender = nullptr);
+
+    // The text colour of a cell of the movement grid: the running stocks red
+    // when negative and blue otherwise; the movement type green for defective
+    // goods, blue for the other entries and red for the exits. Invalid (the
+    // grid's own) for the other columns.
+    static QColor ColorCeldaMovimiento(const QString& Campo, const QVariant& Valor);
 
     // The item (any of its codes) and, with no control, the two dates.
     bool ValidarDatos(QWidget* Control = nullptr);
 
 protected:
     void IniciarSeleccion() override;
+    void FormClose() override;
     void AbrirTablasConsulta() override;
 
 private:
     void CrearComponentes();
+    void CrearMenu();
     void AplicarRango();
     void AbrirConsultaMovimientos();
+    void OcultarColumnasNoControladas();
 
     // The running values of the last movement shown.
     QDateTime fTotalFecha;
     double fTotalStock = 0;
     double fTotalPrecioMedio = 0;
     bool fHayTotales = false;
+    bool fConfiguracionAplicada = false;
 };

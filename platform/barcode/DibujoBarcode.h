@@ -43,6 +43,14 @@ void DibujarFIM(TDibujoBarcode& D, TBarCodeType Tipo);
 void DibujarEAN(TDibujoBarcode& D);
 void DibujarCode128(TDibujoBarcode& D, bool EsEAN128);
 
+// Whether C is one of the 43 data characters of Code 39 ("*" is the start
+// and stop character, not data).
+bool EsCaracterCode39(QChar C);
+
+// The check digit of a 7-character (EAN-8) or 12-character (EAN-13) text:
+// weights 3, 1, 3 ... from the left for EAN-8, 1, 3, 1 ... for EAN-13.
+QChar DigitoControlEAN(const QString& Texto);
+
 // The Code 128 symbol values of Texto (start, data and code changes, check),
 // with an FNC1 after the start for EAN-128. Empty when the text holds a
 // character above 127 or needs more than 400 values: nothing is drawn then.

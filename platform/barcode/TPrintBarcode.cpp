@@ -57,6 +57,82 @@ void TDibujoBarcode::CajaNoCabe()
         Rectangulo(0, 0, Barcode.Width(), Barcode.Height(), Barra);
 }
 
+namespace tPrintBarcode {
+
+bool SoloDigitos(const QString& Texto, QChar& Otro)
+{
+    for (const QChar C : Texto)
+        if (C.unicode() < '0' || C.unicode() > '9') {
+            Otro = C;
+            return false;
+        }
+    return true;
+}
+
+} // namespace tPrintBarcode
+
+TRechazoTexto ComprobarTextoCodigo(TBarCodeType Tipo, const QString& Texto)
+{
+    TRechazoTexto Rechazo;
+    if (Texto.isEmpty())
+        return Rechazo;
+    auto Motivo = [&Rechazo](TMotivoRechazo M) {
+        Rechazo.Motivo = M;
+        return Rechazo;
+    };
+    const qsizetype Largo = Texto.size();
+    switch (Tipo) {
+    case TBarCodeType::Code39:
+        for (const QChar C : Texto)
+            if (!EsCaracterCode39(C)) {
+                Rechazo.Caracter = C;
+                return Motivo(TMotivoRechazo::Caracter);
+            }
+        break;
+    case TBarCodeType::Interleaved2Of5:
+    case TBarCodeType::PostNet:
+    case TBarCodeType::PostnetZip:
+    case TBarCodeType::PostNetZipPlus4:
+    case TBarCodeType::Postnet11:
+        if (!tPrintBarcode::SoloDigitos(Texto, Rechazo.Caracter))
+            return Motivo(TMotivoRechazo::Caracter);
+        break;
+    case TBarCodeType::ITF14:
+        if (!tPrintBarcode::SoloDigitos(Texto, Rechazo.Caracter))
+            return Motivo(TMotivoRechazo::Caracter);
+        if (Largo < 12 || Largo > 14)
+            return Motivo(TMotivoRechazo::Longitud);
+        break;
+    case TBarCodeType::EAN:
+    case TBarCodeType::EAN8:
+    case TBarCodeType::EAN13:
+        if (!tPrintBarcode::SoloDigitos(Texto, Rechazo.Caracter))
+            return Motivo(TMotivoRechazo::Caracter);
+        if (Largo != 7 && Largo != 8 && Largo != 12 && Largo != 13)
+            return Motivo(TMotivoRechazo::Longitud);
+        // A full text carries its own check digit: a wrong one would be
+        // drawn as it is and no reader would take it.
+        if ((Largo == 8 || Largo == 13) && DigitoControlEAN(Texto.left(Largo - 1)) != Texto.back())
+            return Motivo(TMotivoRechazo::DigitoControl);
+        break;
+    case TBarCodeType::Code128:
+    case TBarCodeType::EAN128:
+        for (const QChar C : Texto)
+            if (C.unicode() > 127) {
+                Rechazo.Caracter = C;
+                return Motivo(TMotivoRechazo::Caracter);
+            }
+        if (ValoresCode128(Texto, Tipo == TBarCodeType::EAN128).isEmpty())
+            return Motivo(TMotivoRechazo::Longitud);
+        break;
+    case TBarCodeType::FIMA:
+    case TBarCodeType::FIMB:
+    case TBarCodeType::FIMC:
+        break;
+    }
+    return Rechazo;
+}
+
 TPrintBarcode::TPrintBarcode() = default;
 
 int TPrintBarcode::PixelsPerInchPantalla()
@@ -192,14 +268,15 @@ void TPrintBarcode::DibujarEnLienzo(int UsePixelsPerInchX)
     }
 }
 
-void TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
+bool TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
 {
+    const bool Rechazado = bool(TextoRechazado());
     if (!PrintWhere) {
         DibujarEnLienzo(UsePixelsPerInchX);
-        return;
+        return !Rechazado;
     }
     if (!PrintWhere->isActive())
-        return;
+        return !Rechazado;
     QPainter& Canvas = *PrintWhere;
     const QPaintDevice* Dispositivo = Canvas.device();
     const bool Propio = Dispositivo == &lienzo_;
@@ -236,6 +313,11 @@ void TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
 
     Canvas.save();
     Canvas.setRenderHint(QPainter::Antialiasing, false);
+    if (Rechazado) {
+        D.CajaNoCabe();
+        Canvas.restore();
+        return false;
+    }
     switch (tipo_) {
     case TBarCodeType::Code39:
         DibujarCode39(D);
@@ -276,6 +358,7 @@ void TPrintBarcode::DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX)
         break;
     }
     Canvas.restore();
+    return true;
 }
 
 } // namespace fw::barcode

@@ -40,6 +40,24 @@ enum class TBarCodeType {
     EAN128
 };
 
+// Why a text cannot be carried by a symbology. Such a text is never drawn:
+// a reader could not decode what would come out, or would decode another
+// text. The caller tells the user.
+enum class TMotivoRechazo {
+    Ninguno,
+    Caracter, // a character outside the symbology's set (Caracter says which)
+    Longitud, // a length the symbology does not take
+    DigitoControl // a full EAN whose last digit is not its check digit
+};
+struct TRechazoTexto {
+    TMotivoRechazo Motivo = TMotivoRechazo::Ninguno;
+    QChar Caracter;
+    explicit operator bool() const { return Motivo != TMotivoRechazo::Ninguno; }
+};
+// Whether Texto can be drawn as Tipo. An empty text is never refused: it
+// draws nothing (or Code 128's empty symbol).
+TRechazoTexto ComprobarTextoCodigo(TBarCodeType Tipo, const QString& Texto);
+
 class TPrintBarcode {
 public:
     TPrintBarcode();
@@ -105,8 +123,12 @@ public:
     // below 5 means the target device's own (the screen for the own canvas);
     // a printer or PDF device always uses its real resolution. The symbols
     // that size themselves (EAN with AutoSizing, Code 128, PostNet, marks)
-    // set Width and Height when they draw on the own canvas.
-    void DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX);
+    // set Width and Height when they draw on the own canvas. A text the
+    // symbology cannot carry (TextoRechazado) is not drawn: the own canvas
+    // shows the does-not-fit box, any other nothing, and the answer is false.
+    bool DrawBarCode(QPainter* PrintWhere, int UsePixelsPerInchX);
+    // Why Text cannot be drawn as BarCodeType (Ninguno: it can).
+    TRechazoTexto TextoRechazado() const { return ComprobarTextoCodigo(tipo_, text_); }
     // Redraws the own canvas (DrawBarCode on itself with resolution 0).
     void Paint();
     // The own canvas, Width x Height at the screen's resolution, as last painted.

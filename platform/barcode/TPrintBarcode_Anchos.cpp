@@ -70,6 +70,16 @@ int ValorDigito(QChar C)
 
 using namespace tPrintBarcodeAnchos;
 
+bool EsCaracterCode39(QChar C)
+{
+    if (C == QLatin1Char('*'))
+        return false;
+    for (const auto& Caracter : Code39)
+        if (C == QLatin1Char(Caracter.Caracter))
+            return true;
+    return false;
+}
+
 void DibujarCode39(TDibujoBarcode& D)
 {
     const QString Texto = D.Barcode.Text();

@@ -46,6 +46,17 @@ QString Modulos(QChar C, char Conjunto)
 
 using namespace tPrintBarcodeEAN;
 
+QChar DigitoControlEAN(const QString& Texto)
+{
+    const qsizetype Largo = Texto.size();
+    int Suma = 0;
+    for (qsizetype i = 0; i < Largo; ++i) {
+        const int Peso = (Largo == 12) == (i % 2 == 0) ? 1 : 3;
+        Suma += (int(Texto[i].unicode()) - 48) * Peso;
+    }
+    return QChar(u'0' + ((10 - Suma % 10) % 10 + 10) % 10);
+}
+
 void DibujarEAN(TDibujoBarcode& D)
 {
     TPrintBarcode& B = D.Barcode;
@@ -111,14 +122,8 @@ void DibujarEAN(TDibujoBarcode& D)
     }
     D.Y0 += M;
 
-    if (Largo == 12 || Largo == 7) {
-        int Suma = 0;
-        for (int i = 0; i < Largo; ++i) {
-            const int Peso = (Largo == 12) == (i % 2 == 0) ? 1 : 3;
-            Suma += (int(Texto[i].unicode()) - 48) * Peso;
-        }
-        Texto += QString::number(((10 - Suma % 10) % 10 + 10) % 10);
-    }
+    if (Largo == 12 || Largo == 7)
+        Texto += DigitoControlEAN(Texto);
 
     const bool EstiloUPCA = B.Text().size() == 13 && B.Text().startsWith(QLatin1Char('0'));
     const int Bajada = EstiloUPCA ? Cercano(0.7 * Aumento * B.DensidadY) : 0;

@@ -76,3 +76,81 @@ TEST_F(CodigosImpresoTest, EveryCodeOfATemplateReadsBackFromThePdf)
         qr2 = qr2 || c.Tipo == "QR-Code";
     EXPECT_FALSE(qr2);
 }
+
+TEST_F(CodigosImpresoTest, ACodeItsSymbologyCannotCarryIsToldAndLeavesItsBoxBlank)
+{
+    Parametros({{"ResolucionImpresosPDF", 300}});
+    // Each refused code stands alone in its box; the good ones beside them
+    // still print. The same refused code on two pages is told once.
+    struct Caso {
+        QString Item;
+        QString Mensaje;
+        QRectF Caja; // millimetres
+    };
+    const QList<Caso> casos = {
+        {"CBar=10;10;100;25;abc-0012;Code39",
+         "¡No se puede imprimir el código de barras Code39 \"abc-0012\"! El carácter \"a\" no se puede "
+         "representar en esta simbología.",
+         {10, 10, 90, 15}},
+        {"CBar=10;40;100;55;Camp:Nombre;Code128;0,25",
+         "¡No se puede imprimir el código de barras Code128 \"Año\"! El carácter \"ñ\" no se puede representar "
+         "en esta simbología.",
+         {10, 40, 90, 15}},
+        {"CBar=10;70;80;90;4006381333932;EAN13",
+         "¡No se puede imprimir el código de barras EAN13 \"4006381333932\"! El dígito de control no es correcto.",
+         {10, 70, 70, 20}},
+        {"CBar=10;100;80;120;123456789;UPCA",
+         "¡No se puede imprimir el código de barras UPCA \"123456789\"! El número de caracteres no es válido "
+         "para esta simbología.",
+         {10, 100, 70, 20}},
+        {"CBar=10;130;100;145;12-34;Interleaved2OF5",
+         "¡No se puede imprimir el código de barras Interleaved2OF5 \"12-34\"! El carácter \"-\" no se puede "
+         "representar en esta simbología.",
+         {10, 130, 90, 15}},
+        {"QRCd=10;160;50;200;Largo",
+         "¡No se puede imprimir el código QR \"" + QString(60, u'Q')
+             + "...\"! El texto es demasiado largo para "
+               "este código.",
+         {10, 160, 40, 40}},
+        {"DMtx=60;160;100;200;Largo",
+         "¡No se puede imprimir el código DataMatrix \"" + QString(60, u'Q')
+             + "...\"! El texto es demasiado "
+               "largo para este código.",
+         {60, 160, 40, 40}},
+    };
+    QString cabecera;
+    for (const Caso& c : casos)
+        cabecera += c.Item + "\r\n";
+    Plantilla("MAL", "[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=270\r\nFinLineas=275\r\n[CABECERA]\r\n" + cabecera
+                         + "CBar=110;10;200;25;ABC-0012;Code39\r\n"
+                           "CBar=110;40;200;55;Ano 2026;Code128;0,25\r\n"
+                           "[LINEAS]\r\nCamp=10;0;0;Descripcion\r\n");
+    Formulario({"Nombre/ftString/40/", "Largo/ftMemo/0/"}, {"Descripcion/ftString/40/"});
+    Documento({{"Numero", 1}, {"Nombre", "Año"}, {"Largo", QString(3000, u'Q')}},
+              {{{"Descripcion", "Uno"}}, {{"Descripcion", "Dos"}}});
+    const QString pdf = Imprimir("MAL");
+    ASSERT_EQ(Paginas(pdf), 2);
+
+    const QString mensajes = Mensajes();
+    for (const Caso& c : casos)
+        EXPECT_EQ(mensajes.count(c.Mensaje), 1) << c.Mensaje.toStdString() << "\n" << mensajes.toStdString();
+
+    const QString pagina1 = Renderizar(pdf, 1);
+    QStringList leidos;
+    for (const fw::test::TCodigoLeido& c : fw::test::LeerCodigosZbar(pagina1))
+        leidos << c.Tipo + ":" + c.Datos;
+    leidos.sort();
+    EXPECT_EQ(leidos, (QStringList{"CODE-128:Ano 2026", "CODE-39:ABC-0012"}));
+    // No symbol stands where a refused code would have gone.
+    const QImage imagen(pagina1);
+    const double px = 300 / 25.4;
+    for (const Caso& c : casos) {
+        const QRect caja(int(c.Caja.x() * px), int(c.Caja.y() * px), int(c.Caja.width() * px),
+                         int(c.Caja.height() * px));
+        int oscuros = 0;
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x)
+                oscuros += qGray(imagen.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_EQ(oscuros, 0) << c.Item.toStdString();
+    }
+}

@@ -83,6 +83,17 @@ TEST_F(GeneraPedidoTest, PedidoNuevoConLasCondicionesDelProveedor)
     EXPECT_DOUBLE_EQ(Numero(QStringLiteral("SELECT Dto1 FROM LPEDIDOC WHERE Linea = 2")), 3);
     EXPECT_DOUBLE_EQ(Numero(QStringLiteral("SELECT Dto2 FROM LPEDIDOC WHERE Linea = 2")), 5);
     EXPECT_EQ(Filas(QStringLiteral("PEDIDOC")), QStringLiteral("1"));
+
+    // Each discount is rounded to the currency before the next: 3 × 33 =
+    // 99, at 33 % three times 66.33, 44.44, 29.77 (29.78 rounded only at the
+    // end).
+    ArticuloPrecios(QStringLiteral("B"), 1, 2);
+    Sql(QStringLiteral("INSERT INTO PROVARTR (CodigoProveedor, CodigoArticulo, Linea, DesdeFecha, HastaFecha, "
+                       "DesdeCantidad, HastaCantidad, PrecioCompra, DtoLinea1, DtoLinea2, DtoLinea3) "
+                       "VALUES (7, 'B', 1, ?, ?, 0, 100, 0, 33, 33, 33)"),
+        {F(2026, 1, 1), F(2026, 12, 31)});
+    EXPECT_EQ(Genera({"NumeroPedido=1", "CodigoArticulo=B", "Cantidad=3", "Precio=33"}), QStringLiteral("1/3"));
+    EXPECT_DOUBLE_EQ(Numero(QStringLiteral("SELECT Importe FROM LPEDIDOC WHERE Linea = 3")), 29.77);
 }
 
 // What stops the routine, with its message unless it is silenced.
@@ -213,9 +224,8 @@ TEST_F(GeneraPedidoTest, ListaDeArticulos)
                   .split(QStringLiteral("\r\n"))
                   .size(),
               3);
-    EXPECT_DOUBLE_EQ(
-        Numero(QStringLiteral("SELECT Cantidad FROM LPEDIDOC WHERE CodigoArticulo = 'C'")),
-        mdc->Conexion() ? MDAlmacen->ConvertirCantidad(8, QStringLiteral("C"), QStringLiteral("MedidaACompra")) : 0);
+    // 8 in the measure unit are 2 boxes of 4.
+    EXPECT_DOUBLE_EQ(Numero(QStringLiteral("SELECT Cantidad FROM LPEDIDOC WHERE CodigoArticulo = 'C'")), 2);
     EXPECT_EQ(Cabecera(1, QStringLiteral("NuestroPedido")), QStringLiteral("NP"));
 }
 

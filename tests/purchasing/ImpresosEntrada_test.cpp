@@ -101,6 +101,37 @@ TEST_F(ImpresosEntradaTest, AReceiptPrintsDirectlyWithoutPreviewAndTheWindowGoes
     EXPECT_TRUE(Lineas(texto).contains("1 0 Pieza A " + QString(60, u'F'))) << texto.toStdString();
 }
 
+TEST_F(ImpresosEntradaTest, AnUnvaluedReceiptHidesItsPricesAndCopiesMayComeFromTheSupplier)
+{
+    Plantilla(QStringLiteral("REG"), QStringLiteral("Registro Entrada"),
+              QStringLiteral("[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=40\r\nFinLineas=270\r\n[CABECERA]\r\n"
+                             "Text=10;10;0;Copias\r\nCamp=30;10;0;NumeroCopias\r\n[LINEAS]\r\n"
+                             "Text=10;0;0;L\r\nCamp=20;0;0;Linea\r\nCamp=40;0;0;Precio\r\nCamp=60;0;0;Dto1\r\n"
+                             "Camp=80;0;0;Importe\r\nCamp=100;0;0;PrecioNeto\r\n"));
+    Sql("UPDATE LENTRADA SET Precio = 2.5, Dto1 = 20 WHERE NumeroRegistro = 500 AND Linea = 1");
+    Sql("UPDATE PROVEEDR SET NumeroCopias = 3 WHERE Codigo = 7");
+    auto* menu = Abrir<TfCCOMLDRE>("TfCCOMLDRE", "fCCOMLDRE");
+    ASSERT_TRUE(menu);
+    menu->DesdeFecha->setText("01/01/2026");
+    const struct {
+        bool Valorado;
+        const char* Copias;
+        QString Cabecera, Linea1;
+    } casos[] = {
+        {true, "2", "Copias 2", "L 1 2,5 20 24 2"},
+        {false, "2", "Copias 2", "L 1 0 0 0"},
+        {true, "Por Proveedor", "Copias 3", "L 1 2,5 20 24 2"},
+    };
+    for (const auto& c : casos) {
+        menu->ListarRegistrosEntradaValorados->setChecked(c.Valorado);
+        menu->NumeroCopias->setCurrentText(QLatin1String(c.Copias));
+        const QStringList lineas = Lineas(Listar(menu));
+        ASSERT_GE(lineas.size(), 2) << c.Copias;
+        EXPECT_EQ(lineas.at(0), c.Cabecera) << Lista(lineas);
+        EXPECT_EQ(lineas.at(1), c.Linea1) << Lista(lineas);
+    }
+}
+
 TEST_F(ImpresosEntradaTest, LabelsTakeTheirCopiesFromTheQuantityAndTheSavedList)
 {
     EXPECT_EQ(TfCCOMLETI::CopiasEtiqueta("Por Cantidad", 12, 0), 12);

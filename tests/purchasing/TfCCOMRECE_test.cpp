@@ -210,6 +210,35 @@ TEST_F(TfCCOMRECETest, ALineIsPricedAsItIsTypedAndStoredWithItsStockMovement)
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
 }
 
+TEST_F(TfCCOMRECETest, ALinesAmountIsRoundedToTheCurrencyAtEachStep)
+{
+    // Quantity × price is rounded first, then each discount in turn.
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    const struct {
+        const char *Cantidad, *Precio, *Dto1, *Dto2, *Dto3;
+        double Importe;
+    } casos[] = {
+        {"0,5", "0,25", "10", "0", "0", 0.12}, // 0.13, then 0.12 (0.11 from 0.125)
+        {"3", "33", "33", "33", "33", 29.77}, // 99, 66.33, 44.44, 29.77 (29.78 rounded once)
+        {"10", "3,333", "10", "5", "0", 28.5},
+    };
+    for (const auto& c : casos) {
+        ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"},
+                                               {"Cantidad", QLatin1String(c.Cantidad)},
+                                               {"Precio", QLatin1String(c.Precio)},
+                                               {"Dto1", QLatin1String(c.Dto1)},
+                                               {"Dto2", QLatin1String(c.Dto2)},
+                                               {"Dto3", QLatin1String(c.Dto3)}}));
+        EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), c.Importe) << c.Cantidad << " " << c.Precio;
+        form->Table2->Cancel();
+        QCoreApplication::processEvents();
+    }
+    Tecla(form, Qt::Key_Escape);
+}
+
 TEST_F(TfCCOMRECETest, TheMovementOfALineFollowsItsSignAndTheReceiptsRate)
 {
     const struct {

@@ -48,6 +48,15 @@ TEST_F(EspecProveedorTest, SinPrecioAcordadoLaUltimaCompra)
     EXPECT_EQ(Campos(QStringLiteral("PrecioCompra")), QStringLiteral("150"));
     EXPECT_EQ(Rango(), QStringLiteral("150|5|0|0"));
 
+    // A price in the base currency is divided by the rate of the document's.
+    EXPECT_EQ(Texto(md->MirarEspecificacionProveedor(7, QStringLiteral("A"), QStringLiteral("PrecioCompra"), 2)),
+              QStringLiteral("75"));
+    Sql(QStringLiteral("UPDATE ARTICULO SET UnidadAlternativaCompra = '', FactorConversionCompra = 0"));
+    EXPECT_EQ(Texto(md->MirarEspecificacionProveedor(7, QStringLiteral("A"), QStringLiteral("PrecioCompra"), 2)),
+              fw::NumeroGeneralRegional(6.25));
+    EXPECT_EQ(Texto(md->MirarEspecificacionProveedor(7, QStringLiteral("A"), QStringLiteral("PrecioCompra"), 0)),
+              fw::NumeroGeneralRegional(12.5));
+
     EXPECT_EQ(Campos(QStringLiteral("PrecioCompra"), QStringLiteral("NOEXISTE")), QStringLiteral("null"));
     EXPECT_EQ(Campos(QStringLiteral("PrecioCompra"), QString()), QStringLiteral("null"));
 }
@@ -64,6 +73,29 @@ TEST_F(EspecProveedorTest, RegistroDelProveedor)
     Sql(QStringLiteral("UPDATE PROVARTI SET DescripcionAmpliada = 'Otra'"));
     EXPECT_EQ(Campos(QStringLiteral("DescripcionAmpliada")), QStringLiteral("Otra"));
     EXPECT_EQ(Campos(QStringLiteral("Descripcion;NoHay;CuentaCompras")), QStringLiteral("Artículo A|-|"));
+}
+
+// The default discounts by the parameters' priority: the supplier's first
+// when they are not all zero, or the article's first when they are not.
+TEST_F(EspecProveedorTest, PrioridadDeLosDescuentos)
+{
+    const struct {
+        const char* Prioridad;
+        double Dto1Proveedor, Dto2Proveedor, Dto1Articulo;
+        double Dto1, Dto2;
+    } casos[] = {
+        {"Proveedor", 7, 2, 5, 7, 2}, {"Proveedor", 0, 0, 5, 5, 0}, {"Proveedor", 0, 2, 0, 0, 2},
+        {"Articulo", 7, 2, 5, 5, 0},  {"Articulo", 7, 2, 0, 7, 2},  {"", 7, 0, 5, 5, 0},
+    };
+    for (const auto& c : casos) {
+        Paragene(QStringLiteral("PrioridadDtosLineaCompra = ?"), {QLatin1String(c.Prioridad)});
+        Sql(QStringLiteral("UPDATE PROVEEDR SET DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = 0 WHERE Codigo = 7"),
+            {c.Dto1Proveedor, c.Dto2Proveedor});
+        Sql(QStringLiteral("UPDATE ARTICULO SET DtoLinea1 = ? WHERE Codigo = 'A'"), {c.Dto1Articulo});
+        EXPECT_EQ(Campos(QStringLiteral("DtoLinea1;DtoLinea2")),
+                  fw::NumeroGeneralRegional(c.Dto1) + u'|' + fw::NumeroGeneralRegional(c.Dto2))
+            << c.Prioridad << " " << c.Dto1Proveedor << " " << c.Dto1Articulo;
+    }
 }
 
 // Of two ranges over the same day and quantity the higher line wins,

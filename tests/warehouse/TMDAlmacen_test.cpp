@@ -35,6 +35,20 @@ TEST_F(AlmacenTest, RedefinedRoutinesAreNamedBetweenColons)
     TMDAlmacen::RutinasRedefinidas = QStringLiteral(":Disponible:");
     EXPECT_TRUE(TMDAlmacen::EsRutinaRedefinida(QStringLiteral("Disponible")));
     EXPECT_FALSE(TMDAlmacen::EsRutinaRedefinida(QStringLiteral("DisponibleAlmacen")));
+    // A name is matched whole, between its two colons.
+    const struct {
+        const char* Lista;
+        const char* Nombre;
+        bool Redefinida;
+    } rutinas[] = {
+        {":DisponibleAlmacen:", "Disponible", false}, {":MiDisponible:", "Disponible", false},
+        {":Stock:Disponible:", "Disponible", true},   {"Disponible:", "Disponible", false},
+        {":Disponible", "Disponible", false},
+    };
+    for (const auto& r : rutinas) {
+        TMDAlmacen::RutinasRedefinidas = QLatin1String(r.Lista);
+        EXPECT_EQ(TMDAlmacen::EsRutinaRedefinida(QLatin1String(r.Nombre)), r.Redefinida) << r.Lista;
+    }
 
     // A redefined insert hands over to the extension's hook: nothing is
     // recorded and the number is 0.
@@ -49,21 +63,38 @@ TEST_F(AlmacenTest, RedefinedRoutinesAreNamedBetweenColons)
 
 TEST_F(AlmacenTest, MovementTypeClassesTakeACodeOrADescription)
 {
+    // Every code of the table, then descriptions and texts that are no code.
     const struct {
         const char* Tipo;
-        bool Entrada, Salida, Proveedor, Cliente, Valorado, Compra;
+        bool Entrada, Salida, Proveedor, Cliente, Valorado, Compra, Defectuosas;
     } casos[] = {
-        {"EC", true, false, true, false, false, true},
-        {"Inventario", true, false, false, false, false, false},
-        {"i", false, false, false, false, false, false},
-        {"R", true, false, false, false, false, false},
-        {"SDC", false, true, true, false, false, true},
-        {"SV", false, true, false, true, true, false},
-        {"EDF", true, false, false, true, true, false},
-        {"Salida por Venta a Cliente", false, true, false, true, true, false},
-        {"SEX", false, true, true, false, true, false},
-        {"XX", false, false, false, false, false, false},
+        {"EC", true, false, true, false, false, true, false},
+        {"EDE", true, false, false, false, true, false, false},
+        {"EDF", true, false, false, true, true, false, true},
+        {"EDV", true, false, false, true, true, false, false},
+        {"EEX", true, false, true, false, false, false, false},
+        {"EI", true, false, false, false, false, false, false},
+        {"EOF", true, false, false, true, false, false, false},
+        {"ET", true, false, false, false, true, false, false},
+        {"I", true, false, false, false, false, false, false},
+        {"R", true, false, false, false, false, false, false},
+        {"SDC", false, true, true, false, false, true, false},
+        {"SDF", false, true, false, false, false, false, false},
+        {"SEX", false, true, true, false, true, false, false},
+        {"SI", false, true, false, false, true, false, false},
+        {"SOF", false, true, false, true, true, false, false},
+        {"ST", false, true, false, false, true, false, false},
+        {"SV", false, true, false, true, true, false, false},
+        {"Inventario", true, false, false, false, false, false, false},
+        {"i", false, false, false, false, false, false, false},
+        {"Salida por Venta a Cliente", false, true, false, true, true, false, false},
+        {"Entrada por Defectuosas", true, false, false, true, true, false, true},
+        {"XX", false, false, false, false, false, false, false},
     };
+    int codigos = 0;
+    for (const auto& c : casos)
+        codigos += TMDAlmacen::CodigosTipoMovimiento().contains(QString::fromUtf8(c.Tipo)) ? 1 : 0;
+    EXPECT_EQ(codigos, 17);
     for (const auto& c : casos) {
         const QString t = QString::fromUtf8(c.Tipo);
         EXPECT_EQ(TMDAlmacen::EsMovimientoEntrada(t), c.Entrada) << c.Tipo;
@@ -72,6 +103,7 @@ TEST_F(AlmacenTest, MovementTypeClassesTakeACodeOrADescription)
         EXPECT_EQ(TMDAlmacen::EsMovimientoCliente(t), c.Cliente) << c.Tipo;
         EXPECT_EQ(TMDAlmacen::EsMovimientoValoradoAPrecioMedio(t), c.Valorado) << c.Tipo;
         EXPECT_EQ(TMDAlmacen::EsMovimientoCompra(t), c.Compra) << c.Tipo;
+        EXPECT_EQ(TMDAlmacen::EsMovimientoDefectuosas(t), c.Defectuosas) << c.Tipo;
     }
     // No type is both an entry and an exit.
     for (const QString& codigo : TMDAlmacen::CodigosTipoMovimiento())

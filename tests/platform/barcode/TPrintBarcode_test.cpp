@@ -145,6 +145,24 @@ TEST(TPrintBarcode, DigitosDeUPCAApartadosPorLasDensidades)
     const QRect Barras(0, 0, 520, 20 + 4 + 54 * 4);
     EXPECT_EQ(Plano.copy(Barras), Apartado.copy(Barras));
     EXPECT_NE(Plano, Apartado);
+    // M = 4, the guard from x = 48, the digits' cells from y = 240. At 300
+    // dpi the digits go down 8 pixels (0.7 mm); the first and last encoded
+    // digits 39 pixels (3.3 mm) outwards, the others 9 (0.8 mm), the left
+    // half to the left and the right half to the right. Below the guard bars
+    // (y 264) only digits are drawn.
+    struct TDigitos {
+        const char* Que;
+        int XPlano, XApartado, Ancho;
+    };
+    const TDigitos Digitos[] = {{"primero", 60, 60 - 39, 28},
+                                {"resto de la mitad izquierda", 88, 88 - 9, 140},
+                                {"resto de la mitad derecha", 248, 248 + 9, 140},
+                                {"ultimo", 388, 388 + 39, 28}};
+    for (const TDigitos& D : Digitos) {
+        const QImage Esperado = Plano.copy(D.XPlano, 265, D.Ancho, 25);
+        EXPECT_GT(PixelesOscuros(Esperado), 0) << D.Que;
+        EXPECT_EQ(Apartado.copy(D.XApartado, 265 + 8, D.Ancho, 25), Esperado) << D.Que;
+    }
 
     TPrintBarcode Plano13;
     Plano13.SetBarCodeType(TBarCodeType::EAN13);
@@ -332,4 +350,65 @@ TEST(TPrintBarcode, ElLienzoDelLlamadorQuedaComoEstaba)
     EXPECT_EQ(Canvas.pen().color(), QColor(Qt::red));
     EXPECT_EQ(Canvas.brush().color(), QColor(Qt::green));
     EXPECT_EQ(Canvas.font(), Fuente);
+}
+
+TEST(TPrintBarcode, TextoQueLaSimbologiaNoAdmiteNoSeDibujaYSeDiceElMotivo)
+{
+    // Nothing a reader could not take back is drawn: the caller gets the
+    // reason, the page stays blank and the own canvas shows the box.
+    struct TCaso {
+        TBarCodeType Tipo;
+        QString Texto;
+        TMotivoRechazo Motivo;
+        QChar Caracter;
+    };
+    const QList<TCaso> Casos = {
+        {TBarCodeType::Code39, "abc-0012", TMotivoRechazo::Caracter, u'a'},
+        {TBarCodeType::Code39, "ABC*12", TMotivoRechazo::Caracter, u'*'},
+        {TBarCodeType::Code39, "PIEZA_1", TMotivoRechazo::Caracter, u'_'},
+        {TBarCodeType::Code39, "ABC-0012 $/+%.", TMotivoRechazo::Ninguno, {}},
+        {TBarCodeType::Code128, "Año", TMotivoRechazo::Caracter, u'ñ'},
+        {TBarCodeType::EAN128, "01€", TMotivoRechazo::Caracter, u'€'},
+        {TBarCodeType::Code128, QStringLiteral("a\t").repeated(133), TMotivoRechazo::Longitud, {}},
+        {TBarCodeType::Code128, "abc~\t", TMotivoRechazo::Ninguno, {}},
+        {TBarCodeType::Interleaved2Of5, "12A4", TMotivoRechazo::Caracter, u'A'},
+        {TBarCodeType::PostNet, "1234-5", TMotivoRechazo::Caracter, u'-'},
+        {TBarCodeType::ITF14, "4006381333 93", TMotivoRechazo::Caracter, u' '},
+        {TBarCodeType::ITF14, "40063813339", TMotivoRechazo::Longitud, {}},
+        {TBarCodeType::ITF14, "040063813339311", TMotivoRechazo::Longitud, {}},
+        {TBarCodeType::EAN13, "40063813339X", TMotivoRechazo::Caracter, u'X'},
+        {TBarCodeType::EAN13, "4006381333", TMotivoRechazo::Longitud, {}},
+        {TBarCodeType::EAN13, "4006381333932", TMotivoRechazo::DigitoControl, {}},
+        {TBarCodeType::EAN8, "96385075", TMotivoRechazo::DigitoControl, {}},
+        {TBarCodeType::EAN8, "96385074", TMotivoRechazo::Ninguno, {}},
+        {TBarCodeType::EAN8, "55123457", TMotivoRechazo::Ninguno, {}},
+        {TBarCodeType::EAN, "400638133393", TMotivoRechazo::Ninguno, {}},
+        {TBarCodeType::FIMA, "x", TMotivoRechazo::Ninguno, {}},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.Texto.toStdString());
+        const TRechazoTexto Rechazo = ComprobarTextoCodigo(Caso.Tipo, Caso.Texto);
+        EXPECT_EQ(Rechazo.Motivo, Caso.Motivo);
+        EXPECT_EQ(Rechazo.Caracter, Caso.Caracter);
+        if (Caso.Motivo == TMotivoRechazo::Ninguno)
+            continue;
+        TPrintBarcode Barcode;
+        Barcode.SetAutoSizing(false);
+        Barcode.SetBarCodeType(Caso.Tipo);
+        Barcode.SetText(Caso.Texto);
+        EXPECT_EQ(Barcode.TextoRechazado().Motivo, Caso.Motivo);
+        Barcode.SetLeft(20);
+        Barcode.SetTop(20);
+        Barcode.SetWidth(2400);
+        Barcode.SetHeight(200);
+        QImage Imagen = Pagina(2440, 240);
+        {
+            QPainter Canvas(&Imagen);
+            EXPECT_FALSE(Barcode.DrawBarCode(&Canvas, 300));
+        }
+        EXPECT_EQ(PixelesOscuros(Imagen), 0);
+        EXPECT_FALSE(Barcode.DrawBarCode(nullptr, 300));
+        const QImage& Propio = Barcode.Lienzo();
+        EXPECT_TRUE(Oscuro(Propio, 0, 0) && Oscuro(Propio, 2399, 199) && !Oscuro(Propio, 1, 1));
+    }
 }
