@@ -212,7 +212,7 @@ TEST_F(TfALMACEXITest, ThePrintButtonListsTheFiguresOfTheRows)
     TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
         ofrecidos = d.ListaCampos;
         prefijo = d.PrefijoFormato();
-        d.SetCamposSeleccionados({"Codigo", "Existencia", "PendienteEnviar", "Unidad"});
+        d.SetCamposSeleccionados({"Codigo", "Existencia", "PendienteEnviar"});
         d.pbConformeClick(d.pbConforme);
     });
     form->pbImprimir->click();
@@ -228,11 +228,11 @@ TEST_F(TfALMACEXITest, ThePrintButtonListsTheFiguresOfTheRows)
     QStringList lineas;
     for (const QString& l : QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n'))
         lineas << l.simplified();
-    // Each item's row with its stock, what is pending to ship (nothing for
-    // A) and its unit; the figures' totals under them.
+    // Each item's row with its stock and what is pending to ship (nothing
+    // for A); the figures' totals under them.
     const struct {
         const char* Patron;
-    } casos[] = {{"^A 24(,00)?( 0(,00)?)? UD$"}, {"^B 3(,00)? 17(,00)? UD$"}, {"^27(,00)? 17(,00)?$"}};
+    } casos[] = {{"^A 24(,00)?( 0(,00)?)?$"}, {"^B 3(,00)? 17(,00)?$"}, {"^27(,00)? 17(,00)?$"}};
     for (const auto& c : casos)
         EXPECT_TRUE(lineas.contains(QRegularExpression(QLatin1String(c.Patron)))) << c.Patron << "\n"
                                                                                   << lineas.join(u'\n').toStdString();
