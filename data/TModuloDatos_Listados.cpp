@@ -77,11 +77,12 @@ void TModuloDatos::ListadoProgramableDataSet(TDataSet* DataSet, const QString& N
             return;
     }
 
-    // The copy: one column per field of the dataset, in its order.
+    // The copy: one column per field of the dataset, in its order, its
+    // calculated and lookup fields too: what a window works out for its rows
+    // (the stock of a stock query) is what its listing is asked for.
     QList<fw::dataset::TFieldDef> definiciones;
     for (const TField* campo : DataSet->Fields())
-        if (campo->FieldKind() == fw::dataset::TFieldKind::Data)
-            definiciones.append({campo->FieldName(), campo->DataType(), campo->Size()});
+        definiciones.append({campo->FieldName(), campo->DataType(), campo->Size()});
     auto temporal = std::make_unique<TZRBTable>(this);
     temporal->setObjectName(QStringLiteral("TablaListado"));
     temporal->Mostrar100Percent = true;

@@ -103,6 +103,11 @@ public:
     // A printer to print on instead of the one the print dialog gives
     // (printing again from the preview). Not owned.
     QPrinter* ImpresoraFija = nullptr;
+    // Where a print that shows no dialog goes when something says so: the
+    // program leaves it empty (the printer named, else the system's
+    // default); a test points the printer at a PDF file, since a machine
+    // may have no printer at all.
+    static std::function<void(QPrinter&)>& DestinoSinDialogo();
 
     // ---- print control, outputs and the preview window ----
     // The print control in force for the loaded template, and its control

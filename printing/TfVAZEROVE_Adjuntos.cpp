@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -98,6 +99,8 @@ void TfVAZEROVE::ImprimirDocumentosConAdjuntos()
                                          : QDir(base).filePath(QStringLiteral("adjuntos-XXXXXX")));
     carpeta.setAutoRemove(false); // the final PDF takes the files, then they go
     int adjunto = 0;
+    QPrinter* const impresoraFijaAntes = ImpresoraFija;
+    std::unique_ptr<QPrinter> impresoraElegida;
     for (int r = 0; r < documentos.size(); ++r) {
         const TDocumentoAdjuntos& d = documentos.at(r);
         fPosicionPrimeraEtiqueta = 1;
@@ -163,14 +166,19 @@ void TfVAZEROVE::ImprimirDocumentosConAdjuntos()
                     QFile::remove(archivo); // other kinds are not part of a PDF
                 }
             }
-            if (!pdf) {
-                // Every later document goes to the same printer, unasked.
-                OpcionesImpreso().SinDialogoImpresora = true;
-                ImpresoraIncondicional = ImpresoraParaDocumentosAdjuntos;
-            }
+        }
+        if (!pdf && ImpresoraParaDocumentosAdjuntos != QLatin1String("Ninguna") && !impresoraElegida) {
+            // Every later document goes to the same printer, unasked: the
+            // one the first document printed on, with what its dialog set.
+            OpcionesImpreso().SinDialogoImpresora = true;
+            ImpresoraIncondicional = ImpresoraParaDocumentosAdjuntos;
+            impresoraElegida = std::move(fImpresora);
+            if (impresoraElegida)
+                ImpresoraFija = impresoraElegida.get();
         }
         Temporal->CancelRange();
     }
+    ImpresoraFija = impresoraFijaAntes;
     if (pdf)
         FinalizarArchivoPDF();
     QDir(carpeta.path()).removeRecursively();

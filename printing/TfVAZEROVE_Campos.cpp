@@ -252,6 +252,11 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
             const fw::dataset::TField* f = ds->FindField(nombre);
             if (!f)
                 return;
+            // A memo's continuation row carries the memo's next line alone:
+            // its other fields are empty there, and a number would print as
+            // a zero at the end of every continued line.
+            if (lineaMemo > 0 && !EsCampoMemo(f))
+                return;
             if (EsCampoMemo(f) && lineaMemo == 0) {
                 QString t = f->AsString();
                 if (token > 0) {

@@ -97,6 +97,12 @@ QString TfVAZEROVE::CodigoImpresoFila() const
     return c == QLatin1String("Por Defecto") ? QString() : c;
 }
 
+std::function<void(QPrinter&)>& TfVAZEROVE::DestinoSinDialogo()
+{
+    static std::function<void(QPrinter&)> destino;
+    return destino;
+}
+
 bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora, QString& Motivo)
 {
     fImpresora.reset();
@@ -112,14 +118,22 @@ bool TfVAZEROVE::PrepararImpresora(const QString& NombreImpresora, QString& Moti
                     impresora->setPrinterName(NombreImpresora);
         }
     }
+    // The dialog: "Ninguna" always asks; no printer named at all is the
+    // default printer, asked for unless the print asks for no dialog (a
+    // direct or unattended print), as "Predeterminada" is; a printer named
+    // is used as it is. A template without drawing sections always asks.
     const bool dibujo = fPlantilla.TieneInstrucciones();
+    const bool nombrada = !NombreImpresora.isEmpty() && NombreImpresora != QLatin1String("Ninguna")
+                          && NombreImpresora != QLatin1String("Predeterminada");
     bool dialogo = true;
-    if (NombreImpresora.isEmpty() || NombreImpresora == QLatin1String("Ninguna"))
+    if (NombreImpresora == QLatin1String("Ninguna"))
         dialogo = true;
-    else if (dibujo && (OpcionesImpreso().SinDialogoImpresora || NombreImpresora != QLatin1String("Predeterminada")))
+    else if (dibujo && (OpcionesImpreso().SinDialogoImpresora || nombrada))
         dialogo = false;
     if (ImpresoraFija)
         dialogo = false;
+    if (!dialogo && !ImpresoraFija && DestinoSinDialogo())
+        DestinoSinDialogo()(*impresora);
     // Without the dialog the run goes to the printer named or, failing it,
     // the system's default; with neither there is nowhere to print: the run
     // stops and says so, rather than show the dialog the caller did not want.

@@ -108,9 +108,9 @@ TEST_F(ListadosDocumentoTest, ThePlanDocumentListsOperationsWithTheirTasksInNumb
     EXPECT_EQ(form->EditCodigoImpreso->currentText(), "PLAN1");
     const QStringList lineas = Lineas(Listar(form));
     // EQ2 is withdrawn: only EQ1 is listed. A description wraps over the
-    // line's continuation rows.
-    EXPECT_EQ(lineas, (QStringList{"EQ1", "1 Operación", "1 ENGR", "2 _____TAREAS_____", "3 Limpiar", "4 Engrasar",
-                                   "5", "6 Operación", "6 ACEITE"}));
+    // line's continuation rows, which hold its text alone.
+    EXPECT_EQ(lineas, (QStringList{"EQ1", "1 Operación", "ENGR", "2 _____TAREAS_____", "3 Limpiar", "4 Engrasar", "5",
+                                   "6 Operación", "ACEITE"}));
 
     // Esc while the documents are filled: nothing printed, a new run works.
     QTimer::singleShot(0, [] { fw::ui::TMessageService::Instance().ListadoCancelado = true; });

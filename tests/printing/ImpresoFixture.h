@@ -43,6 +43,7 @@ protected:
     {
         if (!IsSkipped()) {
             form.reset();
+            TfVAZEROVE::DestinoSinDialogo() = nullptr;
             InstalarPuertaPantallas(nullptr);
             OpcionesImpreso() = TOpcionesImpreso();
             ConfiguracionPrograma().Restablecer();

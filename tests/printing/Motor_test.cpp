@@ -137,6 +137,38 @@ TEST_F(MotorImpresoTest, LabelsFillTheSheetFromTheFirstPositionOnAPrinterOnly)
     EXPECT_EQ(Paginas(pdf), 1);
 }
 
+// Documents of one run with templates of their own: the detail area of the
+// first template holds for a later one that does not set it, while the
+// line height is the later template's own.
+TEST_F(MotorImpresoTest, ALaterTemplateOfTheRunKeepsTheDetailAreaItDoesNotSet)
+{
+    Plantilla("AREA", "[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=50\r\nFinLineas=100\r\n"
+                      "[CABECERA]\r\nText=10;10;0;AREA\r\n[LINEAS]\r\nCamp=10;0;0;Descripcion\r\n");
+    Plantilla("SINAREA", "[SISTEMA]\r\nAlturaLinea=10\r\n"
+                         "[CABECERA]\r\nText=10;10;0;SINAREA\r\n[LINEAS]\r\nCamp=10;0;0;Descripcion\r\n");
+    Formulario({"CodigoImpreso/ftString/20/"}, {"Descripcion/ftString/40/"});
+    auto lineas = [](const QString& Prefijo, int Cuantas) {
+        QList<QVariantMap> r;
+        for (int l = 1; l <= Cuantas; ++l)
+            r.append({{"Descripcion", QString("%1x%2").arg(Prefijo).arg(l)}});
+        return r;
+    };
+    Documento({{"Numero", 1}, {"CodigoImpreso", "AREA"}}, lineas("Uno", 3));
+    Documento({{"Numero", 2}, {"CodigoImpreso", "SINAREA"}}, lineas("Dos", 6));
+    const QString pdf = Imprimir("AREA");
+    // The second document: 5 lines of 10 mm from 50 to 100 mm per page.
+    ASSERT_EQ(Paginas(pdf), 3) << Mensajes().toStdString();
+    const struct {
+        int Pagina;
+        const char* Palabra;
+        double Y;
+    } casos[] = {{1, "AREA", 10},  {1, "Unox1", 50}, {1, "Unox3", 60},   {2, "SINAREA", 10},
+                 {2, "Dosx1", 50}, {2, "Dosx5", 90}, {3, "SINAREA", 10}, {3, "Dosx6", 50}};
+    for (const auto& c : casos)
+        EXPECT_NEAR(Posicion(pdf, c.Pagina, c.Palabra).y(), c.Y, 2) << c.Pagina << " " << c.Palabra << "\n"
+                                                                    << Texto(pdf, c.Pagina).toStdString();
+}
+
 TEST_F(MotorImpresoTest, ContinuousPaperMovesTheCarriedTotalsTheSameOnEveryDocument)
 {
     // Pages that continue run the detail area down to 200 mm: E = 50.
@@ -177,6 +209,42 @@ TEST_F(MotorImpresoTest, AMemoPrintsItsLinesOnceHoweverOftenItIsPrinted)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM " + form->LTemporal->TableName() + " WHERE LineaMemo > 0"), "4");
 }
 
+// A memo continued over the next lines and over a page break: the amount of
+// its row prints once, on the row's own line, and the continued lines hold
+// the memo's text alone.
+TEST_F(MotorImpresoTest, AMemoContinuedOverAPageBreakPrintsItsTextAlone)
+{
+    // 10 lines per page (50 to 100 mm).
+    Plantilla("NOTA", "[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=50\r\nFinLineas=100\r\n"
+                      "[LINEAS]\r\nCamp=10;0;150;Nota;0;\r\nCamp=120;0;40;Importe;D;#,##0.00\r\n"
+                      "Camp=170;0;0;Unidades\r\n");
+    Formulario({}, {"Nota/ftMemo/0/", "Importe/ftFloat/0/", "Unidades/ftInteger/0/"});
+    QStringList renglones;
+    for (int r = 1; r <= 14; ++r)
+        renglones << QString("Renglon%1").arg(r, 2, 10, QChar('0'));
+    Documento({{"Numero", 1}}, {{{"Nota", renglones.join("\r\n")}, {"Importe", 1.0}, {"Unidades", 3}},
+                                {{"Nota", "Siguiente"}, {"Importe", 2.5}, {"Unidades", 4}}});
+    const QString pdf = Imprimir("NOTA");
+    ASSERT_EQ(Paginas(pdf), 2) << Mensajes().toStdString();
+    const QString todo = Texto(pdf);
+    struct Caso {
+        QString Patron;
+        int Veces;
+    };
+    const Caso casos[] = {{"\\b1,00\\b", 1}, {"\\b2,50\\b", 1}, {"\\b0,00\\b", 0},
+                          {"\\b3\\b", 1},    {"\\b4\\b", 1},    {"\\b0\\b", 0}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(int(todo.count(QRegularExpression(c.Patron))), c.Veces) << c.Patron.toStdString() << "\n"
+                                                                          << todo.toStdString();
+    for (const QString& r : renglones)
+        EXPECT_EQ(int(todo.count(r)), 1) << r.toStdString();
+    // The amounts stand on their rows' own lines: the first on the memo's
+    // first line, the second after the memo's last, on the next page.
+    EXPECT_NEAR(Posicion(pdf, 1, "1,00").y(), Posicion(pdf, 1, "Renglon01").y(), 1);
+    EXPECT_NEAR(Posicion(pdf, 2, "2,50").y(), Posicion(pdf, 2, "Siguiente").y(), 1);
+    EXPECT_NEAR(Posicion(pdf, 2, "Renglon11").y(), 50, 2);
+}
+
 TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
 {
     Plantilla("ITEM", "[SISTEMA]\r\n[CABECERA]\r\n"
@@ -190,9 +258,12 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
                       "Text=10;90;0;<N><R>Total\r\n"
                       "Text=10;100;0;<N></>Normal\r\n"
                       "Text=10;110;0;<X>Igual\r\n"
-                      "Text=10;120;0;Tubo|recto\r\n");
+                      "Text=10;120;0;Tubo|recto\r\n"
+                      "Expr=10;130;0;Base / Cero + 7;;#,##0.00\r\n"
+                      "Camp=10;140;0;Coste;;#,##0.00\r\n"
+                      "Text=10;150;0;FIN\r\n");
     Formulario({"Saldo/ftFloat/0/", "Base/ftFloat/0/", "Iva/ftFloat/0/", "Nombre/ftString/20/",
-                "Apellidos/ftString/20/", "Lista/ftString/20/"},
+                "Apellidos/ftString/20/", "Lista/ftString/20/", "Cero/ftFloat/0/", "Coste/ftFloat/0/"},
                {"Descripcion/ftString/40/"});
     Documento({{"Numero", 1},
                {"Saldo", -1234.5},
@@ -200,17 +271,38 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
                {"Iva", 21},
                {"Nombre", "Ana"},
                {"Apellidos", "Ruiz"},
-               {"Lista", "A;B;C"}});
+               {"Lista", "A;B;C"},
+               {"Cero", 0},
+               {"Coste", 55.5}});
+    // A field the user may not see prints empty.
+    const QString ocultosAntes = TModuloDatos::ListaCamposNoVisibles;
+    TModuloDatos::ListaCamposNoVisibles = "Coste";
     const QString pdf = Imprimir("ITEM");
+    TModuloDatos::ListaCamposNoVisibles = ocultosAntes;
     struct Caso {
         const char* Palabra;
         double Y;
     };
-    const Caso casos[] = {{"(1.234,50)", 10}, {"242,00", 20},    {"0,00", 30},       {"Ana", 40},
-                          {"Ruiz", 40},       {"Uno+Dos", 70},   {"B", 80},          {"Total", 90},
-                          {"Normal", 100},    {"<X>Igual", 110}, {"Tubo|recto", 120}};
+    const Caso casos[] = {{"(1.234,50)", 10},
+                          {"242,00", 20},
+                          {"0,00", 30},
+                          {"Ana", 40},
+                          {"Ruiz", 40},
+                          {"Uno+Dos", 70},
+                          {"B", 80},
+                          {"Total", 90},
+                          {"Normal", 100},
+                          {"<X>Igual", 110},
+                          {"Tubo|recto", 120},
+                          // a division by 0 gives 0, and the terms after it go on from there
+                          {"7,00", 130},
+                          {"FIN", 150}};
     for (const Caso& c : casos)
         EXPECT_NEAR(Posicion(pdf, 1, c.Palabra).y(), c.Y, 2) << c.Palabra;
+    // Nothing else stands on the lines of the division and the hidden field.
+    const QString texto = Texto(pdf, 1);
+    EXPECT_FALSE(texto.contains("55,50")) << texto.toStdString();
+    EXPECT_EQ(texto.section("7,00", 1).section("FIN", 0, 0).simplified(), "") << texto.toStdString();
     // The line break of the second concatenation puts the surname under it.
     EXPECT_GT(Posicion(pdf, 1, "Ruiz").y(), 40);
     const QByteArray bytes = Bytes(pdf);

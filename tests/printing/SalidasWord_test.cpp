@@ -294,7 +294,7 @@ TEST_F(SalidasWordTest, AnUnattendedRunWithNoPrinterToPrintOnAsksNothingAndSaysW
     OpcionesImpreso().CodigoFormatoImpreso = "FACT";
     // Without the dialog: the default printer, or a printer named that is
     // not installed (whose place the default printer takes).
-    for (const char* nombre : {"Predeterminada", "Laser del Taller"}) {
+    for (const char* nombre : {"Predeterminada", "Laser del Taller", ""}) {
         SCOPED_TRACE(nombre);
         TMensajes().ClearShown();
         dialogos = 0;
@@ -318,6 +318,71 @@ TEST_F(SalidasWordTest, AnUnattendedRunWithNoPrinterToPrintOnAsksNothingAndSaysW
     PuertaPantallasPrueba().OnDialogoImpresion = [](QPrinter&, int) { return false; };
     EXPECT_FALSE(form->ImprimirDocumento());
     EXPECT_FALSE(QFile::exists(Archivo("impresora.pdf")));
+}
+
+// When the print dialog is shown: by the printer asked for (the caller's,
+// else the template's), by whether the print asks for no dialog, and by
+// whether the template draws anything. Without a dialog the print goes to
+// the printer named or the default one: here a file.
+TEST_F(SalidasWordTest, ThePrintDialogIsShownByThePrinterAskedForAndTheNoDialogSwitch)
+{
+    // Templates naming no printer, the default one, none (ask) and one.
+    const struct {
+        const char* Codigo;
+        const char* Impresora;
+    } plantillas[] = {
+        {"FACT", ""}, {"FACTPRED", "Predeterminada"}, {"FACTNING", "Ninguna"}, {"FACTLASER", "Laser del Taller"}};
+    for (const auto& p : plantillas) {
+        Plantilla(p.Codigo, "[CABECERA]\r\nText=10;10;0;DOCUMENTO\r\n");
+        Sql("UPDATE IMPRESO SET ImpresoraPorDefecto = ? WHERE Codigo = ?", {p.Impresora, p.Codigo});
+    }
+    Plantilla("VACIA", "[SISTEMA]\r\nMargenes=0;0\r\n");
+    Formulario({}, {});
+    Documento({{"Numero", 1}});
+    const QString sinDialogo = Archivo("sin-dialogo.pdf");
+    TfVAZEROVE::DestinoSinDialogo() = [&](QPrinter& Impresora) {
+        Impresora.setOutputFormat(QPrinter::PdfFormat);
+        Impresora.setOutputFileName(sinDialogo);
+    };
+    struct Caso {
+        const char* Plantilla;
+        const char* Incondicional; // the caller's printer
+        bool SinDialogo;
+        int Dialogos;
+    };
+    const Caso casos[] = {
+        {"FACT", "", false, 1},
+        {"FACT", "", true, 0}, // a direct print with no printer named
+        {"FACTPRED", "", true, 0},
+        {"FACTPRED", "", false, 1},
+        {"FACTNING", "", true, 1}, // the template asks
+        {"FACT", "Ninguna", true, 1},
+        {"FACT", "Predeterminada", false, 1},
+        {"FACT", "Predeterminada", true, 0},
+        {"FACT", "Laser del Taller", false, 0},
+        {"FACTLASER", "", false, 0},
+        {"FACTNING", "Laser del Taller", false, 0}, // the caller's printer first
+        {"VACIA", "Laser del Taller", true, 1}, // nothing to draw: the dialog alone
+        {"VACIA", "", true, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Plantilla) + " [" + c.Incondicional + "] "
+                     + (c.SinDialogo ? "sin dialogo" : "con dialogo"));
+        QFile::remove(sinDialogo);
+        QFile::remove(Archivo("impresora.pdf"));
+        TMensajes().ClearShown();
+        dialogos = 0;
+        OpcionesImpreso().CodigoFormatoImpreso = c.Plantilla;
+        OpcionesImpreso().SinDialogoImpresora = c.SinDialogo;
+        form->ImpresoraIncondicional = QString::fromUtf8(c.Incondicional);
+        EXPECT_TRUE(form->ImprimirDocumento()) << Avisos().toStdString();
+        EXPECT_EQ(dialogos, c.Dialogos);
+        EXPECT_EQ(Avisos(), "");
+        if (QLatin1String(c.Plantilla) != QLatin1String("VACIA"))
+            EXPECT_TRUE(Texto(c.Dialogos ? Archivo("impresora.pdf") : sinDialogo).contains("DOCUMENTO"));
+    }
+    TfVAZEROVE::DestinoSinDialogo() = nullptr;
+    OpcionesImpreso().SinDialogoImpresora = false;
 }
 
 TEST_F(SalidasWordTest, DocumentsWithTheirStoredFilesFollowEachOther)
@@ -357,10 +422,73 @@ TEST_F(SalidasWordTest, DocumentsWithTheirStoredFilesFollowEachOther)
     // On a printer the stored files follow on the printer of the first
     // document; the workbook is not printed.
     trabajos.clear();
+    dialogos = 0;
     Imprimir("ALB", true);
+    EXPECT_EQ(dialogos, 1); // the first document asks, the others follow it
     ASSERT_EQ(trabajos.size(), 3) << Avisos().toStdString();
     for (const TTrabajoGrabado& t : trabajos) {
         EXPECT_EQ(t.Impresora, form->ImpresoraParaDocumentosAdjuntos);
         EXPECT_EQ(t.Texto, "%PDF-");
     }
+}
+
+// The documents follow the order of the values that key their stored files,
+// whatever the order of their own key.
+TEST_F(SalidasWordTest, DocumentsWithStoredFilesFollowTheOrderOfTheirStoredKey)
+{
+    Plantilla("ALB", "[SISTEMA]\r\nDocumentosAdjuntos=Auto\r\nConexionDocumentosAdjuntos=ALBARAN>Referencia\r\n"
+                     "[CABECERA]\r\nText=10;10;0;ALBARAN\r\nCamp=40;10;0;Numero\r\n");
+    Formulario({"Referencia/ftString/10/"}, {});
+    const struct {
+        int Numero;
+        const char* Referencia;
+    } documentos[] = {{1, "R3"}, {2, "R1"}, {3, "R2"}};
+    for (const auto& d : documentos)
+        Documento({{"Numero", d.Numero}, {"Referencia", d.Referencia}});
+    const QString anexo = Archivo("anexo.pdf");
+    {
+        QPdfWriter w(anexo);
+        QPainter p(&w);
+        p.setFont(QFont("Liberation Sans", 20));
+        p.drawText(QPointF(500, 1000), "ANEXOERREUNO");
+    }
+    ASSERT_TRUE(modulo->SetArchivoEnBLOBTAB("ALBARAN", "R1", "1", "PDF", anexo, "anexo.pdf", "A"));
+    const QString salida = Imprimir("ALB");
+    ASSERT_EQ(Paginas(salida), 4) << Avisos().toStdString();
+    const QStringList esperado = {"ALBARAN 2", "ANEXOERREUNO", "ALBARAN 3", "ALBARAN 1"};
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(Texto(salida, i + 1).simplified().contains(esperado.at(i))) << i + 1;
+}
+
+// A print dialog cancelled on the first document ends the whole run: the
+// user said not to print, and is not asked again for every document.
+TEST_F(SalidasWordTest, ACancelledDialogOnTheFirstDocumentEndsARunWithStoredFiles)
+{
+    Plantilla("ALB", "[SISTEMA]\r\nDocumentosAdjuntos=Auto\r\nConexionDocumentosAdjuntos=ALBARAN>Numero\r\n"
+                     "[CABECERA]\r\nText=10;10;0;ALBARAN\r\nCamp=40;10;0;Numero\r\n");
+    Formulario({}, {});
+    for (int d = 1; d <= 3; ++d)
+        Documento({{"Numero", d}});
+    const QString anexo = Archivo("anexo.pdf");
+    {
+        QPdfWriter w(anexo);
+        QPainter p(&w);
+        p.drawText(QPointF(500, 1000), "ANEXO");
+    }
+    for (const char* clave : {"1", "2", "3"})
+        ASSERT_TRUE(modulo->SetArchivoEnBLOBTAB("ALBARAN", clave, "1", "PDF", anexo, "anexo.pdf", "A"));
+    PuertaPantallasPrueba().OnDialogoImpresion = [this](QPrinter&, int) {
+        ++dialogos;
+        return false;
+    };
+    dialogos = 0;
+    trabajos.clear();
+    OpcionesImpreso().CodigoFormatoImpreso = "ALB";
+    form->ImpresoraIncondicional.clear();
+    EXPECT_FALSE(form->ImprimirDocumento());
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(trabajos.isEmpty());
+    EXPECT_EQ(form->ImpresoraParaDocumentosAdjuntos, "Ninguna");
+    EXPECT_FALSE(QFile::exists(Archivo("impresora.pdf")));
+    EXPECT_EQ(Avisos(), "");
 }

@@ -61,14 +61,16 @@ TEST_F(ImpresosEntradaTest, AReceiptPrintsDirectlyWithoutPreviewAndTheWindowGoes
                              "Camp=10;0;0;Linea\r\nCamp=20;0;0;PrecioNeto\r\nCamp=35;0;40;Descripcion\r\n"
                              "Camp=80;0;0;NumeroFactura\r\n"));
     Paracom(QStringLiteral("CfgDescripcionEntrada = ?"), {QStringLiteral("Descripcion+GamaControl")});
-    // The receipt window's preset and switch; the printer the dialog gives
-    // is a PDF file (the engine asks when the template names no printer).
+    // The receipt window's preset and switch. A direct print asks for no
+    // printer: it goes to the default one, here a PDF file.
     int dialogos = 0, previas = 0;
-    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int) {
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter&, int) {
         ++dialogos;
+        return false;
+    };
+    TfVAZEROVE::DestinoSinDialogo() = [&](QPrinter& Impresora) {
         Impresora.setOutputFormat(QPrinter::PdfFormat);
         Impresora.setOutputFileName(Pdf());
-        return true;
     };
     TfVAZEROVE::RespuestaPrevisualizacion() = [&](TfVAZEROVE&) { ++previas; };
     SeleccionInicialRegistros() = {500, 500, QDate(2026, 6, 10), QDate(2026, 6, 10), 7, 7};
@@ -77,6 +79,7 @@ TEST_F(ImpresosEntradaTest, AReceiptPrintsDirectlyWithoutPreviewAndTheWindowGoes
     modulo->LlamarPrograma(QStringLiteral("TfCCOMLDRE"), form, QStringLiteral("fCCOMLDRE"), QStringLiteral("Create"));
     Procesar();
     TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
+    TfVAZEROVE::DestinoSinDialogo() = nullptr;
     EXPECT_EQ(previas, 0);
     EXPECT_FALSE(ImpresionDirecta());
     EXPECT_EQ(area->subWindowList().size(), 0);
@@ -84,12 +87,13 @@ TEST_F(ImpresosEntradaTest, AReceiptPrintsDirectlyWithoutPreviewAndTheWindowGoes
     bool correcto = false;
     const QStringList lineas = Lineas(TextoPdf(Pdf(), &correcto));
     EXPECT_TRUE(correcto);
-    // Net prices of valued lines; the receipt's invoice number whole.
+    // Net prices of valued lines; the receipt's invoice number whole; the
+    // description's continued line holds its text alone.
     EXPECT_EQ(lineas,
               (QStringList{"500 Proveedor 7", "1 2 Pieza A " + QString(60, u'F'), "2 4 Pieza B " + QString(60, u'F'),
-                           "2 0 Gama Control: GC-9", "3 0 Pieza C " + QString(60, u'F')}))
+                           "Gama Control: GC-9", "3 0 Pieza C " + QString(60, u'F')}))
         << Lista(lineas);
-    EXPECT_LE(dialogos, 1);
+    EXPECT_EQ(dialogos, 0);
 
     // From the menu, unvalued: no net prices.
     auto* menu = Abrir<TfCCOMLDRE>("TfCCOMLDRE", "fCCOMLDRE");

@@ -84,7 +84,7 @@ TEST_F(SolicitudesCorreoTest, TheRequestPrintoutSelectsByOperatorAndDateAndCompo
     // year) are not. One copy each; the second line's extended text follows
     // its description.
     const QStringList lineas = Lineas(Listar(form));
-    EXPECT_EQ(lineas, (QStringList{"1 Operario 5 1", "1 10 Material 1", "2 20 Material 2", "2 0 Ampliada"}))
+    EXPECT_EQ(lineas, (QStringList{"1 Operario 5 1", "1 10 Material 1", "2 20 Material 2", "Ampliada"}))
         << Lista(lineas);
     form->DesdeOperario->setText("x");
     Limpiar();

@@ -140,7 +140,7 @@ TEST_F(TfCCOMLDOCTest, OperationLinesCountPackagesAndLinesNameTheirControlRange)
     // follows the description on the line's next row.
     EXPECT_EQ(lineas, (QStringList{"PLANTILLA B", "2 Proveedor 8", "https://vura.test/900.pdf 0", "1 1 Tuerca 0",
                                    "PLANTILLA B", "3 Proveedor 8", "null 0", "1 1 Mecanizar 3 0", "2 2 Mecanizar 2 0",
-                                   "3 3 Pieza 0", "3 0 Documentación Aplicable: GC-1 0"}))
+                                   "3 3 Pieza 0", "Documentación Aplicable: GC-1"}))
         << Lista(lineas);
 }
 

@@ -6,13 +6,19 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+#include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENECPRO.h"
 #include "warehouse/TfALMACEXI.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace tfALMACEXITest {
 
@@ -20,6 +26,9 @@ class TfALMACEXITest : public PantallasAlmacenTest {
 protected:
     void TearDown() override
     {
+        TfGENECPRO::SetResponder(nullptr);
+        TfGENECPRO::SetEjecutorListado(nullptr);
+        TfGENECPRO::LiberarInstancia();
         CerrarArea({"TfALMACEXI"});
         PantallasAlmacenTest::TearDown();
     }
@@ -165,6 +174,68 @@ TEST_F(TfALMACEXITest, ThePopUpMenuShowsTheLinesBehindEachFigureOfTheRow)
     EXPECT_EQ(filas.value(0), "|4|10/1|7|Cliente Siete");
     EXPECT_EQ(form->VerDetalledelaCantidadReservadaenFabricacin1->text(),
               "Ver Detalle de la Cantidad Reservada en Fabricación");
+}
+
+// "Imprimir" lists the rows through the programmable listing: the figures
+// worked out for each row are offered beside the item's columns, and the
+// listing prints and exports them.
+TEST_F(TfALMACEXITest, ThePrintButtonListsTheFiguresOfTheRows)
+{
+    Articulo("A", "Tornillo");
+    Articulo("B", "Tuerca");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo IN ('A', 'B')");
+    Movimiento("A", "EC", 24, 1);
+    Movimiento("B", "EC", 3, 1);
+    Sql("INSERT INTO PEDIDO (NumeroRegistro, CodigoCliente, Nombre) VALUES (10, 7, 'Cliente Siete')");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Estado) "
+        "VALUES (10, 1, 'B', 17, 'Pendiente')");
+    auto* form = Abrir<TfALMACEXI>("TfALMACEXI", "fALMACEXI");
+    ASSERT_TRUE(form);
+    form->EditDesdeArticulo->setText("A");
+    form->EditHastaArticulo->setText("B");
+    form->pbAplicar->click();
+    Procesar();
+    ASSERT_EQ(form->Articulo->RecordCount(), 2);
+
+    // The designer and the listing as the program installs them; the
+    // listing's preview exports it to a PDF file.
+    PuertaPantallasPrueba().Busqueda = std::make_unique<TServiciosHerramientas>();
+    RegistrarListadoProgramable();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("existencias.pdf");
+    PuertaPantallasPrueba().OnPrevisualizarInforme = [&](fw::report::TQuickRep& Informe) {
+        EXPECT_TRUE(fw::report::ExportarPDF(Informe, pdf));
+    };
+    QStringList ofrecidos;
+    QString prefijo;
+    TfGENECPRO::SetResponder([&](TfGENECPRO& d) {
+        ofrecidos = d.ListaCampos;
+        prefijo = d.PrefijoFormato();
+        d.SetCamposSeleccionados({"Codigo", "Existencia", "PendienteEnviar"});
+        d.pbConformeClick(d.pbConforme);
+    });
+    form->pbImprimir->click();
+    Procesar();
+    EXPECT_EQ(prefijo, "C.Existencias");
+    for (const char* campo : {"Codigo", "Descripcion", "UnidadMedida", "Existencia", "Reservado", "Disponible",
+                              "PendienteEnviar", "PendienteRecibir", "PendienteFabricar", "Unidad"})
+        EXPECT_TRUE(ofrecidos.contains(QLatin1String(campo))) << campo << " " << ofrecidos.join(u',').toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(60000));
+    QStringList lineas;
+    for (const QString& l : QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n'))
+        lineas << l.simplified();
+    // Each item's row with its stock and what is pending to ship (nothing
+    // for A); the figures' totals under them.
+    const struct {
+        const char* Patron;
+    } casos[] = {{"^A 24(,00)?( 0(,00)?)?$"}, {"^B 3(,00)? 17(,00)?$"}, {"^27(,00)? 17(,00)?$"}};
+    for (const auto& c : casos)
+        EXPECT_TRUE(lineas.contains(QRegularExpression(QLatin1String(c.Patron)))) << c.Patron << "\n"
+                                                                                  << lineas.join(u'\n').toStdString();
 }
 
 } // namespace tfALMACEXITest
