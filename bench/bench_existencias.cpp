@@ -26,9 +26,9 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
-#include "platform/db/sqlobjects/FuncionesStock.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
+#include "warehouse/FuncionesStock.h"
 #include "warehouse/TMDAlmacen.h"
 #include "warehouse/TfALMACEXI.h"
 
@@ -290,7 +290,7 @@ int main(int argc, char** argv)
         // item rows alone (every column of ARTICULO, as the window reads
         // them, without figures).
         {
-            const fw::db::sqlobjects::TRangoArticulos rango{QString(), QStringLiteral("zzzz"), QString(), QString()};
+            const fw::funciones::TRangoArticulos rango{QString(), QStringLiteral("zzzz"), QString(), QString()};
             const qint64 antesRangos = gSentenciasExistencias;
             reloj.restart();
             qsizetype cifras = 0;
@@ -451,12 +451,11 @@ int main(int argc, char** argv)
         const QStringList almacenesVista{QStringLiteral("W0"), QStringLiteral("W1")};
         antes = gSentenciasExistencias;
         reloj.restart();
-        const QHash<QString, double> vista = fw::db::sqlobjects::fnTalven_StockAlmacenesLotes(c, QStringLiteral("LOTES"));
+        const QHash<QString, double> vista = fw::funciones::fnTalven_StockAlmacenesLotes(c, QStringLiteral("LOTES"));
         QHash<QString, double> celdas;
         for (const QString& almacen : almacenesVista)
             for (const QString& lote : lotesVista)
-                celdas.insert(almacen + u'|' + lote,
-                              vista.value(fw::db::sqlobjects::ClaveAlmacenLote(almacen, lote)));
+                celdas.insert(almacen + u'|' + lote, vista.value(fw::funciones::ClaveAlmacenLote(almacen, lote)));
         const double msVista = double(reloj.nsecsElapsed()) / 1e6;
         std::printf("vista almacén×lote (todas las celdas a la vez): %lld celdas en %.1f ms, %lld sentencias\n",
                     static_cast<long long>(celdas.size()), msVista,
@@ -466,7 +465,7 @@ int main(int argc, char** argv)
         int celdasDistintas = 0;
         for (const QString& almacen : almacenesVista)
             for (const QString& lote : lotesVista)
-                if (std::abs(fw::db::sqlobjects::fnTalven_Stock(c, QStringLiteral("LOTES"), almacen, QString(), lote)
+                if (std::abs(fw::funciones::fnTalven_Stock(c, QStringLiteral("LOTES"), almacen, QString(), lote)
                              - celdas.value(almacen + u'|' + lote))
                     > 1e-6)
                     ++celdasDistintas;

@@ -85,9 +85,82 @@ function(_fw_unity_groups target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
-# fw_library(<name> SOURCES ... DEPENDS ...): one library per folder.
+# The layers from the bottom up, and the modules in their published order
+# (docs/architecture.md): a library links only libraries of the layers below
+# its own, and a module only the modules before it in FW_MODULE_ORDER. What a
+# module must ask of one after it goes through a hand-over that app/ installs.
+set(FW_LAYER_ORDER platform helpers data printing common tools modules app)
+set(FW_MODULE_ORDER accounting quality warehouse production purchasing maintenance
+    sales tax edi shipping attendance ai)
+
+# _fw_rank(<out> <library>): the place of one of our libraries in the house,
+# a pair "layer.module" (the module's place in FW_MODULE_ORDER; 0 outside
+# the modules' layer); empty for a library that is not ours.
+function(_fw_rank out lib)
+  set(r "")
+  if(lib MATCHES "^fw_platform(_|$)")
+    set(r "0.0")
+  elseif(lib MATCHES "^fw_(.+)$")
+    set(short "${CMAKE_MATCH_1}")
+    list(FIND FW_LAYER_ORDER "${short}" layer)
+    list(FIND FW_MODULE_ORDER "${short}" module)
+    if(NOT module EQUAL -1)
+      list(FIND FW_LAYER_ORDER modules layer)
+      math(EXPR module "${module} + 1")
+      set(r "${layer}.${module}")
+    elseif(NOT layer EQUAL -1)
+      set(r "${layer}.0")
+    endif()
+  endif()
+  set(${out} "${r}" PARENT_SCOPE)
+endfunction()
+
+# _fw_check_order(<name> <dependencies>...): stops the configure run when one
+# of our libraries links one that stands above it or, among the modules, one
+# after it; the message names both. The platform libraries may link one
+# another.
+function(_fw_check_order name)
+  _fw_rank(own ${name})
+  if(own STREQUAL "")
+    message(FATAL_ERROR "${name} has no place in the house: a new module goes into FW_MODULE_ORDER "
+                        "(cmake/Fornwix.cmake) and docs/architecture.md, after the modules it links.")
+  endif()
+  string(REPLACE "." ";" own_parts "${own}")
+  list(GET own_parts 0 own_layer)
+  list(GET own_parts 1 own_module)
+  foreach(dep IN LISTS ARGN)
+    _fw_rank(theirs "${dep}")
+    if(theirs STREQUAL "" OR dep STREQUAL name)
+      continue()
+    endif()
+    string(REPLACE "." ";" parts "${theirs}")
+    list(GET parts 0 layer)
+    list(GET parts 1 module)
+    if(layer EQUAL 0 AND own_layer EQUAL 0)
+      continue()
+    endif()
+    if(layer GREATER own_layer)
+      list(GET FW_LAYER_ORDER ${own_layer} own_name)
+      list(GET FW_LAYER_ORDER ${layer} their_name)
+      message(FATAL_ERROR "${name} links ${dep}: layer '${their_name}' stands above layer '${own_name}' "
+                          "(layers from the bottom: ${FW_LAYER_ORDER}). A lower layer asks the screens through "
+                          "the door upward (data/PuertaPantallas.h).")
+    elseif(layer EQUAL own_layer AND module GREATER_EQUAL own_module AND own_module GREATER 0)
+      message(FATAL_ERROR "${name} links ${dep}, which comes after it in the module order "
+                          "(${FW_MODULE_ORDER}). Declare a hand-over in ${name}'s folder and install it "
+                          "from app/ (docs/architecture.md).")
+    elseif(layer EQUAL own_layer AND own_module EQUAL 0)
+      message(FATAL_ERROR "${name} links ${dep}, a library of its own layer: a layer's folders link only the "
+                          "layers below it.")
+    endif()
+  endforeach()
+endfunction()
+
+# fw_library(<name> SOURCES ... DEPENDS ...): one library per folder, kept
+# in the house's order (_fw_check_order).
 function(fw_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  _fw_check_order(${name} ${A_DEPENDS})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   # Every target shares the precompiled header, so every target sees the same

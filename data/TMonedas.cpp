@@ -3,10 +3,10 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Fechas.h"
+#include "helpers/FuncionesGenerales.h"
 #include "helpers/Numeros.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ QString TMonedas::TextoParametro(const QString& Campo)
 
 double TMonedas::ValorAlCambio(double Valor, double Cambio, const QString& Opciones)
 {
-    const long double convertido = fw::db::sqlobjects::ValorAlCambioSinRedondeo(
+    const long double convertido = fw::funciones::ValorAlCambioSinRedondeo(
         Valor, Cambio, TextoParametro(QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI"));
     if (Opciones.contains(QLatin1String("SinRedondeo")))
         return static_cast<double>(convertido);

@@ -1,11 +1,11 @@
 #include "data/TSeriesBloqueo.h"
 
 #include "data/ContextoDatos.h"
+#include "data/FuncionesBaseDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <QDateTime>
 
@@ -50,7 +50,7 @@ int TSeriesBloqueo::GetSerie(int NumeroDocumento, const QString& FuncionSerie)
     if (!c)
         return 0;
     fw::db::TDbError error;
-    const int serie = fw::db::sqlobjects::GetSerie(*c, NumeroDocumento, FuncionSerie, &error);
+    const int serie = fw::funciones::GetSerie(*c, NumeroDocumento, FuncionSerie, &error);
     if (error.IsError())
         MensajeAviso(QStringLiteral("No se ha podido leer la serie del número %1. Motivo: %2")
                          .arg(NumeroDocumento)
@@ -68,7 +68,7 @@ void TSeriesBloqueo::GetRangoSerie(int CodigoSerie, int& MinValue, int& MaxValue
     }
     const int digitos =
         Valor(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {CodigoSerie}).toInt();
-    fw::db::sqlobjects::RangoSerie(CodigoSerie, digitos, MinValue, MaxValue);
+    fw::funciones::RangoSerie(CodigoSerie, digitos, MinValue, MaxValue);
 }
 
 QString TSeriesBloqueo::GetFuncionSerie(int CodigoSerie)

@@ -1,7 +1,7 @@
 #include "helpers/Textos.h"
 
+#include "helpers/FuncionesGenerales.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -26,14 +26,14 @@ int ClaseCaracterTextos(QChar c)
 // The index of the first Name=Value line of Nombre, -1 when none.
 qsizetype IndiceNombreTextos(const QString& Nombre, const QStringList& Lista)
 {
-    return fw::db::sqlobjects::IndiceNombreLinea(Nombre, Lista);
+    return fw::funciones::IndiceNombreLinea(Nombre, Lista);
 }
 
 } // namespace
 
 QStringList LineasTexto(const QString& Texto)
 {
-    return fw::db::sqlobjects::LineasTexto(Texto);
+    return fw::funciones::LineasTexto(Texto);
 }
 
 QString TextoLineas(const QStringList& Lineas)
@@ -47,7 +47,7 @@ QString TextoLineas(const QStringList& Lineas)
 // The database function fnTalven_GetToken holds the one body.
 void ExtraerToken(int Indice, const QString& Texto, const QString& Delimitador, QString& Resultado)
 {
-    Resultado = fw::db::sqlobjects::GetToken(Indice, Texto, Delimitador);
+    Resultado = fw::funciones::GetToken(Indice, Texto, Delimitador);
 }
 
 void TextoEntre(const QString& Texto, const QString& Inicio, const QString& Fin, QString& Resultado)
@@ -317,7 +317,7 @@ void ValorParametro(const QString& Nombre, const QString& Texto, QString& Result
 // The database function fnTalven_GetValorLista holds the one body.
 void ValorParametroDef(const QString& Nombre, const QString& Texto, const QString& Defecto, QString& Resultado)
 {
-    Resultado = fw::db::sqlobjects::GetValorLista(Texto, Nombre, Defecto);
+    Resultado = fw::funciones::GetValorLista(Texto, Nombre, Defecto);
 }
 
 void ValorDeLista(const QString& Nombre, const QStringList& Lista, QString& Resultado)

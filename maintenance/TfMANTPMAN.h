@@ -55,16 +55,31 @@ class TDBMemo;
 // Registers the plan form (TfMANTPMAN) with the program launcher.
 void RegistrarPlanMantenimiento();
 
-// The purchase orders the plan asks for: the purchasing module installs the
-// hand-over of an order's data (TMDCompras.GeneraPedidoCompras: the new
-// order's number, 0 when none was made) and the printing of an order.
-// app/ installs it at start; without it the plan asks every question and
-// then tells the user that the option is not available.
-struct TPedidosPlanMantenimiento {
-    std::function<int(const QString& DatosPedido)> GeneraPedidoCompras;
-    std::function<void(int NumeroPedido)> ImprimirPedido;
+// The purchase orders the plan asks for, once it has asked every question:
+// the order made from its data (Name=Value lines; the new order's number, 0
+// when none was made) and its printout. Purchasing stands before
+// maintenance in the module order, so the program's orders
+// (TPedidosPlanCompras) go straight to its data module; a test installs a
+// double in their place.
+class IPedidosPlanMantenimiento {
+public:
+    virtual ~IPedidosPlanMantenimiento() = default;
+    virtual int GeneraPedidoCompras(const QString& DatosPedido) = 0;
+    virtual void ImprimirPedido(int NumeroPedido) = 0;
 };
-TPedidosPlanMantenimiento& PedidosPlanMantenimiento();
+
+// Through TMDCompras::GeneraPedidoCompras and the order printout
+// (ImprimirPedidoProveedor). Without the purchasing data module the user is
+// told that the option is not available.
+class TPedidosPlanCompras : public IPedidosPlanMantenimiento {
+public:
+    int GeneraPedidoCompras(const QString& DatosPedido) override;
+    void ImprimirPedido(int NumeroPedido) override;
+};
+
+// The installed orders; nullptr puts the program's back.
+void InstalarPedidosPlanMantenimiento(std::unique_ptr<IPedidosPlanMantenimiento> Pedidos);
+IPedidosPlanMantenimiento& PedidosPlanMantenimiento();
 
 class TfMANTPMAN : public TfFormularioFicha {
     Q_OBJECT

@@ -1,7 +1,6 @@
 // The preventive plan's purchase orders: a subcontracting order for a plan
 // operation and an order for a spare part. Every question and prompt is
-// the plan's; the order itself is made by the purchasing module through
-// the hand-over it installs.
+// the plan's; the order itself is made by the purchasing module.
 #include "maintenance/TfMANTPMAN.h"
 
 #include "data/TModuloDatos.h"
@@ -10,6 +9,8 @@
 #include "helpers/Numeros.h"
 #include "maintenance/MaestrosMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "purchasing/RegistroCompras.h"
+#include "purchasing/TMDCompras.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -24,13 +25,39 @@ QString TextoCampoPlan(const TZRBTable* Tabla, const QString& Campo)
     return f ? f->AsString() : QString();
 }
 
+std::unique_ptr<IPedidosPlanMantenimiento>& PedidosInstalados()
+{
+    static std::unique_ptr<IPedidosPlanMantenimiento> pedidos;
+    return pedidos;
+}
+
 } // namespace tfMantPmanPedidos
 
-
-TPedidosPlanMantenimiento& PedidosPlanMantenimiento()
+int TPedidosPlanCompras::GeneraPedidoCompras(const QString& DatosPedido)
 {
-    static TPedidosPlanMantenimiento pedidos;
-    return pedidos;
+    if (!MDCompras) {
+        // A program without the purchasing module cannot make the order.
+        MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
+        return 0;
+    }
+    return MDCompras->GeneraPedidoCompras(DatosPedido);
+}
+
+void TPedidosPlanCompras::ImprimirPedido(int NumeroPedido)
+{
+    ImprimirPedidoProveedor(NumeroPedido);
+}
+
+void InstalarPedidosPlanMantenimiento(std::unique_ptr<IPedidosPlanMantenimiento> Pedidos)
+{
+    tfMantPmanPedidos::PedidosInstalados() = std::move(Pedidos);
+}
+
+IPedidosPlanMantenimiento& PedidosPlanMantenimiento()
+{
+    static TPedidosPlanCompras programa;
+    IPedidosPlanMantenimiento* instalados = tfMantPmanPedidos::PedidosInstalados().get();
+    return instalados ? *instalados : programa;
 }
 
 bool TfMANTPMAN::PedirDatosPedido(const QString& Propuesto, QString& Proveedor, QString& FechaEntrega)
@@ -58,26 +85,15 @@ bool TfMANTPMAN::PedirDatosPedido(const QString& Propuesto, QString& Proveedor, 
 
 void TfMANTPMAN::GenerarPedido(const QString& DatosPedido)
 {
-    TPedidosPlanMantenimiento& pedidos = PedidosPlanMantenimiento();
-    if (!pedidos.GeneraPedidoCompras) {
-        // The purchasing module hands its order routine over at start; a
-        // program without it cannot make the order.
-        MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
-        return;
-    }
+    IPedidosPlanMantenimiento& pedidos = PedidosPlanMantenimiento();
     const int numero = pedidos.GeneraPedidoCompras(DatosPedido);
     if (numero == 0)
         return;
     QString respuesta;
     MensajeConfirmacion(QStringLiteral("¿Desea imprimir ahora el documento de pedido correspondiente?"),
                         QStringLiteral("NO"), respuesta);
-    if (respuesta != QLatin1String("SI"))
-        return;
-    if (pedidos.ImprimirPedido)
+    if (respuesta == QLatin1String("SI"))
         pedidos.ImprimirPedido(numero);
-    else
-        AbrirListadoEquipo(QStringLiteral("TfCCOMLDOC"), QStringLiteral("fCCOMLDOC"),
-                           QStringLiteral("Listado de Documento de Pedidos a Proveedor"));
 }
 
 void TfMANTPMAN::pbPedidoSubcontratacionClick(QObject*)

@@ -6,10 +6,10 @@
 #include "helpers/Redondeo.h"
 #include "helpers/Referencias.h"
 #include "helpers/Textos.h"
-#include "platform/db/sqlobjects/TotalesCompras.h"
 #include "platform/format/Regional.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TotalesCompras.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <cmath>
@@ -95,11 +95,8 @@ void TMDCompras::CalculaTotalesRegEntrada(int NumeroRegEntrada, TTotalesRegEntra
     fw::db::TDbConnection* c = Conexion();
     if (NumeroRegEntrada == 0 || !c)
         return;
-    fw::db::sqlobjects::TReglasTotalesCompra reglas;
-    reglas.Redondear = [](int Decimales, long double Valor) { return RedondearDecimales(Decimales, Valor); };
-    reglas.DecimalesMonedaBase = TModuloDatos::DecimalesMonedaBase;
-    fw::db::sqlobjects::TTotalesCompra t;
-    if (!fw::db::sqlobjects::fnTalven_CalculaTotalesRegEntrada(*c, NumeroRegEntrada, Opciones, reglas, t))
+    fw::funciones::TTotalesCompra t;
+    if (!fw::funciones::fnTalven_CalculaTotalesRegEntrada(*c, NumeroRegEntrada, Opciones, t))
         return;
     TotalesRegEntrada.ImporteDtoComercial = t.ImporteDtoComercial;
     TotalesRegEntrada.ImporteDtoEspecial = t.ImporteDtoEspecial;

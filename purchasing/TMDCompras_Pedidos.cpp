@@ -7,10 +7,10 @@
 #include "helpers/Redondeo.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
-#include "platform/db/sqlobjects/TotalesCompras.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TotalesCompras.h"
+#include "warehouse/FuncionesPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <exception>
@@ -45,11 +45,8 @@ void TMDCompras::CalculaTotalesPedido(int NumeroPedido, const QString& Params, T
     fw::db::TDbConnection* c = Conexion();
     if (NumeroPedido == 0 || !c)
         return;
-    fw::db::sqlobjects::TReglasTotalesCompra reglas;
-    reglas.Redondear = [](int Decimales, long double Valor) { return RedondearDecimales(Decimales, Valor); };
-    reglas.DecimalesMonedaBase = TModuloDatos::DecimalesMonedaBase;
-    fw::db::sqlobjects::TTotalesCompra t;
-    if (!fw::db::sqlobjects::fnTalven_CalculaTotalesPedidoProveedor(*c, NumeroPedido, Params, reglas, t))
+    fw::funciones::TTotalesCompra t;
+    if (!fw::funciones::fnTalven_CalculaTotalesPedidoProveedor(*c, NumeroPedido, Params, t))
         return;
     TTotalesPedidoC& r = TotalesPedido;
     r.ImporteDtoComercial = t.ImporteDtoComercial;
@@ -80,7 +77,7 @@ bool TMDCompras::AsignaEstadoPedido(int NumeroPedido)
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return false;
-    const QString r = fw::db::sqlobjects::spTalven_SetEstadoPedidoC(*c, NumeroPedido);
+    const QString r = fw::funciones::spTalven_SetEstadoPedidoC(*c, NumeroPedido);
     if (!r.startsWith(QLatin1String("Error")))
         return true;
     MensajeAviso(QStringLiteral("¡ El estado del pedido no ha sido asignado !\r\nMotivo: ") + r.mid(7));
@@ -111,7 +108,7 @@ void TMDCompras::ActualizarSituacionPedido(int NumeroPedido, int Linea)
     if (!c)
         return;
     const double recibida = MDAlmacen ? MDAlmacen->CantidadRecibidaPedido(NumeroPedido, Linea)
-                                      : fw::db::sqlobjects::fnTalven_CantidadRecibidaPedido(*c, NumeroPedido, Linea);
+                                      : fw::funciones::fnTalven_CantidadRecibidaPedido(*c, NumeroPedido, Linea);
     double pedida = 0;
     QString estado;
     c->ReadRows(QStringLiteral("SELECT Cantidad, Estado FROM LPEDIDOC WHERE NumeroPedido = ? AND Linea = ?"),

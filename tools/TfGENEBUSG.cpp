@@ -78,12 +78,6 @@ TfGENEBUSG::TSeleccionColumna& SeleccionColumnaBusqueda()
     return seleccion;
 }
 
-std::function<void(QObject*)>& VideoAyudaBusqueda()
-{
-    static std::function<void(QObject*)> mostrar;
-    return mostrar;
-}
-
 QPointer<TfGENEBUSG>& InstanciaBusqueda()
 {
     static QPointer<TfGENEBUSG> instancia;
@@ -273,11 +267,6 @@ void TfGENEBUSG::SetResponder(TResponder Responder)
 void TfGENEBUSG::SetSeleccionColumna(TSeleccionColumna Seleccion)
 {
     SeleccionColumnaBusqueda() = std::move(Seleccion);
-}
-
-void TfGENEBUSG::SetMostrarVideoAyuda(std::function<void(QObject*)> Mostrar)
-{
-    VideoAyudaBusqueda() = std::move(Mostrar);
 }
 
 // ---- Settings ----
@@ -843,8 +832,9 @@ void TfGENEBUSG::pbImprimirClick(QObject*)
 
 void TfGENEBUSG::pbAyuda_BusquedaGeneralClick(QObject* Sender)
 {
-    if (VideoAyudaBusqueda())
-        VideoAyudaBusqueda()(Sender);
+    // The help video of the button's hint, as the common services show it.
+    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+        servicios->MostrarVideoAyuda(Sender);
 }
 
 // ---- Choosing and closing ----

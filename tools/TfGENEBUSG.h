@@ -150,8 +150,6 @@ public:
     // selection.
     using TSeleccionColumna = std::function<QString(const QStringList& Columnas)>;
     static void SetSeleccionColumna(TSeleccionColumna Seleccion);
-    // The help video of the dialog, installed by the common services.
-    static void SetMostrarVideoAyuda(std::function<void(QObject* Sender)> Mostrar);
 
 protected:
     void closeEvent(QCloseEvent* Evento) override;

@@ -5,7 +5,7 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
 namespace estadoPedidos {
 
@@ -35,7 +35,7 @@ double TEstadoPedidosBaseDatos::CantidadEnviadaPedido(int NumeroRegistro, int Li
         return 0;
     }
     fw::db::TDbError error;
-    const double enviada = fw::db::sqlobjects::fnTalven_CantidadEnviadaPedido(*c, NumeroRegistro, Linea, &error);
+    const double enviada = fw::funciones::fnTalven_CantidadEnviadaPedido(*c, NumeroRegistro, Linea, &error);
     if (error.IsError()) {
         TextoError += error.Text + QStringLiteral("\r\n");
         return 0;

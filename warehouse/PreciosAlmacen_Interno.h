@@ -61,6 +61,6 @@ bool DecimalesMoneda(fw::db::TDbConnection* Conexion, int CodigoMoneda, int& Dec
 
 // The line amount (quantity times price, then the three discounts in
 // cascade, rounded to Decimales after each step) is the order-line
-// functions' own: fw::db::sqlobjects::ImporteLineaEnCascada.
+// functions' own: fw::funciones::ImporteLineaEnCascada.
 
 } // namespace preciosAlmacen

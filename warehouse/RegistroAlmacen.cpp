@@ -2,11 +2,19 @@
 #include "warehouse/RegistroAlmacen.h"
 
 #include "data/PuertaPantallas.h"
+#include "warehouse/FuncionesTrazabilidad.h"
+#include "warehouse/PreciosCoste.h"
 #include "warehouse/TMDAlmacen.h"
 #include "warehouse/TfALMAARTI.h"
 
+void RegistrarFuncionesSQLAlmacen()
+{
+    fw::funciones::RegistrarFuncionesSQLTrazabilidad();
+}
+
 void RegistrarModuloAlmacen()
 {
+    RegistrarFuncionesSQLAlmacen();
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDAlmacen"),
                                           [](QObject* Owner) { TMDAlmacen::CrearMDAlmacen(Owner); });
     RegistrarPantallasAlmacen();
@@ -14,13 +22,8 @@ void RegistrarModuloAlmacen()
     TMDAlmacen::SetMantenimientoLista([](const QString& Parametros, const QString& Datos) {
         return PuertaPantallas().MantenimientoLista(Parametros, Datos);
     });
-    // An assembled article's entry is priced at its cost on the route of
-    // its current version.
-    TMDAlmacen::InstalarPreciosCoste({}, [](const QString& CodigoArticulo) {
-        if (!MDAlmacen)
-            return 0.0;
-        const QString ruta =
-            MDAlmacen->VersionARuta(CodigoArticulo, MDAlmacen->VersionActual(CodigoArticulo), QString());
-        return MDAlmacen->PrecioCosteMontaje(CodigoArticulo, ruta);
-    });
+    // The costs of a work-order entry until production gives its own: an
+    // assembled article's entry is priced at its cost on the route of its
+    // current version.
+    InstalarPreciosCoste(std::make_unique<TPreciosCosteAlmacen>());
 }

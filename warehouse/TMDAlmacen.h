@@ -49,7 +49,7 @@
 //   TMDAlmacen_Estructuras.cpp  component structures and material availability
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
-#include "platform/db/sqlobjects/FuncionesStock.h"
+#include "warehouse/FuncionesStock.h"
 
 #include <QColor>
 #include <QDate>
@@ -161,11 +161,11 @@ struct TFiltroPendiente {
 // range of items (the stock of all warehouses, to manufacture, to receive,
 // to ship, reserved); nullptr: read by the range form itself.
 struct TTerminosDisponible {
-    const fw::db::sqlobjects::TValoresArticulos* Stock = nullptr;
-    const fw::db::sqlobjects::TValoresArticulos* PteFabricar = nullptr;
-    const fw::db::sqlobjects::TValoresArticulos* PteRecibir = nullptr;
-    const fw::db::sqlobjects::TValoresArticulos* PteEnviar = nullptr;
-    const fw::db::sqlobjects::TValoresArticulos* ResFabricar = nullptr;
+    const fw::funciones::TValoresArticulos* Stock = nullptr;
+    const fw::funciones::TValoresArticulos* PteFabricar = nullptr;
+    const fw::funciones::TValoresArticulos* PteRecibir = nullptr;
+    const fw::funciones::TValoresArticulos* PteEnviar = nullptr;
+    const fw::funciones::TValoresArticulos* ResFabricar = nullptr;
 };
 
 // The stock about to leave, as a stock alert is asked about it: the
@@ -312,11 +312,8 @@ public:
     // Prices an EOF movement; false (and the reason) when its update fails.
     bool AsignarPrecioMovimiento(int NumeroMovimiento, QString* MensajeError = nullptr);
     // The unit cost of a work-order line and the assembly cost of an
-    // article, for the pricing above; installed by production and the
-    // assembly routines (0 without them).
-    using TPrecioCosteOrden = std::function<double(int NumeroOrden, int Secuencia)>;
-    using TPrecioCosteMontaje = std::function<double(const QString& CodigoArticulo)>;
-    static void InstalarPreciosCoste(TPrecioCosteOrden Orden, TPrecioCosteMontaje Montaje);
+    // article, for the pricing above, come from the installed costs
+    // (warehouse/PreciosCoste.h).
 
     // ---- Changes (TMDAlmacen_Cambios.cpp) ----
 
@@ -520,8 +517,8 @@ public:
     // code (ValorArticulo reads them; an item without any is 0). The
     // per-item routines above are these forms asked for one item, so both
     // answer the same figures.
-    using TRangoArticulos = fw::db::sqlobjects::TRangoArticulos;
-    using TValoresArticulos = fw::db::sqlobjects::TValoresArticulos;
+    using TRangoArticulos = fw::funciones::TRangoArticulos;
+    using TValoresArticulos = fw::funciones::TValoresArticulos;
     TValoresArticulos StockArticuloRango(const TRangoArticulos& Rango);
     TValoresArticulos ReservadoFabricacionRango(const TRangoArticulos& Rango);
     TValoresArticulos PendienteFabricacionRango(const TRangoArticulos& Rango);

@@ -1,6 +1,7 @@
 // Article registration (on the spot, and in a warehouse), the hold of an
 // article row for editing, and the pricing of a work-order entry.
 #include "warehouse/MovimientosAlmacen.h"
+#include "warehouse/PreciosCoste.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include "data/ContextoDatos.h"
@@ -14,18 +15,6 @@
 
 namespace tmdAlmacenArticulos {
 
-TMDAlmacen::TPrecioCosteOrden& PrecioOrden()
-{
-    static TMDAlmacen::TPrecioCosteOrden f;
-    return f;
-}
-
-TMDAlmacen::TPrecioCosteMontaje& PrecioMontaje()
-{
-    static TMDAlmacen::TPrecioCosteMontaje f;
-    return f;
-}
-
 QString NumeroTexto(double Valor)
 {
     return QString::number(Valor, 'g', 15);
@@ -33,10 +22,37 @@ QString NumeroTexto(double Valor)
 
 } // namespace tmdAlmacenArticulos
 
-void TMDAlmacen::InstalarPreciosCoste(TPrecioCosteOrden Orden, TPrecioCosteMontaje Montaje)
+namespace tmdAlmacenArticulos {
+
+std::unique_ptr<IPreciosCoste>& CostesInstalados()
 {
-    tmdAlmacenArticulos::PrecioOrden() = std::move(Orden);
-    tmdAlmacenArticulos::PrecioMontaje() = std::move(Montaje);
+    static std::unique_ptr<IPreciosCoste> costes;
+    return costes;
+}
+
+} // namespace tmdAlmacenArticulos
+
+void InstalarPreciosCoste(std::unique_ptr<IPreciosCoste> Costes)
+{
+    tmdAlmacenArticulos::CostesInstalados() = std::move(Costes);
+}
+
+IPreciosCoste* PreciosCoste()
+{
+    return tmdAlmacenArticulos::CostesInstalados().get();
+}
+
+bool TPreciosCosteAlmacen::PrecioCosteOrden(int, int, double&)
+{
+    return false;
+}
+
+double TPreciosCosteAlmacen::PrecioCosteMontaje(const QString& CodigoArticulo)
+{
+    if (!MDAlmacen)
+        return 0.0;
+    const QString ruta = MDAlmacen->VersionARuta(CodigoArticulo, MDAlmacen->VersionActual(CodigoArticulo), QString());
+    return MDAlmacen->PrecioCosteMontaje(CodigoArticulo, ruta);
 }
 
 bool TMDAlmacen::AltaArticulo(const QString& CodigoArticulo)
@@ -166,13 +182,12 @@ bool TMDAlmacen::AsignarPrecioMovimiento(int NumeroMovimiento, QString* MensajeE
             .toString()
             .trimmed()
         == QLatin1String("A Precio Standard");
-    if (estandar || !tmdAlmacenArticulos::PrecioOrden())
+    IPreciosCoste* costes = PreciosCoste();
+    if (estandar || !costes || !costes->PrecioCosteOrden(m.NumeroDocumento, m.LineaDocumento, precio))
         precio = c->Scalar(QStringLiteral("SELECT PrecioStandard FROM ARTICULO WHERE Codigo = ?"), {m.CodigoArticulo})
                      .toDouble();
-    else
-        precio = tmdAlmacenArticulos::PrecioOrden()(m.NumeroDocumento, m.LineaDocumento);
-    if (precio == 0 && tmdAlmacenArticulos::PrecioMontaje())
-        precio = tmdAlmacenArticulos::PrecioMontaje()(m.CodigoArticulo);
+    if (precio == 0 && costes)
+        precio = costes->PrecioCosteMontaje(m.CodigoArticulo);
     const bool ok =
         motor.EjecutarSentencia(QStringLiteral("UPDATE MOVIMTO SET Precio = ?, Importe = ? WHERE Numero = ?"),
                                 {precio, m.Cantidad * precio, NumeroMovimiento}, motivo);

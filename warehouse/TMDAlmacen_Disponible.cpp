@@ -34,7 +34,7 @@ QHash<QString, QVariantList> UnidadesPorClave(const QList<QVariantList>& Filas)
 {
     QHash<QString, QVariantList> unidades;
     for (const QVariantList& f : Filas)
-        unidades.insert(fw::db::sqlobjects::ClaveArticulo(f.value(0).toString()), f.mid(1));
+        unidades.insert(fw::funciones::ClaveArticulo(f.value(0).toString()), f.mid(1));
     return unidades;
 }
 
@@ -48,8 +48,7 @@ double TMDAlmacen::Disponible(const QString& CodigoArticulo, const QString& Comp
     }
     if (CodigoArticulo.isEmpty())
         return 0;
-    return fw::db::sqlobjects::ValorUnico(
-        DisponibleRango(TRangoArticulos::Articulo(CodigoArticulo), ComposicionDisponible));
+    return fw::funciones::ValorUnico(DisponibleRango(TRangoArticulos::Articulo(CodigoArticulo), ComposicionDisponible));
 }
 
 TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos& Rango,
@@ -81,8 +80,7 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::DisponibleRango(const TRangoArticulos&
         const auto& gancho = MDAlmacenExt().Disponible;
         for (const QVariantList& f : filas) {
             const QString codigo = f.value(0).toString();
-            disponible.insert(fw::db::sqlobjects::ClaveArticulo(codigo),
-                              gancho ? gancho(codigo, ComposicionDisponible) : 0);
+            disponible.insert(fw::funciones::ClaveArticulo(codigo), gancho ? gancho(codigo, ComposicionDisponible) : 0);
         }
         return disponible;
     }
@@ -108,10 +106,9 @@ double TMDAlmacen::DisponibleAlmacen(const QString& CodigoArticulo, const QStrin
     if (filas.isEmpty())
         return 0;
     // In one warehouse the sales unit converts whenever sales go in it.
-    return fw::db::sqlobjects::ValorUnico(ComponerDisponible(TRangoArticulos::Articulo(CodigoArticulo), CodigoAlmacen,
-                                                             ReglaDisponible(ComposicionDisponible),
-                                                             tmdAlmacenDisponible::UnidadesPorClave(filas.mid(0, 1)),
-                                                             true));
+    return fw::funciones::ValorUnico(ComponerDisponible(TRangoArticulos::Articulo(CodigoArticulo), CodigoAlmacen,
+                                                        ReglaDisponible(ComposicionDisponible),
+                                                        tmdAlmacenDisponible::UnidadesPorClave(filas.mid(0, 1)), true));
 }
 
 TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticulos& Rango,
@@ -132,11 +129,11 @@ TMDAlmacen::TValoresArticulos TMDAlmacen::ComponerDisponible(const TRangoArticul
             if (conexion && CodigoAlmacen.isEmpty()) {
                 terminos[kStock] = Leidos.Stock ? *Leidos.Stock : StockArticuloRango(Rango);
                 const TValoresArticulos consignacion =
-                    fw::db::sqlobjects::fnTalven_StockConsignacionArticulos(*conexion, Rango);
+                    fw::funciones::fnTalven_StockConsignacionArticulos(*conexion, Rango);
                 for (auto it = consignacion.cbegin(); it != consignacion.cend(); ++it)
                     terminos[kStock][it.key()] -= it.value();
             } else if (conexion) {
-                terminos[kStock] = fw::db::sqlobjects::fnTalven_StockAlmacenArticulos(*conexion, Rango, CodigoAlmacen);
+                terminos[kStock] = fw::funciones::fnTalven_StockAlmacenArticulos(*conexion, Rango, CodigoAlmacen);
             }
             leido[kStock] = true;
         }

@@ -13,7 +13,7 @@
 #include "helpers/Numeros.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
 #include <exception>
 
@@ -271,5 +271,5 @@ double TMDAlmacen::CalculaImporteLinea(double Cantidad, double Precio, double Dt
     int decimales = 0;
     if (!DecimalesMoneda(Conexion(), CodigoMoneda, decimales))
         return 0;
-    return fw::db::sqlobjects::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, decimales);
+    return fw::funciones::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, decimales);
 }

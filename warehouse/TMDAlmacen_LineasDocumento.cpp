@@ -10,7 +10,7 @@
 #include "data/TModuloDatos.h"
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
 #include <QDate>
 #include <QTime>
@@ -170,9 +170,9 @@ double TMDAlmacen::ImportePteRecibirMOriginalPedido(int NumeroPedido, int Linea)
     // A header without currency rounds to whole units.
     int decimales = 0;
     DecimalesMoneda(c, static_cast<int>(l.Numero(QStringLiteral("CodigoMoneda"))), decimales);
-    return fw::db::sqlobjects::ImporteLineaEnCascada(pendiente, l.Numero(QStringLiteral("Precio")),
-                                                     l.Numero(QStringLiteral("Dto1")), l.Numero(QStringLiteral("Dto2")),
-                                                     l.Numero(QStringLiteral("Dto3")), decimales);
+    return fw::funciones::ImporteLineaEnCascada(pendiente, l.Numero(QStringLiteral("Precio")),
+                                                l.Numero(QStringLiteral("Dto1")), l.Numero(QStringLiteral("Dto2")),
+                                                l.Numero(QStringLiteral("Dto3")), decimales);
 }
 
 QDateTime TMDAlmacen::FechaRecepcionPedido(int NumeroPedido, int Linea, const QString& UltimaPrimeraMedia)
@@ -270,7 +270,7 @@ double TMDAlmacen::CantidadPteEnviarPedido(int NumeroRegistro, int Linea)
     fw::db::TDbConnection* c = Conexion();
     if (NumeroRegistro == 0 || !c)
         return 0;
-    return fw::db::sqlobjects::fnTalven_CantidadPteEnviarPedido(*c, NumeroRegistro, Linea);
+    return fw::funciones::fnTalven_CantidadPteEnviarPedido(*c, NumeroRegistro, Linea);
 }
 
 double TMDAlmacen::CantidadRecibidaPedido(int NumeroPedido, int Linea)
@@ -282,7 +282,7 @@ double TMDAlmacen::CantidadRecibidaPedido(int NumeroPedido, int Linea)
     fw::db::TDbConnection* c = Conexion();
     if (NumeroPedido == 0 || !c)
         return 0;
-    return fw::db::sqlobjects::fnTalven_CantidadRecibidaPedido(*c, NumeroPedido, Linea);
+    return fw::funciones::fnTalven_CantidadRecibidaPedido(*c, NumeroPedido, Linea);
 }
 
 double TMDAlmacen::CantidadPteRecibirPedido(int NumeroPedido, int Linea)
@@ -290,7 +290,7 @@ double TMDAlmacen::CantidadPteRecibirPedido(int NumeroPedido, int Linea)
     fw::db::TDbConnection* c = Conexion();
     if (NumeroPedido == 0 || !c)
         return 0;
-    return fw::db::sqlobjects::fnTalven_CantidadPteRecibirPedido(*c, NumeroPedido, Linea);
+    return fw::funciones::fnTalven_CantidadPteRecibirPedido(*c, NumeroPedido, Linea);
 }
 
 double TMDAlmacen::ImportePteEnviarPedido(int NumeroRegistro, int Linea, const QString& TipoCalculo)
@@ -298,7 +298,7 @@ double TMDAlmacen::ImportePteEnviarPedido(int NumeroRegistro, int Linea, const Q
     fw::db::TDbConnection* c = Conexion();
     if (NumeroRegistro == 0 || !c)
         return 0;
-    return fw::db::sqlobjects::fnTalven_ImportePteEnviarPedido(*c, NumeroRegistro, Linea, TipoCalculo);
+    return fw::funciones::fnTalven_ImportePteEnviarPedido(*c, NumeroRegistro, Linea, TipoCalculo);
 }
 
 double TMDAlmacen::ImportePteEnviarMOriginalPedido(int NumeroRegistro, int Linea)
@@ -311,5 +311,5 @@ double TMDAlmacen::ImportePteRecibirPedido(int NumeroPedido, int Linea)
     fw::db::TDbConnection* c = Conexion();
     if (NumeroPedido == 0 || !c)
         return 0;
-    return fw::db::sqlobjects::fnTalven_ImportePteRecibirPedido(*c, NumeroPedido, Linea);
+    return fw::funciones::fnTalven_ImportePteRecibirPedido(*c, NumeroPedido, Linea);
 }

@@ -5,7 +5,7 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
-#include "platform/db/sqlobjects/FuncionesStock.h"
+#include "warehouse/FuncionesStock.h"
 
 #include "platform/format/Regional.h"
 
@@ -78,7 +78,7 @@ bool TMDAlmacen::ElLoteEstaACero(double Cantidad)
 double TMDAlmacen::StockLote(const QString& CodigoArticulo, const QString& NumeroLote)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockLote(*conexion, CodigoArticulo, NumeroLote) : 0;
+    return conexion ? fw::funciones::fnTalven_StockLote(*conexion, CodigoArticulo, NumeroLote) : 0;
 }
 
 double TMDAlmacen::StockLote(const QString& CodigoArticulo, const QString& NumeroLote, int& NumeroMovimiento)
@@ -176,7 +176,7 @@ QList<TMDAlmacen::TStockLote> TMDAlmacen::StockLotesFecha(const QString& CodigoA
 double TMDAlmacen::StockVersion(const QString& CodigoArticulo, const QString& Version)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockVersion(*conexion, CodigoArticulo, Version) : 0;
+    return conexion ? fw::funciones::fnTalven_StockVersion(*conexion, CodigoArticulo, Version) : 0;
 }
 
 double TMDAlmacen::StockVersionFecha(const QString& CodigoArticulo, const QString& Version, const QDateTime& Fecha)

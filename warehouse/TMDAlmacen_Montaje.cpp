@@ -11,7 +11,7 @@
 
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/sqlobjects/FuncionesProduccion.h"
+#include "warehouse/ExplosionComponentes.h"
 
 #include <QSet>
 
@@ -109,9 +109,8 @@ bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString
         *this, NumeroMovimiento, MensajeError,
         [&](fw::db::TDbConnection& c, TMovimientosAlmacen& Motor, const TDatosMovimiento& m, QString& Motivo) {
             fw::db::TDbError error;
-            QList<fw::db::sqlobjects::TFilaExplosion> componentes;
-            for (const auto& f :
-                 fw::db::sqlobjects::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
+            QList<fw::funciones::TFilaExplosion> componentes;
+            for (const auto& f : fw::funciones::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
                 if (f.Tipo != QLatin1String("Conjunto"))
                     componentes << f;
             if (error.IsError()) {
@@ -190,8 +189,7 @@ bool TMDAlmacen::EliminarMovimientosMontajeAlmacen(int NumeroMovimiento, QString
             // of it.
             fw::db::TDbError error;
             QSet<QString> articulos{m.CodigoArticulo};
-            for (const auto& f :
-                 fw::db::sqlobjects::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
+            for (const auto& f : fw::funciones::fnTalven_ExplosionComponentes(c, m.CodigoArticulo, QString(), &error))
                 articulos.insert(f.CodigoArticulo);
             if (error.IsError()) {
                 Motivo = TMovimientosAlmacen::MotivoError(error);

@@ -59,7 +59,7 @@ namespace tmdAlmacenPendientes {
 // The key an item's lines add to.
 QString Clave(bool PorArticulo, const QVariant& Codigo)
 {
-    return PorArticulo ? fw::db::sqlobjects::ClaveArticulo(Codigo.toString()) : QString();
+    return PorArticulo ? fw::funciones::ClaveArticulo(Codigo.toString()) : QString();
 }
 
 } // namespace tmdAlmacenPendientes
@@ -485,7 +485,7 @@ void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArti
         if (enMedida) {
             // The receipt lines are read in purchase units and turned always;
             // the order's quantity only for an article bought in another unit.
-            const QString clave = fw::db::sqlobjects::ClaveArticulo(codigo);
+            const QString clave = fw::funciones::ClaveArticulo(codigo);
             auto alternativa = alternativas.find(clave);
             if (alternativa == alternativas.end())
                 alternativa =

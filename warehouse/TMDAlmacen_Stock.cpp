@@ -4,8 +4,8 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
-#include "platform/db/sqlobjects/FuncionesStock.h"
 #include "platform/format/Regional.h"
+#include "warehouse/FuncionesStock.h"
 
 using namespace consultasAlmacen;
 
@@ -35,13 +35,13 @@ double UltimoValorFecha(QObject* Propietario, const QString& Columna, const QStr
 double TMDAlmacen::StockArticulo(const QString& CodigoArticulo)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockArticulo(*conexion, CodigoArticulo) : 0;
+    return conexion ? fw::funciones::fnTalven_StockArticulo(*conexion, CodigoArticulo) : 0;
 }
 
 TMDAlmacen::TValoresArticulos TMDAlmacen::StockArticuloRango(const TRangoArticulos& Rango)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockArticulos(*conexion, Rango) : TValoresArticulos();
+    return conexion ? fw::funciones::fnTalven_StockArticulos(*conexion, Rango) : TValoresArticulos();
 }
 
 double TMDAlmacen::StockArticulo(const QString& CodigoArticulo, const QString& CodigoAlmacen, const QString& Version,
@@ -60,7 +60,7 @@ double TMDAlmacen::StockArticuloFecha(const QString& CodigoArticulo, const QDate
 double TMDAlmacen::StockAlmacen(const QString& CodigoArticulo, const QString& CodigoAlmacen)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockAlmacen(*conexion, CodigoArticulo, CodigoAlmacen) : 0;
+    return conexion ? fw::funciones::fnTalven_StockAlmacen(*conexion, CodigoArticulo, CodigoAlmacen) : 0;
 }
 
 double TMDAlmacen::StockAlmacenFecha(const QString& CodigoArticulo, const QString& CodigoAlmacen,
@@ -75,7 +75,7 @@ double TMDAlmacen::StockAlmacenFecha(const QString& CodigoArticulo, const QStrin
 double TMDAlmacen::StockConsignacion(const QString& CodigoArticulo, const QString& Version)
 {
     fw::db::TDbConnection* conexion = Conexion();
-    return conexion ? fw::db::sqlobjects::fnTalven_StockConsignacion(*conexion, CodigoArticulo, Version) : 0;
+    return conexion ? fw::funciones::fnTalven_StockConsignacion(*conexion, CodigoArticulo, Version) : 0;
 }
 
 double TMDAlmacen::StockArticuloFecha(const QString& CodigoArticulo, const QString& CodigoAlmacen,

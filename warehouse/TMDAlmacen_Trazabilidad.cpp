@@ -3,7 +3,7 @@
 #include "warehouse/ConsultasAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
-#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
+#include "warehouse/FuncionesTrazabilidad.h"
 
 namespace tmdAlmacenTrazabilidad {
 
@@ -31,7 +31,7 @@ QString TMDAlmacen::TrazabilidadMovimiento(int NumeroMovimiento)
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return QString();
-    return fw::db::sqlobjects::TrazabilidadMovimiento(*c, NumeroMovimiento, fw::db::sqlobjects::ModulosTrazabilidad());
+    return fw::funciones::TrazabilidadMovimiento(*c, NumeroMovimiento, fw::funciones::ModulosTrazabilidad());
 }
 
 QString TMDAlmacen::TrazabilidadArticulo(const QString& CodigoArticulo, const QString& Version,

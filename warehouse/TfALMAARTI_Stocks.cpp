@@ -3,6 +3,7 @@
 // warehouse and lot, and version.
 #include "warehouse/TfALMAARTI.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
@@ -17,11 +18,10 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/Identificadores.h"
-#include "platform/db/sqlobjects/FuncionesStock.h"
-#include "common/services/TfGENEINIC.h"
 #include "platform/format/Redondeo.h"
 #include "platform/format/Regional.h"
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/FuncionesStock.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -601,10 +601,10 @@ void TfALMAARTI::CargarStockAlmacenLote()
             sentencia += QStringLiteral(" ORDER BY NumeroLote, CodigoAlmacen");
             // Every warehouse and lot of the item at once; a movement without
             // warehouse asks for the lot in all of them.
-            const QHash<QString, double> stocks = fw::db::sqlobjects::fnTalven_StockAlmacenesLotes(*c, codigo);
+            const QHash<QString, double> stocks = fw::funciones::fnTalven_StockAlmacenesLotes(*c, codigo);
             auto stock = [&](const QString& Almacen, const QString& Lote) {
-                return Almacen.isEmpty() ? fw::db::sqlobjects::fnTalven_Stock(*c, codigo, Almacen, QString(), Lote)
-                                         : stocks.value(fw::db::sqlobjects::ClaveAlmacenLote(Almacen, Lote));
+                return Almacen.isEmpty() ? fw::funciones::fnTalven_Stock(*c, codigo, Almacen, QString(), Lote)
+                                         : stocks.value(fw::funciones::ClaveAlmacenLote(Almacen, Lote));
             };
             QStringList lotes;
             for (const QVariantList& f : consultasAlmacen::Filas(this, sentencia, valores)) {
@@ -629,7 +629,7 @@ void TfALMAARTI::CargarStockAlmacenLote()
                      {codigo})) {
                 const QString almacen = a.value(0).toString();
                 fw::dataset::TFila fila{almacen, a.value(1).toString(),
-                                        fw::db::sqlobjects::fnTalven_StockAlmacen(*c, codigo, almacen)};
+                                        fw::funciones::fnTalven_StockAlmacen(*c, codigo, almacen)};
                 for (const QString& lote : lotes)
                     fila << stock(almacen, lote);
                 filas << fila;

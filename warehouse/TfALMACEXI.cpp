@@ -229,13 +229,13 @@ void TfALMACEXI::IniciarSeleccion()
 
 TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos) const
 {
-    return CalcularCantidades(Datos, fw::db::sqlobjects::ClaveArticulo(Datos.Codigo));
+    return CalcularCantidades(Datos, fw::funciones::ClaveArticulo(Datos.Codigo));
 }
 
 TfALMACEXI::TCantidades TfALMACEXI::CalcularCantidades(const TDatosArticulo& Datos, const QString& Clave) const
 {
     // The six figures are keyed by the folded code: it is folded once here.
-    auto cifra = [&Clave](const fw::db::sqlobjects::TValoresArticulos& Valores) { return Valores.value(Clave, 0.0); };
+    auto cifra = [&Clave](const fw::funciones::TValoresArticulos& Valores) { return Valores.value(Clave, 0.0); };
     TCantidades c;
     c.Unidad = Datos.UnidadMedida;
     const QString& codigo = Datos.Codigo;
@@ -274,7 +274,7 @@ const TfALMACEXI::TCantidades& TfALMACEXI::ValoresArticulo(const TDatosArticulo&
     auto it = fCache.find(Datos.Codigo);
     if (it == fCache.end()) {
         ++fCalculos;
-        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos, fw::db::sqlobjects::ClaveArticulo(Datos.Codigo)));
+        it = fCache.insert(Datos.Codigo, CalcularCantidades(Datos, fw::funciones::ClaveArticulo(Datos.Codigo)));
     }
     return it.value();
 }
@@ -382,8 +382,7 @@ void TfALMACEXI::AbrirConsultaArticulos()
         // The window shows the master's items only: their stock is looked
         // up item by item from ARTICULO rather than listed from every
         // movement.
-        fw::db::sqlobjects::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join,
-                                                  condicion};
+        fw::funciones::TRangoArticulos rango{EditDesdeArticulo->text(), EditHastaArticulo->text(), join, condicion};
         rango.StockSoloMaestro = true;
         fCifras.Existencia = MDAlmacen->StockArticuloRango(rango);
         fCifras.Reservado = MDAlmacen->ReservadoFabricacionRango(rango);

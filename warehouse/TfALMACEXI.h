@@ -11,7 +11,7 @@
 // figures in the option's unit, so they are worked out once per item and
 // selection (ValoresArticulo) and both read them.
 #include "common/masters/TfFormularioConsulta.h"
-#include "platform/db/sqlobjects/FuncionesStock.h"
+#include "warehouse/FuncionesStock.h"
 
 #include <QHash>
 #include <QString>
@@ -96,7 +96,7 @@ public:
     // The figures of the selection's items in the stock unit, as the range
     // forms answered them when the selection was applied.
     struct TCifrasSeleccion {
-        fw::db::sqlobjects::TValoresArticulos Existencia, Reservado, Disponible, PendienteEnviar, PendienteRecibir,
+        fw::funciones::TValoresArticulos Existencia, Reservado, Disponible, PendienteEnviar, PendienteRecibir,
             PendienteFabricar;
     };
     // The item of a row: its code, units and conversion factors.

@@ -7,8 +7,8 @@
 #include "platform/db/PostgresSession.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/FuncionesSQL.h"
 #include "platform/db/PostgresDialect.h"
-#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -146,7 +146,7 @@ bool TPostgresSession::Open()
     // database; one made by an earlier program is brought up to date by the
     // first connection of the run. One that cannot be made is logged and
     // leaves the connection usable for the rest.
-    sqlobjects::AsegurarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(logical));
+    AsegurarFuncionesPostgres(c_, TPostgresDialect::SchemaName(logical));
     return true;
 }
 
@@ -197,7 +197,7 @@ bool TPostgresSession::CreateDatabase(const QString& logical)
         // The database's own functions come with it (a failure is logged;
         // the first connection of a run tries again).
         const TDbError keep = c.LastError();
-        sqlobjects::CrearTrazabilidadPostgres(c, schema);
+        CrearFuncionesPostgres(c, schema);
         c.lastError_ = keep;
         return true;
     });
@@ -208,7 +208,7 @@ bool TPostgresSession::DropDatabase(const QString& name)
     const bool ok = OnServer([&](TDbConnection& c) {
         return c.Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(TPostgresDialect::SchemaName(name))).Ok();
     });
-    sqlobjects::OlvidarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(name));
+    OlvidarFuncionesPostgres(c_, TPostgresDialect::SchemaName(name));
     if (ok)
         c_.attached_.removeAll(name);
     return ok;
@@ -270,7 +270,7 @@ void TPostgresSession::NoteShapeFailure(const TDbError& error)
     // A function missing (42883): the database's own may have gone with a
     // schema made again behind this program; the next connection makes it.
     if (error.Code == QLatin1String("42883") && !c_.logical_.isEmpty())
-        sqlobjects::OlvidarTrazabilidadPostgres(c_, TPostgresDialect::SchemaName(c_.logical_));
+        OlvidarFuncionesPostgres(c_, TPostgresDialect::SchemaName(c_.logical_));
 }
 
 void TPostgresSession::NoteShapeChange(const QString& sql)

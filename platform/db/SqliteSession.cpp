@@ -9,9 +9,8 @@
 #include "platform/db/SqliteSession.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/FuncionesSQL.h"
 #include "platform/db/SqliteDialect.h"
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
-#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -177,8 +176,7 @@ bool TSqliteSession::Open()
     mainName_ = logical.toUtf8();
     sqlite3_db_config(handle, SQLITE_DBCONFIG_MAINDBNAME, mainName_.constData());
     // The database's own functions, for statements that embed them.
-    sqlobjects::RegistrarFuncionesSQLite(handle);
-    sqlobjects::RegistrarTrazabilidadSQLite(handle);
+    RegistrarFuncionesSQLite(handle);
     // A file that is not a database only shows on its first read.
     return c_.RunPlain(QStringLiteral("PRAGMA main.journal_mode = DELETE"));
 }

@@ -685,10 +685,8 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
                        "CodigoProveedor) VALUES ('PRENSA1', 'FILTRO', 'Filtro de aceite', 'S-1', 'R-9', 7)"));
     TMDAlmacen::CrearMDAlmacen(inic.get());
     TMDCompras::CrearMDCompras(inic.get());
-    // The hand-over the program installs at start.
-    PedidosPlanMantenimiento().GeneraPedidoCompras = [](const QString& Datos) {
-        return MDCompras->GeneraPedidoCompras(Datos);
-    };
+    // The program's orders, through the purchasing data module.
+    InstalarPedidosPlanMantenimiento(nullptr);
     auto* form = Abrir();
     ASSERT_TRUE(form);
     ASSERT_EQ(Valor(form->Table2, "NumeroOperacion"), "10");
@@ -705,7 +703,6 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
     // order, as the program installs it.
     RegistrarListadosCompras();
     Usuario(QStringLiteral("MANT"));
-    PedidosPlanMantenimiento().ImprimirPedido = [](int NumeroPedido) { ImprimirPedidoProveedor(NumeroPedido); };
     Limpiar();
     Responder({"SI", "7", "20/06/2026", "SI"});
     form->pbPedidoSubcontratacion->click();
@@ -743,7 +740,6 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
               "2|FILTRO|Filtro de aceite|1|Pendiente");
     EXPECT_DOUBLE_EQ(MDCompras->Conexion()->Scalar("SELECT Precio FROM LPEDIDOC WHERE NumeroPedido = 2").toDouble(),
                      8.5);
-    PedidosPlanMantenimiento() = {};
     delete MDCompras;
     delete MDAlmacen;
 }
@@ -781,10 +777,17 @@ TEST_F(PlanMantenimientoTest, OrdersAskTheirQuestionsAndHandOverTheOrderData)
                        "CodigoProveedor) VALUES (?, ?, ?, ?, ?, ?)"),
         {"PRENSA1", "FILTRO", "Filtro de aceite", "S-1", "R-9", 7});
     QStringList pedidos;
-    PedidosPlanMantenimiento().GeneraPedidoCompras = [&](const QString& Datos) {
-        pedidos << Datos;
-        return 0;
+    struct TPedidosGrabados : IPedidosPlanMantenimiento {
+        explicit TPedidosGrabados(QStringList& Pedidos) : pedidos(Pedidos) { }
+        int GeneraPedidoCompras(const QString& Datos) override
+        {
+            pedidos << Datos;
+            return 0;
+        }
+        void ImprimirPedido(int) override { }
+        QStringList& pedidos;
     };
+    InstalarPedidosPlanMantenimiento(std::make_unique<TPedidosGrabados>(pedidos));
     auto* form = Abrir();
     ASSERT_TRUE(form);
     form->EditCodigoEquipo->setText("PRENSA1");
@@ -820,7 +823,7 @@ TEST_F(PlanMantenimientoTest, OrdersAskTheirQuestionsAndHandOverTheOrderData)
     EXPECT_EQ(pedidos.last(), "NumeroPedido=0\r\nCodigoProveedor=7\r\nCodigoArticulo=FILTRO\r\n"
                               "Descripcion=Filtro de aceite\r\nDescripcionAmpliada=NºSerie: S-1 Ref: R-9\r\n"
                               "Cantidad=1\r\nFechaEntrega=");
-    PedidosPlanMantenimiento() = {};
+    InstalarPedidosPlanMantenimiento(nullptr);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "tests/purchasing/ComprasFixture.h"
 
 #include "helpers/Redondeo.h"
-#include "platform/db/sqlobjects/TotalesCompras.h"
+#include "purchasing/TotalesCompras.h"
 
 namespace {
 
@@ -142,12 +142,10 @@ TEST_F(TotalesPedidoTest, EnMonedaBaseYTexto)
     mdc->CalculaTotalesPedido(1, false, t);
     EXPECT_DOUBLE_EQ(t.Subtotal, 10.01);
 
-    fw::db::sqlobjects::TTotalesCompra tc;
-    fw::db::sqlobjects::TReglasTotalesCompra reglas;
-    reglas.Redondear = [](int Decimales, long double Valor) { return RedondearDecimales(Decimales, Valor); };
-    ASSERT_TRUE(fw::db::sqlobjects::fnTalven_CalculaTotalesPedidoProveedor(*mdc->Conexion(), 1, QString(), reglas, tc));
+    fw::funciones::TTotalesCompra tc;
+    ASSERT_TRUE(fw::funciones::fnTalven_CalculaTotalesPedidoProveedor(*mdc->Conexion(), 1, QString(), tc));
     EXPECT_EQ(
-        fw::db::sqlobjects::TextoTotalesCompra(tc, QStringLiteral("TotalPedido")).split(QStringLiteral("\r\n")),
+        fw::funciones::TextoTotalesCompra(tc, QStringLiteral("TotalPedido")).split(QStringLiteral("\r\n")),
         QStringList({"ImporteDtoComercial=0", "ImporteDtoEspecial=0", "ImporteDtoPPago=0", "ImporteRgoFinanciacion=0",
                      "BaseImponibleRgoFinanciacion=0", "ImporteEmbalaje=0", "ImportePortes=0", "Subtotal=10.01",
                      "BaseImponible=10.01", "Impuestos=2.1", "TotalPedido=12.11", "BaseImponible1=10.01",
@@ -161,14 +159,12 @@ TEST_F(TotalesPedidoTest, TotalesDeUnaEntrada)
                        "ImportePortes, PorcentajeIVAPortes) VALUES (4, 1, 1, 10, 'En Factura', 10, 21)"));
     LineaEntrada(4, 1, 0, 0, 1);
     Sql(QStringLiteral("UPDATE LENTRADA SET Importe = 100, PorcentajeIVA = 21 WHERE NumeroRegistro = 4"));
-    fw::db::sqlobjects::TTotalesCompra t;
-    fw::db::sqlobjects::TReglasTotalesCompra reglas;
-    reglas.Redondear = [](int Decimales, long double Valor) { return RedondearDecimales(Decimales, Valor); };
-    ASSERT_TRUE(fw::db::sqlobjects::fnTalven_CalculaTotalesRegEntrada(*mdc->Conexion(), 4,
-                                                                      QStringLiteral("ExcluirAnulados"), reglas, t));
+    fw::funciones::TTotalesCompra t;
+    ASSERT_TRUE(
+        fw::funciones::fnTalven_CalculaTotalesRegEntrada(*mdc->Conexion(), 4, QStringLiteral("ExcluirAnulados"), t));
     EXPECT_DOUBLE_EQ(t.BaseImponibleIVA[0], 100);
     EXPECT_DOUBLE_EQ(t.Total, 121);
-    EXPECT_FALSE(fw::db::sqlobjects::fnTalven_CalculaTotalesRegEntrada(*mdc->Conexion(), 5, QString(), reglas, t));
+    EXPECT_FALSE(fw::funciones::fnTalven_CalculaTotalesRegEntrada(*mdc->Conexion(), 5, QString(), t));
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 // each with the answer worked out by hand.
 #include "tests/warehouse/ConsultasAlmacenFixture.h"
 
-#include "platform/db/sqlobjects/FuncionesStock.h"
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/FuncionesStock.h"
 
 #include <functional>
 
-using namespace fw::db::sqlobjects;
+using namespace fw::funciones;
 
 namespace {
 

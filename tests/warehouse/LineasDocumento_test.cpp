@@ -1,8 +1,8 @@
 // Quantities and amounts of one document line: to plan, to receive, when
 // received, and what of an offer was ordered.
 #include "data/TModuloDatos.h"
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
 #include "tests/warehouse/PreciosAlmacenFixture.h"
+#include "warehouse/FuncionesPedidos.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST_F(LineasDocumentoTest, PendienteYFechasDeRecepcion)
 // conversion, line by line.
 TEST_F(LineasDocumentoTest, ImportesPendientesDePedidos)
 {
-    using fw::db::sqlobjects::ImporteLineaEnCascada;
+    using fw::funciones::ImporteLineaEnCascada;
     const int decimalesBase = TModuloDatos::DecimalesMonedaBase;
     TModuloDatos::DecimalesMonedaBase = 2;
     Paragene(QStringLiteral("CodigoMonedaBase = 1"));

@@ -1,8 +1,8 @@
 // Automatic assembly: the movements recorded beside the sale or the return
 // of an assembled article, and their removal; the explosion they read.
 #include "data/ContextoDatos.h"
-#include "platform/db/sqlobjects/FuncionesProduccion.h"
 #include "tests/warehouse/AlmacenFixture.h"
+#include "warehouse/ExplosionComponentes.h"
 
 namespace {
 
@@ -181,15 +181,15 @@ TEST_F(MontajeTest, TheExplosionFollowsSubAssembliesAndStopsOnALoop)
                QStringLiteral("R2"));
     Componente(QStringLiteral("L"), 1, QStringLiteral("L"), 1, QStringLiteral("Conjunto"));
     QStringList r;
-    for (const auto& f : fw::db::sqlobjects::fnTalven_ExplosionComponentes(C(), QStringLiteral("M"), QString()))
+    for (const auto& f : fw::funciones::fnTalven_ExplosionComponentes(C(), QStringLiteral("M"), QString()))
         r << QStringLiteral("%1/%2/%3/%4/%5")
                  .arg(f.CodigoArticulo, f.CodigoRuta)
                  .arg(f.Cantidad)
                  .arg(f.Tipo)
                  .arg(f.Nivel);
     EXPECT_EQ(r, (QStringList{"C1/R7/2/Pieza/1", "W//0.5/Desperdicio/1", "S/R2/2/Conjunto/1", "C1//8/Pieza/2"}));
-    EXPECT_EQ(fw::db::sqlobjects::fnTalven_ExplosionComponentes(C(), QStringLiteral("L"), QString()).size(),
-              fw::db::sqlobjects::kProfundidadMaximaExplosion);
+    EXPECT_EQ(fw::funciones::fnTalven_ExplosionComponentes(C(), QStringLiteral("L"), QString()).size(),
+              fw::funciones::kProfundidadMaximaExplosion);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 
 namespace {
 
-using fw::db::sqlobjects::TRangoArticulos;
-using fw::db::sqlobjects::TValoresArticulos;
-using fw::db::sqlobjects::ValorArticulo;
+using fw::funciones::TRangoArticulos;
+using fw::funciones::TValoresArticulos;
+using fw::funciones::ValorArticulo;
 
 class RangosArticulosTest : public ConsultasAlmacenTest {
 protected:
@@ -188,7 +188,7 @@ TEST_F(RangosArticulosTest, TheFiguresAreTheDocumentsAndMovementsOfEachItem)
         EXPECT_DOUBLE_EQ(ValorArticulo(disponible, codigo), e.Disponible);
     }
     // An item without a row in ARTICULO has no available quantity.
-    EXPECT_FALSE(disponible.contains(fw::db::sqlobjects::ClaveArticulo("E")));
+    EXPECT_FALSE(disponible.contains(fw::funciones::ClaveArticulo("E")));
 }
 
 TEST_F(RangosArticulosTest, ARangeHoldsOnlyItsCodesAndTheGroupsChosen)
@@ -234,7 +234,7 @@ TEST_F(RangosArticulosTest, TheStockOfTheMasterItemsAloneLeavesOutOnlyTheCodesWi
     }
     EXPECT_EQ(stock.size(), 4);
     EXPECT_DOUBLE_EQ(ValorArticulo(md->StockArticuloRango(todos), "G"), 4);
-    EXPECT_FALSE(stock.contains(fw::db::sqlobjects::ClaveArticulo("G")));
+    EXPECT_FALSE(stock.contains(fw::funciones::ClaveArticulo("G")));
     // The range's ends and the analysis groups restrict it as any range.
     const TValoresArticulos deBaD = md->StockArticuloRango(delMaestro(TRangoArticulos{"B", "D", {}, {}}));
     EXPECT_EQ(deBaD.keys().size(), 2);
@@ -283,18 +283,18 @@ TEST_F(RangosArticulosTest, EveryLotOfEveryWarehouseAtOnceAsEachAlone)
         Mov(m);
     }
     fw::db::TDbConnection& c = *md->Conexion();
-    const QHash<QString, double> todos = fw::db::sqlobjects::fnTalven_StockAlmacenesLotes(c, "L");
+    const QHash<QString, double> todos = fw::funciones::fnTalven_StockAlmacenesLotes(c, "L");
     for (const char* almacen : {"W1", "W2", "w1"})
         for (const char* lote : {"L1", "L2", "L3", "l1"}) {
             SCOPED_TRACE(std::string(almacen) + "/" + lote);
-            EXPECT_DOUBLE_EQ(todos.value(fw::db::sqlobjects::ClaveAlmacenLote(almacen, lote)),
-                             fw::db::sqlobjects::fnTalven_Stock(c, "L", almacen, QString(), lote));
+            EXPECT_DOUBLE_EQ(todos.value(fw::funciones::ClaveAlmacenLote(almacen, lote)),
+                             fw::funciones::fnTalven_Stock(c, "L", almacen, QString(), lote));
         }
     // W1/L1: counted 6 + 1 on day 3, then 2 out; W1/L2: 7 in, 2 out.
-    EXPECT_DOUBLE_EQ(todos.value(fw::db::sqlobjects::ClaveAlmacenLote("W1", "L1")), 5);
-    EXPECT_DOUBLE_EQ(todos.value(fw::db::sqlobjects::ClaveAlmacenLote("W1", "L2")), 5);
-    EXPECT_DOUBLE_EQ(todos.value(fw::db::sqlobjects::ClaveAlmacenLote("W2", "L2")), 3);
-    EXPECT_FALSE(todos.contains(fw::db::sqlobjects::ClaveAlmacenLote("W1", "")));
+    EXPECT_DOUBLE_EQ(todos.value(fw::funciones::ClaveAlmacenLote("W1", "L1")), 5);
+    EXPECT_DOUBLE_EQ(todos.value(fw::funciones::ClaveAlmacenLote("W1", "L2")), 5);
+    EXPECT_DOUBLE_EQ(todos.value(fw::funciones::ClaveAlmacenLote("W2", "L2")), 3);
+    EXPECT_FALSE(todos.contains(fw::funciones::ClaveAlmacenLote("W1", "")));
 
     // The lots of the item with their stock read together, as each alone.
     const QList<TMDAlmacen::TStockLote> lotes = md->StockLotesFecha("L", QString(), F(2026, 5, 1), F(2026, 5, 31));

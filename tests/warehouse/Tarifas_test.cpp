@@ -4,6 +4,7 @@
 
 #include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
+#include "warehouse/PreciosCoste.h"
 #include "warehouse/RegistroAlmacen.h"
 
 namespace {
@@ -58,7 +59,7 @@ protected:
     void TearDown() override
     {
         TMDAlmacen::SetMantenimientoLista({});
-        TMDAlmacen::InstalarPreciosCoste({}, {});
+        InstalarPreciosCoste(nullptr);
         PreciosAlmacenTest::TearDown();
     }
     QStringList mostradas;

@@ -1,10 +1,14 @@
 // The traceability text of a movement, from the warehouse routine and from
 // the database function that statements embed: one table of cases, each
 // read both ways on the engine of the run.
-#include "platform/db/sqlobjects/FuncionesTrazabilidad.h"
 #include "tests/warehouse/ConsultasAlmacenFixture.h"
+#include "warehouse/FuncionesTrazabilidad.h"
+#include "warehouse/RegistroAlmacen.h"
 
 namespace trazabilidadTest {
+
+// The database function is the warehouse's: registered before any connection opens.
+const bool kFuncionesRegistradas = (RegistrarFuncionesSQLAlmacen(), true);
 
 class TrazabilidadTest : public ConsultasAlmacenTest {
 protected:
@@ -73,9 +77,9 @@ TEST_F(TrazabilidadTest, RoutineAndDatabaseFunctionTellTheSameDocument)
     for (const TCaso& c : casos) {
         EXPECT_EQ(md->TrazabilidadMovimiento(c.Numero), c.Texto) << c.Numero;
         // The database function gives the same text, cut to 100 characters.
-        EXPECT_EQ(Funcion(c.Numero, fw::db::sqlobjects::ModulosTrazabilidad()), c.Texto.left(100)) << c.Numero;
-        EXPECT_EQ(fw::db::sqlobjects::fnTalven_TrazabilidadMovimiento(*md->Conexion(), c.Numero,
-                                                                      fw::db::sqlobjects::ModulosTrazabilidad()),
+        EXPECT_EQ(Funcion(c.Numero, fw::funciones::ModulosTrazabilidad()), c.Texto.left(100)) << c.Numero;
+        EXPECT_EQ(fw::funciones::fnTalven_TrazabilidadMovimiento(*md->Conexion(), c.Numero,
+                                                                 fw::funciones::ModulosTrazabilidad()),
                   c.Texto.left(100))
             << c.Numero;
     }

@@ -2,9 +2,9 @@
 // order-line functions that answer the same per line, the available
 // quantity composed from them, and the quantity texts with their units.
 #include "platform/db/DbConnection.h"
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
 #include "tests/warehouse/ConsultasAlmacenFixture.h"
 #include "warehouse/EstadoPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST_F(UnidadesPendientesTest, PendingToShipAndToReceiveWithTheirLines)
 
 TEST_F(UnidadesPendientesTest, TheOrderLineFunctionsAgreeWithTheLists)
 {
-    using namespace fw::db::sqlobjects;
+    using namespace fw::funciones;
     // Every line the lists give, and no other, has that quantity pending.
     QString lista;
     md->CantidadPteEnviarYLista("U", {}, lista);

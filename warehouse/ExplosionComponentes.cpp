@@ -1,13 +1,15 @@
 // The bill-of-materials explosion, read level by level from COMPONEN.
-#include "platform/db/sqlobjects/FuncionesProduccion.h"
+#include "warehouse/ExplosionComponentes.h"
 
 #include "platform/db/DbConnection.h"
 
 #include <QVariant>
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
 
-namespace funcionesProduccion {
+using namespace fw::db;
+
+namespace explosionComponentes {
 
 // The components of one article and route, with the quantity per unit of
 // the article at the top. An empty route matches the rows without one.
@@ -52,15 +54,15 @@ bool Explotar(TDbConnection& Conexion, const QString& Articulo, const QString& R
     return true;
 }
 
-} // namespace funcionesProduccion
+} // namespace explosionComponentes
 
 QList<TFilaExplosion> fnTalven_ExplosionComponentes(TDbConnection& Conexion, const QString& CodigoArticulo,
                                                     const QString& CodigoRuta, TDbError* Error)
 {
     QList<TFilaExplosion> filas;
     if (!CodigoArticulo.isEmpty())
-        funcionesProduccion::Explotar(Conexion, CodigoArticulo, CodigoRuta, 1.0, 1, filas, Error);
+        explosionComponentes::Explotar(Conexion, CodigoArticulo, CodigoRuta, 1.0, 1, filas, Error);
     return filas;
 }
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

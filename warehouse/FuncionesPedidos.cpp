@@ -1,14 +1,16 @@
 // The order-line functions, read from the document lines.
-#include "platform/db/sqlobjects/FuncionesPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
+#include "helpers/FuncionesGenerales.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
 #include "platform/format/Redondeo.h"
 
 #include <QString>
 #include <QVariant>
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using namespace fw::db;
 
 namespace funcionesPedidos {
 
@@ -266,4 +268,4 @@ double ImporteLineaEnCascada(long double Cantidad, long double Precio, long doub
     return static_cast<double>(a);
 }
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

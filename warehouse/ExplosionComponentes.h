@@ -12,7 +12,10 @@ namespace fw::db {
 class TDbConnection;
 }
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using fw::db::TDbConnection;
+using fw::db::TDbError;
 
 // One row of an explosion: a component, the route it is made by, its
 // quantity per unit of the exploded article (the quantities of the levels
@@ -38,4 +41,4 @@ constexpr int kProfundidadMaximaExplosion = 100;
 QList<TFilaExplosion> fnTalven_ExplosionComponentes(TDbConnection& Conexion, const QString& CodigoArticulo,
                                                     const QString& CodigoRuta, TDbError* Error = nullptr);
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

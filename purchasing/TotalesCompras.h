@@ -24,19 +24,21 @@
 // (divided by it with PARAGENE.TipoCambioInvertido "SI") and everything is
 // rounded to the base currency's decimals. "ExcluirAnulados" leaves the
 // lines in state "Anulado" out.
-//
-// The rounding routine is the caller's (the helpers' rounding lives above
-// this layer), so the totals round exactly as every document line does.
+// The rounding is the helpers' (RedondearDecimales), so the totals round
+// exactly as every document line does; the base currency's decimals are the
+// program's (TModuloDatos::DecimalesMonedaBase).
 #include "platform/db/DbError.h"
 
 #include <QString>
-#include <functional>
 
 namespace fw::db {
 class TDbConnection;
 }
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using fw::db::TDbConnection;
+using fw::db::TDbError;
 
 constexpr int kMaximoGruposIVA = 10;
 
@@ -60,23 +62,14 @@ struct TTotalesCompra {
     double ImporteRgo[kMaximoGruposIVA] = {};
 };
 
-struct TReglasTotalesCompra {
-    // Rounds to a number of decimals (the program's rounding routine).
-    std::function<double(int Decimales, long double Valor)> Redondear;
-    // The decimals of the base currency.
-    int DecimalesMonedaBase = 2;
-};
-
 // The totals of purchase order NumeroPedido. False (and every total 0)
 // when the order does not exist, a statement fails (the reason in *Error)
 // or the lines carry more than ten rate pairs.
 bool fnTalven_CalculaTotalesPedidoProveedor(TDbConnection& Conexion, int NumeroPedido, const QString& Params,
-                                            const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
-                                            TDbError* Error = nullptr);
+                                            TTotalesCompra& Totales, TDbError* Error = nullptr);
 // The same for goods receipt NumeroRegistro.
 bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegistro, const QString& Params,
-                                       const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
-                                       TDbError* Error = nullptr);
+                                       TTotalesCompra& Totales, TDbError* Error = nullptr);
 
 // The totals as the text of Name=Value lines (CR LF) the callers of the
 // database function read: the names of TTotalesCompra, TotalPedido for the
@@ -90,4 +83,4 @@ QString TextoTotalesCompra(const TTotalesCompra& Totales, const QString& NombreT
 // Answers the empty text, or "Error: " and the reason.
 QString spTalven_SetEstadoPedidoC(TDbConnection& Conexion, int NumeroPedido);
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

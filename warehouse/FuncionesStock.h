@@ -30,7 +30,10 @@ namespace fw::db {
 class TDbConnection;
 }
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using fw::db::TDbConnection;
+using fw::db::TDbError;
 
 // Which items a range form answers for: the codes from Desde to Hasta, both
 // included and compared as the engine compares keys (case-insensitively),
@@ -136,4 +139,4 @@ private:
     double fSumaInventario = 0;
 };
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

@@ -18,22 +18,21 @@
 // The rule is written once, as one portable statement. The C++ routines
 // run it; the company database offers it as the SQL function
 // fnTalven_TrazabilidadMovimiento(Numero, Modulos), cut to 100 characters,
-// for statements that embed it: registered on every SQLite connection, and
-// created on PostgreSQL in each logical database's schema from the same
-// statement when the logical database is created. A database made by an
-// earlier program is brought up to date by the first connection of a run
-// that opens on it (once per run and schema, not at every connection).
+// for statements that embed it, through the SQL-function registry of
+// platform/db: registered on every SQLite connection, and created on
+// PostgreSQL in each logical database's schema from the same statement.
 #include "platform/db/DbError.h"
 
 #include <QString>
-
-struct sqlite3;
 
 namespace fw::db {
 class TDbConnection;
 }
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using fw::db::TDbConnection;
+using fw::db::TDbError;
 
 // Every module: what the program passes when it has them all.
 QString ModulosTrazabilidad();
@@ -46,21 +45,9 @@ QString TrazabilidadMovimiento(TDbConnection& Conexion, int NumeroMovimiento, co
 QString fnTalven_TrazabilidadMovimiento(TDbConnection& Conexion, int NumeroMovimiento, const QString& Modulos,
                                         TDbError* Error = nullptr);
 
-// The SQL function on an SQLite connection.
-void RegistrarTrazabilidadSQLite(sqlite3* Handle);
-// The SQL function in the schema first on the search path of a PostgreSQL
-// connection, made (or made again) when it is missing or differs. False
-// (and the error) when it could not be made.
-bool CrearTrazabilidadPostgres(TDbConnection& Conexion, TDbError* Error = nullptr);
-// The same in the schema of a logical database (a plain name), from any
-// connection of the server.
-bool CrearTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error = nullptr);
-// CrearTrazabilidadPostgres unless this run has already found or made the
-// function of this program in that schema of the connection's server.
-bool AsegurarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema, TDbError* Error = nullptr);
-// Whether it has; and forgetting it (the schema dropped, or a statement
-// that found the function missing), so that the next connection checks.
-bool TrazabilidadComprobada(TDbConnection& Conexion, const QString& Esquema);
-void OlvidarTrazabilidadPostgres(TDbConnection& Conexion, const QString& Esquema);
+// Registers the SQL function fnTalven_TrazabilidadMovimiento (SQLite, and
+// PostgreSQL from the same statement): the warehouse's registration does it
+// at start, before the program connects.
+void RegistrarFuncionesSQLTrazabilidad();
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

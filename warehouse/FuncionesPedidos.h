@@ -30,7 +30,10 @@ namespace fw::db {
 class TDbConnection;
 }
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using fw::db::TDbConnection;
+using fw::db::TDbError;
 
 double fnTalven_CantidadEnviadaPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
                                       TDbError* Error = nullptr);
@@ -54,4 +57,4 @@ double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedid
 double ImporteLineaEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2,
                              long double Dto3, int Decimales);
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

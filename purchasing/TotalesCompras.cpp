@@ -1,6 +1,8 @@
 // Purchase-order and goods-receipt totals, and the order state procedure.
-#include "platform/db/sqlobjects/TotalesCompras.h"
+#include "purchasing/TotalesCompras.h"
 
+#include "data/TModuloDatos.h"
+#include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 
 #include <QList>
@@ -9,7 +11,9 @@
 #include <QVariant>
 #include <cmath>
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using namespace fw::db;
 
 namespace totalesCompras {
 
@@ -78,10 +82,10 @@ int Grupo(TTotalesCompra& T, double Iva, double Rgo)
 }
 
 bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLineaCompra>& Lineas,
-              const QString& Params, const TReglasTotalesCompra& Reglas, TTotalesCompra& T, TDbError* Error)
+              const QString& Params, TTotalesCompra& T, TDbError* Error)
 {
     const bool enBase = Params.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
-    int decimales = Reglas.DecimalesMonedaBase;
+    int decimales = TModuloDatos::DecimalesMonedaBase;
     if (!enBase) {
         bool hallada = false;
         int d = 0;
@@ -93,7 +97,7 @@ bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLi
         if (hallada)
             decimales = d;
     }
-    const auto R = [&](long double x) { return Reglas.Redondear ? Reglas.Redondear(decimales, x) : double(x); };
+    const auto R = [&](long double x) { return RedondearDecimales(decimales, x); };
     const bool invertido = enBase && TextoParametroGeneral(Conexion, QStringLiteral("TipoCambioInvertido")) == "SI";
     const long double cambio = C.Cambio == 0.0 ? 1.0L : static_cast<long double>(C.Cambio);
     const auto A = [&](double x) -> double {
@@ -166,8 +170,7 @@ bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLi
 }
 
 bool TotalesDocumento(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
-                      int Numero, const QString& Params, const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
-                      TDbError* Error)
+                      int Numero, const QString& Params, TTotalesCompra& Totales, TDbError* Error)
 {
     Totales = TTotalesCompra();
     TCabeceraCompra c;
@@ -212,7 +215,7 @@ bool TotalesDocumento(TDbConnection& Conexion, const QString& Cabecera, const QS
             },
             &fallo))
         return Fallo(Error, fallo);
-    return Calcular(Conexion, c, lineas, Params, Reglas, Totales, Error);
+    return Calcular(Conexion, c, lineas, Params, Totales, Error);
 }
 
 QString NumeroTexto(double Valor)
@@ -225,21 +228,20 @@ QString NumeroTexto(double Valor)
 using namespace totalesCompras;
 
 bool fnTalven_CalculaTotalesPedidoProveedor(TDbConnection& Conexion, int NumeroPedido, const QString& Params,
-                                            const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales,
-                                            TDbError* Error)
+                                            TTotalesCompra& Totales, TDbError* Error)
 {
     return TotalesDocumento(Conexion, QStringLiteral("PEDIDOC"), QStringLiteral("LPEDIDOC"),
-                            QStringLiteral("NumeroPedido"), NumeroPedido, Params, Reglas, Totales, Error);
+                            QStringLiteral("NumeroPedido"), NumeroPedido, Params, Totales, Error);
 }
 
 bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegistro, const QString& Params,
-                                       const TReglasTotalesCompra& Reglas, TTotalesCompra& Totales, TDbError* Error)
+                                       TTotalesCompra& Totales, TDbError* Error)
 {
     // Receipt lines have no state: nothing to leave out.
     QString params = Params;
     params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
     return TotalesDocumento(Conexion, QStringLiteral("ENTRADA"), QStringLiteral("LENTRADA"),
-                            QStringLiteral("NumeroRegistro"), NumeroRegistro, params, Reglas, Totales, Error);
+                            QStringLiteral("NumeroRegistro"), NumeroRegistro, params, Totales, Error);
 }
 
 QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)
@@ -296,4 +298,4 @@ QString spTalven_SetEstadoPedidoC(TDbConnection& Conexion, int NumeroPedido)
     return r.Ok() ? QString() : QStringLiteral("Error: ") + r.Error.Text;
 }
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

@@ -1,15 +1,17 @@
 // The stock functions of the company database, answered from the stock
 // movements.
-#include "platform/db/sqlobjects/FuncionesStock.h"
+#include "warehouse/FuncionesStock.h"
 
 #include "platform/db/DbConnection.h"
 
 #include <QStringList>
-#include <utility>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
 
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
+
+using namespace fw::db;
 
 namespace funcionesStock {
 
@@ -354,4 +356,4 @@ double fnTalven_StockConsignacion(TDbConnection& Conexion, const QString& Codigo
     return stock;
 }
 
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones

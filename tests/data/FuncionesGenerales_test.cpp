@@ -1,13 +1,20 @@
 // The database's general functions: one table of cases, run from C++ on the
 // engine of the run and, on SQLite, through the SQL functions registered on
 // the connection.
-#include "platform/db/sqlobjects/FuncionesGenerales.h"
+#include "data/FuncionesBaseDatos.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <gtest/gtest.h>
 
-using namespace fw::db::sqlobjects;
+using namespace fw::funciones;
 using fw::db::TColumnKind;
+
+namespace funcionesGeneralesTest {
+
+// The SQL functions are registered before any connection opens.
+const bool kFuncionesRegistradas = (RegistrarFuncionesSQLGenerales(), true);
+
+} // namespace funcionesGeneralesTest
 
 TEST(FuncionesGenerales, TextosFechasYEjercicios)
 {

@@ -1,13 +1,11 @@
 #pragma once
-// The database's general functions (fnTalven_GetToken, fnTalven_GetValorLista,
-// fnTalven_MinDATETIME, fnTalven_MergeFechaYHora, fnTalven_GetSerie,
-// fnTalven_GetEjercicio), each defined once, here, in C++. Module code calls
-// them from C++; on SQLite they are also registered on every connection as
-// SQL functions of the same names, for statements that embed them. The text
-// routines are the bodies of the shared helpers ExtraerToken and
-// ValorParametroDef, which forward here.
-#include "platform/db/DbError.h"
-
+// The bodies of the database's general functions that read no table
+// (fnTalven_GetToken, fnTalven_GetValorLista, fnTalven_MinDATETIME,
+// fnTalven_MergeFechaYHora), and the arithmetic of the two that do
+// (fnTalven_GetSerie, fnTalven_GetEjercicio: data/FuncionesBaseDatos.h,
+// which also registers all six as SQL functions). Each is defined once,
+// here: module code calls them from C++. The text routines are the bodies of
+// the shared helpers ExtraerToken and ValorParametroDef, which forward here.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -15,13 +13,7 @@
 #include <QStringList>
 #include <QTime>
 
-struct sqlite3;
-
-namespace fw::db {
-class TDbConnection;
-}
-
-namespace fw::db::sqlobjects {
+namespace fw::funciones {
 
 // ---- Texts ----
 // The lines of a text, cut at CR LF, a lone CR or a lone LF; no empty last
@@ -70,16 +62,4 @@ bool RangoSerie(int Codigo, int NumeroDigitos, int& Minimo, int& Maximo);
 // range holds the number, the lower code on a tie; 0 when none.
 int SerieDeNumero(int Numero, const QString& Funcion, const QList<TSerieNumeracion>& Series);
 
-// ---- With the company database ----
-// fnTalven_GetSerie over the SERIE table of the connection's database. A
-// failure gives 0 and its error in *Error.
-int GetSerie(TDbConnection& Conexion, int Numero, const QString& Funcion, TDbError* Error = nullptr);
-// fnTalven_GetEjercicio with the month PARACONT (record 1) gives for the
-// start of the fiscal year (none, or 0: January). A failure gives 0.
-int GetEjercicio(TDbConnection& Conexion, const QDate& Fecha, TDbError* Error = nullptr);
-
-// Registers the functions above on an SQLite connection (done for every
-// connection when it opens).
-void RegistrarFuncionesSQLite(sqlite3* Handle);
-
-} // namespace fw::db::sqlobjects
+} // namespace fw::funciones
