@@ -6,6 +6,7 @@
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/SeleccionEmpresa.h"
+#include "data/ImpresosIniciales.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
@@ -523,11 +524,10 @@ void TfMANTMENU::FormShow(QObject* Sender)
             if (TfGENEINIC* inic = ServiciosComunesMenu())
                 inic->AccesoMensajeriaInterna(QStringLiteral("Modo=Inicio"));
             // The user may ask for the database check at every start.
-            if (TfGENEINIC* inic = ServiciosComunesMenu(); inic && ModuloDatos
-                && !ConfiguracionAplicacion().DesactivarDiagnostico
-                && ModuloDatos->LeerConfiguracionUsuario(fCodigoUsuarioActivo,
-                                                         QStringLiteral("DiagnosticoBaseDatosActivado"),
-                                                         QStringLiteral("NO"))
+            if (TfGENEINIC* inic = ServiciosComunesMenu();
+                inic && ModuloDatos && !ConfiguracionAplicacion().DesactivarDiagnostico
+                && ModuloDatos->LeerConfiguracionUsuario(
+                       fCodigoUsuarioActivo, QStringLiteral("DiagnosticoBaseDatosActivado"), QStringLiteral("NO"))
                        == QLatin1String("SI"))
                 inic->DiagnosticoInstalacionOK(QStringLiteral("MotorBaseDatos"));
             if (ModuloDatos) {
@@ -664,6 +664,10 @@ void TfMANTMENU::ActivarEmpresa()
                          + QString::fromUtf8(e.what()));
         }
     }
+    // A company new to the program gets its print templates before any
+    // window of it opens: every listing prints from the first start.
+    if (inic && activada && fCodigoEmpresaActiva > 0)
+        CreacionImpresosEmpresaOK(inic->Contexto());
     if (activada && encontrada) {
         fNombreEmpresaActiva = nombre;
         fLogotipoEmpresaActiva = logotipo;
