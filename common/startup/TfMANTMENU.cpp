@@ -524,10 +524,11 @@ void TfMANTMENU::FormShow(QObject* Sender)
             if (TfGENEINIC* inic = ServiciosComunesMenu())
                 inic->AccesoMensajeriaInterna(QStringLiteral("Modo=Inicio"));
             // The user may ask for the database check at every start.
-            if (TfGENEINIC* inic = ServiciosComunesMenu();
-                inic && ModuloDatos && !ConfiguracionAplicacion().DesactivarDiagnostico
-                && ModuloDatos->LeerConfiguracionUsuario(
-                       fCodigoUsuarioActivo, QStringLiteral("DiagnosticoBaseDatosActivado"), QStringLiteral("NO"))
+            if (TfGENEINIC* inic = ServiciosComunesMenu(); inic && ModuloDatos
+                && !ConfiguracionAplicacion().DesactivarDiagnostico
+                && ModuloDatos->LeerConfiguracionUsuario(fCodigoUsuarioActivo,
+                                                         QStringLiteral("DiagnosticoBaseDatosActivado"),
+                                                         QStringLiteral("NO"))
                        == QLatin1String("SI"))
                 inic->DiagnosticoInstalacionOK(QStringLiteral("MotorBaseDatos"));
             if (ModuloDatos) {

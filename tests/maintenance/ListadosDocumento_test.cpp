@@ -111,8 +111,8 @@ TEST_F(ListadosDocumentoTest, ThePlanDocumentListsOperationsWithTheirTasksInNumb
     const QStringList lineas = Lineas(Listar(form));
     // EQ2 is withdrawn: only EQ1 is listed. A description wraps over the
     // line's continuation rows.
-    EXPECT_EQ(lineas, (QStringList{"EQ1", "1 Operación", "1 ENGR", "2 _____TAREAS_____", "3 Limpiar", "4 Engrasar", "5",
-                                   "6 Operación", "6 ACEITE"}));
+    EXPECT_EQ(lineas, (QStringList{"EQ1", "1 Operación", "1 ENGR", "2 _____TAREAS_____", "3 Limpiar", "4 Engrasar",
+                                   "5", "6 Operación", "6 ACEITE"}));
 
     // Esc while the documents are filled: nothing printed, a new run works.
     QTimer::singleShot(0, [] { fw::ui::TMessageService::Instance().ListadoCancelado = true; });
@@ -220,7 +220,7 @@ TEST_F(ListadosDocumentoTest, EachDocumentListingPreviewsOnePagePerDocumentThrou
     };
     QString exportado;
     PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& Nombre,
-                                                          int&) {
+                                                         int&) {
         Nombre = exportado;
         return true;
     };

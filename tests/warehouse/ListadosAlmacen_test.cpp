@@ -120,8 +120,8 @@ TEST_F(ListadosAlmacenTest, TheMovementWindowPrintsItsMovementAloneWithTheCopies
     listado->EditNumeroCopias->setText(QStringLiteral("2"));
     const QStringList lineas = Listar(listado);
     // Movement 1234 alone, once per copy.
-    EXPECT_EQ(lineas,
-              (QStringList{"1234 2 A Entrada por Compra a Proveedor", "1234 2 A Entrada por Compra a Proveedor"}));
+    EXPECT_EQ(lineas, (QStringList{"1234 2 A Entrada por Compra a Proveedor",
+                                   "1234 2 A Entrada por Compra a Proveedor"}));
 
     // Below the from-number: nothing to list.
     listado->EditDesdeMovimiento->setText(QStringLiteral("2000"));
@@ -153,7 +153,8 @@ TEST_F(ListadosAlmacenTest, AnItemCardPrintsItsTechnicalDataAsOddLinesSeparatedB
     auto* fichas = Abrir<TfALMALFAR>("TfALMALFAR", "fALMALFAR");
     ASSERT_TRUE(fichas);
     EXPECT_EQ(fichas->EditDesdeArticulo->text(), "A");
-    EXPECT_EQ(Listar(fichas), (QStringList{"A", "1 Espec1", "2", "3 Espec2", "4", "5 Espec3", "6"}));
+    EXPECT_EQ(Listar(fichas),
+              (QStringList{"A", "1 Espec1", "2", "3 Espec2", "4", "5 Espec3", "6"}));
 
     // The default range takes every item; B has no lines.
     fichas->EditDesdeArticulo->clear();
