@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -80,10 +81,27 @@ QString LeerArchivoInicial(const QString& Ruta)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The program's start leaves what a process keeps (the application's
+// filters, hooks and data modules): these tests run in a child process of
+// their own, started by ImpresosInicialesPrograma below.
+const char* const kVariableHijo = "FW_IMPRESOS_INICIALES_HIJO";
+
 class ImpresosInicialesTest : public ArranqueTest {
 protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kVariableHijo))
+            GTEST_SKIP() << "runs in a process of its own (ImpresosInicialesPrograma)";
+        ArranqueTest::SetUp();
+    }
     void TearDown() override
     {
+        if (qEnvironmentVariableIsEmpty(kVariableHijo))
+            return;
+        // The modules' data modules hang on the application, which outlives
+        // the test: they go first, before the connections they stand on.
+        while (!TModuloDatosModulo::ModulosActivos().isEmpty())
+            delete TModuloDatosModulo::ModulosActivos().first();
         {
             // The program ends before the settings it stands on are reset.
             TArranqueAplicacion fin = std::move(a);
@@ -325,6 +343,33 @@ TEST_F(ImpresosInicialesTest, TheDemoTemplatesGoInBesideTheCompanysOwn)
               (QStringList{"PEDIDOPROV", "PEDPROV"}));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM IMPRESO")),
               QStringList{QString::number(std::size(kListados) + 4)});
+}
+
+// The first start and its prints, in a copy of this executable started
+// for them alone, on the engine of the run.
+TEST(ImpresosInicialesPrograma, AFirstStartPrintsEveryListingInAProcessOfItsOwn)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    entorno.insert(QLatin1String(kVariableHijo), QStringLiteral("1"));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImpresosInicialesTest.*")});
+    ASSERT_TRUE(hijo.waitForStarted(30000));
+    const bool termino = hijo.waitForFinished(600000);
+    if (!termino)
+        hijo.kill();
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    ASSERT_TRUE(termino) << salida.toStdString();
+    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(
+        QStringLiteral("[       OK ] ImpresosInicialesTest.AFirstStartPrintsEveryListingThroughItsOwnTemplate")))
+        << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
 }
 
 } // namespace
