@@ -127,7 +127,8 @@ public:
     // fields, in one transaction that is rolled back when a step fails.
     // False when the table exists already, has no field lines, or a step
     // fails (reported as the structure files' routines report it). The
-    // table named exactly EMPRESA gets company 1 and its database.
+    // table named exactly EMPRESA gets company 1 and its database; IMPRESO
+    // gets the initial print templates (data/ImpresosIniciales.h).
     bool CreacionTablaSQLOk(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
                             const QString& ArchivoCfg = QString()) const;
     // Drops a table of that name, silently, and creates it from the

@@ -6,6 +6,7 @@
 // leaves no half-made table behind to be taken for a finished one.
 #include "data/TEstructurasTablas.h"
 
+#include "data/ImpresosIniciales.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
@@ -155,6 +156,14 @@ bool TEstructurasTablas::CreacionTablaSQLOk(fw::db::TDbConnection& Conexion, con
     // tables whose name merely contains the word do not.
     if (tabla.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0)
         AltaPrimeraEmpresa(Conexion);
+    // The print templates start with one for every listing and document
+    // the program prints, so that a new company prints from the start.
+    if (tabla.compare(QLatin1String("IMPRESO"), Qt::CaseInsensitive) == 0) {
+        QString motivo;
+        if (AltaImpresosIniciales(Conexion, QString(), &motivo) < 0 || !motivo.isEmpty())
+            MensajeAviso(QStringLiteral("¡No ha sido posible crear los formatos de impreso iniciales!. Motivo: ")
+                         + motivo);
+    }
     return true;
 }
 

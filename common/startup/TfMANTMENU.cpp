@@ -6,6 +6,7 @@
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/SeleccionEmpresa.h"
+#include "data/ImpresosIniciales.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
@@ -664,6 +665,10 @@ void TfMANTMENU::ActivarEmpresa()
                          + QString::fromUtf8(e.what()));
         }
     }
+    // A company new to the program gets its print templates before any
+    // window of it opens: every listing prints from the first start.
+    if (inic && activada && fCodigoEmpresaActiva > 0)
+        CreacionImpresosEmpresaOK(inic->Contexto());
     if (activada && encontrada) {
         fNombreEmpresaActiva = nombre;
         fLogotipoEmpresaActiva = logotipo;

@@ -2,9 +2,12 @@
 // A start of the program in an empty working folder of its own: the
 // current folder is moved there for the test and every process-wide
 // setting that the start fills is put back afterwards.
+#include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/TfMANTMENU.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TEstructurasTablas.h"
+#include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
@@ -50,6 +53,32 @@ protected:
         QFile f(Ruta(Nombre));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(Bytes);
+    }
+    // The program's first start in the working folder as ADMIN, on the
+    // test's server (its INI file names the PostgreSQL database when the
+    // run is on that engine) with the structure files of EsquemaFuente: the
+    // window logged in on company 1.
+    void ArrancarComoAdministrador(TArranqueAplicacion& Programa, const fw::db::TDbServerConfig& Servidor,
+                                   bool Postgres, const QString& EsquemaFuente)
+    {
+        if (Postgres)
+            Escribir("RAVAVU.INI", QStringLiteral("[Microsoft SQL Server]\nMotorBaseDatos=PostgreSQL\n"
+                                                  "ServidorPostgreSQL=%1\nPuertoPostgreSQL=%2\n"
+                                                  "BaseDatosPostgreSQL=%3\nUsuarioPostgreSQL=%4\n")
+                                       .arg(Servidor.Host)
+                                       .arg(Servidor.Port)
+                                       .arg(Servidor.ServerDatabase, Servidor.UserName)
+                                       .toUtf8());
+        TEstructurasTablas::SetPathBaseDatosGeneral(EsquemaFuente);
+        qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
+        Programa =
+            ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Prueba2026")});
+        ASSERT_TRUE(Programa.Ok) << Programa.Motivo.toStdString();
+        // The window logs in and makes what a first start makes once shown.
+        QCoreApplication::processEvents();
+        qunsetenv(TModuloDatos::VariableClaveAdministrador);
+        ASSERT_FALSE(Programa.VentanaPrincipal->ArranqueFallido()) << MensajesMostrados().join(u'\n').toStdString();
+        ASSERT_EQ(Programa.VentanaPrincipal->CodigoEmpresaActiva(), 1);
     }
     QByteArray Leer(const QString& Nombre) const
     {

@@ -54,24 +54,8 @@ protected:
     // company's database holds a mark of its own.
     void Arrancar()
     {
-        if (fwtest::UsingPostgres()) {
-            const auto& s = srv.Config();
-            Escribir("RAVAVU.INI", QStringLiteral("[Microsoft SQL Server]\nMotorBaseDatos=PostgreSQL\n"
-                                                  "ServidorPostgreSQL=%1\nPuertoPostgreSQL=%2\n"
-                                                  "BaseDatosPostgreSQL=%3\nUsuarioPostgreSQL=%4\n")
-                                       .arg(s.Host)
-                                       .arg(s.Port)
-                                       .arg(s.ServerDatabase, s.UserName)
-                                       .toUtf8());
-        }
-        TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
-        qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
-        a = ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Prueba2026")});
-        ASSERT_TRUE(a.Ok) << a.Motivo.toStdString();
-        QCoreApplication::processEvents();
-        qunsetenv(TModuloDatos::VariableClaveAdministrador);
-        ASSERT_FALSE(a.VentanaPrincipal->ArranqueFallido()) << MensajesMostrados().join(u'\n').toStdString();
-        ASSERT_EQ(a.VentanaPrincipal->CodigoEmpresaActiva(), 1);
+        ASSERT_NO_FATAL_FAILURE(
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
 
         const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
         fw::db::TDbConnection general(cfg, QStringLiteral("GENERAL"));

@@ -23,6 +23,8 @@ protected:
 
 TEST_F(ImpresosTest, ATemplateWithAPrinterKeptForThisHostNeedsNoPrintDialog)
 {
+    // Only the test's own templates, not the company's initial ones.
+    Sql("DELETE FROM IMPRESO");
     Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento) VALUES (?, ?, ?)", {"AV1", "Aviso corto", "Averia"});
     Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento) VALUES (?, ?, ?)", {"AV2", "Aviso largo", "Averia"});
     Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento) VALUES (?, ?, ?)",

@@ -39,6 +39,8 @@ protected:
         ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
         RegistrarListadosDocumento();
         RegistrarListadoPizarra();
+        // The company's initial templates go: each test prints with its own.
+        Sql("DELETE FROM IMPRESO");
         PuertaPantallasPrueba().OnDialogoImpresion = [this](QPrinter& Impresora, int) {
             Impresora.setOutputFormat(QPrinter::PdfFormat);
             Impresora.setOutputFileName(Pdf());

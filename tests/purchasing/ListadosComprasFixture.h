@@ -25,6 +25,8 @@ protected:
         ASSERT_TRUE(carpeta.isValid());
         ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
         RegistrarListadosCompras();
+        // The company's initial templates go: each test prints with its own.
+        Sql("DELETE FROM IMPRESO");
     }
     void TearDown() override
     {

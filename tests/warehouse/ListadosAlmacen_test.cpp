@@ -37,6 +37,8 @@ protected:
             return true;
         };
         Tablas({"IMPRESO", "SPECTECD", "CLIENTE", "PROVEEDR"});
+        // The company's initial templates go: each test prints with its own.
+        Sql("DELETE FROM IMPRESO");
     }
     void TearDown() override
     {

@@ -1,0 +1,358 @@
+// The print templates a company starts with. The program started in an
+// empty folder (its first start: it creates its databases, company 1 and
+// the company's templates) prints every listing and document that prints
+// through a template, to a PDF whose text carries the document's title,
+// without a template written by hand; the demo rows of the purchasing
+// templates go in beside them. On the data layer: the table IMPRESO is made
+// with them, and a template already there keeps its text.
+#include "app/RegistroPrograma.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/TfMANTMENU.h"
+#include "data/ImpresosIniciales.h"
+#include "data/PuertaPantallas.h"
+#include "data/TEstructurasTablas.h"
+#include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
+#include "maintenance/TMDMantenimiento.h"
+#include "printing/TfListadoImpreso.h"
+#include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// A window that prints through a template: how the menu opens it, the
+// template it finds on a new company and what its PDF must show.
+struct TListadoConPlantilla {
+    const char* Clase;
+    const char* Nombre;
+    const char* Tipo;
+    const char* Plantilla;
+    const char* Titulo;
+    const char* Dato; // a value of the document printed
+    bool Paginado; // its page footer numbers the pages
+};
+
+const TListadoConPlantilla kListados[] = {
+    {"TfMANTLPIZ", "fMANTLPIZ", "Pizarra", "PIZARRA", "PIZARRA DE MANTENIMIENTO", "Fuga de aceite", true},
+    {"TfMANTLDPL", "fMANTLDPL", "Plan Mantenimiento", "PLANMANT", "PLAN DE MANTENIMIENTO", "Engrase de guías", true},
+    {"TfMANTLDRE", "fMANTLDRE", "Lista Recambios", "RECAMBIOS", "LISTA DE RECAMBIOS", "Correa dentada", true},
+    {"TfMANTLDAV", "fMANTLDAV", "Averia", "AVERIA", "AVISO DE AVERÍA", "Gotea el cabezal", true},
+    {"TfCALILFVE", "fCALILFVE", "Ficha Vida Equipo", "FICHAVIDA", "FICHA DE VIDA DEL EQUIPO", "SN-4411", true},
+    {"TfMANTLEEQ", "fMANTLEEQ", "Etiqueta Equipo", "ETIQEQUIPO", "ETIQUETA DE EQUIPO", "CNC-01", false},
+    {"TfALMALDMO", "fALMALDMO", "Movimiento Almacen", "MOVALMACEN", "MOVIMIENTO DE ALMACÉN", "Tornillo M8", false},
+    {"TfALMALFAR", "fALMALFAR", "Ficha Articulo", "FICHAARTIC", "FICHA DE ARTÍCULO", "Tornillo M8", true},
+    {"TfCCOMLDOC", "fCCOMLDOC", "Pedido Proveedor", "PEDIDOPROV", "PEDIDO A PROVEEDOR", "TORN-8", true},
+    {"TfCCOMLDRE", "fCCOMLDRE", "Registro Entrada", "REGENTRADA", "REGISTRO DE ENTRADA", "ALB-9", true},
+    {"TfCCOMLETI", "fCCOMLETI", "Etiqueta Recepcion", "ETIQRECEP", "ETIQUETA DE RECEPCIÓN", "TORN-8", false},
+    {"TfCCOMLDSO", "fCCOMLDSO", "Solicitud Material", "SOLMATERIAL", "SOLICITUD DE MATERIAL", "ARA-8", true},
+};
+
+QString TextoPdfInicial(const QString& Ruta)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Ruta, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The codes the demo rows of the purchasing templates insert.
+QStringList CodigosDemo(const QString& Sql)
+{
+    QStringList r;
+    static const QRegularExpression codigo(QStringLiteral(R"(^\s*\('([^']+)',)"), QRegularExpression::MultilineOption);
+    for (auto it = codigo.globalMatch(Sql); it.hasNext();)
+        r << it.next().captured(1).toUpper();
+    return r;
+}
+
+QString LeerArchivoInicial(const QString& Ruta)
+{
+    QFile f(Ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The program's start leaves what a process keeps (the application's
+// filters, hooks and data modules): these tests run in a child process of
+// their own, started by ImpresosInicialesPrograma below.
+const char* const kVariableHijo = "FW_IMPRESOS_INICIALES_HIJO";
+
+class ImpresosInicialesTest : public ArranqueTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kVariableHijo))
+            GTEST_SKIP() << "runs in a process of its own (ImpresosInicialesPrograma)";
+        ArranqueTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (qEnvironmentVariableIsEmpty(kVariableHijo))
+            return;
+        // The modules' data modules hang on the application, which outlives
+        // the test: they go first, before the connections they stand on.
+        while (!TModuloDatosModulo::ModulosActivos().isEmpty())
+            delete TModuloDatosModulo::ModulosActivos().first();
+        {
+            // The program ends before the settings it stands on are reset.
+            TArranqueAplicacion fin = std::move(a);
+        }
+        TModuloDatos::OlvidarClasesFormulario();
+        InstalarPuertaPantallas(nullptr);
+        TModuloDatosModulo::OlvidarCreaciones();
+        ArranqueTest::TearDown();
+    }
+    // The program's own first start in the empty folder, as ADMIN, with its
+    // modules registered as its entry registers them.
+    void Arrancar()
+    {
+        RegistrarModulosPrograma();
+        ASSERT_NO_FATAL_FAILURE(
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+        ASSERT_TRUE(ModuloDatos);
+    }
+    void Sql(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        const QString r =
+            ModuloDatos->EjecutarSentenciaSQLParametros(Sentencia, QStringLiteral("Database"), QString(), Valores);
+        ASSERT_EQ(r, QString()) << Sentencia.toStdString();
+    }
+    QStringList Filas(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        QStringList r;
+        for (const QVariantList& f : ModuloDatos->FilasSentencia(Sentencia, Valores))
+            r << f.value(0).toString();
+        return r;
+    }
+    // One document of every kind, dated today, in company 1.
+    void Documentos()
+    {
+        const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
+        Sql("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, NumeroSerie, Ubicacion, FechaAlta, IntervaloCalibracion) "
+            "VALUES ('CNC-01', 'Torno de control numérico', 'SN-4411', 'Nave 1', ?, 12)",
+            {hoy.addMonths(-3)});
+        Sql("INSERT INTO PMCODOP (CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad, "
+            "OperacionSeguridad, OperacionReforma) VALUES ('ENGR', 'Engrase de guías', 1, 'Meses', 'NO', 'NO')");
+        Sql("INSERT INTO PMEQUIPO (CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, "
+            "UnidadPeriodicidad, TipoOperacion) VALUES ('CNC-01', 10, 'ENGR', 'Engrase de guías', 1, 'Meses', "
+            "'Interna')");
+        Sql("INSERT INTO RECAMEQ (CodigoEquipo, CodigoArticulo, Descripcion, CantidadNecesaria) VALUES ('CNC-01', "
+            "'COR-1', 'Correa dentada', 2)");
+        Sql("INSERT INTO AVERIA (NumeroAveria, Fecha, CodigoEquipo, Descripcion, Sintomas, Estado) VALUES (1, ?, "
+            "'CNC-01', 'Fuga de aceite', 'Gotea el cabezal', 'Pendiente')",
+            {hoy});
+        Sql("INSERT INTO CALIBRAC (NumeroRegistro, Fecha, CodigoEquipo, Aceptado) VALUES (1, ?, 'CNC-01', 'SI')",
+            {hoy.addMonths(-1)});
+        Sql("INSERT INTO ARTICULO (Codigo, Descripcion, UnidadMedida) VALUES ('TORN-8', 'Tornillo M8', 'UD')");
+        Sql("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, TipoMovimiento, Cantidad, CodigoAlmacen) VALUES (1, "
+            "'TORN-8', ?, 'EN', 10, 'GEN')",
+            {hoy});
+        Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (7, 'Suministros Norte')");
+        Sql("INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio, Estado) VALUES (31, ?, "
+            "7, 1, 1, 'Pendiente')",
+            {hoy});
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, "
+            "CodigoProveedor, Estado) VALUES (31, 1, 'TORN-8', 'Tornillo M8', 100, 12.5, 7, 'Pendiente')");
+        Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio, NumeroAlbaran) VALUES "
+            "(41, ?, 7, 1, 1, 'ALB-9')",
+            {hoy});
+        Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, "
+            "CodigoProveedor) VALUES (41, 1, 'TORN-8', 'Tornillo M8', 2, 0.25, 7)");
+        Sql("INSERT INTO SOLIMAT (NumeroSolicitud, Fecha, CodigoOperario, Nombre) VALUES (51, ?, 1, 'Almacén')", {hoy});
+        Sql("INSERT INTO LSOLIMAT (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (51, 1, "
+            "'ARA-8', 'Arandela', 40)");
+    }
+    // Opens the window through the program's launcher, prints it to a PDF without
+    // preview and gives the PDF's text.
+    QString Imprimir(const TListadoConPlantilla& L, QString& Plantilla, QStringList& Ofrecidas)
+    {
+        QWidget* abierto = nullptr;
+        ModuloDatos->LlamarPrograma(QLatin1String(L.Clase), abierto, QLatin1String(L.Nombre), QString());
+        auto* form = qobject_cast<TfListadoImpreso*>(abierto);
+        EXPECT_TRUE(form) << "not opened";
+        if (!form)
+            return QString();
+        Plantilla = form->PlantillaElegida();
+        for (int i = 0; i < form->EditFormatoImpreso->count(); ++i)
+            Ofrecidas << form->EditFormatoImpreso->itemData(i).toString();
+        const QString pdf = Ruta(QLatin1String(L.Nombre) + QStringLiteral(".pdf"));
+        form->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+        form->VisualizacionPrevia->setChecked(false);
+        form->pbListar->click();
+        QCoreApplication::processEvents();
+        form->pbSalirClick();
+        QCoreApplication::processEvents();
+        return QFile::exists(pdf) ? TextoPdfInicial(pdf) : QString();
+    }
+
+    fwtest::TestServer srv;
+    TArranqueAplicacion a;
+};
+
+TEST(ImpresosInicialesArchivos, OneTemplateOfEachListingTypeNoneWithADemoCode)
+{
+    const QList<TImpresoInicial> impresos =
+        LeerImpresosIniciales(QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS"));
+    QStringList codigos, tipos;
+    for (const TImpresoInicial& p : impresos) {
+        codigos << p.Codigo;
+        tipos << p.TipoDocumento;
+        EXPECT_FALSE(p.Descripcion.isEmpty()) << p.Codigo.toStdString();
+        EXPECT_LE(p.Descripcion.size(), 40) << p.Codigo.toStdString();
+        EXPECT_EQ(p.Modo, QStringLiteral("Grafico")) << p.Codigo.toStdString();
+        EXPECT_EQ(p.ControlImpresion, QStringLiteral("Ninguno")) << p.Codigo.toStdString();
+        EXPECT_TRUE(p.Instrucciones.startsWith(QStringLiteral("[SISTEMA]\r\n"))
+                    || p.Instrucciones.startsWith(QStringLiteral("//")))
+            << p.Codigo.toStdString();
+        EXPECT_TRUE(p.Instrucciones.contains(QStringLiteral("\r\n[CABECERA]\r\n"))) << p.Codigo.toStdString();
+    }
+    QStringList esperados, tiposEsperados;
+    for (const TListadoConPlantilla& l : kListados) {
+        esperados << QLatin1String(l.Plantilla);
+        tiposEsperados << QString::fromUtf8(l.Tipo);
+    }
+    esperados.sort();
+    EXPECT_EQ(codigos, esperados);
+    tipos.sort();
+    tiposEsperados.sort();
+    EXPECT_EQ(tipos, tiposEsperados);
+    const QStringList demo =
+        CodigosDemo(LeerArchivoInicial(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/scripts/demo/30_compras.sql")));
+    ASSERT_EQ(demo, (QStringList{"PEDPROV", "SOLMAT", "REGENT", "ETIREC"}));
+    for (const QString& c : demo)
+        EXPECT_FALSE(codigos.contains(c)) << c.toStdString();
+}
+
+TEST(ImpresosInicialesArchivos, AFileGivesItsColumnsAndItsTextWithCRLF)
+{
+    const TImpresoInicial p = ImpresoInicialDeTexto(
+        QStringLiteral("X1"), QStringLiteral("Descripcion=Uno\nTipoDocumento=Pizarra\nFormato=A5\n\n[SISTEMA]\n"
+                                             "[CABECERA]\nText=10;10;0;A=B\n\n"));
+    EXPECT_EQ(p.Codigo, QStringLiteral("X1"));
+    EXPECT_EQ(p.Descripcion, QStringLiteral("Uno"));
+    EXPECT_EQ(p.TipoDocumento, QStringLiteral("Pizarra"));
+    EXPECT_EQ(p.Formato, QStringLiteral("A5"));
+    // What the file leaves out is what a new template gets.
+    EXPECT_EQ(p.Modo, QStringLiteral("Grafico"));
+    EXPECT_EQ(p.ImpresoraPorDefecto, QStringLiteral("Predeterminada"));
+    EXPECT_EQ(p.ControlImpresion, QStringLiteral("Ninguno"));
+    EXPECT_EQ(p.Instrucciones, QStringLiteral("[SISTEMA]\r\n[CABECERA]\r\nText=10;10;0;A=B\r\n"));
+}
+
+// The table made from the structure files holds them; writing them again
+// keeps a template already there as it is.
+TEST(ImpresosInicialesTabla, TheNewTableHoldsThemAndATemplateThereKeepsItsText)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer srv;
+    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    auto c = srv.OpenDatabase(QStringLiteral("EMPRESA3"));
+    TEstructurasTablas e;
+    ASSERT_TRUE(e.CreacionTablaSQLOk(*c, QStringLiteral("IMPRESO")));
+    TEstructurasTablas::SetPathBaseDatosGeneral(QString());
+    const int todos = static_cast<int>(std::size(kListados));
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM IMPRESO")).toInt(), todos);
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT TipoDocumento FROM IMPRESO WHERE Codigo = ?"), {"PIZARRA"}).toString(),
+              QStringLiteral("Pizarra"));
+    EXPECT_TRUE(c->Scalar(QStringLiteral("SELECT Instrucciones FROM IMPRESO WHERE Codigo = ?"), {"PIZARRA"})
+                    .toString()
+                    .contains(QStringLiteral("\r\nText=10;10;0;PIZARRA DE MANTENIMIENTO\r\n")));
+
+    ASSERT_TRUE(c->Exec(QStringLiteral("UPDATE IMPRESO SET Instrucciones = ? WHERE Codigo = ?"),
+                        {QStringLiteral("[SISTEMA]\r\n"), QStringLiteral("AVERIA")})
+                    .Ok());
+    ASSERT_TRUE(c->Exec(QStringLiteral("DELETE FROM IMPRESO WHERE Codigo = ?"), {QStringLiteral("PIZARRA")}).Ok());
+    QString error;
+    EXPECT_EQ(AltaImpresosIniciales(*c, QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS"), &error), 1)
+        << error.toStdString();
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT Instrucciones FROM IMPRESO WHERE Codigo = ?"), {"AVERIA"}).toString(),
+              QStringLiteral("[SISTEMA]\r\n"));
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM IMPRESO")).toInt(), todos);
+}
+
+TEST_F(ImpresosInicialesTest, AFirstStartPrintsEveryListingThroughItsOwnTemplate)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    // The program made company 1 its templates; nobody typed one.
+    QStringList creadas = Filas(QStringLiteral("SELECT Codigo FROM IMPRESO ORDER BY Codigo"));
+    QStringList esperadas;
+    for (const TListadoConPlantilla& l : kListados)
+        esperadas << QLatin1String(l.Plantilla);
+    esperadas.sort();
+    EXPECT_EQ(creadas, esperadas);
+    ASSERT_NO_FATAL_FAILURE(Documentos());
+    fw::ui::TMessageService::Instance().Reset();
+
+    for (const TListadoConPlantilla& l : kListados) {
+        SCOPED_TRACE(l.Clase);
+        QString plantilla;
+        QStringList ofrecidas;
+        const QString texto = Imprimir(l, plantilla, ofrecidas);
+        EXPECT_EQ(plantilla, QLatin1String(l.Plantilla));
+        EXPECT_EQ(ofrecidas, QStringList{QLatin1String(l.Plantilla)});
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(l.Titulo))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(l.Dato))) << texto.toStdString();
+        if (l.Paginado)
+            EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Página +1\\b")))) << texto.toStdString();
+        EXPECT_EQ(MensajesMostrados(), QStringList()) << MensajesMostrados().join(u'\n').toStdString();
+        fw::ui::TMessageService::Instance().Reset();
+    }
+}
+
+// The demo rows of the purchasing templates go in beside the company's own
+// (the demo loads them into the embedded company's file, as its script does).
+TEST_F(ImpresosInicialesTest, TheDemoTemplatesGoInBesideTheCompanysOwn)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (fwtest::UsingPostgres())
+        GTEST_SKIP() << "the demo rows are loaded into the embedded databases only";
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    const QString demo =
+        LeerArchivoInicial(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/scripts/demo/30_compras.sql"));
+    ASSERT_FALSE(demo.isEmpty());
+    Sql(demo);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Codigo FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"),
+                    {QStringLiteral("Pedido Proveedor")}),
+              (QStringList{"PEDIDOPROV", "PEDPROV"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM IMPRESO")),
+              QStringList{QString::number(std::size(kListados) + 4)});
+}
+
+// The first start and its prints, in a copy of this executable started
+// for them alone, on the engine of the run.
+TEST(ImpresosInicialesPrograma, AFirstStartPrintsEveryListingInAProcessOfItsOwn)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    entorno.insert(QLatin1String(kVariableHijo), QStringLiteral("1"));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImpresosInicialesTest.*")});
+    ASSERT_TRUE(hijo.waitForStarted(30000));
+    const bool termino = hijo.waitForFinished(600000);
+    if (!termino)
+        hijo.kill();
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    ASSERT_TRUE(termino) << salida.toStdString();
+    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(
+        QStringLiteral("[       OK ] ImpresosInicialesTest.AFirstStartPrintsEveryListingThroughItsOwnTemplate")))
+        << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
+}
+
+} // namespace
