@@ -145,9 +145,8 @@ TEST_F(ArranqueTest, QtsOwnDialogsSpeakSpanishFromTheStart)
     const struct {
         QDialogButtonBox::StandardButton Boton;
         const char* Texto;
-    } botones[] = {{QDialogButtonBox::Open, "Abrir"},
-                   {QDialogButtonBox::Save, "Guardar"},
-                   {QDialogButtonBox::Cancel, "Cancelar"}};
+    } botones[] = {
+        {QDialogButtonBox::Open, "Abrir"}, {QDialogButtonBox::Save, "Guardar"}, {QDialogButtonBox::Cancel, "Cancelar"}};
     for (const auto& b : botones)
         EXPECT_EQ(caja.button(b.Boton)->text(), QString::fromUtf8(b.Texto));
     QFileDialog dialogo;
@@ -155,9 +154,8 @@ TEST_F(ArranqueTest, QtsOwnDialogsSpeakSpanishFromTheStart)
     const struct {
         const char* Etiqueta;
         const char* Texto;
-    } etiquetas[] = {{"lookInLabel", "Ver en:"},
-                     {"fileNameLabel", "&Nombre de fichero:"},
-                     {"fileTypeLabel", "Ficheros de tipo:"}};
+    } etiquetas[] = {
+        {"lookInLabel", "Ver en:"}, {"fileNameLabel", "&Nombre de fichero:"}, {"fileTypeLabel", "Ficheros de tipo:"}};
     for (const auto& e : etiquetas) {
         auto* l = dialogo.findChild<QLabel*>(QLatin1String(e.Etiqueta));
         ASSERT_TRUE(l) << e.Etiqueta;

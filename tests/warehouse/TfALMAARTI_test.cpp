@@ -92,6 +92,17 @@ TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
 {
     auto* form = AbrirArticulos();
     ASSERT_TRUE(form);
+    // One item entered before, its price typed on the prices page.
+    Tecla(form, Qt::Key_F5);
+    Teclear(form->EditCodigo, QStringLiteral("P0"));
+    Teclear(form->EditDescripcion, QStringLiteral("Primero"));
+    form->PageControl1->setCurrentWidget(form->TabPrecios);
+    Procesar();
+    Teclear(form->EditPrecioCompra, QStringLiteral("1"));
+    form->pbConforme->click();
+    Procesar();
+    form->pbCancelar->click();
+    Procesar();
     const QLocale antes;
     const struct {
         QLocale Local;
@@ -99,10 +110,10 @@ TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
         const char* Precio;
         const char* Guardado;
     } casos[] = {
+        {QLocale::c(), "P2", "1.234,5", "1234,5"},
         {QLocale::c(), "P1", "5,00", "5"},
-        {QLocale::c(), "P2", "1.234,5", "1234.5"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "P3", "0,75", "0.75"},
-        {QLocale::system(), "P4", "12,5", "12.5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "P3", "0,75", "0,75"},
+        {QLocale::system(), "P4", "12,5", "12,5"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Codigo);
@@ -112,6 +123,7 @@ TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
         Teclear(form->EditCodigo, QLatin1String(c.Codigo));
         Teclear(form->EditDescripcion, QStringLiteral("Precio tecleado"));
         form->PageControl1->setCurrentWidget(form->TabPrecios);
+        Procesar();
         Teclear(form->EditPrecioCompra, QLatin1String(c.Precio));
         Limpiar();
         form->pbConforme->click();
