@@ -198,14 +198,50 @@ function(_fw_test_cost out test)
   set(${out} ${cost} PARENT_SCOPE)
 endfunction()
 
-# fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES] [SHARDS n]): one test
+# The Spanish locale of the C library for the entries that run under it:
+# the system's when it has one, otherwise generated once into the build folder
+# with localedef (package locales; no root needed), found there through
+# LOCPATH. Sets FW_LOCPATH_ES (empty for the system's own).
+function(_fw_locale_es)
+  get_property(done GLOBAL PROPERTY FW_LOCALE_ES_DONE)
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY FW_LOCALE_ES_DONE 1)
+  execute_process(COMMAND locale -a OUTPUT_VARIABLE locales ERROR_QUIET)
+  string(TOLOWER "${locales}" locales)
+  if(locales MATCHES "es_es\\.utf-?8")
+    set_property(GLOBAL PROPERTY FW_LOCPATH_ES "")
+    return()
+  endif()
+  set(dir "${CMAKE_BINARY_DIR}/locale")
+  if(NOT EXISTS "${dir}/es_ES.UTF-8/LC_NUMERIC")
+    find_program(FW_LOCALEDEF localedef)
+    if(FW_LOCALEDEF)
+      file(MAKE_DIRECTORY "${dir}")
+      execute_process(COMMAND ${FW_LOCALEDEF} -i es_ES -f UTF-8 "${dir}/es_ES.UTF-8" RESULT_VARIABLE rc
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(NOT EXISTS "${dir}/es_ES.UTF-8/LC_NUMERIC")
+      message(WARNING "es_ES.UTF-8 could not be generated (install the package locales): "
+                      "the entries that run under it will fail saying so")
+    endif()
+  endif()
+  set_property(GLOBAL PROPERTY FW_LOCPATH_ES "${dir}")
+endfunction()
+
+# fw_tests(<name> SOURCES ... DEPENDS ... [POSTGRES] [SHARDS n] [REGIONAL filter]): one test
 # executable per folder. Every test runs on SQLite; with POSTGRES it runs a
 # second time against the throw-away cluster that scripts/test starts. With
 # SHARDS the executable is registered n times per engine, each entry running
 # every n-th test (GoogleTest's own sharding), so that ctest -j spreads a long
-# suite over the cores; every test still gets a database of its own.
+# suite over the cores; every test still gets a database of its own. Every
+# entry runs under the locale C.UTF-8; with REGIONAL the tests the GoogleTest
+# filter names (number and date entry) run once more per engine under
+# es_ES.UTF-8 (entry <name>_<engine>_es_ES), so that neither the machine's
+# locale nor its absence changes what the program reads and writes.
 function(fw_tests name)
-  cmake_parse_arguments(A "POSTGRES" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "POSTGRES" "SHARDS;REGIONAL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fw_pch fw_testsupport ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
@@ -218,7 +254,18 @@ function(fw_tests name)
     set(A_SHARDS 1)
   endif()
   foreach(engine IN LISTS engines)
-    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen")
+    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+    if(A_REGIONAL)
+      _fw_locale_es()
+      get_property(locpath GLOBAL PROPERTY FW_LOCPATH_ES)
+      set(es "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=es_ES.UTF-8;LC_ALL=es_ES.UTF-8")
+      string(APPEND es ";FW_LOCALE_REQUERIDO=es_ES")
+      if(locpath)
+        string(APPEND es ";LOCPATH=${locpath}")
+      endif()
+      add_test(NAME ${name}_${engine}_es_ES COMMAND ${name} "--gtest_filter=${A_REGIONAL}")
+      set_tests_properties(${name}_${engine}_es_ES PROPERTIES ENVIRONMENT "${es}" LABELS "${engine}" TIMEOUT 900)
+    endif()
     if(A_SHARDS EQUAL 1)
       add_test(NAME ${name}_${engine} COMMAND ${name})
       _fw_test_cost(cost ${name}_${engine})

@@ -481,19 +481,6 @@ QString LineaCamposVisibles(const QString& Opciones)
     return fin < 0 ? resto : resto.left(fin);
 }
 
-QStringList ElementosResultado(const QString& Texto, bool QuitarNULL)
-{
-    QStringList elementos;
-    for (QString linea : LineasTexto(Texto)) {
-        if (QuitarNULL)
-            linea.remove(QStringLiteral("NULL"));
-        else if (linea == QLatin1String("NULL"))
-            linea.clear();
-        elementos << linea;
-    }
-    return elementos;
-}
-
 int IndiceBusquedaEntrada(const QString& NombreTabla, int Indice)
 {
     const int propio = ModuloDatos ? ModuloDatos->IndiceBusquedaUsuario(NombreTabla) : -1;
@@ -511,7 +498,7 @@ bool BusquedaClasicaActivada()
 // The classic dialog on the table: the caller's condition, the select list,
 // the search index and the datum it opens with; its text when a row was
 // chosen. The datum edit is emptied afterwards.
-QString DialogoBusquedaClasica(const QString& NombreTabla, QString Dato)
+std::optional<QStringList> DialogoBusquedaClasica(const QString& NombreTabla, QString Dato)
 {
     TParamBuscar& p = ParamBuscar();
     TfGENEBUSQ& dialogo = TfGENEBUSQ::Instancia();
@@ -523,13 +510,17 @@ QString DialogoBusquedaClasica(const QString& NombreTabla, QString Dato)
     OlvidarParamBuscar();
     const int respuesta = dialogo.ShowModal();
     dialogo.DatoABuscar->clear();
-    return respuesta == TfGENEBUSQ::mrYes ? dialogo.Resultado : QString();
+    if (respuesta != TfGENEBUSQ::mrYes || dialogo.Resultado.isEmpty())
+        return std::nullopt;
+    return dialogo.Elementos;
 }
 
-// The dialog on the table with the parameters in force; its text, empty
-// when it was not accepted. The parameters are forgotten afterwards. Dato:
-// what the classic dialog opens with.
-QString DialogoBusqueda(const QString& NombreTabla, const QString& Opciones, QString Dato = QString())
+// The dialog on the table with the parameters in force; the values of its
+// answer as they are stored (a key "NULL" stays "NULL"), nothing when it was
+// not accepted. The parameters are forgotten afterwards. Dato: what the
+// classic dialog opens with.
+std::optional<QStringList> DialogoBusqueda(const QString& NombreTabla, const QString& Opciones,
+                                           QString Dato = QString())
 {
     if (BusquedaClasicaActivada())
         return DialogoBusquedaClasica(NombreTabla, Dato);
@@ -538,7 +529,9 @@ QString DialogoBusqueda(const QString& NombreTabla, const QString& Opciones, QSt
     dialogo.CamposVisibles = p.CamposVisibles;
     const QString filtro = p.Filtro;
     OlvidarParamBuscar();
-    return dialogo.EjecutarBusquedaGeneral(NombreTabla, filtro, Opciones);
+    if (dialogo.EjecutarBusquedaGeneral(NombreTabla, filtro, Opciones).isEmpty())
+        return std::nullopt;
+    return dialogo.Elementos;
 }
 
 const QString kDatoNoEncontrado = QStringLiteral("¡No ha sido posible encontrar el dato solicitado!");
@@ -611,9 +604,7 @@ void BuscarEnTabla(const QString& NombreTabla, int Indice, const QString& Opcion
     QString opciones = Opciones;
     if (!dato.isEmpty())
         opciones += QStringLiteral(",DatoABuscar=") + dato;
-    const QString texto = DialogoBusqueda(nombre, opciones, dato);
-    if (!texto.isEmpty())
-        Resultado = ElementosResultado(texto, false);
+    Resultado = DialogoBusqueda(nombre, opciones, dato);
 }
 
 void BuscarEnTablaConFiltro(const QString& NombreTabla, int Indice, const QString& Filtro, const QString& Opciones,
@@ -658,14 +649,12 @@ bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones,
     p.PosicionActual = ModuloDatos ? ModuloDatos->PosicionActual(Tabla) : QString();
     p.PosicionActual.chop(1);
     p.CamposVisibles = LineaCamposVisibles(Opciones);
-    const QString texto = DialogoBusqueda(nombre, Opciones, p.PosicionActual);
-    if (texto.isEmpty())
+    Resultado = DialogoBusqueda(nombre, Opciones, p.PosicionActual);
+    if (!Resultado)
         return false;
-    if (Opciones.contains(QStringLiteral("Multiseleccion"))) {
-        Resultado = ElementosResultado(texto, true);
+    // Several rows chosen: the table is not moved.
+    if (Opciones.contains(QStringLiteral("Multiseleccion")))
         return true;
-    }
-    Resultado = ElementosResultado(texto, false);
     return PosicionarTablaBusqueda(Tabla, *Resultado);
 }
 

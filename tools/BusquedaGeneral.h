@@ -131,7 +131,8 @@ QString SustituirEntradaConfiguracion(const QString& Datos, const QString& Entra
 // with the datum given or the open table's current key) on a table and answers the chosen
 // row's values: nothing (std::nullopt) when the table name is empty or the
 // user leaves without choosing; otherwise one element per line of the
-// dialog's answer ("NULL" becomes empty): the primary key values of a table,
+// dialog's answer: the primary key values of a table as they are stored (an
+// empty value empty, a key stored as "NULL" is "NULL"),
 // "Columna=valor" lines of a view, or one "v1|v2" line per row chosen with
 // "Multiseleccion" in Opciones. Indice is the caller's search index (the
 // user's own for the table wins); no step depends on it.
@@ -149,8 +150,8 @@ void BuscarEnTablaConOpciones(const QString& NombreTabla, const QString& Opcione
                               std::optional<QStringList>& Resultado);
 // The search on the table of an open keyed table, which is then moved to the
 // chosen row. True when it stands on it (or, with "Multiseleccion", when rows
-// were chosen: the table is not moved, and "NULL" is taken out of the
-// lines). A chosen row the table cannot reach is told with "¡No ha sido
+// were chosen: the table is not moved, and the lines hold the keys as they
+// are stored). A chosen row the table cannot reach is told with "¡No ha sido
 // posible encontrar el dato solicitado!".
 bool BuscarEnTablaAbierta(TZRBTable* Tabla, int Indice, const QString& Opciones, std::optional<QStringList>& Resultado);
 bool BuscarEnTablaAbiertaConFiltro(TZRBTable* Tabla, int Indice, const QString& Filtro, const QString& Opciones,

@@ -451,7 +451,11 @@ QString TfGENEBUSG::EjecutarBusquedaGeneral(const QString& NombreTablaBuscada, c
     if (ResponderBusqueda())
         responder = [this] { ResponderBusqueda()(*this); };
     busquedaModal::Mostrar(*this, ModalResult, fBucle, alMostrar, responder);
-    return ModalResult == mrOk ? ResultadoAceptado() : QString();
+    Elementos.clear();
+    if (ModalResult != mrOk)
+        return QString();
+    Elementos = LineasAceptadas(false);
+    return ResultadoAceptado();
 }
 
 void TfGENEBUSG::Terminar(int Resultado)
@@ -875,8 +879,13 @@ QString TfGENEBUSG::LineaClaveFila(const QString& Separador) const
 
 QString TfGENEBUSG::ResultadoAceptado() const
 {
+    return LineasAceptadas(true).join(QStringLiteral("\r\n"));
+}
+
+QStringList TfGENEBUSG::LineasAceptadas(bool MarcarVacios) const
+{
     if (Opciones.contains(QStringLiteral("Multiseleccion")))
-        return FilasSeleccionadas.join(QStringLiteral("\r\n"));
+        return FilasSeleccionadas;
     const bool hayFila = ClientDataSet1->Active() && !ClientDataSet1->IsEmpty();
     QStringList lineas;
     if (fTipoObjeto == QLatin1String("Table")) {
@@ -886,7 +895,7 @@ QString TfGENEBUSG::ResultadoAceptado() const
         for (const QString& nombre : campos) {
             const fw::dataset::TField* campo = hayFila ? ClientDataSet1->FindField(nombre) : nullptr;
             const QString valor = campo ? TModuloDatos::TextoCampoClave(campo) : QString();
-            lineas << (valor.isEmpty() ? QStringLiteral("NULL") : valor);
+            lineas << (valor.isEmpty() && MarcarVacios ? QStringLiteral("NULL") : valor);
         }
     } else {
         for (const fw::dataset::TField* campo : ClientDataSet1->Fields()) {
@@ -896,7 +905,7 @@ QString TfGENEBUSG::ResultadoAceptado() const
             lineas << campo->FieldName() + QLatin1Char('=') + (valor.isEmpty() ? QStringLiteral("NULL") : valor);
         }
     }
-    return lineas.join(QStringLiteral("\r\n"));
+    return lineas;
 }
 
 // ---- Keys ----

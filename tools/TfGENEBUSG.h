@@ -100,6 +100,11 @@ public:
     // With "Multiseleccion": the rows chosen, as the key lines the answer
     // gives, in the order they were chosen.
     QStringList FilasSeleccionadas;
+    // The accepted answer as values, one per line of the answer: the key
+    // values of a table as they are stored (an empty one empty, a stored
+    // "NULL" as "NULL"), the "Columna=valor" lines of a view, the rows
+    // chosen with "Multiseleccion". Empty when nothing was accepted.
+    QStringList Elementos;
 
     // The names of the settings and the key each is stored under.
     static const QStringList& NombresConfiguracion();
@@ -170,6 +175,9 @@ private:
     QStringList ColumnasRejilla() const;
     QString LineaClaveFila(const QString& Separador) const;
     QString ResultadoAceptado() const;
+    // The lines of the answer; with MarcarVacios an empty value is written
+    // "NULL", as the answer's text carries it.
+    QStringList LineasAceptadas(bool MarcarVacios) const;
     bool EsCampoDeTabla(const QString& Campo) const;
 
     QStringList fCamposTabla; // every column of the table, in order

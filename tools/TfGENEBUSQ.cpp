@@ -364,6 +364,7 @@ int TfGENEBUSQ::ShowModal()
 {
     ModalResult = mrNone;
     Resultado.clear();
+    Elementos.clear();
     static_assert(mrNone == busquedaModal::kSinResultado && mrCancel == busquedaModal::kCancelado);
     const std::function<void()> alMostrar = [this] { FormShow(); };
     std::function<void()> responder;
@@ -860,6 +861,7 @@ void TfGENEBUSQ::ListadoProgramable1Click(QObject*)
 void TfGENEBUSQ::pbConformeClick(QObject*)
 {
     Resultado.clear();
+    Elementos.clear();
     if (HayFilas() && ModuloDatos) {
         const QStringList clave =
             ModuloDatos->NombreCamposIndice(fTablaSQL, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -870,6 +872,7 @@ void TfGENEBUSQ::pbConformeClick(QObject*)
                 continue;
             lineas << TModuloDatos::TextoCampoClave(campo);
         }
+        Elementos = lineas;
         if (!lineas.isEmpty() && lineas.last().isEmpty())
             lineas.last() = QStringLiteral("NULL");
         Resultado = lineas.join(QStringLiteral("\r\n"));

@@ -65,6 +65,9 @@ public:
     int IndiceBusqueda = 0; // kept for the caller; the search does not use it
     // ---- Answers and state ----
     QString Resultado; // the chosen row's primary key values, one per line
+    // The same values as they are stored (an empty last one empty, a stored
+    // "NULL" as "NULL").
+    QStringList Elementos;
     QString FiltroManual; // the value filters, joined by " AND "
     QString FiltroAutomatico; // a second filter joined after FiltroManual; never filled here
     bool EsInicializacionControles = false;

@@ -12,6 +12,7 @@
 #include "helpers/Textos.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/TCajaFluida.h"
 #include "tools/ConsultasUsuario.h"
 #include "tools/InformesUsuario.h"
 #include "tools/SalidasConsultas.h"
@@ -78,7 +79,8 @@ void TfGENECSQL::CrearComponentes()
     DataSource1 = new TZRBDataSource(this);
     DataSource1->SetDataSet(QryConsultasSQL);
     auto* raiz = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
+    // Every caption whole: the bar takes another row on a narrow window.
+    auto* barra = new fw::ui::TCajaFluida;
     raiz->addLayout(barra);
     auto boton = [&](const char* Nombre, const char* Pista, QLayout* Caja) {
         auto* b = new QToolButton(this);
@@ -113,7 +115,6 @@ void TfGENECSQL::CrearComponentes()
     pbFont = boton("pbFont", "Cambio de Tipo de Letra (Pantalla e Impresora)", barra);
     pbGrid = boton("pbGrid", "Activar/Desactivar el zoom de rejilla", barra);
     pbGrid->setCheckable(true);
-    barra->addStretch();
     boton("pbSalir", "&Salir", barra);
     HabilitarSalidas(false);
     pbImportar->setEnabled(false);
@@ -178,6 +179,13 @@ void TfGENECSQL::HabilitarSalidas(bool Habilitar)
 {
     for (QToolButton* b : {pbExportar, pbExcel, pbImprimir, pbImprimir2_Apaisado, pbGrafico})
         b->setEnabled(Habilitar);
+}
+
+void TfGENECSQL::LimpiarResultado()
+{
+    QryConsultasSQL->Close();
+    HabilitarSalidas(false);
+    pbImportar->setEnabled(false);
 }
 
 void TfGENECSQL::CargarDescripciones(const QString& Seleccionar)
@@ -284,8 +292,13 @@ bool TfGENECSQL::EjecutarConsulta()
     const bool consulta = fw::informes::EsConsulta(sentencia);
     const bool modificacion = pbEditar->isChecked();
     PanelInserciones->hide();
-    if (!consulta && !modificacion)
+    if (!consulta && !modificacion) {
+        // The rows of an earlier query would pass for this statement's.
+        LimpiarResultado();
+        MensajeAviso(QStringLiteral("¡La sentencia no es una consulta (SELECT o WITH)! Para ejecutar otras "
+                                    "sentencias active la Modificación de Datos y vuelva a ejecutarla."));
         return false;
+    }
     // Writing needs full right on the console.
     if (modificacion && ModuloDatos
         && ModuloDatos->TipoAccesoPrograma(UsuarioCsql(), kTituloCsql, QStringLiteral("Silenciosa"))
@@ -297,8 +310,8 @@ bool TfGENECSQL::EjecutarConsulta()
                                                          consulta ? QryConsultasSQL : nullptr);
     ParametrosEjecutados = r.Parametros;
     if (!r.Correcta) {
+        LimpiarResultado();
         MensajeAviso(QStringLiteral("¡No se ha podido ejecutar la sentencia SQL!"));
-        HabilitarSalidas(false);
         return false;
     }
     if (consulta) {

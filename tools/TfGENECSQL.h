@@ -124,6 +124,9 @@ private:
     void AgregarAUltimaLinea(const QString& Texto, bool QuitarComa);
     void CargarDescripciones(const QString& Seleccionar);
     void HabilitarSalidas(bool Habilitar);
+    // No rows on screen and nothing to print or export: a run that did not
+    // give rows leaves none of an earlier one.
+    void LimpiarResultado();
     bool GrabarFila(const QString& Descripcion, bool Nueva, QString& Motivo);
     void PreguntarGuardarConfiguracion();
 };

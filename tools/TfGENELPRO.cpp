@@ -5,6 +5,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
+#include "helpers/FiltrosSQL.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
@@ -79,6 +80,13 @@ QString OpcionesFormularioActivo()
             texto += b->text() + QStringLiteral(", ");
         else if (auto* r = qobject_cast<QRadioButton*>(c); r && r->isChecked())
             texto += r->text() + QStringLiteral(", ");
+    }
+    // A form that narrows by analysis groups lists under the ranges last
+    // chosen for them.
+    if (form->findChild<QObject*>(QStringLiteral("pbRangoGruposAnalisis"))) {
+        QString rangos;
+        TextoRangos(TModuloDatos::UltimaSeleccionGruposAnalisis(), rangos);
+        texto += rangos;
     }
     return texto;
 }

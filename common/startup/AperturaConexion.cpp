@@ -3,7 +3,11 @@
 #include "common/startup/AperturaConexion.h"
 
 #include "data/TZRBDatabase.h"
+#include "helpers/Mensajes.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
+
+#include <QtDebug>
 
 namespace {
 
@@ -65,4 +69,26 @@ void AbrirConexionPidiendoClave(TZRBDatabase& Conexion)
             TZRBDatabase::SetConfiguracionServidor(servidor);
         }
     }
+}
+
+bool AvisoCuentaSuperusuario(fw::db::TDbConnection* Conexion, bool EsAdministrador)
+{
+    static bool anotado = false, avisado = false;
+    if (!Conexion || !Conexion->IsSuperuser())
+        return false;
+    const QString aviso =
+        QStringLiteral("¡La cuenta «%1» con la que el programa se conecta a PostgreSQL es un superusuario del "
+                       "servidor! Cualquier sentencia de un usuario (consultas SQL, informes, procesos) podría leer "
+                       "y escribir los archivos del servidor y ejecutar programas en él. Cree para el programa un "
+                       "rol sin superusuario, propietario de su base de datos (vea el README), y conéctese con él.")
+            .arg(Conexion->Config().UserName);
+    if (!anotado) {
+        anotado = true;
+        qWarning().noquote() << aviso;
+    }
+    if (!EsAdministrador || avisado)
+        return false;
+    avisado = true;
+    MensajeAviso(aviso);
+    return true;
 }

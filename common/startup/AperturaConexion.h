@@ -33,3 +33,14 @@ inline constexpr int kIntentosClaveServidor = 3;
 // kIntentosClaveServidor prompts, or when the loop ends, the refusal is
 // thrown. Any other error is thrown at once, untouched.
 void AbrirConexionPidiendoClave(TZRBDatabase& Conexion);
+
+namespace fw::db {
+class TDbConnection;
+}
+
+// The program's account on the server is its superuser: every statement a
+// user writes (SQL consoles, reports, processes) could then read and write
+// the server's files and run programs on it. Logged once per run; told
+// (MensajeAviso) once per run to a user who is an administrator, the one who
+// can put it right. True when it was told now.
+bool AvisoCuentaSuperusuario(fw::db::TDbConnection* Conexion, bool EsAdministrador);

@@ -3,6 +3,7 @@
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/IdiomaQt.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/db/DbError.h"
@@ -48,6 +49,9 @@ TArranqueAplicacion ArrancarAplicacion()
 TArranqueAplicacion ArrancarAplicacion(const QStringList& Argumentos)
 {
     TArranqueAplicacion r;
+    // Qt's own dialogs in Spanish and with the program's formats, before
+    // any window opens.
+    InstalarIdiomaQt();
     InicializarConfiguracionAplicacion(QStringLiteral("AnularModalidadCoat=NO"), Argumentos);
     QApplication::setApplicationDisplayName(kTituloArranque);
     QApplication::setWindowIcon(IconoAplicacion());

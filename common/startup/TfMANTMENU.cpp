@@ -4,8 +4,10 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/AperturaConexion.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/SeleccionEmpresa.h"
+#include "data/ContextoDatos.h"
 #include "data/ImpresosIniciales.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -531,6 +533,12 @@ void TfMANTMENU::FormShow(QObject* Sender)
                                                          QStringLiteral("NO"))
                        == QLatin1String("SI"))
                 inic->DiagnosticoInstalacionOK(QStringLiteral("MotorBaseDatos"));
+            // The server's superuser as the program's account puts the
+            // server itself within reach of every user's statement.
+            if (TContextoDatos* sc = ContextoDatos(); sc && sc->DatabaseGeneral() && ModuloDatos)
+                AvisoCuentaSuperusuario(
+                    sc->DatabaseGeneral()->Conexion(),
+                    ModuloDatos->EsUsuarioAdministrador(fCodigoUsuarioActivo, QStringLiteral("Silencio")));
             if (ModuloDatos) {
                 ModuloDatos->RegistrarAccesoAPrograma(this, QStringLiteral("Start,Show"));
                 ModuloDatos->LimpiarHistorialRegistroAccesos();

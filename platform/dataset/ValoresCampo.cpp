@@ -2,7 +2,6 @@
 
 #include "platform/format/Regional.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -123,13 +122,12 @@ bool LeerNumero(const QString& Texto, long double& Resultado)
     const QString texto = Texto.trimmed();
     if (texto.isEmpty())
         return false;
-    bool ok = false;
-    double d = QLocale().toDouble(texto, &ok);
-    if (!ok)
-        d = QLocale::c().toDouble(texto, &ok);
-    if (!ok || !std::isfinite(d))
+    // The program's own regional settings, never the machine's locale: a
+    // field reads "5,00" alike on every machine.
+    long double n = 0;
+    if (!fw::LeerNumeroTecleado(texto, n) || !std::isfinite(static_cast<double>(n)))
         return false;
-    Resultado = d;
+    Resultado = static_cast<double>(n);
     return true;
 }
 

@@ -189,6 +189,18 @@ public:
     // rolled back. Returns what the call returns (its error stays the
     // connection's LastError); false too when the mode cannot be set.
     bool RunReadOnly(const std::function<bool()>& statement);
+    // PostgreSQL: a reading also runs as the role "<log-in role>_lectura"
+    // when the log-in role may take it (SET LOCAL ROLE), a role given only
+    // the right to read (pg_read_all_data): without the server's file and
+    // process functions (pg_read_file, COPY … PROGRAM, pg_terminate_backend
+    // of the program's own sessions), which a read-only transaction alone
+    // still allows. Empty when there is none (or on SQLite).
+    QString ReadOnlyRole();
+
+    // The log-in role is the server's superuser (PostgreSQL): the program
+    // should never run so, as every user's statement could then reach the
+    // server's files and programs.
+    bool IsSuperuser() const;
 
     // A page cache of at least `kibibytes` for the connection's own logical
     // database while one long write runs (a walk that rewrites many rows in

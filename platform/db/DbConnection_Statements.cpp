@@ -377,4 +377,14 @@ bool TDbConnection::RunReadOnly(const std::function<bool()>& statement)
     return session_->RunReadOnly(statement);
 }
 
+QString TDbConnection::ReadOnlyRole()
+{
+    return IsOpen() ? session_->ReadOnlyRole() : QString();
+}
+
+bool TDbConnection::IsSuperuser() const
+{
+    return IsOpen() && session_->IsSuperuser();
+}
+
 } // namespace fw::db

@@ -86,6 +86,9 @@ public:
 
     // TDbConnection::RunReadOnly on an open connection.
     virtual bool RunReadOnly(const std::function<bool()>& statement) = 0;
+    // TDbConnection::ReadOnlyRole and IsSuperuser; an engine without roles has neither.
+    virtual QString ReadOnlyRole() { return {}; }
+    virtual bool IsSuperuser() const { return false; }
 
     // TDbConnection::WidenPageCache and RestorePageCache on an open
     // connection. By default the engine keeps no cache of its own on the

@@ -150,8 +150,32 @@ bool TPostgresSession::Open()
     return true;
 }
 
+QString TPostgresSession::ReadOnlyRole()
+{
+    if (!readOnlyRoleKnown_ && c_.IsOpen()) {
+        TDbError error;
+        readOnlyRole_ = c_.Scalar(QStringLiteral("SELECT r.rolname FROM pg_catalog.pg_roles r WHERE r.rolname = "
+                                                 "session_user || '_lectura' AND NOT r.rolsuper AND "
+                                                 "pg_catalog.pg_has_role(session_user, r.oid, 'MEMBER')"),
+                                  {}, &error)
+                            .toString();
+        readOnlyRoleKnown_ = !error.IsError();
+    }
+    return readOnlyRole_;
+}
+
+bool TPostgresSession::IsSuperuser() const
+{
+    // Reported by the server at log-in: no round trip.
+    pg_conn* pg = Handle();
+    const char* s = pg ? PQparameterStatus(pg, "is_superuser") : nullptr;
+    return s && qstrcmp(s, "on") == 0;
+}
+
 void TPostgresSession::Forget()
 {
+    readOnlyRoleKnown_ = false;
+    readOnlyRole_.clear();
     // The session's statements end with the session.
     statements_.clear();
     shapeChangedInTransaction_ = false;
@@ -349,6 +373,13 @@ bool TPostgresSession::RunReadOnly(const std::function<bool()>& statement)
         c_.lastError_ = keep;
     };
     if (!c_.RunPlain(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+        closeLevel();
+        return false;
+    }
+    // The role given only the right to read, for this level only: the
+    // rollback below gives the log-in role back.
+    const QString role = ReadOnlyRole();
+    if (!role.isEmpty() && !c_.Exec(QStringLiteral("SELECT set_config('role', ?, true)"), {role}).Ok()) {
         closeLevel();
         return false;
     }

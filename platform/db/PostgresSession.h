@@ -46,6 +46,8 @@ public:
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool RunReadOnly(const std::function<bool()>& statement) override;
+    QString ReadOnlyRole() override;
+    bool IsSuperuser() const override;
     bool LockName(const QString& name, int waitMs) override;
     bool UnlockName(const QString& name) override;
     bool Backup(const QString& logical, const QString& file) override;
@@ -58,6 +60,9 @@ public:
     static QString RefusalCode(const struct TDbServerConfig& config);
 
 private:
+    // The reading role, looked up once per session (readOnlyRoleKnown_).
+    QString readOnlyRole_;
+    bool readOnlyRoleKnown_ = false;
     pg_conn* Handle() const;
     void Configure(QSqlDatabase& db) const;
     bool OnServer(const std::function<bool(TDbConnection&)>& work);

@@ -365,6 +365,31 @@ bool LeerNumeroRegional(const QString& Texto, long double& Valor)
     return true;
 }
 
+bool LeerNumeroTecleado(const QString& Texto, long double& Valor)
+{
+    if (LeerNumeroRegional(Texto, Valor))
+        return true;
+    const TAjustesRegionales& a = AjustesEnVigor();
+    const QString t = Texto.trimmed();
+    // Thousands separators only between groups of three digits of the
+    // whole part, so that "5.00" is never read as five hundred.
+    const qsizetype decimal = t.indexOf(a.SeparadorDecimal);
+    const QString entero = decimal < 0 ? t : t.left(decimal);
+    if (entero.contains(a.SeparadorMiles)) {
+        const QStringList grupos = entero.split(a.SeparadorMiles);
+        bool agrupado = !grupos.first().isEmpty();
+        for (qsizetype i = 1; agrupado && i < grupos.size(); ++i)
+            agrupado = grupos.at(i).size() == 3;
+        if (agrupado && LeerNumeroRegional(grupos.join(QString()) + t.mid(entero.size()), Valor))
+            return true;
+    }
+    if (decimal >= 0 || a.SeparadorDecimal == u'.')
+        return false;
+    QString conComa = t;
+    conComa.replace(u'.', a.SeparadorDecimal);
+    return t.count(u'.') <= 1 && LeerNumeroRegional(conComa, Valor);
+}
+
 bool LeerFechaRegional(const QString& Texto, QDate& Fecha)
 {
     TLectorRegional lector{Texto};
@@ -534,6 +559,11 @@ QString FechaHoraRegional(const QDateTime& FechaHora)
     if (FechaHora.date() == QDate(1899, 12, 30))
         return HoraRegional(FechaHora.time());
     return FechaRegional(FechaHora.date()) + u' ' + HoraRegional(FechaHora.time());
+}
+
+void FijarLocaleQtRegional()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 }
 
 int AnioCuatroCifras(int Anio)

@@ -41,6 +41,12 @@ int AnioCuatroCifras(int Anio);
 // no thousands separators. False when the text is not such a number or
 // does not fit.
 bool LeerNumeroRegional(const QString& Texto, long double& Valor);
+// Reads a number as a user types it into a field: the regional form, with
+// or without the regional thousands separator between groups of three
+// ("1.234,5"), or else with a point for decimals when the text holds no
+// regional decimal separator ("5.00", the form of files and of SQL). The
+// machine's locale plays no part.
+bool LeerNumeroTecleado(const QString& Texto, long double& Valor);
 
 // Reads a date by the short date format: two or three numbers separated by
 // the date separator in the format's order of day, month and year. Two
@@ -75,5 +81,10 @@ bool EsFechaVacia(const QDate& Fecha);
 QString FechaRegional(const QDate& Fecha);
 QString HoraRegional(const QTime& Hora);
 QString FechaHoraRegional(const QDateTime& FechaHora);
+
+// Qt's own widgets (the calendar, the file dialog's sizes and dates) write
+// numbers and dates by Qt's default locale: made the Spanish one, which
+// agrees with the program's settings, whatever the machine's locale is.
+void FijarLocaleQtRegional();
 
 } // namespace fw

@@ -9,8 +9,13 @@
 #include "data/TZRBQuery.h"
 #include "tests/fixtures/TestDb.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -122,6 +127,42 @@ TEST_F(ArranqueTest, AConfigurationThatCannotBeUsedEndsTheStartWithItsReason)
         EXPECT_FALSE(a.ServiciosComunes->DatabaseGeneral()->Connected());
         EXPECT_FALSE(QDir(Ruta("datos")).exists());
     }
+}
+
+// Qt's own dialogs speak Spanish and write numbers the program's way once
+// the program has started, whatever the machine's locale is; even a start
+// that fails shows its box so.
+TEST_F(ArranqueTest, QtsOwnDialogsSpeakSpanishFromTheStart)
+{
+    QLocale::setDefault(QLocale::c());
+    fw::ui::TMessageService::Instance().Reset();
+    fw::ui::TMessageService::Instance().PresetAnswers({});
+    Escribir("RAVAVU.INI", "[Microsoft SQL Server]\nMotorBaseDatos=Access\n");
+    TArranqueAplicacion a = ArrancarAplicacion({});
+    EXPECT_FALSE(a.Ok);
+
+    QDialogButtonBox caja(QDialogButtonBox::Open | QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    const struct {
+        QDialogButtonBox::StandardButton Boton;
+        const char* Texto;
+    } botones[] = {
+        {QDialogButtonBox::Open, "Abrir"}, {QDialogButtonBox::Save, "Guardar"}, {QDialogButtonBox::Cancel, "Cancelar"}};
+    for (const auto& b : botones)
+        EXPECT_EQ(caja.button(b.Boton)->text(), QString::fromUtf8(b.Texto));
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    const struct {
+        const char* Etiqueta;
+        const char* Texto;
+    } etiquetas[] = {
+        {"lookInLabel", "Ver en:"}, {"fileNameLabel", "&Nombre de fichero:"}, {"fileTypeLabel", "Ficheros de tipo:"}};
+    for (const auto& e : etiquetas) {
+        auto* l = dialogo.findChild<QLabel*>(QLatin1String(e.Etiqueta));
+        ASSERT_TRUE(l) << e.Etiqueta;
+        EXPECT_EQ(l->text(), QString::fromUtf8(e.Texto)) << e.Etiqueta;
+    }
+    EXPECT_EQ(QLocale().toString(12345.5, 'f', 2), "12.345,50");
+    EXPECT_EQ(QLocale().decimalPoint(), ",");
 }
 
 TEST_F(ArranqueTest, AConnectionFailureIsShownAndNothingIsCreatedInItsPlace)

@@ -7,6 +7,8 @@
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/AperturaConexion.h"
 #include "common/startup/Arranque.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
 
 namespace {
@@ -173,6 +175,47 @@ TEST(AperturaConexionTest, RefusedPasswordIsToldApartFromOtherFailures)
         e.Text = c.texto;
         EXPECT_EQ(EsErrorClaveRechazada(e), c.rechazo);
     }
+}
+
+// The program's account as the server's superuser is logged, and told once
+// a run to an administrator; the tests' own account, an ordinary role, is
+// told nothing.
+TEST(CuentaServidorTest, ASuperuserAccountIsToldOnceToAnAdministrator)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+    fwtest::TestServer srv;
+    auto propia = srv.OpenDatabase(srv.Unique("GENERAL"));
+    EXPECT_FALSE(propia->IsSuperuser()) << "the tests run under an ordinary role (FW_PG_USER)";
+    EXPECT_FALSE(AvisoCuentaSuperusuario(propia.get(), true));
+    EXPECT_TRUE(mensajes.Shown.isEmpty());
+    if (!fwtest::UsingPostgres())
+        return; // no roles on the embedded engine
+    const QString superusuario = fwtest::SuperusuarioCluster();
+    if (superusuario.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("FW_REQUIRE_PG"))
+            FAIL() << "FW_PG_SUPERUSER is not set";
+        GTEST_SKIP() << "the run names no superuser of the cluster";
+    }
+    fw::db::TDbServerConfig config = srv.Config();
+    config.UserName = superusuario;
+    fw::db::TDbConnection su(config, srv.Unique("GENERAL"));
+    ASSERT_TRUE(su.Open()) << su.LastError().Text.toStdString();
+    EXPECT_TRUE(su.IsSuperuser());
+    // A user who cannot put it right is not told; an administrator is, once.
+    EXPECT_FALSE(AvisoCuentaSuperusuario(&su, false));
+    EXPECT_TRUE(mensajes.Shown.isEmpty());
+    EXPECT_TRUE(AvisoCuentaSuperusuario(&su, true));
+    ASSERT_EQ(mensajes.Shown.size(), 1);
+    EXPECT_TRUE(
+        mensajes.Shown.first().Texto.startsWith(QStringLiteral("¡La cuenta «") + superusuario
+                                                + QStringLiteral("» con la que el programa se conecta a "
+                                                                 "PostgreSQL es un superusuario del servidor!")))
+        << mensajes.Shown.first().Texto.toStdString();
+    EXPECT_TRUE(mensajes.Shown.first().Texto.contains(QStringLiteral("ejecutar programas")));
+    EXPECT_FALSE(AvisoCuentaSuperusuario(&su, true));
+    EXPECT_EQ(mensajes.Shown.size(), 1);
 }
 
 } // namespace

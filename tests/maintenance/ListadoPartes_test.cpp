@@ -9,6 +9,7 @@
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/PartesFixture.h"
 
+#include "data/GruposAnalisis.h"
 #include "helpers/Numeros.h"
 #include "maintenance/TfMANTPAOP.h"
 #include "platform/report/Export.h"
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace listado_partes_test {
 
@@ -232,6 +234,42 @@ TEST_F(ListadoPartesTest, UnaExpresionDeGrupoImprimeCabecerasSumasYTotales)
             EXPECT_TRUE(csv.contains(QString::fromUtf8(suma))) << suma << "\n" << csv.toStdString();
         EXPECT_EQ(txt.contains("1.234,50"), !c.soloTotales) << txt.toStdString();
     }
+}
+
+// A listing ordered from a form that narrows by analysis groups (one with
+// the button "pbRangoGruposAnalisis", as the board has) lists under the
+// ranges last chosen for them, after the form's own options; a form
+// without that button lists without them.
+TEST_F(ListadoPartesTest, LosRangosDeGruposDeAnalisisEntranEnLasRestricciones)
+{
+    const QString antes = TGruposAnalisis::UltimaSeleccionGruposAnalisis();
+    auto* form = Abrir<TfMANTPAOP>("TfMANTPAOP", "fMANTPAOP");
+    ASSERT_TRUE(form);
+    TGruposAnalisis::UltimaSeleccionGruposAnalisis() = QStringLiteral("ZONA|Z1|Z2");
+    {
+        TfGENELPRO listado;
+        EXPECT_FALSE(listado.MemoRestricciones->Lines.contains("Z1")) << listado.MemoRestricciones->Lines.toStdString();
+    }
+    auto* boton = new QToolButton(form);
+    boton->setObjectName("pbRangoGruposAnalisis");
+    const struct {
+        const char* Seleccion;
+        const char* Texto;
+    } casos[] = {
+        {"ZONA|Z1|Z2", "Desde ZONA: Z1, Hasta ZONA: Z2, "},
+        {"ZONA|Z1|Z2\r\nFamiliaEquipo|F1|F3",
+         "Desde ZONA: Z1, Hasta ZONA: Z2, Desde Familia Equipo: F1, Hasta Familia Equipo: F3, "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Seleccion);
+        TGruposAnalisis::UltimaSeleccionGruposAnalisis() = QString::fromUtf8(c.Seleccion);
+        TfGENELPRO listado;
+        const QString memo = listado.MemoRestricciones->Lines;
+        EXPECT_TRUE(memo.endsWith(QString::fromUtf8(c.Texto))) << memo.toStdString();
+        EXPECT_FALSE(memo.contains(u'\n')) << memo.toStdString();
+        EXPECT_GT(memo.size(), int(strlen(c.Texto))) << "the form's own options come first";
+    }
+    TGruposAnalisis::UltimaSeleccionGruposAnalisis() = antes;
 }
 
 } // namespace listado_partes_test

@@ -376,6 +376,57 @@ TEST_F(BusquedaGeneral, FiltroDelProgramaDatoInicialYMultiseleccion)
     EXPECT_EQ(r, QStringList({"M01", "V02"}));
 }
 
+// A chosen key comes back as it is stored, the word NULL included, alone
+// or in the middle of a key, on one row or on several.
+TEST_F(BusquedaGeneral, LaClaveElegidaVuelveComoEstaGuardada)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    const QString ins = "INSERT INTO EQUIPO (CodigoEquipo, Descripcion, Unidades, Precio) VALUES (?, ?, ?, ?)";
+    Ejecutar(ins, {"NULL", "Reserva nula", 1, 1.0});
+    Ejecutar(ins, {"XNULLY", "Reserva cruzada", 1, 1.0});
+    // With "Multiseleccion" the row current after the search ("NULL", the
+    // first) is chosen; Marcar adds the row located.
+    const struct {
+        const char* Elegido;
+        const char* Opciones;
+        bool Marcar;
+        QStringList Esperado;
+    } casos[] = {
+        {"NULL", "", false, {"NULL"}},
+        {"XNULLY", "", false, {"XNULLY"}},
+        {"NULL", "Multiseleccion", false, {"NULL"}},
+        {"XNULLY", "Multiseleccion", true, {"NULL", "XNULLY"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Elegido) + " " + c.Opciones);
+        const QString elegido = QLatin1String(c.Elegido);
+        const bool varias = QLatin1String(c.Opciones) == QLatin1String("Multiseleccion");
+        TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
+            Teclear(d, "reserva");
+            ASSERT_TRUE(d.ClientDataSet1->Locate("CodigoEquipo", elegido));
+            if (c.Marcar)
+                d.SeleccionarFilaActual();
+            d.pbAceptarClick();
+        });
+        std::optional<QStringList> r;
+        BuscarEnTabla("EQUIPO", 0, QLatin1String(c.Opciones), r);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, c.Esperado);
+
+        // The open table is moved to that very row.
+        TZRBTable tabla;
+        tabla.SetConexionDirecta(&Empresa());
+        tabla.SetTableName("EQUIPO");
+        tabla.Open();
+        EXPECT_TRUE(BuscarEnTablaAbierta(&tabla, 0, QLatin1String(c.Opciones), r));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, c.Esperado);
+        if (!varias)
+            EXPECT_EQ(tabla.FieldByName("CodigoEquipo")->AsString(), elegido);
+    }
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
+}
+
 TEST_F(BusquedaGeneral, AjustesGuardadosPorUsuarioYTabla)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();

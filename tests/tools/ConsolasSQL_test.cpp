@@ -281,6 +281,84 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutWritingAndBindsByType)
     EXPECT_EQ(c.QryConsultasSQL->FieldByName("NumeroParte")->AsInteger(), 21);
 }
 
+TEST_F(ConsolasSQL, TheSqlConsoleSaysWhyItRefusesAWriteWhileReadingAndLeavesNoOldRows)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Guardar("Uno", "SELECT 1");
+    TfGENECSQL c;
+    const struct {
+        const char* Sentencia;
+        QStringList Mostrados;
+    } casos[] = {
+        {"DELETE FROM FILTRO",
+         {"A:¡La sentencia no es una consulta (SELECT o WITH)! Para ejecutar otras sentencias active la Modificación "
+          "de Datos y vuelva a ejecutarla."}},
+        {"UPDATE FILTRO SET Filtro = 'x'",
+         {"A:¡La sentencia no es una consulta (SELECT o WITH)! Para ejecutar otras sentencias active la Modificación "
+          "de Datos y vuelva a ejecutarla."}},
+        {"SELECT NoExiste FROM FILTRO", {"A:¡No se ha podido ejecutar la sentencia SQL!"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Sentencia);
+        c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO ORDER BY NumeroParte");
+        c.pbEjecutarClick();
+        ASSERT_GT(c.QryConsultasSQL->RecordCount(), 0);
+        ASSERT_TRUE(c.pbExportar->isEnabled());
+        TMessageService::Instance().ClearShown();
+        c.SentenciaSQL->setPlainText(caso.Sentencia);
+        c.pbEjecutarClick();
+        EXPECT_EQ(MostradosConsola(), caso.Mostrados);
+        EXPECT_FALSE(c.QryConsultasSQL->Active() && c.QryConsultasSQL->RecordCount() > 0);
+        EXPECT_EQ(c.DBGrid1->model()->rowCount(), 0);
+        for (QToolButton* b : {c.pbExportar, c.pbExcel, c.pbImprimir, c.pbImprimir2_Apaisado, c.pbGrafico})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO WHERE Filtro = 'SELECT 1'"), "1");
+    }
+}
+
+TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutTheServersFileAndProcessFunctions)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TfGENECSQL c;
+    for (const char* sentencia :
+         {"SELECT pg_read_file('/etc/hostname')", "SELECT pg_terminate_backend(pg_backend_pid())"}) {
+        SCOPED_TRACE(sentencia);
+        TMessageService::Instance().ClearShown();
+        c.SentenciaSQL->setPlainText(sentencia);
+        c.pbEjecutarClick();
+        EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+        // The session is still there and reads.
+        c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO ORDER BY NumeroParte");
+        EXPECT_TRUE(c.EjecutarConsulta());
+        EXPECT_GT(c.QryConsultasSQL->RecordCount(), 0);
+    }
+}
+
+TEST_F(ConsolasSQL, TheSqlConsolesToolBarShowsEveryCaptionWhole)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TfGENECSQL c;
+    for (const QSize tamano : {QSize(800, 560), QSize(480, 560)}) {
+        c.resize(tamano);
+        c.show();
+        QApplication::processEvents();
+        int botones = 0;
+        for (QToolButton* b : c.findChildren<QToolButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty())
+                continue;
+            ++botones;
+            SCOPED_TRACE(b->objectName().toStdString());
+            // The caption is the first word of the hint, shown in full.
+            if (b->objectName() != "pbSalir")
+                EXPECT_EQ(b->text(), b->toolTip().section(' ', 0, 0));
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
+            EXPECT_GE(b->width(), b->sizeHint().width());
+            EXPECT_TRUE(c.rect().contains(QRect(b->mapTo(&c, QPoint(0, 0)), b->size())));
+        }
+        EXPECT_GE(botones, 20);
+    }
+}
+
 TEST_F(ConsolasSQL, TheSqlConsoleKeepsToItsDatabasesAssistantAndUsers)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();

@@ -376,6 +376,15 @@ TEST_F(InformesUsuario, TheInformesEntryRunsTheReportIntoAListingWithItsSums)
     EXPECT_EQ(r->EjecutarConsultaInforme(), QString());
     EXPECT_EQ(r->ClientDataSet1->RecordCount(), 2);
 
+    // The report only reads: a statement that would delete runs where the
+    // engine refuses the writing, and nothing is deleted.
+    const QString filtros = Consulta("SELECT COUNT(*) FROM FILTRO");
+    Sql("UPDATE FILTRO SET Filtro = ? WHERE Descripcion = ?",
+        {fwtest::SentenciaLecturaQueBorraFiltro(), "Horas por equipo"});
+    if ((r = abrir()))
+        EXPECT_TRUE(r->EjecutarConsultaInforme().startsWith("Error: No ha sido posible realizar la consulta SQL"));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), filtros);
+
     // A name without a stored report.
     TMessageService::Instance().ClearShown();
     item->setText("No existe");

@@ -7,6 +7,7 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/MessageService.h"
 #include "tools/TfGENELPRO.h"
 
 #include <QDateTime>
@@ -143,6 +144,64 @@ TEST(ListadoInforme, SumasSoloDondeSePidenYFormatoDeValores)
         EXPECT_FALSE(csv.contains("Negrita"));
         EXPECT_FALSE(csv.contains("30/12/1899"));
     }
+}
+
+// A row whose instructions start with "Negrita" prints bold, every other
+// row regular; the user's cancel stops the listing at the row it came on,
+// keeping the pages made so far.
+TEST(ListadoInforme, FilasEnNegritaYCancelacion)
+{
+    const struct {
+        const char* Instrucciones;
+        bool Negrita;
+    } filas[] = {{"Negrita", true}, {"", false}, {"Negrita\nDescripcion=JR", true}, {"Descripcion=JR", false}};
+    fw::dataset::TMemDataSet d;
+    d.AddFieldDef("Codigo", TColumnKind::Integer);
+    d.AddFieldDef("Descripcion", TColumnKind::Text, 20);
+    d.AddFieldDef("InstruccionesListado", TColumnKind::Memo);
+    QList<fw::dataset::TFila> valores;
+    for (int i = 0; i < int(std::size(filas)); ++i)
+        valores << fw::dataset::TFila{i + 1, QString("Fila%1").arg(i + 1), QString::fromUtf8(filas[i].Instrucciones)};
+    d.SetFilas(valores);
+    d.Open();
+    TfGENELPRO l;
+    l.DataSet = &d;
+    ASSERT_TRUE(l.QuickReport()->Prepare());
+    QList<bool> negritas;
+    for (const auto& pagina : l.QuickReport()->PreparedPages().Pages())
+        for (const auto& banda : pagina.Bandas)
+            if (banda.Tipo == fw::report::TQRBandType::Detail)
+                for (const auto& e : banda.Elementos)
+                    if (e.Tipo == fw::report::TTipoElemento::Texto && e.Texto.startsWith("Fila"))
+                        negritas << e.Font.bold();
+    QList<bool> esperadas;
+    for (const auto& f : filas)
+        esperadas << f.Negrita;
+    EXPECT_EQ(negritas, esperadas);
+
+    // Cancelled (the progress window's button) as the third row is reached.
+    auto filasDetalle = std::make_unique<fw::dataset::TMemDataSet>();
+    filasDetalle->AddFieldDef("Codigo", TColumnKind::Integer);
+    QList<fw::dataset::TFila> muchas;
+    for (int i = 1; i <= 200; ++i)
+        muchas << fw::dataset::TFila{i};
+    filasDetalle->SetFilas(muchas);
+    filasDetalle->Open();
+    TfGENELPRO c;
+    c.DataSet = filasDetalle.get();
+    filasDetalle->AfterScroll = [](fw::dataset::TDataSet& D) {
+        if (D.FieldByName("Codigo")->AsInteger() == 3)
+            fw::ui::TMessageService::Instance().ListadoCancelado = true;
+    };
+    c.QuickReport()->Prepare();
+    filasDetalle->AfterScroll = nullptr;
+    fw::ui::TMessageService::Instance().ListadoCancelado = false;
+    int detalles = 0;
+    for (const auto& pagina : c.QuickReport()->PreparedPages().Pages())
+        for (const auto& banda : pagina.Bandas)
+            detalles += banda.Tipo == fw::report::TQRBandType::Detail;
+    EXPECT_GE(detalles, 2);
+    EXPECT_LE(detalles, 3);
 }
 
 } // namespace listado_informe_test

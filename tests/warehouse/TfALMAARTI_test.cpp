@@ -86,6 +86,57 @@ TEST_F(TfALMAARTITest, TheTabsFollowTheParametersAndANewItemTakesItsDefaults)
     form->pbCancelar->click();
 }
 
+// A price typed the Spanish way is taken on a machine whose locale is
+// another: the program's formats are its own.
+TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
+{
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    // One item entered before, its price typed on the prices page.
+    Tecla(form, Qt::Key_F5);
+    Teclear(form->EditCodigo, QStringLiteral("P0"));
+    Teclear(form->EditDescripcion, QStringLiteral("Primero"));
+    form->PageControl1->setCurrentWidget(form->TabPrecios);
+    Procesar();
+    Teclear(form->EditPrecioCompra, QStringLiteral("1"));
+    form->pbConforme->click();
+    Procesar();
+    form->pbCancelar->click();
+    Procesar();
+    const QLocale antes;
+    const struct {
+        QLocale Local;
+        const char* Codigo;
+        const char* Precio;
+        const char* Guardado;
+    } casos[] = {
+        {QLocale::c(), "P2", "1.234,5", "1234,5"},
+        {QLocale::c(), "P1", "5,00", "5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "P3", "0,75", "0,75"},
+        {QLocale::system(), "P4", "12,5", "12,5"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Codigo);
+        QLocale::setDefault(c.Local);
+        Tecla(form, Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        Teclear(form->EditCodigo, QLatin1String(c.Codigo));
+        Teclear(form->EditDescripcion, QStringLiteral("Precio tecleado"));
+        form->PageControl1->setCurrentWidget(form->TabPrecios);
+        Procesar();
+        Teclear(form->EditPrecioCompra, QLatin1String(c.Precio));
+        Limpiar();
+        form->pbConforme->click();
+        Procesar();
+        EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+        EXPECT_EQ(Consulta("SELECT PrecioCompra FROM ARTICULO WHERE Codigo = ?", {QLatin1String(c.Codigo)}),
+                  QLatin1String(c.Guardado));
+        form->pbCancelar->click();
+        Procesar();
+    }
+    QLocale::setDefault(antes);
+}
+
 TEST_F(TfALMAARTITest, ASaveRunsEveryCheckAndEachFailureWarns)
 {
     Parametros("CalcularCodigoEAN = 'SI'");

@@ -3,6 +3,7 @@
 #include "DataSetPruebas.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,41 @@ TEST(DataSetCampos, DisableControlsCallaAlOrigenDeDatos)
     log.clear();
     ds->Next();
     EXPECT_TRUE(log.isEmpty());
+}
+
+// What a user types into a number or date field reads by the program's own
+// regional settings, whatever Qt's default locale and the machine's are.
+TEST(DataSetCampos, NumerosYFechasTecleadosSinImportarElLocale)
+{
+    const QLocale antes;
+    const struct {
+        const char* Texto;
+        double Numero;
+    } numeros[] = {{"5,00", 5}, {"1.234,5", 1234.5}, {"5.00", 5}, {"-0,25", -0.25}};
+    for (const QLocale& local : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                 QLocale(QLocale::German, QLocale::Switzerland), QLocale::system(),
+                                 QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        SCOPED_TRACE(local.name().toStdString());
+        QLocale::setDefault(local);
+        TMemDataSet ds;
+        ds.AddFieldDef("Precio", TColumnKind::Float);
+        ds.AddFieldDef("Unidades", TColumnKind::Integer);
+        ds.AddFieldDef("Fecha", TColumnKind::DateTime);
+        ds.Open();
+        ds.Append();
+        for (const auto& n : numeros) {
+            EXPECT_NO_THROW(ds.FieldByName("Precio")->SetAsString(QLatin1String(n.Texto))) << n.Texto;
+            EXPECT_EQ(static_cast<double>(ds.FieldByName("Precio")->AsFloat()), n.Numero) << n.Texto;
+        }
+        EXPECT_EQ(ds.FieldByName("Precio")->AsString(), "-0,25");
+        EXPECT_THROW(ds.FieldByName("Precio")->SetAsString("5,0,0"), TDataSetError);
+        ds.FieldByName("Unidades")->SetAsString("1.200");
+        EXPECT_EQ(ds.FieldByName("Unidades")->AsInteger(), 1200);
+        ds.FieldByName("Fecha")->SetAsString("31/01/2026");
+        EXPECT_EQ(ds.FieldByName("Fecha")->AsDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+        EXPECT_EQ(ds.FieldByName("Fecha")->AsString(), "31/01/2026");
+        EXPECT_THROW(ds.FieldByName("Fecha")->SetAsString("31/02/2026"), TDataSetError);
+        ds.Cancel();
+    }
+    QLocale::setDefault(antes);
 }

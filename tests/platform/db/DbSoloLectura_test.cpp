@@ -46,3 +46,44 @@ TEST(DbSoloLectura, AWriteInsideAReadingFailsAndTheConnectionWritesAfterwards)
     }
     EXPECT_FALSE(c->InTransaction());
 }
+
+// A reading runs without the server's file and process functions: under the
+// tests' ordinary account they are refused there (its reading role may only
+// read), the session lives on, and the tables are read as before.
+TEST(DbSoloLectura, TheServersFileAndProcessFunctionsAreRefusedWhileReading)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the embedded engine has no server functions";
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    ASSERT_TRUE(c->Exec(QStringLiteral("CREATE TABLE T (A INTEGER)")).Ok());
+    ASSERT_TRUE(c->Exec(QStringLiteral("INSERT INTO T (A) VALUES (1)")).Ok());
+    EXPECT_FALSE(c->IsSuperuser());
+    if (!fwtest::SuperusuarioCluster().isEmpty()) // a run of scripts/test: the role is there
+        EXPECT_EQ(c->ReadOnlyRole(), server.Config().UserName + QStringLiteral("_lectura"));
+    const int sesion = c->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    for (const char* sentencia : {"SELECT pg_read_file('/etc/hostname')", "COPY (SELECT 1) TO PROGRAM 'true'",
+                                  "SELECT pg_terminate_backend(pg_backend_pid())", "SELECT pg_ls_dir('.')",
+                                  "SELECT lo_import('/etc/hostname')"}) {
+        SCOPED_TRACE(sentencia);
+        TDbResult r;
+        EXPECT_TRUE(c->RunReadOnly([&] {
+            r = c->Exec(QLatin1String(sentencia));
+            return true;
+        }));
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(c->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(), sesion);
+    }
+    QVariant leido, quien;
+    EXPECT_TRUE(c->RunReadOnly([&] {
+        leido = c->Scalar(QStringLiteral("SELECT COUNT(*) FROM T"));
+        quien = c->Scalar(QStringLiteral("SELECT current_user"));
+        return true;
+    }));
+    EXPECT_EQ(leido.toInt(), 1);
+    if (!c->ReadOnlyRole().isEmpty())
+        EXPECT_EQ(quien.toString(), c->ReadOnlyRole());
+    // Back to the log-in role afterwards.
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT current_user")).toString(), server.Config().UserName);
+}

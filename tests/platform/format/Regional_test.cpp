@@ -31,6 +31,37 @@ TEST_F(RegionalTest, LeerNumero)
     }
 }
 
+TEST_F(RegionalTest, LeerNumeroTecleado)
+{
+    struct Caso {
+        QString Texto;
+        bool Lee;
+        double Valor;
+    };
+    const Caso casos[] = {
+        {"5,00", true, 5},     {"1.234,5", true, 1234.5}, {"-1.234.567,25", true, -1234567.25},
+        {"1.000", true, 1000}, {"5.00", true, 5},         {" 12.5 ", true, 12.5},
+        {"1,5e3", true, 1500}, {"1.23,4", false, 0},      {"1.2.3", false, 0},
+        {"1,234.5", false, 0}, {".234,5", false, 0},      {"5,0,0", false, 0},
+        {"", false, 0},        {"abc", false, 0},
+    };
+    for (const Caso& c : casos) {
+        long double v = -99;
+        EXPECT_EQ(fw::LeerNumeroTecleado(c.Texto, v), c.Lee) << c.Texto.toStdString();
+        if (c.Lee)
+            EXPECT_EQ(static_cast<double>(v), c.Valor) << c.Texto.toStdString();
+    }
+    // With a point for decimals, a point never groups thousands.
+    fw::TAjustesRegionales punto;
+    punto.SeparadorDecimal = u'.';
+    punto.SeparadorMiles = u',';
+    fw::SetAjustesRegionales(punto);
+    long double v = 0;
+    ASSERT_TRUE(fw::LeerNumeroTecleado("1,234.5", v));
+    EXPECT_EQ(static_cast<double>(v), 1234.5);
+    EXPECT_FALSE(fw::LeerNumeroTecleado("5,00", v));
+}
+
 TEST_F(RegionalTest, LeerFechaYHora)
 {
     QDate d;
