@@ -66,9 +66,6 @@ public:
     // variant, the grid; and the key field of Table1 in both.
     QWidget* CampoClaveControl() const;
     fw::dataset::TField* CampoClave() const;
-    // The key as the user reads it: the caption of the key edit, or the
-    // title of the key column.
-    QString TituloClave() const;
 
     // ---- Published handlers ----
     Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QMetaObject>
 #include <QToolButton>
 
@@ -116,30 +115,9 @@ int TfMaestroEstandar::ColumnaClave() const
     return -1;
 }
 
-QString TfMaestroEstandar::TituloClave() const
-{
-    QString titulo;
-    if (fEditClave) {
-        for (const QLabel* etiqueta : findChildren<QLabel*>())
-            if (etiqueta->buddy() == fEditClave) {
-                titulo = etiqueta->text();
-                break;
-            }
-    } else if (const int columna = ColumnaClave(); columna >= 0) {
-        titulo = DBGrid1->Columns().at(columna).Title;
-    }
-    titulo.remove(u'&');
-    while (titulo.endsWith(u':') || titulo.endsWith(u' '))
-        titulo.chop(1);
-    if (titulo.isEmpty())
-        if (const TField* campo = CampoClave())
-            titulo = campo->DisplayLabel.isEmpty() ? campo->FieldName() : campo->DisplayLabel;
-    return titulo;
-}
-
 void TfMaestroEstandar::AvisoClaveSinAsignar()
 {
-    MensajeAviso(textosFicha::DebeAsignar(TituloClave()));
+    MensajeAviso(textosFicha::kCodigoEnBlanco);
     if (fEditClave) {
         DevolverFoco(fEditClave);
     } else if (const int columna = ColumnaClave(); columna >= 0) {
@@ -224,7 +202,7 @@ bool TfMaestroEstandar::ColumnaPuedeDejarse(int Columna)
         // it): what is typed next never lands on another row.
         if (Table1->State() != TDataSetState::dsInsert)
             return true;
-        MensajeAviso(textosFicha::DebeAsignar(TituloClave()));
+        MensajeAviso(textosFicha::kCodigoEnBlanco);
         return false;
     }
     try {

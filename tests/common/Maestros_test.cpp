@@ -266,7 +266,7 @@ TEST_F(MaestrosTest, TextsAreTypedSavedRowAfterRowDuplicatedWarnedAndCancelled)
     Tecla(form, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->ActiveControl(), form->EditCodigo);
     Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
@@ -499,13 +499,13 @@ TEST_F(MaestrosTest, GridKeysAreCheckedForRangeAndDuplicatesOnLeavingTheColumn)
     Celda(form, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
     Limpiar();
     form->Table1->FieldByName("Nombre")->SetAsString("Sin código");
     form->pbConforme->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form, "Nombre"), "Sin código");
     Tecla(form, Qt::Key_Escape);

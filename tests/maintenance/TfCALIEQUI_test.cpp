@@ -248,7 +248,7 @@ TEST_F(TfCALIEQUITest, ANewEquipmentLeftWithoutItsCodeIsKeptAndNothingTypedLands
     Limpiar();
     form->EditDescripcion->setFocus();
     Procesar();
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código Equipo!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(form->ActiveControl(), form->EditCodigoEquipo);
     // Typed in the description anyway and accepted: refused, the entry
@@ -258,7 +258,7 @@ TEST_F(TfCALIEQUITest, ANewEquipmentLeftWithoutItsCodeIsKeptAndNothingTypedLands
     Limpiar();
     form->pbConforme->click();
     Procesar();
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código Equipo!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(form->EditDescripcion->text(), "Sobrescrita");
     EXPECT_EQ(form->ActiveControl(), form->EditCodigoEquipo);

@@ -124,7 +124,7 @@ TEST_F(PartesOperacionesTest, ANewReportTakesTheNextNumberTodayAndTheDefaultsAls
     form->Table1->FieldByName("NumeroParte")->Clear();
     Limpiar();
     Celda(form, "Fecha");
-    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el NºParte!"});
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(ColumnaActual(form), 0);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     Tecla(form, Qt::Key_Escape);

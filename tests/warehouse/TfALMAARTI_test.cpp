@@ -102,7 +102,7 @@ TEST_F(TfALMAARTITest, ANewItemWithoutItsCodeIsNeverSavedWhateverTabItIsAccepted
     Limpiar();
     form->pbConforme->click();
     Procesar();
-    EXPECT_EQ(Textos(), QStringList{"¡Debe asignar el Código!"});
+    EXPECT_EQ(Textos(), QStringList{"¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ARTICULO WHERE COALESCE(Codigo, '') = ''"), "0");
     // A blank code is no code either.
@@ -110,7 +110,7 @@ TEST_F(TfALMAARTITest, ANewItemWithoutItsCodeIsNeverSavedWhateverTabItIsAccepted
     Limpiar();
     form->pbConforme->click();
     Procesar();
-    EXPECT_EQ(Textos(), QStringList{"¡Debe asignar el Código!"});
+    EXPECT_EQ(Textos(), QStringList{"¡No es posible crear registros con el código en blanco!"});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ARTICULO"), "1");
     form->pbCancelar->click();
 }
