@@ -42,7 +42,6 @@ void RegistrarMaestrosMantenimiento()
 namespace tfCaliEqui {
 
 const QString kNoEsPosibleGrabar = QStringLiteral("¡No es posible grabar el registro!. Motivo: ");
-const QString kCodigoVacio = QStringLiteral("¡El Código de Equipo no puede estar vacío!");
 
 bool EditandoEquipo(const TDataSet* Tabla)
 {
@@ -291,14 +290,6 @@ bool TfCALIEQUI::ValidarDatos(int)
 {
     if (!tfCaliEqui::EditandoEquipo(Table1) || ActiveControl() == pbCancelar)
         return true;
-    // An equipment is known by its code: whatever road saves it (the
-    // accept button with the code still in its edit, a move), a record
-    // without one is refused, with what was typed kept on screen.
-    if (const TField* codigo = CampoClave(); codigo && codigo->AsString().trimmed().isEmpty()) {
-        MensajeAviso(tfCaliEqui::kCodigoVacio);
-        DevolverFoco(EditCodigoEquipo);
-        return false;
-    }
     // The closed lists: a value that is not one of their items (read from
     // an old row or an import) is refused, whichever control was left last.
     for (fw::ui::TDBComboBox* lista : {EditTipoMantenimiento, EditTipoCalibracion}) {

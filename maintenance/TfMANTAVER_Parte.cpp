@@ -23,6 +23,7 @@ const QString kPedirOperario = QStringLiteral("Introduzca el Código de Operario
 const QString kPedirFecha = QStringLiteral("Introduzca la Fecha del Parte: ");
 const QString kNombreFechaParte = QStringLiteral("Fecha Parte");
 const QString kPreguntaTerminada = QStringLiteral("¿Desea dar por Terminada la Avería?");
+const QString kGrabarOCancelar = QStringLiteral("¡Debe grabar o cancelar la edición antes de realizar este proceso!");
 const QString kCRLF = QStringLiteral("\r\n");
 // How many numbers a report tries when other users take them meanwhile.
 constexpr int kIntentosNumeroParte = 10;
@@ -90,9 +91,19 @@ void TfMANTAVER::pbGenerar_ParteTrabajoAveriaClick(QObject*)
 
 void TfMANTAVER::GenerarParteTrabajoAveria()
 {
-    const fw::dataset::TDataSetState estado = Table1->State();
-    if (estado == fw::dataset::TDataSetState::dsEdit || estado == fw::dataset::TDataSetState::dsInsert
-        || TModuloDatos::EsTablaVacia(Table1) || !ModuloDatos)
+    if (!ModuloDatos)
+        return;
+    Table1->UpdateRecord();
+    if (Table1->State() == fw::dataset::TDataSetState::dsInsert && !Table1->Modified()) {
+        // The blank notice that entry went on with after a save holds
+        // nothing of the user's: the report is for the notice just saved.
+        Table1->Cancel();
+    } else if (Table1->State() == fw::dataset::TDataSetState::dsEdit
+               || Table1->State() == fw::dataset::TDataSetState::dsInsert) {
+        MensajeAviso(tfMantAverParte::kGrabarOCancelar);
+        return;
+    }
+    if (TModuloDatos::EsTablaVacia(Table1))
         return;
     const int numeroAveria = Table1->FieldByName(QStringLiteral("NumeroAveria"))->AsInteger();
     const QString equipo = Table1->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();

@@ -445,7 +445,10 @@ void TfVAZEROVE::pbPDF_ExportarClick()
         const QString impresora = ImpresoraIncondicional;
         try {
             fw::ui::TCursorEspera espera;
-            ImpresoraIncondicional = QStringLiteral("PDF:") + nombre + QStringLiteral(".pdf");
+            // A name typed with its extension keeps it once.
+            if (!nombre.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                nombre += QStringLiteral(".pdf");
+            ImpresoraIncondicional = QStringLiteral("PDF:") + nombre;
             ImprimirDocumento();
         } catch (const std::exception& e) {
             MensajeAviso(QStringLiteral("¡No ha sido posible grabar el informe! Motivo: ") + QString::fromUtf8(e.what()));

@@ -403,9 +403,11 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
             }
         } else if (EsReferenciaUC(articulo) || EsReferenciaUE(articulo)) {
             const bool uc = EsReferenciaUC(articulo);
-            const QString orden = Parte(uc ? "Doc" : "Doc", articulo).section(u'/', 0, 0);
+            const QString orden = Parte("Doc", articulo).section(u'/', 0, 0);
             const QString unidad = Parte(uc ? "UC" : "UE", articulo);
-            if (uc && situacion("ORDENF", orden) == QLatin1String("Cerrada"))
+            // Both kinds of unit belong to a project work order: a closed
+            // one is told for either.
+            if (situacion("ORDENF", orden) == QLatin1String("Cerrada"))
                 MensajeInformacion(kOTCerrada);
             if (!existe(QStringLiteral("SELECT NumeroOrden FROM ") + (uc ? QStringLiteral("UDADCOM") : QStringLiteral("UDADEXT"))
                             + QStringLiteral(" WHERE NumeroOrden = ? AND Unidad = ?"),
@@ -460,6 +462,8 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
         } else if (EsReferenciaUC(destino) || EsReferenciaUE(destino)) {
             const bool uc = EsReferenciaUC(destino);
             const QString orden = Parte("Doc", destino).section(u'/', 0, 0);
+            if (situacion("ORDENF", orden) == QLatin1String("Cerrada"))
+                MensajeInformacion(kOTCerrada);
             if (!existe(QStringLiteral("SELECT NumeroOrden FROM ") + (uc ? QStringLiteral("UDADCOM") : QStringLiteral("UDADEXT"))
                             + QStringLiteral(" WHERE NumeroOrden = ? AND Unidad = ?"),
                         {orden.toInt(), Parte(uc ? "UC" : "UE", destino)})) {

@@ -41,14 +41,23 @@ fw_install_packages() {
 
 # fw_build <kind> [<folder> [<cmake option>...]]: configures and builds
 # (Debug or Release) into build/<folder>, build/<kind> in lower case when no
-# folder is named, with the given configure options.
+# folder is named, with the given configure options. An option written
+# --target=<name> builds that target (and what it needs) in place of every
+# target: the program alone is --target=fornwix.
 fw_build() {
   local type=$1 dir=$FW_ROOT/build/${2:-${1,,}}
   shift $(( $# < 2 ? $# : 2 ))
+  local options=() targets=() o
+  for o in "$@"; do
+    case "$o" in
+      --target=*) targets+=(--target "${o#--target=}") ;;
+      *) options+=("$o") ;;
+    esac
+  done
   export CCACHE_BASEDIR=$FW_ROOT
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/fornwix-ccache}
   export CCACHE_NOHASHDIR=1
-  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  cmake --build "$dir"
+  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${options[@]+"${options[@]}"} >/dev/null
+  cmake --build "$dir" ${targets[@]+"${targets[@]}"}
   FW_BUILD_DIR=$dir
 }

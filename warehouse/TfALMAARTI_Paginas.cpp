@@ -81,7 +81,9 @@ void TfALMAARTI::CrearCabecera()
     pbBuscar_BusquedaEspecial->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(pbBuscar_BusquedaEspecial, &QToolButton::clicked, this,
             [this] { pbBuscar_BusquedaEspecialClick(pbBuscar_BusquedaEspecial); });
-    fila->addWidget(new QLabel(QStringLiteral("Código"), AreaCliente()));
+    auto* etiquetaCodigo = new QLabel(QStringLiteral("Código"), AreaCliente());
+    etiquetaCodigo->setBuddy(EditCodigo);
+    fila->addWidget(etiquetaCodigo);
     fila->addWidget(EditCodigo);
     fila->addWidget(pbBuscar_BusquedaEspecial);
     fila->addWidget(new QLabel(QStringLiteral("Descripción"), AreaCliente()));

@@ -213,21 +213,21 @@ void TfALMAMOVI::EnlazarEventosMovimiento()
                                          EditVersion, EditFechaCaducidad, EditUbicacion, EditCodigoAlmacen})
         pantallasAlmacen::AlSalir(control, [this, control] {
             Proteger([this, control] {
-                if (auto* e = qobject_cast<fw::ui::TDBEdit*>(control))
-                    e->UpdateRecord();
+                if (auto* e = qobject_cast<fw::ui::TDBEdit*>(control); e && !TextoAdmitido(e))
+                    return;
                 ValidarMovimiento(control);
             });
         });
     pantallasAlmacen::AlSalir(EditCantidad, [this] {
         Proteger([this] {
-            EditCantidad->UpdateRecord();
-            EditCantidadExit(EditCantidad);
+            if (TextoAdmitido(EditCantidad))
+                EditCantidadExit(EditCantidad);
         });
     });
     pantallasAlmacen::AlSalir(EditPrecio, [this] {
         Proteger([this] {
-            EditPrecio->UpdateRecord();
-            CalculaImporte(EditPrecio);
+            if (TextoAdmitido(EditPrecio))
+                CalculaImporte(EditPrecio);
         });
     });
     for (QWidget* control : std::initializer_list<QWidget*>{EditCodigoArticulo, EditCodigoCuenta, EditNumeroLote,

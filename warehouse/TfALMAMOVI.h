@@ -109,6 +109,11 @@ private:
     TDatosMovimiento DatosPantalla() const;
     void MarcarManual(int Numero);
     bool Editando() const;
+    // The text of an edit being left goes into its field. A text the field
+    // cannot take is told once, by the edit itself as it is left, and the
+    // user stays in it to put it right: false then, and nothing is checked
+    // meanwhile.
+    bool TextoAdmitido(fw::ui::TDBEdit* Edit);
     bool fGrabando = false;
     int fAlturaGrid = 0;
 };

@@ -61,6 +61,18 @@ using tfAlmaMoviGrabacion::Contar;
 
 // ------------------------------------------------------------ checks
 
+bool TfALMAMOVI::TextoAdmitido(fw::ui::TDBEdit* Edit)
+{
+    try {
+        Edit->UpdateRecord();
+        return true;
+    } catch (const std::exception&) {
+        // The edit's own leaving tries the same text again and tells why.
+        DevolverFoco(Edit);
+        return false;
+    }
+}
+
 bool TfALMAMOVI::ValidarDatos(int)
 {
     return true; // a save runs GrabarMovimiento, which checks
@@ -100,6 +112,14 @@ bool TfALMAMOVI::ValidarMovimiento(QWidget* Control)
         fallo(QStringLiteral("Debe introducir la Fecha"), EditFecha);
     if (es(EditHora) && Table1->FieldByName(QStringLiteral("Hora"))->IsNull())
         fallo(QStringLiteral("Debe introducir la Hora"), EditHora);
+    // A movement moves a quantity: one left empty is never taken for 0, and
+    // only an inventory may count 0.
+    if (todos) {
+        const TField* cantidad = Table1->FieldByName(QStringLiteral("Cantidad"));
+        if (cantidad->IsNull()
+            || (cantidad->AsFloat() == 0 && tipo.compare(QLatin1String("I"), Qt::CaseInsensitive) != 0))
+            fallo(QStringLiteral("Debe introducir la Cantidad"), EditCantidad);
+    }
     const int cuenta = Table1->FieldByName(QStringLiteral("CodigoCuenta"))->AsInteger();
     if (es(EditCodigoCuenta) && cuenta != 0) {
         if (TMDAlmacen::EsMovimientoProveedor(tipo)

@@ -41,6 +41,8 @@ inline const QString kNoPuedeEliminarse = QStringLiteral("¡ Este registro no pu
 inline const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
 inline const QString kGrabarOCancelar =
     QStringLiteral("¡ Debe grabar o cancelar la edición antes de cerrar la ventana !");
+// A new row without its key.
+inline const QString kCodigoEnBlanco = QStringLiteral("¡No es posible crear registros con el código en blanco!");
 } // namespace textosFicha
 
 class TfFormularioFicha : public fw::ui::TForm {

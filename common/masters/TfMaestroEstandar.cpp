@@ -203,6 +203,14 @@ void TfMaestroEstandar::FormCreate(QObject*)
     DocumentacionElectronica1->setEnabled(true);
     CopiarRegistrosaOtrasEmpresas1->setVisible(true);
     TrasCrear();
+    // Whatever a master hangs on the post of its table, a new row without
+    // its key is refused first.
+    auto antesDeGrabar = Table1->BeforePost;
+    Table1->BeforePost = [this, antesDeGrabar](TDataSet& Datos) {
+        ComprobarClaveAsignada();
+        if (antesDeGrabar)
+            antesDeGrabar(Datos);
+    };
 }
 
 void TfMaestroEstandar::FormActivate(QObject*)

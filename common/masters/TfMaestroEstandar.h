@@ -187,6 +187,13 @@ private:
     // Warns and aborts when a numeric key is out of its range.
     void ComprobarRangoClave(fw::dataset::TField* Campo);
     bool CampoClaveVacio() const;
+    // A new row is never saved without its key: whatever road posts it
+    // (accept, a move, a detail row that saves it first), a row being
+    // inserted whose key is empty or blank is refused with the key asked
+    // for and the focus on it.
+    void ComprobarClaveAsignada();
+    void AvisoClaveSinAsignar();
+    int ColumnaClave() const;
     bool ColumnaPuedeDejarse(int Columna);
     void AgregarFilaRejilla();
     void ProgramarContinuacionEntrada();

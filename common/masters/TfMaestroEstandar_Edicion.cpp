@@ -14,6 +14,7 @@
 #include "platform/widgets/TDBEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QToolButton>
@@ -103,6 +104,39 @@ void TfMaestroEstandar::ComprobarRangoClave(TField* Campo)
     }
 }
 
+int TfMaestroEstandar::ColumnaClave() const
+{
+    const TField* campo = CampoClave();
+    if (!DBGrid1 || !campo)
+        return -1;
+    for (int i = 0; i < DBGrid1->Columns().size(); ++i)
+        if (DBGrid1->CampoDeColumna(i) == campo)
+            return i;
+    return -1;
+}
+
+void TfMaestroEstandar::AvisoClaveSinAsignar()
+{
+    MensajeAviso(textosFicha::kCodigoEnBlanco);
+    if (fEditClave) {
+        DevolverFoco(fEditClave);
+    } else if (const int columna = ColumnaClave(); columna >= 0) {
+        SeleccionarColumna(columna);
+        SetActiveControl(DBGrid1);
+    }
+}
+
+void TfMaestroEstandar::ComprobarClaveAsignada()
+{
+    const TField* campo = CampoClave();
+    if (Table1->State() != TDataSetState::dsInsert || !campo)
+        return;
+    if (campo->IsNull() || campo->AsString().trimmed().isEmpty()) {
+        AvisoClaveSinAsignar();
+        fw::dataset::Abort();
+    }
+}
+
 void TfMaestroEstandar::CampoClaveExit(QObject*)
 {
     if (!fEditClave || fValidandoClave)
@@ -110,8 +144,11 @@ void TfMaestroEstandar::CampoClaveExit(QObject*)
     fValidandoClave = true;
     Proteger([this] {
         if (CampoClaveVacio()) {
-            // A new row left without its key is dropped.
-            Table1->Cancel();
+            // A new row is never dropped behind the user's back, and what
+            // is typed next never lands on the row shown before it: the
+            // key is asked for (Esc drops the row).
+            if (Table1->State() == TDataSetState::dsInsert && QApplication::focusWidget() != pbCancelar)
+                AvisoClaveSinAsignar();
             return;
         }
         // The typed key into its field (a text that is no number is refused
@@ -161,9 +198,12 @@ bool TfMaestroEstandar::ColumnaPuedeDejarse(int Columna)
     if (!DBGrid1 || !campo || !Table1->Active())
         return true;
     if (campo->AsString().trimmed().isEmpty()) {
-        // A new row left without its key is dropped.
-        Table1->Cancel();
-        return true;
+        // A new row keeps the user in it until its key is typed (Esc drops
+        // it): what is typed next never lands on another row.
+        if (Table1->State() != TDataSetState::dsInsert)
+            return true;
+        MensajeAviso(textosFicha::kCodigoEnBlanco);
+        return false;
     }
     try {
         ComprobarRangoClave(campo);

@@ -927,6 +927,11 @@ void TfGENEINIC::OnDblClick(QObject* Sender)
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit || !ModuloDatos)
         return;
+    // An edit whose form publishes its own double click (EditXDblClick)
+    // is looked up by the form: the standard search is for the others.
+    if (const QObject* form = fw::ui::TForm::FormularioDe(edit);
+        form && ExisteMetodo(form, edit->objectName() + QStringLiteral("DblClick")))
+        return;
     // Operator fields are kept per program.
     QString clave = edit->objectName();
     if (clave.toUpper().contains(QLatin1String("OPERARIO")))

@@ -11,6 +11,7 @@
 // is ever written.
 #include "platform/db/PostgresSession.h"
 
+#include "platform/db/ClaseBaseDatos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/PostgresDialect.h"
 
@@ -197,6 +198,10 @@ bool TPostgresSession::Restore(const QString& logical, const QString& file)
             const QStringList esquemas = esquemasDeUsuario(aux);
             if (esquemas.size() != 1 || !TDbConnection::IsValidLogicalName(esquemas.first()))
                 return fallo(QStringLiteral("el archivo no es una copia de una base de datos"));
+            if (ClaseBaseDatos(esquemas.first()) != ClaseBaseDatos(logical))
+                return fallo(
+                    QStringLiteral("el archivo no es una copia de seguridad de una base de datos de la clase %1")
+                        .arg(ClaseBaseDatos(logical)));
             const TDbResult r =
                 aux.Exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(esquemas.first(), provisional));
             if (!r.Ok())

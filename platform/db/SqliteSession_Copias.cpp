@@ -5,6 +5,7 @@
 // the database as it was.
 #include "platform/db/SqliteSession.h"
 
+#include "platform/db/ClaseBaseDatos.h"
 #include "platform/db/DbConnection.h"
 
 #include <QFile>
@@ -77,6 +78,15 @@ bool TSqliteSession::Backup(const QString& logical, const QString& file)
         const QByteArray esquema = logical.toUtf8();
         rc = copiarPaginas(destino, "main", Handle(), esquema.constData(), c_.config_.BusyTimeoutMs);
     }
+    // The copy says it is one, and of which class of database: a restore
+    // takes nothing else.
+    if (rc == SQLITE_OK) {
+        const QByteArray marcas = QStringLiteral("PRAGMA main.application_id = %1; PRAGMA main.user_version = %2;")
+                                      .arg(kMarcaCopiaFornwix)
+                                      .arg(MarcaClaseBaseDatos(logical))
+                                      .toUtf8();
+        rc = sqlite3_exec(destino, marcas.constData(), nullptr, nullptr, nullptr);
+    }
     sqlite3_close(destino);
     if (rc != SQLITE_OK) {
         QFile::remove(file);
@@ -104,6 +114,17 @@ bool TSqliteSession::Restore(const QString& logical, const QString& file)
         const QString paginas = valorPragma(origen, "PRAGMA page_count", &rc);
         if (rc == SQLITE_OK && paginas.toLongLong() <= 0)
             motivo = QStringLiteral("el archivo no contiene una base de datos");
+        if (rc == SQLITE_OK && motivo.isEmpty()) {
+            // Another program's database, or a copy of a database of
+            // another class, is never put in this one's place.
+            const QString aplicacion = valorPragma(origen, "PRAGMA application_id", &rc);
+            const QString clase = rc == SQLITE_OK ? valorPragma(origen, "PRAGMA user_version", &rc) : QString();
+            if (rc == SQLITE_OK
+                && (aplicacion.toLongLong() != kMarcaCopiaFornwix
+                    || clase.toLongLong() != MarcaClaseBaseDatos(logical)))
+                motivo = QStringLiteral("el archivo no es una copia de seguridad de una base de datos de la clase %1")
+                             .arg(ClaseBaseDatos(logical));
+        }
         if (rc == SQLITE_OK && motivo.isEmpty()) {
             const QString revision = valorPragma(origen, "PRAGMA quick_check", &rc);
             if (rc == SQLITE_OK && revision != QLatin1String("ok"))

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -117,6 +119,44 @@ TEST_F(CopiaSeguridadTest, AFileThatIsNoWholeCopyLeavesTheDatabaseAsItWas)
         EXPECT_EQ(Filas("EMPRESA1"), (QStringList{"1:Queda", "2:Otro"})) << caso.Nombre;
     }
     EXPECT_EQ(inic->Database()->Conexion()->Databases().filter("RESTAURACION"), QStringList());
+}
+
+TEST_F(CopiaSeguridadTest, OnlyACopyOfADatabaseOfItsClassIsPutBack)
+{
+    Ejecutar("UPDATE PRUEBA SET Nombre = 'Queda' WHERE Codigo = 1");
+    // A copy of the general database, made by the program itself.
+    QTemporaryDir general;
+    ASSERT_TRUE(inic->DoBackupBaseDatos(QStringLiteral("GENERAL"), general.path()));
+    const QStringList copias = QDir(general.path()).entryList(QDir::Files);
+    ASSERT_EQ(copias.size(), 1);
+    // Another program's database, with a table of the same name.
+    const QString ajena = QDir(general.path()).filePath(QStringLiteral("otro_programa.db"));
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otro_programa"));
+        otro.setDatabaseName(ajena);
+        ASSERT_TRUE(otro.open());
+        QSqlQuery q(otro);
+        ASSERT_TRUE(q.exec("CREATE TABLE PRUEBA (Codigo INTEGER NOT NULL PRIMARY KEY, Nombre VARCHAR(20))"));
+        ASSERT_TRUE(q.exec("INSERT INTO PRUEBA (Codigo, Nombre) VALUES (9, 'Ajeno')"));
+        q.finish();
+        otro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otro_programa"));
+    for (const QString& archivo : {QDir(general.path()).filePath(copias.first()), ajena}) {
+        SCOPED_TRACE(archivo.toStdString());
+        try {
+            inic->DoRestoreBaseDatos(QString(), archivo);
+            ADD_FAILURE() << "restored";
+        } catch (const fw::db::TDbException& e) {
+            EXPECT_TRUE(e.Error.Text.startsWith(QStringLiteral("No se ha podido restaurar la base de datos EMPRESA1")))
+                << e.Error.Text.toStdString();
+        }
+        EXPECT_EQ(Filas("EMPRESA1"), (QStringList{"1:Queda", "2:Otro"}));
+    }
+    // A company's copy goes onto a company.
+    const QString copia = CopiaEmpresa1();
+    EXPECT_TRUE(inic->DoRestoreBaseDatos(QStringLiteral("EMPRESA2"), copia));
+    EXPECT_EQ(Filas("EMPRESA2"), (QStringList{"1:Queda", "2:Otro"}));
 }
 
 TEST_F(CopiaSeguridadTest, ARestoreEndedMidwayLeavesTheDatabaseAsItWas)

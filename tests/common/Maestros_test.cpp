@@ -256,16 +256,21 @@ TEST_F(MaestrosTest, TextsAreTypedSavedRowAfterRowDuplicatedWarnedAndCancelled)
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(form->EditCodigo->text(), "saludo");
 
-    // Esc drops the new row; leaving an empty key in a new row does too,
-    // without a word.
+    // Esc drops the new row. Leaving an empty key in a new row asks for
+    // the key and keeps the row, with the focus back on the key.
     Limpiar();
     Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(form->ActiveControl(), form->EditCodigo);
     Tecla(form, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->ActiveControl(), form->EditCodigo);
+    Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
-    EXPECT_TRUE(Mostrados().isEmpty());
+    Limpiar();
 
     // Add with duplication (Ctrl+F5) starts from the row current at add.
     Tecla(form, Qt::Key_F5, Qt::ControlModifier);
@@ -487,12 +492,24 @@ TEST_F(MaestrosTest, GridKeysAreCheckedForRangeAndDuplicatesOnLeavingTheColumn)
     EXPECT_EQ(Mostrados(), QStringList{"A:¡ El registro no ha sido grabado ! Motivo: ¡Ya existe el registro!"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form, "Codigo"), "5");
-    // Leaving the key column of a new row without a key drops the row.
+    // Leaving the key column of a new row without a key asks for the key
+    // and keeps the user in the column; saving it is refused the same way.
     form->Table1->FieldByName("Codigo")->Clear();
     Limpiar();
     Celda(form, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
+    Limpiar();
+    form->Table1->FieldByName("Nombre")->SetAsString("Sin código");
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form, "Nombre"), "Sin código");
+    Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
-    EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OPERARIO"), "1");
 }
 

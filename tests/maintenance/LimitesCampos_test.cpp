@@ -180,7 +180,7 @@ TEST_F(LimitesCamposTest, EveryRoadToAFieldOrAColumnKeepsItsSizeAndRange)
              form->Table1->FieldByName("Descripcion")->SetAsString(QStringLiteral("Sin código"));
              form->pbConforme->click();
              Procesar();
-             EXPECT_EQ(Mostrados(), QStringList{"A:¡El Código de Equipo no puede estar vacío!"});
+             EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
              EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
              EXPECT_EQ(form->EditDescripcion->text(), "Sin código");
              EXPECT_EQ(CuentaEquipos(QStringLiteral("COALESCE(CodigoEquipo, '') = ''")), 0);

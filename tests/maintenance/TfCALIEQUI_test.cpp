@@ -26,7 +26,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
-#include <QTreeWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +34,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace tfCALIEQUITest {
@@ -231,6 +231,46 @@ TEST_F(TfCALIEQUITest, AnEquipmentIsCreatedWithItsDefaultsChangedRefusedWithItsE
     Responder({"SI"});
     Tecla(form, Qt::Key_F6);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO"), "0");
+}
+
+TEST_F(TfCALIEQUITest, ANewEquipmentLeftWithoutItsCodeIsKeptAndNothingTypedLandsOnAnother)
+{
+    Equipo("PRENSA1", "Prensa hidráulica");
+    auto* form = AbrirEquipos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "PRENSA1"));
+    // "Agregar" on a saved record, the code left empty, a click on
+    // "Descripción": the code is asked for and the new record stays.
+    form->pbAgregar->click();
+    Procesar();
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_EQ(form->ActiveControl(), form->EditCodigoEquipo);
+    Limpiar();
+    form->EditDescripcion->setFocus();
+    Procesar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->ActiveControl(), form->EditCodigoEquipo);
+    // Typed in the description anyway and accepted: refused, the entry
+    // stays on screen, the saved record is untouched.
+    Teclear(form->EditDescripcion, QStringLiteral("Sobrescrita"));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->EditDescripcion->text(), "Sobrescrita");
+    EXPECT_EQ(form->ActiveControl(), form->EditCodigoEquipo);
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo, Descripcion FROM EQUIPO"), "PRENSA1|Prensa hidráulica");
+    // With its code it is saved as a record of its own.
+    Teclear(form->EditCodigoEquipo, QStringLiteral("TORNO1"));
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo, Descripcion FROM EQUIPO ORDER BY CodigoEquipo"),
+              "PRENSA1|Prensa hidráulica\r\nTORNO1|Sobrescrita");
 }
 
 TEST_F(TfCALIEQUITest, EveryClosedListIsCheckedAtSaveWhicheverControlWasLeft)

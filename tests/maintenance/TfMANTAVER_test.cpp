@@ -313,12 +313,13 @@ TEST_F(TfMANTAVERTest, TheGenerationEndsEarlyAsTheAnswersSay)
     EXPECT_FALSE(Mostrados().contains("C:¿Desea dar por Terminada la Avería?"));
     EXPECT_EQ(NumeroPartes(), "0");
 
-    // While the notice is edited the button does nothing.
+    // While the notice is edited the button says why it does nothing.
     f->Table1->Edit();
     respuestas = {"SI"};
     Limpiar();
     f->pbGenerar_ParteTrabajoAveria->click();
-    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe grabar o cancelar la edición antes de realizar este proceso!"});
+    EXPECT_EQ(NumeroPartes(), "0");
     f->pbCancelar->click();
 
     // A cancelled point is 0; without a plan the unit is empty and left
@@ -340,6 +341,49 @@ TEST_F(TfMANTAVERTest, TheGenerationEndsEarlyAsTheAnswersSay)
     f->pbGenerar_ParteTrabajoAveria->click();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMPARTEO WHERE NumeroParte = ? AND PuntoRealizacion = ?", {2, 152.5}),
               "1");
+}
+
+TEST_F(TfMANTAVERTest, TheReportIsGeneratedForTheNoticeJustSavedAndAChangedOneSaysWhyNot)
+{
+    Equipo("E1", F(2026, 1, 1));
+    Operario(5, QStringLiteral("Ana"));
+    Aviso(1, F(2026, 6, 1), "E1", "Pendiente", QStringLiteral("Anterior"), 5);
+    auto* f = AbrirAvisos();
+    ASSERT_TRUE(f);
+    // A notice typed and saved: entry goes on with a blank one.
+    Tecla(f, Qt::Key_F5);
+    f->Table1->FieldByName("CodigoEquipo")->SetAsString(QStringLiteral("E1"));
+    f->Table1->FieldByName("Descripcion")->SetAsString(QStringLiteral("Ruido en el motor"));
+    f->Table1->FieldByName("OperarioAsignado")->SetAsInteger(5);
+    Limpiar();
+    f->pbConforme->click();
+    ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_EQ(Campo(f, "NumeroAveria"), "3");
+    // The button works on the notice just saved.
+    respuestas = {"SI", "<propuesta>", "<propuesta>", "<propuesta>", "SI"};
+    Limpiar();
+    f->pbGenerar_ParteTrabajoAveria->click();
+    EXPECT_EQ(Mostrados().value(0), "C:¿Está seguro de generar un Parte de Operación Correctiva?");
+    EXPECT_EQ(Mostrados().value(4), "C:¿Desea dar por Terminada la Avería?");
+    EXPECT_EQ(Parte(1, "NumeroOperacion"), "2");
+    EXPECT_EQ(Parte(1, "DescripcionOperacion"), "Reparar averia: Ruido en el motor");
+    EXPECT_EQ(Parte(1, "CodigoRealizador"), "5");
+    EXPECT_EQ(EstadoAveria(2), "Terminado");
+    EXPECT_EQ(EstadoAveria(1), "Pendiente");
+    EXPECT_EQ(f->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Campo(f, "NumeroAveria"), "2");
+    // A new notice being typed is not reported on: the user is told why.
+    Tecla(f, Qt::Key_F5);
+    f->Table1->FieldByName("Descripcion")->SetAsString(QStringLiteral("A medias"));
+    respuestas = {"SI"};
+    Limpiar();
+    f->pbGenerar_ParteTrabajoAveria->click();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe grabar o cancelar la edición antes de realizar este proceso!"});
+    EXPECT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(f, "Descripcion"), "A medias");
+    EXPECT_EQ(NumeroPartes(), "1");
+    f->pbCancelar->click();
 }
 
 TEST_F(TfMANTAVERTest, AFinishedStateWrittenMeanwhileIsNeverPutBackBySavingTheNotice)

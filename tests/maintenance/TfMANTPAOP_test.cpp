@@ -114,7 +114,7 @@ TEST_F(PartesOperacionesTest, ANewReportTakesTheNextNumberTodayAndTheDefaultsAls
     Tecla(form, Qt::Key_F5, Qt::ControlModifier);
 
     // A number typed over with one that exists is refused on leaving it;
-    // emptied, the new row is dropped.
+    // emptied, it is asked for and the new row stays until Esc drops it.
     Tecla(form, Qt::Key_F5);
     form->Table1->FieldByName("NumeroParte")->SetAsInteger(7);
     Limpiar();
@@ -122,7 +122,12 @@ TEST_F(PartesOperacionesTest, ANewReportTakesTheNextNumberTodayAndTheDefaultsAls
     EXPECT_EQ(Mostrados(), QStringList{"A:¡ Ya existe el registro !"});
     EXPECT_EQ(ColumnaActual(form), 0);
     form->Table1->FieldByName("NumeroParte")->Clear();
+    Limpiar();
     Celda(form, "Fecha");
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(ColumnaActual(form), 0);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    Tecla(form, Qt::Key_Escape);
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMPARTEO"), "1");
 }

@@ -720,6 +720,27 @@ TEST_F(PlanMantenimientoTest, TheOrderButtonsMakePurchaseOrdersOfTheOperationAnd
     listado->Cerrar();
     Procesar();
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDOC"), nullptr);
+    // Back on the plan, its equipment field is its own: typed, double
+    // clicked or looked up with F2, it searches the equipment and never
+    // asks which table the control searches (the answer kept for it below
+    // would show here as a search of the texts).
+    ASSERT_EQ(modulo->SetTablaBusqueda(QStringLiteral("EditCodigoEquipo"), QStringLiteral("TEXTO")), QString());
+    QStringList pedidas;
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaPlanPrueba(QStringLiteral("PRENSA1"), pedidas));
+    form->SetActiveControl(form->EditCodigoEquipo);
+    QCoreApplication::processEvents();
+    Limpiar();
+    form->EditCodigoEquipo->selectAll();
+    for (const QChar c : QStringLiteral("PRENSA1"))
+        Tecla(form, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.unicode() - u'A'), Qt::NoModifier,
+              QString(c));
+    EXPECT_EQ(form->EditCodigoEquipo->text(), "PRENSA1");
+    QTest::mouseDClick(form->EditCodigoEquipo, Qt::LeftButton);
+    Procesar();
+    Tecla(form, Qt::Key_F2);
+    Procesar();
+    EXPECT_EQ(pedidas, (QStringList{"EQUIPO", "EQUIPO"}));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoProveedor, Nombre, Estado FROM PEDIDOC"),
               "1|7|Talleres Norte|Pendiente");
     EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Cantidad, Estado FROM LPEDIDOC"), "1|Operación ENGR|1|Pendiente");

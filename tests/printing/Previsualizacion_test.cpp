@@ -3,6 +3,7 @@
 #include "tests/printing/ImpresoFixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +191,13 @@ TEST_F(PrevisualizacionTest, ExportsToPdfAndExcel)
         EXPECT_EQ(f.ContadorPaginas, 3);
         EXPECT_EQ(f.PantallaVisualWidth, f.PantallaVisualWidthAnt);
         EXPECT_EQ(f.Dispositivo, "Pantalla");
+        // A name typed with its extension, in either case, keeps it once.
+        for (const char* nombre : {"conextension.pdf", "MAYUSCULAS.PDF"}) {
+            respuesta = Archivo(nombre);
+            f.pbPDF_ExportarClick();
+            EXPECT_TRUE(QFileInfo::exists(Archivo(nombre))) << nombre;
+            EXPECT_FALSE(QFileInfo::exists(Archivo(nombre) + ".pdf")) << nombre;
+        }
         respuesta = Archivo("registros");
         f.pbExcel_ExportarClick();
     });

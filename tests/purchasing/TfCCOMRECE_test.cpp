@@ -635,6 +635,43 @@ TEST_F(TfCCOMRECEOrdenesTest, ALineOfASubcontractedOperationChecksItAndReportsIt
     EXPECT_EQ(Partes(), "0|250|20|7|100|3|SI|200");
 }
 
+TEST_F(TfCCOMRECEOrdenesTest, AClosedProjectWorkOrderIsToldForItsCommercialAndExternalUnitsAlike)
+{
+    Sql("INSERT INTO ORDENF (NumeroOrden, Situacion, CodigoArticulo) VALUES (310, 'Cerrada', 'P')");
+    Sql("INSERT INTO UDADCOM (NumeroOrden, Unidad, CodigoArticulo, Cantidad) VALUES (310, 1, '', 3)");
+    Sql("INSERT INTO UDADEXT (NumeroOrden, Unidad, Cantidad) VALUES (310, 1, 5)");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    const QString cerrada = QStringLiteral("I:¡La Orden de Trabajo está cerrada!");
+    const struct {
+        const char* Campo;
+        const char* Referencia;
+    } casos[] = {
+        {"CodigoArticulo", "UC:310/1"},
+        {"CodigoArticulo", "UE:310/1"},
+        {"Destino", "UC:310/1"},
+        {"Destino", "UE:310/1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Campo) + " " + c.Referencia);
+        form->Table2->Cancel();
+        form->Table2->Append();
+        QCoreApplication::processEvents();
+        if (QLatin1String(c.Campo) == QLatin1String("Destino")) {
+            IrAColumna(form, "CodigoArticulo");
+            form->Table2->FieldByName("CodigoArticulo")->SetAsString(QStringLiteral("B"));
+        }
+        IrAColumna(form, c.Campo);
+        form->Table2->FieldByName(QLatin1String(c.Campo))->SetAsString(QLatin1String(c.Referencia));
+        Limpiar();
+        IrAColumna(form, "Cantidad");
+        EXPECT_EQ(Mostrados().count(cerrada), 1) << Lista(Mostrados());
+        EXPECT_FALSE(Mostrados().join(u'\n').contains(QStringLiteral("No existe"))) << Lista(Mostrados());
+    }
+    form->Table2->Cancel();
+}
+
 TEST_F(TfCCOMRECEOrdenesTest, MaterialForAWorkOrderIsReportedAndLeavesStockUnlessStockIsKept)
 {
     auto* form = AbrirRecepciones();

@@ -137,6 +137,35 @@ TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
     QLocale::setDefault(antes);
 }
 
+TEST_F(TfALMAARTITest, ANewItemWithoutItsCodeIsNeverSavedWhateverTabItIsAcceptedFrom)
+{
+    Articulo("A");
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    // The code left empty; the other tabs filled in.
+    form->PageControl1->setCurrentWidget(form->TabPrecios);
+    Procesar();
+    Teclear(form->EditPrecioStandard, QStringLiteral("5"));
+    form->PageControl1->setCurrentWidget(form->TabComercial);
+    Procesar();
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(Textos(), QStringList{"¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ARTICULO WHERE COALESCE(Codigo, '') = ''"), "0");
+    // A blank code is no code either.
+    form->Table1->FieldByName("Codigo")->SetAsString(QStringLiteral("   "));
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(Textos(), QStringList{"¡No es posible crear registros con el código en blanco!"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ARTICULO"), "1");
+    form->pbCancelar->click();
+}
+
 TEST_F(TfALMAARTITest, ASaveRunsEveryCheckAndEachFailureWarns)
 {
     Parametros("CalcularCodigoEAN = 'SI'");

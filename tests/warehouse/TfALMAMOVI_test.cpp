@@ -6,9 +6,11 @@
 
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/TDBEdit.h"
 #include "warehouse/OraculoMovimientos.h"
 #include "warehouse/TfALMAMOVI.h"
 
+#include <QTest>
 #include <QToolButton>
 
 namespace tfALMAMOVITest {
@@ -84,6 +86,75 @@ TEST_F(TfALMAMOVITest, ANewExitIsPricedAtTheAverageCostAndWarnsWithoutStock)
     // The next movement starts at once, with the type just saved.
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "SV");
+    form->pbCancelar->click();
+}
+
+TEST_F(TfALMAMOVITest, AQuantityLeftEmptyOrZeroIsRefusedUnlessAnInventoryCountsZero)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4, QDate(2026, 6, 1));
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    const QString antes = Movimientos();
+    const struct {
+        const char* Tipo;
+        QVariant Cantidad; // null: left empty
+        bool Grabado;
+    } casos[] = {
+        {"SV", QVariant(), false}, {"SV", 0.0, false}, {"EC", 0.0, false},
+        {"I", QVariant(), false},  {"I", 0.0, true},   {"SV", 2.0, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Tipo) + " " + c.Cantidad.toString().toStdString());
+        Tecla(form, Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        form->Table1->FieldByName("TipoMovimiento")->SetAsString(QLatin1String(c.Tipo));
+        form->Table1->FieldByName("CodigoArticulo")->SetAsString(QStringLiteral("A"));
+        if (!c.Cantidad.isNull())
+            form->Table1->FieldByName("Cantidad")->SetValue(c.Cantidad);
+        const QString previos = Movimientos();
+        Limpiar();
+        form->pbConforme->click();
+        Procesar();
+        if (c.Grabado) {
+            EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+            EXPECT_NE(Movimientos(), previos);
+        } else {
+            EXPECT_EQ(Textos(), QStringList{"Debe introducir la Cantidad"});
+            EXPECT_EQ(Movimientos(), previos);
+            EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+            EXPECT_EQ(form->ActiveControl(), form->EditCantidad);
+        }
+        form->pbCancelar->click();
+    }
+    EXPECT_EQ(Movimientos(), antes + "\r\nI||0|NO\r\nSV||2|NO");
+}
+
+TEST_F(TfALMAMOVITest, AWrongDateIsToldOnceAndTheCorrectedOneTakenAtOnce)
+{
+    Articulo("A");
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    const QDateTime fecha = form->Table1->FieldByName("Fecha")->AsDateTime();
+    auto escribirFecha = [&](const QString& Texto) {
+        form->EditFecha->setFocus();
+        QCoreApplication::processEvents();
+        form->EditFecha->selectAll();
+        QTest::keyClicks(form->EditFecha, Texto);
+        form->EditCodigoArticulo->setFocus();
+        Procesar();
+    };
+    Limpiar();
+    escribirFecha(QStringLiteral("31/02/2026"));
+    EXPECT_EQ(Textos().size(), 1) << Todos().toStdString();
+    EXPECT_EQ(form->ActiveControl(), form->EditFecha);
+    EXPECT_EQ(form->Table1->FieldByName("Fecha")->AsDateTime(), fecha);
+    Limpiar();
+    escribirFecha(QStringLiteral("28/02/2026"));
+    EXPECT_EQ(form->Table1->FieldByName("Fecha")->AsDateTime().date(), QDate(2026, 2, 28));
+    EXPECT_FALSE(Todos().contains(QStringLiteral("fecha"), Qt::CaseInsensitive)) << Todos().toStdString();
     form->pbCancelar->click();
 }
 
