@@ -9,6 +9,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -100,6 +101,45 @@ bool TSqliteSession::Backup(const QString& logical, const QString& file)
     return true;
 }
 
+namespace sqliteCopias {
+
+// The names of the tables of one schema of a handle, in upper case; the
+// engine's code in *rc.
+QSet<QString> tablasEsquema(sqlite3* handle, const QString& esquema, int* rc)
+{
+    QString nombre = esquema;
+    nombre.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray sql = QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table'"
+                                          " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                               .arg(nombre)
+                               .toUtf8();
+    QSet<QString> tablas;
+    sqlite3_stmt* stmt = nullptr;
+    *rc = sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+    while (*rc == SQLITE_OK && (*rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        tablas.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toUpper());
+        *rc = SQLITE_OK;
+    }
+    if (*rc == SQLITE_DONE)
+        *rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return tablas;
+}
+
+// A copy made before copies carried their marks carries none: it is taken
+// when it holds tables and every one of them is a table of the database it
+// would replace, which another program's file or another class's copy is not.
+bool esCopiaSinMarcaDeLaClase(sqlite3* origen, sqlite3* destino, const QString& logical, int* rc)
+{
+    const QSet<QString> copia = tablasEsquema(origen, QStringLiteral("main"), rc);
+    if (*rc != SQLITE_OK || copia.isEmpty())
+        return false;
+    const QSet<QString> actuales = tablasEsquema(destino, logical, rc);
+    return *rc == SQLITE_OK && actuales.contains(copia);
+}
+
+} // namespace sqliteCopias
+
 bool TSqliteSession::Restore(const QString& logical, const QString& file)
 {
     if (!c_.Attach(logical))
@@ -119,9 +159,12 @@ bool TSqliteSession::Restore(const QString& logical, const QString& file)
             // another class, is never put in this one's place.
             const QString aplicacion = valorPragma(origen, "PRAGMA application_id", &rc);
             const QString clase = rc == SQLITE_OK ? valorPragma(origen, "PRAGMA user_version", &rc) : QString();
-            if (rc == SQLITE_OK
-                && (aplicacion.toLongLong() != kMarcaCopiaFornwix
-                    || clase.toLongLong() != MarcaClaseBaseDatos(logical)))
+            const bool sinMarcas = aplicacion.toLongLong() == 0 && clase.toLongLong() == 0;
+            bool deLaClase =
+                aplicacion.toLongLong() == kMarcaCopiaFornwix && clase.toLongLong() == MarcaClaseBaseDatos(logical);
+            if (rc == SQLITE_OK && sinMarcas)
+                deLaClase = sqliteCopias::esCopiaSinMarcaDeLaClase(origen, Handle(), logical, &rc);
+            if (rc == SQLITE_OK && !deLaClase)
                 motivo = QStringLiteral("el archivo no es una copia de seguridad de una base de datos de la clase %1")
                              .arg(ClaseBaseDatos(logical));
         }

@@ -138,6 +138,7 @@ TEST_F(CopiaSeguridadTest, OnlyACopyOfADatabaseOfItsClassIsPutBack)
         QSqlQuery q(otro);
         ASSERT_TRUE(q.exec("CREATE TABLE PRUEBA (Codigo INTEGER NOT NULL PRIMARY KEY, Nombre VARCHAR(20))"));
         ASSERT_TRUE(q.exec("INSERT INTO PRUEBA (Codigo, Nombre) VALUES (9, 'Ajeno')"));
+        ASSERT_TRUE(q.exec("CREATE TABLE AGENDA (Codigo INTEGER NOT NULL PRIMARY KEY)"));
         q.finish();
         otro.close();
     }
@@ -157,6 +158,24 @@ TEST_F(CopiaSeguridadTest, OnlyACopyOfADatabaseOfItsClassIsPutBack)
     const QString copia = CopiaEmpresa1();
     EXPECT_TRUE(inic->DoRestoreBaseDatos(QStringLiteral("EMPRESA2"), copia));
     EXPECT_EQ(Filas("EMPRESA2"), (QStringList{"1:Queda", "2:Otro"}));
+    if (fwtest::UsingPostgres())
+        return;
+    // A copy made before copies carried their marks holds only tables of
+    // the company: it is still put back.
+    {
+        QSqlDatabase vieja = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copia_vieja"));
+        vieja.setDatabaseName(copia);
+        ASSERT_TRUE(vieja.open());
+        QSqlQuery q(vieja);
+        ASSERT_TRUE(q.exec("PRAGMA application_id = 0"));
+        ASSERT_TRUE(q.exec("PRAGMA user_version = 0"));
+        q.finish();
+        vieja.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copia_vieja"));
+    Ejecutar("UPDATE PRUEBA SET Nombre = 'Cambiado' WHERE Codigo = 1");
+    EXPECT_TRUE(inic->DoRestoreBaseDatos(QString(), copia));
+    EXPECT_EQ(Filas("EMPRESA1"), (QStringList{"1:Queda", "2:Otro"}));
 }
 
 TEST_F(CopiaSeguridadTest, ARestoreEndedMidwayLeavesTheDatabaseAsItWas)
