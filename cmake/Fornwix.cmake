@@ -173,7 +173,9 @@ function(fw_tests name)
     set(A_SHARDS 1)
   endif()
   foreach(engine IN LISTS engines)
-    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen")
+    # Office conversions hand their work to an instance kept running per
+    # profile instead of starting the office program each time.
+    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;FW_OFFICE_RESIDENTE=1")
     if(A_SHARDS EQUAL 1)
       add_test(NAME ${name}_${engine} COMMAND ${name})
       _fw_test_cost(cost ${name}_${engine})
