@@ -129,8 +129,13 @@ public:
         {
             std::lock_guard<std::mutex> cierre(fCierre);
             TPerfilOffice* perfil = EnUso(Ruta);
-            if (!fResidentes || fTerminado || !perfil)
+            if (!perfil)
                 return false;
+            if (!fResidentes || fTerminado) {
+                // Turned off: the conversion starts the program itself.
+                Terminar(*perfil);
+                return false;
+            }
             if (Vivo(perfil->Residente))
                 return true;
             Terminar(*perfil);
