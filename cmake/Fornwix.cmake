@@ -156,6 +156,32 @@ function(_fw_check_order name)
   endforeach()
 endfunction()
 
+# _fw_automoc(<target>): AUTOMOC only where moc has work. A target none of
+# whose sources, nor the headers beside them, declares a Q_OBJECT, Q_GADGET
+# or Q_NAMESPACE would still pay for the moc step (scanning every file and
+# asking the compiler for its predefined macros) and for compiling an empty
+# mocs_compilation.cpp over the precompiled header (tens of seconds each on
+# a loaded machine: the precompiled header alone is over 100 MB to read).
+# Decided when CMake configures; a first Q_OBJECT in such a target needs a
+# configure run to be seen (a full build always has one).
+function(_fw_automoc target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(dir "${abs}" DIRECTORY)
+    get_filename_component(base "${abs}" NAME_WE)
+    foreach(file IN ITEMS "${abs}" "${dir}/${base}.h")
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(found)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # fw_library(<name> SOURCES ... DEPENDS ...): one library per folder, kept
 # in the house's order (_fw_check_order).
 function(fw_library name)
@@ -169,6 +195,7 @@ function(fw_library name)
   target_precompile_headers(${name} REUSE_FROM fw_pch)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   _fw_unity_groups(${name})
+  _fw_automoc(${name})
 endfunction()
 
 # The time each ctest entry took in a whole run (tests/ctest-costs.txt), given
@@ -246,6 +273,7 @@ function(fw_tests name)
   target_link_libraries(${name} PRIVATE fw_pch fw_testsupport ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
   _fw_unity_groups(${name})
+  _fw_automoc(${name})
   set(engines sqlite)
   if(A_POSTGRES)
     list(APPEND engines postgresql)
@@ -254,7 +282,9 @@ function(fw_tests name)
     set(A_SHARDS 1)
   endif()
   foreach(engine IN LISTS engines)
-    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+    # Office conversions hand their work to an instance kept running per
+    # profile instead of starting the office program each time.
+    set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;FW_OFFICE_RESIDENTE=1")
     if(A_REGIONAL)
       _fw_locale_es()
       get_property(locpath GLOBAL PROPERTY FW_LOCPATH_ES)

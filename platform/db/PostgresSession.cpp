@@ -10,6 +10,8 @@
 #include "platform/db/FuncionesSQL.h"
 #include "platform/db/PostgresDialect.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -19,13 +21,107 @@
 #include <poll.h>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace fw::db {
 
 namespace {
 
+// A session costs the server a process of its own and a tenth of a second
+// of processor on a slow machine, and opening a logical database that is
+// not there yet takes three of them: the open that finds it missing, the
+// server connection that creates it, and the open again. So a session that
+// served only such a step (an open that found its database missing, a
+// passing server connection) is not closed but kept as the thread's spare,
+// and the next connection of the thread to the same server, database, user
+// and program name takes it over instead of opening one. Nothing a caller
+// ran stays on it: it never held a transaction, a kept statement or a
+// search path, and every open sets the session's settings again. One spare
+// per thread; one found closed by the server is dropped and a new session
+// opened.
+QAtomicInt spareNameSeq;
+
+QString SpareKey(const TDbServerConfig& config)
+{
+    return QStringList{config.Host,     QString::number(config.Port), config.ServerDatabase, config.UserName,
+                       config.Password, config.ApplicationName}
+        .join(QChar(0));
+}
+
+void CloseConnection(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct TSpareSession {
+    QString Name; // the QtSql connection that holds it, empty when none
+    QString Key;
+    ~TSpareSession()
+    {
+        // At a thread's end; the main thread's goes with the application.
+        if (!Name.isEmpty() && QCoreApplication::instance())
+            CloseConnection(Name);
+    }
+};
+
+thread_local TSpareSession spareSession;
+
+void CloseMainThreadSpare()
+{
+    if (!spareSession.Name.isEmpty())
+        CloseConnection(spareSession.Name);
+    spareSession.Name.clear();
+}
+
 } // namespace
+
+bool TPostgresSession::TakeSpare()
+{
+    TSpareSession& spare = spareSession;
+    if (spare.Name.isEmpty())
+        return false;
+    const QString name = std::exchange(spare.Name, QString());
+    if (spare.Key != SpareKey(c_.config_)) {
+        // The thread has moved on to another server or database.
+        CloseConnection(name);
+        return false;
+    }
+    c_.connectionName_ = name;
+    c_.db_ = QSqlDatabase::database(name, false);
+    pg_conn* pg = Handle();
+    if (c_.db_.isOpen() && pg && PQstatus(pg) == CONNECTION_OK)
+        return true;
+    c_.db_ = QSqlDatabase();
+    CloseConnection(name);
+    return false;
+}
+
+void TPostgresSession::KeepAsSpare()
+{
+    pg_conn* pg = Handle();
+    if (!c_.db_.isOpen() || !pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE
+        || c_.depth_ != 0 || !statements_.empty())
+        return;
+    TSpareSession& spare = spareSession;
+    if (!spare.Name.isEmpty())
+        CloseConnection(spare.Name);
+    static const bool routine = [] {
+        qAddPostRoutine(CloseMainThreadSpare);
+        return true;
+    }();
+    Q_UNUSED(routine);
+    spare.Name = c_.connectionName_;
+    spare.Key = SpareKey(c_.config_);
+    // The connection goes on under a name of its own.
+    c_.db_ = QSqlDatabase();
+    c_.connectionName_ = QStringLiteral("fw_pgs_%1").arg(spareNameSeq.fetchAndAddRelaxed(1) + 1);
+}
 
 pg_conn* TPostgresSession::Handle() const
 {
@@ -113,9 +209,12 @@ bool TPostgresSession::Open()
                     QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
         return false;
     }
-    c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c_.connectionName_);
-    Configure(c_.db_);
-    if (!c_.db_.open()) {
+    const bool spare = TakeSpare();
+    if (!spare) {
+        c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c_.connectionName_);
+        Configure(c_.db_);
+    }
+    if (!spare && !c_.db_.open()) {
         c_.Fail(c_.db_.lastError(), QString());
         c_.lastError_.Class = TDbErrorClass::ConnectionFailed;
         // The driver gives no SQLSTATE for a refused log-in.
@@ -124,8 +223,14 @@ bool TPostgresSession::Open()
         return false;
     }
     // Notices ("already exists, skipping") are no news to anybody here.
-    if (!c_.RunPlain(QStringLiteral("SET client_min_messages TO warning"))
-        || !c_.RunPlain(QStringLiteral("SET DateStyle TO ISO, YMD")))
+    if (!c_.RunPlain(QStringLiteral("SET client_min_messages TO warning"))) {
+        if (!spare)
+            return false;
+        // The spare was closed by the server meanwhile: a session of its own.
+        c_.Close();
+        return Open();
+    }
+    if (!c_.RunPlain(QStringLiteral("SET DateStyle TO ISO, YMD")))
         return false;
     // The server's clock is read in the time zone of this computer, as
     // every other date of the program is; a zone the server does not know
@@ -136,8 +241,11 @@ bool TPostgresSession::Open()
     if (logical.isEmpty())
         return true;
     if (!DatabaseExists(logical)) {
-        if (!c_.lastError_.IsError())
+        if (!c_.lastError_.IsError()) {
             c_.FailWith(TDbErrorClass::MissingDatabase, QStringLiteral("No existe la base de datos %1").arg(logical));
+            // Most likely the server connection that creates it comes next.
+            KeepAsSpare();
+        }
         return false;
     }
     if (!c_.RunPlain(QStringLiteral("SET search_path TO %1, public").arg(TPostgresDialect::SchemaName(logical))))
@@ -192,6 +300,8 @@ bool TPostgresSession::OnServer(const std::function<bool(TDbConnection&)>& work)
     }
     const bool ok = work(server);
     c_.lastError_ = server.LastError();
+    // A passing connection: the next open of the thread takes its session.
+    static_cast<TPostgresSession&>(*server.session_).KeepAsSpare();
     return ok;
 }
 

@@ -66,6 +66,11 @@ private:
     pg_conn* Handle() const;
     void Configure(QSqlDatabase& db) const;
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
+    // The thread's spare session (see the source): taken into this
+    // connection when it was opened with the same settings (true), and the
+    // connection's own session kept as the spare instead of closed.
+    bool TakeSpare();
+    void KeepAsSpare();
     // Runs a read as a kept statement and hands its result to readRows;
     // false (and *error) when it fails. *viaQt: the text cannot be kept (no
     // session handle, named place holders) and nothing ran.

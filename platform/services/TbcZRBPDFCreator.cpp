@@ -15,9 +15,17 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fw::services {
 
@@ -41,6 +49,21 @@ bool GrabarBytes(const QString& Archivo, const QByteArray& Bytes, QString& msgEr
 // so conversions running at the same time each take one of their own, and
 // other programs never see these (private temporary folders, removed when
 // the process ends).
+//
+// With TbcZRBPDFCreator::MantenerOfficeAbierto, a profile also keeps an
+// instance of the office program running on it (listening on a pipe of its
+// own and holding an empty document open, without which it would end after
+// the first conversion handed to it): every later start on the profile hands
+// its conversion over and ends at once, a fraction of a second instead of the
+// whole program's start (15 s of processor on a slow machine) per conversion.
+// The instance is started through the launcher, which starts it again when a
+// new profile asks for it (as the first start on a profile does).
+struct TPerfilOffice {
+    std::unique_ptr<QTemporaryDir> Carpeta;
+    qint64 Residente = 0; // the running instance's process id, 0 when none
+    QString Tuberia; // the pipe it accepts on, removed with it
+};
+
 class TPerfilesOffice {
 public:
     static TPerfilesOffice& Instancia()
@@ -49,28 +72,38 @@ public:
         return perfiles;
     }
 
+    // FW_OFFICE_RESIDENTE=1 in the environment turns the resident instances
+    // on from the start (the test programs run so).
+    TPerfilesOffice()
+    {
+        if (qEnvironmentVariableIntValue("FW_OFFICE_RESIDENTE") == 1)
+            Activar(true);
+    }
+
     // A free profile's folder, made when none is free; empty with the
     // reason when no folder can be made.
     QString Tomar(QString& msgError)
     {
         std::lock_guard<std::mutex> cierre(fCierre);
         for (auto it = fLibres.begin(); it != fLibres.end();) {
-            QString ruta = (*it)->path();
+            QString ruta = it->Carpeta->path();
             if (QFileInfo(ruta).isDir()) {
                 fEnUso.push_back(std::move(*it));
                 fLibres.erase(it);
                 return ruta;
             }
             // Its folder was removed from outside: not used again.
+            Terminar(*it);
             it = fLibres.erase(it);
         }
-        auto nuevo =
+        TPerfilOffice nuevo;
+        nuevo.Carpeta =
             std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("fw-office-XXXXXX")));
-        if (!nuevo->isValid()) {
-            msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + nuevo->errorString();
+        if (!nuevo.Carpeta->isValid()) {
+            msgError = QStringLiteral("No se ha podido crear una carpeta temporal: ") + nuevo.Carpeta->errorString();
             return {};
         }
-        QString ruta = nuevo->path();
+        QString ruta = nuevo.Carpeta->path();
         fEnUso.push_back(std::move(nuevo));
         return ruta;
     }
@@ -79,17 +112,186 @@ public:
     {
         std::lock_guard<std::mutex> cierre(fCierre);
         for (auto it = fEnUso.begin(); it != fEnUso.end(); ++it)
-            if ((*it)->path() == Ruta) {
+            if (it->Carpeta->path() == Ruta) {
                 fLibres.push_back(std::move(*it));
                 fEnUso.erase(it);
                 return;
             }
     }
 
+    // Makes sure an instance of Programa runs on the profile Ruta (taken by
+    // the caller), started when none does; false when it cannot be started
+    // or is not ready within Segundos: the conversion then starts the program
+    // as before. The first instance that never gets ready leaves the process
+    // without resident instances, so that the wait is paid once.
+    bool AsegurarResidente(const QString& Ruta, const QString& Programa, int Segundos)
+    {
+        {
+            std::lock_guard<std::mutex> cierre(fCierre);
+            TPerfilOffice* perfil = EnUso(Ruta);
+            if (!perfil)
+                return false;
+            if (!fResidentes || fTerminado) {
+                // Turned off: the conversion starts the program itself.
+                Terminar(*perfil);
+                return false;
+            }
+            if (Vivo(perfil->Residente))
+                return true;
+            Terminar(*perfil);
+        }
+        const QString tuberia =
+            QStringLiteral("fw_office_%1_%2").arg(QCoreApplication::applicationPid()).arg(fSecuencia.fetch_add(1) + 1);
+        const QString socket =
+            QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(static_cast<qulonglong>(::getuid())).arg(tuberia);
+        QFile::remove(socket);
+        const QString abierto = QDir(Ruta).filePath(QStringLiteral("abierto.txt"));
+        // A file of no bytes would not open as a document.
+        QFile documento(abierto);
+        if (!documento.open(QIODevice::WriteOnly) || documento.write(" \n") != 2)
+            return false;
+        documento.close();
+        QProcess arranque;
+        arranque.setProgram(Programa);
+        arranque.setArguments({QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                               QStringLiteral("--nolockcheck"),
+                               QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Ruta).toString(),
+                               QStringLiteral("--accept=pipe,name=") + tuberia + QStringLiteral(";urp;"), abierto});
+        arranque.setStandardOutputFile(QProcess::nullDevice());
+        arranque.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        if (!arranque.startDetached(&pid) || pid <= 0)
+            return false;
+        // The pipe it accepts on is made once the instance takes requests.
+        QElapsedTimer espera;
+        espera.start();
+        while (!QFileInfo::exists(socket) && Vivo(pid) && espera.elapsed() < Segundos * 1000LL)
+            QThread::msleep(50);
+        std::lock_guard<std::mutex> cierre(fCierre);
+        TPerfilOffice* perfil = EnUso(Ruta);
+        const bool listo = QFileInfo::exists(socket);
+        TPerfilOffice iniciado;
+        iniciado.Residente = pid;
+        iniciado.Tuberia = socket;
+        if (!listo || fTerminado || !perfil) {
+            Terminar(iniciado);
+            if (!listo)
+                fResidentes = false;
+            return false;
+        }
+        perfil->Residente = pid;
+        perfil->Tuberia = socket;
+        return true;
+    }
+
+    // The instance of a profile whose conversion failed goes: the next
+    // conversion starts afresh.
+    void Descartar(const QString& Ruta)
+    {
+        std::lock_guard<std::mutex> cierre(fCierre);
+        if (TPerfilOffice* perfil = EnUso(Ruta))
+            Terminar(*perfil);
+    }
+
+    void Activar(bool Activos)
+    {
+        std::lock_guard<std::mutex> cierre(fCierre);
+        if (Activos && !fRutinaFinal) {
+            qAddPostRoutine(TerminarTodos);
+            fRutinaFinal = true;
+        }
+        fResidentes = Activos;
+    }
+
 private:
+    // The profile in use at Ruta (called with the lock held).
+    TPerfilOffice* EnUso(const QString& Ruta)
+    {
+        for (auto& p : fEnUso)
+            if (p.Carpeta->path() == Ruta)
+                return &p;
+        return nullptr;
+    }
+
+    // The resident instances end with the application.
+    static void TerminarTodos()
+    {
+        TPerfilesOffice& p = Instancia();
+        std::lock_guard<std::mutex> cierre(p.fCierre);
+        p.fTerminado = true;
+        for (auto* lista : {&p.fLibres, &p.fEnUso})
+            for (auto& perfil : *lista)
+                Terminar(perfil);
+    }
+
+    // Whether the process runs (an ended one not yet reaped does not).
+    static bool Vivo(qint64 Pid)
+    {
+        if (Pid <= 0 || ::kill(static_cast<pid_t>(Pid), 0) != 0)
+            return false;
+        QFile estado(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!estado.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray linea = estado.readAll();
+        const qsizetype fin = linea.lastIndexOf(')');
+        return fin < 0 || linea.mid(fin + 2, 1) != "Z";
+    }
+
+    // The processes whose parent is Pid (the office launcher starts the
+    // instance as a child of its own and watches it).
+    static QList<qint64> Hijos(qint64 Pid)
+    {
+        QList<qint64> hijos;
+        const QStringList procesos = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& p : procesos) {
+            bool numero = false;
+            const qint64 pid = p.toLongLong(&numero);
+            if (!numero)
+                continue;
+            QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!estado.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ..."
+            const QByteArray linea = estado.readAll();
+            const qsizetype fin = linea.lastIndexOf(')');
+            const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');
+            if (fin > 0 && campos.size() > 1 && campos.at(1).toLongLong() == Pid)
+                hijos << pid;
+        }
+        return hijos;
+    }
+
+    // Ends the profile's instance, if any (the launcher and what it
+    // started), and removes its pipe.
+    static void Terminar(TPerfilOffice& Perfil)
+    {
+        if (Perfil.Residente > 0) {
+            QList<qint64> procesos = Hijos(Perfil.Residente);
+            procesos.prepend(Perfil.Residente);
+            for (qint64 pid : procesos)
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+            QElapsedTimer espera;
+            espera.start();
+            for (qint64 pid : procesos) {
+                while (Vivo(pid) && espera.elapsed() < 3000)
+                    QThread::msleep(20);
+                if (Vivo(pid))
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        }
+        if (!Perfil.Tuberia.isEmpty())
+            QFile::remove(Perfil.Tuberia);
+        Perfil.Residente = 0;
+        Perfil.Tuberia.clear();
+    }
+
     std::mutex fCierre;
-    std::vector<std::unique_ptr<QTemporaryDir>> fLibres;
-    std::vector<std::unique_ptr<QTemporaryDir>> fEnUso;
+    std::vector<TPerfilOffice> fLibres;
+    std::vector<TPerfilOffice> fEnUso;
+    std::atomic<int> fSecuencia{0};
+    bool fResidentes = false;
+    bool fTerminado = false;
+    bool fRutinaFinal = false;
 };
 
 // Gives the profile back however the conversion ends.
@@ -110,6 +312,11 @@ private:
 };
 
 } // namespace tbcPdfCreator
+
+void TbcZRBPDFCreator::MantenerOfficeAbierto(bool Mantener)
+{
+    tbcPdfCreator::TPerfilesOffice::Instancia().Activar(Mantener);
+}
 
 bool TbcZRBPDFCreator::MergeListaArchivosPDF(const QString& Lista, const QString& Destino, QString& msgError)
 {
@@ -186,8 +393,8 @@ bool TbcZRBPDFCreator::ConvertirDocumento(const QString& ArchivoWord, const QStr
     }
     if (!ConvertirDocumentos({ArchivoWord}, Formato, salida.path(), msgError))
         return false;
-    QFile resultado(QDir(salida.path()).filePath(QFileInfo(ArchivoWord).completeBaseName() + u'.'
-                                                 + Formato.section(u':', 0, 0)));
+    QFile resultado(
+        QDir(salida.path()).filePath(QFileInfo(ArchivoWord).completeBaseName() + u'.' + Formato.section(u':', 0, 0)));
     if (!resultado.open(QIODevice::ReadOnly)) {
         msgError = QStringLiteral("No se ha podido convertir el archivo ") + ArchivoWord;
         return false;
@@ -227,7 +434,10 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
         msgError = QStringLiteral("No se ha podido crear la carpeta ") + CarpetaSalida;
         return false;
     }
-    // Every file of the operation in one start of the office program.
+    const bool residente =
+        tbcPdfCreator::TPerfilesOffice::Instancia().AsegurarResidente(perfil.Ruta(), programa, TiempoMaximoSegundos);
+    // Every file of the operation in one start of the office program (handed
+    // over to the instance resident on the profile, when there is one).
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
     proceso.start(programa,
@@ -244,6 +454,8 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
     if (!proceso.waitForFinished(TiempoMaximoSegundos * 1000)) {
         proceso.kill();
         proceso.waitForFinished(5000);
+        if (residente)
+            tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
         msgError = QStringLiteral("La conversión a PDF no ha terminado a tiempo.");
         return false;
     }
@@ -252,6 +464,8 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
         const QString resultado =
             QDir(CarpetaSalida).filePath(QFileInfo(r).completeBaseName() + u'.' + Formato.section(u':', 0, 0));
         if (proceso.exitStatus() != QProcess::NormalExit || !QFileInfo(resultado).isFile()) {
+            if (residente)
+                tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
             msgError = QStringLiteral("No se ha podido convertir el archivo ") + r + QStringLiteral(": ")
                        + QString::fromLocal8Bit(proceso.readAll()).trimmed();
             return false;

@@ -28,6 +28,13 @@ public:
     bool MergeListaArchivosPDF(const QString& Lista, const QString& Destino, QString& msgError);
     bool MergeArchivosPDF(const QStringList& Archivos, const QString& Destino, QString& msgError);
 
+    // Keeps, from here to the end of the application, an instance of the
+    // office program running on each profile of this process, to which every
+    // later conversion on the profile is handed (see the source). Meant for
+    // programs that convert many documents in one run, as the tests do
+    // (FW_OFFICE_RESIDENTE=1 in the environment turns it on from the start).
+    static void MantenerOfficeAbierto(bool Mantener);
+
     // The office program that would run, or empty when none is installed.
     QString ProgramaOfficeDisponible() const;
 };

@@ -43,6 +43,11 @@ TEST_F(CodigosImpresoTest, EveryCodeOfATemplateReadsBackFromThePdf)
         {{{"Descripcion", "Uno"}}, {{"Descripcion", "Dos"}}});
     const QString pdf = Imprimir("COD");
     ASSERT_EQ(Paginas(pdf), 2);
+    // What the codes read back depends on the drawing alone, never on the
+    // engine the document came from, and rendering and decoding the pages
+    // is the costliest part of the suite: done on one engine.
+    if (fwtest::UsingPostgres())
+        return;
 
     const QString pagina1 = Renderizar(pdf, 1);
     QMap<QString, QStringList> leidos;

@@ -3,6 +3,7 @@
 #include "platform/services/TbcZRBPDFCreator.h"
 #include "tests/services/HerramientasPrueba.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -71,6 +72,21 @@ QString CrearDocx(const QString& Carpeta, const QString& Nombre, const QString& 
     const QString docx = QDir(Carpeta).filePath(Nombre + ".docx");
     EjecutarHerramienta("zip", {"-q", "-X", "-r", docx, "[Content_Types].xml", "_rels", "word"}, raiz);
     return docx;
+}
+
+// How many office instances of this process run resident (listening on a
+// pipe named after the process).
+int InstanciasResidentes()
+{
+    const QByteArray propia = "--accept=pipe,name=fw_office_" + QByteArray::number(QCoreApplication::applicationPid());
+    int n = 0;
+    for (const QString& p : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile linea(QStringLiteral("/proc/%1/cmdline").arg(p));
+        if (linea.open(QIODevice::ReadOnly) && linea.readAll().contains(propia)
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget().endsWith("oosplash"))
+            ++n;
+    }
+    return n;
 }
 
 } // namespace tbcPdfCreatorTest
@@ -177,4 +193,37 @@ TEST(TbcZRBPDFCreator, MSWordAPDFConLibreOfficeDosALaVez)
     pdf.ProgramaOffice = dir.filePath("no-hay-office");
     EXPECT_FALSE(pdf.MSWordAPDF(docx[0], dir.filePath("y.pdf"), error));
     EXPECT_TRUE(error.startsWith("No está instalado LibreOffice")) << error.toStdString();
+}
+
+// Conversions one after another are handed to the instance kept running on
+// the profile, and without it each starts the office program: both give the
+// same document.
+TEST(TbcZRBPDFCreator, ConversionesSeguidasConYSinOfficeResidente)
+{
+    TbcZRBPDFCreator pdf;
+    if (pdf.ProgramaOfficeDisponible().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: install libreoffice-writer-nogui to run this test";
+    QTemporaryDir dir;
+    const QString texto = QStringLiteral("Orden de trabajo del torno");
+    const QString docx = CrearDocx(dir.path(), "orden", texto);
+    const auto convertir = [&](const QString& Nombre) {
+        QString error;
+        const QString destino = dir.filePath(Nombre);
+        EXPECT_TRUE(pdf.MSWordAPDF(docx, destino, error)) << error.toStdString();
+        return QString::fromUtf8(EjecutarHerramienta("pdftotext", {destino, "-"}).Salida);
+    };
+    const bool residentes = qEnvironmentVariableIntValue("FW_OFFICE_RESIDENTE") == 1;
+
+    TbcZRBPDFCreator::MantenerOfficeAbierto(true);
+    EXPECT_TRUE(convertir("1.pdf").contains(texto));
+    const int residentes1 = InstanciasResidentes();
+    EXPECT_GE(residentes1, 1);
+    EXPECT_TRUE(convertir("2.pdf").contains(texto));
+    EXPECT_EQ(InstanciasResidentes(), residentes1);
+
+    // Turned off, the profile's instance ends and the program is started.
+    TbcZRBPDFCreator::MantenerOfficeAbierto(false);
+    EXPECT_TRUE(convertir("3.pdf").contains(texto));
+    EXPECT_EQ(InstanciasResidentes(), residentes1 - 1);
+    TbcZRBPDFCreator::MantenerOfficeAbierto(residentes);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace fw::db;
@@ -68,6 +69,42 @@ TEST(DbConnection, OpensOnlyExistingLogicalDatabases)
 
     EXPECT_FALSE(TDbConnection::IsValidLogicalName("EMP; DROP"));
     EXPECT_FALSE(c.CreateDatabase("EMP; DROP"));
+}
+
+// An open that finds its database missing leaves its session to the next
+// open of the thread (PostgreSQL); the server may end that session meanwhile,
+// and what comes next still creates and opens the database.
+TEST(DbConnection, AMissingDatabaseIsCreatedAndOpenedAfterItsSessionWasEnded)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    const QString emp = server.Unique("Falta");
+    // On PostgreSQL a session of the same user, opened first, that ends
+    // every other session of the database.
+    std::unique_ptr<TDbConnection> otra;
+    if (fwtest::UsingPostgres()) {
+        otra = std::make_unique<TDbConnection>(server.Config(), QString());
+        ASSERT_TRUE(otra->Open());
+    }
+    TDbConnection c(server.Config(), emp);
+    ASSERT_FALSE(c.Open());
+    EXPECT_EQ(c.LastError().Class, TDbErrorClass::MissingDatabase);
+    if (fwtest::UsingPostgres()) {
+        const QString otras =
+            QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                           "AND pid <> pg_catalog.pg_backend_pid() AND usename = current_user");
+        DbTestColumn(*otra,
+                     QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_catalog.pg_backend_pid() "
+                                    "AND usename = current_user"));
+        for (int i = 0; i < 250 && DbTestColumn(*otra, otras).value(0) != "0"; ++i)
+            QThread::msleep(20);
+        EXPECT_EQ(DbTestColumn(*otra, otras), QStringList{"0"});
+    }
+    ASSERT_TRUE(c.CreateDatabase(emp)) << c.LastError().Text.toStdString();
+    ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+    EXPECT_TRUE(c.DatabaseExists(emp));
+    DbTestExec(c, DbTestKeyTable(c));
 }
 
 TEST(DbConnection, CrossDatabaseNamesResolveOnBothEngines)
