@@ -574,9 +574,11 @@ void TfALMAARTI::PageControl1Change(QObject*)
     if (fMostrandoGeneral)
         return;
     Proteger([this] {
+        // A new item is posted and the window stays on it: what is typed on
+        // the page now shown belongs to that item, not to a next new one.
         if (Table1->State() == TDataSetState::dsInsert) {
             PageControl1->setFocus();
-            GrabarDatos();
+            GrabarTabla1();
         }
         // Every table of the window being edited is posted first.
         for (TZRBTable* tabla :

@@ -92,15 +92,21 @@ TEST_F(TfALMAARTITest, APriceTypedWithADecimalCommaIsTakenWhateverTheLocale)
 {
     auto* form = AbrirArticulos();
     ASSERT_TRUE(form);
-    // One item entered before, its price typed on the prices page.
+    // A new item's price typed on the prices page: changing page posts the
+    // item and the window stays on it, so the price is that item's.
     Tecla(form, Qt::Key_F5);
     Teclear(form->EditCodigo, QStringLiteral("P0"));
     Teclear(form->EditDescripcion, QStringLiteral("Primero"));
+    Limpiar();
     form->PageControl1->setCurrentWidget(form->TabPrecios);
     Procesar();
+    EXPECT_EQ(Campo(form->Table1, "Codigo"), QStringLiteral("P0"));
     Teclear(form->EditPrecioCompra, QStringLiteral("1"));
     form->pbConforme->click();
     Procesar();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT PrecioCompra FROM ARTICULO WHERE Codigo = ?", {QStringLiteral("P0")}),
+              QStringLiteral("1"));
     form->pbCancelar->click();
     Procesar();
     const QLocale antes;
