@@ -438,39 +438,49 @@ bool TbcZRBPDFCreator::ConvertirDocumentos(const QStringList& Archivos, const QS
         tbcPdfCreator::TPerfilesOffice::Instancia().AsegurarResidente(perfil.Ruta(), programa, TiempoMaximoSegundos);
     // Every file of the operation in one start of the office program (handed
     // over to the instance resident on the profile, when there is one).
-    QProcess proceso;
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa,
-                  QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                              QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                              QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.Ruta()).toString(),
-                              QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"), CarpetaSalida}
-                      + rutas);
-    if (!proceso.waitForStarted(30000)) {
-        msgError =
-            QStringLiteral("No se ha podido ejecutar ") + programa + QStringLiteral(": ") + proceso.errorString();
-        return false;
-    }
-    if (!proceso.waitForFinished(TiempoMaximoSegundos * 1000)) {
-        proceso.kill();
-        proceso.waitForFinished(5000);
-        if (residente)
-            tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
-        msgError = QStringLiteral("La conversión a PDF no ha terminado a tiempo.");
-        return false;
-    }
-    for (const QString& r : rutas) {
-        // A format may name its filter after ":" ("txt:Text (encoded):UTF8").
-        const QString resultado =
-            QDir(CarpetaSalida).filePath(QFileInfo(r).completeBaseName() + u'.' + Formato.section(u':', 0, 0));
-        if (proceso.exitStatus() != QProcess::NormalExit || !QFileInfo(resultado).isFile()) {
-            if (residente)
-                tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
-            msgError = QStringLiteral("No se ha podido convertir el archivo ") + r + QStringLiteral(": ")
-                       + QString::fromLocal8Bit(proceso.readAll()).trimmed();
+    const auto convertir = [&](bool Residente) {
+        QProcess proceso;
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        proceso.start(
+            programa,
+            QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                        QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.Ruta()).toString(),
+                        QStringLiteral("--convert-to"), Formato, QStringLiteral("--outdir"), CarpetaSalida}
+                + rutas);
+        if (!proceso.waitForStarted(30000)) {
+            msgError =
+                QStringLiteral("No se ha podido ejecutar ") + programa + QStringLiteral(": ") + proceso.errorString();
             return false;
         }
-    }
+        if (!proceso.waitForFinished(TiempoMaximoSegundos * 1000)) {
+            proceso.kill();
+            proceso.waitForFinished(5000);
+            if (Residente)
+                tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
+            msgError = QStringLiteral("La conversión a PDF no ha terminado a tiempo.");
+            return false;
+        }
+        for (const QString& r : rutas) {
+            // A format may name its filter after ":" ("txt:Text (encoded):UTF8").
+            const QString resultado =
+                QDir(CarpetaSalida).filePath(QFileInfo(r).completeBaseName() + u'.' + Formato.section(u':', 0, 0));
+            if (proceso.exitStatus() != QProcess::NormalExit || !QFileInfo(resultado).isFile()) {
+                if (Residente)
+                    tbcPdfCreator::TPerfilesOffice::Instancia().Descartar(perfil.Ruta());
+                msgError = QStringLiteral("No se ha podido convertir el archivo ") + r + QStringLiteral(": ")
+                           + QString::fromLocal8Bit(proceso.readAll()).trimmed();
+                return false;
+            }
+        }
+        return true;
+    };
+    // A hand-over the resident instance did not take (it may still be
+    // getting ready, or have ended) is no failure of the conversion: the
+    // instance goes and the program is started for this conversion as
+    // without one.
+    if (!convertir(residente) && (!residente || !convertir(false)))
+        return false;
     msgError.clear();
     return true;
 }

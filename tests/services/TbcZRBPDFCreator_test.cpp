@@ -215,15 +215,22 @@ TEST(TbcZRBPDFCreator, ConversionesSeguidasConYSinOfficeResidente)
     const bool residentes = qEnvironmentVariableIntValue("FW_OFFICE_RESIDENTE") == 1;
 
     TbcZRBPDFCreator::MantenerOfficeAbierto(true);
-    EXPECT_TRUE(convertir("1.pdf").contains(texto));
-    const int residentes1 = InstanciasResidentes();
+    // An instance just started may not take its first hand-overs yet (the
+    // conversion is then done by a start of the program of its own and the
+    // instance goes): within a few conversions one stays running, and the
+    // next conversion goes through it.
+    int residentes1 = 0;
+    for (int i = 1; i <= 5 && residentes1 == 0; ++i) {
+        EXPECT_TRUE(convertir(QStringLiteral("%1.pdf").arg(i)).contains(texto));
+        residentes1 = InstanciasResidentes();
+    }
     EXPECT_GE(residentes1, 1);
-    EXPECT_TRUE(convertir("2.pdf").contains(texto));
+    EXPECT_TRUE(convertir("6.pdf").contains(texto));
     EXPECT_EQ(InstanciasResidentes(), residentes1);
 
     // Turned off, the profile's instance ends and the program is started.
     TbcZRBPDFCreator::MantenerOfficeAbierto(false);
-    EXPECT_TRUE(convertir("3.pdf").contains(texto));
+    EXPECT_TRUE(convertir("7.pdf").contains(texto));
     EXPECT_EQ(InstanciasResidentes(), residentes1 - 1);
     TbcZRBPDFCreator::MantenerOfficeAbierto(residentes);
 }
