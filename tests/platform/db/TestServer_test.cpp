@@ -53,29 +53,46 @@ namespace {
 QStringList ServidorPruebaRestos(TDbConnection& c)
 {
     return ServidorPruebaColumna(
-        c, QStringLiteral("SELECT 'schema ' || nspname FROM pg_catalog.pg_namespace "
-                          "WHERE nspname NOT LIKE 'pg!_%' ESCAPE '!' AND nspname NOT IN ('information_schema', 'public') "
-                          "UNION ALL SELECT 'relation ' || relname FROM pg_catalog.pg_class "
-                          "WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'v', 'S') "
-                          "UNION ALL SELECT 'routine ' || p.proname FROM pg_catalog.pg_proc p "
-                          "WHERE p.pronamespace = 'public'::regnamespace AND NOT EXISTS (SELECT 1 FROM "
-                          "pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_proc'::regclass "
-                          "AND d.objid = p.oid AND d.deptype = 'e') "
-                          "UNION ALL SELECT 'type ' || typname FROM pg_catalog.pg_type "
-                          "WHERE typnamespace = 'public'::regnamespace AND typtype = 'e'"));
+        c,
+        QStringLiteral("SELECT 'schema ' || nspname FROM pg_catalog.pg_namespace "
+                       "WHERE nspname NOT LIKE 'pg!_%' ESCAPE '!' AND nspname NOT IN ('information_schema', 'public') "
+                       "UNION ALL SELECT 'relation ' || relname FROM pg_catalog.pg_class "
+                       "WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'v', 'S') "
+                       "UNION ALL SELECT 'routine ' || p.proname FROM pg_catalog.pg_proc p "
+                       "WHERE p.pronamespace = 'public'::regnamespace AND NOT EXISTS (SELECT 1 FROM "
+                       "pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_proc'::regclass "
+                       "AND d.objid = p.oid AND d.deptype = 'e') "
+                       "UNION ALL SELECT 'type ' || typname FROM pg_catalog.pg_type "
+                       "WHERE typnamespace = 'public'::regnamespace AND typtype = 'e'"));
+}
+
+// How many databases of the cluster are called Nombre, asked on the
+// cluster's own database.
+int BasesLlamadas(const fwtest::TestServer& server, const QString& Nombre)
+{
+    TDbServerConfig config = server.Config();
+    config.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE", QStringLiteral("fornwix_test"));
+    TDbConnection admin(config, QString());
+    EXPECT_TRUE(admin.Open());
+    TDbError error;
+    const int n =
+        admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"), {Nombre}, &error)
+            .toInt();
+    EXPECT_FALSE(error.IsError()) << error.Text.toStdString();
+    return n;
 }
 
 } // namespace
 
-// A test server that follows another in the same process may get the
-// other's database, emptied: whatever the first left there (schemas with
-// rows, tables, functions and types in public, a session still open), the
-// second finds none of it, under a name of its own.
-TEST(ServidorPruebas, LaBaseReutilizadaLlegaVacia)
+// A test server that follows another in the same process finds nothing
+// the first left (schemas with rows, tables, functions and types in public,
+// a session still open), under a name of its own, and the first's database
+// is gone from the cluster.
+TEST(ServidorPruebas, LaBaseDelServidorSiguienteLlegaVacia)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     if (!fwtest::UsingPostgres())
-        GTEST_SKIP() << "the database pool is PostgreSQL's";
+        GTEST_SKIP() << "the test databases are PostgreSQL's";
     QString primera;
     std::unique_ptr<TDbConnection> olvidada;
     {
@@ -84,10 +101,13 @@ TEST(ServidorPruebas, LaBaseReutilizadaLlegaVacia)
         auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
         server.OpenDatabase(QStringLiteral("EMPRESA01"));
         for (const QString& sql :
-             {QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
+             {QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)")
+                  .arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
               QStringLiteral("INSERT INTO GENERAL.NOTA (Texto) VALUES ('de la primera')"),
-              QStringLiteral("CREATE TABLE EMPRESA01.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
-              QStringLiteral("CREATE TABLE public.suelta (n integer)"), QStringLiteral("CREATE VIEW public.vista AS SELECT 1 AS n"),
+              QStringLiteral("CREATE TABLE EMPRESA01.NOTA (Texto %1)")
+                  .arg(c->Dialect().ColumnType(TColumnKind::Text, 20)),
+              QStringLiteral("CREATE TABLE public.suelta (n integer)"),
+              QStringLiteral("CREATE VIEW public.vista AS SELECT 1 AS n"),
               QStringLiteral("CREATE SEQUENCE public.contador"),
               QStringLiteral("CREATE FUNCTION public.doble(integer) RETURNS integer LANGUAGE sql AS 'SELECT $1 * 2'"),
               QStringLiteral("CREATE TYPE public.estado AS ENUM ('a', 'b')")}) {
@@ -98,30 +118,29 @@ TEST(ServidorPruebas, LaBaseReutilizadaLlegaVacia)
         // database, nor reach the next test's.
         olvidada = server.OpenDatabase(QStringLiteral("GENERAL"));
     }
-    const int reutilizadasAntes = fwtest::BasesReutilizadas();
     fwtest::TestServer server;
-    EXPECT_EQ(fwtest::BasesReutilizadas(), reutilizadasAntes + 1);
     EXPECT_NE(server.Config().ServerDatabase, primera);
+    EXPECT_EQ(BasesLlamadas(server, primera), 0);
     auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
     EXPECT_FALSE(c->DatabaseExists(QStringLiteral("EMPRESA01")));
     EXPECT_EQ(ServidorPruebaRestos(*c), QStringList{QStringLiteral("schema general")});
-    ASSERT_TRUE(c->Exec(QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)")
-                            .arg(c->Dialect().ColumnType(TColumnKind::Text, 20)))
-                    .Ok());
+    ASSERT_TRUE(
+        c->Exec(
+             QStringLiteral("CREATE TABLE GENERAL.NOTA (Texto %1)").arg(c->Dialect().ColumnType(TColumnKind::Text, 20)))
+            .Ok());
     EXPECT_EQ(ServidorPruebaColumna(*c, QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA")), QStringList{"0"});
     // The forgotten session was ended with its test server.
     TDbError error;
     EXPECT_FALSE(olvidada->Select(QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA"), {}, &error));
 }
 
-// A database that emptying cannot bring back to the template (here a
-// setting of the database itself) is dropped, not handed to the next
-// test server.
-TEST(ServidorPruebas, LaBaseQueNoQuedaComoLaPlantillaNoSeReutiliza)
+// A setting a test gives its database itself does not reach the next test
+// server, and the database that had it is dropped.
+TEST(ServidorPruebas, LosAjustesDeUnaBaseNoPasanALaSiguiente)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     if (!fwtest::UsingPostgres())
-        GTEST_SKIP() << "the database pool is PostgreSQL's";
+        GTEST_SKIP() << "the test databases are PostgreSQL's";
     QString primera;
     {
         fwtest::TestServer server;
@@ -134,16 +153,5 @@ TEST(ServidorPruebas, LaBaseQueNoQuedaComoLaPlantillaNoSeReutiliza)
     fwtest::TestServer server;
     auto c = server.OpenDatabase(QStringLiteral("GENERAL"));
     EXPECT_NE(ServidorPruebaColumna(*c, QStringLiteral("SHOW work_mem")), QStringList{"7MB"});
-    TDbConnection admin([&] {
-        TDbServerConfig config = server.Config();
-        config.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE", QStringLiteral("fornwix_test"));
-        return config;
-    }(), QString());
-    ASSERT_TRUE(admin.Open());
-    TDbError error;
-    EXPECT_EQ(admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"), {primera},
-                           &error)
-                  .toInt(),
-              0)
-        << error.Text.toStdString();
+    EXPECT_EQ(BasesLlamadas(server, primera), 0);
 }
