@@ -1,6 +1,7 @@
 #pragma once
 // Small readings the purchasing routines share: a value as a number or a
 // date, and the first value of a statement on the company connection.
+#include "helpers/Referencias.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
@@ -44,6 +45,44 @@ inline int DecimalesMoneda(fw::db::TDbConnection& Conexion, int CodigoMoneda, in
     const QVariant d =
         Primero(Conexion, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda});
     return d.isValid() ? static_cast<int>(Numero(d)) : Defecto;
+}
+
+// The highest number of Campo in Tabla (within Desde..Hasta when Hasta is
+// not 0) plus one; Desde plus one when none; -1 when the statement fails.
+inline int SiguienteNumero(fw::db::TDbConnection& C, const QString& Tabla, const QString& Campo, qlonglong Desde,
+                           qlonglong Hasta)
+{
+    QString sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
+    QVariantList valores;
+    if (Hasta > 0) {
+        sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" BETWEEN ? AND ?");
+        valores << Desde << Hasta;
+    }
+    bool ok = false;
+    const QVariant v = Primero(C, sql, valores, &ok);
+    if (!ok)
+        return -1;
+    return v.isNull() || !v.isValid() ? static_cast<int>(Desde + 1) : static_cast<int>(v.toLongLong() + 1);
+}
+
+// The component of the work-order operation a reference "OF:order/sequence"
+// names; empty when there is none (the queries show a subcontracted line
+// as that article).
+inline QString ComponenteOperacion(fw::db::TDbConnection& Conexion, const QString& Referencia)
+{
+    QString orden, secuencia;
+    ParteReferencia(QStringLiteral("OF"), Referencia, orden);
+    ParteReferencia(QStringLiteral("SEC"), Referencia, secuencia);
+    bool ok1 = false, ok2 = false;
+    const int o = orden.trimmed().toInt(&ok1);
+    const int s = secuencia.trimmed().toInt(&ok2);
+    if (!ok1 || !ok2)
+        return QString();
+    return Primero(Conexion,
+                   QStringLiteral("SELECT CodigoComponente FROM OORDEN WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
+                   {o, s})
+        .toString()
+        .trimmed();
 }
 
 } // namespace compras

@@ -3,18 +3,25 @@
 
 #include "data/TModuloDatos.h"
 #include "purchasing/TMDCompras.h"
-#include "purchasing/TfCCOMLDOC.h"
-#include "purchasing/TfCCOMLDSO.h"
-#include "purchasing/TfCCOMLDRE.h"
-#include "purchasing/TfCCOMLETI.h"
-#include "purchasing/TfOPROIOFE.h"
+#include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TfCCOMCPED.h"
+#include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfCCOMIPED.h"
+#include "purchasing/TfCCOMLDOC.h"
+#include "purchasing/TfCCOMLDRE.h"
+#include "purchasing/TfCCOMLDSO.h"
+#include "purchasing/TfCCOMLETI.h"
 #include "purchasing/TfCCOMRECE.h"
+#include "purchasing/TfOPROCOFE.h"
+#include "purchasing/TfOPRODOFE.h"
+#include "purchasing/TfOPROIOFE.h"
 
 void RegistrarModuloCompras()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
                                           [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfProveedor"),
+                                          [](QObject* Owner) { TMDOfProveedor::CrearMDOfProveedor(Owner); });
     RegistrarPantallasCompras();
 }
 
@@ -25,6 +32,10 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDRE"), [] { return new TfCCOMLDRE(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLETI"), [] { return new TfCCOMLETI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROIOFE"), [] { return new TfOPROIOFE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROCOFE"), [] { return new TfOPROCOFE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCPED"), [] { return new TfCCOMCPED(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMDPED"), [] { return new TfCCOMDPED(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPRODOFE"), [] { return new TfOPRODOFE(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
@@ -33,9 +44,9 @@ void ImprimirPedidoProveedor(int NumeroPedido)
         return;
     if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDOC::Titulo(), QString()))
         return;
-    const QList<TFilaCompras> pedido = TfListadoDocumentoCompras::Filas(
-        {QStringLiteral("CodigoProveedor"), QStringLiteral("Fecha")},
-        QStringLiteral("FROM PEDIDOC WHERE NumeroPedido = ?"), {NumeroPedido});
+    const QList<TFilaCompras> pedido =
+        TfListadoDocumentoCompras::Filas({QStringLiteral("CodigoProveedor"), QStringLiteral("Fecha")},
+                                         QStringLiteral("FROM PEDIDOC WHERE NumeroPedido = ?"), {NumeroPedido});
     TSeleccionInicialPedidos& p = SeleccionInicialPedidos();
     p.DesdeNumeroPedido = NumeroPedido;
     p.HastaNumeroPedido = NumeroPedido;

@@ -15,30 +15,6 @@
 
 #include <exception>
 
-namespace tmdComprasPedidos {
-
-// The highest number of Campo in Tabla (within Desde..Hasta when Hasta is
-// not 0) plus one; Desde plus one when none; -1 when the statement fails.
-int SiguienteNumero(fw::db::TDbConnection& C, const QString& Tabla, const QString& Campo, qlonglong Desde,
-                    qlonglong Hasta)
-{
-    QString sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
-    QVariantList valores;
-    if (Hasta > 0) {
-        sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" BETWEEN ? AND ?");
-        valores << Desde << Hasta;
-    }
-    bool ok = false;
-    const QVariant v = compras::Primero(C, sql, valores, &ok);
-    if (!ok)
-        return -1;
-    return v.isNull() || !v.isValid() ? static_cast<int>(Desde + 1) : static_cast<int>(v.toLongLong() + 1);
-}
-
-} // namespace tmdComprasPedidos
-
-using namespace tmdComprasPedidos;
-
 void TMDCompras::CalculaTotalesPedido(int NumeroPedido, const QString& Params, TTotalesPedidoC& TotalesPedido)
 {
     TotalesPedido = TTotalesPedidoC();
@@ -182,7 +158,7 @@ int NuevoNumeroDocumento(TMDCompras& M, const QString& Interruptor, const QStrin
     if (!c)
         return -1;
     if (!M.ParametroSI(Interruptor))
-        return SiguienteNumero(*c, Tabla, Campo, 0, 0);
+        return compras::SiguienteNumero(*c, Tabla, Campo, 0, 0);
     bool hallada = false;
     QVariant digitos;
     c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {CodigoSerie}, 1,
@@ -195,22 +171,23 @@ int NuevoNumeroDocumento(TMDCompras& M, const QString& Interruptor, const QStrin
     bool ok = false;
     const int d = digitos.toInt(&ok);
     TMDCompras::RangoSerie(CodigoSerie, ok ? d : 0, Desde, Hasta);
-    return SiguienteNumero(*c, Tabla, Campo, Desde, Hasta);
+    return compras::SiguienteNumero(*c, Tabla, Campo, Desde, Hasta);
 }
 
 } // namespace tmdComprasPedidos
 
 int TMDCompras::NuevoNumeroPedido(int CodigoSerie, qlonglong& Desde, qlonglong& Hasta)
 {
-    return NuevoNumeroDocumento(*this, QStringLiteral("SeriesPedidosC"), QStringLiteral("PEDIDOC"),
-                                QStringLiteral("NumeroPedido"), CodigoSerie, Desde, Hasta);
+    return tmdComprasPedidos::NuevoNumeroDocumento(*this, QStringLiteral("SeriesPedidosC"), QStringLiteral("PEDIDOC"),
+                                                   QStringLiteral("NumeroPedido"), CodigoSerie, Desde, Hasta);
 }
 
 int TMDCompras::NuevoNumeroSolicitud(int CodigoSerie)
 {
     qlonglong desde = 0, hasta = 0;
-    return NuevoNumeroDocumento(*this, QStringLiteral("SeriesSolicitudes"), QStringLiteral("SOLIMAT"),
-                                QStringLiteral("NumeroSolicitud"), CodigoSerie, desde, hasta);
+    return tmdComprasPedidos::NuevoNumeroDocumento(*this, QStringLiteral("SeriesSolicitudes"),
+                                                   QStringLiteral("SOLIMAT"), QStringLiteral("NumeroSolicitud"),
+                                                   CodigoSerie, desde, hasta);
 }
 
 QDateTime TMDCompras::FechaUltimaOperacion(int CodigoProveedor, const QString& NumeroFactura)

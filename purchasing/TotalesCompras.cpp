@@ -169,17 +169,25 @@ bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLi
     return true;
 }
 
+// The header columns the arithmetic reads, in TCabeceraCompra's order.
+const char* const kColumnasCabecera = "CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
+                                      "ImporteEmbalaje, TipoPortes, ImportePortes, PorcentajeIVAPortes, "
+                                      "PorcentajeRgoPortes";
+// An offer carries neither packaging nor freight: they read as none.
+const char* const kColumnasCabeceraOferta = "CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, "
+                                            "RgoFinanciacion, 0, '', 0, 0, 0";
+
 bool TotalesDocumento(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
-                      int Numero, const QString& Params, TTotalesCompra& Totales, TDbError* Error)
+                      int Numero, const QString& Params, TTotalesCompra& Totales, TDbError* Error,
+                      const char* Columnas = kColumnasCabecera)
 {
     Totales = TTotalesCompra();
     TCabeceraCompra c;
     bool hallada = false;
     TDbError fallo;
     if (!Conexion.ReadRows(
-            QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
-                           "ImporteEmbalaje, TipoPortes, ImportePortes, PorcentajeIVAPortes, PorcentajeRgoPortes FROM ")
-                + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+            QStringLiteral("SELECT ") + QLatin1String(Columnas) + QStringLiteral(" FROM ") + Cabecera
+                + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
             {Numero}, 11,
             [&](const QVariant* v) {
                 hallada = true;
@@ -242,6 +250,17 @@ bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegist
     params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
     return TotalesDocumento(Conexion, QStringLiteral("ENTRADA"), QStringLiteral("LENTRADA"),
                             QStringLiteral("NumeroRegistro"), NumeroRegistro, params, Totales, Error);
+}
+
+bool fnTalven_CalculaTotalesOfertaProveedor(TDbConnection& Conexion, int NumeroOferta, const QString& Params,
+                                            TTotalesCompra& Totales, TDbError* Error)
+{
+    // Offer lines are never "Anulado": nothing to leave out.
+    QString params = Params;
+    params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+    return TotalesDocumento(Conexion, QStringLiteral("OFERTAP"), QStringLiteral("LOFERTAP"),
+                            QStringLiteral("NumeroOferta"), NumeroOferta, params, Totales, Error,
+                            kColumnasCabeceraOferta);
 }
 
 QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)

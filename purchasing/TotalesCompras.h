@@ -1,6 +1,7 @@
 #pragma once
-// The totals of a purchase order (PEDIDOC and its LPEDIDOC lines) and of a
-// goods receipt (ENTRADA and its LENTRADA lines), and the state of a
+// The totals of a purchase order (PEDIDOC and its LPEDIDOC lines), of a
+// goods receipt (ENTRADA and its LENTRADA lines) and of a supplier offer
+// (OFERTAP and its LOFERTAP lines), and the state of a
 // purchase order recomputed from its lines.
 //
 // Totals are worked out as purchase invoices are:
@@ -70,6 +71,12 @@ bool fnTalven_CalculaTotalesPedidoProveedor(TDbConnection& Conexion, int NumeroP
 // The same for goods receipt NumeroRegistro.
 bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegistro, const QString& Params,
                                        TTotalesCompra& Totales, TDbError* Error = nullptr);
+
+// The same for supplier offer NumeroOferta (OFERTAP and its LOFERTAP
+// lines), which carries no packaging nor freight; its total is TotalOferta
+// in the text form.
+bool fnTalven_CalculaTotalesOfertaProveedor(TDbConnection& Conexion, int NumeroOferta, const QString& Params,
+                                            TTotalesCompra& Totales, TDbError* Error = nullptr);
 
 // The totals as the text of Name=Value lines (CR LF) the callers of the
 // database function read: the names of TTotalesCompra, TotalPedido for the

@@ -172,22 +172,23 @@ protected:
 
 // The program's registration run a second time registers nothing more:
 // each form class once, each module's data module once, created once each
-// (the warehouse's first, accounting's and purchasing's next, then quality's before maintenance's) when the
-// window makes them.
+// (the warehouse's first, accounting's, purchasing's and the supplier
+// offers' next, then quality's before maintenance's) when the window makes
+// them.
 TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModuleOnce)
 {
     RegistrarModulosPrograma();
     for (const char* clase : kClasesRegistradas)
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
-              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
+              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"),
                            QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
-    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
+    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"),
                            QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;

@@ -1,0 +1,106 @@
+// The purchase-order query as the user drives it: situations run it again,
+// each order's base and total in the base currency or in its own, the
+// colours of the states, the totals bar, and the order entry that is not
+// there yet.
+#include "tests/purchasing/ListadosComprasFixture.h"
+
+#include "common/services/Aspecto.h"
+#include "data/TZRBDBGrid.h"
+#include "platform/dataset/MemDataSet.h"
+#include "purchasing/TfCCOMCPED.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class TfCCOMCPEDTest : public ListadosComprasTest {
+protected:
+    void SetUp() override
+    {
+        ListadosComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        abreviatura = TModuloDatos::AbreviaturaMonedaBase;
+        TModuloDatos::AbreviaturaMonedaBase = QStringLiteral("EUR");
+        Sql("UPDATE MONEDA SET Abreviatura = 'USD' WHERE Codigo = 3");
+        Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
+        Paragene(QStringLiteral("CodigoMonedaBase = 1"));
+        Pedido(1, 7);
+        LineaPedido(1, 1, 1, 100);
+        Pedido(2, 8, QStringLiteral("Terminado"));
+        Sql("UPDATE PEDIDOC SET CodigoMoneda = 3, Cambio = 2 WHERE NumeroPedido = 2");
+        LineaPedido(2, 1, 1, 50, 21, 0, QStringLiteral("Terminado"));
+        Pedido(3, 7, QStringLiteral("Anulado"));
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfCCOMCPED"});
+        TModuloDatos::AbreviaturaMonedaBase = abreviatura;
+        ListadosComprasTest::TearDown();
+    }
+    static QStringList Filas(TfCCOMCPED* F)
+    {
+        QStringList r;
+        if (!F->ClientDataSet1->Active())
+            return r;
+        F->ClientDataSet1->RecorrerFilas([&] {
+            const auto* d = F->ClientDataSet1;
+            r << QStringLiteral("%1 %2 %3 %4")
+                     .arg(d->FieldByName("NumeroPedido")->AsString(), d->FieldByName("AbreviaturaMoneda")->AsString())
+                     .arg(double(d->FieldByName("BaseImponible")->AsFloat()))
+                     .arg(double(d->FieldByName("TotalPedido")->AsFloat()));
+            return true;
+        });
+        return r;
+    }
+    QString abreviatura;
+};
+
+TEST_F(TfCCOMCPEDTest, SituacionesValoracionYTotales)
+{
+    Usuario(QStringLiteral("COMPRAS"));
+    auto* f = Abrir<TfCCOMCPED>("TfCCOMCPED", "fCCOMCPED");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Consulta de Pedidos a Proveedor");
+    EXPECT_TRUE(f->PorProveedor->isChecked());
+    EXPECT_EQ(f->EditDesdeFPedido->text(), "01/01/2026");
+    Tecla(f, Qt::Key_F9);
+    EXPECT_EQ(Filas(f), QStringList({"1 EUR 100 121"}));
+    // A situation box runs the query again.
+    f->Terminados->click();
+    f->Anulados->click();
+    EXPECT_EQ(Filas(f), QStringList({"1 EUR 100 121", "3 EUR 0 0", "2 EUR 100 121"}));
+    f->ValoracionEnMonedaBase->click();
+    EXPECT_EQ(Filas(f), QStringList({"1 EUR 100 121", "3 EUR 0 0", "2 USD 50 60.5"}));
+    f->pbTotales->click();
+    EXPECT_EQ(f->EditTotalBaseImponible->text(), "150 ");
+    EXPECT_EQ(f->EditTotalTotalPedido->text(), "181,5 ");
+    f->PorNumeroPedido->click();
+    EXPECT_EQ(f->ClientDataSet1->IndexFieldNames(), "NumeroPedido");
+
+    const struct {
+        int Pedido;
+        QColor Color;
+    } colores[] = {{1, QColor()}, {2, GetBetterColor(Qt::red)}, {3, GetBetterColor(Qt::gray)}};
+    for (const auto& c : colores) {
+        ASSERT_TRUE(f->ClientDataSet1->Locate("NumeroPedido", c.Pedido));
+        EXPECT_EQ(f->DBGrid1->OnColorFila(*f->ClientDataSet1), c.Color) << c.Pedido;
+    }
+
+    Limpiar();
+    for (QCheckBox* c : {f->Pendientes, f->Terminados, f->Anulados})
+        c->setChecked(false);
+    f->pbAplicar->click();
+    EXPECT_EQ(Mostrados(), QStringList({"A:¡Debe seleccionar al menos una Situación!"}));
+
+    Limpiar();
+    f->Pendientes->setChecked(true);
+    f->pbAplicar->click();
+    f->findChild<QPushButton*>("pbAccederA_IntroduccionPedido")->click();
+    EXPECT_EQ(Mostrados(), QStringList({"A:¡El programa TfCCOMPEDI no está disponible!"}));
+}
+
+} // namespace
