@@ -438,6 +438,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
     }
     connect(cbAccesoConsultas, qOverload<int>(&QComboBox::activated), this,
             [this] { cbAccesoConsultasChange(cbAccesoConsultas); });
+    EnlazarBusquedas();
 }
 
 // ------------------------------------------------------------ creation

@@ -17,6 +17,7 @@
 //   TfCCOMPROV.cpp             creation, pages, defaults, saving, deleting, notices, buttons
 //   TfCCOMPROV_Validacion.cpp  the checks of a supplier, its ledger account and bank details
 //   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
+//   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDate>
@@ -193,6 +194,14 @@ public:
     Q_INVOKABLE void DBGridHomoArtiColExit(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ListadoHomologadosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ProveedorHomologadoClick(QObject* Sender = nullptr);
+    // A double click on the bank branch, ledger account or country looks
+    // its code up; on the document settings or the homologation data opens
+    // their Name=Value editor (TfCCOMPROV_Busquedas.cpp).
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    // The supplier's document settings offered by the editor, and the
+    // values of those that have a list.
+    static QString LineasInstruccionesPorDefecto();
+    static QString OpcionesInstrucciones();
 
     // ---- Checks (TfCCOMPROV_Validacion.cpp) ----
     // The checks of the record before a post (Origen nullptr) or on leaving
@@ -241,6 +250,7 @@ private:
     void CrearPaginaIndicadores();
     void CrearCabecera();
     void EnlazarEventosProveedor();
+    void EnlazarBusquedas();
     void TrasCambioRegistro();
     void MostrarEntidad();
     void InsertarAviso(const QString& Cabecera);

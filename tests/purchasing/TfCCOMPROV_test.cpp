@@ -7,10 +7,13 @@
 #include "tests/purchasing/ComprasFixture.h"
 
 #include "data/ConfiguracionPrograma.h"
+#include "data/EditorRegistroINI.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
 #include "purchasing/TfCCOMPROV.h"
 #include "quality/TMDCalidad.h"
 
@@ -430,6 +433,88 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
     // Filled with the supplier and the last twelve months, then applied.
     EXPECT_EQ(consulta->Aplicada, (QStringList{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("30/06/2025"),
                                                QStringLiteral("30/06/2026")}));
+}
+
+// The search dialog, played: the rows it answers, and the tables it was
+// opened on.
+class TBusquedaProveedores : public IServiciosBusqueda {
+public:
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        Tablas << NombreTabla;
+        if (Respuestas.isEmpty())
+            return std::nullopt;
+        return Respuestas.takeFirst();
+    }
+    QStringList Tablas;
+    QList<QStringList> Respuestas;
+};
+
+TEST_F(TfCCOMPROVTest, CountryTaxIdAndLookups)
+{
+    Sql(QStringLiteral("INSERT INTO PAIS (Codigo, Nombre) VALUES ('ES', 'España')"));
+    ProveedorCompras(7);
+    ProveedorCompras(8);
+    Sql(QStringLiteral("UPDATE PROVEEDR SET CIF = 'B12345678' WHERE Codigo = 8"));
+    auto* busqueda = new TBusquedaProveedores();
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+
+    // A country that does not exist refuses the save; one that exists
+    // names the country.
+    form->Table1->Edit();
+    Poner(form, "CodigoPais", QStringLiteral("XX"));
+    Limpiar();
+    form->pbConforme->click();
+    EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡ No existe el Código de País !")});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    Poner(form, "CodigoPais", QStringLiteral("ES"));
+    Poner(form, "Pais", QString());
+    form->EditCodigoPaisExit();
+    EXPECT_EQ(Campo(form, "Pais"), QStringLiteral("España"));
+
+    // Another supplier's tax id is asked about, never refused.
+    Poner(form, "CIF", QStringLiteral("B12345678"));
+    Limpiar();
+    Responder({QStringLiteral("SI")});
+    form->EditCIFExit();
+    ASSERT_EQ(Mostrados().size(), 1);
+    EXPECT_TRUE(Mostrados().first().endsWith(
+        QStringLiteral("¡ Ya existe un Proveedor con este CIF !. ¿ Quieres continuar de todas maneras ?")));
+    form->pbConforme->click();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoPais, Pais, CIF FROM PROVEEDR WHERE Codigo = 7")),
+              QStringLiteral("ES|España|B12345678"));
+
+    // The bank branch from its search; a cancelled search changes nothing.
+    busqueda->Respuestas = {{QStringLiteral("2100"), QStringLiteral("0418")}};
+    form->BuscarDatosDBEdit(form->EditCodigoSucursal);
+    EXPECT_EQ(busqueda->Tablas, QStringList{QStringLiteral("ENTIDAD")});
+    EXPECT_EQ(Campo(form, "CodigoEntidad"), QStringLiteral("2100"));
+    EXPECT_EQ(Campo(form, "CodigoSucursal"), QStringLiteral("0418"));
+    form->BuscarDatosDBEdit(form->EditCodigoPais);
+    EXPECT_EQ(Campo(form, "CodigoPais"), QStringLiteral("ES"));
+    form->pbCancelar->click();
+
+    // The document settings in their editor, with their defaults.
+    QStringList nombres;
+    PuertaPantallasPrueba().OnPresentarRegistroINI = [&](TDialogoRegistroINI& D) {
+        for (TFilaRegistroINI& fila : D.Filas) {
+            nombres << fila.Nombre + u'=' + fila.Valor;
+            if (fila.Nombre == QLatin1String("PedidosValorados"))
+                fila.Valor = QStringLiteral("NO");
+        }
+        return true;
+    };
+    form->BuscarDatosDBEdit(form->EditInstrucciones);
+    EXPECT_EQ(nombres.size(), 19);
+    EXPECT_TRUE(nombres.contains(QStringLiteral("ImpresoOfertaProveedor=Por Defecto")));
+    EXPECT_TRUE(Campo(form, "Instrucciones").contains(QStringLiteral("PedidosValorados=NO")));
+    form->pbConforme->click();
+    EXPECT_TRUE(Consulta(QStringLiteral("SELECT Instrucciones FROM PROVEEDR WHERE Codigo = 7"))
+                    .contains(QStringLiteral("PedidosValorados=NO")));
+    PuertaPantallasPrueba().OnPresentarRegistroINI = nullptr;
 }
 
 } // namespace tfCCOMPROVTest
