@@ -24,8 +24,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -74,16 +76,28 @@ void CargarEntradas(fw::db::TDbConnection& C, int Entradas)
     C.Commit();
 }
 
-double MejorDe5(const std::function<void()>& Paso)
+// The processor time of this thread, in milliseconds: on a loaded machine
+// the wall time says little, and SQLite works in this thread.
+double TiempoCPUms()
 {
-    double mejor = 1e99;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The best of 5 runs, wall and processor time (milliseconds).
+std::pair<double, double> MejorDe5(const std::function<void()>& Paso)
+{
+    double mejor = 1e99, mejorCPU = 1e99;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
+        const double cpu = TiempoCPUms();
         Paso();
+        mejorCPU = std::min(mejorCPU, TiempoCPUms() - cpu);
         mejor = std::min(mejor, t.nsecsElapsed() / 1e6);
     }
-    return mejor;
+    return {mejor, mejorCPU};
 }
 
 } // namespace
@@ -128,7 +142,7 @@ int main(int argc, char** argv)
             const QDateTime hasta(QDate(2026, 12, 31), QTime());
 
             TMDCalidad::THistogramaDemeritos rutina{};
-            const double msRutina =
+            const auto msRutina =
                 MejorDe5([&] { rutina = TMDCalidad::HistogramaDemeritosProveedor(c, 2, desde, hasta); });
 
             TMDCalidad::THistogramaDemeritos agrupado{};
@@ -138,7 +152,7 @@ int main(int argc, char** argv)
                 "JOIN LENTRADA L ON L.NumeroRegistro = E.NumeroRegistro LEFT JOIN INSPECC I ON I.NumeroDocumento = "
                 "CAST(E.NumeroRegistro AS VARCHAR(20)) || '/' || CAST(L.Linea AS VARCHAR(20)) WHERE "
                 "E.CodigoProveedor = ? AND E.Fecha >= ? AND E.Fecha <= ? AND L.Cantidad > 0) X GROUP BY X.P");
-            const double msAgrupado = MejorDe5([&] {
+            const auto msAgrupado = MejorDe5([&] {
                 agrupado = {};
                 if (!c.ReadRows(sql, {2, desde, hasta}, 2,
                                 [&](const QVariant* v) { agrupado[v[0].toInt()] = v[1].toLongLong(); }))
@@ -147,9 +161,11 @@ int main(int argc, char** argv)
             const bool iguales = rutina == agrupado;
             std::printf("motor %s, %d entradas del proveedor (4 lineas, 3 inspeccionadas)\n",
                         pg ? "PostgreSQL" : "SQLite", entradas);
-            std::printf("rutina %.1f ms, pasada agrupada %.1f ms, razon %.2f (objetivo <= 3), IQS %.4f, "
-                        "histogramas %s\n",
-                        msRutina, msAgrupado, msRutina / std::max(msAgrupado, 0.001), TMDCalidad::IndiceIQS(rutina),
+            std::printf("rutina %.1f ms (CPU %.1f), pasada agrupada %.1f ms (CPU %.1f), razon %.2f (CPU %.2f; "
+                        "objetivo <= 3), IQS %.4f, histogramas %s\n",
+                        msRutina.first, msRutina.second, msAgrupado.first, msAgrupado.second,
+                        msRutina.first / std::max(msAgrupado.first, 0.001),
+                        msRutina.second / std::max(msAgrupado.second, 0.001), TMDCalidad::IndiceIQS(rutina),
                         iguales ? "iguales" : "DISTINTOS");
             if (!iguales)
                 salida = 1;
