@@ -8,6 +8,7 @@
 #include "printing/TrabajosImpresion.h"
 #include "production/RegistroProduccion.h"
 #include "purchasing/RegistroCompras.h"
+#include "purchasing/TfCCOMPROV.h"
 #include "purchasing/TfCCOMRECE.h"
 #include "quality/RegistroCalidad.h"
 #include "tools/RegistroInformesUsuario.h"
@@ -42,6 +43,8 @@ void RegistrarModulosPrograma()
     // The goods-receipt window, "Introducción de Registros de Entrada (Recepciones)".
     RegistrarRecepciones();
     RegistrarListadosCompras();
+    // "Maestro de Proveedores".
+    RegistrarMaestroProveedores();
     // Production after purchasing: purchasing marks the subcontracted
     // operations it orders as started through it.
     RegistrarModuloProduccion();

@@ -15,11 +15,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 
 class TZRBTable;
 class TMDCalidad;
 namespace fw::dataset {
 class TDataSet;
+}
+namespace fw::db {
+class TDbConnection;
 }
 
 // The program-wide instance while a company is active.
@@ -82,6 +86,31 @@ public:
     // date and code: the date (regional text), the code and the
     // description separated by "|"; lines joined by CR LF. Empty when none.
     QString GetEquiposSinCalibrar(const QDateTime& DesdeFecha);
+
+    // ---- Suppliers ----
+
+    // The quality category of a supplier for the receipts dated from
+    // DesdeFecha to HastaFecha (both included): "A", "B", "C" or "D" by the
+    // levels of the parameters (NivelCategoriaProveedorA…D, read at each
+    // call), "?" below them all or with nothing to rate. IQS receives the
+    // index, 101 less the mean demerit points of the receipts' inspection
+    // reports (a report or line without demerit weighs 1; points outside
+    // 0..100 count as the nearest bound), -1 with nothing to rate. A
+    // receipt whose lines have reports ("receipt/line") is rated line by
+    // line, a line without a report counting as clean; otherwise by the
+    // reports of the whole receipt, or as clean lines when it has none.
+    // Only lines with a quantity count.
+    QString CategoriaProveedor(int CodigoProveedor, const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
+                               double& IQS);
+    // The counts the category rates: element p, the reports (or clean
+    // lines, at 0) of p demerit points, read on Conexion. *Correcta false
+    // when the receipts could not be read (the histogram is then empty).
+    using THistogramaDemeritos = std::array<qint64, 101>;
+    static THistogramaDemeritos HistogramaDemeritosProveedor(fw::db::TDbConnection& Conexion, int CodigoProveedor,
+                                                             const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
+                                                             bool* Correcta = nullptr);
+    // 101 less the mean points (a clean one weighing 1); -1 when empty.
+    static double IndiceIQS(const THistogramaDemeritos& H);
 
     // ---- The calibration notice of the start ----
 

@@ -55,6 +55,8 @@ const TListadoConPlantilla kListados[] = {
     {"TfCCOMLDRE", "fCCOMLDRE", "Registro Entrada", "REGENTRADA", "REGISTRO DE ENTRADA", "ALB-9", true},
     {"TfCCOMLETI", "fCCOMLETI", "Etiqueta Recepcion", "ETIQRECEP", "ETIQUETA DE RECEPCIÓN", "TORN-8", false},
     {"TfCCOMLDSO", "fCCOMLDSO", "Solicitud Material", "SOLMATERIAL", "SOLICITUD DE MATERIAL", "ARA-8", true},
+    {"TfCCOMLDH1", "fCCOMLDH1", "Homologacion", "HOMOLOGA", "PROVEEDORES HOMOLOGADOS", "ISO 9001", true},
+    {"TfCCOMLDH2", "fCCOMLDH2", "Homologacion 2", "HOMOLOGA2", "ARTÍCULOS HOMOLOGADOS", "TORN-8", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -156,7 +158,13 @@ protected:
         Sql("INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, TipoMovimiento, Cantidad, CodigoAlmacen) VALUES (1, "
             "'TORN-8', ?, 'EN', 10, 'GEN')",
             {hoy});
-        Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (7, 'Suministros Norte')");
+        Sql("INSERT INTO PROVEEDR (Codigo, Nombre, Homologado) VALUES (7, 'Suministros Norte', 'SI')");
+        Sql("INSERT INTO HOMOPROV (CodigoProveedor, Linea, TipoHomologacion, TipoCertificado, FechaHomologacion) "
+            "VALUES (7, 1, 'ISO 9001', 'Certificado', ?)",
+            {hoy});
+        Sql("INSERT INTO HOMOARTI (CodigoProveedor, Linea, CodigoArticulo, Descripcion, FechaHomologacion) VALUES "
+            "(7, 1, 'TORN-8', 'Tornillo M8', ?)",
+            {hoy});
         Sql("INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio, Estado) VALUES (31, ?, "
             "7, 1, 1, 'Pendiente')",
             {hoy});

@@ -6,10 +6,10 @@
 // user's profile refuses opens nothing.
 #include "app/RegistroPrograma.h"
 #include "common/dialogs/TfGENEACER.h"
-#include "common/startup/ConfiguracionAplicacion.h"
-#include "data/ConfiguracionPrograma.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
+#include "data/ConfiguracionPrograma.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTAVER.h"
@@ -18,25 +18,25 @@
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/TDBGrid.h"
 #include "quality/TMDCalidad.h"
-#include "warehouse/TMDAlmacen.h"
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/maintenance/MantenimientoFixture.h"
 #include "tools/ServiciosHerramientas.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QLabel>
-#include <QFile>
 #include <algorithm>
 #include <iterator>
 
@@ -44,13 +44,11 @@ namespace {
 
 // The classes the program's entry registers today; every one of them has
 // its item in the menu.
-const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA",
-                                          "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE",
-                                          "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA",
-                                          "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE",
-                                          "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
-                                          "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA",
-                                          "TfCALILIEQ", "TfMANTLPIZ"};
+const char* const kClasesRegistradas[] = {
+    "TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA", "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN",
+    "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA", "TfMANTPARA", "TfMANTPAMA",
+    "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
+    "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -181,15 +179,18 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
     for (const char* clase : kClasesRegistradas)
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
-              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"),
-                           QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+                           QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
+                           QStringLiteral("MDMantenimiento")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
-    EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"),
-                           QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+    EXPECT_EQ(vivos,
+              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+                           QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
+                           QStringLiteral("MDMantenimiento")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);
@@ -438,26 +439,50 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         const char* Form;
         const QStringList& Menu;
     } casos[] = {
-        {"fGENEMTEX", ficha},        {"fCCOMOPER", ficha},        {"fGENEGANA", ficha},
-        {"fCALIEQUI", ficha},        {"fMANTOPER", ficha},        {"fCALIMECA", ficha},
-        {"fMANTAVER", ficha},        {"fMANTPMAN", preseleccion}, {"fMANTPAOP", preseleccion},
-        {"fMANTPATA", preseleccion}, {"fMANTPAUS", preseleccion}, {"fMANTCAVE", consulta},
-        {"fMANTPIZA", pizarra},      {"fALMAARTI", ficha},
+        {"fGENEMTEX", ficha},
+        {"fCCOMOPER", ficha},
+        {"fGENEGANA", ficha},
+        {"fCALIEQUI", ficha},
+        {"fMANTOPER", ficha},
+        {"fCALIMECA", ficha},
+        {"fMANTAVER", ficha},
+        {"fMANTPMAN", preseleccion},
+        {"fMANTPAOP", preseleccion},
+        {"fMANTPATA", preseleccion},
+        {"fMANTPAUS", preseleccion},
+        {"fMANTCAVE", consulta},
+        {"fMANTPIZA", pizarra},
+        {"fALMAARTI", ficha},
         // The general parameters edit one record in place: no record menu.
         {"fGENEPARA", ninguno},
         // The SQL console keeps its own menus.
         {"fGENECSQL", ninguno},
         // The consistency check is a process window: options and buttons.
         {"fGENEBIRR", ninguno},
-        {"fMANTPAMA", preseleccion}, {"fCALICALB", ficha},
+        {"fMANTPAMA", preseleccion},
+        {"fCALICALB", ficha},
         // The maintenance parameters and the listings have no record menu.
-        {"fMANTPARA", ninguno},      {"fMANTLDPL", ninguno},      {"fMANTLDRE", ninguno},
-        {"fMANTLDAV", ninguno},      {"fCALILFVE", ninguno},      {"fMANTLEEQ", ninguno},
-        {"fMANTLPMO", ninguno},      {"fMANTLPTA", ninguno},      {"fMANTLPUS", ninguno},
-        {"fMANTLPMA", ninguno},      {"fMANTLRCA", ninguno},      {"fMANTIMRE", ninguno},
-        {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},      {"fMANTLPIZ", ninguno},
+        {"fMANTPARA", ninguno},
+        {"fMANTLDPL", ninguno},
+        {"fMANTLDRE", ninguno},
+        {"fMANTLDAV", ninguno},
+        {"fCALILFVE", ninguno},
+        {"fMANTLEEQ", ninguno},
+        {"fMANTLPMO", ninguno},
+        {"fMANTLPTA", ninguno},
+        {"fMANTLPUS", ninguno},
+        {"fMANTLPMA", ninguno},
+        {"fMANTLRCA", ninguno},
+        {"fMANTIMRE", ninguno},
+        {"fCALIPLCA", ninguno},
+        {"fCALILIEQ", ninguno},
+        {"fMANTLPIZ", ninguno},
         // The warehouse's movements and its two listings.
-        {"fALMAMOVI", ficha},        {"fALMALDMO", ninguno},      {"fALMALFAR", ninguno},
+        {"fALMAMOVI", ficha},
+        {"fALMALDMO", ninguno},
+        {"fALMALFAR", ninguno},
+        // The supplier master.
+        {"fCCOMPROV", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

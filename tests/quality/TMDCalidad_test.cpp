@@ -272,4 +272,121 @@ TEST_F(CalidadTest, MainWindowShowsTheNoticeWhenTheParametersAskForIt)
     TModuloDatosModulo::OlvidarCreaciones();
 }
 
+// ---- Supplier category ----
+
+// A supplier's receipts, their lines and the inspection reports, as the
+// goods receipt and the inspection form leave them.
+class CategoriaProveedorTest : public CalidadTest {
+protected:
+    void Entrada(int Numero, int Proveedor, const QDateTime& Dia, const QList<double>& Cantidades)
+    {
+        ASSERT_EQ(Sql(QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor) VALUES (?, ?, ?)"),
+                      {Numero, Dia, Proveedor}),
+                  QString());
+        for (int i = 0; i < Cantidades.size(); ++i)
+            ASSERT_EQ(Sql(QStringLiteral("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) "
+                                         "VALUES (?, ?, 'A', ?)"),
+                          {Numero, i + 1, Cantidades.at(i)}),
+                      QString());
+    }
+    void Informe(int Numero, const QString& Documento, int Puntos)
+    {
+        ASSERT_EQ(Sql(QStringLiteral("INSERT INTO INSPECC (NumeroInforme, Fecha, NumeroDocumento, PuntosDemerito) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      {Numero, F(2026, 6, 1), Documento, Puntos}),
+                  QString());
+    }
+    QString Categoria(int Proveedor, double& IQS, const QDateTime& Desde = QDateTime(QDate(2026, 1, 1), QTime()),
+                      const QDateTime& Hasta = QDateTime(QDate(2026, 12, 31), QTime()))
+    {
+        return md->CategoriaProveedor(Proveedor, Desde, Hasta, IQS);
+    }
+};
+
+TEST_F(CategoriaProveedorTest, LineReportsAndCleanLinesMakeTheIndex)
+{
+    double iqs = 0;
+    // Nothing to rate.
+    EXPECT_EQ(Categoria(7, iqs), QStringLiteral("?"));
+    EXPECT_EQ(iqs, -1.0);
+
+    // One line inspected with 40 points, one not inspected: (41 / 2) off 101.
+    Entrada(10, 7, F(2026, 6, 1), {5, 3});
+    Informe(1, QStringLiteral("10/1"), 40);
+    EXPECT_EQ(Categoria(7, iqs), QStringLiteral("B"));
+    EXPECT_DOUBLE_EQ(iqs, 80.5);
+
+    // Another supplier's receipts and reports, and reports of other
+    // documents, change nothing; nor does a line without quantity.
+    Entrada(11, 8, F(2026, 6, 1), {1});
+    Informe(2, QStringLiteral("11/1"), 100);
+    Informe(3, QStringLiteral("OF:10/1"), 100);
+    Entrada(12, 7, F(2026, 6, 2), {0});
+    EXPECT_EQ(Categoria(7, iqs), QStringLiteral("B"));
+    EXPECT_DOUBLE_EQ(iqs, 80.5);
+
+    // Outside the period nothing counts.
+    EXPECT_EQ(Categoria(7, iqs, F(2026, 6, 3), F(2026, 12, 31)), QStringLiteral("?"));
+    EXPECT_EQ(iqs, -1.0);
+    // Both ends of the period are included.
+    EXPECT_EQ(Categoria(7, iqs, F(2026, 6, 1), F(2026, 6, 1)), QStringLiteral("B"));
+}
+
+TEST_F(CategoriaProveedorTest, WholeReceiptReportsAndBoundsOfThePoints)
+{
+    struct Caso {
+        const char* Nombre;
+        QList<double> Lineas;
+        QList<QPair<QString, int>> Informes; // document relative to the receipt, points
+        double IQS;
+    } casos[] = {
+        {"no report: every line with quantity clean", {1, 2, 0}, {}, 100},
+        {"a report of the whole receipt", {1, 2}, {{"", 20}}, 81},
+        {"two reports of the whole receipt", {1}, {{"", 0}, {"", 10}}, 95.5},
+        {"points above 100 count as 100", {1}, {{"/1", 150}}, 1},
+        {"points below 0 count as 0", {1}, {{"/1", -5}}, 100},
+        {"a report outside the lines still rates by line", {1, 1}, {{"/9999", 50}}, 100},
+        {"a text after /9999 is outside the receipt's range", {1, 1}, {{"/99990", 50}, {"", 60}}, 41},
+    };
+    int registro = 100;
+    int informe = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nombre);
+        const int proveedor = registro;
+        Entrada(registro, proveedor, F(2026, 6, 1), c.Lineas);
+        for (const auto& [documento, puntos] : c.Informes)
+            Informe(++informe, QString::number(registro) + documento, puntos);
+        double iqs = 0;
+        Categoria(proveedor, iqs);
+        EXPECT_DOUBLE_EQ(iqs, c.IQS);
+        ++registro;
+    }
+}
+
+TEST_F(CategoriaProveedorTest, CategoryFollowsTheLevelsOfTheParameters)
+{
+    Entrada(10, 7, F(2026, 6, 1), {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    // Nine clean lines and one with 100 points: (9 + 100) / 10 = 10.9, IQS 90.1.
+    Informe(1, QStringLiteral("10/1"), 100);
+    for (int l = 2; l <= 10; ++l)
+        Informe(l, QStringLiteral("10/") + QString::number(l), 0);
+    struct Caso {
+        int A, B, C, D;
+        const char* Categoria;
+    } casos[] = {
+        {90, 80, 70, 0, "A"}, {91, 90, 70, 0, "B"}, {95, 93, 91, 0, "D"}, {95, 93, 91, 91, "?"}, {95, 93, 90, 0, "C"}};
+    for (const Caso& c : casos) {
+        md->Parametros->Edit();
+        md->Parametros->FieldByName(QStringLiteral("NivelCategoriaProveedorA"))->SetAsFloat(c.A);
+        md->Parametros->FieldByName(QStringLiteral("NivelCategoriaProveedorB"))->SetAsFloat(c.B);
+        md->Parametros->FieldByName(QStringLiteral("NivelCategoriaProveedorC"))->SetAsFloat(c.C);
+        md->Parametros->FieldByName(QStringLiteral("NivelCategoriaProveedorD"))->SetAsFloat(c.D);
+        md->Parametros->Post();
+        double iqs = 0;
+        EXPECT_EQ(md->CategoriaProveedor(7, F(2026, 1, 1), F(2026, 12, 31), iqs), QLatin1String(c.Categoria))
+            << c.A << ' ' << c.D;
+        EXPECT_NEAR(iqs, 90.1, 1e-9);
+    }
+}
+
 } // namespace

@@ -1,0 +1,268 @@
+#pragma once
+// The supplier master "fCCOMPROV", "Maestro de Proveedores" (table
+// PROVEEDR): the record variant of the standard master, on the pages
+// "General", "Comercial", "Domiciliación", "Intrastat" (only when the
+// general parameter IntrastatActivado is "SI"), "Avisos", "Instrucciones",
+// "Evaluación" (homologation, certificates HOMOPROV and homologated
+// articles HOMOARTI, quality category) and "Indicadores" (the supplier's
+// open offers, orders, receipts and invoices).
+//
+// A new supplier takes the next code through the safe numbering, so that
+// two users adding suppliers at once never share one. A check that refuses
+// a save keeps what was typed on screen; deleting a supplier deletes its
+// certificates and homologated articles with it, in one transaction (a
+// savepoint of the one already open).
+//
+// Split by concern:
+//   TfCCOMPROV.cpp             creation, pages, defaults, saving, deleting, notices, buttons
+//   TfCCOMPROV_Validacion.cpp  the checks of a supplier, its ledger account and bank details
+//   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
+//   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
+#include "common/masters/TfMaestroEstandar.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+namespace fw::ui {
+class TDBCheckBox;
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+// Registers the supplier master and its homologation printouts with the
+// program launcher (TModuloDatos::RegistrarClaseFormulario, classes
+// "TfCCOMPROV", "TfCCOMLDH1" and "TfCCOMLDH2").
+void RegistrarMaestroProveedores();
+
+class TfCCOMPROV : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfCCOMPROV(QWidget* Parent = nullptr);
+    ~TfCCOMPROV() override;
+
+    static QString Titulo() { return QStringLiteral("Maestro de Proveedores"); }
+
+    // ---- Components ----
+    fw::ui::TDBEdit* EditCodigo = nullptr; // the key
+    fw::ui::TDBEdit* EditNombre = nullptr;
+    QComboBox* cbAccesoConsultas = nullptr;
+    QToolButton* pbIrAConsulta = nullptr;
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabGeneral = nullptr;
+    QWidget* TabComercial = nullptr;
+    QWidget* TabDomiciliacion = nullptr;
+    QWidget* TabIntrastat = nullptr;
+    QWidget* TabAvisos = nullptr;
+    QWidget* TabInstrucciones = nullptr;
+    QWidget* TabEvaluacion = nullptr;
+    QWidget* TabIndicadores = nullptr;
+
+    // "General"
+    fw::ui::TDBEdit* EditRazonSocial = nullptr;
+    fw::ui::TDBEdit* EditDireccion = nullptr;
+    fw::ui::TDBEdit* EditCodigoPostal = nullptr;
+    fw::ui::TDBEdit* EditPoblacion = nullptr;
+    fw::ui::TDBEdit* EditProvincia = nullptr;
+    fw::ui::TDBEdit* EditCodigoPais = nullptr;
+    fw::ui::TDBEdit* EditPais = nullptr;
+    fw::ui::TDBEdit* EditCIF = nullptr;
+    fw::ui::TDBEdit* EditPersonaContacto = nullptr;
+    fw::ui::TDBEdit* EditTelefono = nullptr;
+    fw::ui::TDBEdit* EditFAX = nullptr;
+    fw::ui::TDBEdit* EditDirecCorreoElectronico = nullptr;
+    QToolButton* pbIrA_CorreoElectronico = nullptr;
+    fw::ui::TDBEdit* EditDirecPaginaWeb = nullptr;
+    QToolButton* pbIrA_PaginaWeb = nullptr;
+    fw::ui::TDBComboBox* EditIdioma = nullptr;
+    fw::ui::TDBComboBox* EditOrigen = nullptr;
+    fw::ui::TDBEdit* EditCuentaContable = nullptr;
+    fw::ui::TDBComboBox* EditHaceIvaCaja = nullptr;
+    fw::ui::TDBComboBox* EditClaveIdPaisResidencia = nullptr;
+
+    // "Comercial"
+    fw::ui::TDBEdit* EditDtoComercial = nullptr;
+    fw::ui::TDBEdit* EditNumeroCopias = nullptr;
+    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBEdit* EditDtoLinea1 = nullptr;
+    fw::ui::TDBEdit* EditDtoLinea2 = nullptr;
+    fw::ui::TDBEdit* EditDtoLinea3 = nullptr;
+    fw::ui::TDBEdit* EditDtoPPago = nullptr;
+    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
+    fw::ui::TDBComboBox* EditRgoFinancSBaseMasIVA = nullptr;
+    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBComboBox* EditModalidadIVA = nullptr;
+    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
+    fw::ui::TDBEdit* EditDiasEntrega = nullptr;
+    fw::ui::TDBEdit* EditCodigoAlmacenConsignacion = nullptr;
+    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
+    fw::ui::TDBComboBox* EditIncoterms = nullptr;
+    fw::ui::TDBEdit* EditPorcentajeRetencionIRPF = nullptr;
+    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+
+    // "Domiciliación"
+    QLineEdit* EditNombreEntidad = nullptr; // read only, from ENTIDAD
+    QLineEdit* EditNombreSucursal = nullptr;
+    fw::ui::TDBEdit* EditCodigoEntidad = nullptr;
+    fw::ui::TDBEdit* EditCodigoSucursal = nullptr;
+    fw::ui::TDBEdit* EditDigitosControl = nullptr;
+    fw::ui::TDBEdit* EditNumeroCuenta = nullptr;
+    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBEdit* EditDiaPago = nullptr;
+    fw::ui::TDBEdit* EditDiaPago2 = nullptr;
+    fw::ui::TDBEdit* EditDiaPago3 = nullptr;
+    fw::ui::TDBEdit* EditCodigoBancoPago = nullptr;
+    fw::ui::TDBEdit* EditCodigoIBAN = nullptr;
+    QToolButton* pbCalcular_IBAN = nullptr;
+    fw::ui::TDBEdit* EditCodigoSWIFT = nullptr;
+
+    // "Intrastat"
+    fw::ui::TDBEdit* EditCodigoEstadoIS = nullptr;
+    fw::ui::TDBEdit* EditCondicionesEntregaIS = nullptr;
+    fw::ui::TDBEdit* EditNaturalezaTransaccionIS = nullptr;
+    fw::ui::TDBEdit* EditModalidadTransporteIS = nullptr;
+    fw::ui::TDBEdit* EditPuertoAeropuertoIS = nullptr;
+    fw::ui::TDBEdit* EditRegimenEstadisticoIS = nullptr;
+
+    // "Avisos" and "Instrucciones"
+    fw::ui::TDBMemo* EditTextoAviso = nullptr;
+    fw::ui::TDBMemo* EditInstrucciones = nullptr;
+
+    // "Evaluación"
+    QTabWidget* PageControl2 = nullptr;
+    fw::ui::TDBCheckBox* CheckHomologado = nullptr;
+    fw::ui::TDBMemo* EditDatosHomologacion = nullptr;
+    QLabel* EditPeriodoEvaluacion = nullptr;
+    QLabel* EditDatosEvaluacion = nullptr;
+    QLabel* EditPeriodoEvaluacionOficial = nullptr;
+    QLabel* EditDatosEvaluacionOficial = nullptr;
+    TZRBTable* HomoProv = nullptr; // HOMOPROV of the supplier
+    TZRBDataSource* DSHomoProv = nullptr;
+    TZRBDBGrid* DBGridHomoProv = nullptr;
+    TZRBTable* HomoArti = nullptr; // HOMOARTI of the supplier
+    TZRBDataSource* DSHomoArti = nullptr;
+    TZRBDBGrid* DBGridHomoArti = nullptr;
+    QToolButton* pbImprimir_ListadoHomologados = nullptr;
+    QToolButton* pbImprimir_ProveedorHomologado = nullptr;
+
+    // "Indicadores": count and amount of each figure, and its breakdown.
+    QLineEdit* EditOfertasPendientesAceptar = nullptr;
+    QLineEdit* EditTotalOfertasPendientesAceptar = nullptr;
+    QLineEdit* EditPedidosPendientesRecibir = nullptr;
+    QLineEdit* EditTotalPedidosPendientesRecibir = nullptr;
+    QLineEdit* EditRecepcionesPendientesFacturar = nullptr;
+    QLineEdit* EditTotalRecepcionesPendientesFacturar = nullptr;
+    QLineEdit* EditFacturasRealizadas = nullptr;
+    QLineEdit* EditTotalFacturasRealizadas = nullptr;
+    QToolButton* pbVer_DesgloseOfertasPendientesAceptar = nullptr;
+    QToolButton* pbVer_DesglosePedidosPendientesRecibir = nullptr;
+    QToolButton* pbVer_DesgloseRecepcionesPendientesFacturar = nullptr;
+    QToolButton* pbVer_DesgloseFacturasRealizadas = nullptr;
+
+    // ---- State ----
+    QVariant DatosAnteriores; // the record as editing began
+    int ContadorCertificados = 0;
+    int ContadorArticulos = 0;
+
+    // ---- Published handlers ----
+    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    Q_INVOKABLE void PageControl2Change(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoPaisExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCIFExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoEntidadExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCalcular_IBANClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarAvisodePedido1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarAvisodeRecepcionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarAvisodeFacturacin1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrA_CorreoElectronicoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrA_PaginaWebClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void cbAccesoConsultasChange(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbIrAConsultaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaEntradasProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaFacturasProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaPedidosProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbConsultaOfertasProveedorClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DesgloseOfertasPendientesAceptarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridHomoArtiColExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir_ListadoHomologadosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir_ProveedorHomologadoClick(QObject* Sender = nullptr);
+    // A double click on the bank branch, ledger account or country looks
+    // its code up; on the document settings or the homologation data opens
+    // their Name=Value editor (TfCCOMPROV_Busquedas.cpp).
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    // The supplier's document settings offered by the editor, and the
+    // values of those that have a list.
+    static QString LineasInstruccionesPorDefecto();
+    static QString OpcionesInstrucciones();
+
+    // ---- Checks (TfCCOMPROV_Validacion.cpp) ----
+    // The checks of the record before a post (Origen nullptr) or on leaving
+    // the control Origen; each failing check tells the user and the result
+    // is false, the later checks still run. With only the article grid
+    // being edited, the article check instead.
+    bool ValidarDatosProveedor(QObject* Origen);
+    // The ledger account proposed from the supplier's code and the number
+    // of digits of the company's accounts (empty: none).
+    static QString CuentaPropuesta(const QString& Codigo, int Digitos);
+    void ProponerCuentaContable();
+    bool ValidarEntidadSucursal(QObject* Origen);
+    // The text a kind of identification shows in its list: the code and
+    // its meaning.
+    static QString TextoClaveIdPaisResidencia(const QString& Codigo);
+
+    // ---- Control centre and evaluation (TfCCOMPROV_Control.cpp) ----
+    // The period of the queries: from the month's last day less 365 days
+    // to the month's last day.
+    static void FechasConsulta(QDate& Desde, QDate& Hasta);
+    // Opens the query named in the selector on the current supplier.
+    void AbrirConsulta(const QString& Consulta);
+    void CalcularIndicadores();
+    void MostrarEvaluacion();
+    // The article check of the homologated-article grid.
+    bool ValidarArticuloHomologado();
+    // Ctrl+Del in a homologation grid: asks, deletes the current line.
+    void EliminarLineaHomologacion(TZRBTable* Tabla);
+    // The colour of a category label: grey "?", red from "C" on.
+    static QColor ColorCategoria(const QString& Categoria);
+
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+
+protected:
+    void TrasCrear() override;
+    void RellenarCamposFijos() override;
+    void CompletarNuevoRegistro() override;
+    bool ValidarDatos(int Columna = -1) override;
+
+private:
+    void CrearPaginaGeneral();
+    void CrearPaginaComercial();
+    void CrearPaginaDomiciliacion();
+    void CrearPaginasTextos();
+    void CrearPaginaEvaluacion();
+    void CrearPaginaIndicadores();
+    void CrearCabecera();
+    void EnlazarEventosProveedor();
+    void EnlazarBusquedas();
+    void TrasCambioRegistro();
+    void MostrarEntidad();
+    void InsertarAviso(const QString& Cabecera);
+    void EliminarRegistrosDependientes(int Codigo);
+    // Posts the supplier (or a homologation row being typed); false when a
+    // check refused it or the post failed, the entry kept as typed. With
+    // Continuar a new supplier follows a new one posted.
+    bool GrabarProveedor(bool Continuar = false);
+    // A general parameter (PARAGENE) as text, trimmed.
+    static QString ParametroGeneral(const QString& Campo);
+    void RestringirHomologacion();
+    int CodigoActual() const;
+
+    bool fPaginasCreadas = false;
+};

@@ -1,0 +1,607 @@
+// The supplier master: the queries opened on the supplier, the figures of
+// "Indicadores", the quality evaluation and the homologation grids of
+// "Evaluación".
+#include "purchasing/TfCCOMPROV.h"
+
+#include "common/masters/PaginasFicha.h"
+#include "common/services/Aspecto.h"
+#include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/FuncionesGenerales.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
+#include "platform/widgets/TDBCheckBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
+#include "purchasing/TfCCOMLDH.h"
+#include "quality/TMDCalidad.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QSet>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+
+namespace tfCComProvControl {
+
+const QString kNoHomologable = QStringLiteral("¡Artículo No Homologable!");
+const QString kNoExisteArticulo = QStringLiteral("No existe el Artículo");
+const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
+
+// A query the selector opens: its right, its class, the edits it fills
+// with the supplier and the period, and the boxes ticked before or after
+// it is applied.
+struct TConsultaProveedor {
+    const char* Entrada;
+    const char* Programa;
+    const char* Clase;
+    const char* Proveedor[2];
+    const char* Fechas[2];
+    QList<const char*> MarcasAntes;
+    QList<const char*> MarcasDespues;
+};
+
+const QList<TConsultaProveedor>& ConsultasProveedor()
+{
+    static const QList<TConsultaProveedor> consultas{{"Consulta de Ofertas",
+                                                      "Consulta de Ofertas de Proveedor",
+                                                      "TfOPROCOFE",
+                                                      {"EditDesdeProveedor", "EditHastaProveedor"},
+                                                      {"EditDesdeFOferta", "EditHastaFOferta"},
+                                                      {"Ofertadas", "Resueltas"},
+                                                      {"PorFechaOferta"}},
+                                                     {"Consulta de Pedidos",
+                                                      "Consulta de Pedidos a Proveedor",
+                                                      "TfCCOMCPED",
+                                                      {"EditDesdeProveedor", "EditHastaProveedor"},
+                                                      {"EditDesdeFPedido", "EditHastaFPedido"},
+                                                      {},
+                                                      {"PorFechaPedido"}},
+                                                     {"Consulta de Entradas",
+                                                      "Consulta de Entradas de Proveedor",
+                                                      "TfCCOMCREC",
+                                                      {"DesdeProveedor", "HastaProveedor"},
+                                                      {"DesdeFecha", "HastaFecha"},
+                                                      {},
+                                                      {"PorFechaEntrada", "Pendientes", "Facturados"}},
+                                                     {"Consulta de Facturas",
+                                                      "Consulta de Facturas de Proveedor",
+                                                      "TfCCOMCFAC",
+                                                      {"EditDesdeProveedor", "EditHastaProveedor"},
+                                                      {"EditDesdeFFactura", "EditHastaFFactura"},
+                                                      {},
+                                                      {"PorFechaFactura", "Contabilizadas", "SinContabilizar"}}};
+    return consultas;
+}
+
+void TextoControl(QObject* Form, const char* Nombre, const QString& Valor)
+{
+    QObject* control = Form->findChild<QObject*>(QLatin1String(Nombre));
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->setText(Valor);
+    else if (control)
+        control->setProperty("text", Valor);
+}
+
+void MarcarControl(QObject* Form, const char* Nombre)
+{
+    QObject* control = Form->findChild<QObject*>(QLatin1String(Nombre));
+    if (auto* b = qobject_cast<QAbstractButton*>(control))
+        b->setChecked(true);
+    else if (control)
+        control->setProperty("checked", true);
+}
+
+QLineEdit* Cifra(QWidget* Padre, const char* Nombre)
+{
+    auto* e = new QLineEdit(Padre);
+    e->setObjectName(QLatin1String(Nombre));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    return c;
+}
+
+bool EnEdicionControl(const TDataSet* Tabla)
+{
+    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
+}
+
+} // namespace tfCComProvControl
+
+using namespace tfCComProvControl;
+
+// ------------------------------------------------------------ pages
+
+void TfCCOMPROV::CrearPaginaEvaluacion()
+{
+    TabEvaluacion = new QWidget(PageControl1);
+    TabEvaluacion->setObjectName(QStringLiteral("TabEvaluacion"));
+    PageControl1->addTab(TabEvaluacion, QStringLiteral("Evaluación"));
+    auto* disp = new QVBoxLayout(TabEvaluacion);
+    PageControl2 = new QTabWidget(TabEvaluacion);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    disp->addWidget(PageControl2);
+
+    QWidget* general = nullptr;
+    paginasFicha::TPaginaCampos p = paginasFicha::NuevaPagina(PageControl2, general, "TabEvaluacionGeneral",
+                                                              QStringLiteral("General"), DataSource1);
+    CheckHomologado = p.Check("CheckHomologado", "Homologado", QStringLiteral("Proveedor Homologado"));
+    EditDatosHomologacion = p.Enlazar(new fw::ui::TDBMemo(general), "EditDatosHomologacion", "DatosHomologacion");
+    EditPeriodoEvaluacion = new QLabel(general);
+    EditPeriodoEvaluacion->setObjectName(QStringLiteral("EditPeriodoEvaluacion"));
+    EditDatosEvaluacion = new QLabel(general);
+    EditDatosEvaluacion->setObjectName(QStringLiteral("EditDatosEvaluacion"));
+    EditPeriodoEvaluacionOficial = new QLabel(general);
+    EditPeriodoEvaluacionOficial->setObjectName(QStringLiteral("EditPeriodoEvaluacionOficial"));
+    EditDatosEvaluacionOficial = new QLabel(general);
+    EditDatosEvaluacionOficial->setObjectName(QStringLiteral("EditDatosEvaluacionOficial"));
+    p.Rejilla->addWidget(CheckHomologado, 0, 0, 1, 2);
+    p.Rejilla->addWidget(EditDatosHomologacion, 1, 0, 1, 2);
+    p.Rejilla->addWidget(EditPeriodoEvaluacion, 2, 0, 1, 2);
+    p.Rejilla->addWidget(EditDatosEvaluacion, 3, 0, 1, 2);
+    p.Rejilla->addWidget(EditPeriodoEvaluacionOficial, 4, 0, 1, 2);
+    p.Rejilla->addWidget(EditDatosEvaluacionOficial, 5, 0, 1, 2);
+
+    auto tablaHomologacion = [this](const char* Nombre, const char* Tabla, TZRBTable*& T, TZRBDataSource*& DS) {
+        T = new TZRBTable(this);
+        T->setObjectName(QLatin1String(Nombre));
+        T->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        T->SetTableName(QLatin1String(Tabla));
+        DS = new TZRBDataSource(this);
+        DS->setObjectName(QStringLiteral("DS") + QLatin1String(Nombre));
+        DS->SetDataSet(T);
+        DS->AutoEdit = true;
+    };
+    tablaHomologacion("HomoProv", "HOMOPROV", HomoProv, DSHomoProv);
+    tablaHomologacion("HomoArti", "HOMOARTI", HomoArti, DSHomoArti);
+
+    auto pagina = [this](const char* Nombre, const QString& Titulo, const char* NombreRejilla, TZRBDataSource* DS,
+                         TZRBDBGrid*& Rejilla, const QList<fw::ui::TColumn>& Columnas, QToolButton* Boton) {
+        auto* w = new QWidget(PageControl2);
+        w->setObjectName(QLatin1String(Nombre));
+        PageControl2->addTab(w, Titulo);
+        auto* d = new QVBoxLayout(w);
+        Rejilla = new TZRBDBGrid(w);
+        Rejilla->setObjectName(QLatin1String(NombreRejilla));
+        Rejilla->SetDataSource(DS);
+        Rejilla->SetColumns(Columnas);
+        d->addWidget(Rejilla);
+        Boton->setParent(w);
+        d->addWidget(Boton);
+    };
+    auto boton = [this](const char* Nombre, const QString& Texto) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(Nombre));
+        b->setText(Texto);
+        b->setToolTip(Texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        return b;
+    };
+    pbImprimir_ListadoHomologados =
+        boton("pbImprimir_ListadoHomologados", QStringLiteral("Imprimir la Lista de Proveedores Homologados"));
+    pbImprimir_ProveedorHomologado =
+        boton("pbImprimir_ProveedorHomologado", QStringLiteral("Imprimir el Documento de Proveedor Homologado"));
+    pagina("TabCertificados", QStringLiteral("Certificados"), "DBGridHomoProv", DSHomoProv, DBGridHomoProv,
+           {Columna("Linea", QStringLiteral("Línea"), 50),
+            Columna("TipoHomologacion", QStringLiteral("Tipo Homologación"), 200),
+            Columna("TipoCertificado", QStringLiteral("Tipo Certificado"), 200),
+            Columna("FechaHomologacion", QStringLiteral("Fecha Homolog."), 100),
+            Columna("FechaRevision", QStringLiteral("Fecha Revisión"), 100)},
+           pbImprimir_ListadoHomologados);
+    pagina("TabArticulos", QStringLiteral("Artículos"), "DBGridHomoArti", DSHomoArti, DBGridHomoArti,
+           {Columna("Linea", QStringLiteral("Línea"), 50), Columna("CodigoArticulo", QStringLiteral("Artículo"), 120),
+            Columna("Descripcion", QStringLiteral("Descripción"), 250),
+            Columna("FechaHomologacion", QStringLiteral("Fecha Homologación"), 110)},
+           pbImprimir_ProveedorHomologado);
+
+    // New rows take the next line of the supplier.
+    auto nuevaLinea = [this](TZRBTable* T, int& Contador) {
+        T->BeforeInsert = [this, T, &Contador](TDataSet&) {
+            // A row hangs on a stored supplier: the one being typed is saved first.
+            if (EnEdicionControl(Table1) && !GrabarProveedor())
+                fw::dataset::Abort();
+            if (CodigoActual() == 0)
+                fw::dataset::Abort();
+            Contador = (ModuloDatos ? ModuloDatos
+                                          ->FilasSentencia(QStringLiteral("SELECT MAX(Linea) FROM ") + T->TableName()
+                                                               + QStringLiteral(" WHERE CodigoProveedor = ?"),
+                                                           {CodigoActual()}, QStringLiteral("Silencio"), this)
+                                          .value(0)
+                                          .value(0)
+                                          .toInt()
+                                    : 0)
+                       + 1;
+        };
+        T->OnNewRecord = [this, T, &Contador](TDataSet&) {
+            T->FieldByName(QStringLiteral("CodigoProveedor"))->SetAsInteger(CodigoActual());
+            T->FieldByName(QStringLiteral("Linea"))->SetAsInteger(Contador);
+        };
+    };
+    nuevaLinea(HomoProv, ContadorCertificados);
+    nuevaLinea(HomoArti, ContadorArticulos);
+    HomoArti->BeforePost = [this](TDataSet&) {
+        if (!ValidarArticuloHomologado())
+            fw::dataset::Abort();
+    };
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(PageControl2); });
+}
+
+void TfCCOMPROV::CrearPaginaIndicadores()
+{
+    TabIndicadores = new QWidget(PageControl1);
+    TabIndicadores->setObjectName(QStringLiteral("TabIndicadores"));
+    PageControl1->addTab(TabIndicadores, QStringLiteral("Indicadores"));
+    auto* r = new QGridLayout(TabIndicadores);
+    const struct {
+        const char* Titulo;
+        QLineEdit** Cuenta;
+        const char* NombreCuenta;
+        QLineEdit** Total;
+        const char* NombreTotal;
+        QToolButton** Boton;
+        const char* NombreBoton;
+        const char* Pista;
+    } filas[] = {{"Ofertas Ptes de Aceptar", &EditOfertasPendientesAceptar, "EditOfertasPendientesAceptar",
+                  &EditTotalOfertasPendientesAceptar, "EditTotalOfertasPendientesAceptar",
+                  &pbVer_DesgloseOfertasPendientesAceptar, "pbVer_DesgloseOfertasPendientesAceptar",
+                  "Ver Desglose de las Ofertas Pendientes de Aceptar"},
+                 {"Pedidos Ptes de Recibir", &EditPedidosPendientesRecibir, "EditPedidosPendientesRecibir",
+                  &EditTotalPedidosPendientesRecibir, "EditTotalPedidosPendientesRecibir",
+                  &pbVer_DesglosePedidosPendientesRecibir, "pbVer_DesglosePedidosPendientesRecibir",
+                  "Ver Desglose de los Pedidos Pendientes de Recibir"},
+                 {"Entradas Ptes de Facturar", &EditRecepcionesPendientesFacturar, "EditRecepcionesPendientesFacturar",
+                  &EditTotalRecepcionesPendientesFacturar, "EditTotalRecepcionesPendientesFacturar",
+                  &pbVer_DesgloseRecepcionesPendientesFacturar, "pbVer_DesgloseRecepcionesPendientesFacturar",
+                  "Ver Desglose de las Recepciones Pendientes de Facturar"},
+                 {"Facturas Recibidas", &EditFacturasRealizadas, "EditFacturasRealizadas", &EditTotalFacturasRealizadas,
+                  "EditTotalFacturasRealizadas", &pbVer_DesgloseFacturasRealizadas, "pbVer_DesgloseFacturasRealizadas",
+                  "Ver Desglose de las Facturas Realizadas"}};
+    int i = 0;
+    for (const auto& f : filas) {
+        r->addWidget(new QLabel(QString::fromUtf8(f.Titulo), TabIndicadores), i, 0);
+        *f.Cuenta = Cifra(TabIndicadores, f.NombreCuenta);
+        *f.Total = Cifra(TabIndicadores, f.NombreTotal);
+        auto* b = new QToolButton(TabIndicadores);
+        b->setObjectName(QLatin1String(f.NombreBoton));
+        b->setToolTip(QString::fromUtf8(f.Pista));
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        *f.Boton = b;
+        r->addWidget(*f.Cuenta, i, 1);
+        r->addWidget(*f.Total, i, 2);
+        r->addWidget(b, i, 3);
+        ++i;
+    }
+    r->setRowStretch(i, 1);
+    r->setColumnStretch(2, 1);
+}
+
+// ------------------------------------------------------------ queries
+
+void TfCCOMPROV::FechasConsulta(QDate& Desde, QDate& Hasta)
+{
+    const QDate hoy = TModuloDatosModulo::Hoy().date();
+    Hasta = QDate(hoy.year(), hoy.month(), hoy.daysInMonth());
+    Desde = Hasta.addDays(-365);
+}
+
+void TfCCOMPROV::cbAccesoConsultasChange(QObject*)
+{
+    AbrirConsulta(cbAccesoConsultas->currentText());
+}
+
+void TfCCOMPROV::pbIrAConsultaClick(QObject*)
+{
+    AbrirConsulta(cbAccesoConsultas->currentText());
+}
+
+void TfCCOMPROV::pbConsultaEntradasProveedorClick(QObject*)
+{
+    AbrirConsulta(QStringLiteral("Consulta de Entradas"));
+}
+
+void TfCCOMPROV::pbConsultaFacturasProveedorClick(QObject*)
+{
+    AbrirConsulta(QStringLiteral("Consulta de Facturas"));
+}
+
+void TfCCOMPROV::pbConsultaPedidosProveedorClick(QObject*)
+{
+    AbrirConsulta(QStringLiteral("Consulta de Pedidos"));
+}
+
+void TfCCOMPROV::pbConsultaOfertasProveedorClick(QObject*)
+{
+    AbrirConsulta(QStringLiteral("Consulta de Ofertas"));
+}
+
+void TfCCOMPROV::AbrirConsulta(const QString& Consulta)
+{
+    if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
+        return;
+    Proteger([&] {
+        const QString codigo = QString::number(CodigoActual());
+        if (Consulta == QLatin1String("Centro de Control")) {
+            if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
+                                                       QStringLiteral("Centro de Control del Proveedor"), QString()))
+                return;
+            const QString carpeta = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/');
+            ModuloDatos->MostrarDashboardKV(QStringLiteral("\"D=") + carpeta + QStringLiteral("KVDashboard")
+                                                + QDir::separator() + QStringLiteral("KV_Proveedor.mnu\" R=1024x768"),
+                                            QStringLiteral("Var?CodigoProveedor=") + codigo
+                                                + QStringLiteral("\r\nVar?CodigoCuenta=")
+                                                + Table1->FieldByName(QStringLiteral("CuentaContable"))->AsString());
+            return;
+        }
+        for (const TConsultaProveedor& c : ConsultasProveedor()) {
+            if (Consulta != QString::fromUtf8(c.Entrada))
+                continue;
+            if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
+                                                       QString::fromUtf8(c.Programa), QString()))
+                return;
+            QWidget* form = nullptr;
+            const QString clase = QLatin1String(c.Clase);
+            ModuloDatos->LlamarPrograma(clase, form, u'f' + clase.mid(2), QString());
+            if (!form)
+                return;
+            QDate d0, d1;
+            FechasConsulta(d0, d1);
+            TextoControl(form, c.Proveedor[0], codigo);
+            TextoControl(form, c.Proveedor[1], codigo);
+            TextoControl(form, c.Fechas[0], fw::FechaRegional(d0));
+            TextoControl(form, c.Fechas[1], fw::FechaRegional(d1));
+            for (const char* m : c.MarcasAntes)
+                MarcarControl(form, m);
+            QMetaObject::invokeMethod(form, "pbAplicarClick", Q_ARG(QObject*, nullptr));
+            for (const char* m : c.MarcasDespues)
+                MarcarControl(form, m);
+            return;
+        }
+    });
+}
+
+// ------------------------------------------------------------ figures
+
+void TfCCOMPROV::CalcularIndicadores()
+{
+    if (!ModuloDatos || !Table1->Active())
+        return;
+    const int codigo = CodigoActual();
+    const bool invertido = ParametroGeneral(QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
+    ModuloDatos->MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Calculo de Datos del Proveedor"),
+                                 QStringLiteral("Calculando Datos..."), QString());
+    // Each statement gives the document and the amount of each open line
+    // (or invoice) with its document's rate: the count is of documents.
+    const struct {
+        const char* Sentencia;
+        QVariantList Valores;
+        QLineEdit* Cuenta;
+        QLineEdit* Total;
+        QToolButton* Boton;
+    } cifras[] = {{"SELECT O.NumeroOferta, L.Importe, O.Cambio FROM OFERTAP O JOIN LOFERTAP L ON O.NumeroOferta = "
+                   "L.NumeroOferta WHERE L.Estado = ? AND O.CodigoProveedor = ?",
+                   {QStringLiteral("Ofertada"), codigo},
+                   EditOfertasPendientesAceptar,
+                   EditTotalOfertasPendientesAceptar,
+                   pbVer_DesgloseOfertasPendientesAceptar},
+                  {"SELECT P.NumeroPedido, L.Importe, P.Cambio FROM PEDIDOC P JOIN LPEDIDOC L ON P.NumeroPedido = "
+                   "L.NumeroPedido WHERE L.Estado IN (?, ?) AND P.CodigoProveedor = ?",
+                   {QStringLiteral("Previsto"), QStringLiteral("Pendiente"), codigo},
+                   EditPedidosPendientesRecibir,
+                   EditTotalPedidosPendientesRecibir,
+                   pbVer_DesglosePedidosPendientesRecibir},
+                  {"SELECT E.NumeroRegistro, L.Importe, E.Cambio FROM ENTRADA E JOIN LENTRADA L ON E.NumeroRegistro = "
+                   "L.NumeroRegistro WHERE (L.NumeroFactura IS NULL OR L.NumeroFactura = ?) AND E.CodigoProveedor = ?",
+                   {QString(QLatin1String("")), codigo},
+                   EditRecepcionesPendientesFacturar,
+                   EditTotalRecepcionesPendientesFacturar,
+                   pbVer_DesgloseRecepcionesPendientesFacturar},
+                  {"SELECT F.NumeroFactura, F.TotalFactura, F.Cambio FROM FACTURAC F WHERE F.CodigoProveedor = ?",
+                   {codigo},
+                   EditFacturasRealizadas,
+                   EditTotalFacturasRealizadas,
+                   pbVer_DesgloseFacturasRealizadas}};
+    int indice = 0;
+    for (const auto& c : cifras) {
+        const QList<QVariantList> filas =
+            ModuloDatos->FilasSentencia(QLatin1String(c.Sentencia), c.Valores, QStringLiteral("Open"), this);
+        QSet<QString> documentos;
+        long double total = 0;
+        for (const QVariantList& f : filas) {
+            documentos.insert(f.value(0).toString());
+            total += fw::funciones::ValorAlCambioSinRedondeo(f.value(1).toDouble(), f.value(2).toDouble(), invertido);
+        }
+        // Invoices are counted one by one, the other documents once each.
+        const qsizetype cuenta = indice == 3 ? filas.size() : documentos.size();
+        QString importe;
+        FormatearNumero(3, total, importe);
+        c.Cuenta->setText(QString::number(cuenta) + u' ');
+        c.Total->setText(importe + u' ');
+        c.Boton->setVisible(true);
+        ++indice;
+    }
+    ModuloDatos->MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+}
+
+void TfCCOMPROV::pbVer_DesgloseOfertasPendientesAceptarClick(QObject* Sender)
+{
+    if (!MDAlmacen || TModuloDatos::EsTablaVacia(Table1))
+        return;
+    Proteger([&] {
+        const int codigo = CodigoActual();
+        if (Sender == pbVer_DesglosePedidosPendientesRecibir)
+            MDAlmacen->VerDetallePedidosPendientesProveedor(codigo);
+        else if (Sender == pbVer_DesgloseRecepcionesPendientesFacturar)
+            MDAlmacen->VerDetalleRecepcionesPendientesProveedor(codigo);
+        else if (Sender == pbVer_DesgloseFacturasRealizadas)
+            MDAlmacen->VerDetalleFacturasProveedor(codigo);
+        else
+            MDAlmacen->VerDetalleOfertasPendientesProveedor(codigo);
+    });
+}
+
+// ------------------------------------------------------------ evaluation
+
+QColor TfCCOMPROV::ColorCategoria(const QString& Categoria)
+{
+    if (Categoria == QLatin1String("?"))
+        return GetBetterColor(QColor(Qt::gray));
+    if (Categoria < QLatin1String("C"))
+        return GetStyleSystemColor(QPalette::WindowText);
+    return GetBetterColor(QColor(Qt::red));
+}
+
+void TfCCOMPROV::MostrarEvaluacion()
+{
+    if (!MDCalidad || !ModuloDatos || !Table1->Active())
+        return;
+    const int codigo = CodigoActual();
+    auto fecha = [](const char* Campo) {
+        const fw::dataset::TField* f = MDCalidad->Parametros && MDCalidad->Parametros->Active()
+                                           ? MDCalidad->Parametros->FindField(QLatin1String(Campo))
+                                           : nullptr;
+        return f && !f->IsNull() ? f->AsDateTime() : QDateTime();
+    };
+    const QDateTime desde = fecha("DesdeFechaEvalProveedor");
+    const QDateTime oficial = fecha("FechaOficialEvalProveedor");
+    const QDateTime hoy = TModuloDatosModulo::Hoy();
+    auto evaluar = [&](const QDateTime& Hasta, const char* Clave, QLabel* Periodo, QLabel* Datos) {
+        double iqs = -1;
+        const QString categoria = MDCalidad->CategoriaProveedor(codigo, desde, Hasta, iqs);
+        QString indice;
+        FormatearNumero(5, iqs, indice);
+        Periodo->setText(ModuloDatos->GetMsgIdioma(
+            QString::fromUtf8(Clave), QStringLiteral("DesdeFecha=") + fw::FechaRegional(desde.date())
+                                          + QStringLiteral("\r\nHastaFecha=") + fw::FechaRegional(Hasta.date())));
+        Datos->setText(ModuloDatos->GetMsgIdioma(QStringLiteral("Categoría $Categoria, Indice IQS = $IndiceIQS"),
+                                                 QStringLiteral("Categoria=") + categoria
+                                                     + QStringLiteral("\r\nIndiceIQS=") + indice));
+        QPalette paleta = Datos->palette();
+        paleta.setColor(QPalette::WindowText, ColorCategoria(categoria));
+        Datos->setPalette(paleta);
+        Datos->setProperty("Categoria", categoria);
+    };
+    evaluar(hoy, "Evaluación Contínua en el período $DesdeFecha - $HastaFecha ...", EditPeriodoEvaluacion,
+            EditDatosEvaluacion);
+    evaluar(oficial, "Evaluación Oficial en el período $DesdeFecha - $HastaFecha ...", EditPeriodoEvaluacionOficial,
+            EditDatosEvaluacionOficial);
+}
+
+// ------------------------------------------------------------ homologation
+
+void TfCCOMPROV::PageControl2Change(QObject*)
+{
+    Proteger([this] { RestringirHomologacion(); });
+}
+
+bool TfCCOMPROV::ValidarArticuloHomologado()
+{
+    const QString articulo = HomoArti->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    if (articulo.isEmpty() || !ModuloDatos)
+        return true;
+    const QList<QVariantList> filas =
+        ModuloDatos->FilasSentencia(QStringLiteral("SELECT Homologable, Descripcion FROM ARTICULO WHERE Codigo = ?"),
+                                    {articulo}, QStringLiteral("Silencio"), this);
+    if (filas.isEmpty()) {
+        MensajeAviso(kNoExisteArticulo);
+        return false;
+    }
+    if (filas.first().value(0).toString().trimmed() != QLatin1String("SI")) {
+        MensajeAviso(kNoHomologable);
+        return false;
+    }
+    HomoArti->FieldByName(QStringLiteral("Descripcion"))->SetAsString(filas.first().value(1).toString());
+    return true;
+}
+
+void TfCCOMPROV::DBGridHomoArtiColExit(QObject*)
+{
+    Proteger([this] {
+        if (EnEdicionControl(HomoArti) && !ValidarArticuloHomologado())
+            DevolverFoco(DBGridHomoArti);
+    });
+}
+
+void TfCCOMPROV::EliminarLineaHomologacion(TZRBTable* Tabla)
+{
+    // A line being typed is never deleted from under the user.
+    if (EnEdicionControl(Tabla) || TModuloDatos::EsTablaVacia(Tabla))
+        return;
+    QString respuesta;
+    MensajeConfirmacion(kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return;
+    try {
+        Tabla->Delete();
+    } catch (const std::exception&) {
+        MensajeAviso(textosFicha::kNoEliminadaLinea);
+    }
+}
+
+// The homologation printouts, preset on the current certificate's supplier
+// (the suppliers' listing) or on the supplier (the articles'); a supplier
+// without certificates opens the suppliers' listing on its own defaults.
+void TfCCOMPROV::pbImprimir_ListadoHomologadosClick(QObject*)
+{
+    if (!ModuloDatos
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDH1::Titulo(), QString()))
+        return;
+    Proteger([this] {
+        const int proveedor = HomoProv->Active() && !TModuloDatos::EsTablaVacia(HomoProv)
+                                  ? HomoProv->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger()
+                                  : 0;
+        TSeleccionInicialHomologacion& p = SeleccionInicialProveedoresHomologados();
+        p.DesdeProveedor = proveedor;
+        p.HastaProveedor = proveedor;
+        p.DesdeFechaHomologacion = QDate(1900, 1, 1);
+        p.HastaFechaHomologacion = QDate(9940, 12, 31);
+        p.HastaFechaRevision = QDate(9940, 12, 31);
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLDH1"), form, QStringLiteral("fCCOMLDH1"),
+                                    QStringLiteral("Create"));
+        p = TSeleccionInicialHomologacion();
+    });
+}
+
+void TfCCOMPROV::pbImprimir_ProveedorHomologadoClick(QObject*)
+{
+    if (!ModuloDatos
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDH2::Titulo(), QString()))
+        return;
+    Proteger([this] {
+        TSeleccionInicialHomologacion& p = SeleccionInicialArticulosHomologados();
+        p.DesdeProveedor = CodigoActual();
+        p.HastaProveedor = CodigoActual();
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLDH2"), form, QStringLiteral("fCCOMLDH2"),
+                                    QStringLiteral("Create"));
+        p = TSeleccionInicialHomologacion();
+    });
+}
