@@ -3,6 +3,7 @@
 
 #include "data/TModuloDatos.h"
 #include "sales/TMDOfertas.h"
+#include "sales/TfOCLIOFER.h"
 
 #include "sales/TotalesVentas.h"
 
@@ -18,4 +19,5 @@ void RegistrarModuloVentas()
                                           [](QObject* Owner) { TMDOfertas::CrearMDOfertas(Owner); });
     // "Introducción de Ofertas a Clientes", from the menu and by drill-down
     // on an offer number.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });
 }

@@ -30,6 +30,12 @@ protected:
         TModuloDatos::DecimalesMonedaBase = decimalesBase;
         PreciosAlmacenTest::TearDown();
     }
+    // The rows of a query, one per line (LF), numbers as the program shows
+    // them.
+    QString Consulta(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        return PreciosAlmacenTest::Consulta(Sentencia, Valores).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     void Paraocli(const QString& Asignaciones, const QVariantList& Valores = {})
     {
         Sql(QStringLiteral("UPDATE PARAOCLI SET ") + Asignaciones, Valores);
