@@ -537,12 +537,23 @@ void TfOCLIOFER::Eliminar1Click(QObject*)
         MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
+        // The header goes with its lines, routes and margins, or none goes.
+        fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+        const bool propia = c && c->BeginTransaction();
+        bool eliminada = false;
         try {
             Table1->Delete();
+            eliminada = true;
         } catch (const fw::dataset::EAbort&) {
             fw::dataset::FalloTolerado("the offer's deletion was refused and said why");
         } catch (const std::exception&) {
             AvisoConMotivo(kErrorEliminando);
+        }
+        if (propia && !(eliminada && c->Commit())) {
+            c->Rollback();
+            if (eliminada)
+                MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
+            Table1->Refresh();
         }
         Table2->Refresh();
         OlvidarDatosRejilla();

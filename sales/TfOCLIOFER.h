@@ -255,6 +255,8 @@ private:
     void IrALinea(const QVariantList& Clave);
     void RegrabarLineasCabecera();
     void MostrarStocksArticulo();
+    // The version pick list: the article's other versions, when it has any.
+    void CargarVersionesArticulo();
     void TitulosMoneda();
     // The header's delete: the lines, their routes and margins, and what
     // hangs on the offer, in one transaction (a savepoint inside one already

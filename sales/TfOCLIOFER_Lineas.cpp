@@ -177,6 +177,8 @@ void TfOCLIOFER::CrearLineas()
     fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
     // Every change of a priced field is noted for the pricing.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { CargarVersionesArticulo(); });
         if (!Campo || !kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive) || !EditandoLineas())
             return;
         CamposModificados << Campo->FieldName();
@@ -234,7 +236,37 @@ void TfOCLIOFER::Table2AfterCancel(QObject*)
 
 void TfOCLIOFER::Table2AfterScroll(QObject*)
 {
+    // The reason of denial is only for denied lines.
+    if (Table2->Active())
+        Table2->FieldByName(QStringLiteral("CodigoMotivoDenegacion"))->ReadOnly =
+            Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() != QLatin1String("Denegada");
     MostrarStocksArticulo();
+}
+
+void TfOCLIOFER::CargarVersionesArticulo()
+{
+    // An article without other versions leaves the list as it was.
+    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+    if (!c || !MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active() || TModuloDatos::EsTablaVacia(Table2))
+        return;
+    QStringList versiones;
+    c->ReadRows(QStringLiteral("SELECT OtrasVersiones FROM ARTICULO WHERE Codigo = ?"),
+                {Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()}, 1,
+                [&](const QVariant* v) {
+                    for (const QString& l : v[0].toString().split(u'\n'))
+                        if (!l.trimmed().isEmpty())
+                            versiones << l.trimmed();
+                });
+    if (versiones.isEmpty())
+        return;
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    for (fw::ui::TColumn& col : columnas)
+        if (col.FieldName == QLatin1String("Version")) {
+            if (col.PickList == versiones)
+                return;
+            col.PickList = versiones;
+        }
+    Rejilla->SetColumns(columnas);
 }
 
 void TfOCLIOFER::DBGrid1Enter(QObject*)
@@ -345,6 +377,8 @@ bool TfOCLIOFER::ValidarLinea(const QString& Campo)
             return false;
         }
     }
+    if (deja("Estado"))
+        valor("CodigoMotivoDenegacion")->ReadOnly = valor("Estado")->AsString().trimmed() != QLatin1String("Denegada");
     if (deja("Estado") && valor("Estado")->AsString().trimmed() == QLatin1String("Denegada")
         && EsReferencia(valor("Descripcion")->AsString())) {
         valor("PrecioCosto")->SetAsFloat(0);

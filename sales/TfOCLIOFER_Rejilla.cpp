@@ -61,6 +61,8 @@ void TfOCLIOFER::OlvidarDatosRejilla()
     fOfertaDatosRejilla = -1;
     fDatosLineas.clear();
     fCostesRuta.clear();
+    fDescripcionesMargen.clear();
+    fMotivosDenegacion.clear();
 }
 
 void TfOCLIOFER::CargarDatosRejilla()
@@ -98,7 +100,9 @@ void TfOCLIOFER::CargarDatosRejilla()
                             fDatosLineas[l].TieneDocumentos = true;
                     });
     }
-    if (fDescripcionesMargen.isEmpty()) {
+    {
+        fDescripcionesMargen.clear();
+        fMotivosDenegacion.clear();
         ++fLecturasRejilla;
         c->ReadRows(
             QStringLiteral("SELECT CodigoMargen, Descripcion FROM MARGEN ORDER BY CodigoMargen"), {}, 2,

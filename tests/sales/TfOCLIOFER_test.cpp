@@ -473,6 +473,8 @@ TEST_F(TfOCLIOFERTest, EcoTaxLinesAreRebuiltInOneTransaction)
     for (const char* a : {"A", "B"})
         Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco) VALUES (?, 'E1')", {QString::fromLatin1(a)});
     Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco) VALUES ('C', 'E2')");
+    // A description with a quote is written as it is.
+    Sql("UPDATE ARTICULO SET Descripcion = ? WHERE Codigo = 'E2'", {QStringLiteral("Tasa D'Alba")});
     Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('E1', 1, 0.10)");
     Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('E1', 3, 0.12)");
     Oferta(1);
@@ -486,6 +488,7 @@ TEST_F(TfOCLIOFERTest, EcoTaxLinesAreRebuiltInOneTransaction)
     EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Precio, Importe, DescripcionAmpliada FROM LOFERTA "
                        "WHERE Linea >= 9000 ORDER BY Linea"),
               "9000|E1|5|0,12|0,6|Tasa ecológica\n9001|E2|4|0|0|Texto de E2");
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM LOFERTA WHERE Linea = 9001"), "Tasa D'Alba");
     // A regeneration that fails keeps the old tax lines.
     if (fwtest::UsingPostgres()) {
         Sql("CREATE FUNCTION fw_prueba_falla() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -521,6 +524,77 @@ TEST_F(TfOCLIOFERTest, DeletingAnOfferTakesItsLinesRoutesAndMarginsTogether)
     EXPECT_EQ(Consulta("SELECT NumeroOferta FROM LOFERTA"), "2");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM RUTAAUX"), "2/1");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM MARGNAUX"), "11/1");
+    // A header that cannot go keeps its lines and routes.
+    if (fwtest::UsingPostgres()) {
+        Sql("CREATE FUNCTION fw_prueba_cabecera() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'no'; END $$");
+        Sql("CREATE TRIGGER fw_prueba_cabecera BEFORE DELETE ON OFERTA FOR EACH ROW EXECUTE FUNCTION "
+            "fw_prueba_cabecera()");
+    } else {
+        Sql("CREATE TRIGGER fw_prueba_cabecera BEFORE DELETE ON OFERTA BEGIN SELECT RAISE(ABORT, 'no'); END");
+    }
+    En(form, 2);
+    Responder({"SI"});
+    form->Eliminar1Click();
+    EXPECT_EQ(Consulta("SELECT NumeroOferta FROM OFERTA"), "2");
+    EXPECT_EQ(Consulta("SELECT NumeroOferta FROM LOFERTA"), "2");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM RUTAAUX"), "2/1");
+}
+
+} // namespace tfOCLIOFERTest
+
+namespace tfOCLIOFERTest {
+
+// The grid reads what its calculated columns need for the whole offer at
+// once (routes, attached documents, margins, reasons of denial) whatever
+// the number of lines, not once per line drawn.
+TEST_F(TfOCLIOFERTest, TheGridReadsTheLinesDataOncePerRefresh)
+{
+    Oferta(1);
+    Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI'"));
+    for (int l = 1; l <= 120; ++l) {
+        LineaOferta(1, l, 10, 21, 0, QStringLiteral("Aceptada"));
+        Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES (?, 'A', 'R')",
+            {QStringLiteral("1/%1").arg(l)});
+    }
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    form->OlvidarDatosRejilla();
+    int conRuta = 0;
+    form->Table2->RecorrerFilas([&] {
+        conRuta += Campo(form->Table2, "TieneRutaAuxiliar") == "SI";
+        form->ColorTextoLinea(*form->Table2, QStringLiteral("PrecioCosto"));
+        return true;
+    });
+    EXPECT_EQ(conRuta, 120);
+    EXPECT_LE(form->LecturasRejilla(), 5);
+}
+
+} // namespace tfOCLIOFERTest
+
+namespace tfOCLIOFERTest {
+
+TEST_F(TfOCLIOFERTest, TheVersionListFollowsTheArticleThatHasOtherVersions)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"));
+    Sql("UPDATE ARTICULO SET OtrasVersiones = ? WHERE Codigo = 'A'", {QStringLiteral("V1\r\nV2")});
+    Oferta(1);
+    LineaOferta(1, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"));
+    LineaOferta(1, 2, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("B"));
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    const auto lista = [form] {
+        for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+            if (c.FieldName == "Version")
+                return c.PickList;
+        return QStringList();
+    };
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(lista(), (QStringList{"V1", "V2"}));
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(lista(), (QStringList{"V1", "V2"}));
 }
 
 } // namespace tfOCLIOFERTest
