@@ -11,6 +11,7 @@
 #include "purchasing/TfCCOMPROV.h"
 #include "purchasing/TfCCOMRECE.h"
 #include "quality/RegistroCalidad.h"
+#include "sales/RegistroVentas.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEIMPR.h"
@@ -51,4 +52,6 @@ void RegistrarModulosPrograma()
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     RegistrarModuloMantenimiento();
+    // Sales after the modules that stock, make and buy what it sells.
+    RegistrarModuloVentas();
 }

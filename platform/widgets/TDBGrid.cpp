@@ -52,6 +52,14 @@ public:
         }
         if (Rol == Qt::DisplayRole || Rol == Qt::EditRole)
             return ds->TextoEnFila(Ventana.Filas.at(i.row()), campo, Rol == Qt::DisplayRole);
+        if (Rol == Qt::ForegroundRole && grid_->OnColorCelda) {
+            const QVariant color = ds->LeerEnFila(Ventana.Filas.at(i.row()), [this, ds, campo] {
+                const QColor c = grid_->OnColorCelda(*ds, *campo);
+                return c.isValid() ? QVariant(c) : QVariant();
+            });
+            if (color.isValid())
+                return color;
+        }
         if (Rol == Qt::ForegroundRole && grid_->OnColorFila) {
             const QVariant color = ds->LeerEnFila(Ventana.Filas.at(i.row()), [this, ds] {
                 const QColor c = grid_->OnColorFila(*ds);

@@ -58,6 +58,10 @@ public:
     // The text colour of a row, asked with the dataset's fields reading that
     // row; an invalid colour keeps the grid's own.
     std::function<QColor(fw::dataset::TDataSet& DataSet)> OnColorFila;
+    // The text colour of one cell, asked with the dataset's fields reading
+    // its row; an invalid colour leaves the row's colour (OnColorFila,
+    // OnEstiloFila) or the grid's own.
+    std::function<QColor(fw::dataset::TDataSet& DataSet, const fw::dataset::TField& Campo)> OnColorCelda;
     // The style of a row: text colour, font styles (bits 0 bold, 1 italic,
     // 2 underline, 3 strikeout) and background, asked with the dataset's
     // fields reading that row; invalid colours and no style keep the grid's

@@ -96,7 +96,9 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                            "Envío de e-Mail a Soporte", "-", "Lo Nuevo de ...", "-", "A&cerca de ..."}));
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
-    EXPECT_EQ(procesos->actions().size(), 21);
+    // The processes end with the offers to customers, after a separator.
+    EXPECT_EQ(procesos->actions().size(), 23);
+    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
 
     // Component names, caption paths (the program titles of the rights).
     const struct {
@@ -106,6 +108,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"Globales1", "&Parámetros &Globales"},
         {"Aplicacion1", "&Parámetros de Mantenimiento de Equipos"},
         {"MaestrodeArtculos1", "Maestro de &Artículos"},
+        {"IntroduccindeOfertasaClientes1", "Introducción de Ofertas a Clientes"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

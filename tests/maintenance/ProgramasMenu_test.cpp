@@ -48,7 +48,7 @@ const char* const kClasesRegistradas[] = {
     "TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA", "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN",
     "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA", "TfMANTPARA", "TfMANTPAMA",
     "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
-    "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ"};
+    "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -181,7 +181,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
               (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                            QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
-                           QStringLiteral("MDMantenimiento")}));
+                           QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
@@ -190,7 +190,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
     EXPECT_EQ(vivos,
               (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                            QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
-                           QStringLiteral("MDMantenimiento")}));
+                           QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);

@@ -168,6 +168,33 @@ TEST_F(ControlesDatosTest, LaRejillaColoreaLasFilasQueSuManejadorDice)
     EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "C01"); // the current row stays
 }
 
+TEST_F(ControlesDatosTest, UnaCeldaTomaSuColorPropioSobreElDeLaFila)
+{
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("Familia")->SetAsInteger(7);
+    ds.Post();
+    TDBGrid grid;
+    grid.SetDataSource(&fuente);
+    grid.resize(600, 300);
+    grid.OnColorFila = [](TDataSet&) { return QColor(Qt::blue); };
+    grid.OnColorCelda = [](TDataSet& d, const fw::dataset::TField& Campo) {
+        return Campo.FieldName() == "Familia" && d.FieldByName("Familia")->AsInteger() == 7 ? QColor(Qt::red)
+                                                                                            : QColor();
+    };
+    QAbstractItemModel* modelo = grid.model();
+    ASSERT_GE(modelo->rowCount(), 2);
+    int familia = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (grid.CampoDeColumna(c) && grid.CampoDeColumna(c)->FieldName() == "Familia")
+            familia = c;
+    ASSERT_GE(familia, 0);
+    const int otra = familia == 0 ? 1 : 0;
+    EXPECT_EQ(modelo->index(0, familia).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(modelo->index(0, otra).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(modelo->index(1, familia).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+}
+
 TEST_F(ControlesDatosTest, CasillaEscribeSiYNo)
 {
     TDBCheckBox casilla;

@@ -1,0 +1,23 @@
+// The sales module's registration at start-up.
+#include "sales/RegistroVentas.h"
+
+#include "data/TModuloDatos.h"
+#include "sales/TMDOfertas.h"
+#include "sales/TfOCLIOFER.h"
+
+#include "sales/TotalesVentas.h"
+
+void RegistrarFuncionesSQLVentas()
+{
+    fw::funciones::RegistrarFuncionesSQLVentas();
+}
+
+void RegistrarModuloVentas()
+{
+    RegistrarFuncionesSQLVentas();
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfertas"),
+                                          [](QObject* Owner) { TMDOfertas::CrearMDOfertas(Owner); });
+    // "Introducción de Ofertas a Clientes", from the menu and by drill-down
+    // on an offer number.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });
+}

@@ -1,0 +1,737 @@
+// The offer window: components, creation, saving, cancelling, deleting an
+// offer with everything that hangs on it, and the window's other commands.
+#include "sales/TfOCLIOFER.h"
+
+#include "common/services/Excepciones.h"
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/FiltroEventos.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfOcliOfer {
+
+const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
+const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
+const QString kImposibleModificar =
+    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
+const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
+
+bool Editando(const TDataSet* Tabla)
+{
+    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
+}
+
+// The route and margin tables hung on an offer's lines by document number.
+const char* const kTablasRuta[] = {"RUTAAUX", "OPERAUX", "COMPOAUX", "OPALTAUX", "MARGNAUX"};
+
+} // namespace tfOcliOfer
+
+using namespace tfOcliOfer;
+
+// ------------------------------------------------------------ components
+
+TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fOCLIOFER"), Titulo(), QStringLiteral("OFERTA"),
+                        Parent)
+{
+    RepintarAlActivar = true;
+    CampoNumeracion = QStringLiteral("NumeroOferta");
+    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                               "Subtotal", "BaseImponible", "Impuestos", "TotalOferta", "ImporteMargenes"}) {
+        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
+                                            fw::db::TColumnKind::Decimal);
+        campo->DisplayFormat = QStringLiteral("#,##0.00");
+    }
+    Table1->CreateField(QStringLiteral("DescripcionFPago"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Text, 40);
+    Table1->CreateField(QStringLiteral("DescripcionMargen"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Text, 40);
+    Table1->CreateField(QStringLiteral("NumeroOfertaSustituta"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Integer);
+    CrearBarra();
+    CrearCabecera();
+    CrearLineas();
+    CrearPie();
+    SetCampoClave(EditNumeroOferta);
+    EnlazarEventosOferta();
+    resize(1150, 760);
+    FormCreate();
+}
+
+TfOCLIOFER::~TfOCLIOFER()
+{
+    // The tables close as the form's children go: nothing of the form may
+    // follow their states by then.
+    disconnect(DataSource2, nullptr, this, nullptr);
+    disconnect(DataSource1, nullptr, this, nullptr);
+    Table2->OnCalcFields = nullptr;
+    Table1->OnCalcFields = nullptr;
+}
+
+void TfOCLIOFER::CrearBarra()
+{
+    auto* barra = new QHBoxLayout();
+    barra->setSpacing(2);
+    auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
+                     const char* Manejador) {
+        Boton = new QToolButton(AreaCliente());
+        Boton->setObjectName(QLatin1String(Nombre));
+        Boton->setToolTip(Pista);
+        Boton->setIcon(style()->standardIcon(Icono));
+        Boton->setAutoRaise(true);
+        barra->addWidget(Boton);
+        ConectarBoton(Boton, QLatin1String(Manejador));
+    };
+    boton(pbImportar, "pbImportar", QStringLiteral("Importar ofertas desde un fichero de texto (ASCII)"),
+          QStyle::SP_DialogOpenButton, "pbImportarClick");
+    boton(pbExportar, "pbExportar", QStringLiteral("Exportar las ofertas activas a un fichero de texto (ASCII)"),
+          QStyle::SP_DialogSaveButton, "pbExportarClick");
+    boton(pbGrid_Zoom, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
+          QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
+    pbGrid_Zoom->setCheckable(true);
+    barra->addStretch(1);
+    DisposicionCliente()->addLayout(barra);
+}
+
+void TfOCLIOFER::CrearCabecera()
+{
+    auto* rejilla = new QGridLayout();
+    rejilla->setHorizontalSpacing(6);
+    rejilla->setVerticalSpacing(4);
+    DisposicionCliente()->addLayout(rejilla);
+    auto edit = [&](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
+        if (Ancho > 0)
+            e->setMaximumWidth(Ancho);
+        if (SoloLectura) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::ClickFocus);
+        }
+        return e;
+    };
+    auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
+        auto* l = new QLabel(Texto, AreaCliente());
+        l->setBuddy(Control);
+        rejilla->addWidget(l, Fila, Columna);
+        rejilla->addWidget(Control, Fila + 1, Columna);
+        return l;
+    };
+    EditNumeroOferta = edit("EditNumeroOferta", "NumeroOferta", 110);
+    EditFechaOferta = edit("EditFechaOferta", "FechaOferta", 100);
+    EditFechaSolicitud = edit("EditFechaSolicitud", "FechaSolicitud", 100);
+    EditFechaValidez = edit("EditFechaValidez", "FechaValidez", 100);
+    EditCodigoCliente = edit("EditCodigoCliente", "CodigoCliente", 80);
+    EditPersonaContacto = edit("EditPersonaContacto", "PersonaContacto", 200);
+    EditCodigoFPago = edit("EditCodigoFPago", "CodigoFPago", 60);
+    EditSuReferencia = edit("EditSuReferencia", "SuReferencia", 200);
+    EditEstadoGlobal = edit("EditEstadoGlobal", "EstadoGlobal", 100, true);
+    EditPlazoEntrega = edit("EditPlazoEntrega", "PlazoEntrega", 200);
+    EditCodigoDireccion = edit("EditCodigoDireccion", "CodigoDireccionEnvio", 100);
+    EditNombre = edit("EditNombre", "Nombre", 0);
+    EditRazonSocial = edit("EditRazonSocial", "RazonSocial", 0);
+    EditDireccion = edit("EditDireccion", "Direccion", 0);
+    EditNumeroOfertaOrigen = edit("EditNumeroOfertaOrigen", "NumeroOfertaOrigen", 100, true);
+    EditNumeroOfertaSustituta = edit("EditNumeroOfertaSustituta", "NumeroOfertaSustituta", 100, true);
+    LabelNumeroOferta = etiqueta(QStringLiteral("N.Oferta"), EditNumeroOferta, 0, 0);
+    LabelNumeroOferta->setObjectName(QStringLiteral("LabelNumeroOferta"));
+    etiqueta(QStringLiteral("F.Oferta"), EditFechaOferta, 0, 1);
+    etiqueta(QStringLiteral("F.Solicitud"), EditFechaSolicitud, 0, 2);
+    etiqueta(QStringLiteral("F.Validez"), EditFechaValidez, 0, 3);
+    etiqueta(QStringLiteral("Cliente"), EditCodigoCliente, 0, 4);
+    etiqueta(QStringLiteral("P.Contacto"), EditPersonaContacto, 0, 5);
+    etiqueta(QStringLiteral("F.Pago"), EditCodigoFPago, 0, 6);
+    etiqueta(QStringLiteral("Su Referencia"), EditSuReferencia, 0, 7);
+    etiqueta(QStringLiteral("Estado Global"), EditEstadoGlobal, 2, 0);
+    etiqueta(QStringLiteral("Plazo Entrega"), EditPlazoEntrega, 2, 1);
+    etiqueta(QStringLiteral("Dir.Envío"), EditCodigoDireccion, 2, 2);
+    etiqueta(QStringLiteral("Nombre"), EditNombre, 2, 3);
+    etiqueta(QStringLiteral("Razón Social"), EditRazonSocial, 2, 4);
+    etiqueta(QStringLiteral("Dirección"), EditDireccion, 2, 5);
+    etiqueta(QStringLiteral("N.Oferta Origen"), EditNumeroOfertaOrigen, 2, 6);
+    etiqueta(QStringLiteral("N.Oferta Sust."), EditNumeroOfertaSustituta, 2, 7);
+    for (const char* campo : {"CodigoPostal", "Poblacion", "Provincia", "Pais"}) {
+        auto* e = edit(QByteArray("Edit").append(campo).constData(), campo, 0);
+        e->setObjectName(QStringLiteral("Edit") + QLatin1String(campo));
+        rejilla->addWidget(e, 4, rejilla->count() % 4);
+    }
+    fw::ui::AlEvento(EditCodigoCliente, QEvent::FocusOut, [this] { EditCodigoClienteExit(EditCodigoCliente); });
+    fw::ui::AlEvento(EditFechaOferta, QEvent::FocusOut, [this] { EditFechaOfertaExit(EditFechaOferta); });
+    fw::ui::AlEvento(EditFechaOferta, QEvent::FocusIn, [this] { EditFechaOfertaExit(EditFechaOferta); });
+    fw::ui::AlEvento(EditFechaSolicitud, QEvent::FocusIn, [this] {
+        Proteger([this] {
+            if (EditandoCabecera() && Table1->FieldByName(QStringLiteral("FechaSolicitud"))->IsNull())
+                Table1->FieldByName(QStringLiteral("FechaSolicitud"))->SetAsDateTime(TModuloDatosModulo::Hoy());
+        });
+    });
+}
+
+void TfOCLIOFER::CrearPie()
+{
+    PanelPie = new QWidget(AreaCliente());
+    PanelPie->setObjectName(QStringLiteral("PanelPie"));
+    auto* fila = new QHBoxLayout(PanelPie);
+    fila->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(PanelPie);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    fila->addWidget(PageControl1, 1);
+    auto pagina = [&](const char* Nombre, const QString& Titulo) {
+        auto* p = new QWidget(PageControl1);
+        p->setObjectName(QLatin1String(Nombre));
+        PageControl1->addTab(p, Titulo);
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(4, 4, 4, 4);
+        return std::pair{p, g};
+    };
+    auto campo = [&](QGridLayout* G, int Columna, const QString& Titulo, const char* Campo, bool SoloLectura = false) {
+        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), "", Campo);
+        e->setObjectName(QStringLiteral("Edit") + QLatin1String(Campo));
+        e->setMaximumWidth(110);
+        if (SoloLectura) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::ClickFocus);
+        }
+        G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
+        G->addWidget(e, 1, Columna);
+        return e;
+    };
+    auto [descuentos, g] = pagina("TabSheetDescuentos", QStringLiteral("Descuentos"));
+    TabSheetDescuentos = descuentos;
+    EditDtoPPago = campo(g, 0, QStringLiteral("Dto.Pr.Pago"), "DtoPPago");
+    campo(g, 1, QString(), "ImporteDtoPPago", true);
+    EditRgoFinanciacion = campo(g, 2, QStringLiteral("Rgo.Financ."), "RgoFinanciacion");
+    campo(g, 3, QString(), "ImporteRgoFinanciacion", true);
+    EditDtoComercial = campo(g, 4, QStringLiteral("Dto.Comercial"), "DtoComercial");
+    campo(g, 5, QString(), "ImporteDtoComercial", true);
+    EditDtoEspecial = campo(g, 6, QStringLiteral("Dto.Especial"), "DtoEspecial");
+    campo(g, 7, QString(), "ImporteDtoEspecial", true);
+    auto [moneda, gm] = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
+    Q_UNUSED(moneda);
+    EditCodigoMoneda = campo(gm, 0, QStringLiteral("Moneda"), "CodigoMoneda");
+    EditCambio = campo(gm, 1, QStringLiteral("Cambio"), "Cambio");
+    auto [portes, gp] = pagina("TabSheetPortes", QStringLiteral("Portes"));
+    Q_UNUSED(portes);
+    campo(gp, 0, QStringLiteral("Transportista"), "CodigoTransporte");
+    EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
+    EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura"),
+                              QStringLiteral("Reposición")});
+    gp->addWidget(new QLabel(QStringLiteral("Tipo Portes"), PanelPie), 0, 1);
+    gp->addWidget(EditTipoPortes, 1, 1);
+    EditImportePortes = campo(gp, 2, QStringLiteral("Importe Portes"), "ImportePortes");
+    campo(gp, 3, QStringLiteral("Reexpedidor"), "Reexpedidor");
+    EditIncoterms = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditIncoterms", "Incoterms");
+    EditIncoterms->SetItems(
+        {QStringLiteral("EXW (Ex works)"), QStringLiteral("FCA (Free carrier)"),
+         QStringLiteral("FAS (Free alongside ship) Puerto"), QStringLiteral("FOB (Free on board) Puerto"),
+         QStringLiteral("CFR (Cost and freight) Puerto"), QStringLiteral("CIF (Cost, insurance and freight) Puerto"),
+         QStringLiteral("CPT (Carriage paid to)"), QStringLiteral("CIP (Carriage and Insurance paid to)"),
+         QStringLiteral("DDP (Delivered duty paid) Puerto"), QStringLiteral("DAP (Delivery at Place)"),
+         QStringLiteral("DAT (Delivered At Terminal)")});
+    gp->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, 4);
+    gp->addWidget(EditIncoterms, 1, 4);
+    campo(gp, 5, QStringLiteral("Seguros"), "Seguros");
+    campo(gp, 6, QStringLiteral("Fletes"), "Fletes");
+    auto [embalaje, ge] = pagina("TabSheetEmbalaje", QStringLiteral("Embalaje"));
+    Q_UNUSED(embalaje);
+    campo(ge, 0, QStringLiteral("Tipo Embalaje"), "TipoEmbalaje");
+    campo(ge, 1, QStringLiteral("I. Embalaje"), "ImporteEmbalaje");
+    campo(ge, 2, QStringLiteral("%IVA"), "PorcentajeIVAPortes");
+    campo(ge, 3, QStringLiteral("%Rgo"), "PorcentajeRgoPortes");
+    EditPesoNeto = campo(ge, 4, QStringLiteral("P.Neto"), "PesoNeto");
+    campo(ge, 5, QStringLiteral("P.Bruto"), "PesoBruto");
+    campo(ge, 6, QStringLiteral("NºBultos"), "NumeroBultos");
+    campo(ge, 7, QStringLiteral("Volumen"), "Volumen");
+    campo(ge, 8, QStringLiteral("Marcas Embalaje"), "MarcasEmbalaje");
+    auto [agente, ga] = pagina("TabSheetAgente", QStringLiteral("Agente"));
+    Q_UNUSED(agente);
+    campo(ga, 0, QStringLiteral("Agente"), "CodigoAgente");
+    campo(ga, 1, QStringLiteral("Responsable de Cuenta"), "CodigoResponsableCuenta");
+    auto [observaciones, go] = pagina("TabSheetObservaciones", QStringLiteral("Observaciones"));
+    Q_UNUSED(observaciones);
+    MemoObservaciones = EnlazarControlFicha(new fw::ui::TDBMemo(PanelPie), "MemoObservaciones", "Observaciones");
+    go->addWidget(MemoObservaciones, 0, 0);
+    auto [stocks, gs] = pagina("TabSheetStocks", QStringLiteral("Stocks"));
+    TabSheetStocks = stocks;
+    auto panel = [&](const char* Nombre, const QString& Titulo, int Columna) {
+        auto* p = new QLabel(PanelPie);
+        p->setObjectName(QLatin1String(Nombre));
+        p->setFrameShape(QFrame::Panel);
+        gs->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
+        gs->addWidget(p, 1, Columna);
+        return p;
+    };
+    PanelDisponible = panel("PanelDisponible", QStringLiteral("Disponible"), 0);
+    PanelStock = panel("PanelStock", QStringLiteral("Stock"), 1);
+    auto [margenes, gr] = pagina("TabSheetMargenes", QStringLiteral("Márgenes"));
+    TabSheetMargenes = margenes;
+    EditCodigoMargen = campo(gr, 0, QStringLiteral("Código Margen"), "CodigoMargen");
+    campo(gr, 1, QString(), "DescripcionMargen", true);
+    campo(gr, 2, QStringLiteral("Total Margen"), "ImporteMargenes", true);
+
+    auto* totales = new QGridLayout();
+    int f = 0;
+    for (const auto& [campoTotal, titulo] :
+         {std::pair{"Subtotal", "Subtotal"}, std::pair{"BaseImponible", "B.Imponible "},
+          std::pair{"Impuestos", "Impuestos"}, std::pair{"TotalOferta", "Total Oferta"}}) {
+        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), "", campoTotal);
+        e->setObjectName(QStringLiteral("Edit") + QLatin1String(campoTotal));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setMaximumWidth(110);
+        totales->addWidget(new QLabel(QString::fromUtf8(titulo), PanelPie), f, 0);
+        totales->addWidget(e, f, 1);
+        ++f;
+    }
+    fila->addLayout(totales);
+    for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
+        fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
+    fw::ui::AlEvento(EditCodigoMoneda, QEvent::FocusOut, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
+    DisposicionCliente()->addWidget(PanelPie);
+    PageControl1->setCurrentWidget(TabSheetDescuentos);
+}
+
+// ------------------------------------------------------------ creation
+
+void TfOCLIOFER::EnlazarEventosOferta()
+{
+    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
+    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
+    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
+    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
+    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
+    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
+    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
+    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
+    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
+    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
+    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
+    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
+    Table2->AfterScroll = [this](TDataSet&) { Table2AfterScroll(Table2); };
+    Table2->OnCalcFields = [this](TDataSet&) { Table2CalcFields(Table2); };
+    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { TitulosMoneda(); });
+    });
+    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+        DBGrid1KeyDown(Sender, Key, Shift);
+    };
+    Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
+    connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
+    Rejilla->Loaded();
+    DataSource2->Loaded();
+    Table2->Loaded();
+}
+
+void TfOCLIOFER::TrasCrear()
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->Parametros->Refresh();
+        if (MDOfertas)
+            MDOfertas->RefrescarParametros();
+        Table2->SetMasterSource(DataSource1);
+        if (ModuloDatos)
+            ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
+    });
+    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfOCLIOFER::AlCambiarCeldaLinea);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
+    AplicarParametros();
+    PageControl1->setCurrentWidget(TabSheetDescuentos);
+    Proteger([this] { Table1->Last(); });
+}
+
+QString TfOCLIOFER::ParamGeneral(const char* Campo) const
+{
+    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
+        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
+        return QString();
+    const TField* campo = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
+    return campo ? campo->AsString().trimmed() : QString();
+}
+
+void TfOCLIOFER::AplicarParametros()
+{
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    const int dtos = ParamGeneral("NumeroDtosLineaVenta").toInt();
+    const bool versiones = MDAlmacen && MDAlmacen->ControlVersion();
+    const bool simple = ParamGeneral("ModoMargenBeneficio") == QLatin1String("Simple");
+    const bool rutas = MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
+    for (fw::ui::TColumn& c : columnas) {
+        const QString& f = c.FieldName;
+        if (f == QLatin1String("Version"))
+            c.Visible = versiones;
+        else if (f == QLatin1String("CodigoMargen") || f == QLatin1String("DescripcionMargen"))
+            c.Visible = !simple;
+        else if (f == QLatin1String("TieneRutaAuxiliar"))
+            c.Visible = rutas;
+        else if (f == QLatin1String("Dto3"))
+            c.Visible = dtos >= 3;
+        else if (f == QLatin1String("Dto2"))
+            c.Visible = dtos >= 2;
+        else if (f == QLatin1String("Dto1"))
+            c.Visible = dtos > 0;
+    }
+    Rejilla->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ state
+
+bool TfOCLIOFER::EditandoLineas() const
+{
+    return Editando(Table2);
+}
+
+bool TfOCLIOFER::EditandoCabecera() const
+{
+    return Editando(Table1);
+}
+
+void TfOCLIOFER::EstadoLineasCambiado()
+{
+    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
+}
+
+int TfOCLIOFER::NumeroOfertaActual() const
+{
+    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() : 0;
+}
+
+void TfOCLIOFER::RefrescarCabecera()
+{
+    if (EditandoCabecera())
+        return;
+    fw::dataset::MejorEsfuerzo("Releer la oferta", [this] {
+        if (ModuloDatos)
+            ModuloDatos->RefrescarTabla(Table1, QString());
+        else
+            Table1->Refresh();
+    });
+}
+
+// ------------------------------------------------------------ saving
+
+bool TfOCLIOFER::GrabarDatos(TZRBTable* Tabla)
+{
+    if (!Editando(Tabla))
+        return true;
+    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
+    bool grabado = true;
+    try {
+        if (Tabla == Table1)
+            GrabarTabla1();
+        else
+            Tabla->Post();
+    } catch (const fw::dataset::EAbort&) {
+        grabado = false; // the check that refused it has told the user
+    } catch (const std::exception&) {
+        grabado = false;
+        Tabla->Cancel();
+        AvisoConMotivo(insertando && Tabla == Table2 ? kRegistroYaExiste : kImposibleModificar);
+    }
+    if (grabado && Editando(Tabla))
+        grabado = false; // the safe numbering left it unposted and said why
+    if (!grabado)
+        return false;
+    if (insertando && Tabla == Table2 && !EsImportacion && Table2->State() == TDataSetState::dsBrowse) {
+        // Entry goes on with the next line.
+        Proteger([this] { Table2->Append(); });
+        SetActiveControl(Rejilla);
+    }
+    return true;
+}
+
+void TfOCLIOFER::GrabarTabla1()
+{
+    if (!ModuloDatos || Table1->State() != TDataSetState::dsInsert) {
+        Table1->Post();
+        return;
+    }
+    // A number the checks refuse is not saved (the web range, a customer).
+    if (!ValidarCampo(nullptr))
+        fw::dataset::Abort();
+    // A new offer keeps within its series, or out of the web range: a
+    // number another user took meanwhile moves to the next free one there.
+    const qlonglong numero = Table1->FieldByName(QStringLiteral("NumeroOferta"))->Value().toLongLong();
+    qlonglong desde = 1, hasta = 999999999;
+    qlonglong webDesde = 0, webHasta = 0;
+    if (MDOfertas && MDOfertas->ParametrosSeries() == QLatin1String("SI")) {
+        const int digitos = QString::number(numero).size();
+        // The series is the number's leading digits: try the codes it may be.
+        for (int n = 1; n < digitos; ++n) {
+            qlonglong d = 0, h = 0;
+            if (MDOfertas->RangoSerieOfertas(QString::number(numero).left(n).toInt(), d, h) && numero >= d
+                && numero <= h) {
+                desde = d;
+                hasta = h;
+                break;
+            }
+        }
+    } else if (MDOfertas && MDOfertas->RangoOfertasWeb(webDesde, webHasta)) {
+        if (numero < webDesde)
+            hasta = webDesde - 1;
+        else
+            desde = webHasta + 1;
+    }
+    ModuloDatos->GrabarRegistroSeguro(Table1, Table1->FieldByName(QStringLiteral("NumeroOferta")), desde, hasta);
+}
+
+void TfOCLIOFER::pbConformeClick(QObject*)
+{
+    Proteger([this] {
+        Table1->UpdateRecord();
+        if (EditandoCabecera() && !GrabarDatos(Table1))
+            return;
+        if (EditandoLineas()) {
+            ConfirmarEdicionRejilla(Rejilla);
+            GrabarDatos(Table2);
+        }
+    });
+}
+
+void TfOCLIOFER::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        const bool nueva = Table1->State() == TDataSetState::dsInsert;
+        Table2->Cancel();
+        if (nueva && ActiveControl() != EditNumeroOferta && ModuloDatos)
+            ModuloDatos->EliminarRegistrosAsociados(Table1);
+        Table1->Cancel();
+        LabelNumeroOferta->setText(QStringLiteral("N.Oferta"));
+    });
+}
+
+// ------------------------------------------------------------ deleting
+
+void TfOCLIOFER::Eliminar1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        // The header goes with its lines, routes and margins, or none goes.
+        fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+        const bool propia = c && c->BeginTransaction();
+        bool eliminada = false;
+        try {
+            Table1->Delete();
+            eliminada = true;
+        } catch (const fw::dataset::EAbort&) {
+            fw::dataset::FalloTolerado("the offer's deletion was refused and said why");
+        } catch (const std::exception&) {
+            AvisoConMotivo(kErrorEliminando);
+        }
+        if (propia && !(eliminada && c->Commit())) {
+            c->Rollback();
+            if (eliminada)
+                MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
+            Table1->Refresh();
+        }
+        Table2->Refresh();
+        OlvidarDatosRejilla();
+    });
+}
+
+void TfOCLIOFER::Table1BeforeDelete(QObject*)
+{
+    const int numero = NumeroOfertaActual();
+    if (!EliminarOfertaCompleta(numero))
+        fw::dataset::Abort();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetBeforeDeleteStandard(*Table1);
+}
+
+bool TfOCLIOFER::EliminarOfertaCompleta(int NumeroOferta)
+{
+    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+    if (!c)
+        return false;
+    // Inside a transaction already open this is a savepoint of it: a
+    // failure undoes the offer's part only, never leaving the header alone.
+    if (!c->BeginTransaction()) {
+        MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
+        return false;
+    }
+    QString motivo;
+    const QString numero = QString::number(NumeroOferta);
+    const auto ejecutar = [&](const QString& Sql, const QVariantList& Valores) {
+        if (!motivo.isEmpty())
+            return;
+        const fw::db::TDbResult r = c->Exec(Sql, Valores);
+        if (!r.Ok())
+            motivo = r.Error.Text.isEmpty() ? Sql : r.Error.Text;
+    };
+    // Routes and margins of the lines ("offer/line") and of the whole offer.
+    for (const char* tabla : kTablasRuta)
+        ejecutar(QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
+                     + QStringLiteral(" WHERE NumeroDocumento LIKE ? OR NumeroDocumento = ?"),
+                 {numero + QStringLiteral("/%"), numero});
+    ejecutar(QStringLiteral("DELETE FROM LOFERTA WHERE NumeroOferta = ?"), {NumeroOferta});
+    if (motivo.isEmpty() && ModuloDatos && !ModuloDatos->EliminarRegistrosAsociados(Table1))
+        motivo = QStringLiteral("Registros asociados");
+    if (motivo.isEmpty() && c->Commit())
+        return true;
+    c->Rollback();
+    MensajeAviso(QStringLiteral("¡Se ha producido un error eliminando la oferta Nº: ") + numero + u'!'
+                 + QStringLiteral(" Motivo: ") + motivo);
+    return false;
+}
+
+// ------------------------------------------------------------ other commands
+
+void TfOCLIOFER::pbRefrescarClick(QObject*)
+{
+    Proteger([this] {
+        OlvidarDatosRejilla();
+        if (TfGENEINIC* servicios = Servicios())
+            servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
+        else {
+            Table1->Refresh();
+            Table2->Refresh();
+        }
+    });
+}
+
+void TfOCLIOFER::ListadoProgramable1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos)
+            return;
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"),
+                            QStringLiteral("NO"), respuesta);
+        ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table2)
+                                                                              : static_cast<TDataSet*>(Table1));
+    });
+}
+
+void TfOCLIOFER::pbImportarClick(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || EditandoCabecera() || EditandoLineas())
+            return;
+        // Imported lines keep the prices they bring.
+        EsImportacion = true;
+        try {
+            ModuloDatos->ImportarRegistros(Table1, Table2, QStringLiteral("OFERTAS.TXT"), QString());
+        } catch (...) {
+            EsImportacion = false;
+            throw;
+        }
+        EsImportacion = false;
+        OlvidarDatosRejilla();
+        Table1->Refresh();
+        Table2->Refresh();
+    });
+}
+
+void TfOCLIOFER::pbExportarClick(QObject*)
+{
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->ExportarRegistros(Table1, Table2, QStringLiteral("OFERTAS.TXT"), QString());
+    });
+}
+
+void TfOCLIOFER::pbGrid_ZoomClick(QObject*)
+{
+    Proteger([this] {
+        const bool zoom = pbGrid_Zoom->isChecked();
+        PanelPie->setVisible(!zoom);
+        if (!zoom) {
+            RefrescarCabecera();
+            if (!EditandoLineas())
+                Table2->Refresh();
+        }
+        MostrarStocksArticulo();
+    });
+}
+
+void TfOCLIOFER::PageControl1Change(QObject*)
+{
+    if (PageControl1->currentWidget() != TabSheetStocks)
+        return;
+    Proteger([this] {
+        if (EditandoLineas())
+            fw::dataset::MejorEsfuerzo("Grabar la línea al ver los stocks", [this] { GrabarDatos(Table2); });
+        else
+            Table2->Refresh();
+        MostrarStocksArticulo();
+    });
+}
+
+void TfOCLIOFER::MostrarStocksArticulo()
+{
+    const bool visible = PageControl1->currentWidget() == TabSheetStocks && !pbGrid_Zoom->isChecked();
+    const QString articulo = Table2->Active() && !TModuloDatos::EsTablaVacia(Table2)
+                                 ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
+                                 : QString();
+    if (!visible || !MDAlmacen || articulo.isEmpty()) {
+        PanelDisponible->clear();
+        PanelStock->clear();
+        return;
+    }
+    const double disponible = MDAlmacen->Disponible(articulo);
+    const double stock = MDAlmacen->StockArticulo(articulo);
+    PanelDisponible->setText(QString::number(disponible, 'f', 2));
+    PanelStock->setText(QString::number(stock, 'f', 2));
+    PanelDisponible->setStyleSheet(disponible < 0 ? QStringLiteral("color: red") : QString());
+    PanelStock->setStyleSheet(stock < 0 ? QStringLiteral("color: red") : QString());
+}
+
+void TfOCLIOFER::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
+        Key = 0;
+        pbCancelarClick(this);
+        return;
+    }
+    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
+        Key = 0;
+        Eliminar1Click(this);
+        return;
+    }
+    TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+void TfOCLIOFER::FormCloseQuery(bool& CanClose)
+{
+    Proteger([this] {
+        Table2->UpdateRecord();
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            Table2->Cancel();
+    });
+    TfMaestroEstandar::FormCloseQuery(CanClose);
+    if (CanClose && ModuloDatos)
+        fw::dataset::MejorEsfuerzo("Guardar la rejilla de líneas",
+                                   [this] { ModuloDatos->GuardarConfiguracionGrid(objectName(), Rejilla); });
+}

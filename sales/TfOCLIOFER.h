@@ -1,0 +1,291 @@
+#pragma once
+// "Introducción de Ofertas a Clientes": an offer to a customer (OFERTA) with
+// its lines (LOFERTA) typed in the grid below it, the footer pages of the
+// header's terms and its totals.
+//
+// The record variant of the standard master over OFERTA. A new offer takes
+// the next number (or, with series, a series code typed in the number
+// field); it is saved through the safe numbering, within its series or
+// outside the range kept for web offers. A header saved after a change
+// rewrites its lines' customer and dates without repricing them. Deleting
+// an offer deletes its lines with their routes and margins in one
+// transaction (under a savepoint when one is already open).
+//
+// Lines are priced as their columns are left (CalculoLineaOferta); saving
+// or deleting one recomputes the offer's state, its eco-tax lines, its
+// freight terms and its net weight; a changed price is offered to the order
+// lines and uninvoiced delivery-note lines made from it.
+//
+// Split by concern:
+//   TfOCLIOFER.cpp          components, creation, header life, deletion
+//   TfOCLIOFER_Cabecera.cpp numbering, header checks, customer defaults, freight, weight, totals
+//   TfOCLIOFER_Lineas.cpp   line entry, checks, saving, deletion, insertion, propagation
+//   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
+//   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
+#include "common/masters/TfMaestroEstandar.h"
+#include "sales/TMDOfertas.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBTable;
+namespace fw::ui {
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+namespace textosOfertaCliente {
+inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
+inline const QString kRangoWeb = QStringLiteral("No puede utilizar el número de oferta actual porque está reservado "
+                                                "para Ofertas Web. Cambie el dato por favor.");
+inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
+inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
+inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta:");
+inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
+inline const QString kPortesNoReasignados = QStringLiteral("¡El tipo de portes no ha sido reasignado!");
+inline const QString kPesoNoCalculado = QStringLiteral("¡El peso neto no ha sido calculado!");
+inline const QString kInsercionConPedidos = QStringLiteral(
+    "¡No es posible la inserción en la posición actual porque hay líneas de oferta asignadas a pedidos!");
+inline const QString kSinMasLineas = QStringLiteral("¡La oferta no admite más líneas!");
+inline const QString kPreguntaPropagar =
+    QStringLiteral("¿Desea propagar el precio de la Línea de Oferta a las Líneas de Pedido y Líneas de Albarán (sin "
+                   "facturar) asociadas?");
+inline const QString kTransaccionNoCompletada =
+    QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+} // namespace textosOfertaCliente
+
+class TfOCLIOFER : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfOCLIOFER(QWidget* Parent = nullptr);
+    ~TfOCLIOFER() override;
+
+    static QString Titulo() { return QStringLiteral("Introducción de Ofertas a Clientes"); }
+
+    // ---- Header ----
+    QLabel* LabelNumeroOferta = nullptr; // "N.Oferta", "Serie", "N.Registro"
+    fw::ui::TDBEdit* EditNumeroOferta = nullptr; // the key (CampoClave)
+    fw::ui::TDBEdit* EditFechaOferta = nullptr;
+    fw::ui::TDBEdit* EditFechaSolicitud = nullptr;
+    fw::ui::TDBEdit* EditFechaValidez = nullptr;
+    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
+    fw::ui::TDBEdit* EditPersonaContacto = nullptr;
+    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBEdit* EditSuReferencia = nullptr;
+    fw::ui::TDBEdit* EditEstadoGlobal = nullptr;
+    fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
+    fw::ui::TDBEdit* EditCodigoDireccion = nullptr;
+    fw::ui::TDBEdit* EditNombre = nullptr;
+    fw::ui::TDBEdit* EditRazonSocial = nullptr;
+    fw::ui::TDBEdit* EditDireccion = nullptr;
+    fw::ui::TDBEdit* EditNumeroOfertaOrigen = nullptr;
+    fw::ui::TDBEdit* EditNumeroOfertaSustituta = nullptr;
+
+    // ---- Tool bar ----
+    QToolButton* pbImportar = nullptr;
+    QToolButton* pbExportar = nullptr;
+    QToolButton* pbGrid_Zoom = nullptr; // toggle
+    QToolButton* pbImprimir = nullptr;
+
+    // ---- Lines ----
+    TZRBTable* Table2 = nullptr; // LOFERTA of the offer shown
+    TZRBDataSource* DataSource2 = nullptr;
+    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+    QMenu* PopupMenu1 = nullptr;
+    QAction* SeleccionMultiple1 = nullptr;
+    QAction* RestaurarConfiguracionRejilla1 = nullptr;
+
+    // ---- Footer ----
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* PanelPie = nullptr;
+    QWidget* TabSheetDescuentos = nullptr;
+    QWidget* TabSheetStocks = nullptr;
+    QWidget* TabSheetMargenes = nullptr;
+    fw::ui::TDBEdit* EditDtoComercial = nullptr;
+    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
+    fw::ui::TDBEdit* EditDtoPPago = nullptr;
+    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
+    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBEdit* EditCambio = nullptr;
+    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
+    fw::ui::TDBEdit* EditImportePortes = nullptr;
+    fw::ui::TDBComboBox* EditIncoterms = nullptr;
+    fw::ui::TDBEdit* EditPesoNeto = nullptr;
+    fw::ui::TDBMemo* MemoObservaciones = nullptr;
+    fw::ui::TDBEdit* EditCodigoMargen = nullptr;
+    QLabel* PanelDisponible = nullptr;
+    QLabel* PanelStock = nullptr;
+
+    // ---- Window state ----
+    TTotalesOferta TotalesOferta; // as the header's calculated fields last left it
+    int FormaPagoSerie = 0;
+    QString ModalidadIVASerie;
+    QString TipoPortesCalculado;
+    bool EsImportacion = false; // offers read from a text file: no line is repriced
+    QStringList CamposModificados; // the priced fields changed since the line's last save
+    QVariant DatosAnteriores2; // the line before its edit
+    QVariantList ClaveAnterior2; // the key of the line before its deletion
+    int ContadorLineas = 0; // the number the line being added takes
+    bool InsertarEnMedio = false;
+    QString MotivoGrabacion; // "ModificacionCabecera" while the header rewrites its lines
+    // Order lines made from the line being saved, while its price changed:
+    // order, line, quantity, three discounts, the order's currency.
+    struct TLineaPropagacion {
+        int NumeroRegistro = 0;
+        int Linea = 0;
+        double Cantidad = 0;
+        double Dto[3] = {};
+        int CodigoMoneda = 0;
+    };
+    QList<TLineaPropagacion> ListaPropagacion;
+
+    // ---- Published handlers: header (TfOCLIOFER.cpp, TfOCLIOFER_Cabecera.cpp) ----
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditFechaOfertaExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbGrid_ZoomClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    // The header and the line checks: Sender the control being left, none
+    // before a save. True when the record may go on.
+    bool ValidarCampo(QObject* Sender);
+    // Stores one of the tables as the accept button does (a new header
+    // through the safe numbering); false when it stays unstored.
+    bool GrabarDatos(TZRBTable* Tabla);
+    using TfMaestroEstandar::GrabarDatos;
+    // Freight terms from the customer's threshold, and the net weight from
+    // the lines, written to the stored offer.
+    void CalculoPortes();
+    void CalculoPesoNeto();
+    // Applies a delivery address of the customer to the header.
+    void AplicarDireccionEnvio(const QString& CodigoDireccion);
+
+    // ---- Published handlers: lines (TfOCLIOFER_Lineas.cpp) ----
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Opens a line at the cursor (the Insert key): refused while an order
+    // line comes from this line or a later one.
+    bool InsertarLineaEnMedio();
+    // Deletes the line under the cursor after asking (Ctrl+Delete).
+    void EliminarLinea();
+    // The line checks of ValidarCampo for the field being left (empty:
+    // before a save).
+    bool ValidarLinea(const QString& Campo);
+
+    // ---- Pricing and eco-tax lines (TfOCLIOFER_Precios.cpp) ----
+    // Prices the current line from the fields changed and the column being
+    // left (Columna; empty reads the grid's selected column).
+    void CalculoLineaOferta(const QString& Columna = QString());
+    // Rebuilds the offer's eco-tax lines (9000 and up) in one transaction.
+    void CalculaLineasImpuestoEcologico();
+
+    // ---- Grid (TfOCLIOFER_Rejilla.cpp) ----
+    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void SeleccionMultiple1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void RestaurarConfiguracionRejilla1Click(QObject* Sender = nullptr);
+    // The text colour of a cell of a line (the line's state, the route
+    // column, an outdated route cost) and its background (eco-tax lines).
+    QColor ColorTextoLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
+    QColor ColorFondoLinea(fw::dataset::TDataSet& Lineas);
+    // Forgets what the grid read of the lines (routes, margins, documents).
+    void OlvidarDatosRejilla();
+    // Statements the grid ran to draw its lines since the last refresh.
+    int LecturasRejilla() const { return fLecturasRejilla; }
+
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormCloseQuery(bool& CanClose) override;
+
+    int NumeroOfertaActual() const;
+    bool EditandoLineas() const;
+    bool EditandoCabecera() const;
+
+protected:
+    void TrasCrear() override;
+    void CompletarNuevoRegistro() override;
+    bool ValidarDatos(int Columna = -1) override;
+    void GrabarTabla1() override;
+
+private:
+    void CrearCabecera();
+    void CrearBarra();
+    void CrearLineas();
+    void CrearPie();
+    void EnlazarEventosOferta();
+    void AplicarParametros();
+    void EstadoLineasCambiado();
+    void AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior);
+    void AsignarDatosCliente();
+    void RefrescarCabecera();
+    void IrALinea(const QVariantList& Clave);
+    void RegrabarLineasCabecera();
+    void MostrarStocksArticulo();
+    // The version pick list: the article's other versions, when it has any.
+    void CargarVersionesArticulo();
+    void TitulosMoneda();
+    // The header's delete: the lines, their routes and margins, and what
+    // hangs on the offer, in one transaction (a savepoint inside one already
+    // open); false (told) when something failed and nothing was deleted.
+    bool EliminarOfertaCompleta(int NumeroOferta);
+    // Moves the auxiliary documents of lines Linea and up one number up.
+    bool DesplazarDocumentosAuxiliares(int NumeroOferta, int Linea);
+    void PropagarPrecio();
+    void GenerarEspecificacion();
+    // The calculated line fields, read once per offer and kept until the
+    // lines change.
+    struct TDatosLinea {
+        bool TieneRuta = false;
+        bool TieneDocumentos = false;
+    };
+    void CargarDatosRejilla();
+    QHash<int, TDatosLinea> fDatosLineas;
+    QHash<QString, QString> fDescripcionesMargen;
+    QHash<int, QString> fMotivosDenegacion;
+    QHash<int, double> fCostesRuta;
+    int fOfertaDatosRejilla = -1;
+    int fLecturasRejilla = 0;
+
+    QString ParamGeneral(const char* Campo) const;
+    QString fAbreviaturaMoneda;
+    bool fValidandoColumna = false;
+    bool fSeleccionandoColumnaLinea = false;
+    bool fEliminandoCabecera = false;
+    bool fCalculando = false;
+    fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;
+    QVariant fDatosAnterioresCabecera;
+};

@@ -1,0 +1,251 @@
+// The offer window's pricing of a line (VAT, description, price type, cost,
+// benefit, price, discounts and amount, each only when what it depends on
+// changed) and the eco-tax lines of the offer.
+#include "sales/TfOCLIOFER.h"
+
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Redondeo.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "warehouse/TMDAlmacen.h"
+
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfOcliOferPrecios {
+
+double NumeroPrecio(const QVariant& v)
+{
+    bool ok = false;
+    const double n = v.isNull() ? 0 : v.toDouble(&ok);
+    return ok ? n : 0;
+}
+
+// A text as an SQL literal, inner quotes doubled: the search dialog takes
+// its condition as text.
+QString Citar(QString Texto)
+{
+    return u'\'' + Texto.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// The VAT mode of the series an offer number belongs to (offers numbered
+// by series only); empty when none.
+QString ModalidadIVASerieOferta(int NumeroOferta)
+{
+    if (!MDOfertas || MDOfertas->ParametrosSeries() != QLatin1String("SI"))
+        return QString();
+    const QString numero = QString::number(NumeroOferta);
+    fw::db::TDbConnection* c = MDOfertas->Conexion();
+    for (int n = 1; n < numero.size() && c; ++n) {
+        qlonglong desde = 0, hasta = 0;
+        const int serie = numero.left(n).toInt();
+        if (!MDOfertas->RangoSerieOfertas(serie, desde, hasta) || NumeroOferta < desde || NumeroOferta > hasta)
+            continue;
+        QString modalidad;
+        c->ReadRows(QStringLiteral("SELECT ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 1,
+                    [&](const QVariant* v) { modalidad = v[0].toString().trimmed(); });
+        return modalidad;
+    }
+    return QString();
+}
+
+} // namespace tfOcliOferPrecios
+
+using namespace tfOcliOferPrecios;
+
+void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
+{
+    if (EsImportacion || !MDAlmacen || !Table2->Active())
+        return;
+    QString columna = Columna;
+    if (columna.isEmpty())
+        if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
+            columna = f->FieldName();
+    if (Table2->State() == TDataSetState::dsBrowse)
+        Table2->Edit();
+    const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    for (const char* c : {"CodigoCliente", "FechaOferta", "FechaSolicitud"}) {
+        const TField* h = Table1->FieldByName(QLatin1String(c));
+        if (h->IsNull())
+            f(c)->Clear();
+        else
+            f(c)->SetValue(h->Value());
+    }
+    const auto es = [&](const char* Nombre) {
+        return columna.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0;
+    };
+    const auto modificado = [&](const char* Nombre) {
+        return CamposModificados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
+    };
+    const auto anotar = [&](const char* Nombre) { CamposModificados << QLatin1String(Nombre); };
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    const QString articulo = f("CodigoArticulo")->AsString().trimmed();
+    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+
+    if (es("CodigoArticulo") && modificado("CodigoArticulo")) {
+        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, articulo, QString()));
+        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, articulo, QString()));
+        const TMDAlmacen::TEspecificacion e =
+            MDAlmacen->MirarEspecificacionCliente(cliente, articulo, QStringLiteral("Descripcion;DescripcionAmpliada"));
+        if (e && !f("Descripcion")->AsString().startsWith(QLatin1String("[Ref:"))) {
+            if (e->value(0).isValid())
+                f("Descripcion")->SetAsString(e->value(0).toString());
+            if (ParamGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI") && e->value(1).isValid())
+                f("DescripcionAmpliada")->SetAsString(e->value(1).toString());
+        }
+        anotar("Precio");
+    }
+    if (es("Cantidad") && modificado("Cantidad")) {
+        ModalidadIVASerie = ModalidadIVASerieOferta(NumeroOfertaActual());
+        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, articulo, ModalidadIVASerie));
+        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, articulo, ModalidadIVASerie));
+        f("TipoPrecio")->SetAsString(MDOfertas ? MDOfertas->ParametrosTipoPrecio() : QStringLiteral("Tarifa"));
+        anotar("TipoPrecio");
+    }
+    if ((es("TipoPrecio") && modificado("TipoPrecio")) || (es("Cantidad") && modificado("Cantidad"))
+        || (es("CodigoArticulo") && modificado("CodigoArticulo"))) {
+        f("PorcentajeBeneficio")->SetAsFloat(MDOfertas ? MDOfertas->ParametrosBeneficio() : 0.0);
+        const QString tipo = f("TipoPrecio")->AsString().trimmed();
+        const double cantidad = f("Cantidad")->AsFloat();
+        if (tipo == QLatin1String("Ult.Compra")) {
+            f("PrecioCosto")->SetAsFloat(MDAlmacen->UltimoPrecioCompra(articulo, QStringLiteral("PrecioBruto")));
+        } else if (tipo == QLatin1String("Medio")) {
+            f("PrecioCosto")->SetAsFloat(MDAlmacen->PrecioMedio(articulo));
+        } else if (tipo == QLatin1String("Standard")) {
+            bool leido = false;
+            double estandar = 0;
+            if (c)
+                c->ReadRows(QStringLiteral("SELECT PrecioStandard FROM ARTICULO WHERE Codigo = ?"), {articulo}, 1,
+                            [&](const QVariant* v) {
+                                leido = true;
+                                estandar = NumeroPrecio(v[0]);
+                            });
+            if (leido)
+                f("PrecioCosto")->SetAsFloat(estandar);
+        } else if (tipo == QLatin1String("Costo")) {
+            double materiales = 0, internas = 0, externas = 0;
+            const QString documento = QString::number(NumeroOfertaActual()) + u'/' + f("Linea")->AsString();
+            f("PrecioCosto")
+                ->SetAsFloat(MDAlmacen->PrecioCostoUnitario(documento, cantidad, materiales, internas, externas));
+        } else if (tipo == QLatin1String("Tarifa")) {
+            const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+            const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
+                cliente, articulo, Table1->FieldByName(QStringLiteral("FechaOferta"))->AsDateTime(), cantidad, cambio);
+            if (e && e->value(0).isValid()) {
+                f("PrecioCosto")->SetAsFloat(NumeroPrecio(e->value(0)));
+                f("Precio")->SetAsFloat(NumeroPrecio(e->value(0)));
+                f("Dto1")->SetAsFloat(NumeroPrecio(e->value(1)));
+                f("Dto2")->SetAsFloat(NumeroPrecio(e->value(2)));
+                f("Dto3")->SetAsFloat(NumeroPrecio(e->value(3)));
+                f("PorcentajeBeneficio")->SetAsFloat(0);
+            }
+        } else if (tipo == QLatin1String("Proveedor")) {
+            // The user picks one of the article's supplier rows.
+            const std::optional<QStringList> fila = ServiciosBusqueda().BuscarEnTabla(
+                QStringLiteral("PROVARTI"), 0, QStringLiteral("CodigoArticulo = ") + Citar(articulo), QString());
+            if (fila && !fila->isEmpty() && c) {
+                QVariantList p;
+                const QString proveedor = fila->at(0);
+                c->ReadRows(QStringLiteral("SELECT CodigoProveedor, PrecioCompra, DtoLinea1, DtoLinea2, DtoLinea3 "
+                                           "FROM PROVARTI WHERE CodigoArticulo = ? AND CodigoProveedor = ?"),
+                            {articulo, proveedor.toInt()}, 5, [&](const QVariant* v) {
+                                if (p.isEmpty())
+                                    p = {v[0], v[1], v[2], v[3], v[4]};
+                            });
+                if (!p.isEmpty()) {
+                    // The supplier's discounts add up; they do not compound.
+                    const long double coste = static_cast<long double>(NumeroPrecio(p.at(1)))
+                                              * (1.0L - NumeroPrecio(p.at(2)) / 100.0L - NumeroPrecio(p.at(3)) / 100.0L
+                                                 - NumeroPrecio(p.at(4)) / 100.0L);
+                    const int decimales = ModuloDatos ? ModuloDatos->DecimalesMoneda(moneda) : 2;
+                    f("PrecioCosto")->SetAsFloat(RedondearDecimales(decimales, coste));
+                    f("CodigoProveedor")->SetAsInteger(static_cast<int>(NumeroPrecio(p.at(0))));
+                }
+            }
+        }
+        anotar("PrecioCosto");
+    }
+    if ((modificado("PrecioCosto") || modificado("PorcentajeBeneficio"))
+        && (es("Cantidad") || es("PrecioCosto") || es("PorcentajeBeneficio"))) {
+        const long double coste = f("PrecioCosto")->AsFloat();
+        const int decimales = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
+        f("Precio")->SetAsFloat(
+            RedondearDecimales(decimales, coste + coste * f("PorcentajeBeneficio")->AsFloat() / 100.0L));
+        anotar("Precio");
+    }
+    if (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+        || modificado("Dto3"))
+        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
+                                                                f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
+                                                                f("Dto3")->AsFloat(), moneda));
+}
+
+void TfOCLIOFER::CalculaLineasImpuestoEcologico()
+{
+    const int oferta = NumeroOfertaActual();
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+    if (oferta == 0 || !c || !MDAlmacen)
+        return;
+    QString origen;
+    c->ReadRows(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente}, 1,
+                [&](const QVariant* v) { origen = v[0].toString().trimmed(); });
+    if (origen != QLatin1String("Nacional"))
+        return;
+    ModalidadIVASerie = ModalidadIVASerieOferta(oferta);
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    // The old tax lines go and the new ones come together: a failure keeps
+    // the old ones.
+    if (!c->BeginTransaction()) {
+        MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
+        return;
+    }
+    bool ok = c->Exec(QStringLiteral("DELETE FROM LOFERTA WHERE NumeroOferta = ? AND Linea >= 9000"), {oferta}).Ok();
+    QList<QPair<QString, double>> grupos;
+    ok = ok
+         && c->ReadRows(QStringLiteral("SELECT E.CodigoArticuloEco, SUM(L.Cantidad) FROM LOFERTA L JOIN ECOARTIC E "
+                                       "ON L.CodigoArticulo = E.CodigoArticulo WHERE L.NumeroOferta = ? "
+                                       "GROUP BY E.CodigoArticuloEco ORDER BY E.CodigoArticuloEco"),
+                        {oferta}, 2, [&](const QVariant* v) {
+                            grupos.append({v[0].toString(), NumeroPrecio(v[1])});
+                        });
+    int linea = 9000;
+    for (const auto& [item, cantidad] : grupos) {
+        if (!ok)
+            break;
+        double precio = 0;
+        c->ReadRows(QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ? ORDER BY NumeroTarifa DESC "
+                                   "LIMIT 1"),
+                    {item}, 1, [&](const QVariant* v) { precio = NumeroPrecio(v[0]); });
+        QString descripcion, ampliada;
+        c->ReadRows(QStringLiteral("SELECT Descripcion, DescripcionAmpliada FROM ARTICULO WHERE Codigo = ?"), {item}, 2,
+                    [&](const QVariant* v) {
+                        descripcion = v[0].toString();
+                        ampliada = v[1].toString();
+                    });
+        ampliada.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+        const double importe = MDAlmacen->CalculaImporteLinea(cantidad, precio, 0, 0, 0, moneda);
+        ok = c->Exec(QStringLiteral("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Descripcion, "
+                                    "DescripcionAmpliada, Cantidad, Precio, Importe, PorcentajeIVA, PorcentajeRgo) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {oferta, linea, item, descripcion, ampliada, cantidad, precio, importe,
+                      MDAlmacen->PorcentajeIVAVenta(cliente, item, ModalidadIVASerie),
+                      MDAlmacen->PorcentajeRgoVenta(cliente, item, ModalidadIVASerie)})
+                 .Ok();
+        ++linea;
+    }
+    if (ok)
+        ok = c->Commit();
+    if (!ok) {
+        c->Rollback();
+        MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
+    }
+    OlvidarDatosRejilla();
+    if (!EditandoLineas())
+        Table2->Refresh();
+}

@@ -1,0 +1,416 @@
+// The sales totals engine and its two database entries.
+#include "sales/TotalesVentas.h"
+
+#include "data/TModuloDatos.h"
+#include "helpers/Redondeo.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/FuncionesSQL.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+namespace fw::funciones {
+
+using namespace fw::db;
+
+namespace totalesVentas {
+
+constexpr int kGrupos = 10;
+constexpr int kRanuras = 3;
+
+double Numero(const QVariant& Valor)
+{
+    if (!Valor.isValid() || Valor.isNull())
+        return 0;
+    bool ok = false;
+    const double n = Valor.toDouble(&ok);
+    return ok ? n : 0;
+}
+
+QString TextoParametro(const TLectorVentas& Lector, const QString& Tabla, const QString& Campo)
+{
+    QString valor;
+    bool leido = false;
+    // A company without the table or the field keeps the default: empty.
+    Lector(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabla
+               + QStringLiteral(" ORDER BY IdRegistro LIMIT 1"),
+           {}, 1, [&](const QVariant* v) {
+               if (!leido)
+                   valor = v[0].toString().trimmed();
+               leido = true;
+           });
+    return valor;
+}
+
+// The working groups of one document: rates and amounts per pair.
+struct TGrupos {
+    int Cuantos = 0;
+    double Iva[kGrupos] = {};
+    double Rgo[kGrupos] = {};
+    long double Base[kGrupos] = {};
+    // The index of the pair, added after the others when new; -1 beyond
+    // the ten the work holds.
+    int Grupo(double PorcentajeIva, double PorcentajeRgo)
+    {
+        for (int i = 0; i < Cuantos; ++i)
+            if (std::fabs(Iva[i] - PorcentajeIva) < 1e-9 && std::fabs(Rgo[i] - PorcentajeRgo) < 1e-9)
+                return i;
+        if (Cuantos >= kGrupos)
+            return -1;
+        Iva[Cuantos] = PorcentajeIva;
+        Rgo[Cuantos] = PorcentajeRgo;
+        return Cuantos++;
+    }
+};
+
+// The slot fields of the record, by slot (0 to 2).
+double* CampoBase(TTotalesVenta& T, int k)
+{
+    return k == 0 ? &T.BaseImponible1 : k == 1 ? &T.BaseImponible2 : &T.BaseImponible3;
+}
+double* CampoIva(TTotalesVenta& T, int k)
+{
+    return k == 0 ? &T.PorcentajeIVA1 : k == 1 ? &T.PorcentajeIVA2 : &T.PorcentajeIVA3;
+}
+double* CampoImporteIva(TTotalesVenta& T, int k)
+{
+    return k == 0 ? &T.ImporteIVA1 : k == 1 ? &T.ImporteIVA2 : &T.ImporteIVA3;
+}
+double* CampoRgo(TTotalesVenta& T, int k)
+{
+    return k == 0 ? &T.PorcentajeRGO1 : k == 1 ? &T.PorcentajeRGO2 : &T.PorcentajeRGO3;
+}
+double* CampoImporteRgo(TTotalesVenta& T, int k)
+{
+    return k == 0 ? &T.ImporteRGO1 : k == 1 ? &T.ImporteRGO2 : &T.ImporteRGO3;
+}
+
+QString NumeroTexto(double Valor)
+{
+    if (Valor == 0)
+        return QStringLiteral("0");
+    return QString::number(Valor, 'f', 8).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// The 24 names in the record's order, with their fields.
+struct TNombreTotal {
+    const char* Nombre;
+    double TTotalesVenta::*Campo;
+};
+const TNombreTotal kNombres[] = {
+    {"ImporteDtoComercial", &TTotalesVenta::ImporteDtoComercial},
+    {"ImporteDtoEspecial", &TTotalesVenta::ImporteDtoEspecial},
+    {"ImporteDtoPPago", &TTotalesVenta::ImporteDtoPPago},
+    {"ImporteRgoFinanciacion", &TTotalesVenta::ImporteRgoFinanciacion},
+    {"Subtotal", &TTotalesVenta::Subtotal},
+    {"BaseImponible", &TTotalesVenta::BaseImponible},
+    {"Impuestos", &TTotalesVenta::Impuestos},
+    {"TotalOferta", &TTotalesVenta::TotalOferta},
+    {"BaseImponible1", &TTotalesVenta::BaseImponible1},
+    {"BaseImponible2", &TTotalesVenta::BaseImponible2},
+    {"BaseImponible3", &TTotalesVenta::BaseImponible3},
+    {"PorcentajeIVA1", &TTotalesVenta::PorcentajeIVA1},
+    {"PorcentajeIVA2", &TTotalesVenta::PorcentajeIVA2},
+    {"PorcentajeIVA3", &TTotalesVenta::PorcentajeIVA3},
+    {"ImporteIVA1", &TTotalesVenta::ImporteIVA1},
+    {"ImporteIVA2", &TTotalesVenta::ImporteIVA2},
+    {"ImporteIVA3", &TTotalesVenta::ImporteIVA3},
+    {"PorcentajeRGO1", &TTotalesVenta::PorcentajeRGO1},
+    {"PorcentajeRGO2", &TTotalesVenta::PorcentajeRGO2},
+    {"PorcentajeRGO3", &TTotalesVenta::PorcentajeRGO3},
+    {"ImporteRGO1", &TTotalesVenta::ImporteRGO1},
+    {"ImporteRGO2", &TTotalesVenta::ImporteRGO2},
+    {"ImporteRGO3", &TTotalesVenta::ImporteRGO3},
+    {"TotalPesoNeto", &TTotalesVenta::TotalPesoNeto},
+};
+
+bool Falla(QString* Motivo, const QString& Texto, TTotalesVenta& Totales)
+{
+    Totales = TTotalesVenta();
+    if (Motivo)
+        *Motivo = Texto;
+    return false;
+}
+
+// Reads a document's header and lines (Cabecera keyed by Clave; lines with
+// their article's net mass) and totals it.
+bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, const QString& Lineas, const QString& Clave,
+                      int NumeroDocumento, const QString& Opciones, TTotalesVenta& Totales, QString* Motivo)
+{
+    Totales = TTotalesVenta();
+    if (NumeroDocumento == 0)
+        return false;
+    TDocumentoVenta d;
+    bool hallado = false;
+    if (!Lector(QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
+                               "TipoPortes, ImportePortes, ImporteEmbalaje, Seguros, Fletes, PorcentajeIVAPortes, "
+                               "PorcentajeRgoPortes FROM ")
+                    + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+                {NumeroDocumento}, 13, [&](const QVariant* v) {
+                    hallado = true;
+                    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
+                    d.Cambio = Numero(v[1]);
+                    d.DtoComercial = Numero(v[2]);
+                    d.DtoEspecial = Numero(v[3]);
+                    d.DtoPPago = Numero(v[4]);
+                    d.RgoFinanciacion = Numero(v[5]);
+                    d.TipoPortes = v[6].toString().trimmed();
+                    d.ImportePortes = Numero(v[7]);
+                    d.ImporteEmbalaje = Numero(v[8]);
+                    d.Seguros = Numero(v[9]);
+                    d.Fletes = Numero(v[10]);
+                    d.PorcentajeIVAPortes = Numero(v[11]);
+                    d.PorcentajeRgoPortes = Numero(v[12]);
+                }))
+        return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
+    if (!hallado)
+        return false;
+    QString sql = QStringLiteral("SELECT L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, "
+                                 "A.MasaNeta FROM ")
+                  + Lineas + QStringLiteral(" L LEFT JOIN ARTICULO A ON A.Codigo = L.CodigoArticulo WHERE L.") + Clave
+                  + QStringLiteral(" = ?");
+    QVariantList valores{NumeroDocumento};
+    if (Opciones.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive)) {
+        sql += QStringLiteral(" AND COALESCE(L.Estado, '') <> ?");
+        valores << QStringLiteral("Anulado");
+    }
+    sql += QStringLiteral(" ORDER BY L.Linea");
+    if (!Lector(sql, valores, 6, [&](const QVariant* v) {
+            d.Lineas.append(
+                {static_cast<int>(Numero(v[0])), Numero(v[1]), Numero(v[2]), Numero(v[3]), Numero(v[4]), Numero(v[5])});
+        }))
+        return Falla(Motivo, QStringLiteral("No es posible leer las líneas del documento"), Totales);
+    return CalculaTotalesDocumentoVenta(Lector, d, Opciones, Totales, Motivo);
+}
+
+QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, bool Oferta)
+{
+    const TLectorVentas lector = [&Lectura](const QString& Sql, const QVariantList& Valores, int Columnas,
+                                            const std::function<void(const QVariant*)>& Fila) {
+        return Lectura.Leer(Sql, Valores, Columnas, Fila);
+    };
+    bool ok = false;
+    const int numero = a.value(0).toString().trimmed().toInt(&ok);
+    const QString opciones = a.value(1).isNull() ? QString() : a.value(1).toString();
+    TTotalesVenta t;
+    if (ok) {
+        if (Oferta)
+            fnTalven_CalculaTotalesOferta(lector, numero, opciones, t);
+        else
+            fnTalven_CalculaTotalesPedido(lector, numero, opciones, t);
+    }
+    return TextoTotalesVenta(t, Oferta ? QStringLiteral("TotalOferta") : QStringLiteral("TotalPedido"));
+}
+
+QVariant SqlTotalesOferta(const QVariantList& a, TLecturaFuncionSQL& Lectura)
+{
+    return CuerpoTotales(a, Lectura, true);
+}
+
+QVariant SqlTotalesPedido(const QVariantList& a, TLecturaFuncionSQL& Lectura)
+{
+    return CuerpoTotales(a, Lectura, false);
+}
+
+} // namespace totalesVentas
+
+using namespace totalesVentas;
+
+TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
+{
+    return [&Conexion, Error](const QString& Sql, const QVariantList& Valores, int Columnas,
+                              const std::function<void(const QVariant*)>& Fila) {
+        return Conexion.ReadRows(Sql, Valores, Columnas, Fila, Error);
+    };
+}
+
+bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& D, const QString& Opciones,
+                                  TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
+{
+    Totales = TTotalesVenta();
+    const bool enBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
+    int decimales = TModuloDatos::DecimalesMonedaBase;
+    if (!enBase)
+        Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {D.CodigoMoneda}, 1,
+               [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+    const auto R = [&](long double x) -> long double { return RedondearDecimales(decimales, x); };
+    const QString paragene = QStringLiteral("PARAGENE");
+    const bool invertido =
+        enBase && TextoParametro(Lector, paragene, QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
+    const long double cambio = D.Cambio == 0.0 ? 1.0L : static_cast<long double>(D.Cambio);
+    const auto A = [&](double x) -> long double {
+        if (!enBase)
+            return x;
+        return R(invertido ? x / cambio : x * cambio);
+    };
+    const bool cascada = TextoParametro(Lector, paragene, QStringLiteral("DtosCascadaVenta")) != QLatin1String("NO");
+    const bool rgoConIva =
+        TextoParametro(Lector, paragene, QStringLiteral("IVARgoFinanciacionVenta")) == QLatin1String("SI");
+    const bool portesConDtos =
+        TextoParametro(Lector, paragene, QStringLiteral("IncluirPortesEnDtosVenta")) == QLatin1String("SI");
+    const bool eco = TextoParametro(Lector, QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico"))
+                     == QLatin1String("SI");
+
+    TTotalesVenta t;
+    TGrupos g;
+    long double subtotal = 0;
+    long double peso = 0;
+    for (const TLineaTotalesVenta& l : D.Lineas) {
+        if (l.Linea < 1 || l.Linea > 8999)
+            continue;
+        peso += static_cast<long double>(l.Cantidad) * l.MasaNeta;
+        if (l.Importe == 0)
+            continue;
+        const int i = g.Grupo(l.PorcentajeIVA, l.PorcentajeRgo);
+        if (i < 0)
+            return Falla(Motivo, kTresTiposIVA, Totales);
+        const long double importe = A(l.Importe);
+        subtotal = R(subtotal + importe);
+        g.Base[i] = R(g.Base[i] + importe);
+    }
+    // Packaging, freight "En Factura", insurance and carriage, at the
+    // header's freight rates.
+    const bool enFactura = D.TipoPortes.compare(QLatin1String("En Factura"), Qt::CaseInsensitive) == 0;
+    const long double cargos =
+        R(A(D.ImporteEmbalaje) + (enFactura ? A(D.ImportePortes) : 0.0L) + A(D.Seguros) + A(D.Fletes));
+    const auto sumarCargos = [&]() {
+        if (cargos == 0)
+            return true;
+        const int i = g.Grupo(D.PorcentajeIVAPortes, D.PorcentajeRgoPortes);
+        if (i < 0)
+            return false;
+        g.Base[i] = R(g.Base[i] + cargos);
+        return true;
+    };
+    if (portesConDtos && !sumarCargos())
+        return Falla(Motivo, kTresTiposIVA, Totales);
+    long double dc = 0, de = 0, dp = 0, rf = 0;
+    for (int i = 0; i < g.Cuantos; ++i) {
+        const long double b0 = g.Base[i];
+        long double b = b0;
+        const long double c = R(b * D.DtoComercial / 100.0L);
+        if (cascada)
+            b -= c;
+        const long double e = R(b * D.DtoEspecial / 100.0L);
+        if (cascada)
+            b -= e;
+        const long double p = R(b * D.DtoPPago / 100.0L);
+        g.Base[i] = cascada ? R(b - p) : R(b0 - c - e - p);
+        dc += c;
+        de += e;
+        dp += p;
+    }
+    if (!portesConDtos && !sumarCargos())
+        return Falla(Motivo, kTresTiposIVA, Totales);
+    for (int i = 0; i < g.Cuantos; ++i) {
+        const long double f = R(g.Base[i] * D.RgoFinanciacion / 100.0L);
+        rf += f;
+        if (rgoConIva)
+            g.Base[i] = R(g.Base[i] + f);
+    }
+    if (eco) {
+        for (const TLineaTotalesVenta& l : D.Lineas) {
+            if (l.Linea <= 8999 || l.Importe == 0)
+                continue;
+            const int i = g.Grupo(l.PorcentajeIVA, l.PorcentajeRgo);
+            if (i < 0)
+                return Falla(Motivo, kTresTiposIVA, Totales);
+            g.Base[i] = R(g.Base[i] + A(l.Importe));
+        }
+    }
+    if (g.Cuantos > kRanuras)
+        return Falla(Motivo, kTresTiposIVA, Totales);
+    long double bases = 0, impuestos = 0;
+    for (int k = 0; k < g.Cuantos; ++k) {
+        *CampoIva(t, k) = g.Iva[k];
+        *CampoRgo(t, k) = g.Rgo[k];
+        *CampoBase(t, k) = static_cast<double>(g.Base[k]);
+        *CampoImporteIva(t, k) = static_cast<double>(R(g.Base[k] * g.Iva[k] / 100.0L));
+        *CampoImporteRgo(t, k) = static_cast<double>(R(g.Base[k] * g.Rgo[k] / 100.0L));
+        bases += g.Base[k];
+        impuestos += static_cast<long double>(*CampoImporteIva(t, k)) + *CampoImporteRgo(t, k);
+    }
+    t.ImporteDtoComercial = static_cast<double>(R(dc));
+    t.ImporteDtoEspecial = static_cast<double>(R(de));
+    t.ImporteDtoPPago = static_cast<double>(R(dp));
+    t.ImporteRgoFinanciacion = static_cast<double>(R(rf));
+    t.Subtotal = static_cast<double>(subtotal);
+    t.Impuestos = static_cast<double>(R(impuestos));
+    long double total = bases + impuestos;
+    if (!rgoConIva && t.ImporteRgoFinanciacion != 0) {
+        // A surcharge that bears no VAT is a base of its own: an empty slot,
+        // or one whose VAT is 0.
+        total += t.ImporteRgoFinanciacion;
+        bool colocado = false;
+        for (int k = 0; k < kRanuras && !colocado; ++k) {
+            if (*CampoBase(t, k) == 0 || *CampoImporteIva(t, k) == 0) {
+                *CampoBase(t, k) =
+                    static_cast<double>(R(*CampoBase(t, k) + static_cast<long double>(t.ImporteRgoFinanciacion)));
+                bases += t.ImporteRgoFinanciacion;
+                colocado = true;
+            }
+        }
+        if (!colocado && Aviso)
+            *Aviso = kSinBasesSuficientes;
+    }
+    t.BaseImponible = static_cast<double>(R(bases));
+    t.TotalOferta = static_cast<double>(R(total));
+    t.TotalPesoNeto = static_cast<double>(peso);
+    Totales = t;
+    return true;
+}
+
+bool fnTalven_CalculaTotalesOferta(const TLectorVentas& Lector, int NumeroOferta, const QString& Opciones,
+                                   TTotalesVenta& Totales, QString* Motivo)
+{
+    return TotalesDocumento(Lector, QStringLiteral("OFERTA"), QStringLiteral("LOFERTA"), QStringLiteral("NumeroOferta"),
+                            NumeroOferta, Opciones, Totales, Motivo);
+}
+
+bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido, const QString& Opciones,
+                                   TTotalesVenta& Totales, QString* Motivo)
+{
+    return TotalesDocumento(Lector, QStringLiteral("PEDIDO"), QStringLiteral("LPEDIDO"),
+                            QStringLiteral("NumeroRegistro"), NumeroPedido, Opciones, Totales, Motivo);
+}
+
+QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)
+{
+    QStringList l;
+    for (const TNombreTotal& n : kNombres) {
+        const QString nombre = n.Campo == &TTotalesVenta::TotalOferta ? NombreTotal : QLatin1String(n.Nombre);
+        l << nombre + u'=' + NumeroTexto(Totales.*n.Campo);
+    }
+    return l.join(QStringLiteral("\r\n"));
+}
+
+TTotalesVenta LeerTextoTotalesVenta(const QString& Texto, const QString& NombreTotal)
+{
+    TTotalesVenta t;
+    const QStringList lineas = Texto.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    for (const TNombreTotal& n : kNombres) {
+        const QString nombre = n.Campo == &TTotalesVenta::TotalOferta ? NombreTotal : QLatin1String(n.Nombre);
+        for (const QString& linea : lineas) {
+            const qsizetype igual = linea.indexOf(u'=');
+            if (igual < 0 || linea.left(igual).trimmed().compare(nombre, Qt::CaseInsensitive) != 0)
+                continue;
+            // "." is the decimal point; "," only groups thousands.
+            QString valor = linea.mid(igual + 1).trimmed();
+            valor.remove(u',');
+            bool ok = false;
+            const double x = valor.toDouble(&ok);
+            t.*n.Campo = ok ? x : 0;
+            break;
+        }
+    }
+    return t;
+}
+
+void RegistrarFuncionesSQLVentas()
+{
+    fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesOferta"), 2, false, &SqlTotalesOferta, {}, {}});
+    fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesPedido"), 2, false, &SqlTotalesPedido, {}, {}});
+}
+
+} // namespace fw::funciones

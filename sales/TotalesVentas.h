@@ -1,0 +1,144 @@
+#pragma once
+// The totals of a sales document: one rule for offers, customer orders,
+// delivery notes and invoices, on prices without VAT.
+//
+//   - ordinary lines (1 to 8999) with an amount are grouped by their pair
+//     of VAT and surcharge rates, in the order in which each pair first
+//     appears (lines in line order); their sum is the Subtotal;
+//   - the header's commercial, special and prompt-payment discounts are
+//     taken from each group's base, one after the other on what the
+//     previous one left, unless PARAGENE.DtosCascadaVenta is "NO" (then all
+//     three from the same base);
+//   - packaging, freight (only when its terms are "En Factura"), insurance
+//     (Seguros) and carriage (Fletes) join the group of the header's
+//     freight rates: before the discounts when
+//     PARAGENE.IncluirPortesEnDtosVenta is "SI" (they bear them), after
+//     them otherwise;
+//   - the financing surcharge of each group is its base times the header's
+//     rate; with PARAGENE.IVARgoFinanciacionVenta "SI" it joins the group's
+//     base (it bears VAT), otherwise it is added to the total and put in a
+//     VAT-free base of its own (a free slot, or one whose VAT is 0);
+//   - eco-tax lines (9000 and up) count only when PARAFACT.
+//     TieneImpuestoEcologico is "SI": their amounts join their group after
+//     the discounts and the surcharge, and stay out of the Subtotal;
+//   - the groups fill the three VAT slots; each slot's VAT and surcharge are
+//     its base times its rates. A fourth pair of rates is refused: the
+//     answer is false, every total 0, and the reason is kTresTiposIVA.
+// Every amount is rounded to the document currency's decimals after each
+// step (RedondearDecimales, as the lines themselves). "EnMonedaBase" in the
+// options takes the amounts to the base currency at the document's rate
+// first (divided by it with PARAGENE.TipoCambioInvertido "SI") and rounds
+// to the base currency's decimals; "ExcluirAnulados" leaves lines in state
+// "Anulado" out. TotalPesoNeto is the sum of Cantidad times the article's
+// MasaNeta over the ordinary lines.
+#include "platform/db/DbError.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace fw::db {
+class TDbConnection;
+class TLecturaFuncionSQL;
+} // namespace fw::db
+
+namespace fw::funciones {
+
+inline const QString kTresTiposIVA = QStringLiteral("¡El documento tiene más de tres tipos de IVA!");
+inline const QString kSinBasesSuficientes = QStringLiteral("¡ No hay suficientes bases para registrar el documento !");
+
+// The totals of a sales document, the 24 values the offer screen and the
+// listings read, in their order.
+struct TTotalesVenta {
+    double ImporteDtoComercial = 0;
+    double ImporteDtoEspecial = 0;
+    double ImporteDtoPPago = 0;
+    double ImporteRgoFinanciacion = 0;
+    double Subtotal = 0;
+    double BaseImponible = 0;
+    double Impuestos = 0;
+    double TotalOferta = 0; // the document's total, whatever the document
+    double BaseImponible1 = 0;
+    double BaseImponible2 = 0;
+    double BaseImponible3 = 0;
+    double PorcentajeIVA1 = 0;
+    double PorcentajeIVA2 = 0;
+    double PorcentajeIVA3 = 0;
+    double ImporteIVA1 = 0;
+    double ImporteIVA2 = 0;
+    double ImporteIVA3 = 0;
+    double PorcentajeRGO1 = 0;
+    double PorcentajeRGO2 = 0;
+    double PorcentajeRGO3 = 0;
+    double ImporteRGO1 = 0;
+    double ImporteRGO2 = 0;
+    double ImporteRGO3 = 0;
+    double TotalPesoNeto = 0;
+};
+
+// One line of a sales document as the totals see it.
+struct TLineaTotalesVenta {
+    int Linea = 0;
+    double Cantidad = 0;
+    double Importe = 0;
+    double PorcentajeIVA = 0;
+    double PorcentajeRgo = 0;
+    double MasaNeta = 0; // the article's, per unit
+};
+
+// The header of a sales document as the totals see it.
+struct TDocumentoVenta {
+    int CodigoMoneda = 0;
+    double Cambio = 0;
+    double DtoComercial = 0;
+    double DtoEspecial = 0;
+    double DtoPPago = 0;
+    double RgoFinanciacion = 0;
+    QString TipoPortes;
+    double ImportePortes = 0;
+    double ImporteEmbalaje = 0;
+    double Seguros = 0;
+    double Fletes = 0;
+    double PorcentajeIVAPortes = 0;
+    double PorcentajeRgoPortes = 0;
+    QList<TLineaTotalesVenta> Lineas;
+};
+
+// Reads the rows of a statement (values bound): the first Columnas values
+// of each row to Fila. False when the statement fails.
+using TLectorVentas = std::function<bool(const QString& Sql, const QVariantList& Valores, int Columnas,
+                                         const std::function<void(const QVariant* Fila)>& Fila)>;
+TLectorVentas LectorConexion(fw::db::TDbConnection& Conexion, fw::db::TDbError* Error = nullptr);
+
+// The core: the totals of Documento under the company's parameters (read
+// through Lector). False, with every total 0 and the reason in *Motivo,
+// when a fourth pair of rates appears; a financing surcharge that finds no
+// VAT-free slot is told in *Aviso (kSinBasesSuficientes) and still counts
+// in the total.
+bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& Documento,
+                                  const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
+                                  QString* Aviso = nullptr);
+
+// The totals of offer NumeroOferta (OFERTA, LOFERTA) and of customer order
+// NumeroPedido (PEDIDO, LPEDIDO). False (every total 0) when the document
+// does not exist, a statement fails or the rates are refused (the reason
+// in *Motivo).
+bool fnTalven_CalculaTotalesOferta(const TLectorVentas& Lector, int NumeroOferta, const QString& Opciones,
+                                   TTotalesVenta& Totales, QString* Motivo = nullptr);
+bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido, const QString& Opciones,
+                                   TTotalesVenta& Totales, QString* Motivo = nullptr);
+
+// The totals as the text of Name=Value lines (CR LF) that callers of the
+// database function read, "." as the decimal point: the 24 names, the
+// total under NombreTotal ("TotalOferta", "TotalPedido").
+QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal);
+// The record back from that text; a missing or malformed value reads 0.
+TTotalesVenta LeerTextoTotalesVenta(const QString& Texto, const QString& NombreTotal);
+
+// The Name=Value forms of both functions for the statements that embed
+// them (SQLite): fnTalven_CalculaTotalesOferta(numero, opciones) and
+// fnTalven_CalculaTotalesPedido(numero, opciones), the number as text.
+void RegistrarFuncionesSQLVentas();
+
+} // namespace fw::funciones

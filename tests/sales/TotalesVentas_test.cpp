@@ -1,0 +1,211 @@
+// The sales totals engine on the stored offers and orders: VAT groups,
+// discounts in cascade or not, charges, the financing surcharge and its
+// VAT-free base, eco-tax lines, the base currency, the refused fourth
+// rate, the net weight, and the text form that statements embed.
+#include "tests/sales/VentasFixture.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TZRBDatabase.h"
+#include "sales/TotalesVentas.h"
+
+namespace totalesVentasTest {
+
+using fw::funciones::TTotalesVenta;
+
+class TotalesVentasTest : public VentasTest {
+protected:
+    TTotalesVenta Totales(int Numero, const QString& Opciones = QString(), bool* Ok = nullptr,
+                          QString* Motivo = nullptr)
+    {
+        TTotalesVenta t;
+        fw::db::TDbConnection* c = ContextoDatos()->Database()->Conexion();
+        const bool ok = fw::funciones::fnTalven_CalculaTotalesOferta(fw::funciones::LectorConexion(*c), Numero,
+                                                                     Opciones, t, Motivo);
+        if (Ok)
+            *Ok = ok;
+        return t;
+    }
+    void Cabecera(int Numero, const QString& Asignaciones, const QVariantList& Valores = {})
+    {
+        QVariantList v = Valores;
+        v << Numero;
+        Sql(QStringLiteral("UPDATE OFERTA SET ") + Asignaciones + QStringLiteral(" WHERE NumeroOferta = ?"), v);
+    }
+};
+
+TEST_F(TotalesVentasTest, TwoVatRatesMakeTwoSlotsAndTheTotal)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100);
+    LineaOferta(1, 2, 50, 10);
+    const TTotalesVenta t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.Subtotal, 150);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 100);
+    EXPECT_DOUBLE_EQ(t.PorcentajeIVA1, 21);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA1, 21);
+    EXPECT_DOUBLE_EQ(t.BaseImponible2, 50);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA2, 5);
+    EXPECT_DOUBLE_EQ(t.BaseImponible, 150);
+    EXPECT_DOUBLE_EQ(t.Impuestos, 26);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 176);
+}
+
+TEST_F(TotalesVentasTest, DiscountsGoInCascadeUnlessTheParameterSaysNo)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100, 0);
+    Cabecera(1, QStringLiteral("DtoComercial = 10, DtoPPago = 5"));
+    struct Caso {
+        const char* Cascada;
+        double Comercial, PPago, Base;
+    } casos[] = {{"SI", 10, 4.5, 85.5}, {"", 10, 4.5, 85.5}, {"NO", 10, 5, 85}};
+    for (const Caso& c : casos) {
+        Paragene(QStringLiteral("DtosCascadaVenta = ?"), {QString::fromLatin1(c.Cascada)});
+        const TTotalesVenta t = Totales(1);
+        EXPECT_DOUBLE_EQ(t.ImporteDtoComercial, c.Comercial) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.ImporteDtoPPago, c.PPago) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.BaseImponible, c.Base) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.TotalOferta, c.Base) << c.Cascada;
+    }
+}
+
+TEST_F(TotalesVentasTest, ChargesJoinTheFreightRatesBeforeOrAfterTheDiscounts)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100, 21);
+    Cabecera(1, QStringLiteral("DtoComercial = 10, ImporteEmbalaje = 10, TipoPortes = 'Debidos', ImportePortes = 20, "
+                               "PorcentajeIVAPortes = 10"));
+    // Freight not "En Factura" is not charged; packaging after the discount.
+    Paragene(QStringLiteral("IncluirPortesEnDtosVenta = 'NO'"));
+    TTotalesVenta t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 90);
+    EXPECT_DOUBLE_EQ(t.BaseImponible2, 10);
+    EXPECT_DOUBLE_EQ(t.PorcentajeIVA2, 10);
+    EXPECT_DOUBLE_EQ(t.ImporteDtoComercial, 10);
+    // Included in the discounts: the packaging bears 10 % too.
+    Paragene(QStringLiteral("IncluirPortesEnDtosVenta = 'SI'"));
+    t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.BaseImponible2, 9);
+    EXPECT_DOUBLE_EQ(t.ImporteDtoComercial, 11);
+    // "En Factura" freight, insurance and carriage are charged.
+    Cabecera(1, QStringLiteral("TipoPortes = 'En Factura', Seguros = 3, Fletes = 7"));
+    Paragene(QStringLiteral("IncluirPortesEnDtosVenta = 'NO'"));
+    t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.BaseImponible2, 40);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 90 + 18.9 + 40 + 4);
+}
+
+TEST_F(TotalesVentasTest, TheFinancingSurchargeBearsVatOrTakesAVatFreeBase)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100, 21);
+    Cabecera(1, QStringLiteral("RgoFinanciacion = 2"));
+    Paragene(QStringLiteral("IVARgoFinanciacionVenta = 'NO'"));
+    TTotalesVenta t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.ImporteRgoFinanciacion, 2);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 100);
+    EXPECT_DOUBLE_EQ(t.BaseImponible2, 2);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA2, 0);
+    EXPECT_DOUBLE_EQ(t.BaseImponible, 102);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 123);
+    Paragene(QStringLiteral("IVARgoFinanciacionVenta = 'SI'"));
+    t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 102);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA1, 21.42);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 123.42);
+}
+
+TEST_F(TotalesVentasTest, EcoLinesCountOnlyWhenTheCompanyChargesTheTax)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100, 21);
+    LineaOferta(1, 9000, 1.5, 21);
+    Cabecera(1, QStringLiteral("DtoComercial = 10"));
+    Parafact(QStringLiteral("NO"));
+    TTotalesVenta t = Totales(1);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 90);
+    EXPECT_DOUBLE_EQ(t.Subtotal, 100);
+    Parafact(QStringLiteral("SI"));
+    t = Totales(1);
+    // No discount on the tax line, and not in the subtotal.
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 91.5);
+    EXPECT_DOUBLE_EQ(t.Subtotal, 100);
+}
+
+TEST_F(TotalesVentasTest, AFourthVatPairIsRefusedWithItsReason)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 100, 21);
+    LineaOferta(1, 2, 100, 10);
+    LineaOferta(1, 3, 100, 4);
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(Totales(1, QString(), &ok).TotalOferta, 304 + 21 + 10);
+    EXPECT_TRUE(ok);
+    LineaOferta(1, 4, 100, 4, 0.5);
+    QString motivo;
+    const TTotalesVenta t = Totales(1, QString(), &ok, &motivo);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(motivo, "¡El documento tiene más de tres tipos de IVA!");
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 0);
+    EXPECT_DOUBLE_EQ(t.Subtotal, 0);
+    // The offers' module tells the user.
+    Responder({});
+    TTotalesOferta r;
+    mdo->CalculaTotalesOferta(1, r);
+    EXPECT_EQ(Mostrados(), QStringList{"¡El documento tiene más de tres tipos de IVA!"});
+}
+
+TEST_F(TotalesVentasTest, TheNetWeightCountsTheOrdinaryLinesArticles)
+{
+    Oferta(1);
+    Sql("INSERT INTO ARTICULO (Codigo, MasaNeta) VALUES ('M', 2.5)");
+    LineaOferta(1, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("M"), 4);
+    LineaOferta(1, 2, 10, 21, 0, QStringLiteral("Ofertada"), QString(), 3);
+    LineaOferta(1, 9000, 1, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("M"), 100);
+    EXPECT_DOUBLE_EQ(Totales(1).TotalPesoNeto, 10);
+}
+
+TEST_F(TotalesVentasTest, TheBaseCurrencyAndTheCancelledLinesOfAnOrder)
+{
+    Sql("INSERT INTO PEDIDO (NumeroRegistro, CodigoMoneda, Cambio) VALUES (4, 3, 2)");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, Importe, PorcentajeIVA, Estado) VALUES (4, 1, 10, 21, "
+        "'Pendiente')");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, Importe, PorcentajeIVA, Estado) VALUES (4, 2, 5, 21, "
+        "'Anulado')");
+    fw::db::TDbConnection* c = ContextoDatos()->Database()->Conexion();
+    const auto lector = fw::funciones::LectorConexion(*c);
+    TTotalesVenta t;
+    ASSERT_TRUE(fw::funciones::fnTalven_CalculaTotalesPedido(lector, 4, QString(), t));
+    EXPECT_DOUBLE_EQ(t.Subtotal, 15);
+    ASSERT_TRUE(fw::funciones::fnTalven_CalculaTotalesPedido(lector, 4, QStringLiteral("ExcluirAnulados"), t));
+    EXPECT_DOUBLE_EQ(t.Subtotal, 10);
+    ASSERT_TRUE(
+        fw::funciones::fnTalven_CalculaTotalesPedido(lector, 4, QStringLiteral("EnMonedaBase,ExcluirAnulados"), t));
+    EXPECT_DOUBLE_EQ(t.Subtotal, 20);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 24.2);
+    EXPECT_FALSE(fw::funciones::fnTalven_CalculaTotalesPedido(lector, 99, QString(), t));
+}
+
+TEST_F(TotalesVentasTest, TheTextFormReadsBackAndStatementsEmbedIt)
+{
+    Oferta(12);
+    LineaOferta(12, 1, 100);
+    LineaOferta(12, 2, 50, 10);
+    const TTotalesVenta t = Totales(12);
+    const QString texto = fw::funciones::TextoTotalesVenta(t, QStringLiteral("TotalOferta"));
+    EXPECT_TRUE(texto.contains("TotalOferta=176\r\n")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("ImporteIVA2=5")) << texto.toStdString();
+    EXPECT_EQ(texto.split("\r\n").size(), 24);
+    const TTotalesVenta leido = fw::funciones::LeerTextoTotalesVenta(texto, QStringLiteral("TotalOferta"));
+    EXPECT_DOUBLE_EQ(leido.TotalOferta, 176);
+    EXPECT_DOUBLE_EQ(leido.BaseImponible2, 50);
+    EXPECT_DOUBLE_EQ(
+        fw::funciones::LeerTextoTotalesVenta("TotalPedido=1,234.5\r\nSubtotal=x", "TotalPedido").TotalOferta, 1234.5);
+    if (fwtest::UsingPostgres())
+        GTEST_SKIP() << "PostgreSQL reads the totals from C++ only";
+    const QString embebido = Consulta(QStringLiteral("SELECT fnTalven_CalculaTotalesOferta('12', '')"));
+    EXPECT_EQ(fw::funciones::LeerTextoTotalesVenta(embebido, QStringLiteral("TotalOferta")).TotalOferta, 176)
+        << embebido.toStdString();
+}
+
+} // namespace totalesVentasTest
