@@ -100,6 +100,9 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Movimientos", "IntroduccindeMovimientos1", "TfALMAMOVI", "fALMAMOVI", nullptr, kNada},
     {1, u"Listado de Documento de Movimientos de Almacén", "ListadodeDocumentodeMovimientosdeAlmacn1", "TfALMALDMO",
      "fALMALDMO", nullptr, kNada},
+    {1, u"-", "N10b", nullptr, nullptr, nullptr, kNada},
+    {1, u"Introducción de Plantillas de Ordenes de Trabajo", "IntroduccindePlantillasdeOrdenesdeTrabajo1", "TfFABRORDP",
+     "fFABRORDP", nullptr, kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",

@@ -96,7 +96,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                            "Envío de e-Mail a Soporte", "-", "Lo Nuevo de ...", "-", "A&cerca de ..."}));
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
-    EXPECT_EQ(procesos->actions().size(), 21);
+    EXPECT_EQ(procesos->actions().size(), 23);
 
     // Component names, caption paths (the program titles of the rights).
     const struct {
@@ -110,6 +110,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},
         {"IntroduccindeMovimientos1", "Introducción de Movimientos"},
+        {"IntroduccindePlantillasdeOrdenesdeTrabajo1", "Introducción de Plantillas de Ordenes de Trabajo"},
         {"deProduccin1", "Búsqueda de Irregularidades de Producción"},
         {"AplicacionesEspeciales1", "&Aplicaciones Especiales"},
         {"OrganizarIconos1", "&Organizar Iconos"},
