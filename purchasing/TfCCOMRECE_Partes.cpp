@@ -423,7 +423,7 @@ bool TfCCOMRECE::EliminarParteMaterialOT()
     }
     QList<QPair<int, int>> filas;
     c->ReadRows(QStringLiteral("SELECT NumeroParte, NumeroMovimiento, CodigoArticulo, Fecha, Cantidad, Descripcion FROM "
-                               "PARTMATF WHERE NumeroOrden = ? AND COALESCE(Unidad, '') = ? ORDER BY NumeroParte"),
+                               "PARTMATF WHERE NumeroOrden = ? AND COALESCE(Unidad, '') = COALESCE(?, '') ORDER BY NumeroParte"),
                 {orden, unidad}, 6, [&](const QVariant* v) {
                     if (v[2].toString().trimmed() == anterior->Articulo && compras::Fecha(v[3]).date() == FechaPartes()
                         && Igual(compras::Numero(v[4]), anterior->Cantidad) && v[5].toString() == anterior->Descripcion)

@@ -50,7 +50,7 @@ const char* const kClasesRegistradas[] = {"TfGENEMTEX", "TfCALIEQUI", "TfMANTOPE
                                           "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE",
                                           "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
                                           "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA",
-                                          "TfCALILIEQ", "TfMANTLPIZ"};
+                                          "TfCALILIEQ", "TfMANTLPIZ", "TfFABRORDP"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -181,14 +181,14 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
     EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
               (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
-                           QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+                           QStringLiteral("MDCalidad"), QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
     EXPECT_EQ(vivos, (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"), QStringLiteral("MDProduccion"),
-                           QStringLiteral("MDCalidad"), QStringLiteral("MDMantenimiento")}));
+                           QStringLiteral("MDCalidad"), QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);
@@ -457,6 +457,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fCALIPLCA", ninguno},      {"fCALILIEQ", ninguno},      {"fMANTLPIZ", ninguno},
         // The warehouse's movements and its two listings.
         {"fALMAMOVI", ficha},        {"fALMALDMO", ninguno},      {"fALMALFAR", ninguno},
+        // The templates of project orders.
+        {"fFABRORDP", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
