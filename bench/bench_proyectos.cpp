@@ -149,6 +149,10 @@ int main(int argc, char** argv)
         ModuloDatos = modulo;
         TMDFabricacion* md = TMDFabricacion::CrearMDFabricacion(servicios);
         fw::db::TDbConnection& c = *servicios->Database()->Conexion();
+        // The receipts the value reads, empty.
+        for (const char* tabla : {"ENTRADA", "LENTRADA"})
+            if (!servicios->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0))
+                throw std::runtime_error(std::string("no se pudo crear ") + tabla);
         CargarProyectoBench(c);
         const QString opciones = QStringLiteral("ConUdComerciales,ConUdExternas,ConUdInternas");
 
@@ -182,8 +186,10 @@ int main(int argc, char** argv)
                                 "ORDER BY NumeroOrden, Unidad, CodigoOperacion, Descripcion"),
                  {}, 4);
             valorSql = c.Scalar(QStringLiteral("SELECT (SELECT COALESCE(SUM(Importe), 0) FROM PARTMATF WHERE "
-                                               "NumeroOrden = 1) + (SELECT COALESCE(SUM(P.Importe), 0) FROM PARTEF P "
-                                               "WHERE P.NumeroOrden = 1)"))
+                                               "NumeroOrden = 1) + (SELECT COALESCE(SUM(L.Importe), 0) FROM LENTRADA L "
+                                               "INNER JOIN ENTRADA E ON E.NumeroRegistro = L.NumeroRegistro WHERE "
+                                               "L.Destino LIKE 'UE:1/%') + (SELECT COALESCE(SUM(P.Importe), 0) "
+                                               "FROM PARTEF P WHERE P.NumeroOrden = 1)"))
                            .toDouble();
         });
         std::printf("motor %s: %d órdenes, %d partes; árbol de %d nodos, valor de la raíz %.2f (SQL %.2f)\n",
