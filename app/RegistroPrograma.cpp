@@ -35,8 +35,8 @@ void RegistrarModulosPrograma()
     RegistrarMaestroImpresos();
     // The warehouse first: its data module is created right after the central one.
     RegistrarModuloAlmacen();
-    // The shipped quantities of order lines, until production's order manager.
-    InstalarEstadoPedidos(std::make_unique<TEstadoPedidosBaseDatos>());
+    // The shipped quantities and states of customer orders: production's order manager.
+    InstalarGestorPedidos();
     // Accounting, then purchasing, which posts through it; maintenance's
     // plan orders through purchasing.
     RegistrarModuloContabilidad();
@@ -51,6 +51,8 @@ void RegistrarModulosPrograma()
     RegistrarModuloProduccion();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
+    // The project work orders, created after quality's data module.
+    RegistrarModuloFabricacion();
     RegistrarModuloMantenimiento();
     // Sales after the modules that stock, make and buy what it sells.
     RegistrarModuloVentas();

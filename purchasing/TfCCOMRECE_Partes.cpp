@@ -356,7 +356,7 @@ bool TfCCOMRECE::GenerarParteMaterialOT()
                           .toInt();
     QString unidad = EsReferenciaUC(l.Destino) ? ParteRef("UC", l.Destino) : QString();
     if (!compras::Primero(*c, QStringLiteral("SELECT Unidad FROM UDADCOM WHERE NumeroOrden = ? AND Unidad = ?"),
-                          {orden, unidad.toInt()})
+                          {orden, unidad})
              .isValid()) {
         if (!compras::Primero(*c, QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"), {orden})
                  .isValid())
@@ -391,7 +391,7 @@ bool TfCCOMRECE::GenerarParteMaterialOT()
         QStringLiteral("INSERT INTO PARTMATF (NumeroParte, NumeroOrden, Unidad, CodigoArticulo, CodigoProveedor, "
                        "Descripcion, Fecha, Hora, Cantidad, Precio, Importe, NumeroMovimiento) VALUES (?, ?, ?, ?, ?, ?, "
                        "?, ?, ?, ?, ?, ?)"),
-        {numero, orden, unidad.isEmpty() ? QVariant() : QVariant(unidad.toInt()), l.Articulo,
+        {numero, orden, unidad, l.Articulo,
          Table1->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger(), l.Descripcion,
          QDateTime(fecha, QTime(0, 0)), QDateTime(fw::FechaCero().date(), hora), l.Cantidad,
          FloatValido(l.Importe / l.Cantidad, 0), l.Importe, movimiento});
@@ -414,7 +414,7 @@ bool TfCCOMRECE::EliminarParteMaterialOT()
                           .toInt();
     QString unidad = EsReferenciaUC(anterior->Destino) ? ParteRef("UC", anterior->Destino) : QString();
     if (!compras::Primero(*c, QStringLiteral("SELECT Unidad FROM UDADCOM WHERE NumeroOrden = ? AND Unidad = ?"),
-                          {orden, unidad.toInt()})
+                          {orden, unidad})
              .isValid()) {
         if (!compras::Primero(*c, QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"), {orden})
                  .isValid())
@@ -423,8 +423,8 @@ bool TfCCOMRECE::EliminarParteMaterialOT()
     }
     QList<QPair<int, int>> filas;
     c->ReadRows(QStringLiteral("SELECT NumeroParte, NumeroMovimiento, CodigoArticulo, Fecha, Cantidad, Descripcion FROM "
-                               "PARTMATF WHERE NumeroOrden = ? AND COALESCE(Unidad, 0) = ? ORDER BY NumeroParte"),
-                {orden, unidad.toInt()}, 6, [&](const QVariant* v) {
+                               "PARTMATF WHERE NumeroOrden = ? AND COALESCE(Unidad, '') = COALESCE(?, '') ORDER BY NumeroParte"),
+                {orden, unidad}, 6, [&](const QVariant* v) {
                     if (v[2].toString().trimmed() == anterior->Articulo && compras::Fecha(v[3]).date() == FechaPartes()
                         && Igual(compras::Numero(v[4]), anterior->Cantidad) && v[5].toString() == anterior->Descripcion)
                         filas.append({static_cast<int>(compras::Numero(v[0])), static_cast<int>(compras::Numero(v[1]))});

@@ -1,6 +1,8 @@
 // Purchase-order and goods-receipt totals, and the order state procedure.
 #include "purchasing/TotalesCompras.h"
 
+#include "production/FuncionesPedidosClientes.h"
+
 #include "data/TModuloDatos.h"
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
@@ -291,30 +293,7 @@ QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)
 
 QString spTalven_SetEstadoPedidoC(TDbConnection& Conexion, int NumeroPedido)
 {
-    int total = 0, terminadas = 0, previstas = 0;
-    TDbError fallo;
-    if (!Conexion.ReadRows(
-            QStringLiteral("SELECT Estado FROM LPEDIDOC WHERE NumeroPedido = ? AND COALESCE(Estado, '') <> ? "
-                           "ORDER BY Linea"),
-            {NumeroPedido, QStringLiteral("Anulado")}, 1,
-            [&](const QVariant* v) {
-                ++total;
-                const QString estado = v[0].toString().trimmed();
-                if (estado.compare(QLatin1String("Terminado"), Qt::CaseInsensitive) == 0)
-                    ++terminadas;
-                else if (estado.compare(QLatin1String("Previsto"), Qt::CaseInsensitive) == 0)
-                    ++previstas;
-            },
-            &fallo))
-        return QStringLiteral("Error: ") + fallo.Text;
-    if (total == 0)
-        return QString();
-    const QString estado = terminadas == total  ? QStringLiteral("Terminado")
-                           : previstas == total ? QStringLiteral("Previsto")
-                                                : QStringLiteral("Pendiente");
-    const TDbResult r =
-        Conexion.Exec(QStringLiteral("UPDATE PEDIDOC SET Estado = ? WHERE NumeroPedido = ?"), {estado, NumeroPedido});
-    return r.Ok() ? QString() : QStringLiteral("Error: ") + r.Error.Text;
+    return EstablecerEstadoPedido(Conexion, TDocumentoPedido::Proveedor, NumeroPedido);
 }
 
 } // namespace fw::funciones

@@ -84,10 +84,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionProveedor(int CodigoP
         const bool comercial = EsReferenciaUC(CodigoArticulo);
         QString codigoUnidad;
         ParteReferencia(comercial ? QStringLiteral("UC") : QStringLiteral("UE"), CodigoArticulo, codigoUnidad);
-        // Units are numbered: a number is compared as one.
-        bool numerica = false;
-        const int numeroUnidad = codigoUnidad.toInt(&numerica);
-        const QVariant unidadEnlazada = numerica ? QVariant(numeroUnidad) : QVariant(codigoUnidad);
+        // Unit codes are texts ("10" before "9"): compared as texts.
+        const QVariant unidadEnlazada(codigoUnidad);
         unidad = Registro(c,
                           comercial ? QStringLiteral("SELECT * FROM UDADCOM WHERE NumeroOrden = ? AND Unidad = ?")
                                     : QStringLiteral("SELECT * FROM UDADEXT WHERE NumeroOrden = ? AND Unidad = ?"),

@@ -101,6 +101,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Documento de Movimientos de Almacén", "ListadodeDocumentodeMovimientosdeAlmacn1", "TfALMALDMO",
      "fALMALDMO", nullptr, kNada},
     {1, u"-", "N10b", nullptr, nullptr, nullptr, kNada},
+    {1, u"Introducción de Plantillas de Ordenes de Trabajo", "IntroduccindePlantillasdeOrdenesdeTrabajo1", "TfFABRORDP",
+     "fFABRORDP", nullptr, kNada},
     {1, u"Introducción de Ofertas a Clientes", "IntroduccindeOfertasaClientes1", "TfOCLIOFER", "fOCLIOFER", nullptr,
      kNada},
 

@@ -97,7 +97,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // The processes end with the offers to customers, after a separator.
-    EXPECT_EQ(procesos->actions().size(), 23);
+    EXPECT_EQ(procesos->actions().size(), 24);
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
 
     // Component names, caption paths (the program titles of the rights).
@@ -113,6 +113,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},
         {"IntroduccindeMovimientos1", "Introducción de Movimientos"},
+        {"IntroduccindePlantillasdeOrdenesdeTrabajo1", "Introducción de Plantillas de Ordenes de Trabajo"},
         {"deProduccin1", "Búsqueda de Irregularidades de Producción"},
         {"AplicacionesEspeciales1", "&Aplicaciones Especiales"},
         {"OrganizarIconos1", "&Organizar Iconos"},
@@ -136,8 +137,9 @@ TEST_F(MenuPrincipalTest, ItemWithoutFormSaysSoAndOpensNothing)
 
     fw::ui::TMessageService::Instance().ClearShown();
     Item("Globales2")->trigger();
-    EXPECT_EQ(MensajesMostrados(),
-              QStringList{QStringLiteral("I:La opción «Búsqueda de Irregularidades Globales» no está disponible todavía.")});
+    EXPECT_EQ(
+        MensajesMostrados(),
+        QStringList{QStringLiteral("I:La opción «Búsqueda de Irregularidades Globales» no está disponible todavía.")});
 }
 
 TEST_F(MenuPrincipalTest, RefusedProgramOpensNothing)

@@ -45,10 +45,11 @@ namespace {
 // The classes the program's entry registers today; every one of them has
 // its item in the menu.
 const char* const kClasesRegistradas[] = {
-    "TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA", "TfCALIMECA", "TfMANTPIZA", "TfMANTPMAN",
-    "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA", "TfMANTPARA", "TfMANTPAMA",
-    "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE", "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA",
-    "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE", "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER"};
+    "TfGENEMTEX", "TfCALIEQUI", "TfMANTOPER", "TfCCOMOPER", "TfGENEGANA", "TfCALIMECA", "TfMANTPIZA",
+    "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA",
+    "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
+    "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
+    "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfFABRORDP"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -178,19 +179,21 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
     RegistrarModulosPrograma();
     for (const char* clase : kClasesRegistradas)
         EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QLatin1String(clase))) << clase;
-    EXPECT_EQ(TModuloDatosModulo::CreacionesRegistradas(),
-              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
-                           QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
-                           QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
+    EXPECT_EQ(
+        TModuloDatosModulo::CreacionesRegistradas(),
+        (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+                     QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
+                     QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
     for (const TModuloDatosModulo* m : TModuloDatosModulo::ModulosActivos())
         vivos << m->objectName();
-    EXPECT_EQ(vivos,
-              (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
-                           QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
-                           QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
+    EXPECT_EQ(
+        vivos,
+        (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
+                     QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
+                     QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);

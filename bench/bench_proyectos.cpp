@@ -1,0 +1,210 @@
+// The tree of a project and the real value of its root order, on SQLite (or
+// PostgreSQL with FW_BENCH_MOTOR=postgresql and the FW_PG_* variables).
+//
+// A timed command. It makes a company of its own with a project of 200
+// orders (each order under the one of half its number) of 20 units each (7
+// commercial, 6 external, 7 internal) and 10,000 work reports, and measures,
+// FW_BENCH_VECES times (5 by default), median shown:
+//   - TMDFabricacion::GetTreeViewOT of the root with every kind of unit
+//     node, then ValoracionRealOrden of the root;
+//   - beside it, one grouped SQL pass giving the same figures: the orders
+//     with their parents, the three kinds of units of every order in one
+//     statement each, and the root's value in one statement.
+// The target is the module within 3 times the grouped pass.
+#include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/MemoriaProceso.h"
+#include "platform/db/ZonaHoraria.h"
+#include "platform/widgets/MessageService.h"
+#include "production/TMDFabricacion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kOrdenesBench = 200;
+constexpr int kPartesBench = 10000;
+
+void InsertarProyectoBench(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& Columnas,
+                           const QList<QVariantList>& Filas)
+{
+    const QString grupo = QStringLiteral("(") + QStringLiteral("?, ").repeated(Columnas.size()).chopped(2) + u')';
+    for (qsizetype inicio = 0; inicio < Filas.size(); inicio += 100) {
+        QStringList grupos;
+        QVariantList valores;
+        for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + 100, Filas.size()); ++i) {
+            grupos << grupo;
+            valores << Filas.at(i);
+        }
+        const fw::db::TDbResult r =
+            C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + Columnas.join(QStringLiteral(", "))
+                       + QStringLiteral(") VALUES ") + grupos.join(QStringLiteral(", ")),
+                   valores);
+        if (!r.Ok())
+            throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
+    }
+}
+
+void CargarProyectoBench(fw::db::TDbConnection& C)
+{
+    QList<QVariantList> ordenes, com, ext, inte, partes;
+    const QDateTime dia(QDate(2026, 6, 1), QTime(0, 0));
+    for (int o = 1; o <= kOrdenesBench; ++o) {
+        ordenes << QVariantList{o, o / 2, QStringLiteral("Orden %1").arg(o), 0.5};
+        for (int u = 1; u <= 20; ++u) {
+            const QString unidad = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+            if (u <= 7)
+                com << QVariantList{o, unidad, QStringLiteral("ART%1").arg(u), QStringLiteral("Comercial"), 2.0, 30.0};
+            else if (u <= 13)
+                ext << QVariantList{o, unidad, QStringLiteral("EXT"), QStringLiteral("Externa"), 1.0};
+            else
+                inte << QVariantList{o, unidad, QStringLiteral("INT"), QStringLiteral("Interna"), 3.0, 20.0};
+        }
+    }
+    for (int p = 1; p <= kPartesBench; ++p) {
+        const int orden = 1 + p % kOrdenesBench;
+        partes << QVariantList{p,
+                               1 + p % 9,
+                               orden,
+                               QStringLiteral("%1").arg(14 + p % 7, 2, 10, QLatin1Char('0')),
+                               dia.addDays(p % 60),
+                               1.5,
+                               30.0,
+                               5.0,
+                               10.0,
+                               QStringLiteral("2")};
+    }
+    if (!C.BeginTransaction())
+        throw std::runtime_error("no se pudo empezar la carga");
+    InsertarProyectoBench(C, QStringLiteral("ORDENF"),
+                          {"NumeroOrden", "OrdenPrincipal", "Descripcion", "PrecioKilometro"}, ordenes);
+    InsertarProyectoBench(C, QStringLiteral("UDADCOM"),
+                          {"NumeroOrden", "Unidad", "CodigoArticulo", "Descripcion", "Cantidad", "Importe"}, com);
+    InsertarProyectoBench(C, QStringLiteral("UDADEXT"),
+                          {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Cantidad"}, ext);
+    InsertarProyectoBench(C, QStringLiteral("UDADINT"),
+                          {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Tiempo", "Tarifa"}, inte);
+    InsertarProyectoBench(C, QStringLiteral("PARTEF"),
+                          {"NumeroParte", "CodigoOperario", "NumeroOrden", "Unidad", "Fecha", "Tiempo", "Importe",
+                           "ImporteGastos", "Kilometros", "GradoAvance"},
+                          partes);
+    if (!C.Commit())
+        throw std::runtime_error("no se pudo terminar la carga");
+}
+
+double MedirProyectoBench(int Veces, const std::function<void()>& Medido)
+{
+    std::vector<double> tiempos;
+    for (int i = 0; i < Veces; ++i) {
+        QElapsedTimer reloj;
+        reloj.start();
+        Medido();
+        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    std::sort(tiempos.begin(), tiempos.end());
+    return tiempos[tiempos.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
+    const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
+    fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
+    QTemporaryDir carpeta;
+    int resultado = 0;
+    TfGENEINIC* servicios = nullptr;
+    TModuloDatos* modulo = nullptr;
+    try {
+        TConfiguracionConexion configuracion;
+        configuracion.Servidor.Engine = pg ? fw::db::TDbEngine::PostgreSQL : fw::db::TDbEngine::SQLite;
+        configuracion.Servidor.DataFolder = carpeta.path();
+        configuracion.Servidor.Host = qEnvironmentVariable("FW_PG_HOST");
+        configuracion.Servidor.Port = qEnvironmentVariableIntValue("FW_PG_PORT");
+        configuracion.Servidor.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE");
+        configuracion.Servidor.UserName = qEnvironmentVariable("FW_PG_USER");
+        configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+        servicios = new TfGENEINIC();
+        servicios->ConectarBasesDatos(configuracion);
+        servicios->ActivarBaseDatosEmpresa(1);
+        modulo = new TModuloDatos(servicios);
+        ModuloDatos = modulo;
+        TMDFabricacion* md = TMDFabricacion::CrearMDFabricacion(servicios);
+        fw::db::TDbConnection& c = *servicios->Database()->Conexion();
+        // The receipts the value reads, empty.
+        for (const char* tabla : {"ENTRADA", "LENTRADA"})
+            if (!servicios->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0))
+                throw std::runtime_error(std::string("no se pudo crear ") + tabla);
+        CargarProyectoBench(c);
+        const QString opciones = QStringLiteral("ConUdComerciales,ConUdExternas,ConUdInternas");
+
+        QTreeWidget arbol;
+        double valor = 0;
+        const double modulo_ms = MedirProyectoBench(veces, [&] {
+            md->GetTreeViewOT(QStringLiteral("1"), &arbol, opciones);
+            valor = md->ValoracionRealOrden(1);
+        });
+        int nodos = 0;
+        for (QTreeWidgetItemIterator it(&arbol); *it; ++it)
+            ++nodos;
+
+        double valorSql = 0;
+        int filasSql = 0;
+        const double sql_ms = MedirProyectoBench(veces, [&] {
+            filasSql = 0;
+            const auto leer = [&](const QString& Sql, const QVariantList& Valores, int Columnas) {
+                if (!c.ReadRows(Sql, Valores, Columnas, [&](const QVariant*) { ++filasSql; }))
+                    throw std::runtime_error(Sql.toStdString());
+            };
+            leer(QStringLiteral("SELECT NumeroOrden, OrdenPrincipal FROM ORDENF ORDER BY OrdenPrincipal, NumeroOrden"),
+                 {}, 2);
+            leer(QStringLiteral("SELECT NumeroOrden, Unidad, CodigoArticulo, Descripcion FROM UDADCOM "
+                                "ORDER BY NumeroOrden, Unidad, CodigoArticulo, Descripcion"),
+                 {}, 4);
+            leer(QStringLiteral("SELECT NumeroOrden, Unidad, CodigoOperacion, Descripcion FROM UDADEXT "
+                                "ORDER BY NumeroOrden, Unidad, CodigoOperacion, Descripcion"),
+                 {}, 4);
+            leer(QStringLiteral("SELECT NumeroOrden, Unidad, CodigoOperacion, Descripcion FROM UDADINT "
+                                "ORDER BY NumeroOrden, Unidad, CodigoOperacion, Descripcion"),
+                 {}, 4);
+            valorSql = c.Scalar(QStringLiteral("SELECT (SELECT COALESCE(SUM(Importe), 0) FROM PARTMATF WHERE "
+                                               "NumeroOrden = 1) + (SELECT COALESCE(SUM(L.Importe), 0) FROM LENTRADA L "
+                                               "INNER JOIN ENTRADA E ON E.NumeroRegistro = L.NumeroRegistro WHERE "
+                                               "L.Destino LIKE 'UE:1/%') + (SELECT COALESCE(SUM(P.Importe), 0) "
+                                               "FROM PARTEF P WHERE P.NumeroOrden = 1)"))
+                           .toDouble();
+        });
+        std::printf("motor %s: %d órdenes, %d partes; árbol de %d nodos, valor de la raíz %.2f (SQL %.2f)\n",
+                    pg ? "PostgreSQL" : "SQLite", kOrdenesBench, kPartesBench, nodos, valor, valorSql);
+        std::printf("árbol con unidades + valoración: %9.1f ms   pasada SQL agrupada (%d filas): %9.1f ms   %.2f ×\n",
+                    modulo_ms, filasSql, sql_ms, modulo_ms / sql_ms);
+        if (nodos != kOrdenesBench * 21 || std::abs(valor - valorSql) > 1e-6)
+            resultado = 1;
+        delete md;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_proyectos: %s\n", e.what());
+        resultado = 1;
+    }
+    ModuloDatos = nullptr;
+    delete modulo;
+    delete servicios;
+    return resultado;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// "Introducción de Plantillas de Ordenes de Trabajo": the templates of
+// project orders (ORDENFP) with their commercial (UDADCOMP), external
+// (UDADEXTP) and internal (UDADINTP) units in the grids of the pages
+// "Comercial", "T.Externos" and "T.Internos".
+//
+// The record variant of the standard master over ORDENFP, the code as its
+// key; a new template is described "Plantilla " and its code as the code is
+// typed. Saving a template first posts the unit rows still being typed;
+// changing a saved template's quantity rescales its units (commercial
+// quantities and amounts, external quantities, internal times) by new over
+// previous quantity. Deleting a template deletes its units with it, in one
+// transaction: a refused deletion keeps them. An internal unit of type
+// "Control" has no quantity; a commercial unit's amount is quantity ×
+// price less its discount.
+//
+// Split by concern:
+//   TfFABRORDP.cpp           components, creation, header events, documents
+//   TfFABRORDP_Unidades.cpp  checks, unit rows, rescaling, deleting, duplicating
+#include "common/masters/TfMaestroEstandar.h"
+
+#include <QVariant>
+
+class QTabWidget;
+class QToolButton;
+namespace fw::ui {
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+// Registers the template form with the program launcher.
+void RegistrarPlantillasOrdenes();
+
+class TfFABRORDP : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfFABRORDP(QWidget* Parent = nullptr);
+    ~TfFABRORDP() override;
+
+    static QString Titulo() { return QStringLiteral("Introducción de Plantillas de Ordenes de Trabajo"); }
+
+    // ---- Components ----
+    fw::ui::TDBEdit* EditCodigoPlantilla = nullptr; // the key, "C.Plantilla"
+    fw::ui::TDBEdit* EditDescripcion = nullptr;
+    QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QTabWidget* PageControl1 = nullptr; // "General", "Comercial", "T.Externos", "T.Internos"
+    fw::ui::TDBComboBox* EditTipoOrden = nullptr; // "Tipo"
+    fw::ui::TDBEdit* EditCodigoArticulo = nullptr;
+    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
+    fw::ui::TDBEdit* EditCantidad = nullptr;
+    fw::ui::TDBEdit* EditPrecioVenta = nullptr;
+    fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
+    fw::ui::TDBMemo* MemoDescripcionAmpliada = nullptr;
+    fw::ui::TDBEdit* EditPlantillaPrincipal = nullptr;
+    fw::ui::TDBEdit* EditPrecioKilometro = nullptr;
+    fw::ui::TDBEdit* EditOperarioDirectorProyecto = nullptr;
+    TZRBTable* Table2 = nullptr; // UDADCOMP
+    TZRBTable* Table3 = nullptr; // UDADEXTP
+    TZRBTable* Table4 = nullptr; // UDADINTP
+    TZRBDataSource* DataSource2 = nullptr;
+    TZRBDataSource* DataSource3 = nullptr;
+    TZRBDataSource* DataSource4 = nullptr;
+    TZRBDBGrid* DBGridComercial = nullptr;
+    TZRBDBGrid* DBGridExternos = nullptr;
+    TZRBDBGrid* DBGridInternos = nullptr;
+
+    // ---- State ----
+    QVariant DatosAnteriores; // the header's values before its edit
+    QVariant DatosAnteriores2; // the commercial unit's before its edit or insert
+    bool EstaDuplicando = false;
+
+    // ---- Published handlers ----
+    Q_INVOKABLE void EditCodigoPlantillaKeyUp(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditTipoOrdenDropDown(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+    // Copies the template and its units under a code the user gives
+    // (NuevoCodigoPlantilla proposed).
+    void DuplicarPlantilla(const QString& NuevoCodigoPlantilla);
+    // Deletes the current template and its units after the question.
+    void EliminarPlantilla();
+    // Deletes the current template's units (one statement per table, the
+    // code bound); false when one failed.
+    bool EliminarUnidadesPlantilla();
+    // F6 deletes the template with its units; the other keys go to the
+    // standard master.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // The unit rows still being typed, posted (commercial, external,
+    // internal); false, with the warning, when one stays unposted.
+    bool GrabarUnidades();
+
+protected:
+    void TrasCrear() override;
+    void RellenarCamposFijos() override;
+    bool ValidarDatos(int Columna = -1) override;
+
+private:
+    void CrearCabecera();
+    void CrearPaginas();
+    void EnlazarEventosUnidades();
+    bool ValidarCabecera();
+    bool ValidarUnidadComercial();
+    bool ValidarUnidadExterna();
+    bool ValidarUnidadInterna();
+    void ReescalarUnidades();
+    bool fEditado = false;
+};

@@ -1,0 +1,439 @@
+// The templates of project orders: the checks of the header and the units,
+// the unit rows, rescaling, deleting and duplicating a template.
+#include "production/TfFABRORDP.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Validaciones.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAction>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+
+namespace tfFabrOrdpUnidades {
+
+const QString kAlgunosDatos = QStringLiteral("¡ Algunos datos no han sido registrados !. Inténtelo de nuevo.");
+const QString kPreguntaRegistro = QStringLiteral("¿ Está seguro de querer eliminar el registro ?");
+const QString kNoPuedeEliminarse = QStringLiteral("¡ Este registro no puede eliminarse !");
+const QString kPreguntaLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
+const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
+
+fw::db::TDbConnection* ConexionPlantillas()
+{
+    TContextoDatos* contexto = ContextoDatos();
+    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
+    return base ? base->Conexion() : nullptr;
+}
+
+// The row a statement finds, by column name (empty when none).
+QVariantMap Fila(const QString& Sql, const QVariantList& Valores)
+{
+    QVariantMap r;
+    fw::db::TDbConnection* c = ConexionPlantillas();
+    if (!c)
+        return r;
+    std::unique_ptr<QSqlQuery> q = c->Select(Sql, Valores);
+    if (q && q->next()) {
+        const QSqlRecord registro = q->record();
+        for (int i = 0; i < registro.count(); ++i)
+            r.insert(registro.fieldName(i).toLower(), q->value(i));
+    }
+    return r;
+}
+
+bool Existe(const QString& Tabla, const QVariant& Codigo)
+{
+    return !Fila(QStringLiteral("SELECT Codigo FROM ") + Tabla + QStringLiteral(" WHERE Codigo = ?"), {Codigo})
+                .isEmpty();
+}
+
+// Copies the columns the row has into the fields of the same names; a
+// value the field cannot take is skipped.
+void CopiarDe(TDataSet* Tabla, const QVariantMap& Origen, const QStringList& Campos)
+{
+    for (const QString& campo : Campos) {
+        const auto it = Origen.constFind(campo.toLower());
+        if (it == Origen.constEnd())
+            continue;
+        try {
+            Tabla->FieldByName(campo)->SetValue(it.value());
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a catalogue value the unit's field cannot hold is left out");
+        }
+    }
+}
+
+QString Texto(TDataSet* Tabla, const char* Campo)
+{
+    return Tabla->FieldByName(QLatin1String(Campo))->AsString().trimmed();
+}
+
+int Entero(TDataSet* Tabla, const char* Campo)
+{
+    return Tabla->FieldByName(QLatin1String(Campo))->AsInteger();
+}
+
+bool Editando(const TDataSet* Tabla)
+{
+    return Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert;
+}
+
+} // namespace tfFabrOrdpUnidades
+
+using namespace tfFabrOrdpUnidades;
+
+void TfFABRORDP::EnlazarEventosUnidades()
+{
+    Table2->BeforeInsert = [this](TDataSet&) {
+        if (ModuloDatos)
+            DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    };
+    Table2->BeforeEdit = Table2->BeforeInsert;
+    for (TZRBTable* t : {Table2, Table3, Table4}) {
+        t->OnNewRecord = [this, t](TDataSet&) {
+            t->FieldByName(QStringLiteral("CodigoPlantilla"))
+                ->SetAsString(Table1->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString());
+            if (t == Table4)
+                t->FieldByName(QStringLiteral("Cantidad"))
+                    ->SetAsFloat(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat());
+        };
+        t->BeforePost = [this, t](TDataSet&) {
+            const bool correcto = t == Table2   ? ValidarUnidadComercial()
+                                  : t == Table3 ? ValidarUnidadExterna()
+                                                : ValidarUnidadInterna();
+            if (!correcto)
+                fw::dataset::Abort();
+        };
+        t->AfterPost = [](TDataSet& Datos) {
+            if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+                servicios->DataSetAfterPostStandard(Datos);
+        };
+    }
+}
+
+// ------------------------------------------------------------ checks
+
+bool TfFABRORDP::ValidarDatos(int Columna)
+{
+    if (EstaDuplicando || ActiveControl() == pbCancelar)
+        return true;
+    bool correcto = true;
+    if (Editando(Table1))
+        correcto = ValidarCabecera() && correcto;
+    if (Columna >= 0) {
+        if (Editando(Table2))
+            correcto = ValidarUnidadComercial() && correcto;
+        if (Editando(Table3))
+            correcto = ValidarUnidadExterna() && correcto;
+        if (Editando(Table4))
+            correcto = ValidarUnidadInterna() && correcto;
+    }
+    return correcto;
+}
+
+bool TfFABRORDP::ValidarCabecera()
+{
+    bool correcto = true;
+    const auto fallo = [&](const QString& Aviso) {
+        MensajeAviso(Aviso);
+        correcto = false;
+    };
+    const QString principal = Texto(Table1, "PlantillaPrincipal");
+    if (!principal.isEmpty()
+        && Fila(QStringLiteral("SELECT CodigoPlantilla FROM ORDENFP WHERE CodigoPlantilla = ?"), {principal}).isEmpty())
+        fallo(QStringLiteral("¡No existe la Plantilla!"));
+    const QString articulo = Texto(Table1, "CodigoArticulo");
+    if (!articulo.isEmpty()) {
+        QString principalArticulo;
+        if (MDAlmacen && MDAlmacen->ExisteCodigoArticulo(articulo, principalArticulo)) {
+            if (principalArticulo != articulo)
+                Table1->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(principalArticulo);
+        } else {
+            fallo(QStringLiteral("¡No existe el Artículo!"));
+        }
+    }
+    if (Entero(Table1, "CodigoCliente") != 0 && !Existe(QStringLiteral("CLIENTE"), Entero(Table1, "CodigoCliente")))
+        fallo(QStringLiteral("¡No existe el cliente!"));
+    if (Entero(Table1, "OperarioDirectorProyecto") != 0
+        && !Existe(QStringLiteral("OPERARIO"), Entero(Table1, "OperarioDirectorProyecto")))
+        fallo(QStringLiteral("¡No existe el operario!"));
+    const QString plazo = Texto(Table1, "PlazoEntrega");
+    if (!plazo.isEmpty() && !ValidarFechaONumero(plazo, QStringLiteral("Plazo Entrega")))
+        correcto = false;
+    return correcto;
+}
+
+bool TfFABRORDP::ValidarUnidadComercial()
+{
+    bool correcto = true;
+    const auto fallo = [&](const QString& Aviso) {
+        MensajeAviso(Aviso);
+        correcto = false;
+    };
+    const QString articulo = Texto(Table2, "CodigoArticulo");
+    const bool articuloNuevo =
+        !ModuloDatos || ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("CodigoArticulo"), DatosAnteriores2);
+    if (!articulo.isEmpty()) {
+        QString codigo = articulo;
+        if (MDAlmacen && MDAlmacen->ExisteCodigoArticulo(articulo, codigo)) {
+            if (codigo != articulo)
+                Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(codigo);
+            // The article's data only when the article is typed anew.
+            if (articuloNuevo)
+                CopiarDe(Table2, Fila(QStringLiteral("SELECT * FROM ARTICULO WHERE Codigo = ?"), {codigo}),
+                         {QStringLiteral("Descripcion"), QStringLiteral("CodigoProveedor"),
+                          QStringLiteral("NumeroPlano"), QStringLiteral("CodigoGama"),
+                          QStringLiteral("DescripcionAmpliada")});
+        } else {
+            fallo(QStringLiteral("¡No existe el artículo!"));
+        }
+    }
+    if (Entero(Table2, "CodigoProveedor") != 0
+        && !Existe(QStringLiteral("PROVEEDR"), Entero(Table2, "CodigoProveedor")))
+        fallo(QStringLiteral("¡No existe el proveedor!"));
+    const QString gama = Texto(Table2, "CodigoGama");
+    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+        fallo(QStringLiteral("¡No existe el código de gama!"));
+    // A new unit always has its amount worked out; a changed one when its
+    // quantity, price or discount changed.
+    if (!ModuloDatos
+        || ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("Cantidad;Precio;Descuento"), DatosAnteriores2)
+        || Table2->State() == TDataSetState::dsInsert) {
+        const long double cantidad = Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
+        const long double precio = Table2->FieldByName(QStringLiteral("Precio"))->AsFloat();
+        const long double descuento = Table2->FieldByName(QStringLiteral("Descuento"))->AsFloat();
+        Table2->FieldByName(QStringLiteral("Importe"))->SetAsFloat(cantidad * precio * (1 - descuento / 100));
+    }
+    return correcto;
+}
+
+bool TfFABRORDP::ValidarUnidadExterna()
+{
+    bool correcto = true;
+    const auto fallo = [&](const QString& Aviso) {
+        MensajeAviso(Aviso);
+        correcto = false;
+    };
+    const QString operacion = Texto(Table3, "CodigoOperacion");
+    if (!operacion.isEmpty()) {
+        const QVariantMap op = Fila(QStringLiteral("SELECT * FROM CODIGOOP WHERE Codigo = ?"), {operacion});
+        if (op.isEmpty())
+            fallo(QStringLiteral("¡No existe el código de operación!"));
+        else if (Texto(Table3, "Descripcion").isEmpty())
+            CopiarDe(Table3, op, {QStringLiteral("Descripcion"), QStringLiteral("CodigoGama")});
+    }
+    if (Entero(Table3, "CodigoProveedor") != 0
+        && !Existe(QStringLiteral("PROVEEDR"), Entero(Table3, "CodigoProveedor")))
+        fallo(QStringLiteral("¡No existe el proveedor!"));
+    const QString gama = Texto(Table3, "CodigoGama");
+    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+        fallo(QStringLiteral("¡No existe el código de gama!"));
+    return correcto;
+}
+
+bool TfFABRORDP::ValidarUnidadInterna()
+{
+    bool correcto = true;
+    const auto fallo = [&](const QString& Aviso) {
+        MensajeAviso(Aviso);
+        correcto = false;
+    };
+    const QString operacion = Texto(Table4, "CodigoOperacion");
+    if (!operacion.isEmpty()) {
+        const QVariantMap op = Fila(QStringLiteral("SELECT * FROM CODIGOOP WHERE Codigo = ?"), {operacion});
+        if (op.isEmpty())
+            fallo(QStringLiteral("¡No existe el código de operación!"));
+        else if (Texto(Table4, "Descripcion").isEmpty())
+            CopiarDe(Table4, op,
+                     {QStringLiteral("Descripcion"), QStringLiteral("CodigoProceso"), QStringLiteral("Tiempo"),
+                      QStringLiteral("CodigoGama")});
+    }
+    const QString tipo = Texto(Table4, "TipoOperacion");
+    if (!tipo.isEmpty() && tipo != QLatin1String("Interna") && tipo != QLatin1String("Control"))
+        fallo(QStringLiteral("¡El valor de Tipo Operación no es válido!"));
+    // An inspection has no quantity of its own.
+    if (tipo == QLatin1String("Control")) {
+        Table4->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(0);
+    } else {
+        const QString proceso = Texto(Table4, "CodigoProceso");
+        const int operario = Entero(Table4, "CodigoOperario");
+        if (!proceso.isEmpty()) {
+            const QVariantMap p = Fila(QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"), {proceso});
+            if (p.isEmpty()) {
+                fallo(QStringLiteral("¡No existe el centro de proceso!"));
+            } else if (Table4->FieldByName(QStringLiteral("Tarifa"))->AsFloat() == 0) {
+                const QVariantMap o =
+                    Fila(QStringLiteral("SELECT TarifaHoraria FROM OPERARIO WHERE Codigo = ?"), {operario});
+                Table4->FieldByName(QStringLiteral("Tarifa"))
+                    ->SetAsFloat(fw::db::NumeroDeValor(p.value(QStringLiteral("tarifacts")))
+                                 + fw::db::NumeroDeValor(o.value(QStringLiteral("tarifahoraria"))));
+            }
+        }
+        if (operario != 0 && !Existe(QStringLiteral("OPERARIO"), operario))
+            fallo(QStringLiteral("¡No existe el código de operario!"));
+    }
+    const QString gama = Texto(Table4, "CodigoGama");
+    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+        fallo(QStringLiteral("¡No existe el código de gama!"));
+    return correcto;
+}
+
+// ------------------------------------------------------------ saving and rescaling
+
+bool TfFABRORDP::GrabarUnidades()
+{
+    for (TZRBTable* t : {Table2, Table3, Table4}) {
+        if (!Editando(t))
+            continue;
+        try {
+            t->Post();
+        } catch (const std::exception&) {
+            MensajeAviso(kAlgunosDatos);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfFABRORDP::ReescalarUnidades()
+{
+    if (!ModuloDatos || !ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Cantidad"), DatosAnteriores))
+        return;
+    const double anterior = TModuloDatos::ValorAnteriorCampo(QStringLiteral("Cantidad"), DatosAnteriores).toDouble();
+    const double nueva = Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
+    fw::db::TDbConnection* c = ConexionPlantillas();
+    if (anterior <= 0 || !c)
+        return;
+    // Each unit keeps its share of the template: the factors are bound.
+    const QString codigo = Table1->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString();
+    const char* const sentencias[] = {
+        "UPDATE UDADCOMP SET Cantidad = Cantidad / ? * ?, Importe = Importe / ? * ? WHERE CodigoPlantilla = ?",
+        "UPDATE UDADEXTP SET Cantidad = Cantidad / ? * ? WHERE CodigoPlantilla = ?",
+        "UPDATE UDADINTP SET Tiempo = Tiempo / ? * ? WHERE CodigoPlantilla = ?"};
+    for (const char* s : sentencias) {
+        const QString sql = QLatin1String(s);
+        const QVariantList valores = sql.count(u'?') == 5 ? QVariantList{anterior, nueva, anterior, nueva, codigo}
+                                                          : QVariantList{anterior, nueva, codigo};
+        const fw::db::TDbResult r = c->Exec(sql, valores);
+        if (!r.Ok())
+            MensajeAviso(QStringLiteral("Error. No es posible ejecutar la sentencia SQL. Motivo: ") + r.Error.Text);
+    }
+    for (TZRBTable* t : {Table2, Table3, Table4})
+        Proteger([t] { t->Refresh(); });
+}
+
+// ------------------------------------------------------------ deleting
+
+bool TfFABRORDP::EliminarUnidadesPlantilla()
+{
+    fw::db::TDbConnection* c = ConexionPlantillas();
+    if (!c)
+        return false;
+    const QString codigo = Table1->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString();
+    for (const char* tabla : {"UDADCOMP", "UDADEXTP", "UDADINTP"})
+        if (!c->Exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
+                         + QStringLiteral(" WHERE CodigoPlantilla = ?"),
+                     {codigo})
+                 .Ok())
+            return false;
+    return true;
+}
+
+void TfFABRORDP::EliminarPlantilla()
+{
+    Proteger([this] {
+        if (Editando(Table1) || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaRegistro, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Cancel();
+        fw::db::TDbConnection* c = ConexionPlantillas();
+        if (!c || !c->BeginTransaction()) {
+            MensajeAviso(kNoPuedeEliminarse);
+            return;
+        }
+        // The template and its units go together or not at all.
+        bool eliminado = EliminarUnidadesPlantilla();
+        if (eliminado) {
+            try {
+                if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+                    servicios->EliminarRegistroStandard(*Table1);
+                else
+                    Table1->Delete();
+            } catch (const fw::dataset::EAbort&) {
+                eliminado = false; // the check that refused it has told the user
+            } catch (const std::exception&) {
+                eliminado = false;
+                MensajeAviso(kNoPuedeEliminarse);
+            }
+        } else {
+            MensajeAviso(kNoPuedeEliminarse);
+        }
+        if (eliminado)
+            c->Commit();
+        else
+            c->Rollback();
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Refresh();
+    });
+}
+
+void TfFABRORDP::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_F6 && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Key = 0;
+        EliminarPlantilla();
+        return;
+    }
+    TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+void TfFABRORDP::DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return;
+    Key = 0;
+    TZRBTable* tabla = Sender == DBGridComercial ? Table2 : Sender == DBGridExternos ? Table3 : Table4;
+    if (Editando(tabla) || TModuloDatos::EsTablaVacia(tabla))
+        return;
+    QString respuesta;
+    MensajeConfirmacion(kPreguntaLinea, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return;
+    try {
+        tabla->Delete();
+    } catch (const std::exception&) {
+        MensajeAviso(kNoEliminadaLinea);
+    }
+}
+
+// ------------------------------------------------------------ duplicating
+
+void TfFABRORDP::DuplicarPlantilla(const QString& NuevoCodigoPlantilla)
+{
+    EstaDuplicando = true;
+    Proteger([&] {
+        QString codigo = NuevoCodigoPlantilla;
+        MensajePedirDato(QStringLiteral("Introduzca el nuevo Código de Plantilla: "), codigo);
+        if (!codigo.isEmpty() && ModuloDatos)
+            ModuloDatos->DuplicarCabecerasLineasX(Table1, {Table2, Table3, Table4}, codigo);
+    });
+    EstaDuplicando = false;
+}
