@@ -486,6 +486,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fALMALFAR", ninguno},
         // The supplier master.
         {"fCCOMPROV", ficha},
+        // The offers to customers.
+        {"fOCLIOFER", ficha},
+        // The templates of project orders.
+        {"fFABRORDP", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
