@@ -177,6 +177,10 @@ bool TfVAZEROVE::ImprimirDocumento()
         } catch (const fw::pdf::EArchivoPDF& e) {
             errorFlujo = QString::fromUtf8(e.what());
             fPdf->Clear();
+        } catch (...) {
+            // The file goes with the run: the writer keeps no stream to it.
+            fPdf->Clear();
+            throw;
         }
     } else {
         ProcesarImpreso();
