@@ -7,10 +7,11 @@
 //   - the engine: time, peak memory of the process (VmHWM) before and after,
 //     the statements SQLite ran per document (counted by its trace hook);
 //   - memory in the page count: the growth of the heap in use across a run
-//     of 100 and of 1,000 invoices (the writer keeps each page's content
-//     lines, a few kilobytes; no page bitmap is kept);
+//     of 100 and of 1,000 invoices (each page goes to the file when the next
+//     begins: flat in the pages; no page bitmap is kept);
 //   - the writer alone: the same page, text, rectangle and line calls, built
-//     from the same data without the engine, saved to a file.
+//     from the same data without the engine, streamed to a file as the
+//     engine streams its run.
 //
 //   bench_impresos            (FW_BENCH_FACTURAS=n for another count,
 //                              FW_BENCH_SIN_PRECALENTAR=1 without the untimed
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 
@@ -245,10 +247,18 @@ int main(int argc, char** argv)
             reloj.start();
             const double cpu = SegundosCPU(), sistema = SegundosSistema();
             {
+                // Written as the engine writes its run: each page to the
+                // file when the next begins, the file put in place at the end.
+                QSaveFile archivo(carpeta.filePath(QStringLiteral("solo.pdf")));
+                if (!archivo.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("no se pudo escribir solo.pdf");
                 fw::pdf::TPdfVectorialWriter w;
+                w.StartStream(archivo);
                 for (int f = 1; f <= facturas; ++f)
                     ReplicarFactura(w, f);
-                w.SaveToFile(carpeta.filePath(QStringLiteral("solo.pdf")));
+                w.FinishStream();
+                if (!archivo.commit())
+                    throw std::runtime_error("no se pudo escribir solo.pdf");
             }
             sw = reloj.elapsed() / 1000.0;
             cpuEscritor = SegundosCPU() - cpu;

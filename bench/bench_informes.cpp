@@ -1,7 +1,8 @@
 // A band report of 100,000 work reports (PMPARTEO) on SQLite, grouped by
 // equipment with group sums and report totals, prepared and written to PDF,
-// against reading the same rows alone through the same keyed table in its
-// all-rows mode (as a listing reads them).
+// against the engine's own prepared SELECT of the same rows (the baseline)
+// and against reading them through the same keyed table in its all-rows
+// mode (as a listing reads them).
 //
 // A timed command rather than a benchmark: each side runs in a process of
 // its own, so that its peak memory (the process's maximum resident size)
@@ -10,7 +11,7 @@
 // and the ratios (target: the report within 3 times the reading).
 //
 //   bench_informes                    (FW_BENCH_FILAS=n for another size)
-//   bench_informes --fase lectura|informe <folder>   (one side, on a kept folder)
+//   bench_informes --fase crudo|lectura|informe <folder>   (one side, on a kept folder)
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
@@ -89,7 +90,8 @@ void CrearPartesBench(const QString& Carpeta, int Filas)
                    db, "prepare");
     for (int i = 0; i < Filas; ++i) {
         const QByteArray fecha = QDate(2026, 1, 1).addDays(i % 365).toString("yyyy-MM-dd 00:00:00").toUtf8();
-        const QByteArray equipo = QStringLiteral("EQ%1").arg(int(i / kPartesPorEquipoBench), 5, 10, QChar(u'0')).toUtf8();
+        const QByteArray equipo =
+            QStringLiteral("EQ%1").arg(int(i / kPartesPorEquipoBench), 5, 10, QChar(u'0')).toUtf8();
         const QByteArray operacion = QStringLiteral("OP%1").arg(i % 10).toUtf8();
         const QByteArray descripcion = QStringLiteral("Revisión periódica número %1").arg(i % 1000).toUtf8();
         sqlite3_bind_int(st, 1, i + 1);
@@ -213,9 +215,62 @@ void ConstruirInformeBench(TQuickRep& R, TZRBTable& T)
     fecha->Text = QStringLiteral("Impreso el ");
 }
 
+// The engine's own read of the same rows: one prepared SELECT of every
+// column in the key's order, stepped to the end, each value read in its
+// stored type (texts as their bytes), as a program that knew its statement
+// would read them. The listing's baseline.
+qint64 LeerCrudoBench(const QString& Carpeta)
+{
+    const QByteArray archivo = QFile::encodeName(QDir(Carpeta).filePath(QStringLiteral("BENCH.db")));
+    sqlite3* db = nullptr;
+    ComprobarBench(sqlite3_open_v2(archivo.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* st = nullptr;
+    ComprobarBench(sqlite3_prepare_v2(db,
+                                      "SELECT NumeroParte, Fecha, TipoMantenimiento, CodigoEquipo, NumeroOperacion, "
+                                      "CodigoOperacion, DescripcionOperacion, DescripcionAmpliada, PuntoRealizacion, "
+                                      "UnidadMedida, TipoOperacion, CodigoRealizador, Tiempo, Importe FROM PMPARTEO "
+                                      "ORDER BY NumeroParte",
+                                      -1, &st, nullptr),
+                   db, "prepare");
+    qint64 suma = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int columnas = sqlite3_column_count(st);
+        for (int i = 0; i < columnas; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                suma += sqlite3_column_int64(st, i);
+                break;
+            case SQLITE_FLOAT:
+                suma += static_cast<qint64>(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT:
+                suma += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) != nullptr);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    ComprobarBench(rc, db, "step");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return suma;
+}
+
 // One side, in this process: prints "ms KiB [pages]".
 int FaseBench(const QString& Carpeta, const QString& Fase)
 {
+    if (Fase == QLatin1String("crudo")) {
+        QElapsedTimer reloj;
+        reloj.start();
+        const long long procesadorInicio = ProcesadorMsBench();
+        if (LeerCrudoBench(Carpeta) == 0)
+            throw std::runtime_error("no se leyó nada");
+        std::printf("%lld %ld 0 0 %lld\n", static_cast<long long>(reloj.elapsed()), PicoMemoriaKiBBench(),
+                    ProcesadorMsBench() - procesadorInicio);
+        return 0;
+    }
     fw::db::TDbConnection c(ConfigBench(Carpeta), QStringLiteral("BENCH"));
     if (!c.Open())
         throw std::runtime_error("no se pudo abrir la base");
@@ -293,17 +348,26 @@ int main(int argc, char** argv)
         if (!carpeta.autoRemove())
             std::printf("company folder kept: %s\n", qPrintable(carpeta.path()));
         std::printf("PMPARTEO: %d rows made in %lld ms\n", filas, static_cast<long long>(reloj.elapsed()));
+        const TMedidaBench crudo = MedirBench(carpeta.path(), QStringLiteral("crudo"));
         const TMedidaBench lectura = MedirBench(carpeta.path(), QStringLiteral("lectura"));
         const TMedidaBench informe = MedirBench(carpeta.path(), QStringLiteral("informe"));
         std::printf("%-34s %10s %10s %12s\n", "", "time (ms)", "cpu (ms)", "peak (MiB)");
+        std::printf("%-34s %10.0f %10.0f %12.1f\n", "the engine's prepared SELECT", crudo.Ms, crudo.ProcesadorMs,
+                    crudo.KiB / 1024);
         std::printf("%-34s %10.0f %10.0f %12.1f\n", "reading the rows alone", lectura.Ms, lectura.ProcesadorMs,
                     lectura.KiB / 1024);
         std::printf("%-34s %10.0f %10.0f %12.1f\n", "report prepared and written to PDF", informe.Ms,
                     informe.ProcesadorMs, informe.KiB / 1024);
         std::printf("%-34s %10.0f\n", "  of which preparing the pages", informe.PreparacionMs);
-        std::printf("pages: %d; report / reading: time %.2fx, cpu %.2fx, peak memory %.2fx (target within 3x)\n",
-                    informe.Paginas, informe.Ms / lectura.Ms, informe.ProcesadorMs / std::max(1.0, lectura.ProcesadorMs),
+        std::printf("pages: %d\n", informe.Paginas);
+        std::printf("report / engine's SELECT: time %.2fx, cpu %.2fx, peak memory %.2fx (target within 3x)\n",
+                    informe.Ms / std::max(1.0, crudo.Ms), informe.ProcesadorMs / std::max(1.0, crudo.ProcesadorMs),
+                    informe.KiB / crudo.KiB);
+        std::printf("report / the program's reading: time %.2fx, cpu %.2fx, peak memory %.2fx\n",
+                    informe.Ms / lectura.Ms, informe.ProcesadorMs / std::max(1.0, lectura.ProcesadorMs),
                     informe.KiB / lectura.KiB);
+        std::printf("the program's reading / engine's SELECT: time %.2fx, cpu %.2fx\n",
+                    lectura.Ms / std::max(1.0, crudo.Ms), lectura.ProcesadorMs / std::max(1.0, crudo.ProcesadorMs));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_informes: %s\n", e.what());
         return 1;

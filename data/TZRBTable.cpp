@@ -145,14 +145,12 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     if (ModoCompleto(T)) {
         if (!d.Completo || d.Recargar)
             CargarPrimero(T);
-        const QVariantList clave = ClaveDeClase(T, Clave);
-        for (int i = 0; i < d.Filas.size(); ++i) {
-            if (MismaClaveDeClase(T, d.Filas, i, clave, static_cast<int>(Clave.size()))) {
-                d.Pos = i;
-                return true;
-            }
-        }
-        return false;
+        const int i = PrimeraFilaConClave(T, d.Filas, ClaveDeClase(T, Clave), static_cast<int>(Clave.size()), 0,
+                                          static_cast<int>(d.Filas.size()));
+        if (i < 0)
+            return false;
+        d.Pos = i;
+        return true;
     }
     const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
     QVariantList parametros;
@@ -189,7 +187,8 @@ bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
         return false;
     const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
     QVariantList parametros;
-    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, static_cast<int>(d.Filas.size()) - 1), QStringLiteral(">"), parametros);
+    const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, static_cast<int>(d.Filas.size()) - 1),
+                                             QStringLiteral(">"), parametros);
     const fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     T.fNumRegistrosBloque = QString::number(n);
     d.Fin = filas.size() < n;
@@ -240,12 +239,7 @@ int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clav
     // A part of the key may match several rows: the first held one counts.
     const bool unica = !T.d->ClavePrimaria.isEmpty() && Clave.size() >= T.d->ColumnaPaginacion.size();
     const int desde = unica && T.d->Pos > 0 && T.d->Pos < n ? T.d->Pos : 0;
-    for (int k = 0; k < n; ++k) {
-        const int i = desde + k < n ? desde + k : desde + k - n;
-        if (MismaClaveDeClase(T, T.d->Filas, i, clave, static_cast<int>(Clave.size())))
-            return i;
-    }
-    return -1;
+    return PrimeraFilaConClave(T, T.d->Filas, clave, static_cast<int>(Clave.size()), desde, n);
 }
 
 fw::dataset::TBookmark TZRBTableInterno::MarcaDeClave(const QVariantList& Clave)

@@ -593,19 +593,155 @@ bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const TFila& Fila, 
     return true;
 }
 
+namespace zrbTableIndices {
+
+enum class TComparacionEnSitio { Igual, Distinto, NoSabe };
+
+constexpr bool EsBlancoAscii(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr unsigned char MinusculaAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// A key value made ready once for a search over many held rows: a plain
+// ASCII text trimmed and in lower case, or a number.
+struct TValorBuscado {
+    enum class TClase : unsigned char { Texto, Numero, Otro } Clase = TClase::Otro;
+    QByteArray Minusculas;
+    double Numero = 0;
+};
+
+TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
+{
+    TValorBuscado v;
+    if (Buscado.isNull())
+        return v;
+    if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo) {
+        if (Buscado.typeId() != QMetaType::QString)
+            return v;
+        const QStringView y = QStringView(*static_cast<const QString*>(Buscado.constData())).trimmed();
+        v.Minusculas.resize(y.size());
+        for (qsizetype k = 0; k < y.size(); ++k) {
+            const char16_t c = y[k].unicode();
+            if (c >= 0x80)
+                return TValorBuscado{};
+            v.Minusculas[k] = static_cast<char>(MinusculaAscii(static_cast<unsigned char>(c)));
+        }
+        v.Clase = TValorBuscado::TClase::Texto;
+        return v;
+    }
+    if (Tipo == TColumnKind::DateTime || Tipo == TColumnKind::Time)
+        return v;
+    v.Clase = TValorBuscado::TClase::Numero;
+    v.Numero = Buscado.toDouble();
+    return v;
+}
+
+// A held cell against a prepared key value, without making a QVariant of
+// the cell: plain ASCII texts trimmed and compared without case, numbers by
+// value, as MismoValorClave decides. Anything else (nulls, dates, texts
+// beyond ASCII, which Qt's case folding may match to ASCII) is left to it.
+TComparacionEnSitio CompararEnSitio(const fw::dataset::TAlmacenFilas& Filas, int Indice, int Columna,
+                                    const TValorBuscado& Buscado)
+{
+    switch (Buscado.Clase) {
+    case TValorBuscado::TClase::Otro:
+        return TComparacionEnSitio::NoSabe;
+    case TValorBuscado::TClase::Numero: {
+        double a = 0;
+        if (!Filas.NumeroEnSitio(Indice, Columna, a))
+            return TComparacionEnSitio::NoSabe;
+        return a == Buscado.Numero ? TComparacionEnSitio::Igual : TComparacionEnSitio::Distinto;
+    }
+    case TValorBuscado::TClase::Texto:
+        break;
+    }
+    const char* utf8 = nullptr;
+    int bytes = 0;
+    if (!Filas.TextoEnSitio(Indice, Columna, utf8, bytes))
+        return TComparacionEnSitio::NoSabe;
+    const auto* t = reinterpret_cast<const unsigned char*>(utf8);
+    int ini = 0, fin = bytes;
+    while (ini < fin && EsBlancoAscii(t[ini]))
+        ++ini;
+    while (fin > ini && EsBlancoAscii(t[fin - 1]))
+        --fin;
+    const auto* y = reinterpret_cast<const unsigned char*>(Buscado.Minusculas.constData());
+    if (fin - ini != Buscado.Minusculas.size()) {
+        for (int k = ini; k < fin; ++k)
+            if (t[k] >= 0x80)
+                return TComparacionEnSitio::NoSabe;
+        return TComparacionEnSitio::Distinto;
+    }
+    // Up to the first byte beyond ASCII, positions are characters: a
+    // difference there is final.
+    for (int k = ini; k < fin; ++k) {
+        if (t[k] >= 0x80)
+            return TComparacionEnSitio::NoSabe;
+        if (MinusculaAscii(t[k]) != y[k - ini])
+            return TComparacionEnSitio::Distinto;
+    }
+    return TComparacionEnSitio::Igual;
+}
+
+} // namespace zrbTableIndices
+
 bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,
                                          const QVariantList& Clave, int N)
 {
+    if (Indice >= 0 && Indice < Filas.size())
+        return PrimeraFilaConClave(T, Filas, Clave, N, Indice, 1) == Indice;
+    // No such row: every value reads as null.
     static const QVariant kNulo;
     const TZRBTable::TPrivado& d = *T.d;
-    for (int i = 0; i < N && i < d.ColumnaPaginacion.size(); ++i) {
-        const int columna = d.ColumnaPaginacion.at(i);
-        const QVariant a = Filas.Valor(Indice, columna);
-        const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
-        if (!zrbTableIndices::MismoValorClave(d.Columnas, columna, a, b))
+    for (int i = 0; i < N && i < d.ColumnaPaginacion.size(); ++i)
+        if (!zrbTableIndices::MismoValorClave(d.Columnas, d.ColumnaPaginacion.at(i), kNulo,
+                                              i < Clave.size() ? Clave.at(i) : kNulo))
             return false;
-    }
     return true;
+}
+
+int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
+                                          const QVariantList& Clave, int N, int Desde, int Cuantas)
+{
+    static const QVariant kNulo;
+    const TZRBTable::TPrivado& d = *T.d;
+    const int campos = std::min<int>(N, d.ColumnaPaginacion.size());
+    struct TCampoBuscado {
+        int Columna;
+        const QVariant* Valor;
+        zrbTableIndices::TValorBuscado Preparado;
+    };
+    QVarLengthArray<TCampoBuscado, 4> buscados;
+    for (int i = 0; i < campos; ++i) {
+        const int columna = d.ColumnaPaginacion.at(i);
+        const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
+        const TColumnKind tipo =
+            columna >= 0 && columna < d.Columnas.size() ? d.Columnas.at(columna).Kind : TColumnKind::Unknown;
+        buscados.append({columna, &b, zrbTableIndices::PrepararBuscado(tipo, b)});
+    }
+    const int n = static_cast<int>(Filas.size());
+    for (int k = 0; k < Cuantas && k < n; ++k) {
+        const int fila = Desde + k < n ? Desde + k : Desde + k - n;
+        bool igual = true;
+        for (const TCampoBuscado& c : buscados) {
+            const auto r = zrbTableIndices::CompararEnSitio(Filas, fila, c.Columna, c.Preparado);
+            if (r == zrbTableIndices::TComparacionEnSitio::Igual)
+                continue;
+            if (r == zrbTableIndices::TComparacionEnSitio::NoSabe
+                && zrbTableIndices::MismoValorClave(d.Columnas, c.Columna, Filas.Valor(fila, c.Columna), *c.Valor))
+                continue;
+            igual = false;
+            break;
+        }
+        if (igual)
+            return fila;
+    }
+    return -1;
 }
 
 bool TZRBTableInterno::MismaClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas, int Indice,

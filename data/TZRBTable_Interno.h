@@ -133,6 +133,11 @@ struct TZRBTableInterno {
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
     static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave);
+    // Of Cuantas held rows from Desde on (going round past the last), the
+    // first whose N key values are those of Clave (already in the columns'
+    // kinds); -1 when none. The key is made ready for the comparison once.
+    static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
+                                   const QVariantList& Clave, int N, int Desde, int Cuantas);
     static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta);
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                            const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace tfVazerove {
 
@@ -142,9 +143,26 @@ bool TfVAZEROVE::ImprimirDocumento()
         ImprimirDocumentosConAdjuntos();
         return !fSinSalida;
     }
+    // The document's own pages are the first file of the final PDF. They go
+    // to it while they are drawn (each page when the next begins), so that a
+    // run of thousands of pages holds one page, not all of them; a file that
+    // cannot be opened leaves the pages kept and saved at the end as before.
+    const QString base = ConfiguracionPrograma().DirectorioTemporal();
+    const QString propio = (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/ZRBPDFCreatorTempDoc.pdf");
+    std::unique_ptr<QSaveFile> flujo;
+    QString errorFlujo;
     if (pdf) {
         Dispositivo = QStringLiteral("Pantalla");
         fPdf->Clear();
+        flujo = std::make_unique<QSaveFile>(propio);
+        try {
+            if (!flujo->open(QIODevice::WriteOnly))
+                throw fw::pdf::EArchivoPDF(flujo->errorString());
+            fPdf->StartStream(*flujo);
+        } catch (const fw::pdf::EArchivoPDF&) {
+            fPdf->Clear();
+            flujo.reset();
+        }
     } else if (previa) {
         Dispositivo = QStringLiteral("Pantalla");
         BitMap.clear();
@@ -152,15 +170,35 @@ bool TfVAZEROVE::ImprimirDocumento()
     } else {
         Dispositivo = QStringLiteral("Impresora");
     }
-    ProcesarImpreso();
+    if (flujo) {
+        try {
+            ProcesarImpreso();
+            fPdf->FinishStream();
+        } catch (const fw::pdf::EArchivoPDF& e) {
+            errorFlujo = QString::fromUtf8(e.what());
+            fPdf->Clear();
+        } catch (...) {
+            // The file goes with the run: the writer keeps no stream to it.
+            fPdf->Clear();
+            throw;
+        }
+    } else {
+        ProcesarImpreso();
+    }
     if (pdf) {
-        if (fModo != QLatin1String("MSWord") && fModo != QLatin1String("ASCII") && fPdf->PageCount() > 0) {
-            // The document's own pages are the first file of the final PDF.
-            const QString base = ConfiguracionPrograma().DirectorioTemporal();
-            const QString propio =
-                (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/ZRBPDFCreatorTempDoc.pdf");
+        const bool modoPdf = fModo != QLatin1String("MSWord") && fModo != QLatin1String("ASCII");
+        const int paginas = flujo ? fPdf->StreamedPageCount() : fPdf->PageCount();
+        if (flujo && !(modoPdf && paginas > 0 && errorFlujo.isEmpty() && flujo->commit())) {
+            if (errorFlujo.isEmpty() && flujo->error() != QFileDevice::NoError)
+                errorFlujo = flujo->errorString();
+            flujo->cancelWriting();
+        }
+        if (modoPdf && paginas > 0) {
             try {
-                fPdf->SaveToFile(propio);
+                if (!errorFlujo.isEmpty())
+                    throw fw::pdf::EArchivoPDF(errorFlujo);
+                if (!flujo)
+                    fPdf->SaveToFile(propio);
                 ListaArchivosPDF.prepend(propio);
             } catch (const std::exception& e) {
                 MensajeAviso(QStringLiteral("Se ha producido un error al generar el archivo PDF. Motivo: ")

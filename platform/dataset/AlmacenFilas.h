@@ -69,6 +69,11 @@ public:
     int Columnas(int Fila) const;
     // The value at a row and column; null out of range.
     QVariant Valor(int Fila, int Columna) const;
+    // A value looked at where it is kept, without making a QVariant: a text
+    // as its UTF-8 bytes, a whole number or real as a double. False when the
+    // cell holds something else (or lies out of range).
+    bool TextoEnSitio(int Fila, int Columna, const char*& Utf8, int& Bytes) const;
+    bool NumeroEnSitio(int Fila, int Columna, double& Valor) const;
     TFila Fila(int Indice) const;
     // The row at Indice written over Fila, one value per column: a row that
     // is not shared keeps its storage, and a text column's string is
@@ -121,6 +126,8 @@ private:
         int Inicio = 0; // first cell of the row
     };
 
+    // The cell at a row and column; null out of range.
+    const TCelda* CeldaEn(int Fila, int Columna) const;
     TBloque& Construyendo()
     {
         if (!construyendo_)

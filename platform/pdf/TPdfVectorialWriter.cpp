@@ -45,7 +45,8 @@ char* PdfCifras(char* O, double Valor)
             char cifras[24];
             char* fin = cifras + sizeof cifras;
             char* c = fin;
-            unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+            unsigned long long u =
+                n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
             for (int i = 0; i < 3; ++i, u /= 10)
                 *--c = char('0' + u % 10);
             *--c = '.';
@@ -455,6 +456,7 @@ void TPdfVectorialWriter::SaveToStream(QIODevice& Stream)
 void TPdfVectorialWriter::StartStream(QIODevice& Stream)
 {
     Clear();
+    FPaginasEnFlujo = 0;
     auto flujo = std::make_unique<TPdfFlujo>(Stream);
     flujo->Cabecera();
     flujo->Fuentes();
@@ -468,6 +470,7 @@ void TPdfVectorialWriter::EscribirPaginaEnFlujo()
     TPdfFlujo::Numerar(*FCurrentPage, FFlujo->Siguiente);
     FFlujo->Paginas.push_back(FCurrentPage->PageObjectID);
     FFlujo->Pagina(*FCurrentPage);
+    ++FPaginasEnFlujo;
     FCurrentPage = nullptr;
     FPages.clear();
 }

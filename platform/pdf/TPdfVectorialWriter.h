@@ -112,6 +112,9 @@ public:
     // abandons it. The device must stay open until FinishStream.
     void StartStream(QIODevice& Stream);
     void FinishStream();
+    // Pages sent to the device by the stream running or last finished (the
+    // page being drawn counts once the next begins or the stream ends).
+    int StreamedPageCount() const { return FPaginasEnFlujo; }
 
     int PageCount() const { return int(FPages.size()); }
     const TPdfVectorialPage& Page(int Index) const { return *FPages.at(size_t(Index)); }
@@ -125,6 +128,7 @@ private:
 
     std::vector<std::unique_ptr<TPdfVectorialPage>> FPages;
     std::unique_ptr<TPdfFlujo> FFlujo; // while streaming
+    int FPaginasEnFlujo = 0;
     TPdfVectorialPage* FCurrentPage = nullptr;
     QString FCurrentFontName;
     int FCurrentFontSize = 10;

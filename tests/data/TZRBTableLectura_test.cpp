@@ -4,6 +4,7 @@
 // as null, texts kept as stored (spaces and case), integers narrowed as
 // the dialect narrows them.
 #include "data/TZRBTable.h"
+#include "data/TZRBTable_Interno.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include <QSqlError>
@@ -129,6 +130,58 @@ TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
     }
 }
 
+// A search among the rows held compares each held key where it is kept (its
+// UTF-8 bytes, its number) and must decide as the held values compared one by
+// one would: texts trimmed and without case, letters beyond ASCII folded as Qt
+// folds them (the Kelvin sign is a "k"), numbers by value. No statement is sent.
+TEST_F(TablaLectura, LaBusquedaEntreLasFilasRetenidasDecideComoLosValores)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("CREATE TABLE LECB (Serie " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Numero "
+             + Tipo(TColumnKind::Integer) + " NOT NULL, CONSTRAINT LECB_Clave1 PRIMARY KEY (Serie, Numero))");
+    const QList<QPair<QString, int>> filas = {
+        {"Ab ", 2}, {"k1", 1}, {QStringLiteral("Ñu"), 4}, {QStringLiteral("\u212A2"), 5}, {"zz", 7}};
+    for (const auto& f : filas)
+        Ejecutar("INSERT INTO LECB VALUES (?, ?)", {f.first, f.second});
+    struct TCaso {
+        QString Serie;
+        QVariant Numero;
+        bool Hallada;
+        QString SerieHallada;
+    };
+    const TCaso casos[] = {
+        {" aB", 2, true, "Ab "},
+        {"AB", 2.0, true, "Ab "},
+        {"ab", 3, false, {}},
+        {"abc", 2, false, {}},
+        {QStringLiteral("\u212A1"), 1, true, "k1"},
+        {"K2", 5, true, QStringLiteral("\u212A2")},
+        {QStringLiteral("ñU"), 4, true, QStringLiteral("Ñu")},
+        {QStringLiteral("ñ"), 4, false, {}},
+        {"ZZ\t", 7, true, "zz"},
+        {"z", 7, false, {}},
+    };
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECB");
+    t->Open();
+    t->Traza = true;
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Serie.toStdString() + " " + c.Numero.toString().toStdString());
+        t->First();
+        t->SentenciasEnviadas.clear();
+        const int i = TZRBTableInterno::BuscarEnFilas(*t, {c.Serie, c.Numero});
+        EXPECT_EQ(i >= 0, c.Hallada);
+        EXPECT_TRUE(t->SentenciasEnviadas.isEmpty());
+        if (c.Hallada) {
+            ASSERT_TRUE(t->FindKey({c.Serie, c.Numero}));
+            EXPECT_EQ(t->FieldByName("Serie")->AsString(), c.SerieHallada);
+            EXPECT_TRUE(t->SentenciasEnviadas.isEmpty());
+        }
+    }
+}
+
 // The connection keeps each table's catalog between opens. A change the
 // program makes itself (a statement through its own data layer, from any of
 // its connections) is seen by the very next open of the table, the same
@@ -180,8 +233,7 @@ TEST_F(TablaLectura, UnCambioAjenoSeVeTrasLaSentenciaQueFallaPorEl)
     auto otra = servidor.OpenDatabase(QStringLiteral("EMPRESA01"));
     {
         QSqlQuery q(otra->Handle());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE LECT DROP COLUMN Flota")))
-            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE LECT DROP COLUMN Flota"))) << q.lastError().text().toStdString();
     }
     // The first open may still read the shape kept and fail on it; the
     // failure tells the connection that its catalog no longer holds.

@@ -3,6 +3,9 @@
 // cannot start.
 #include "tests/printing/ImpresoFixture.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -434,6 +437,34 @@ TEST_F(MotorImpresoTest, APdfRunIsNeverCutAndKeepsNoPageBitmaps)
     for (const fw::ui::TMensajeMostrado& m : mensajes.Shown)
         preguntas += m.Tipo == "C" && m.Texto.contains("¿Desea continuar?");
     EXPECT_EQ(preguntas, 1);
+}
+
+TEST_F(MotorImpresoTest, APdfRunWritesItsPagesInOrderAndLeavesNoFileBehind)
+{
+    Plantilla("FACT", kFactura);
+    Facturas(30, 1);
+    const QString pdf = Imprimir("FACT");
+    ASSERT_EQ(Paginas(pdf), 30) << Mensajes().toStdString();
+    for (int pagina : {1, 2, 15, 29, 30}) {
+        const QString t = Texto(pdf, pagina);
+        EXPECT_TRUE(t.contains(QRegularExpression(QString("\\bCliente%1\\b").arg(pagina))))
+            << pagina << t.toStdString();
+        EXPECT_EQ(Veces(pdf, pagina, "PIEPAGINA"), 1) << pagina;
+    }
+    EXPECT_EQ(Ejecutar("qpdf", {"--check", pdf}).contains("No syntax or stream encoding errors"), true);
+    // The document's own file was moved to its destination; nothing of the
+    // run stays in the program's temporary folder.
+    const QStringList restos = QDir(ConfiguracionPrograma().DirectorioTemporal())
+                                   .entryList({"ZRBPDFCreatorTempDoc*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(restos.isEmpty()) << restos.join(", ").toStdString();
+    // A run that draws no page leaves no file either, and says nothing.
+    Formulario({"Cliente/ftString/40/", "NumeroCopias/ftInteger/0/"}, {"Descripcion/ftString/40/"});
+    fw::ui::TMessageService::Instance().ClearShown();
+    const QString vacio = Imprimir("FACT");
+    EXPECT_FALSE(QFile::exists(vacio));
+    EXPECT_FALSE(Mensajes().contains("Se ha producido un error al generar el archivo PDF"));
+    for (const fw::ui::TMensajeMostrado& m : fw::ui::TMessageService::Instance().Shown)
+        EXPECT_FALSE(m.Texto.contains("Se ha producido un error al generar el archivo PDF"));
 }
 
 TEST_F(MotorImpresoTest, TemplateFieldsHoldTheirWidthsOnEveryEngine)

@@ -231,6 +231,7 @@ TEST_F(PdfArchivo, EscritoAlDibujarValidoConUnaPaginaEnMemoria)
         EXPECT_LE(w.PageCount(), 1);
         w.FinishStream();
         EXPECT_EQ(w.PageCount(), 0);
+        EXPECT_EQ(w.StreamedPageCount(), caso.Paginas);
         archivo.close();
         const QByteArray c = LeerArchivo(ruta);
         int entradas = 0;
@@ -241,9 +242,10 @@ TEST_F(PdfArchivo, EscritoAlDibujarValidoConUnaPaginaEnMemoria)
             continue;
         EXPECT_EQ(CampoPdfinfo(Ejecutar(QStringLiteral("pdfinfo"), {ruta}).Salida, "Pages"),
                   QByteArray::number(caso.Paginas));
-        const QString texto = QString::fromUtf8(
-            Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), ruta, QStringLiteral("-")})
-                .Salida);
+        const QString texto =
+            QString::fromUtf8(Ejecutar(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), ruta, QStringLiteral("-")})
+                                  .Salida);
         for (const QString& esperado : caso.EnTexto)
             EXPECT_TRUE(texto.contains(esperado)) << texto.toStdString();
     }
