@@ -17,10 +17,14 @@
 //   TMDProduccion.cpp             reports: default report, posting
 //   TMDProduccion_Partes.cpp      unposting a report
 //   TMDProduccion_Inspeccion.cpp  inspection reports of documents
+//   TMDProduccion_Situacion.cpp   what was reported of an operation, the
+//                                 small lookups of posting and costing
 #include "data/TModuloDatosModulo.h"
+#include "production/TMDProduccionExt.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 class TMDProduccion;
 namespace fw::db {
@@ -37,6 +41,16 @@ public:
     static TMDProduccion* CrearMDProduccion(QObject* Owner = nullptr);
     // The creation: the company gets the report tables it lacks.
     void ModuloDatosCreate(QObject* Sender) override;
+
+    // ---- Redefinable routines ----
+
+    // The routines an installation has put hooks in place of, each name
+    // between colons (":ActualizarParte:GenerarPartePorDefecto:"); empty
+    // in this program.
+    static QString RutinasRedefinidas;
+    // Whether the routine's whole name stands in the list (case-sensitive).
+    static bool EsRutinaRedefinida(const QString& Nombre);
+    static TMDProduccionExt& MDProduccionExt();
 
     // The progress grade of an operation: the highest grade of its reports
     // ("0" not started, "1" started, "2" advanced, "3" finished); "0" when
@@ -92,6 +106,57 @@ public:
     // all its lines ("123" takes "123", "123/1", "123/12", never "1234").
     // False when a deletion failed (what went stays gone).
     bool EliminarInformeInspeccion(const QString& NumeroDocumento);
+
+    // ---- Situation of operations (TMDProduccion_Situacion.cpp) ----
+
+    // What the reports of an operation give up to Fecha (all of them for an
+    // empty Fecha): one element per name of Campos (";"-separated, read up
+    // to the first empty name), element i answering name i. Quantities
+    // (CantidadTerminada, CantidadDefectuosas, CantidadRecuperable, or the
+    // same names ending in "Parte") count only reports whose pieces count
+    // ("SI"); times and costs (TiempoPreparacion, TiempoEjecucion,
+    // TiempoOperario, CostePreparacion, CosteEjecucion, CosteOperario)
+    // count every report, a report made from an inspection costing only its
+    // amount; GradoAvance is the highest grade (text), FechaFinalizacion the
+    // latest day (empty date when none), CantidadPendienteRecibir what is
+    // still to be received of the operation's purchase-order lines. A name
+    // not known leaves its element empty and does not lengthen the answer.
+    // Sequence 0 is the last operation of the order's own article. One
+    // empty element for order 0 or no names.
+    QVariantList SituacionOperacionVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos,
+                                       const QDateTime& Fecha = QDateTime());
+    // The same of the operation before it on the same component, without a
+    // date limit; empty when there is none.
+    QVariantList SituacionOperacionAnteriorVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos);
+    // The same of the next started operation of the same component; of the
+    // order's last operation when none is started after it. Empty when the
+    // operation does not exist.
+    QVariantList SituacionOperacionSiguienteVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos,
+                                                const QDateTime& Fecha = QDateTime());
+    // Whether no earlier operation of the same component comes before it;
+    // false for order 0 or when it cannot be read.
+    bool EsPrimeraOperacion(int NumeroOrden, int NumeroSecuencia);
+    // The finished quantity of a component (the order's article when
+    // empty) up to Fecha: that of its last operation; 0 when it has none.
+    double CantidadRealizada(int NumeroOrden, const QString& CodigoComponente = QString(),
+                             const QDateTime& Fecha = QDateTime());
+    // The version of a component in a work order: the order's version for
+    // its own article, else that of its component line; empty without
+    // version control or when the order does not exist.
+    QString VersionComponenteOF(int NumeroOrden, const QString& CodigoComponente);
+    // The route an article is made by when none is named: the standard
+    // (empty) route when it has one or only standard routes are used, else
+    // its first route; empty when it has none.
+    QString CodigoRutaPorDefecto(const QString& CodigoArticulo);
+    // Whether the component line of that route is a "Pieza".
+    bool EsPieza(const QString& CodigoArticulo, const QString& CodigoRuta, const QString& CodigoComponente,
+                 const QString& CodigoRutaComponente);
+    // The timetable of a process on a day: its own calendar day, else its
+    // calendar's; for "Exterior" the external processes' calendar. 0 when
+    // none.
+    int NumeroHorarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
+    // Whether a calendar day exists for the process on that day.
+    bool HayCalendarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
 
     fw::db::TDbConnection* Conexion() const;
 };

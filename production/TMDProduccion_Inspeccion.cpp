@@ -62,14 +62,15 @@ namespace {
 
 // Writes one report of the range Codigo; its number, 0 when the range is
 // missing or excluded, -1 when the header could not be written.
-int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QString& Codigo,
-                    const TDatosInforme& D, bool Cumplimentar)
+int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QString& Codigo, const TDatosInforme& D,
+                    bool Cumplimentar)
 {
     bool existe = false;
     QString modalidad, nivel, contables, observaciones;
     if (!C.ReadRows(QStringLiteral("SELECT Modalidad, NivelModificacion, PiezasContables, Observaciones FROM GCNTROL "
                                    "WHERE Codigo = ?"),
-                    {Codigo}, 4, [&](const QVariant* v) {
+                    {Codigo}, 4,
+                    [&](const QVariant* v) {
                         existe = true;
                         modalidad = v[0].toString().trimmed();
                         nivel = v[1].toString();
@@ -96,8 +97,8 @@ int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QS
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {numero, D.Fecha.isValid() ? QVariant(D.Fecha) : QVariant(QMetaType::fromType<QDateTime>()), Documento,
              Codigo, estado, D.Cantidad,
-             D.CodigoCuenta.isNull() ? QVariant(QMetaType::fromType<int>()) : D.CodigoCuenta, D.CodigoArticulo,
-             nivel, contables, observaciones});
+             D.CodigoCuenta.isNull() ? QVariant(QMetaType::fromType<int>()) : D.CodigoCuenta, D.CodigoArticulo, nivel,
+             contables, observaciones});
         if (r.Ok())
             return numero;
         if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
@@ -137,8 +138,8 @@ int TMDProduccion::GenerarInformeInspeccion(const QString& NumeroDocumento, cons
     // quality keeps with its inspection form.
     if (!c || !Modo.contains(QLatin1String("Generar")))
         return 0;
-    const bool cumplimentar = Modo.contains(QLatin1String("Cumplimentar"))
-                              && !Modo.contains(QLatin1String("Cumplimentar por Frecuencia"));
+    const bool cumplimentar =
+        Modo.contains(QLatin1String("Cumplimentar")) && !Modo.contains(QLatin1String("Cumplimentar por Frecuencia"));
     const bool opcional = Modo.contains(QLatin1String("Opcional"));
     const QStringList sinOperaciones = {QStringLiteral("Documento"), QStringLiteral("Externa"), QStringLiteral("Auto")};
 
