@@ -93,17 +93,32 @@ public:
     // ---- Inspection reports (TMDProduccion_Inspeccion.cpp) ----
 
     // Writes the inspection reports of a document (a receipt "register/line"
-    // or the register alone, "OF:" order/sequence, "PP:" order/line) when
-    // Modo holds "Generar": one INSPECC header per control range of the
-    // document's article or operation that exists in GCNTROL and whose
-    // Modalidad does not exclude it. The number of the last report written;
-    // 0 when none. "Cumplimentar" (without "por Frecuencia") writes an
-    // "Auto" range's report of a receipt or order line as "Terminado";
-    // "Cumplimentar por Frecuencia" completes nothing, as no inspection is
-    // exempted by frequency yet.
+    // or the register alone, "OF:" order/sequence, "PP:" order/line, "OT:"
+    // project order, "UI:", "UE:", "UC:" order/unit) when Modo holds
+    // "Generar": one INSPECC header per control range of the document's
+    // article, operation or unit that exists in GCNTROL and whose Modalidad
+    // does not exclude it, with one LINSPECC line per line of the range
+    // ("Aceptado" for a "SemiAuto" range's "Auto" line or when completing,
+    // else "Pendiente"). "Cumplimentar" completes the reports written;
+    // "Cumplimentar por Frecuencia" only those the supplier's inspection
+    // level exempts (TMDCalidad::EsInspeccionExenta). Without "Generar",
+    // "Cumplimentar" completes the document's pending "Auto" and
+    // "SemiAuto" reports (CumplimentaInspeccion). The number of the last
+    // report written or completed; 0 when none.
     int GenerarInformeInspeccion(const QString& NumeroDocumento, const QString& Modo);
+    // Accepts the pending lines of the document's pending reports of "Auto"
+    // ranges, and of "SemiAuto" ranges the lines whose range line is
+    // "Auto", then states each report again; the last such report's number.
+    int CumplimentaInspeccion(const QString& NumeroDocumento);
+    // The state of a report from its lines: "Pendiente" while a line is, a
+    // purchase-order line's report ("PP:") always; else "Retenido" when a
+    // line is, else "Terminado". True for report 0; false when the report
+    // does not exist or cannot be written ("¡ El estado de la inspección no
+    // ha sido asignado !").
+    bool AsignaEstadoInspeccion(int NumeroInforme);
     // Deletes every report of the document and, for a register alone, of
-    // all its lines ("123" takes "123", "123/1", "123/12", never "1234").
+    // all its lines ("123" takes "123", "123/1", "123/12", never "1234"),
+    // each with its lines.
     // False when a deletion failed (what went stays gone).
     bool EliminarInformeInspeccion(const QString& NumeroDocumento);
 
@@ -157,6 +172,16 @@ public:
     int NumeroHorarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
     // Whether a calendar day exists for the process on that day.
     bool HayCalendarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
+
+    // ---- Export to the MES service (TMDProduccion_MES.cpp) ----
+
+    // Sends the order to the MES service configured in PARAPROD.CfgMES: its
+    // article, each component, the order and each operation (only
+    // "SecuenciaAExportar" when set), one record each, every record logged
+    // in LOGMES ("Correcta", or "Incorrecta" with the answer); a refused
+    // record does not stop the rest. The answer to the last record: empty
+    // when it was accepted.
+    QString ExportarOrdenMES(int NumeroOrden);
 
     fw::db::TDbConnection* Conexion() const;
 };
