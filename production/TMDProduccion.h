@@ -173,6 +173,33 @@ public:
     // Whether a calendar day exists for the process on that day.
     bool HayCalendarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
 
+    // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
+
+    // The highest work-order number plus one; 1 without orders.
+    int SiguienteNumeroOF();
+    // The next number, within the series when PARAPROD.Series is "SI": a
+    // series of d digits (4 to 9; any other count as 9) holds the numbers
+    // that begin with its code (series 12 of 6 digits: 120000 to 129999);
+    // -1 when the series does not exist.
+    int NuevoNumeroOF(int CodigoSerie);
+    // The serial range of a new order of the article: after the last
+    // number of its latest order with a batch (neither empty nor "Auto"),
+    // as many as the whole quantity, written with the last number's width
+    // (8 when there was none): "0151-0160". Empty when there is none to
+    // give.
+    QString SiguienteRangoNumerosSeriePorOF(const QString& CodigoArticulo, double Cantidad);
+    // The warehouse of an order's production: its own, else the production
+    // warehouse; empty when stock is not kept by warehouse.
+    QString CodigoAlmacenOF(int NumeroOrden);
+    // Moves what an inspection report accepted of a receipt line ("register/
+    // line") out of the quality warehouse into the exit warehouse: an "ST"
+    // and an "ET" movement of the receipt's article, document the report,
+    // line 0, remarks "II:" + report, after removing the report's earlier
+    // transfers. A quantity 0 only removes them.
+    void TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad);
+    // Removes the transfers written for the report of that article.
+    void EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo);
+
     // ---- Export to the MES service (TMDProduccion_MES.cpp) ----
 
     // Sends the order to the MES service configured in PARAPROD.CfgMES: its

@@ -90,6 +90,11 @@ protected:
         mdp->Conexion()->ReadRows(Sentencia, Valores, columnas, [&](const QVariant* v) {
             QStringList f;
             for (int i = 0; i < columnas; ++i) {
+                // NULL reads empty on both engines.
+                if (v[i].isNull()) {
+                    f << QString();
+                    continue;
+                }
                 bool numero = false;
                 const double d = v[i].toDouble(&numero);
                 f << (numero && v[i].typeId() != QMetaType::QString ? QString::number(d, 'g', 12)
