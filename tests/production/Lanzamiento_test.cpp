@@ -257,3 +257,29 @@ TEST_F(LanzamientoTest, ARefusedLaunchWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// In the caller's transaction a launch is a part of it: rolled back with
+// it, and, refused, leaving the caller's own work to go on.
+TEST_F(LanzamientoTest, ALaunchNestsInTheCallersTransaction)
+{
+    fw::db::TDbConnection& c = *mdp->Conexion();
+    int nuevo = -1;
+    ASSERT_TRUE(c.BeginTransaction());
+    ASSERT_TRUE(Lanzar({}, nuevo));
+    EXPECT_EQ(nuevo, 1);
+    ASSERT_TRUE(c.Rollback());
+    EXPECT_EQ(Cuenta("ORDEN") + Cuenta("OORDEN"), QStringLiteral("00"));
+
+    Componente("S", "RS", 30, "A", "", 1, "Conjunto", 0);
+    ASSERT_TRUE(c.BeginTransaction());
+    ASSERT_TRUE(c.Exec(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo) VALUES (50, 'X')")).Ok());
+    EXPECT_FALSE(Lanzar({.Tipo = QStringLiteral("Todos los Niveles")}, nuevo));
+    EXPECT_EQ(nuevo, 0);
+    ASSERT_TRUE(c.Commit());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero FROM ORDEN")), QStringLiteral("50"));
+    EXPECT_EQ(Cuenta("OORDEN") + Cuenta("CORDEN"), QStringLiteral("00"));
+}
+
+} // namespace
