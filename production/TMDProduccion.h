@@ -173,6 +173,24 @@ public:
     // Whether a calendar day exists for the process on that day.
     bool HayCalendarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
 
+    // ---- Structure checks (TMDProduccion_Precedencias.cpp) ----
+
+    // Whether the operation may be reported now under its precedence
+    // conditions (OperacionPERT: "Ant:g", "Sig:g" or operation number ":g"
+    // items, g the grade the other operation must have reached; "Sig" is
+    // a rule for finishing and ignored here). Each unmet item is told
+    // ("¡La operación Anterior debe estar previamente terminada!"), with
+    // "order/sequence: " before it when Opciones holds
+    // "InformarOFSecuencia".
+    bool ValidacionPERTOK(int NumeroOrden, int NumeroSecuencia, const QString& Opciones = QString());
+    // Whether the article's route is a component of some route.
+    bool TieneImplosion(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // Whether the article's route has components.
+    bool TieneExplosion(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // Whether the route, or the route of a sub-assembly at any depth below
+    // it, is "Discontinuada".
+    bool ExistenDiscontinuidadesEnRuta(const QString& CodigoArticulo, const QString& CodigoRuta);
+
     // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
 
     // The highest work-order number plus one; 1 without orders.
