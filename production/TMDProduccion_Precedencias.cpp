@@ -16,6 +16,20 @@ QString TextoPrecedencias(const QString& Texto)
     return Texto.isNull() ? QStringLiteral("") : Texto;
 }
 
+// Whether a route line has the article in Columna (the parent or the
+// component, a name of ours) and the route code given.
+bool HayLineaRuta(fw::db::TDbConnection* C, const QString& Columna, const QString& CodigoArticulo,
+                  const QString& CodigoRuta)
+{
+    bool hay = false;
+    if (C && !CodigoArticulo.isEmpty())
+        C->ReadRows(QStringLiteral("SELECT ") + Columna + QStringLiteral(" FROM COMPONEN WHERE ") + Columna
+                        + QStringLiteral(" = ? AND CodigoRuta = ? ORDER BY CodigoArticulo, CodigoRuta, "
+                                         "NumeroSecuencia LIMIT 1"),
+                    {CodigoArticulo, TextoPrecedencias(CodigoRuta)}, 1, [&](const QVariant*) { hay = true; });
+    return hay;
+}
+
 } // namespace tmdProduccionPrecedencias
 
 using namespace tmdProduccionPrecedencias;
@@ -101,27 +115,12 @@ bool TMDProduccion::ValidacionPERTOK(int NumeroOrden, int NumeroSecuencia, const
 
 bool TMDProduccion::TieneImplosion(const QString& CodigoArticulo, const QString& CodigoRuta)
 {
-    fw::db::TDbConnection* c = Conexion();
-    bool hay = false;
-    if (c)
-        c->ReadRows(
-            QStringLiteral("SELECT CodigoComponente FROM COMPONEN WHERE CodigoComponente = ? AND CodigoRuta = ? "
-                           "ORDER BY CodigoArticulo, CodigoRuta, NumeroSecuencia LIMIT 1"),
-            {TextoPrecedencias(CodigoArticulo), TextoPrecedencias(CodigoRuta)}, 1,
-            [&](const QVariant*) { hay = true; });
-    return hay && !CodigoArticulo.isEmpty();
+    return HayLineaRuta(Conexion(), QStringLiteral("CodigoComponente"), CodigoArticulo, CodigoRuta);
 }
 
 bool TMDProduccion::TieneExplosion(const QString& CodigoArticulo, const QString& CodigoRuta)
 {
-    fw::db::TDbConnection* c = Conexion();
-    bool hay = false;
-    if (c)
-        c->ReadRows(QStringLiteral("SELECT CodigoArticulo FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                                   "ORDER BY CodigoArticulo, CodigoRuta, NumeroSecuencia LIMIT 1"),
-                    {TextoPrecedencias(CodigoArticulo), TextoPrecedencias(CodigoRuta)}, 1,
-                    [&](const QVariant*) { hay = true; });
-    return hay && !CodigoArticulo.isEmpty();
+    return HayLineaRuta(Conexion(), QStringLiteral("CodigoArticulo"), CodigoArticulo, CodigoRuta);
 }
 
 bool TMDProduccion::ExistenDiscontinuidadesEnRuta(const QString& CodigoArticulo, const QString& CodigoRuta)
