@@ -17,10 +17,11 @@ namespace tmdProduccion {
 
 // The tables the module's routines and the launch engine read and write,
 // made when the company lacks them.
-const char* const kTablasProduccion[] = {
-    "PARTE",    "OORDEN",   "ORDEN",    "PARAPROD", "OPERARIO", "PARTMAT",  "INSPECC", "GCNTROL",  "RUTA",
-    "OPERCION", "OPERALT",  "COMPONEN", "OORDALT",  "CORDEN",   "COMPOPED", "PROCESO", "CALENDAR", "CALENPRO",
-    "PARACALI", "PARAALMA", "ARTICULO", "LPEDIDO",  "LINSPECC", "LGCNTROL", "LOGMES",  "GRANTAB",  "GRANALIS"};
+const char* const kTablasProduccion[] = {"PARTE",    "OORDEN",   "ORDEN",    "PARAPROD", "OPERARIO", "PARTMAT",
+                                         "INSPECC",  "GCNTROL",  "RUTA",     "OPERCION", "OPERALT",  "COMPONEN",
+                                         "OORDALT",  "CORDEN",   "COMPOPED", "PROCESO",  "CALENDAR", "CALENPRO",
+                                         "PARACALI", "PARAALMA", "ARTICULO", "LPEDIDO",  "LINSPECC", "LGCNTROL",
+                                         "LOGMES",   "GRANTAB",  "GRANALIS", "NOCONFM"};
 // Another user taking the report number between the reading and the
 // insert is met by reading it again; a failure that repeats past this many
 // tries is not a number clash.

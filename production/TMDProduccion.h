@@ -17,6 +17,7 @@
 //   TMDProduccion.cpp             reports: default report, posting
 //   TMDProduccion_Partes.cpp      unposting a report
 //   TMDProduccion_Inspeccion.cpp  inspection reports of documents
+//   TMDProduccion_NoConformidad.cpp  non-conformity reports of an inspection
 //   TMDProduccion_Situacion.cpp   what was reported of an operation, the
 //                                 small lookups of posting and costing
 #include "data/TModuloDatosModulo.h"
@@ -121,6 +122,22 @@ public:
     // each with its lines.
     // False when a deletion failed (what went stays gone).
     bool EliminarInformeInspeccion(const QString& NumeroDocumento);
+
+    // ---- Non-conformities (TMDProduccion_NoConformidad.cpp) ----
+
+    // Writes a NOCONFM report ("No Resuelto", dated today, numbered after
+    // the highest) for each of the defective ("Inutilidad"), retained
+    // ("Retenida") and recoverable ("Recuperable") quantities of the
+    // inspection report "II:" number that is not 0. Origin "Op.Interna"
+    // with the operation's component and the order's customer for an
+    // inspection of a work-order operation; else "Proveedor" with the
+    // receipt's supplier and the received article (line 1 of a register
+    // alone), or the component of the operation the goods were received
+    // for. A report that cannot be written is told ("¡No ha sido posible
+    // grabar el Informe de No Conformidad!") and the next follows; nothing
+    // for another reference or a report that does not exist. Reports
+    // already written are not looked for: a second call writes them again.
+    void GenerarInformeNoConformidad(const QString& NumeroDocumento);
 
     // ---- Situation of operations (TMDProduccion_Situacion.cpp) ----
 
