@@ -18,6 +18,7 @@
 //   TMDProduccion_Partes.cpp      unposting a report
 //   TMDProduccion_Inspeccion.cpp  inspection reports of documents
 //   TMDProduccion_NoConformidad.cpp  non-conformity reports of an inspection
+//   TMDProduccion_AplicarInspeccion.cpp  applying and undoing inspection reports
 //   TMDProduccion_Situacion.cpp   what was reported of an operation, the
 //                                 small lookups of posting and costing
 #include "data/TModuloDatosModulo.h"
@@ -104,8 +105,10 @@ public:
     // "Cumplimentar por Frecuencia" only those the supplier's inspection
     // level exempts (TMDCalidad::EsInspeccionExenta). Without "Generar",
     // "Cumplimentar" completes the document's pending "Auto" and
-    // "SemiAuto" reports (CumplimentaInspeccion). The number of the last
-    // report written or completed; 0 when none.
+    // "SemiAuto" reports (CumplimentaInspeccion). A report that is written
+    // or completed finished ("Terminado") is applied at once
+    // (ActualizaInspeccion). The number of the last report written or
+    // completed; 0 when none.
     int GenerarInformeInspeccion(const QString& NumeroDocumento, const QString& Modo);
     // Accepts the pending lines of the document's pending reports of "Auto"
     // ranges, and of "SemiAuto" ranges the lines whose range line is
@@ -122,6 +125,38 @@ public:
     // each with its lines.
     // False when a deletion failed (what went stays gone).
     bool EliminarInformeInspeccion(const QString& NumeroDocumento);
+
+    // ---- Applying inspections (TMDProduccion_AplicarInspeccion.cpp) ----
+
+    // Carries a finished report back to what it inspected. A report
+    // without operator asks for one ("Introduzca el Código de Operario: ")
+    // until an existing code is given; no answer applies nothing. A
+    // purchase-order report ("PP:") first becomes a report of the receipt
+    // line that received the goods (the first, or one the user picks). An
+    // operation ("OF:") gets a work report of the good, defective and
+    // recoverable pieces, linked by NumeroInformeInspeccion and posted (by
+    // operator 0 at the report's amount for external work, else by the
+    // operator at his rate for the report's time), its grade the report's
+    // or asked; its ordinary reports are then re-posted. A receipt of
+    // countable pieces received for an operation is corrected to the good
+    // quantity (line, movement, the order's material report and its
+    // movement); ordinary goods see their good pieces leave the quality
+    // warehouse. The report keeps the operator and grade it gets.
+    void ActualizaInspeccion(int NumeroInforme);
+    // Undoes the work reports the report wrote for its operation: those of
+    // the previous operator and day ("CodigoOperario=" and "Fecha=" lines
+    // of DatosAnteriores), else of the report's own (operator 0 for
+    // external work), each unposted and deleted; then re-posts the
+    // operation's ordinary reports. Receipts are left alone.
+    void DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores);
+    // Gives every "Pendiente" or "Retenido" line of the report the state
+    // Estado; when a line changed, applies the report ("Aceptado") and
+    // states it again.
+    void CumplimentaInspeccion(int NumeroInforme, const QString& Estado);
+    // Re-posts the ordinary reports of an operation so that its pieces are
+    // counted once: turned "NO" while an inspection counts them, back to
+    // "SI" when none does.
+    void AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia);
 
     // ---- Non-conformities (TMDProduccion_NoConformidad.cpp) ----
 

@@ -208,6 +208,9 @@ int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QS
         MensajeAviso(QStringLiteral("¡Informe de Inspección no registrado!"));
         return -1;
     }
+    // A report written finished is carried back to its document at once.
+    if (estado == QLatin1String("Terminado") && MDProduccion)
+        MDProduccion->ActualizaInspeccion(numero);
     // One line per characteristic of the range.
     const bool semiAuto = modalidad == QLatin1String("SemiAuto");
     QList<QVariantList> lineas;
@@ -476,6 +479,11 @@ int TMDProduccion::CumplimentaInspeccion(const QString& NumeroDocumento)
                                             "AND G.Modalidad = 'Auto')"),
                 {informe.first});
         AsignaEstadoInspeccion(informe.first);
+        if (TextoInforme(
+                c->Scalar(QStringLiteral("SELECT Estado FROM INSPECC WHERE NumeroInforme = ?"), {informe.first}))
+                .trimmed()
+            == QLatin1String("Terminado"))
+            ActualizaInspeccion(informe.first);
     }
     return resultado;
 }
