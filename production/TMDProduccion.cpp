@@ -181,7 +181,7 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
     const int operario = o.TipoOperacion == QLatin1String("Externa") ? 0 : CodigoOperario;
     QVariant tarifaOperario(QMetaType::fromType<double>()), tiempoOperario(QMetaType::fromType<double>());
     const bool tiempoAuto = c->Scalar(QStringLiteral("SELECT AsignarTiempoOperarioAuto FROM PARAPROD "
-                                                     "ORDER BY IdRegistro LIMIT 1"))
+                                                     "ORDER BY IdRegistro DESC LIMIT 1"))
                                 .toString()
                                 .trimmed()
                             == QLatin1String("SI");

@@ -71,4 +71,19 @@ TEST_F(ProduccionTest, ARedefinedSituationAnswersItsHook)
     EXPECT_EQ(Texto(mdp->SituacionOperacionVar(0, 10, QStringLiteral("CantidadTerminada"))), QStringLiteral("-"));
 }
 
+// The default report takes its parameters from the latest PARAPROD row:
+// operator times are not assigned there, whatever an older row says.
+TEST_F(ProduccionTest, TheDefaultReportReadsTheLatestParameters)
+{
+    Orden(301, QStringLiteral("A"), 10);
+    Operacion(301, 10, QStringLiteral("A"), 5);
+    Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) VALUES (5, 'Ana', 20)"));
+    Sql(QStringLiteral("DELETE FROM PARAPROD"));
+    Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, AsignarTiempoOperarioAuto) VALUES (1, 'SI'), (2, 'NO')"));
+    EXPECT_TRUE(mdp->GenerarPartePorDefecto(5, 301, 10, F(2026, 6, 1), QTime(8, 0), F(2026, 6, 1), QTime(9, 0),
+                                            QStringLiteral("Finalizar Operacion")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, TarifaOperario, GradoAvance FROM PARTE")),
+              QStringLiteral("5||3"));
+}
+
 } // namespace
