@@ -15,7 +15,13 @@ TMDProduccion* MDProduccion = nullptr;
 
 namespace tmdProduccion {
 
-const char* const kTablasProduccion[] = {"PARTE", "OORDEN", "ORDEN", "PARAPROD", "OPERARIO", "PARTMAT", "INSPECC", "GCNTROL"};
+// The tables the module's routines and the launch engine read and write,
+// made when the company lacks them.
+const char* const kTablasProduccion[] = {"PARTE",    "OORDEN",   "ORDEN",    "PARAPROD", "OPERARIO", "PARTMAT",
+                                         "INSPECC",  "GCNTROL",  "RUTA",     "OPERCION", "OPERALT",  "COMPONEN",
+                                         "OORDALT",  "CORDEN",   "COMPOPED", "PROCESO",  "CALENDAR", "CALENPRO",
+                                         "PARACALI", "PARAALMA", "ARTICULO", "LPEDIDO",  "LINSPECC", "LGCNTROL",
+                                         "LOGMES",   "GRANTAB",  "GRANALIS", "NOCONFM"};
 // Another user taking the report number between the reading and the
 // insert is met by reading it again; a failure that repeats past this many
 // tries is not a number clash.
@@ -88,6 +94,19 @@ void TMDProduccion::ModuloDatosCreate(QObject* /*Sender*/)
                 contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
 }
 
+QString TMDProduccion::RutinasRedefinidas;
+
+bool TMDProduccion::EsRutinaRedefinida(const QString& Nombre)
+{
+    return RutinasRedefinidas.contains(u':' + Nombre + u':', Qt::CaseSensitive);
+}
+
+TMDProduccionExt& TMDProduccion::MDProduccionExt()
+{
+    static TMDProduccionExt ext;
+    return ext;
+}
+
 fw::db::TDbConnection* TMDProduccion::Conexion() const
 {
     TContextoDatos* contexto = ContextoDatos();
@@ -112,6 +131,12 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
                                            const QDateTime& FechaInicio, const QTime& HoraInicio,
                                            const QDateTime& FechaFinal, const QTime& HoraFinal, const QString& Modo)
 {
+    if (EsRutinaRedefinida(QStringLiteral("GenerarPartePorDefecto"))) {
+        const auto& gancho = MDProduccionExt().GenerarPartePorDefecto;
+        return gancho
+               && gancho(CodigoOperario, NumeroOrden, NumeroSecuencia, FechaInicio, HoraInicio, FechaFinal, HoraFinal,
+                         Modo);
+    }
     fw::db::TDbConnection* c = Conexion();
     const auto fallo = [] {
         MensajeAviso(QStringLiteral("¡Generación incorrecta del parte de trabajo!"));
@@ -156,7 +181,7 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
     const int operario = o.TipoOperacion == QLatin1String("Externa") ? 0 : CodigoOperario;
     QVariant tarifaOperario(QMetaType::fromType<double>()), tiempoOperario(QMetaType::fromType<double>());
     const bool tiempoAuto = c->Scalar(QStringLiteral("SELECT AsignarTiempoOperarioAuto FROM PARAPROD "
-                                                     "ORDER BY IdRegistro LIMIT 1"))
+                                                     "ORDER BY IdRegistro DESC LIMIT 1"))
                                 .toString()
                                 .trimmed()
                             == QLatin1String("SI");
@@ -200,6 +225,10 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
 
 bool TMDProduccion::ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte)
 {
+    if (EsRutinaRedefinida(QStringLiteral("ActualizarParte"))) {
+        const auto& gancho = MDProduccionExt().ActualizarParte;
+        return gancho && gancho(CodigoOperario, Fecha, Hora, NumeroParte);
+    }
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return false;

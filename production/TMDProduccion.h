@@ -17,10 +17,16 @@
 //   TMDProduccion.cpp             reports: default report, posting
 //   TMDProduccion_Partes.cpp      unposting a report
 //   TMDProduccion_Inspeccion.cpp  inspection reports of documents
+//   TMDProduccion_NoConformidad.cpp  non-conformity reports of an inspection
+//   TMDProduccion_AplicarInspeccion.cpp  applying and undoing inspection reports
+//   TMDProduccion_Situacion.cpp   what was reported of an operation, the
+//                                 small lookups of posting and costing
 #include "data/TModuloDatosModulo.h"
+#include "production/TMDProduccionExt.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 class TMDProduccion;
 namespace fw::db {
@@ -37,6 +43,16 @@ public:
     static TMDProduccion* CrearMDProduccion(QObject* Owner = nullptr);
     // The creation: the company gets the report tables it lacks.
     void ModuloDatosCreate(QObject* Sender) override;
+
+    // ---- Redefinable routines ----
+
+    // The routines an installation has put hooks in place of, each name
+    // between colons (":ActualizarParte:GenerarPartePorDefecto:"); empty
+    // in this program.
+    static QString RutinasRedefinidas;
+    // Whether the routine's whole name stands in the list (case-sensitive).
+    static bool EsRutinaRedefinida(const QString& Nombre);
+    static TMDProduccionExt& MDProduccionExt();
 
     // The progress grade of an operation: the highest grade of its reports
     // ("0" not started, "1" started, "2" advanced, "3" finished); "0" when
@@ -79,19 +95,190 @@ public:
     // ---- Inspection reports (TMDProduccion_Inspeccion.cpp) ----
 
     // Writes the inspection reports of a document (a receipt "register/line"
-    // or the register alone, "OF:" order/sequence, "PP:" order/line) when
-    // Modo holds "Generar": one INSPECC header per control range of the
-    // document's article or operation that exists in GCNTROL and whose
-    // Modalidad does not exclude it. The number of the last report written;
-    // 0 when none. "Cumplimentar" (without "por Frecuencia") writes an
-    // "Auto" range's report of a receipt or order line as "Terminado";
-    // "Cumplimentar por Frecuencia" completes nothing, as no inspection is
-    // exempted by frequency yet.
+    // or the register alone, "OF:" order/sequence, "PP:" order/line, "OT:"
+    // project order, "UI:", "UE:", "UC:" order/unit) when Modo holds
+    // "Generar": one INSPECC header per control range of the document's
+    // article, operation or unit that exists in GCNTROL and whose Modalidad
+    // does not exclude it, with one LINSPECC line per line of the range
+    // ("Aceptado" for a "SemiAuto" range's "Auto" line or when completing,
+    // else "Pendiente"). "Cumplimentar" completes the reports written;
+    // "Cumplimentar por Frecuencia" only those the supplier's inspection
+    // level exempts (TMDCalidad::EsInspeccionExenta). Without "Generar",
+    // "Cumplimentar" completes the document's pending "Auto" and
+    // "SemiAuto" reports (CumplimentaInspeccion). A report that is written
+    // or completed finished ("Terminado") is applied at once
+    // (ActualizaInspeccion). The number of the last report written or
+    // completed; 0 when none.
     int GenerarInformeInspeccion(const QString& NumeroDocumento, const QString& Modo);
+    // Accepts the pending lines of the document's pending reports of "Auto"
+    // ranges, and of "SemiAuto" ranges the lines whose range line is
+    // "Auto", then states each report again; the last such report's number.
+    int CumplimentaInspeccion(const QString& NumeroDocumento);
+    // The state of a report from its lines: "Pendiente" while a line is, a
+    // purchase-order line's report ("PP:") always; else "Retenido" when a
+    // line is, else "Terminado". True for report 0; false when the report
+    // does not exist or cannot be written ("¡ El estado de la inspección no
+    // ha sido asignado !").
+    bool AsignaEstadoInspeccion(int NumeroInforme);
     // Deletes every report of the document and, for a register alone, of
-    // all its lines ("123" takes "123", "123/1", "123/12", never "1234").
+    // all its lines ("123" takes "123", "123/1", "123/12", never "1234"),
+    // each with its lines.
     // False when a deletion failed (what went stays gone).
     bool EliminarInformeInspeccion(const QString& NumeroDocumento);
+
+    // ---- Applying inspections (TMDProduccion_AplicarInspeccion.cpp) ----
+
+    // Carries a finished report back to what it inspected. A report
+    // without operator asks for one ("Introduzca el Código de Operario: ")
+    // until an existing code is given; no answer applies nothing. A
+    // purchase-order report ("PP:") first becomes a report of the receipt
+    // line that received the goods (the first, or one the user picks). An
+    // operation ("OF:") gets a work report of the good, defective and
+    // recoverable pieces, linked by NumeroInformeInspeccion and posted (by
+    // operator 0 at the report's amount for external work, else by the
+    // operator at his rate for the report's time), its grade the report's
+    // or asked; its ordinary reports are then re-posted. A receipt of
+    // countable pieces received for an operation is corrected to the good
+    // quantity (line, movement, the order's material report and its
+    // movement); ordinary goods see their good pieces leave the quality
+    // warehouse. The report keeps the operator and grade it gets.
+    void ActualizaInspeccion(int NumeroInforme);
+    // Undoes the work reports the report wrote for its operation: those of
+    // the previous operator and day ("CodigoOperario=" and "Fecha=" lines
+    // of DatosAnteriores), else of the report's own (operator 0 for
+    // external work), each unposted and deleted; then re-posts the
+    // operation's ordinary reports. Receipts are left alone.
+    void DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores);
+    // Gives every "Pendiente" or "Retenido" line of the report the state
+    // Estado; when a line changed, applies the report ("Aceptado") and
+    // states it again.
+    void CumplimentaInspeccion(int NumeroInforme, const QString& Estado);
+    // Re-posts the ordinary reports of an operation so that its pieces are
+    // counted once: turned "NO" while an inspection counts them, back to
+    // "SI" when none does.
+    void AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia);
+
+    // ---- Non-conformities (TMDProduccion_NoConformidad.cpp) ----
+
+    // Writes a NOCONFM report ("No Resuelto", dated today, numbered after
+    // the highest) for each of the defective ("Inutilidad"), retained
+    // ("Retenida") and recoverable ("Recuperable") quantities of the
+    // inspection report "II:" number that is not 0. Origin "Op.Interna"
+    // with the operation's component and the order's customer for an
+    // inspection of a work-order operation; else "Proveedor" with the
+    // receipt's supplier and the received article (line 1 of a register
+    // alone), or the component of the operation the goods were received
+    // for. A report that cannot be written is told ("¡No ha sido posible
+    // grabar el Informe de No Conformidad!") and the next follows; nothing
+    // for another reference or a report that does not exist. Reports
+    // already written are not looked for: a second call writes them again.
+    void GenerarInformeNoConformidad(const QString& NumeroDocumento);
+
+    // ---- Situation of operations (TMDProduccion_Situacion.cpp) ----
+
+    // What the reports of an operation give up to Fecha (all of them for an
+    // empty Fecha): one element per name of Campos (";"-separated, read up
+    // to the first empty name), element i answering name i. Quantities
+    // (CantidadTerminada, CantidadDefectuosas, CantidadRecuperable, or the
+    // same names ending in "Parte") count only reports whose pieces count
+    // ("SI"); times and costs (TiempoPreparacion, TiempoEjecucion,
+    // TiempoOperario, CostePreparacion, CosteEjecucion, CosteOperario)
+    // count every report, a report made from an inspection costing only its
+    // amount; GradoAvance is the highest grade (text), FechaFinalizacion the
+    // latest day (empty date when none), CantidadPendienteRecibir what is
+    // still to be received of the operation's purchase-order lines. A name
+    // not known leaves its element empty and does not lengthen the answer.
+    // Sequence 0 is the last operation of the order's own article. One
+    // empty element for order 0 or no names.
+    QVariantList SituacionOperacionVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos,
+                                       const QDateTime& Fecha = QDateTime());
+    // The same of the operation before it on the same component, without a
+    // date limit; empty when there is none.
+    QVariantList SituacionOperacionAnteriorVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos);
+    // The same of the next started operation of the same component; of the
+    // order's last operation when none is started after it. Empty when the
+    // operation does not exist.
+    QVariantList SituacionOperacionSiguienteVar(int NumeroOrden, int NumeroSecuencia, const QString& Campos,
+                                                const QDateTime& Fecha = QDateTime());
+    // Whether no earlier operation of the same component comes before it;
+    // false for order 0 or when it cannot be read.
+    bool EsPrimeraOperacion(int NumeroOrden, int NumeroSecuencia);
+    // The finished quantity of a component (the order's article when
+    // empty) up to Fecha: that of its last operation; 0 when it has none.
+    double CantidadRealizada(int NumeroOrden, const QString& CodigoComponente = QString(),
+                             const QDateTime& Fecha = QDateTime());
+    // The version of a component in a work order: the order's version for
+    // its own article, else that of its component line; empty without
+    // version control or when the order does not exist.
+    QString VersionComponenteOF(int NumeroOrden, const QString& CodigoComponente);
+    // The route an article is made by when none is named: the standard
+    // (empty) route when it has one or only standard routes are used, else
+    // its first route; empty when it has none.
+    QString CodigoRutaPorDefecto(const QString& CodigoArticulo);
+    // Whether the component line of that route is a "Pieza".
+    bool EsPieza(const QString& CodigoArticulo, const QString& CodigoRuta, const QString& CodigoComponente,
+                 const QString& CodigoRutaComponente);
+    // The timetable of a process on a day: its own calendar day, else its
+    // calendar's; for "Exterior" the external processes' calendar. 0 when
+    // none.
+    int NumeroHorarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
+    // Whether a calendar day exists for the process on that day.
+    bool HayCalendarioProceso(const QString& CodigoProceso, const QDateTime& Fecha);
+
+    // ---- Structure checks (TMDProduccion_Precedencias.cpp) ----
+
+    // Whether the operation may be reported now under its precedence
+    // conditions (OperacionPERT: "Ant:g", "Sig:g" or operation number ":g"
+    // items, g the grade the other operation must have reached; "Sig" is
+    // a rule for finishing and ignored here). Each unmet item is told
+    // ("¡La operación Anterior debe estar previamente terminada!"), with
+    // "order/sequence: " before it when Opciones holds
+    // "InformarOFSecuencia".
+    bool ValidacionPERTOK(int NumeroOrden, int NumeroSecuencia, const QString& Opciones = QString());
+    // Whether the article's route is a component of some route.
+    bool TieneImplosion(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // Whether the article's route has components.
+    bool TieneExplosion(const QString& CodigoArticulo, const QString& CodigoRuta);
+    // Whether the route, or the route of a sub-assembly at any depth below
+    // it, is "Discontinuada".
+    bool ExistenDiscontinuidadesEnRuta(const QString& CodigoArticulo, const QString& CodigoRuta);
+
+    // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
+
+    // The highest work-order number plus one; 1 without orders.
+    int SiguienteNumeroOF();
+    // The next number, within the series when PARAPROD.Series is "SI": a
+    // series of d digits (4 to 9; any other count as 9) holds the numbers
+    // that begin with its code (series 12 of 6 digits: 120000 to 129999);
+    // -1 when the series does not exist.
+    int NuevoNumeroOF(int CodigoSerie);
+    // The serial range of a new order of the article: after the last
+    // number of its latest order with a batch (neither empty nor "Auto"),
+    // as many as the whole quantity, written with the last number's width
+    // (8 when there was none): "0151-0160". Empty when there is none to
+    // give.
+    QString SiguienteRangoNumerosSeriePorOF(const QString& CodigoArticulo, double Cantidad);
+    // The warehouse of an order's production: its own, else the production
+    // warehouse; empty when stock is not kept by warehouse.
+    QString CodigoAlmacenOF(int NumeroOrden);
+    // Moves what an inspection report accepted of a receipt line ("register/
+    // line") out of the quality warehouse into the exit warehouse: an "ST"
+    // and an "ET" movement of the receipt's article, document the report,
+    // line 0, remarks "II:" + report, after removing the report's earlier
+    // transfers. A quantity 0 only removes them.
+    void TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad);
+    // Removes the transfers written for the report of that article.
+    void EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo);
+
+    // ---- Export to the MES service (TMDProduccion_MES.cpp) ----
+
+    // Sends the order to the MES service configured in PARAPROD.CfgMES: its
+    // article, each component, the order and each operation (only
+    // "SecuenciaAExportar" when set), one record each, every record logged
+    // in LOGMES ("Correcta", or "Incorrecta" with the answer); a refused
+    // record does not stop the rest. The answer to the last record: empty
+    // when it was accepted.
+    QString ExportarOrdenMES(int NumeroOrden);
 
     fw::db::TDbConnection* Conexion() const;
 };

@@ -42,6 +42,10 @@ bool TMDProduccion::EsUltimaOperacion(int NumeroOrden, int NumeroSecuencia)
 
 bool TMDProduccion::DesactualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte)
 {
+    if (EsRutinaRedefinida(QStringLiteral("DesactualizarParte"))) {
+        const auto& gancho = MDProduccionExt().DesactualizarParte;
+        return !gancho || gancho(CodigoOperario, Fecha, Hora, NumeroParte);
+    }
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return false;
@@ -57,19 +61,19 @@ bool TMDProduccion::DesactualizarParte(int CodigoOperario, const QDateTime& Fech
     bool hallado = false;
     QString contables, salida;
     int orden = 0, secuencia = 0, entrada = 0, defectuosas = 0;
-    if (!c->ReadRows(QStringLiteral("SELECT PiezasContables, NumeroOrden, NumeroSecuencia, NumeroMovimientoEntrada, "
-                                    "NumeroMovimientoDefect, NumeroMovimientoSalida FROM PARTE WHERE CodigoOperario = ? "
-                                    "AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
-                     {CodigoOperario, dia, hora, NumeroParte}, 6,
-                     [&](const QVariant* v) {
-                         hallado = true;
-                         contables = v[0].toString().trimmed();
-                         orden = EnteroParte(v[1]);
-                         secuencia = EnteroParte(v[2]);
-                         entrada = EnteroParte(v[3]);
-                         defectuosas = EnteroParte(v[4]);
-                         salida = v[5].toString();
-                     }))
+    if (!c->ReadRows(
+            QStringLiteral("SELECT PiezasContables, NumeroOrden, NumeroSecuencia, NumeroMovimientoEntrada, "
+                           "NumeroMovimientoDefect, NumeroMovimientoSalida FROM PARTE WHERE CodigoOperario = ? "
+                           "AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
+            {CodigoOperario, dia, hora, NumeroParte}, 6, [&](const QVariant* v) {
+                hallado = true;
+                contables = v[0].toString().trimmed();
+                orden = EnteroParte(v[1]);
+                secuencia = EnteroParte(v[2]);
+                entrada = EnteroParte(v[3]);
+                defectuosas = EnteroParte(v[4]);
+                salida = v[5].toString();
+            }))
         return false;
     if (!hallado)
         return fallo(QStringLiteral("¡No ha sido posible desactualizar el parte!"));

@@ -129,6 +129,22 @@ public:
     // quality parameters ask for it (NotificarEquiposACalibrar).
     void AvisoInicio() override;
 
+    // ---- Inspection rules (TMDCalidad_Inspecciones.cpp) ----
+
+    // Whether the inspection of a supplier's article by a control range may
+    // be skipped under its inspection level (NIVINSP, LNIVINSP): the count
+    // is the finished reports without defective pieces since the last one
+    // with defective pieces (plus the level's initial credit while none
+    // had them); the last level line whose minimum lies below the count
+    // applies, and every FrecuenciaInspeccion-th inspection is required.
+    // False without a level, without an applicable line or with a
+    // frequency of 0.
+    bool EsInspeccionExenta(int CodigoProveedor, const QString& CodigoArticulo, const QString& CodigoGama);
+    // Whether the inspections of a work-order operation count its pieces:
+    // one of its reports does ("SI"), or one of its control ranges does.
+    // False for order or sequence 0.
+    bool HayInspeccionConPiezasContables(int NumeroOrden, int NumeroSecuencia);
+
     // Today (Hoy) and its clock hook (SetReloj) are those of every module
     // data module (TModuloDatosModulo).
 };

@@ -37,11 +37,11 @@ const char* const kExpresion =
     " || CAST(CAST(LA.NumeroRegistro AS INTEGER) AS VARCHAR(20)) || '/'"
     " || CAST(CAST(COALESCE(LA.LineaRegistro, 0) AS INTEGER) AS VARCHAR(20)) ELSE '' END"
     " FROM LALBARAN LA WHERE LA.NumeroAlbaran = M.NumeroDocumento AND LA.Linea = M.LineaDocumento), '')"
-    " WHEN UPPER(TRIM(M.TipoMovimiento)) IN ('EOF', 'EDF', 'SOF', 'EDE') THEN COALESCE('Reg.Ped:' || CAST(CAST("
-    "COALESCE(NULLIF((SELECT O.NumeroPedido FROM ORDEN O WHERE O.Numero = M.NumeroDocumento"
-    " AND CAST({M} AS VARCHAR(200)) LIKE '%Produccion%'), 0),"
-    " NULLIF((SELECT F.NumeroPedido FROM ORDENF F WHERE F.NumeroOrden = M.NumeroDocumento"
-    " AND CAST({M} AS VARCHAR(200)) LIKE '%Fabricacion%'), 0)) AS INTEGER) AS VARCHAR(20)), '')"
+    " WHEN UPPER(TRIM(M.TipoMovimiento)) IN ('EOF', 'EDF', 'SOF', 'EDE') THEN COALESCE('Reg.Ped:' || COALESCE("
+    "NULLIF(NULLIF(CAST((SELECT O.NumeroPedido FROM ORDEN O WHERE O.Numero = M.NumeroDocumento"
+    " AND CAST({M} AS VARCHAR(200)) LIKE '%Produccion%') AS VARCHAR(100)), ''), '0'),"
+    " CAST(CAST(NULLIF((SELECT F.NumeroPedido FROM ORDENF F WHERE F.NumeroOrden = M.NumeroDocumento"
+    " AND CAST({M} AS VARCHAR(200)) LIKE '%Fabricacion%'), 0) AS INTEGER) AS VARCHAR(20))), '')"
     " ELSE '' END";
 
 // The statement with the place holders each caller binds: Numero gives the
