@@ -12,6 +12,7 @@
 //     receipt rated line by line), best of 5: the target is the routine
 //     within 3 times it.
 // Both histograms must be equal.
+#include "bench/InsercionBench.h"
 #include "data/TEstructurasTablas.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ZonaHoraria.h"
@@ -31,13 +32,6 @@
 
 namespace {
 
-void ExecCategoria(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
-{
-    const fw::db::TDbResult r = C.Exec(Sql, Valores);
-    if (!r.Ok())
-        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + r.Error.Text).toStdString());
-}
-
 // Receipts of three suppliers, interleaved, with their lines and reports,
 // in statements of many rows.
 void CargarEntradas(fw::db::TDbConnection& C, int Entradas)
@@ -52,7 +46,7 @@ void CargarEntradas(fw::db::TDbConnection& C, int Entradas)
         QStringList grupos;
         for (int i = 0; i < Valores.size() / Columnas; ++i)
             grupos << QLatin1String(Grupo);
-        ExecCategoria(C, QLatin1String(Cabecera) + grupos.join(QStringLiteral(", ")), Valores);
+        fwbench::EjecutarBench(C, QLatin1String(Cabecera) + grupos.join(QStringLiteral(", ")), Valores);
         Valores.clear();
     };
     for (int n = 1; n <= Entradas * proveedores; ++n) {
@@ -137,7 +131,7 @@ int main(int argc, char** argv)
                     throw std::runtime_error(std::string("no se pudo crear ") + t);
             CargarEntradas(c, entradas);
             if (pg)
-                ExecCategoria(c, QStringLiteral("ANALYZE"));
+                fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
             const QDateTime desde(QDate(2026, 1, 1), QTime());
             const QDateTime hasta(QDate(2026, 12, 31), QTime());
 

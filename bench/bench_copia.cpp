@@ -13,6 +13,7 @@
 //     SELECT * FROM ARTICULO (and, for the full table, the DELETE before it),
 //     in one transaction.
 // The target is the copy within 3 times the raw statements.
+#include "bench/InsercionBench.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
@@ -31,13 +32,6 @@
 
 namespace {
 
-void ExecCopia(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
-{
-    const fw::db::TDbResult r = C.Exec(Sql, Valores);
-    if (!r.Ok())
-        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + r.Error.Text).toStdString());
-}
-
 void CargarArticulos(fw::db::TDbConnection& C, int Filas)
 {
     constexpr int kPorSentencia = 100;
@@ -47,10 +41,11 @@ void CargarArticulos(fw::db::TDbConnection& C, int Filas)
     const auto volcar = [&] {
         if (grupos.isEmpty())
             return;
-        ExecCopia(C,
-                  QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, CodigoAlternativo, Ubicacion) VALUES ")
-                      + grupos.join(QStringLiteral(", ")),
-                  valores);
+        fwbench::EjecutarBench(
+            C,
+            QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, CodigoAlternativo, Ubicacion) VALUES ")
+                + grupos.join(QStringLiteral(", ")),
+            valores);
         grupos.clear();
         valores.clear();
     };
@@ -141,10 +136,11 @@ int main(int argc, char** argv)
             throw std::runtime_error(co.LastError().Text.toStdString());
 
         const QString dest = destino + QStringLiteral(".ARTICULO");
-        const auto vaciar = [&] { ExecCopia(cd, QStringLiteral("DELETE FROM ARTICULO")); };
+        const auto vaciar = [&] { fwbench::EjecutarBench(cd, QStringLiteral("DELETE FROM ARTICULO")); };
         const auto llenar = [&] {
             vaciar();
-            ExecCopia(co, QStringLiteral("INSERT INTO ") + dest + QStringLiteral(" SELECT * FROM ARTICULO"));
+            fwbench::EjecutarBench(co,
+                                   QStringLiteral("INSERT INTO ") + dest + QStringLiteral(" SELECT * FROM ARTICULO"));
         };
         const auto copia = [&] {
             QString motivo;
@@ -154,8 +150,9 @@ int main(int argc, char** argv)
         const auto crudo = [&](bool Borrar) {
             co.BeginTransaction();
             if (Borrar)
-                ExecCopia(co, QStringLiteral("DELETE FROM ") + dest);
-            ExecCopia(co, QStringLiteral("INSERT INTO ") + dest + QStringLiteral(" SELECT * FROM ARTICULO"));
+                fwbench::EjecutarBench(co, QStringLiteral("DELETE FROM ") + dest);
+            fwbench::EjecutarBench(co,
+                                   QStringLiteral("INSERT INTO ") + dest + QStringLiteral(" SELECT * FROM ARTICULO"));
             co.Commit();
         };
         const auto filasDestino = [&] { return cd.Scalar(QStringLiteral("SELECT COUNT(*) FROM ARTICULO")).toInt(); };

@@ -18,6 +18,7 @@
 // not the process's, which is mostly the company made for the run.
 //
 //   bench_pizarra [--benchmark_...]      (FW_BENCH_EQUIPOS=n for another size)
+#include "bench/InsercionBench.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -64,30 +65,6 @@ QDateTime DiaBench(const QDate& Dia)
 QString CodigoEquipoBench(int I)
 {
     return QStringLiteral("EQ%1").arg(I, 4, 10, QLatin1Char('0'));
-}
-
-// Inserts the rows in statements of up to 200 rows, values bound.
-void InsertarBench(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& Columnas,
-                   const QList<QVariantList>& Filas)
-{
-    QString grupo = QStringLiteral("(?");
-    for (int i = 1; i < Columnas.size(); ++i)
-        grupo += QStringLiteral(", ?");
-    grupo += u')';
-    for (qsizetype inicio = 0; inicio < Filas.size(); inicio += 200) {
-        QStringList grupos;
-        QVariantList valores;
-        for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + 200, Filas.size()); ++i) {
-            grupos << grupo;
-            valores << Filas.at(i);
-        }
-        const fw::db::TDbResult r =
-            C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + Columnas.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES ") + grupos.join(QStringLiteral(", ")),
-                   valores);
-        if (!r.Ok())
-            throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
-    }
 }
 
 // 10 operations per equipment over the seven units; weekly hours of use
@@ -158,17 +135,19 @@ void CargarDatosBench(TEntornoPizarraBench& E)
     fw::db::TDbConnection& c = *E.Servicios->Database()->Conexion();
     if (!c.BeginTransaction())
         throw std::runtime_error("no se pudo empezar la carga");
-    InsertarBench(c, "EQUIPO", {"CodigoEquipo", "Descripcion", "FechaAlta", "CodigoProceso"}, equipos);
-    InsertarBench(c, "PMEQUIPO",
-                  {"CodigoEquipo", "NumeroOperacion", "CodigoOperacion", "Descripcion", "Periodicidad",
-                   "UnidadPeriodicidad", "TipoOperacion"},
-                  plan);
-    InsertarBench(c, "PMUSOEQ", {"NumeroParte", "Fecha", "CodigoEquipo", "Cantidad", "UnidadMedida"}, usos);
-    InsertarBench(c, "PMPARTEO",
-                  {"NumeroParte", "Fecha", "TipoMantenimiento", "CodigoEquipo", "NumeroOperacion",
-                   "DescripcionOperacion", "PuntoRealizacion", "UnidadMedida"},
-                  partes);
-    InsertarBench(c, "AVERIA", {"NumeroAveria", "Fecha", "CodigoEquipo", "Descripcion", "Estado"}, averias);
+    fwbench::InsertarPorLotes(c, "EQUIPO", {"CodigoEquipo", "Descripcion", "FechaAlta", "CodigoProceso"}, equipos, 200);
+    fwbench::InsertarPorLotes(c, "PMEQUIPO",
+                              {"CodigoEquipo", "NumeroOperacion", "CodigoOperacion", "Descripcion", "Periodicidad",
+                               "UnidadPeriodicidad", "TipoOperacion"},
+                              plan, 200);
+    fwbench::InsertarPorLotes(c, "PMUSOEQ", {"NumeroParte", "Fecha", "CodigoEquipo", "Cantidad", "UnidadMedida"}, usos,
+                              200);
+    fwbench::InsertarPorLotes(c, "PMPARTEO",
+                              {"NumeroParte", "Fecha", "TipoMantenimiento", "CodigoEquipo", "NumeroOperacion",
+                               "DescripcionOperacion", "PuntoRealizacion", "UnidadMedida"},
+                              partes, 200);
+    fwbench::InsertarPorLotes(c, "AVERIA", {"NumeroAveria", "Fecha", "CodigoEquipo", "Descripcion", "Estado"}, averias,
+                              200);
     if (!c.Commit())
         throw std::runtime_error("no se pudo terminar la carga");
     std::printf("EQUIPO %lld, PMEQUIPO %lld, PMUSOEQ %lld, PMPARTEO %lld, AVERIA %lld rows\n",

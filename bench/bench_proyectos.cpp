@@ -11,6 +11,7 @@
 //     with their parents, the three kinds of units of every order in one
 //     statement each, and the root's value in one statement.
 // The target is the module within 3 times the grouped pass.
+#include "bench/InsercionBench.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -36,26 +37,6 @@ namespace {
 
 constexpr int kOrdenesBench = 200;
 constexpr int kPartesBench = 10000;
-
-void InsertarProyectoBench(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& Columnas,
-                           const QList<QVariantList>& Filas)
-{
-    const QString grupo = QStringLiteral("(") + QStringLiteral("?, ").repeated(Columnas.size()).chopped(2) + u')';
-    for (qsizetype inicio = 0; inicio < Filas.size(); inicio += 100) {
-        QStringList grupos;
-        QVariantList valores;
-        for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + 100, Filas.size()); ++i) {
-            grupos << grupo;
-            valores << Filas.at(i);
-        }
-        const fw::db::TDbResult r =
-            C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + Columnas.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES ") + grupos.join(QStringLiteral(", ")),
-                   valores);
-        if (!r.Ok())
-            throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
-    }
-}
 
 void CargarProyectoBench(fw::db::TDbConnection& C)
 {
@@ -88,18 +69,20 @@ void CargarProyectoBench(fw::db::TDbConnection& C)
     }
     if (!C.BeginTransaction())
         throw std::runtime_error("no se pudo empezar la carga");
-    InsertarProyectoBench(C, QStringLiteral("ORDENF"),
-                          {"NumeroOrden", "OrdenPrincipal", "Descripcion", "PrecioKilometro"}, ordenes);
-    InsertarProyectoBench(C, QStringLiteral("UDADCOM"),
-                          {"NumeroOrden", "Unidad", "CodigoArticulo", "Descripcion", "Cantidad", "Importe"}, com);
-    InsertarProyectoBench(C, QStringLiteral("UDADEXT"),
-                          {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Cantidad"}, ext);
-    InsertarProyectoBench(C, QStringLiteral("UDADINT"),
-                          {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Tiempo", "Tarifa"}, inte);
-    InsertarProyectoBench(C, QStringLiteral("PARTEF"),
-                          {"NumeroParte", "CodigoOperario", "NumeroOrden", "Unidad", "Fecha", "Tiempo", "Importe",
-                           "ImporteGastos", "Kilometros", "GradoAvance"},
-                          partes);
+    fwbench::InsertarPorLotes(C, QStringLiteral("ORDENF"),
+                              {"NumeroOrden", "OrdenPrincipal", "Descripcion", "PrecioKilometro"}, ordenes, 100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("UDADCOM"),
+                              {"NumeroOrden", "Unidad", "CodigoArticulo", "Descripcion", "Cantidad", "Importe"}, com,
+                              100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("UDADEXT"),
+                              {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Cantidad"}, ext, 100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("UDADINT"),
+                              {"NumeroOrden", "Unidad", "CodigoOperacion", "Descripcion", "Tiempo", "Tarifa"}, inte,
+                              100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("PARTEF"),
+                              {"NumeroParte", "CodigoOperario", "NumeroOrden", "Unidad", "Fecha", "Tiempo", "Importe",
+                               "ImporteGastos", "Kilometros", "GradoAvance"},
+                              partes, 100);
     if (!C.Commit())
         throw std::runtime_error("no se pudo terminar la carga");
 }
