@@ -52,10 +52,7 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : kTablasContabilidad)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
+    CrearTablasQueFalten(kTablasContabilidad);
 }
 
 fw::db::TDbConnection* TMDContabilidad::Conexion() const

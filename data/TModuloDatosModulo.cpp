@@ -2,6 +2,13 @@
 // date, the registry of their creations and their start notices.
 #include "data/TModuloDatosModulo.h"
 
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <utility>
@@ -51,6 +58,54 @@ TModuloDatosModulo::~TModuloDatosModulo()
 }
 
 void TModuloDatosModulo::ModuloDatosCreate(QObject* /*Sender*/) { }
+
+void TModuloDatosModulo::CrearTablasQueFalten(std::span<const char* const> Tablas)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    if (!ModuloDatos || !contexto)
+        return;
+    for (const char* tabla : Tablas)
+        if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
+            contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
+}
+
+bool TModuloDatosModulo::AbrirParametros(TZRBTable* Parametros)
+{
+    if (ModuloDatos)
+        return ModuloDatos->AbrirEIniciarTablaOK(Parametros);
+    try {
+        Parametros->Open();
+        return Parametros->Active();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TModuloDatosModulo::CrearFilaParametros(TZRBTable* Parametros, TFaltaParametros Falta,
+                                             const std::function<void(TZRBTable&)>& Rellenar)
+{
+    try {
+        const bool tiene =
+            Falta == TFaltaParametros::SinFila1 ? Parametros->FindKey({1}) : !TModuloDatos::EsTablaVacia(Parametros);
+        if (tiene)
+            return;
+        Parametros->Append();
+        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
+        Rellenar(*Parametros);
+        Parametros->Post();
+    } catch (const std::exception& e) {
+        fw::dataset::CancelarTrasFallo(Parametros);
+        MensajeAviso(QString::fromUtf8(e.what()));
+    }
+}
+
+QString TModuloDatosModulo::LeerParametro(const TZRBTable* Parametros, const QString& Campo)
+{
+    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
+        return QString();
+    const fw::dataset::TField* campo = Parametros->FindField(Campo);
+    return campo ? campo->AsString().trimmed() : QString();
+}
 
 void TModuloDatosModulo::AvisoInicio() { }
 

@@ -30,6 +30,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <span>
+
+class TZRBTable;
 
 class TModuloDatosModulo : public QObject {
     Q_OBJECT
@@ -67,6 +70,26 @@ public:
 
 protected:
     TModuloDatosModulo(const QString& NombreInstancia, QObject* Owner);
+
+    // ---- The module's own tables and its one row of parameters ----
+    // Creates, in the company's database, each of Tablas it lacks (nothing
+    // without a company open).
+    static void CrearTablasQueFalten(std::span<const char* const> Tablas);
+    // Opens the parameter table through the company's data module, or
+    // directly when there is none (tests of a module alone); false when it
+    // cannot be opened.
+    static bool AbrirParametros(TZRBTable* Parametros);
+    // When does a company lack its parameter row: an empty table, or no
+    // row 1 (which leaves the table on row 1 when it is there).
+    enum class TFaltaParametros { TablaVacia, SinFila1 };
+    // A company without its parameter row gets it now: a new row, numbered
+    // 1, with what Rellenar sets. A failure is told to the user and the new
+    // row given up; the module goes on with what the table holds.
+    static void CrearFilaParametros(TZRBTable* Parametros, TFaltaParametros Falta,
+                                    const std::function<void(TZRBTable&)>& Rellenar);
+    // One parameter as text, blanks trimmed; empty with no table open, no
+    // row or no such field.
+    static QString LeerParametro(const TZRBTable* Parametros, const QString& Campo);
 
     // Frees Instancia, makes a new TModulo owned by Owner, points Instancia
     // at it and runs its creation. The module clears Instancia when freed.

@@ -88,28 +88,17 @@ void TMDFabricacion::ModuloDatosCreate(QObject* Sender)
     Tag = Sender ? 0 : 1;
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : kTablasFabricacion)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
-    if (!ModuloDatos->AbrirEIniciarTablaOK(Parametros))
+    CrearTablasQueFalten(kTablasFabricacion);
+    if (!AbrirParametros(Parametros))
         return;
     // One row of parameters; a company without it gets the defaults, so
     // that every reader finds them.
-    try {
-        if (Parametros->FindKey({1}))
-            return;
-        Parametros->Append();
-        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
+    CrearFilaParametros(Parametros, TFaltaParametros::SinFila1, [](TZRBTable& fila) {
         for (const char* campo : {"IncluirGastosEnCostes", "DesactivarNavegador", "Series"})
-            Parametros->FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
-        Parametros->FieldByName(QStringLiteral("GenerarMovimientoMaterial"))->SetAsString(QStringLiteral("SI"));
-        Parametros->FieldByName(QStringLiteral("TarifaPTrabajoEnAlbaran"))->SetAsString(QStringLiteral("Por Defecto"));
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+            fila.FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
+        fila.FieldByName(QStringLiteral("GenerarMovimientoMaterial"))->SetAsString(QStringLiteral("SI"));
+        fila.FieldByName(QStringLiteral("TarifaPTrabajoEnAlbaran"))->SetAsString(QStringLiteral("Por Defecto"));
+    });
 }
 
 bool TMDFabricacion::EsRutinaRedefinida(const QString& Nombre)

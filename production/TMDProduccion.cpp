@@ -88,10 +88,7 @@ void TMDProduccion::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : kTablasProduccion)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
+    CrearTablasQueFalten(kTablasProduccion);
 }
 
 QString TMDProduccion::RutinasRedefinidas;

@@ -69,36 +69,22 @@ void TMDCompras::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : tmdCompras::kTablasCompras)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
-    if (!ModuloDatos->AbrirEIniciarTablaOK(Parametros))
+    CrearTablasQueFalten(tmdCompras::kTablasCompras);
+    if (!AbrirParametros(Parametros))
         return;
     // A company without purchasing parameters gets them now, so that every
     // switch reads "NO" and new orders start in a state of their own.
-    try {
-        if (!TModuloDatos::EsTablaVacia(Parametros))
-            return;
-        Parametros->Append();
-        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
+    CrearFilaParametros(Parametros, TFaltaParametros::TablaVacia, [](TZRBTable& fila) {
         for (const char* campo : tmdCompras::kInterruptoresCompras)
-            Parametros->FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
-        Parametros->FieldByName(QStringLiteral("SituacionPedido"))->SetAsString(QStringLiteral("Pendiente"));
-        Parametros->FieldByName(QStringLiteral("TipoPedido"))->SetAsString(QStringLiteral("Normal"));
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+            fila.FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
+        fila.FieldByName(QStringLiteral("SituacionPedido"))->SetAsString(QStringLiteral("Pendiente"));
+        fila.FieldByName(QStringLiteral("TipoPedido"))->SetAsString(QStringLiteral("Normal"));
+    });
 }
 
 QString TMDCompras::Parametro(const QString& Campo) const
 {
-    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
-        return QString();
-    const fw::dataset::TField* campo = Parametros->FindField(Campo);
-    return campo ? campo->AsString().trimmed() : QString();
+    return LeerParametro(Parametros, Campo);
 }
 
 bool TMDCompras::ParametroSI(const QString& Campo) const

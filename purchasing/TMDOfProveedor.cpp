@@ -80,33 +80,19 @@ void TMDOfProveedor::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : kTablasOfertas)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
-    if (!ModuloDatos->AbrirEIniciarTablaOK(Parametros))
+    CrearTablasQueFalten(kTablasOfertas);
+    if (!AbrirParametros(Parametros))
         return;
     // A company without offer parameters gets them now: plain numbering.
-    try {
-        if (!TModuloDatos::EsTablaVacia(Parametros))
-            return;
-        Parametros->Append();
-        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
-        Parametros->FieldByName(QStringLiteral("Series"))->SetAsString(QStringLiteral("NO"));
-        Parametros->FieldByName(QStringLiteral("SeriesSolicitudes"))->SetAsString(QStringLiteral("NO"));
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+    CrearFilaParametros(Parametros, TFaltaParametros::TablaVacia, [](TZRBTable& fila) {
+        fila.FieldByName(QStringLiteral("Series"))->SetAsString(QStringLiteral("NO"));
+        fila.FieldByName(QStringLiteral("SeriesSolicitudes"))->SetAsString(QStringLiteral("NO"));
+    });
 }
 
 QString TMDOfProveedor::Parametro(const QString& Campo) const
 {
-    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
-        return QString();
-    const fw::dataset::TField* campo = Parametros->FindField(Campo);
-    return campo ? campo->AsString().trimmed() : QString();
+    return LeerParametro(Parametros, Campo);
 }
 
 bool TMDOfProveedor::ParametroSI(const QString& Campo) const

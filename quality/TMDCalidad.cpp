@@ -75,31 +75,12 @@ TMDCalidad* TMDCalidad::CrearMDCalidad(QObject* Owner)
 
 void TMDCalidad::ModuloDatosCreate(QObject* /*Sender*/)
 {
-    bool abierta = false;
-    if (ModuloDatos) {
-        abierta = ModuloDatos->AbrirEIniciarTablaOK(Parametros);
-    } else {
-        try {
-            Parametros->Open();
-            abierta = Parametros->Active();
-        } catch (const std::exception&) {
-            abierta = false;
-        }
-    }
-    if (!abierta)
+    if (!AbrirParametros(Parametros))
         return;
     // The module's parameters are one row; a company without it gets it
     // now, so that every reader finds the defaults.
-    try {
-        if (Parametros->FindKey({1}))
-            return;
-        Parametros->Append();
-        AsignarParametrosPorDefecto(*Parametros);
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+    CrearFilaParametros(Parametros, TFaltaParametros::SinFila1,
+                        [](TZRBTable& fila) { AsignarParametrosPorDefecto(fila); });
 }
 
 void TMDCalidad::AsignarParametrosPorDefecto(fw::dataset::TDataSet& Tabla)
@@ -122,10 +103,7 @@ void TMDCalidad::AsignarParametrosPorDefecto(fw::dataset::TDataSet& Tabla)
 
 QString TMDCalidad::Parametro(const QString& Campo) const
 {
-    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
-        return QString();
-    const fw::dataset::TField* campo = Parametros->FindField(Campo);
-    return campo ? campo->AsString().trimmed() : QString();
+    return LeerParametro(Parametros, Campo);
 }
 
 bool TMDCalidad::NotificarEquiposACalibrar() const

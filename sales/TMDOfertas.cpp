@@ -77,38 +77,24 @@ void TMDOfertas::ModuloDatosCreate(QObject*)
 {
     if (!ModuloDatos)
         return;
-    if (TContextoDatos* contexto = ContextoDatos())
-        for (const char* tabla : kTablasOfertas)
-            if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
-    if (!ModuloDatos->AbrirEIniciarTablaOK(Parametros))
+    CrearTablasQueFalten(kTablasOfertas);
+    if (!AbrirParametros(Parametros))
         return;
-    try {
-        if (!TModuloDatos::EsTablaVacia(Parametros))
-            return;
-        Parametros->Append();
-        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
-        Parametros->FieldByName(QStringLiteral("TipoPrecio"))->SetAsString(QStringLiteral("Tarifa"));
-        Parametros->FieldByName(QStringLiteral("Beneficio"))->SetAsFloat(0);
+    CrearFilaParametros(Parametros, TFaltaParametros::TablaVacia, [](TZRBTable& fila) {
+        fila.FieldByName(QStringLiteral("TipoPrecio"))->SetAsString(QStringLiteral("Tarifa"));
+        fila.FieldByName(QStringLiteral("Beneficio"))->SetAsFloat(0);
         for (const char* campo : {"Series", "AgregarPrecioAEspec", "RutasAuxiliaresActivadas"})
-            Parametros->FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
-        Parametros->FieldByName(QStringLiteral("CfgDescripcionOferta"))
+            fila.FieldByName(QLatin1String(campo))->SetAsString(QStringLiteral("NO"));
+        fila.FieldByName(QStringLiteral("CfgDescripcionOferta"))
             ->SetAsString(QStringLiteral("Descripcion+DescripcionAmpliada"));
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 // ------------------------------------------------------------ parameters
 
 QString TMDOfertas::TextoParametro(const char* Campo) const
 {
-    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
-        return QString();
-    const fw::dataset::TField* campo = Parametros->FindField(QLatin1String(Campo));
-    return campo ? campo->AsString().trimmed() : QString();
+    return LeerParametro(Parametros, QLatin1String(Campo));
 }
 
 QString TMDOfertas::ParametrosTipoPrecio() const

@@ -27,7 +27,8 @@ const char* const kInterruptoresAlmacen[] = {"ControlAlmacenes",  "ControlNumero
                                              "ControlUbicaciones"};
 
 // The tables the movement routines write and read by statement.
-const char* const kTablasMovimientos[] = {"ARTICULO", "MOVIMTO", "ALMACEN", "NALMACEN", "ORDEN", "COMPONEN", "INVENT", "LINVENT"};
+const char* const kTablasMovimientos[] = {"ARTICULO", "MOVIMTO",  "ALMACEN", "NALMACEN",
+                                          "ORDEN",    "COMPONEN", "INVENT",  "LINVENT"};
 
 TMontajeAlmacen& MontajeInstalado()
 {
@@ -61,48 +62,23 @@ TMDAlmacen* TMDAlmacen::CrearMDAlmacen(QObject* Owner)
 void TMDAlmacen::ModuloDatosCreate(QObject* /*Sender*/)
 {
     fSentencias = 0;
-    bool abierta = false;
-    if (ModuloDatos) {
-        // The movement routines write these tables with their own
-        // statements: a company that lacks one gets it from the structure
-        // files now rather than failing at its first movement.
-        if (TContextoDatos* contexto = ContextoDatos())
-            for (const char* tabla : tmdAlmacen::kTablasMovimientos)
-                if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-                    contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
-        abierta = ModuloDatos->AbrirEIniciarTablaOK(Parametros);
-    } else {
-        try {
-            Parametros->Open();
-            abierta = Parametros->Active();
-        } catch (const std::exception&) {
-            abierta = false;
-        }
-    }
-    if (!abierta)
+    // The movement routines write these tables with their own statements:
+    // a company that lacks one gets it from the structure files now rather
+    // than failing at its first movement.
+    CrearTablasQueFalten(tmdAlmacen::kTablasMovimientos);
+    if (!AbrirParametros(Parametros))
         return;
     // A company without its warehouse parameters gets them now, every
     // switch off, so that each caller's test ("SI" or "NO") reads the same.
-    try {
-        if (!TModuloDatos::EsTablaVacia(Parametros))
-            return;
-        Parametros->Append();
-        Parametros->FieldByName(QStringLiteral("IdRegistro"))->SetAsInteger(1);
+    CrearFilaParametros(Parametros, TFaltaParametros::TablaVacia, [](TZRBTable& fila) {
         for (const char* campo : tmdAlmacen::kInterruptoresAlmacen)
-            Parametros->FieldByName(QLatin1String(campo))->SetAsString(tmdAlmacen::kNOAlmacen);
-        Parametros->Post();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Parametros);
-        MensajeAviso(QString::fromUtf8(e.what()));
-    }
+            fila.FieldByName(QLatin1String(campo))->SetAsString(tmdAlmacen::kNOAlmacen);
+    });
 }
 
 QString TMDAlmacen::Parametro(const QString& Campo) const
 {
-    if (!Parametros || !Parametros->Active() || TModuloDatos::EsTablaVacia(Parametros))
-        return QString();
-    const fw::dataset::TField* campo = Parametros->FindField(Campo);
-    return campo ? campo->AsString().trimmed() : QString();
+    return LeerParametro(Parametros, Campo);
 }
 
 bool TMDAlmacen::ControlAlmacenes() const
