@@ -18,6 +18,7 @@
 //   - the warehouse-by-lot view of that item (2 warehouses x 200 lots): all
 //     its cells at once as the item master reads them, cell by cell as it
 //     read them before, and one grouped statement giving the same cells.
+#include "bench/InsercionBench.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -45,8 +46,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -67,13 +68,6 @@ int ContarSentenciaExistencias(unsigned, void*, void*, void*)
 {
     ++gSentenciasExistencias;
     return 0;
-}
-
-void ExecExistencias(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
-{
-    const fw::db::TDbResult r = C.Exec(Sql, Valores);
-    if (!r.Ok())
-        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + r.Error.Text).toStdString());
 }
 
 QString CodigoExistencias(int I)
@@ -101,7 +95,7 @@ public:
         const QString grupo = QStringLiteral("(") + QStringList(columnas_, QStringLiteral("?")).join(u',') + u')';
         for (int i = 0; i < filas_; ++i)
             grupos << grupo;
-        ExecExistencias(c_, cabecera_ + grupos.join(u','), valores_);
+        fwbench::EjecutarBench(c_, cabecera_ + grupos.join(u','), valores_);
         valores_.clear();
         filas_ = 0;
     }
@@ -222,7 +216,8 @@ int main(int argc, char** argv)
                 throw std::runtime_error(std::string("no se pudo crear ") + t);
         TMDAlmacen* md = TMDAlmacen::CrearMDAlmacen(servicios);
         fw::db::TDbConnection& c = *md->Conexion();
-        ExecExistencias(c, QStringLiteral("UPDATE PARAALMA SET ControlAlmacenes = 'SI', ControlNumeroLote = 'SI'"));
+        fwbench::EjecutarBench(c,
+                               QStringLiteral("UPDATE PARAALMA SET ControlAlmacenes = 'SI', ControlNumeroLote = 'SI'"));
         md->Parametros->Refresh();
         const QVariant manejador = c.Handle().driver()->handle();
         if (qstrcmp(manejador.typeName(), "sqlite3*") != 0)
@@ -306,7 +301,9 @@ int main(int argc, char** argv)
                 QElapsedTimer unaForma;
                 unaForma.start();
                 cifras += forma();
-                tiempos << QStringLiteral("%1 %2 ms").arg(QLatin1String(nombre)).arg(double(unaForma.nsecsElapsed()) / 1e6, 0, 'f', 1);
+                tiempos << QStringLiteral("%1 %2 ms")
+                               .arg(QLatin1String(nombre))
+                               .arg(double(unaForma.nsecsElapsed()) / 1e6, 0, 'f', 1);
             }
             std::printf("  de ello, las seis formas de rango: %.3f s, %lld sentencias, %lld cifras (%s)\n",
                         double(reloj.nsecsElapsed()) / 1e9,

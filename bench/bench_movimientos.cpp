@@ -21,6 +21,7 @@
 //     may differ.
 // FW_BENCH_CACHE_KIB sets the page cache a long walk asks for (0: the
 // connection's own), to compare sizes side by side.
+#include "bench/InsercionBench.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "platform/db/DbConnection.h"
@@ -60,13 +61,6 @@ long MemoriaPicoKiB()
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_maxrss;
-}
-
-void ExecBench(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
-{
-    const fw::db::TDbResult r = C.Exec(Sql, Valores);
-    if (!r.Ok())
-        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + r.Error.Text).toStdString());
 }
 
 // The history: a day of 20 movements after another, from 2020 on, with the
@@ -209,13 +203,15 @@ int main(int argc, char** argv)
         for (const char* t : {"MOVIMTO", "ARTICULO", "PARAALMA", "ALMACEN", "NALMACEN", "ORDEN"})
             if (!estructuras.CreacionTablaSQLOk(c, QLatin1String(t)))
                 throw std::runtime_error(std::string("no se pudo crear ") + t);
-        ExecBench(c, QStringLiteral("INSERT INTO PARAALMA (IdRegistro, ControlAlmacenes, ControlNumeroLote, "
-                                    "ControlVersion, ControlUbicaciones) VALUES (1, 'SI', 'SI', 'NO', 'SI')"));
+        fwbench::EjecutarBench(
+            c, QStringLiteral("INSERT INTO PARAALMA (IdRegistro, ControlAlmacenes, ControlNumeroLote, "
+                              "ControlVersion, ControlUbicaciones) VALUES (1, 'SI', 'SI', 'NO', 'SI')"));
         for (const char* a : {"B1", "B2", "B3"}) {
-            ExecBench(c, QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES (?, ?)"),
-                      {QLatin1String(a), QLatin1String(a)});
-            ExecBench(c, QStringLiteral("INSERT INTO ALMACEN (CodigoArticulo, CodigoAlmacen) VALUES (?, 'W1')"),
-                      {QLatin1String(a)});
+            fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES (?, ?)"),
+                                   {QLatin1String(a), QLatin1String(a)});
+            fwbench::EjecutarBench(
+                c, QStringLiteral("INSERT INTO ALMACEN (CodigoArticulo, CodigoAlmacen) VALUES (?, 'W1')"),
+                {QLatin1String(a)});
         }
         TModuloDatos::DecimalesMonedaBase = 2;
         TMDAlmacen md;
@@ -225,7 +221,7 @@ int main(int argc, char** argv)
         t.start();
         CargarHistoria(c, filas);
         if (pg)
-            ExecBench(c, QStringLiteral("ANALYZE MOVIMTO"));
+            fwbench::EjecutarBench(c, QStringLiteral("ANALYZE MOVIMTO"));
         std::printf("motor %s, %d movimientos de %s cargados en %.1f s\n", pg ? "PostgreSQL" : "SQLite", filas,
                     qPrintable(kArticuloBench), t.elapsed() / 1000.0);
         // The day after the history: what the writer and the appends insert
@@ -271,23 +267,25 @@ int main(int argc, char** argv)
         t.restart();
         const double cpuAntesSql = TiempoCPU();
         c.BeginTransaction();
-        ExecBench(c, QStringLiteral(
-                         "UPDATE MOVIMTO SET StockArticulo = w.s FROM (SELECT Numero, SUM(CASE WHEN TipoMovimiento IN "
-                         "('EC','EDE','EDV','EI','EOF','ET','R') THEN Cantidad WHEN TipoMovimiento IN "
-                         "('SDC','SDF','SI','SOF','ST','SV') THEN -Cantidad ELSE 0 END) OVER (ORDER BY Fecha, Hora, "
-                         "Numero) AS s FROM MOVIMTO WHERE CodigoArticulo = 'B1') w WHERE MOVIMTO.Numero = w.Numero"));
+        fwbench::EjecutarBench(
+            c, QStringLiteral(
+                   "UPDATE MOVIMTO SET StockArticulo = w.s FROM (SELECT Numero, SUM(CASE WHEN TipoMovimiento IN "
+                   "('EC','EDE','EDV','EI','EOF','ET','R') THEN Cantidad WHEN TipoMovimiento IN "
+                   "('SDC','SDF','SI','SOF','ST','SV') THEN -Cantidad ELSE 0 END) OVER (ORDER BY Fecha, Hora, "
+                   "Numero) AS s FROM MOVIMTO WHERE CodigoArticulo = 'B1') w WHERE MOVIMTO.Numero = w.Numero"));
         c.Rollback();
         const double sqlPlano = t.elapsed() / 1000.0;
-        std::printf("SQL plano (UPDATE … FROM ventana SUM): %.2f s (CPU del proceso %.2f s); recorrido / SQL = %.2f ×\n",
-                    sqlPlano, TiempoCPU() - cpuAntesSql, paseado / sqlPlano);
+        std::printf(
+            "SQL plano (UPDATE … FROM ventana SUM): %.2f s (CPU del proceso %.2f s); recorrido / SQL = %.2f ×\n",
+            sqlPlano, TiempoCPU() - cpuAntesSql, paseado / sqlPlano);
 
         for (const QString& articulo : {kArticuloBench, QStringLiteral("B2")}) {
             QList<double> tiempos;
             for (int i = 0; i < 200; ++i) {
                 QElapsedTimer e;
                 e.start();
-                md.InsertarMovimiento(
-                    MovBench(articulo, finHistoria.addDays(1 + i), QTime(9, 0), i % 2 ? "SV" : "EC"), numero, error);
+                md.InsertarMovimiento(MovBench(articulo, finHistoria.addDays(1 + i), QTime(9, 0), i % 2 ? "SV" : "EC"),
+                                      numero, error);
                 tiempos << e.nsecsElapsed() / 1e6;
             }
             std::printf("inserción al final, %s: p50 %.2f ms, p95 %.2f ms\n",
