@@ -474,8 +474,12 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
         return ok ? QVariant(x) : V;
     }
     case TColumnKind::Text:
-    case TColumnKind::Memo:
-        return V.typeId() == QMetaType::QString ? V : QVariant(V.toString());
+    case TColumnKind::Memo: {
+        // An empty text key is the text "", never NULL: a null QString would
+        // be bound as NULL on one engine and as "" on the other.
+        const QString texto = V.toString();
+        return texto.isNull() ? QVariant(QStringLiteral("")) : (V.typeId() == QMetaType::QString ? V : QVariant(texto));
+    }
     default:
         return V;
     }

@@ -177,6 +177,15 @@ TEST_F(TablaClave, RangosSobreElOrden)
     t->CancelRange();
     EXPECT_TRUE(t->Range().isEmpty());
     EXPECT_EQ(Adelante(*t).size(), 20);
+    // An empty text as a bound is the text "" on both engines, never NULL:
+    // from the first key on, or up to the last.
+    t->SetRange({QString()}, {QStringLiteral("A03")});
+    EXPECT_EQ(Adelante(*t), Esperados.mid(0, 3));
+    t->SetRange({QStringLiteral("A18")}, {QString()});
+    EXPECT_TRUE(Adelante(*t).isEmpty());
+    t->CancelRange();
+    t->FindNearest({QString()});
+    EXPECT_EQ(Codigo(*t), "A01");
 
     t->SetIndexName("Clave2");
     t->SetRange({"f2"}, {"F2"}); // text keys compare without regard to case
