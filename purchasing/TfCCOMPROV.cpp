@@ -98,6 +98,15 @@ TfCCOMPROV::TfCCOMPROV(QWidget* Parent)
 {
     // Two users adding suppliers at once never share a code.
     CampoNumeracion = QStringLiteral("Codigo");
+    // Listings and searches see the supplier's first analysis group.
+    Table1->CreateField(QStringLiteral("GrupoAnalisis1"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Text, 10);
+    auto calcular = Table1->OnCalcFields;
+    Table1->OnCalcFields = [this, calcular](TDataSet& Datos) {
+        if (calcular)
+            calcular(Datos);
+        CalcularGrupoAnalisis1();
+    };
     CrearCabecera();
     PageControl1 = new QTabWidget(AreaCliente());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -117,11 +126,16 @@ TfCCOMPROV::TfCCOMPROV(QWidget* Parent)
 
 TfCCOMPROV::~TfCCOMPROV()
 {
-    disconnect(DataSource1, nullptr, this, nullptr);
+    for (QObject* fuente : std::initializer_list<QObject*>{DataSource1, DSGATablas, DSHomoProv, DSHomoArti})
+        disconnect(fuente, nullptr, this, nullptr);
     for (TZRBTable* tabla : {Table1, HomoProv, HomoArti}) {
         tabla->AfterScroll = nullptr;
         tabla->BeforeDelete = nullptr;
     }
+    Table1->OnCalcFields = nullptr;
+    GATablas->OnCalcFields = nullptr;
+    GATablas->OnNewRecord = nullptr;
+    GATablas->BeforeInsert = nullptr;
 }
 
 void TfCCOMPROV::CrearCabecera()
@@ -216,6 +230,7 @@ void TfCCOMPROV::CrearPaginaGeneral()
     p.Poner(QStringLiteral("Cta.Contable"), EditCuentaContable, 10, 0);
     p.Poner(QStringLiteral("IVA de Caja"), EditHaceIvaCaja, 10, 2);
     p.Poner(QStringLiteral("Id. en el País de Residencia"), EditClaveIdPaisResidencia, 11, 0);
+    p.Rejilla->addWidget(CrearGruposAnalisis(pg), 12, 0, 1, 4);
     p.Rejilla->setRowStretch(12, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -243,6 +258,9 @@ void TfCCOMPROV::CrearPaginaComercial()
                            {QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura")});
     EditDiasEntrega = p.Edit("EditDiasEntrega", "DiasEntrega");
     EditCodigoAlmacenConsignacion = p.Edit("EditCodigoAlmacenConsignacion", "CodigoAlmacenConsignacion");
+    pbVer_EspecificacionesPorArticulo = BotonProveedor(
+        TabComercial, "pbVer_EspecificacionesPorArticulo",
+        QStringLiteral("Ver Especificaciones del Proveedor por Artículo"), QStyle::SP_FileDialogInfoView);
     EditCodigoCliente = p.Edit("EditCodigoCliente", "CodigoCliente");
     EditIncoterms = Lista(p, "EditIncoterms", "Incoterms",
                           {QStringLiteral("FOB Ciudad"), QStringLiteral("CIF"), QStringLiteral("EX WORK"),
@@ -265,10 +283,12 @@ void TfCCOMPROV::CrearPaginaComercial()
     p.Poner(QStringLiteral("Portes"), EditTipoPortes, 5, 2);
     p.Poner(QStringLiteral("Días P.Entrega"), EditDiasEntrega, 6, 0);
     p.Poner(QStringLiteral("Alm. Consignación"), EditCodigoAlmacenConsignacion, 6, 2);
+    p.Rejilla->addWidget(pbVer_EspecificacionesPorArticulo, 6, 4);
     p.Poner(QStringLiteral("Código Cliente"), EditCodigoCliente, 7, 0);
     p.Poner(QStringLiteral("Incoterms"), EditIncoterms, 7, 2);
     p.Poner(QStringLiteral("% Retención IRPF"), EditPorcentajeRetencionIRPF, 8, 0);
     p.Poner(QStringLiteral("Cod. Dir. Entrega"), EditCodigoDireccionRecepcion, 8, 2);
+    p.Rejilla->addWidget(CrearContactos(TabComercial), 9, 0, 1, 5);
     p.Rejilla->setRowStretch(9, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -398,7 +418,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
     Table1->BeforeCancel = [this, antesCancelar](TDataSet& Datos) {
         if (antesCancelar)
             antesCancelar(Datos);
-        for (TZRBTable* t : {HomoProv, HomoArti})
+        for (TZRBTable* t : {HomoProv, HomoArti, GATablas})
             if (Editando(t))
                 t->Cancel();
         if (Table1->State() == TDataSetState::dsInsert && ActiveControl() != EditCodigo)
@@ -421,6 +441,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
     } botones[] = {{pbCalcular_IBAN, "pbCalcular_IBANClick"},
                    {pbIrA_CorreoElectronico, "pbIrA_CorreoElectronicoClick"},
                    {pbIrA_PaginaWeb, "pbIrA_PaginaWebClick"},
+                   {pbVer_EspecificacionesPorArticulo, "pbVer_EspecificacionesPorArticuloClick"},
                    {pbDocumentacionElectronica, "pbDocumentacionElectronicaClick"},
                    {pbIrAConsulta, "pbIrAConsultaClick"},
                    {pbVer_DesgloseOfertasPendientesAceptar, "pbVer_DesgloseOfertasPendientesAceptarClick"},
@@ -454,6 +475,12 @@ void TfCCOMPROV::TrasCrear()
     // supplier's save); the standard road stays for the other posts.
     disconnect(pbConforme, &QAbstractButton::clicked, this, nullptr);
     connect(pbConforme, &QAbstractButton::clicked, this, [this] { Proteger([this] { GrabarProveedor(true); }); });
+    // A row being typed in a grid of the supplier puts the form in its
+    // editing state: it is saved or cancelled with the supplier's buttons.
+    for (TZRBDataSource* fuente : {DSGATablas, DSHomoProv, DSHomoArti})
+        connect(fuente, &fw::dataset::TDataSource::StateChange, this, [this] {
+            ActivarControlesEdicion(Editando(Table1) || Editando(GATablas) || Editando(HomoProv) || Editando(HomoArti));
+        });
     if (ModuloDatos) {
         QStringList idiomas;
         for (const QString& linea : ParametroGeneral(QStringLiteral("Idiomas")).split(u'\n', Qt::SkipEmptyParts))
@@ -551,6 +578,7 @@ void TfCCOMPROV::TrasCambioRegistro()
 
 void TfCCOMPROV::RestringirHomologacion()
 {
+    RestringirGruposYContactos();
     const int codigo = CodigoActual();
     for (TZRBTable* t : {HomoProv, HomoArti})
         if (t->Active() && !Editando(t))
@@ -603,7 +631,7 @@ bool TfCCOMPROV::ValidarDatos(int)
 
 bool TfCCOMPROV::GrabarProveedor(bool Continuar)
 {
-    for (TZRBTable* t : {HomoProv, HomoArti})
+    for (TZRBTable* t : {HomoProv, HomoArti, GATablas})
         if (Editando(t) && !Editando(Table1)) {
             try {
                 t->Post();
@@ -634,6 +662,17 @@ bool TfCCOMPROV::GrabarProveedor(bool Continuar)
         SetActiveControl(EditCodigo);
     }
     return true;
+}
+
+// Cancelling drops the row being typed in a grid of the supplier too.
+void TfCCOMPROV::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        for (TZRBTable* t : {GATablas, HomoProv, HomoArti})
+            if (Editando(t) && !Editando(Table1))
+                t->Cancel();
+        Table1->Cancel();
+    });
 }
 
 void TfCCOMPROV::EliminarRegistrosDependientes(int Codigo)

@@ -18,13 +18,18 @@
 //   TfCCOMPROV_Validacion.cpp  the checks of a supplier, its ledger account and bank details
 //   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
 //   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
+//   TfCCOMPROV_Fichas.cpp      analysis groups, contact persons, specifications by article
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -86,6 +91,13 @@ public:
     fw::ui::TDBEdit* EditCuentaContable = nullptr;
     fw::ui::TDBComboBox* EditHaceIvaCaja = nullptr;
     fw::ui::TDBComboBox* EditClaveIdPaisResidencia = nullptr;
+    TZRBTable* GATablas = nullptr; // GRANTAB rows of the supplier
+    TZRBDataSource* DSGATablas = nullptr;
+    TZRBDBGrid* DBGridGA = nullptr;
+    QMenu* MenuGA = nullptr;
+    QAction* SeleccionMultipleDeGA = nullptr;
+    QAction* CopiarGAsAOtrosRegistros = nullptr;
+    QAction* EliminarGAsEnRegistros = nullptr;
 
     // "Comercial"
     fw::ui::TDBEdit* EditDtoComercial = nullptr;
@@ -106,6 +118,11 @@ public:
     fw::ui::TDBComboBox* EditIncoterms = nullptr;
     fw::ui::TDBEdit* EditPorcentajeRetencionIRPF = nullptr;
     fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+    QToolButton* pbVer_EspecificacionesPorArticulo = nullptr;
+    TZRBTable* Contacto = nullptr; // CONTACTO rows of the supplier, read only
+    TZRBDataSource* DSContacto = nullptr;
+    TZRBDBGrid* DBGridContacto = nullptr;
+    QToolButton* pbUsuarios_OtrosContactos = nullptr;
 
     // "Domiciliación"
     QLineEdit* EditNombreEntidad = nullptr; // read only, from ENTIDAD
@@ -172,6 +189,7 @@ public:
     int ContadorArticulos = 0;
 
     // ---- Published handlers ----
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl2Change(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoPaisExit(QObject* Sender = nullptr);
@@ -192,12 +210,30 @@ public:
     Q_INVOKABLE void pbConsultaOfertasProveedorClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbVer_DesgloseOfertasPendientesAceptarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGridHomoArtiColExit(QObject* Sender = nullptr);
+    // A double click in the article grid puts the row into editing; on the
+    // article's column it searches the articles.
+    Q_INVOKABLE void DBGridHomoArtiDblClick(QObject* Sender = nullptr);
+    // The pick lists of the certificate grid's kinds: every kind of
+    // homologation and of certificate already given to any supplier.
+    void CargarListasHomologacion();
     Q_INVOKABLE void pbImprimir_ListadoHomologadosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ProveedorHomologadoClick(QObject* Sender = nullptr);
     // A double click on the bank branch, ledger account or country looks
     // its code up; on the document settings or the homologation data opens
     // their Name=Value editor (TfCCOMPROV_Busquedas.cpp).
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+
+    // ---- Analysis groups, contacts and article specifications (TfCCOMPROV_Fichas.cpp) ----
+    Q_INVOKABLE void GATablasNewRecord(QObject* Sender = nullptr);
+    Q_INVOKABLE void GATablasCalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridGADblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void SeleccionMultipleDeGAClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CopiarGAsAOtrosRegistrosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminarGAsEnRegistrosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_EspecificacionesPorArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbUsuarios_OtrosContactosClick(QObject* Sender = nullptr);
+    // Plays the user on the contacts form shown modally (headless use).
+    static inline std::function<void(QWidget&)> ResponderContactos;
     // The supplier's document settings offered by the editor, and the
     // values of those that have a list.
     static QString LineasInstruccionesPorDefecto();
@@ -249,6 +285,15 @@ private:
     void CrearPaginaEvaluacion();
     void CrearPaginaIndicadores();
     void CrearCabecera();
+    // The analysis-group box of "General" and the contacts box of
+    // "Comercial", with their tables (TfCCOMPROV_Fichas.cpp).
+    QWidget* CrearGruposAnalisis(QWidget* Padre);
+    QWidget* CrearContactos(QWidget* Padre);
+    void RestringirGruposYContactos();
+    // A new row of a grid is typed from its first column.
+    void IrAPrimeraColumna(TZRBDBGrid* Rejilla);
+    // The supplier's first analysis group, for listings and searches.
+    void CalcularGrupoAnalisis1();
     void EnlazarEventosProveedor();
     void EnlazarBusquedas();
     void TrasCambioRegistro();

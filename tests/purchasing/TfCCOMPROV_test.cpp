@@ -3,8 +3,7 @@
 // kept, the ledger account proposed and created in the company that keeps
 // it, the bank details, deleting with the homologation rows, the figures
 // of "Indicadores", the evaluation and the homologated articles.
-#include "tests/common/MaestrosFixture.h"
-#include "tests/purchasing/ComprasFixture.h"
+#include "tests/purchasing/ProveedoresFixture.h"
 
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
@@ -26,9 +25,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-namespace tfCCOMPROVTest {
-
 using fw::dataset::TDataSetState;
+
+namespace tfCCOMPROVTest {
 
 // The order query, standing in for the real one: its edits and its apply,
 // which notes what they held.
@@ -47,52 +46,6 @@ public:
             Aplicada << findChild<QLineEdit*>(QLatin1String(n))->text();
     }
     QStringList Aplicada;
-};
-
-class TfCCOMPROVTest : public ProgramasEnAreaTest<ComprasTest> {
-protected:
-    void SetUp() override
-    {
-        ComprasTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
-        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
-        RegistrarMaestroProveedores();
-        Paracom(QStringLiteral("TipoPortes = 'Pagados'"));
-    }
-    void TearDown() override
-    {
-        CerrarArea({"TfCCOMPROV", "TfCCOMCPED"});
-        ComprasTest::TearDown();
-    }
-    TfCCOMPROV* AbrirProveedores()
-    {
-        auto* form = Abrir<TfCCOMPROV>("TfCCOMPROV", "fCCOMPROV");
-        if (form)
-            form->Table1->Refresh();
-        return form;
-    }
-    static QString Campo(TfCCOMPROV* Form, const char* Nombre)
-    {
-        return Form->Table1->FieldByName(QLatin1String(Nombre))->AsString();
-    }
-    static void Poner(TfCCOMPROV* Form, const char* Nombre, const QVariant& Valor)
-    {
-        Form->Table1->FieldByName(QLatin1String(Nombre))->SetValue(Valor);
-    }
-    static void En(TfCCOMPROV* Form, int Codigo)
-    {
-        Form->Table1->Refresh();
-        ASSERT_TRUE(Form->Table1->FindKey({Codigo}));
-    }
-    // The accounting parameters of the current company: accounts of D digits.
-    void DigitosCuentas(int D)
-    {
-        modulo->EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM PARACONT"), QStringLiteral("Database"),
-                                               QStringLiteral("Silenciosa"), {});
-        Sql(QStringLiteral("INSERT INTO PARACONT (IdRegistro, DigitosCuentas) VALUES (1, ?)"), {D});
-    }
 };
 
 TEST_F(TfCCOMPROVTest, NewSupplierTakesItsDefaultsAndTheNextCode)
@@ -434,21 +387,6 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
     EXPECT_EQ(consulta->Aplicada, (QStringList{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("30/06/2025"),
                                                QStringLiteral("30/06/2026")}));
 }
-
-// The search dialog, played: the rows it answers, and the tables it was
-// opened on.
-class TBusquedaProveedores : public IServiciosBusqueda {
-public:
-    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
-    {
-        Tablas << NombreTabla;
-        if (Respuestas.isEmpty())
-            return std::nullopt;
-        return Respuestas.takeFirst();
-    }
-    QStringList Tablas;
-    QList<QStringList> Respuestas;
-};
 
 TEST_F(TfCCOMPROVTest, CountryTaxIdAndLookups)
 {
