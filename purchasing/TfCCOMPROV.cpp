@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/TfCCOMLDH.h"
 
@@ -242,7 +243,7 @@ void TfCCOMPROV::CrearPaginaComercial()
         paginasFicha::NuevaPagina(PageControl1, TabComercial, "TabComercial", QStringLiteral("Comercial"), DataSource1);
     EditDtoComercial = p.Edit("EditDtoComercial", "DtoComercial");
     EditNumeroCopias = p.Edit("EditNumeroCopias", "NumeroCopias");
-    EditCodigoMoneda = p.Edit("EditCodigoMoneda", "CodigoMoneda");
+    EditCodigoMoneda = ListaCodigos(TabComercial, "EditCodigoMoneda", "CodigoMoneda", "MONEDA", "Descripcion", Moneda);
     EditDtoLinea1 = p.Edit("EditDtoLinea1", "DtoLinea1");
     EditDtoLinea2 = p.Edit("EditDtoLinea2", "DtoLinea2");
     EditDtoLinea3 = p.Edit("EditDtoLinea3", "DtoLinea3");
@@ -250,14 +251,16 @@ void TfCCOMPROV::CrearPaginaComercial()
     EditRgoFinanciacion = p.Edit("EditRgoFinanciacion", "RgoFinanciacion");
     EditRgoFinancSBaseMasIVA =
         Lista(p, "EditRgoFinancSBaseMasIVA", "RgoFinancSBaseMasIVA", {QStringLiteral("SI"), QStringLiteral("NO")});
-    EditCodigoTransporte = p.Edit("EditCodigoTransporte", "CodigoTransporte");
+    EditCodigoTransporte =
+        ListaCodigos(TabComercial, "EditCodigoTransporte", "CodigoTransporte", "TRANSPRT", "Nombre", Transporte);
     EditModalidadIVA = Lista(p, "EditModalidadIVA", "ModalidadIVA",
                              {QStringLiteral("Normal"), QStringLiteral("Normal+Rgo"), QStringLiteral("Sin IVA"),
                               QStringLiteral("Alternativo"), QStringLiteral("Alternativo+Rgo")});
     EditTipoPortes = Lista(p, "EditTipoPortes", "TipoPortes",
                            {QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura")});
     EditDiasEntrega = p.Edit("EditDiasEntrega", "DiasEntrega");
-    EditCodigoAlmacenConsignacion = p.Edit("EditCodigoAlmacenConsignacion", "CodigoAlmacenConsignacion");
+    EditCodigoAlmacenConsignacion = ListaCodigos(TabComercial, "EditCodigoAlmacenConsignacion",
+                                                 "CodigoAlmacenConsignacion", "NALMACEN", "Nombre", NAlmacen);
     pbVer_EspecificacionesPorArticulo = BotonProveedor(
         TabComercial, "pbVer_EspecificacionesPorArticulo",
         QStringLiteral("Ver Especificaciones del Proveedor por Artículo"), QStyle::SP_FileDialogInfoView);
@@ -267,7 +270,8 @@ void TfCCOMPROV::CrearPaginaComercial()
                            QStringLiteral("CFR"), QStringLiteral("FRANCO FABRICA"), QStringLiteral("CIF Ciudad")},
                           true);
     EditPorcentajeRetencionIRPF = p.Edit("EditPorcentajeRetencionIRPF", "PorcentajeRetencionIRPF");
-    EditCodigoDireccionRecepcion = p.Edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
+    EditCodigoDireccionRecepcion = ListaCodigos(TabComercial, "EditCodigoDireccionRecepcion",
+                                                "CodigoDireccionRecepcion", "DIRRECEP", "Nombre", DirRecep);
 
     p.Poner(QStringLiteral("% Dto.Comercial"), EditDtoComercial, 0, 0);
     p.Poner(QStringLiteral("Nº Copias"), EditNumeroCopias, 0, 2);
@@ -305,11 +309,12 @@ void TfCCOMPROV::CrearPaginaDomiciliacion()
     EditCodigoSucursal = p.Edit("EditCodigoSucursal", "CodigoSucursal");
     EditDigitosControl = p.Edit("EditDigitosControl", "DigitosControl");
     EditNumeroCuenta = p.Edit("EditNumeroCuenta", "NumeroCuenta");
-    EditCodigoFPago = p.Edit("EditCodigoFPago", "CodigoFPago");
+    EditCodigoFPago = ListaCodigos(TabDomiciliacion, "EditCodigoFPago", "CodigoFPago", "FPAGO", "Descripcion", FPago);
     EditDiaPago = p.Edit("EditDiaPago", "DiaPago1");
     EditDiaPago2 = p.Edit("EditDiaPago2", "DiaPago2");
     EditDiaPago3 = p.Edit("EditDiaPago3", "DiaPago3");
-    EditCodigoBancoPago = p.Edit("EditCodigoBancoPago", "CodigoBancoPago");
+    EditCodigoBancoPago =
+        ListaCodigos(TabDomiciliacion, "EditCodigoBancoPago", "CodigoBancoPago", "BANCO", "Nombre", Banco);
     EditCodigoIBAN = p.Edit("EditCodigoIBAN", "CodigoIBAN");
     pbCalcular_IBAN =
         BotonProveedor(pg, "pbCalcular_IBAN", QStringLiteral("Calcula el IBAN a partir del CCC de 20 dígitos"),
@@ -395,6 +400,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
             if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
                 servicios->TablaAfterScroll(*Table1);
             TrasCambioRegistro();
+            MostrarDocumentacion();
         });
     };
     auto trasGrabar = Table1->AfterPost;
@@ -605,12 +611,10 @@ void TfCCOMPROV::MostrarEntidad()
 void TfCCOMPROV::PageControl1Change(QObject*)
 {
     Proteger([this] {
-        if (Editando(Table1)) {
-            // A page change saves what was typed; a refusal leaves it on
-            // screen, being edited.
-            if (!GrabarProveedor())
-                return;
-        }
+        // A page change saves what was typed, the supplier or a row of its
+        // grids; a refusal leaves it on screen, being edited.
+        if (!GrabarProveedor())
+            return;
         if (PageControl1->currentWidget() == TabEvaluacion) {
             PageControl2->setCurrentIndex(0);
             MostrarEvaluacion();
@@ -756,6 +760,17 @@ void TfCCOMPROV::pbIrA_PaginaWebClick(QObject*)
         return;
     }
     ModuloDatos->AbrirPaginaWeb(url.toString());
+}
+
+// The documents button tells whether the supplier has attached documents.
+void TfCCOMPROV::MostrarDocumentacion()
+{
+    const int codigo = CodigoActual();
+    const bool documentos = ModuloDatos && codigo != 0 && !TModuloDatos::EsTablaVacia(Table1)
+                            && ModuloDatos->TieneDocumentacionElectronica(Table1->TableName(), QString::number(codigo));
+    pbDocumentacionElectronica->setIcon(
+        style()->standardIcon(documentos ? QStyle::SP_FileDialogContentsView : QStyle::SP_DirOpenIcon));
+    pbDocumentacionElectronica->setProperty("TieneDocumentos", documentos);
 }
 
 void TfCCOMPROV::pbDocumentacionElectronicaClick(QObject* Sender)

@@ -38,6 +38,7 @@ namespace fw::ui {
 class TDBCheckBox;
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 } // namespace fw::ui
 
@@ -102,22 +103,22 @@ public:
     // "Comercial"
     fw::ui::TDBEdit* EditDtoComercial = nullptr;
     fw::ui::TDBEdit* EditNumeroCopias = nullptr;
-    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr;
     fw::ui::TDBEdit* EditDtoLinea1 = nullptr;
     fw::ui::TDBEdit* EditDtoLinea2 = nullptr;
     fw::ui::TDBEdit* EditDtoLinea3 = nullptr;
     fw::ui::TDBEdit* EditDtoPPago = nullptr;
     fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
     fw::ui::TDBComboBox* EditRgoFinancSBaseMasIVA = nullptr;
-    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoTransporte = nullptr;
     fw::ui::TDBComboBox* EditModalidadIVA = nullptr;
     fw::ui::TDBComboBox* EditTipoPortes = nullptr;
     fw::ui::TDBEdit* EditDiasEntrega = nullptr;
-    fw::ui::TDBEdit* EditCodigoAlmacenConsignacion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoAlmacenConsignacion = nullptr;
     fw::ui::TDBEdit* EditCodigoCliente = nullptr;
     fw::ui::TDBComboBox* EditIncoterms = nullptr;
     fw::ui::TDBEdit* EditPorcentajeRetencionIRPF = nullptr;
-    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoDireccionRecepcion = nullptr;
     QToolButton* pbVer_EspecificacionesPorArticulo = nullptr;
     TZRBTable* Contacto = nullptr; // CONTACTO rows of the supplier, read only
     TZRBDataSource* DSContacto = nullptr;
@@ -131,11 +132,11 @@ public:
     fw::ui::TDBEdit* EditCodigoSucursal = nullptr;
     fw::ui::TDBEdit* EditDigitosControl = nullptr;
     fw::ui::TDBEdit* EditNumeroCuenta = nullptr;
-    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr;
     fw::ui::TDBEdit* EditDiaPago = nullptr;
     fw::ui::TDBEdit* EditDiaPago2 = nullptr;
     fw::ui::TDBEdit* EditDiaPago3 = nullptr;
-    fw::ui::TDBEdit* EditCodigoBancoPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoBancoPago = nullptr;
     fw::ui::TDBEdit* EditCodigoIBAN = nullptr;
     QToolButton* pbCalcular_IBAN = nullptr;
     fw::ui::TDBEdit* EditCodigoSWIFT = nullptr;
@@ -182,6 +183,14 @@ public:
     QToolButton* pbVer_DesglosePedidosPendientesRecibir = nullptr;
     QToolButton* pbVer_DesgloseRecepcionesPendientesFacturar = nullptr;
     QToolButton* pbVer_DesgloseFacturasRealizadas = nullptr;
+
+    // The tables the lists of codes are read from (the key, then the name).
+    TZRBTable* FPago = nullptr;
+    TZRBTable* Transporte = nullptr;
+    TZRBTable* Moneda = nullptr;
+    TZRBTable* Banco = nullptr;
+    TZRBTable* NAlmacen = nullptr;
+    TZRBTable* DirRecep = nullptr;
 
     // ---- State ----
     QVariant DatosAnteriores; // the record as editing began
@@ -289,6 +298,9 @@ private:
     // "Comercial", with their tables (TfCCOMPROV_Fichas.cpp).
     QWidget* CrearGruposAnalisis(QWidget* Padre);
     QWidget* CrearContactos(QWidget* Padre);
+    // The list of the codes of Tabla bound to Campo, showing Texto.
+    fw::ui::TDBLookupComboBox* ListaCodigos(QWidget* Pagina, const char* Nombre, const char* Campo, const char* Tabla,
+                                            const char* Texto, TZRBTable*& Lista);
     void RestringirGruposYContactos();
     // A new row of a grid is typed from its first column.
     void IrAPrimeraColumna(TZRBDBGrid* Rejilla);
@@ -298,6 +310,7 @@ private:
     void EnlazarBusquedas();
     void TrasCambioRegistro();
     void MostrarEntidad();
+    void MostrarDocumentacion();
     void InsertarAviso(const QString& Cabecera);
     void EliminarRegistrosDependientes(int Codigo);
     // Posts the supplier (or a homologation row being typed); false when a

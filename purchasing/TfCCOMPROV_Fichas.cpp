@@ -15,6 +15,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "tools/TfGENEVDET.h"
 
 #include <QAction>
@@ -69,6 +70,23 @@ bool EnEdicionFicha(const TDataSet* Tabla)
 using namespace tfCComProvFichas;
 
 // ------------------------------------------------------------ boxes
+
+fw::ui::TDBLookupComboBox* TfCCOMPROV::ListaCodigos(QWidget* Pagina, const char* Nombre, const char* Campo,
+                                                    const char* Tabla, const char* Texto, TZRBTable*& Lista)
+{
+    TZRBDataSource* fuente = nullptr;
+    Lista = TablaDetalle(this, Tabla, Tabla, fuente);
+    Lista->setObjectName(QStringLiteral("Tabla") + QLatin1String(Tabla));
+    fuente->setObjectName(QStringLiteral("DS") + QLatin1String(Tabla));
+    auto* lista = new fw::ui::TDBLookupComboBox(Pagina);
+    lista->setObjectName(QLatin1String(Nombre));
+    lista->SetDataSource(DataSource1);
+    lista->SetDataField(QLatin1String(Campo));
+    lista->SetListSource(fuente);
+    lista->SetKeyField(QStringLiteral("Codigo"));
+    lista->SetListField(QLatin1String(Texto));
+    return lista;
+}
 
 QWidget* TfCCOMPROV::CrearGruposAnalisis(QWidget* Padre)
 {
@@ -277,13 +295,13 @@ void TfCCOMPROV::pbVer_EspecificacionesPorArticuloClick(QObject*)
         const int codigo = CodigoActual();
         TfGENEVDET detalle;
         detalle.SetCaption(QStringLiteral("Especificaciones de Artículos del Proveedor: ") + QString::number(codigo));
-        detalle.SetColumnas({{QStringLiteral("CodigoArticulo"), QStringLiteral("Artículo"), 75},
-                             {QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 250},
-                             {QStringLiteral("CodigoAlternativo"), QStringLiteral("C.Alternativo"), 75},
-                             {QStringLiteral("PrecioCompra"), QStringLiteral("P.Compra"), 75},
-                             {QStringLiteral("DtoLinea1"), QStringLiteral("D1"), 30},
-                             {QStringLiteral("DtoLinea2"), QStringLiteral("D2"), 30},
-                             {QStringLiteral("DtoLinea3"), QStringLiteral("D3"), 30}});
+        detalle.SetColumnas({ColumnaFicha("CodigoArticulo", QStringLiteral("Artículo"), 75),
+                             ColumnaFicha("Descripcion", QStringLiteral("Descripción"), 250),
+                             ColumnaFicha("CodigoAlternativo", QStringLiteral("C.Alternativo"), 75),
+                             ColumnaFicha("PrecioCompra", QStringLiteral("P.Compra"), 75),
+                             ColumnaFicha("DtoLinea1", QStringLiteral("D1"), 30),
+                             ColumnaFicha("DtoLinea2", QStringLiteral("D2"), 30),
+                             ColumnaFicha("DtoLinea3", QStringLiteral("D3"), 30)});
         const QString sentencia =
             QStringLiteral("SELECT E.CodigoArticulo, E.Descripcion, E.CodigoAlternativo, E.PrecioCompra, E.DtoLinea1, "
                            "E.DtoLinea2, E.DtoLinea3 FROM PROVARTI E JOIN ARTICULO A ON E.CodigoArticulo = A.Codigo "

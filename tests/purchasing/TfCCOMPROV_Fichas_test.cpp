@@ -1,11 +1,13 @@
 // The supplier master's detail boxes and grids as the user drives them: the
 // analysis groups, the contact persons, the specifications by article, the
 // pick lists of the certificates, the article search of the homologated
-// articles, the progress window of the figures and the "Intrastat" page.
+// articles, the progress window of the figures, the "Intrastat" page, the
+// lists of codes and the documents button.
 #include "tests/purchasing/ProveedoresFixture.h"
 
 #include "common/masters/TfGENECONT.h"
 #include "data/TZRBDBGrid.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TfGENEPROG.h"
 #include "tools/TfGENEVDET.h"
 
@@ -319,6 +321,46 @@ TEST_F(TfCCOMPROVFichasTest, IntrastatPageOnlyWhenTheParameterSaysSo)
         form->parentWidget()->close();
         Procesar();
     }
+}
+
+TEST_F(TfCCOMPROVFichasTest, CodesAreChosenFromTheListsOfTheirTables)
+{
+    Sql(QStringLiteral("INSERT INTO FPAGO (Codigo, Descripcion) VALUES (1, 'Contado'), (2, 'Giro a 30 días')"));
+    Sql(QStringLiteral("INSERT INTO BANCO (Codigo, Nombre) VALUES (3, 'Banco de Pagos')"));
+    Sql(QStringLiteral("INSERT INTO TRANSPRT (Codigo, Nombre) VALUES (4, 'Transportes Rápidos')"));
+    Sql(QStringLiteral("INSERT INTO NALMACEN (Codigo, Nombre) VALUES ('CONS', 'Depósito en consignación')"));
+    Sql(QStringLiteral("INSERT INTO DIRRECEP (Codigo, Nombre) VALUES ('MUELLE1', 'Muelle norte')"));
+    ProveedorCompras(7);
+    ProveedorCompras(8);
+    Sql(QStringLiteral("UPDATE PROVEEDR SET CodigoFPago = 2, CodigoBancoPago = 3, CodigoTransporte = 4, "
+                       "CodigoAlmacenConsignacion = 'CONS', CodigoDireccionRecepcion = 'MUELLE1' WHERE Codigo = 7"));
+    // Documents attached to supplier 7 only.
+    Sql(QStringLiteral("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto) VALUES ('PROVEEDR', '7', "
+                       "'Oferta', 'PDF')"));
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+    // Each code shows the name it stands for.
+    EXPECT_EQ(form->EditCodigoFPago->currentText(), QStringLiteral("Giro a 30 días"));
+    EXPECT_EQ(form->EditCodigoBancoPago->currentText(), QStringLiteral("Banco de Pagos"));
+    EXPECT_EQ(form->EditCodigoTransporte->currentText(), QStringLiteral("Transportes Rápidos"));
+    EXPECT_EQ(form->EditCodigoMoneda->currentText(), QStringLiteral("Euro"));
+    EXPECT_EQ(form->EditCodigoAlmacenConsignacion->currentText(), QStringLiteral("Depósito en consignación"));
+    EXPECT_EQ(form->EditCodigoDireccionRecepcion->currentText(), QStringLiteral("Muelle norte"));
+    EXPECT_TRUE(form->pbDocumentacionElectronica->property("TieneDocumentos").toBool());
+
+    // The one chosen in the list is the code stored.
+    const int contado = form->EditCodigoFPago->findText(QStringLiteral("Contado"));
+    ASSERT_GE(contado, 0);
+    form->Table1->Edit();
+    form->EditCodigoFPago->setCurrentIndex(contado);
+    emit form->EditCodigoFPago->activated(contado);
+    form->pbConforme->click();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoFPago FROM PROVEEDR WHERE Codigo = 7")), QStringLiteral("1"));
+
+    ASSERT_NO_FATAL_FAILURE(En(form, 8));
+    EXPECT_EQ(form->EditCodigoFPago->currentIndex(), -1);
+    EXPECT_FALSE(form->pbDocumentacionElectronica->property("TieneDocumentos").toBool());
 }
 
 } // namespace tfCCOMPROVFichasTest
