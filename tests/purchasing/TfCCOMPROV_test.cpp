@@ -388,6 +388,64 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
                                                QStringLiteral("30/06/2026")}));
 }
 
+// The queries not yet in the program say so; the control centre starts
+// the dashboard on the supplier and its ledger account.
+TEST_F(TfCCOMPROVTest, OtherQueriesAndTheControlCentre)
+{
+    ProveedorCompras(7);
+    Sql(QStringLiteral("UPDATE PROVEEDR SET CuentaContable = '40000007' WHERE Codigo = 7"));
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+    const struct {
+        const char* Consulta;
+        const char* Clase;
+    } pendientes[] = {{"Consulta de Entradas", "TfCCOMCREC"}, {"Consulta de Facturas", "TfCCOMCFAC"}};
+    for (const auto& p : pendientes) {
+        Limpiar();
+        form->cbAccesoConsultas->setCurrentText(QLatin1String(p.Consulta));
+        form->pbIrAConsultaClick();
+        EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡El programa ") + QLatin1String(p.Clase)
+                                           + QStringLiteral(" no está disponible!")})
+            << p.Consulta;
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ConfiguracionPrograma().SetDirectorioTemporalBase(dir.filePath(QStringLiteral("tmp")));
+    const QString salida = dir.filePath(QStringLiteral("argumentos.txt"));
+    const QString guion = dir.filePath(QStringLiteral("cuadro.sh"));
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + salida + ".part'\nmv '" + salida + ".part' '" + salida + "'\n")
+                .toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    TModuloDatos::SetProgramaDashboardKV(guion);
+    form->cbAccesoConsultas->setCurrentText(QStringLiteral("Centro de Control"));
+    form->pbIrAConsultaClick();
+    for (int i = 0; i < 200 && !QFile::exists(salida); ++i)
+        QTest::qWait(50);
+    TModuloDatos::SetProgramaDashboardKV(QString());
+    QFile f(salida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the dashboard was not started";
+    const QStringList argumentos = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(argumentos.size(), 3);
+    EXPECT_TRUE(argumentos.at(0).endsWith(QStringLiteral("KVDashboard/KV_Proveedor.mnu")))
+        << argumentos.at(0).toStdString();
+    EXPECT_EQ(argumentos.at(1), QStringLiteral("R=1024x768"));
+    ASSERT_TRUE(argumentos.at(2).startsWith(QStringLiteral("C=")));
+    QFile parametros(argumentos.at(2).mid(2));
+    ASSERT_TRUE(parametros.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(parametros.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Var?CodigoProveedor=7\r\nVar?CodigoCuenta=40000007")))
+        << texto.toStdString();
+    ConfiguracionPrograma().Restablecer();
+}
+
 TEST_F(TfCCOMPROVTest, CountryTaxIdAndLookups)
 {
     Sql(QStringLiteral("INSERT INTO PAIS (Codigo, Nombre) VALUES ('ES', 'España')"));
