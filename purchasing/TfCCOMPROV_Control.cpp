@@ -252,6 +252,21 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
     };
     nuevaLinea(HomoProv, ContadorCertificados, DBGridHomoProv);
     nuevaLinea(HomoArti, ContadorArticulos, DBGridHomoArti);
+    // The down arrow on the last row (or in an empty grid) adds a row.
+    for (auto [rejilla, tabla] : {std::pair{DBGridHomoProv, HomoProv}, std::pair{DBGridHomoArti, HomoArti}}) {
+        TZRBTable* t = tabla;
+        rejilla->OnKeyDown = [this, t](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+            if (Key != Qt::Key_Down || (Shift & ~Qt::KeypadModifier) != Qt::NoModifier
+                || t->State() != TDataSetState::dsBrowse || !t->Active())
+                return;
+            const bool alFinal =
+                TModuloDatos::EsTablaVacia(t) || t->Eof() || (t->RecordCount() > 0 && t->RecNo() == t->RecordCount());
+            if (alFinal) {
+                Key = 0;
+                Proteger([t] { t->Append(); });
+            }
+        };
+    }
     HomoArti->BeforePost = [this](TDataSet&) {
         if (!ValidarArticuloHomologado())
             fw::dataset::Abort();

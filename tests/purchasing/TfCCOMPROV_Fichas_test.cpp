@@ -262,6 +262,31 @@ TEST_F(TfCCOMPROVFichasTest, CertificateKindsAreOfferedAndArticlesAreSearched)
               QStringLiteral("1|B"));
 }
 
+TEST_F(TfCCOMPROVFichasTest, DownArrowOnTheLastRowAddsALine)
+{
+    ProveedorCompras(7);
+    Sql(QStringLiteral("INSERT INTO HOMOPROV (CodigoProveedor, Linea, TipoHomologacion) VALUES (7, 1, 'ISO 9001'), "
+                       "(7, 3, 'ISO 14001')"));
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+    form->PageControl1->setCurrentWidget(form->TabEvaluacion);
+    form->PageControl2->setCurrentIndex(1);
+    form->DBGridHomoProv->setFocus();
+    form->HomoProv->First();
+    // Within the rows the arrow moves; past the last one it adds a line
+    // after the last.
+    QTest::keyClick(form->DBGridHomoProv, Qt::Key_Down);
+    EXPECT_EQ(form->HomoProv->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(form->HomoProv->FieldByName(QStringLiteral("Linea"))->AsInteger(), 3);
+    QTest::keyClick(form->DBGridHomoProv, Qt::Key_Down);
+    ASSERT_EQ(form->HomoProv->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->HomoProv->FieldByName(QStringLiteral("Linea"))->AsInteger(), 4);
+    form->pbCancelar->click();
+    EXPECT_EQ(form->HomoProv->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM HOMOPROV")), QStringLiteral("2"));
+}
+
 // Notes the progress windows as they are shown.
 class TTestigoProgreso : public QObject {
 public:
