@@ -6,6 +6,8 @@
 #include "tests/purchasing/ProveedoresFixture.h"
 
 #include "common/masters/TfGENECONT.h"
+#include "common/services/TfGENEINIC.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TZRBDBGrid.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TfGENEPROG.h"
@@ -285,6 +287,26 @@ TEST_F(TfCCOMPROVFichasTest, DownArrowOnTheLastRowAddsALine)
     form->pbCancelar->click();
     EXPECT_EQ(form->HomoProv->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM HOMOPROV")), QStringLiteral("2"));
+}
+
+TEST_F(TfCCOMPROVFichasTest, SupplierCodesDrillDownToTheMaster)
+{
+    // The installation's map, from the structure folder: a supplier's
+    // code, wherever it stands, is shown by the supplier master.
+    const QString antes = TEstructurasTablas::PathBaseDatosGeneral();
+    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    inic->CargarFORGKEYS();
+    TEstructurasTablas::SetPathBaseDatosGeneral(antes);
+    for (const char* clave : {"PROVEEDR.Codigo", "PEDIDOC.CodigoProveedor", "ENTRADA.CodigoProveedor"}) {
+        QString valor = inic->ValorMapaClavesFormularios(QLatin1String(clave));
+        if (valor.isEmpty())
+            valor =
+                inic->ValorMapaClavesFormularios(QStringLiteral("*.") + QString::fromLatin1(clave).section(u'.', 1));
+        EXPECT_EQ(valor, QStringLiteral("TfCCOMPROV")) << clave;
+    }
+    EXPECT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMPROV")));
+    inic->MapaClavesFormularios.clear();
+    inic->MapaClavesFormulariosCargado = false;
 }
 
 // Notes the progress windows as they are shown.
