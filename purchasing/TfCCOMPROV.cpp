@@ -15,6 +15,7 @@
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/TfCCOMLDH.h"
 
@@ -98,6 +99,15 @@ TfCCOMPROV::TfCCOMPROV(QWidget* Parent)
 {
     // Two users adding suppliers at once never share a code.
     CampoNumeracion = QStringLiteral("Codigo");
+    // Listings and searches see the supplier's first analysis group.
+    Table1->CreateField(QStringLiteral("GrupoAnalisis1"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Text, 10);
+    auto calcular = Table1->OnCalcFields;
+    Table1->OnCalcFields = [this, calcular](TDataSet& Datos) {
+        if (calcular)
+            calcular(Datos);
+        CalcularGrupoAnalisis1();
+    };
     CrearCabecera();
     PageControl1 = new QTabWidget(AreaCliente());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -117,11 +127,16 @@ TfCCOMPROV::TfCCOMPROV(QWidget* Parent)
 
 TfCCOMPROV::~TfCCOMPROV()
 {
-    disconnect(DataSource1, nullptr, this, nullptr);
+    for (QObject* fuente : std::initializer_list<QObject*>{DataSource1, DSGATablas, DSHomoProv, DSHomoArti})
+        disconnect(fuente, nullptr, this, nullptr);
     for (TZRBTable* tabla : {Table1, HomoProv, HomoArti}) {
         tabla->AfterScroll = nullptr;
         tabla->BeforeDelete = nullptr;
     }
+    Table1->OnCalcFields = nullptr;
+    GATablas->OnCalcFields = nullptr;
+    GATablas->OnNewRecord = nullptr;
+    GATablas->BeforeInsert = nullptr;
 }
 
 void TfCCOMPROV::CrearCabecera()
@@ -216,6 +231,7 @@ void TfCCOMPROV::CrearPaginaGeneral()
     p.Poner(QStringLiteral("Cta.Contable"), EditCuentaContable, 10, 0);
     p.Poner(QStringLiteral("IVA de Caja"), EditHaceIvaCaja, 10, 2);
     p.Poner(QStringLiteral("Id. en el País de Residencia"), EditClaveIdPaisResidencia, 11, 0);
+    p.Rejilla->addWidget(CrearGruposAnalisis(pg), 12, 0, 1, 4);
     p.Rejilla->setRowStretch(12, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -227,7 +243,7 @@ void TfCCOMPROV::CrearPaginaComercial()
         paginasFicha::NuevaPagina(PageControl1, TabComercial, "TabComercial", QStringLiteral("Comercial"), DataSource1);
     EditDtoComercial = p.Edit("EditDtoComercial", "DtoComercial");
     EditNumeroCopias = p.Edit("EditNumeroCopias", "NumeroCopias");
-    EditCodigoMoneda = p.Edit("EditCodigoMoneda", "CodigoMoneda");
+    EditCodigoMoneda = ListaCodigos(TabComercial, "EditCodigoMoneda", "CodigoMoneda", "MONEDA", "Descripcion", Moneda);
     EditDtoLinea1 = p.Edit("EditDtoLinea1", "DtoLinea1");
     EditDtoLinea2 = p.Edit("EditDtoLinea2", "DtoLinea2");
     EditDtoLinea3 = p.Edit("EditDtoLinea3", "DtoLinea3");
@@ -235,21 +251,27 @@ void TfCCOMPROV::CrearPaginaComercial()
     EditRgoFinanciacion = p.Edit("EditRgoFinanciacion", "RgoFinanciacion");
     EditRgoFinancSBaseMasIVA =
         Lista(p, "EditRgoFinancSBaseMasIVA", "RgoFinancSBaseMasIVA", {QStringLiteral("SI"), QStringLiteral("NO")});
-    EditCodigoTransporte = p.Edit("EditCodigoTransporte", "CodigoTransporte");
+    EditCodigoTransporte =
+        ListaCodigos(TabComercial, "EditCodigoTransporte", "CodigoTransporte", "TRANSPRT", "Nombre", Transporte);
     EditModalidadIVA = Lista(p, "EditModalidadIVA", "ModalidadIVA",
                              {QStringLiteral("Normal"), QStringLiteral("Normal+Rgo"), QStringLiteral("Sin IVA"),
                               QStringLiteral("Alternativo"), QStringLiteral("Alternativo+Rgo")});
     EditTipoPortes = Lista(p, "EditTipoPortes", "TipoPortes",
                            {QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura")});
     EditDiasEntrega = p.Edit("EditDiasEntrega", "DiasEntrega");
-    EditCodigoAlmacenConsignacion = p.Edit("EditCodigoAlmacenConsignacion", "CodigoAlmacenConsignacion");
+    EditCodigoAlmacenConsignacion = ListaCodigos(TabComercial, "EditCodigoAlmacenConsignacion",
+                                                 "CodigoAlmacenConsignacion", "NALMACEN", "Nombre", NAlmacen);
+    pbVer_EspecificacionesPorArticulo = BotonProveedor(
+        TabComercial, "pbVer_EspecificacionesPorArticulo",
+        QStringLiteral("Ver Especificaciones del Proveedor por Artículo"), QStyle::SP_FileDialogInfoView);
     EditCodigoCliente = p.Edit("EditCodigoCliente", "CodigoCliente");
     EditIncoterms = Lista(p, "EditIncoterms", "Incoterms",
                           {QStringLiteral("FOB Ciudad"), QStringLiteral("CIF"), QStringLiteral("EX WORK"),
                            QStringLiteral("CFR"), QStringLiteral("FRANCO FABRICA"), QStringLiteral("CIF Ciudad")},
                           true);
     EditPorcentajeRetencionIRPF = p.Edit("EditPorcentajeRetencionIRPF", "PorcentajeRetencionIRPF");
-    EditCodigoDireccionRecepcion = p.Edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
+    EditCodigoDireccionRecepcion = ListaCodigos(TabComercial, "EditCodigoDireccionRecepcion",
+                                                "CodigoDireccionRecepcion", "DIRRECEP", "Nombre", DirRecep);
 
     p.Poner(QStringLiteral("% Dto.Comercial"), EditDtoComercial, 0, 0);
     p.Poner(QStringLiteral("Nº Copias"), EditNumeroCopias, 0, 2);
@@ -265,10 +287,12 @@ void TfCCOMPROV::CrearPaginaComercial()
     p.Poner(QStringLiteral("Portes"), EditTipoPortes, 5, 2);
     p.Poner(QStringLiteral("Días P.Entrega"), EditDiasEntrega, 6, 0);
     p.Poner(QStringLiteral("Alm. Consignación"), EditCodigoAlmacenConsignacion, 6, 2);
+    p.Rejilla->addWidget(pbVer_EspecificacionesPorArticulo, 6, 4);
     p.Poner(QStringLiteral("Código Cliente"), EditCodigoCliente, 7, 0);
     p.Poner(QStringLiteral("Incoterms"), EditIncoterms, 7, 2);
     p.Poner(QStringLiteral("% Retención IRPF"), EditPorcentajeRetencionIRPF, 8, 0);
     p.Poner(QStringLiteral("Cod. Dir. Entrega"), EditCodigoDireccionRecepcion, 8, 2);
+    p.Rejilla->addWidget(CrearContactos(TabComercial), 9, 0, 1, 5);
     p.Rejilla->setRowStretch(9, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -285,11 +309,12 @@ void TfCCOMPROV::CrearPaginaDomiciliacion()
     EditCodigoSucursal = p.Edit("EditCodigoSucursal", "CodigoSucursal");
     EditDigitosControl = p.Edit("EditDigitosControl", "DigitosControl");
     EditNumeroCuenta = p.Edit("EditNumeroCuenta", "NumeroCuenta");
-    EditCodigoFPago = p.Edit("EditCodigoFPago", "CodigoFPago");
+    EditCodigoFPago = ListaCodigos(TabDomiciliacion, "EditCodigoFPago", "CodigoFPago", "FPAGO", "Descripcion", FPago);
     EditDiaPago = p.Edit("EditDiaPago", "DiaPago1");
     EditDiaPago2 = p.Edit("EditDiaPago2", "DiaPago2");
     EditDiaPago3 = p.Edit("EditDiaPago3", "DiaPago3");
-    EditCodigoBancoPago = p.Edit("EditCodigoBancoPago", "CodigoBancoPago");
+    EditCodigoBancoPago =
+        ListaCodigos(TabDomiciliacion, "EditCodigoBancoPago", "CodigoBancoPago", "BANCO", "Nombre", Banco);
     EditCodigoIBAN = p.Edit("EditCodigoIBAN", "CodigoIBAN");
     pbCalcular_IBAN =
         BotonProveedor(pg, "pbCalcular_IBAN", QStringLiteral("Calcula el IBAN a partir del CCC de 20 dígitos"),
@@ -375,6 +400,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
             if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
                 servicios->TablaAfterScroll(*Table1);
             TrasCambioRegistro();
+            MostrarDocumentacion();
         });
     };
     auto trasGrabar = Table1->AfterPost;
@@ -398,7 +424,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
     Table1->BeforeCancel = [this, antesCancelar](TDataSet& Datos) {
         if (antesCancelar)
             antesCancelar(Datos);
-        for (TZRBTable* t : {HomoProv, HomoArti})
+        for (TZRBTable* t : {HomoProv, HomoArti, GATablas})
             if (Editando(t))
                 t->Cancel();
         if (Table1->State() == TDataSetState::dsInsert && ActiveControl() != EditCodigo)
@@ -421,6 +447,7 @@ void TfCCOMPROV::EnlazarEventosProveedor()
     } botones[] = {{pbCalcular_IBAN, "pbCalcular_IBANClick"},
                    {pbIrA_CorreoElectronico, "pbIrA_CorreoElectronicoClick"},
                    {pbIrA_PaginaWeb, "pbIrA_PaginaWebClick"},
+                   {pbVer_EspecificacionesPorArticulo, "pbVer_EspecificacionesPorArticuloClick"},
                    {pbDocumentacionElectronica, "pbDocumentacionElectronicaClick"},
                    {pbIrAConsulta, "pbIrAConsultaClick"},
                    {pbVer_DesgloseOfertasPendientesAceptar, "pbVer_DesgloseOfertasPendientesAceptarClick"},
@@ -454,6 +481,12 @@ void TfCCOMPROV::TrasCrear()
     // supplier's save); the standard road stays for the other posts.
     disconnect(pbConforme, &QAbstractButton::clicked, this, nullptr);
     connect(pbConforme, &QAbstractButton::clicked, this, [this] { Proteger([this] { GrabarProveedor(true); }); });
+    // A row being typed in a grid of the supplier puts the form in its
+    // editing state: it is saved or cancelled with the supplier's buttons.
+    for (TZRBDataSource* fuente : {DSGATablas, DSHomoProv, DSHomoArti})
+        connect(fuente, &fw::dataset::TDataSource::StateChange, this, [this] {
+            ActivarControlesEdicion(Editando(Table1) || Editando(GATablas) || Editando(HomoProv) || Editando(HomoArti));
+        });
     if (ModuloDatos) {
         QStringList idiomas;
         for (const QString& linea : ParametroGeneral(QStringLiteral("Idiomas")).split(u'\n', Qt::SkipEmptyParts))
@@ -551,6 +584,7 @@ void TfCCOMPROV::TrasCambioRegistro()
 
 void TfCCOMPROV::RestringirHomologacion()
 {
+    RestringirGruposYContactos();
     const int codigo = CodigoActual();
     for (TZRBTable* t : {HomoProv, HomoArti})
         if (t->Active() && !Editando(t))
@@ -577,12 +611,10 @@ void TfCCOMPROV::MostrarEntidad()
 void TfCCOMPROV::PageControl1Change(QObject*)
 {
     Proteger([this] {
-        if (Editando(Table1)) {
-            // A page change saves what was typed; a refusal leaves it on
-            // screen, being edited.
-            if (!GrabarProveedor())
-                return;
-        }
+        // A page change saves what was typed, the supplier or a row of its
+        // grids; a refusal leaves it on screen, being edited.
+        if (!GrabarProveedor())
+            return;
         if (PageControl1->currentWidget() == TabEvaluacion) {
             PageControl2->setCurrentIndex(0);
             MostrarEvaluacion();
@@ -603,7 +635,7 @@ bool TfCCOMPROV::ValidarDatos(int)
 
 bool TfCCOMPROV::GrabarProveedor(bool Continuar)
 {
-    for (TZRBTable* t : {HomoProv, HomoArti})
+    for (TZRBTable* t : {HomoProv, HomoArti, GATablas})
         if (Editando(t) && !Editando(Table1)) {
             try {
                 t->Post();
@@ -634,6 +666,17 @@ bool TfCCOMPROV::GrabarProveedor(bool Continuar)
         SetActiveControl(EditCodigo);
     }
     return true;
+}
+
+// Cancelling drops the row being typed in a grid of the supplier too.
+void TfCCOMPROV::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        for (TZRBTable* t : {GATablas, HomoProv, HomoArti})
+            if (Editando(t) && !Editando(Table1))
+                t->Cancel();
+        Table1->Cancel();
+    });
 }
 
 void TfCCOMPROV::EliminarRegistrosDependientes(int Codigo)
@@ -717,6 +760,17 @@ void TfCCOMPROV::pbIrA_PaginaWebClick(QObject*)
         return;
     }
     ModuloDatos->AbrirPaginaWeb(url.toString());
+}
+
+// The documents button tells whether the supplier has attached documents.
+void TfCCOMPROV::MostrarDocumentacion()
+{
+    const int codigo = CodigoActual();
+    const bool documentos = ModuloDatos && codigo != 0 && !TModuloDatos::EsTablaVacia(Table1)
+                            && ModuloDatos->TieneDocumentacionElectronica(Table1->TableName(), QString::number(codigo));
+    pbDocumentacionElectronica->setIcon(
+        style()->standardIcon(documentos ? QStyle::SP_FileDialogContentsView : QStyle::SP_DirOpenIcon));
+    pbDocumentacionElectronica->setProperty("TieneDocumentos", documentos);
 }
 
 void TfCCOMPROV::pbDocumentacionElectronicaClick(QObject* Sender)

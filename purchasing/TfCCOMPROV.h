@@ -18,13 +18,18 @@
 //   TfCCOMPROV_Validacion.cpp  the checks of a supplier, its ledger account and bank details
 //   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
 //   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
+//   TfCCOMPROV_Fichas.cpp      analysis groups, contact persons, specifications by article
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -33,6 +38,7 @@ namespace fw::ui {
 class TDBCheckBox;
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 } // namespace fw::ui
 
@@ -86,26 +92,38 @@ public:
     fw::ui::TDBEdit* EditCuentaContable = nullptr;
     fw::ui::TDBComboBox* EditHaceIvaCaja = nullptr;
     fw::ui::TDBComboBox* EditClaveIdPaisResidencia = nullptr;
+    TZRBTable* GATablas = nullptr; // GRANTAB rows of the supplier
+    TZRBDataSource* DSGATablas = nullptr;
+    TZRBDBGrid* DBGridGA = nullptr;
+    QMenu* MenuGA = nullptr;
+    QAction* SeleccionMultipleDeGA = nullptr;
+    QAction* CopiarGAsAOtrosRegistros = nullptr;
+    QAction* EliminarGAsEnRegistros = nullptr;
 
     // "Comercial"
     fw::ui::TDBEdit* EditDtoComercial = nullptr;
     fw::ui::TDBEdit* EditNumeroCopias = nullptr;
-    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr;
     fw::ui::TDBEdit* EditDtoLinea1 = nullptr;
     fw::ui::TDBEdit* EditDtoLinea2 = nullptr;
     fw::ui::TDBEdit* EditDtoLinea3 = nullptr;
     fw::ui::TDBEdit* EditDtoPPago = nullptr;
     fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
     fw::ui::TDBComboBox* EditRgoFinancSBaseMasIVA = nullptr;
-    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoTransporte = nullptr;
     fw::ui::TDBComboBox* EditModalidadIVA = nullptr;
     fw::ui::TDBComboBox* EditTipoPortes = nullptr;
     fw::ui::TDBEdit* EditDiasEntrega = nullptr;
-    fw::ui::TDBEdit* EditCodigoAlmacenConsignacion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoAlmacenConsignacion = nullptr;
     fw::ui::TDBEdit* EditCodigoCliente = nullptr;
     fw::ui::TDBComboBox* EditIncoterms = nullptr;
     fw::ui::TDBEdit* EditPorcentajeRetencionIRPF = nullptr;
-    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoDireccionRecepcion = nullptr;
+    QToolButton* pbVer_EspecificacionesPorArticulo = nullptr;
+    TZRBTable* Contacto = nullptr; // CONTACTO rows of the supplier, read only
+    TZRBDataSource* DSContacto = nullptr;
+    TZRBDBGrid* DBGridContacto = nullptr;
+    QToolButton* pbUsuarios_OtrosContactos = nullptr;
 
     // "Domiciliación"
     QLineEdit* EditNombreEntidad = nullptr; // read only, from ENTIDAD
@@ -114,11 +132,11 @@ public:
     fw::ui::TDBEdit* EditCodigoSucursal = nullptr;
     fw::ui::TDBEdit* EditDigitosControl = nullptr;
     fw::ui::TDBEdit* EditNumeroCuenta = nullptr;
-    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr;
     fw::ui::TDBEdit* EditDiaPago = nullptr;
     fw::ui::TDBEdit* EditDiaPago2 = nullptr;
     fw::ui::TDBEdit* EditDiaPago3 = nullptr;
-    fw::ui::TDBEdit* EditCodigoBancoPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoBancoPago = nullptr;
     fw::ui::TDBEdit* EditCodigoIBAN = nullptr;
     QToolButton* pbCalcular_IBAN = nullptr;
     fw::ui::TDBEdit* EditCodigoSWIFT = nullptr;
@@ -166,12 +184,21 @@ public:
     QToolButton* pbVer_DesgloseRecepcionesPendientesFacturar = nullptr;
     QToolButton* pbVer_DesgloseFacturasRealizadas = nullptr;
 
+    // The tables the lists of codes are read from (the key, then the name).
+    TZRBTable* FPago = nullptr;
+    TZRBTable* Transporte = nullptr;
+    TZRBTable* Moneda = nullptr;
+    TZRBTable* Banco = nullptr;
+    TZRBTable* NAlmacen = nullptr;
+    TZRBTable* DirRecep = nullptr;
+
     // ---- State ----
     QVariant DatosAnteriores; // the record as editing began
     int ContadorCertificados = 0;
     int ContadorArticulos = 0;
 
     // ---- Published handlers ----
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl2Change(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoPaisExit(QObject* Sender = nullptr);
@@ -192,12 +219,30 @@ public:
     Q_INVOKABLE void pbConsultaOfertasProveedorClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbVer_DesgloseOfertasPendientesAceptarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGridHomoArtiColExit(QObject* Sender = nullptr);
+    // A double click in the article grid puts the row into editing; on the
+    // article's column it searches the articles.
+    Q_INVOKABLE void DBGridHomoArtiDblClick(QObject* Sender = nullptr);
+    // The pick lists of the certificate grid's kinds: every kind of
+    // homologation and of certificate already given to any supplier.
+    void CargarListasHomologacion();
     Q_INVOKABLE void pbImprimir_ListadoHomologadosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ProveedorHomologadoClick(QObject* Sender = nullptr);
     // A double click on the bank branch, ledger account or country looks
     // its code up; on the document settings or the homologation data opens
     // their Name=Value editor (TfCCOMPROV_Busquedas.cpp).
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+
+    // ---- Analysis groups, contacts and article specifications (TfCCOMPROV_Fichas.cpp) ----
+    Q_INVOKABLE void GATablasNewRecord(QObject* Sender = nullptr);
+    Q_INVOKABLE void GATablasCalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGridGADblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void SeleccionMultipleDeGAClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CopiarGAsAOtrosRegistrosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminarGAsEnRegistrosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_EspecificacionesPorArticuloClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbUsuarios_OtrosContactosClick(QObject* Sender = nullptr);
+    // Plays the user on the contacts form shown modally (headless use).
+    static inline std::function<void(QWidget&)> ResponderContactos;
     // The supplier's document settings offered by the editor, and the
     // values of those that have a list.
     static QString LineasInstruccionesPorDefecto();
@@ -249,10 +294,23 @@ private:
     void CrearPaginaEvaluacion();
     void CrearPaginaIndicadores();
     void CrearCabecera();
+    // The analysis-group box of "General" and the contacts box of
+    // "Comercial", with their tables (TfCCOMPROV_Fichas.cpp).
+    QWidget* CrearGruposAnalisis(QWidget* Padre);
+    QWidget* CrearContactos(QWidget* Padre);
+    // The list of the codes of Tabla bound to Campo, showing Texto.
+    fw::ui::TDBLookupComboBox* ListaCodigos(QWidget* Pagina, const char* Nombre, const char* Campo, const char* Tabla,
+                                            const char* Texto, TZRBTable*& Lista);
+    void RestringirGruposYContactos();
+    // A new row of a grid is typed from its first column.
+    void IrAPrimeraColumna(TZRBDBGrid* Rejilla);
+    // The supplier's first analysis group, for listings and searches.
+    void CalcularGrupoAnalisis1();
     void EnlazarEventosProveedor();
     void EnlazarBusquedas();
     void TrasCambioRegistro();
     void MostrarEntidad();
+    void MostrarDocumentacion();
     void InsertarAviso(const QString& Cabecera);
     void EliminarRegistrosDependientes(int Codigo);
     // Posts the supplier (or a homologation row being typed); false when a

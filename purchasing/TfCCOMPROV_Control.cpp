@@ -5,6 +5,7 @@
 
 #include "common/masters/PaginasFicha.h"
 #include "common/services/Aspecto.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDBGrid.h"
@@ -30,11 +31,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -223,7 +227,7 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
            pbImprimir_ProveedorHomologado);
 
     // New rows take the next line of the supplier.
-    auto nuevaLinea = [this](TZRBTable* T, int& Contador) {
+    auto nuevaLinea = [this](TZRBTable* T, int& Contador, TZRBDBGrid* Rejilla) {
         T->BeforeInsert = [this, T, &Contador](TDataSet&) {
             // A row hangs on a stored supplier: the one being typed is saved first.
             if (EnEdicionControl(Table1) && !GrabarProveedor())
@@ -240,18 +244,59 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
                                     : 0)
                        + 1;
         };
-        T->OnNewRecord = [this, T, &Contador](TDataSet&) {
+        T->OnNewRecord = [this, T, &Contador, Rejilla](TDataSet&) {
             T->FieldByName(QStringLiteral("CodigoProveedor"))->SetAsInteger(CodigoActual());
             T->FieldByName(QStringLiteral("Linea"))->SetAsInteger(Contador);
+            IrAPrimeraColumna(Rejilla);
         };
     };
-    nuevaLinea(HomoProv, ContadorCertificados);
-    nuevaLinea(HomoArti, ContadorArticulos);
+    nuevaLinea(HomoProv, ContadorCertificados, DBGridHomoProv);
+    nuevaLinea(HomoArti, ContadorArticulos, DBGridHomoArti);
+    // The down arrow on the last row (or in an empty grid) adds a row.
+    for (auto [rejilla, tabla] : {std::pair{DBGridHomoProv, HomoProv}, std::pair{DBGridHomoArti, HomoArti}}) {
+        TZRBTable* t = tabla;
+        rejilla->OnKeyDown = [this, t](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+            if (Key != Qt::Key_Down || (Shift & ~Qt::KeypadModifier) != Qt::NoModifier
+                || t->State() != TDataSetState::dsBrowse || !t->Active())
+                return;
+            const bool alFinal =
+                TModuloDatos::EsTablaVacia(t) || t->Eof() || (t->RecordCount() > 0 && t->RecNo() == t->RecordCount());
+            if (alFinal) {
+                Key = 0;
+                Proteger([t] { t->Append(); });
+            }
+        };
+    }
     HomoArti->BeforePost = [this](TDataSet&) {
         if (!ValidarArticuloHomologado())
             fw::dataset::Abort();
     };
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(PageControl2); });
+    // The kinds of the certificate on screen are offered from those in use.
+    connect(DSHomoProv, &fw::dataset::TDataSource::DataChange, this, [this](fw::dataset::TField* Campo) {
+        if (!Campo || Campo->FieldName() == QLatin1String("TipoHomologacion")
+            || Campo->FieldName() == QLatin1String("TipoCertificado"))
+            CargarListasHomologacion();
+    });
+    connect(DBGridHomoArti, &QAbstractItemView::doubleClicked, this,
+            [this] { DBGridHomoArtiDblClick(DBGridHomoArti); });
+    // Leaving a column of a row being typed checks it; a refusal keeps the
+    // cursor in the column.
+    connect(DBGridHomoArti->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
+                if (!Anterior.isValid() || Actual.column() == Anterior.column() || !EnEdicionControl(HomoArti))
+                    return;
+                const fw::ui::TColumn* columna = DBGridHomoArti->ColumnaDeVista(Anterior.column());
+                if (!columna || columna->FieldName != QLatin1String("CodigoArticulo"))
+                    return;
+                bool valido = true;
+                Proteger([&] { valido = ValidarArticuloHomologado(); });
+                if (!valido) {
+                    const QSignalBlocker bloqueo(DBGridHomoArti->selectionModel());
+                    DBGridHomoArti->selectionModel()->setCurrentIndex(
+                        DBGridHomoArti->model()->index(Actual.row(), Anterior.column()), QItemSelectionModel::NoUpdate);
+                }
+            });
 }
 
 void TfCCOMPROV::CrearPaginaIndicadores()
@@ -397,6 +442,11 @@ void TfCCOMPROV::CalcularIndicadores()
     const bool invertido = ParametroGeneral(QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
     ModuloDatos->MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Calculo de Datos del Proveedor"),
                                  QStringLiteral("Calculando Datos..."), QString());
+    // The progress window closes whatever happens on the way.
+    const auto cierre = qScopeGuard([] {
+        if (ModuloDatos)
+            ModuloDatos->MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+    });
     // Each statement gives the document and the amount of each open line
     // (or invoice) with its document's rate: the count is of documents.
     const struct {
@@ -447,7 +497,6 @@ void TfCCOMPROV::CalcularIndicadores()
         c.Boton->setVisible(true);
         ++indice;
     }
-    ModuloDatos->MensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
 }
 
 void TfCCOMPROV::pbVer_DesgloseOfertasPendientesAceptarClick(QObject* Sender)
@@ -547,6 +596,57 @@ void TfCCOMPROV::DBGridHomoArtiColExit(QObject*)
         if (EnEdicionControl(HomoArti) && !ValidarArticuloHomologado())
             DevolverFoco(DBGridHomoArti);
     });
+}
+
+void TfCCOMPROV::DBGridHomoArtiDblClick(QObject*)
+{
+    Proteger([this] {
+        if (HomoArti->State() == TDataSetState::dsBrowse) {
+            try {
+                if (TModuloDatos::EsTablaVacia(HomoArti))
+                    HomoArti->Append();
+                else
+                    HomoArti->Edit();
+            } catch (const fw::dataset::EAbort&) {
+                return;
+            }
+        }
+        if (!EnEdicionControl(HomoArti))
+            return;
+        const fw::ui::TColumn* columna = DBGridHomoArti->ColumnaDeVista(DBGridHomoArti->currentIndex().column());
+        if (!columna || columna->FieldName != QLatin1String("CodigoArticulo"))
+            return;
+        const std::optional<QStringList> elegido =
+            PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ARTICULO"), 0, QString(), QString());
+        if (elegido && !elegido->isEmpty())
+            HomoArti->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(elegido->first());
+    });
+}
+
+void TfCCOMPROV::CargarListasHomologacion()
+{
+    if (!ModuloDatos || !DBGridHomoProv)
+        return;
+    QList<fw::ui::TColumn> columnas = DBGridHomoProv->Columns();
+    bool cambiadas = false;
+    for (fw::ui::TColumn& c : columnas) {
+        if (c.FieldName != QLatin1String("TipoHomologacion") && c.FieldName != QLatin1String("TipoCertificado"))
+            continue;
+        // The field's name is one of the two above, never typed.
+        QStringList valores;
+        for (const QVariantList& fila :
+             ModuloDatos->FilasSentencia(QStringLiteral("SELECT DISTINCT ") + c.FieldName
+                                             + QStringLiteral(" FROM HOMOPROV ORDER BY ") + c.FieldName,
+                                         {}, QStringLiteral("Silencio"), this))
+            if (!fila.value(0).isNull() && !fila.value(0).toString().isEmpty())
+                valores << fila.value(0).toString();
+        if (valores != c.PickList) {
+            c.PickList = valores;
+            cambiadas = true;
+        }
+    }
+    if (cambiadas)
+        DBGridHomoProv->SetColumns(columnas);
 }
 
 void TfCCOMPROV::EliminarLineaHomologacion(TZRBTable* Tabla)

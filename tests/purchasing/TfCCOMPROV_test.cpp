@@ -3,8 +3,7 @@
 // kept, the ledger account proposed and created in the company that keeps
 // it, the bank details, deleting with the homologation rows, the figures
 // of "Indicadores", the evaluation and the homologated articles.
-#include "tests/common/MaestrosFixture.h"
-#include "tests/purchasing/ComprasFixture.h"
+#include "tests/purchasing/ProveedoresFixture.h"
 
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
@@ -26,9 +25,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-namespace tfCCOMPROVTest {
-
 using fw::dataset::TDataSetState;
+
+namespace tfCCOMPROVTest {
 
 // The order query, standing in for the real one: its edits and its apply,
 // which notes what they held.
@@ -47,52 +46,6 @@ public:
             Aplicada << findChild<QLineEdit*>(QLatin1String(n))->text();
     }
     QStringList Aplicada;
-};
-
-class TfCCOMPROVTest : public ProgramasEnAreaTest<ComprasTest> {
-protected:
-    void SetUp() override
-    {
-        ComprasTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
-        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
-        RegistrarMaestroProveedores();
-        Paracom(QStringLiteral("TipoPortes = 'Pagados'"));
-    }
-    void TearDown() override
-    {
-        CerrarArea({"TfCCOMPROV", "TfCCOMCPED"});
-        ComprasTest::TearDown();
-    }
-    TfCCOMPROV* AbrirProveedores()
-    {
-        auto* form = Abrir<TfCCOMPROV>("TfCCOMPROV", "fCCOMPROV");
-        if (form)
-            form->Table1->Refresh();
-        return form;
-    }
-    static QString Campo(TfCCOMPROV* Form, const char* Nombre)
-    {
-        return Form->Table1->FieldByName(QLatin1String(Nombre))->AsString();
-    }
-    static void Poner(TfCCOMPROV* Form, const char* Nombre, const QVariant& Valor)
-    {
-        Form->Table1->FieldByName(QLatin1String(Nombre))->SetValue(Valor);
-    }
-    static void En(TfCCOMPROV* Form, int Codigo)
-    {
-        Form->Table1->Refresh();
-        ASSERT_TRUE(Form->Table1->FindKey({Codigo}));
-    }
-    // The accounting parameters of the current company: accounts of D digits.
-    void DigitosCuentas(int D)
-    {
-        modulo->EjecutarSentenciaSQLParametros(QStringLiteral("DELETE FROM PARACONT"), QStringLiteral("Database"),
-                                               QStringLiteral("Silenciosa"), {});
-        Sql(QStringLiteral("INSERT INTO PARACONT (IdRegistro, DigitosCuentas) VALUES (1, ?)"), {D});
-    }
 };
 
 TEST_F(TfCCOMPROVTest, NewSupplierTakesItsDefaultsAndTheNextCode)
@@ -435,20 +388,63 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
                                                QStringLiteral("30/06/2026")}));
 }
 
-// The search dialog, played: the rows it answers, and the tables it was
-// opened on.
-class TBusquedaProveedores : public IServiciosBusqueda {
-public:
-    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
-    {
-        Tablas << NombreTabla;
-        if (Respuestas.isEmpty())
-            return std::nullopt;
-        return Respuestas.takeFirst();
+// The queries not yet in the program say so; the control centre starts
+// the dashboard on the supplier and its ledger account.
+TEST_F(TfCCOMPROVTest, OtherQueriesAndTheControlCentre)
+{
+    ProveedorCompras(7);
+    Sql(QStringLiteral("UPDATE PROVEEDR SET CuentaContable = '40000007' WHERE Codigo = 7"));
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+    const struct {
+        const char* Consulta;
+        const char* Clase;
+    } pendientes[] = {{"Consulta de Entradas", "TfCCOMCREC"}, {"Consulta de Facturas", "TfCCOMCFAC"}};
+    for (const auto& p : pendientes) {
+        Limpiar();
+        form->cbAccesoConsultas->setCurrentText(QLatin1String(p.Consulta));
+        form->pbIrAConsultaClick();
+        EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡El programa ") + QLatin1String(p.Clase)
+                                           + QStringLiteral(" no está disponible!")})
+            << p.Consulta;
     }
-    QStringList Tablas;
-    QList<QStringList> Respuestas;
-};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ConfiguracionPrograma().SetDirectorioTemporalBase(dir.filePath(QStringLiteral("tmp")));
+    const QString salida = dir.filePath(QStringLiteral("argumentos.txt"));
+    const QString guion = dir.filePath(QStringLiteral("cuadro.sh"));
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + salida + ".part'\nmv '" + salida + ".part' '" + salida + "'\n")
+                .toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    TModuloDatos::SetProgramaDashboardKV(guion);
+    form->cbAccesoConsultas->setCurrentText(QStringLiteral("Centro de Control"));
+    form->pbIrAConsultaClick();
+    for (int i = 0; i < 200 && !QFile::exists(salida); ++i)
+        QTest::qWait(50);
+    TModuloDatos::SetProgramaDashboardKV(QString());
+    QFile f(salida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the dashboard was not started";
+    const QStringList argumentos = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(argumentos.size(), 3);
+    EXPECT_TRUE(argumentos.at(0).endsWith(QStringLiteral("KVDashboard/KV_Proveedor.mnu")))
+        << argumentos.at(0).toStdString();
+    EXPECT_EQ(argumentos.at(1), QStringLiteral("R=1024x768"));
+    ASSERT_TRUE(argumentos.at(2).startsWith(QStringLiteral("C=")));
+    QFile parametros(argumentos.at(2).mid(2));
+    ASSERT_TRUE(parametros.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(parametros.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Var?CodigoProveedor=7\r\nVar?CodigoCuenta=40000007")))
+        << texto.toStdString();
+    ConfiguracionPrograma().Restablecer();
+}
 
 TEST_F(TfCCOMPROVTest, CountryTaxIdAndLookups)
 {
