@@ -177,10 +177,11 @@ void TfOCLIOFER::Table2CalcFields(QObject*)
 {
     CargarDatosRejilla();
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    // A line has a route only while routes are active (the reading of the
+    // refresh looks for them then alone).
     const TDatosLinea d = fDatosLineas.value(linea);
-    const bool rutas = MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
     Table2->FieldByName(QStringLiteral("TieneRutaAuxiliar"))
-        ->SetAsString(rutas && d.TieneRuta ? QStringLiteral("SI") : QStringLiteral("NO"));
+        ->SetAsString(d.TieneRuta ? QStringLiteral("SI") : QStringLiteral("NO"));
     Table2->FieldByName(QStringLiteral("DocumentacionElectronica"))
         ->SetAsString(d.TieneDocumentos ? QStringLiteral("SI") : QStringLiteral("  "));
     const QString margen = Table2->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed();
@@ -196,8 +197,7 @@ QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
     CargarDatosRejilla();
     const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
     const int linea = Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger();
-    const bool ruta =
-        fDatosLineas.value(linea).TieneRuta && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
+    const bool ruta = fDatosLineas.value(linea).TieneRuta;
     const QColor rojo = GetBetterColor(ColorBGR(0x0000FF));
     if (ruta && Campo.compare(QLatin1String("TieneRutaAuxiliar"), Qt::CaseInsensitive) == 0)
         return rojo;
