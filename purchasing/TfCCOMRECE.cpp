@@ -121,12 +121,7 @@ void TfCCOMRECE::CrearBarra()
     barra->setSpacing(2);
     auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
                      const char* Manejador) {
-        Boton = new QToolButton(AreaCliente());
-        Boton->setObjectName(QLatin1String(Nombre));
-        Boton->setToolTip(Pista);
-        Boton->setIcon(style()->standardIcon(Icono));
-        Boton->setAutoRaise(true);
-        barra->addWidget(Boton);
+        Boton = fw::entrada::BotonBarra(AreaCliente(), barra, Nombre, Pista, Icono);
         if (Manejador)
             ConectarBoton(Boton, QLatin1String(Manejador));
     };

@@ -22,6 +22,7 @@
 //   TfCCOMRECE_Consignacion.cpp  consigned components' transfers
 //   TfCCOMRECE_Importacion.cpp   purchase-order lines and text files into receipts
 //   TfCCOMRECE_Acciones.cpp      printout, labels, inspection reports and invoicing
+#include "common/masters/EntradaDocumentos.h"
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDateTime>
@@ -381,8 +382,9 @@ private:
     QDate FechaPartes() const;
 
     QString fAbreviaturaMoneda;
-    bool fValidandoColumna = false;
-    bool fSeleccionandoColumnaLinea = false;
+    // The check of the line column the user leaves.
+    fw::entrada::TSalidaColumna fSalidaColumna{
+        this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); }, [this] { return SeleccionandoColumna(); }};
     bool fEliminandoCabecera = false;
     bool fTransaccionPropia = false;
     double fCambioAnterior = 1;

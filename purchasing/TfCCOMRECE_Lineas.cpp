@@ -230,18 +230,7 @@ void TfCCOMRECE::Table2NewRecord(QObject*)
     Table2->FieldByName(QStringLiteral("FechaCaducidad"))->Clear();
     CamposModificados.clear();
     MostrarStocksArticulo();
-    QPointer<TfCCOMRECE> yo(this);
-    const int columna = almacenes ? 0 : 1;
-    QMetaObject::invokeMethod(
-        this,
-        [yo, columna] {
-            if (yo && yo->Table2->State() == TDataSetState::dsInsert) {
-                yo->fSeleccionandoColumnaLinea = true;
-                yo->SeleccionarColumna(yo->Rejilla, columna);
-                yo->fSeleccionandoColumnaLinea = false;
-            }
-        },
-        Qt::QueuedConnection);
+    fSalidaColumna.ElegirDespues(almacenes ? 0 : 1, [this] { return Table2->State() == TDataSetState::dsInsert; });
 }
 
 void TfCCOMRECE::Table2AfterCancel(QObject*)
@@ -286,32 +275,13 @@ void TfCCOMRECE::CargarVersionesArticulo()
 
 void TfCCOMRECE::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
 {
-    if (fSeleccionandoColumnaLinea || SeleccionandoColumna() || fValidandoColumna || !Actual.isValid()
-        || !Anterior.isValid() || Actual.column() == Anterior.column() || Actual.row() != Anterior.row())
-        return;
-    if (!EditandoLineas())
-        return;
-    fValidandoColumna = true;
-    bool permitido = true;
-    const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
-    const QString nombre = campo ? campo->FieldName() : QString();
-    Proteger([&] { permitido = ValidarDatosLinea(nombre); });
-    fValidandoColumna = false;
-    if (permitido)
-        return;
-    // The user stays in the column, once the grid has finished moving.
-    QPointer<TfCCOMRECE> yo(this);
-    const int columna = Anterior.column();
-    QMetaObject::invokeMethod(
-        this,
-        [yo, columna] {
-            if (yo) {
-                yo->fSeleccionandoColumnaLinea = true;
-                yo->SeleccionarColumna(yo->Rejilla, columna);
-                yo->fSeleccionandoColumnaLinea = false;
-            }
-        },
-        Qt::QueuedConnection);
+    fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
+        bool permitido = true;
+        const TField* campo = Rejilla->CampoDeColumna(Columna);
+        const QString nombre = campo ? campo->FieldName() : QString();
+        Proteger([&] { permitido = ValidarDatosLinea(nombre); });
+        return permitido;
+    });
 }
 
 void TfCCOMRECE::DBGrid1ColExit(QObject*)

@@ -347,3 +347,9 @@ int TMDOfertas::NuevoNumeroOferta(int CodigoSerie)
                 {desde, hasta});
     return static_cast<int>(maximo.isValid() ? static_cast<qlonglong>(NumeroDe(maximo)) + 1 : desde + 1);
 }
+
+TSeleccionInicialOfertas& SeleccionInicialOfertas()
+{
+    static TSeleccionInicialOfertas seleccion;
+    return seleccion;
+}

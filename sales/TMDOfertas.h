@@ -11,6 +11,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "sales/TotalesVentas.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,21 @@ namespace textosOfertas {
 inline const QString kEstadoNoAsignado = QStringLiteral("¡ El estado de la Oferta no ha sido asignado !");
 inline const QString kEstadoLineaNoAsignado = QStringLiteral("¡ El estado de la linea de oferta no ha sido asignado !");
 } // namespace textosOfertas
+
+// The ranges the offer document listing ("Listado de Documento de Oferta")
+// shows when it opens, preset by whoever opens it for one offer; the
+// listing shows its own defaults while the offer range is 0 to 0, and puts
+// it back to 0 to 0 once read.
+struct TSeleccionInicialOfertas {
+    int DesdeOferta = 0, HastaOferta = 0;
+    QDate DesdeFecha, HastaFecha;
+    int DesdeCliente = 0, HastaCliente = 0;
+    int DesdeAgente = 0, HastaAgente = 0;
+    int DesdeResponsable = 0, HastaResponsable = 0;
+    QString CodigoImpreso; // the print format chosen at opening; empty: the listing's own
+    QString TipoDocumento; // the document type of the formats offered; empty: all
+};
+TSeleccionInicialOfertas& SeleccionInicialOfertas();
 
 class TMDOfertas : public TModuloDatosModulo {
     Q_OBJECT

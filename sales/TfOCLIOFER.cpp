@@ -15,6 +15,7 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -40,6 +42,9 @@ const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eli
 const QString kImposibleModificar =
     QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
 const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
+const QString kConfirmarEliminacionMultiple =
+    QStringLiteral("No se actualizarán los componentes de la Ruta y OF asociadas a la ruta auxiliar de las ofertas. "
+                   "¿Desea continuar de todas formas?");
 
 bool Editando(const TDataSet* Tabla)
 {
@@ -99,12 +104,7 @@ void TfOCLIOFER::CrearBarra()
     barra->setSpacing(2);
     auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
                      const char* Manejador) {
-        Boton = new QToolButton(AreaCliente());
-        Boton->setObjectName(QLatin1String(Nombre));
-        Boton->setToolTip(Pista);
-        Boton->setIcon(style()->standardIcon(Icono));
-        Boton->setAutoRaise(true);
-        barra->addWidget(Boton);
+        Boton = fw::entrada::BotonBarra(AreaCliente(), barra, Nombre, Pista, Icono);
         ConectarBoton(Boton, QLatin1String(Manejador));
     };
     boton(pbImportar, "pbImportar", QStringLiteral("Importar ofertas desde un fichero de texto (ASCII)"),
@@ -114,6 +114,11 @@ void TfOCLIOFER::CrearBarra()
     boton(pbGrid_Zoom, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
           QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
+    boton(pbImprimir, "pbImprimir", QStringLiteral("Imprimir el documento de la Oferta"),
+          QStyle::SP_FileDialogDetailedView, "pbImprimirClick");
+    boton(pbMaximizar, "pbMaximizar", QStringLiteral("Maximizar/Restaurar la ventana"), QStyle::SP_TitleBarNormalButton,
+          "pbMaximizarClick");
+    pbMaximizar->setCheckable(true);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
 }
@@ -147,11 +152,36 @@ void TfOCLIOFER::CrearCabecera()
     EditFechaValidez = edit("EditFechaValidez", "FechaValidez", 100);
     EditCodigoCliente = edit("EditCodigoCliente", "CodigoCliente", 80);
     EditPersonaContacto = edit("EditPersonaContacto", "PersonaContacto", 200);
-    EditCodigoFPago = edit("EditCodigoFPago", "CodigoFPago", 60);
+    const auto lista = [&](const char* Nombre, const char* Campo, TZRBTable*& Tabla, TZRBDataSource*& Fuente,
+                           const char* Componente, const char* NombreTabla, const char* Clave, const char* Texto) {
+        Tabla = new TZRBTable(this);
+        Tabla->setObjectName(QLatin1String(Componente));
+        Tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        Tabla->SetTableName(QLatin1String(NombreTabla));
+        Tabla->SetReadOnly(true);
+        Fuente = new TZRBDataSource(this);
+        Fuente->SetDataSet(Tabla);
+        auto* l = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(AreaCliente()), Nombre, Campo);
+        l->SetListSource(Fuente);
+        l->SetKeyField(QLatin1String(Clave));
+        l->SetListField(QLatin1String(Texto));
+        return l;
+    };
+    EditCodigoFPago =
+        lista("EditCodigoFPago", "CodigoFPago", FPago, DataSourceFPago, "FPago", "FPAGO", "Codigo", "Descripcion");
+    EditCodigoFPago->setMinimumWidth(160);
     EditSuReferencia = edit("EditSuReferencia", "SuReferencia", 200);
     EditEstadoGlobal = edit("EditEstadoGlobal", "EstadoGlobal", 100, true);
     EditPlazoEntrega = edit("EditPlazoEntrega", "PlazoEntrega", 200);
-    EditCodigoDireccion = edit("EditCodigoDireccion", "CodigoDireccionEnvio", 100);
+    EditCodigoDireccion = lista("EditCodigoDireccion", "CodigoDireccionEnvio", Direccion, DataSourceDireccion,
+                                "Direccion", "DIRCCION", "CodigoDireccion", "Direccion");
+    EditCodigoDireccion->setMinimumWidth(160);
+    // Choosing an address applies it to the header.
+    connect(EditCodigoDireccion, &QComboBox::activated, this, [this](int Indice) {
+        const QString codigo = EditCodigoDireccion->itemData(Indice).toString().trimmed();
+        Proteger([this, codigo] { AplicarDireccionEnvio(codigo); });
+    });
+    fw::ui::AlEvento(EditCodigoDireccion, QEvent::FocusIn, [this] { Proteger([this] { CargarDireccionesEnvio(); }); });
     EditNombre = edit("EditNombre", "Nombre", 0);
     EditRazonSocial = edit("EditRazonSocial", "RazonSocial", 0);
     EditDireccion = edit("EditDireccion", "Direccion", 0);
@@ -231,10 +261,35 @@ void TfOCLIOFER::CrearPie()
     campo(g, 7, QString(), "ImporteDtoEspecial", true);
     auto [moneda, gm] = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
     Q_UNUSED(moneda);
-    EditCodigoMoneda = campo(gm, 0, QStringLiteral("Moneda"), "CodigoMoneda");
+    Moneda = new TZRBTable(this);
+    Moneda->setObjectName(QStringLiteral("Moneda"));
+    Moneda->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Moneda->SetTableName(QStringLiteral("MONEDA"));
+    Moneda->SetReadOnly(true);
+    DataSourceMoneda = new TZRBDataSource(this);
+    DataSourceMoneda->SetDataSet(Moneda);
+    EditCodigoMoneda = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), "EditCodigoMoneda", "CodigoMoneda");
+    EditCodigoMoneda->SetListSource(DataSourceMoneda);
+    EditCodigoMoneda->SetKeyField(QStringLiteral("Codigo"));
+    EditCodigoMoneda->SetListField(QStringLiteral("Descripcion"));
+    gm->addWidget(new QLabel(QStringLiteral("Moneda"), PanelPie), 0, 0);
+    gm->addWidget(EditCodigoMoneda, 1, 0);
+    connect(EditCodigoMoneda, &QComboBox::activated, this, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
     EditCambio = campo(gm, 1, QStringLiteral("Cambio"), "Cambio");
-    auto [portes, gp] = pagina("TabSheetPortes", QStringLiteral("Portes"));
-    Q_UNUSED(portes);
+    auto [portes, gportes] = pagina("TabSheetPortes", QStringLiteral("Portes"));
+    // Two sub-pages: the general terms and the international ones.
+    PageControlPortes = new QTabWidget(portes);
+    PageControlPortes->setObjectName(QStringLiteral("PageControlPortes"));
+    gportes->addWidget(PageControlPortes, 0, 0);
+    const auto subpagina = [&](const char* Nombre, const QString& Titulo) {
+        auto* p = new QWidget(PageControlPortes);
+        p->setObjectName(QLatin1String(Nombre));
+        PageControlPortes->addTab(p, Titulo);
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(4, 4, 4, 4);
+        return g;
+    };
+    QGridLayout* gp = subpagina("TabSheetPortesGeneral", QStringLiteral("General"));
     campo(gp, 0, QStringLiteral("Transportista"), "CodigoTransporte");
     EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
     EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura"),
@@ -243,6 +298,7 @@ void TfOCLIOFER::CrearPie()
     gp->addWidget(EditTipoPortes, 1, 1);
     EditImportePortes = campo(gp, 2, QStringLiteral("Importe Portes"), "ImportePortes");
     campo(gp, 3, QStringLiteral("Reexpedidor"), "Reexpedidor");
+    QGridLayout* gi = subpagina("TabSheetPortesInternacional", QStringLiteral("Internacional"));
     EditIncoterms = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditIncoterms", "Incoterms");
     EditIncoterms->SetItems(
         {QStringLiteral("EXW (Ex works)"), QStringLiteral("FCA (Free carrier)"),
@@ -251,10 +307,11 @@ void TfOCLIOFER::CrearPie()
          QStringLiteral("CPT (Carriage paid to)"), QStringLiteral("CIP (Carriage and Insurance paid to)"),
          QStringLiteral("DDP (Delivered duty paid) Puerto"), QStringLiteral("DAP (Delivery at Place)"),
          QStringLiteral("DAT (Delivered At Terminal)")});
-    gp->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, 4);
-    gp->addWidget(EditIncoterms, 1, 4);
-    campo(gp, 5, QStringLiteral("Seguros"), "Seguros");
-    campo(gp, 6, QStringLiteral("Fletes"), "Fletes");
+    gi->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, 0);
+    gi->addWidget(EditIncoterms, 1, 0);
+    campo(gi, 1, QStringLiteral("Seguros"), "Seguros");
+    campo(gi, 2, QStringLiteral("Transportista Reexpedidor"), "CodigoReexpedidor");
+    campo(gi, 3, QStringLiteral("Fletes"), "Fletes");
     auto [embalaje, ge] = pagina("TabSheetEmbalaje", QStringLiteral("Embalaje"));
     Q_UNUSED(embalaje);
     campo(ge, 0, QStringLiteral("Tipo Embalaje"), "TipoEmbalaje");
@@ -286,6 +343,9 @@ void TfOCLIOFER::CrearPie()
     };
     PanelDisponible = panel("PanelDisponible", QStringLiteral("Disponible"), 0);
     PanelStock = panel("PanelStock", QStringLiteral("Stock"), 1);
+    PanelPteEnviar = panel("PanelPteEnviar", QStringLiteral("Pte.Enviar"), 2);
+    PanelPteRecibir = panel("PanelPteRecibir", QStringLiteral("Pte.Recibir"), 3);
+    PanelPteFabricar = panel("PanelPteFabricar", QStringLiteral("Pte.Fabricar"), 4);
     auto [margenes, gr] = pagina("TabSheetMargenes", QStringLiteral("Márgenes"));
     TabSheetMargenes = margenes;
     EditCodigoMargen = campo(gr, 0, QStringLiteral("Código Margen"), "CodigoMargen");
@@ -309,7 +369,6 @@ void TfOCLIOFER::CrearPie()
     fila->addLayout(totales);
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
         fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
-    fw::ui::AlEvento(EditCodigoMoneda, QEvent::FocusOut, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
     DisposicionCliente()->addWidget(PanelPie);
     PageControl1->setCurrentWidget(TabSheetDescuentos);
 }
@@ -337,6 +396,9 @@ void TfOCLIOFER::EnlazarEventosOferta()
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { TitulosMoneda(); });
+        // The address list holds the shown offer's customer's addresses.
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { CargarDireccionesEnvio(); });
     });
     Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         DBGrid1KeyDown(Sender, Key, Shift);
@@ -350,6 +412,7 @@ void TfOCLIOFER::EnlazarEventosOferta()
 
 void TfOCLIOFER::TrasCrear()
 {
+    fTablasAbiertas = true;
     Proteger([this] {
         if (MDAlmacen)
             MDAlmacen->Parametros->Refresh();
@@ -363,6 +426,7 @@ void TfOCLIOFER::TrasCrear()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
     AplicarParametros();
     PageControl1->setCurrentWidget(TabSheetDescuentos);
+    PageControlPortes->setCurrentIndex(0);
     Proteger([this] { Table1->Last(); });
 }
 
@@ -398,6 +462,9 @@ void TfOCLIOFER::AplicarParametros()
             c.Visible = dtos > 0;
     }
     Rejilla->SetColumns(columnas);
+    // Without auxiliary routes their panel does not show.
+    PanelRutas->setVisible(rutas);
+    MarcarColumnaDocumentos();
 }
 
 // ------------------------------------------------------------ state
@@ -458,7 +525,8 @@ bool TfOCLIOFER::GrabarDatos(TZRBTable* Tabla)
         grabado = false; // the safe numbering left it unposted and said why
     if (!grabado)
         return false;
-    if (insertando && Tabla == Table2 && !EsImportacion && Table2->State() == TDataSetState::dsBrowse) {
+    if (insertando && Tabla == Table2 && !EsImportacion && !fSaliendoRejilla
+        && Table2->State() == TDataSetState::dsBrowse) {
         // Entry goes on with the next line.
         Proteger([this] { Table2->Append(); });
         SetActiveControl(Rejilla);
@@ -547,7 +615,7 @@ void TfOCLIOFER::Eliminar1Click(QObject*)
         } catch (const fw::dataset::EAbort&) {
             fw::dataset::FalloTolerado("the offer's deletion was refused and said why");
         } catch (const std::exception&) {
-            AvisoConMotivo(kErrorEliminando);
+            MensajeAviso(kErrorEliminando);
         }
         if (propia && !(eliminada && c->Commit())) {
             c->Rollback();
@@ -557,6 +625,18 @@ void TfOCLIOFER::Eliminar1Click(QObject*)
         }
         Table2->Refresh();
         OlvidarDatosRejilla();
+    });
+}
+
+void TfOCLIOFER::EliminacionMultiple1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || EditandoCabecera() || EditandoLineas())
+            return;
+        ModuloDatos->EliminacionMultipleRegistros(Table1, kConfirmarEliminacionMultiple);
+        OlvidarDatosRejilla();
+        Table1->Refresh();
+        Table2->Refresh();
     });
 }
 
@@ -666,6 +746,8 @@ void TfOCLIOFER::pbGrid_ZoomClick(QObject*)
     Proteger([this] {
         const bool zoom = pbGrid_Zoom->isChecked();
         PanelPie->setVisible(!zoom);
+        PanelRutas->setVisible(!zoom && MDOfertas
+                               && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI"));
         if (!zoom) {
             RefrescarCabecera();
             if (!EditandoLineas())
@@ -673,6 +755,41 @@ void TfOCLIOFER::pbGrid_ZoomClick(QObject*)
         }
         MostrarStocksArticulo();
     });
+}
+
+void TfOCLIOFER::pbImprimirClick(QObject*)
+{
+    Proteger([this] {
+        const int numero = NumeroOfertaActual();
+        if (!ModuloDatos || numero == 0
+            || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
+                                                      QStringLiteral("Listado de Documento de Oferta"), QString()))
+            return;
+        // The listing opens on this offer alone.
+        TSeleccionInicialOfertas& p = SeleccionInicialOfertas();
+        p = TSeleccionInicialOfertas();
+        const auto entero = [this](const char* Campo) {
+            return Table1->FieldByName(QLatin1String(Campo))->AsInteger();
+        };
+        p.DesdeOferta = p.HastaOferta = numero;
+        p.DesdeFecha = p.HastaFecha = Table1->FieldByName(QStringLiteral("FechaOferta"))->AsDateTime().date();
+        p.DesdeCliente = p.HastaCliente = entero("CodigoCliente");
+        p.DesdeAgente = p.HastaAgente = entero("CodigoAgente");
+        p.DesdeResponsable = p.HastaResponsable = entero("CodigoResponsableCuenta");
+        QWidget* listado = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfOCLILDOF"), listado, QStringLiteral("fOCLILDOF"),
+                                    QStringLiteral("Create"));
+    });
+}
+
+void TfOCLIOFER::pbMaximizarClick(QObject*)
+{
+    // Fitted to the main window's area while down; its own size otherwise.
+    QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (pbMaximizar->isChecked())
+        marco->showMaximized();
+    else
+        marco->showNormal();
 }
 
 void TfOCLIOFER::PageControl1Change(QObject*)
@@ -695,10 +812,17 @@ void TfOCLIOFER::MostrarStocksArticulo()
                                  ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
                                  : QString();
     if (!visible || !MDAlmacen || articulo.isEmpty()) {
-        PanelDisponible->clear();
-        PanelStock->clear();
+        for (QLabel* p : {PanelDisponible, PanelStock, PanelPteEnviar, PanelPteRecibir, PanelPteFabricar})
+            p->clear();
         return;
     }
+    // The pending quantities as the warehouse words them.
+    PanelPteEnviar->setText(
+        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteEnviar(articulo), QStringLiteral("Venta")));
+    PanelPteRecibir->setText(
+        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteRecibir(articulo), QStringLiteral("Venta")));
+    PanelPteFabricar->setText(
+        MDAlmacen->TextoCantidad(articulo, MDAlmacen->PendienteFabricacion(articulo), QStringLiteral("Venta")));
     const double disponible = MDAlmacen->Disponible(articulo);
     const double stock = MDAlmacen->StockArticulo(articulo);
     PanelDisponible->setText(QString::number(disponible, 'f', 2));

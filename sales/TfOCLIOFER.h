@@ -22,6 +22,7 @@
 //   TfOCLIOFER_Lineas.cpp   line entry, checks, saving, deletion, insertion, propagation
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
+#include "common/masters/EntradaDocumentos.h"
 #include "common/masters/TfMaestroEstandar.h"
 #include "sales/TMDOfertas.h"
 
@@ -34,6 +35,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
+class QStyledItemDelegate;
+class QSplitter;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -42,6 +46,7 @@ class TZRBDataSource;
 class TZRBTable;
 namespace fw::ui {
 class TDBComboBox;
+class TDBLookupComboBox;
 class TDBEdit;
 class TDBMemo;
 } // namespace fw::ui
@@ -82,22 +87,34 @@ public:
     fw::ui::TDBEdit* EditFechaValidez = nullptr;
     fw::ui::TDBEdit* EditCodigoCliente = nullptr;
     fw::ui::TDBEdit* EditPersonaContacto = nullptr;
-    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr; // FPAGO descriptions
     fw::ui::TDBEdit* EditSuReferencia = nullptr;
     fw::ui::TDBEdit* EditEstadoGlobal = nullptr;
     fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
-    fw::ui::TDBEdit* EditCodigoDireccion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoDireccion = nullptr; // the customer's delivery addresses
     fw::ui::TDBEdit* EditNombre = nullptr;
     fw::ui::TDBEdit* EditRazonSocial = nullptr;
     fw::ui::TDBEdit* EditDireccion = nullptr;
     fw::ui::TDBEdit* EditNumeroOfertaOrigen = nullptr;
     fw::ui::TDBEdit* EditNumeroOfertaSustituta = nullptr;
 
+    // The lists of the header: payment methods (by their "Clave2" index),
+    // currencies and the customer's delivery addresses ("Envio").
+    TZRBTable* FPago = nullptr;
+    TZRBTable* Moneda = nullptr;
+    TZRBTable* Direccion = nullptr;
+    TZRBDataSource* DataSourceFPago = nullptr;
+    TZRBDataSource* DataSourceMoneda = nullptr;
+    TZRBDataSource* DataSourceDireccion = nullptr;
+    // Reads the customer's delivery addresses into their list.
+    void CargarDireccionesEnvio();
+
     // ---- Tool bar ----
     QToolButton* pbImportar = nullptr;
     QToolButton* pbExportar = nullptr;
     QToolButton* pbGrid_Zoom = nullptr; // toggle
     QToolButton* pbImprimir = nullptr;
+    QToolButton* pbMaximizar = nullptr; // toggle
 
     // ---- Lines ----
     TZRBTable* Table2 = nullptr; // LOFERTA of the offer shown
@@ -106,9 +123,17 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* SeleccionMultiple1 = nullptr;
     QAction* RestaurarConfiguracionRejilla1 = nullptr;
+    // The auxiliary routes of the current line (RUTAAUX), below the lines;
+    // shown when the offer parameters turn routes on.
+    QSplitter* SplitterRutas = nullptr;
+    QWidget* PanelRutas = nullptr;
+    TZRBTable* Table11 = nullptr;
+    TZRBDataSource* DataSource11 = nullptr;
+    TZRBDBGrid* RejillaRutas = nullptr;
 
     // ---- Footer ----
     QTabWidget* PageControl1 = nullptr;
+    QTabWidget* PageControlPortes = nullptr; // "General", "Internacional"
     QWidget* PanelPie = nullptr;
     QWidget* TabSheetDescuentos = nullptr;
     QWidget* TabSheetStocks = nullptr;
@@ -117,7 +142,7 @@ public:
     fw::ui::TDBEdit* EditDtoEspecial = nullptr;
     fw::ui::TDBEdit* EditDtoPPago = nullptr;
     fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
-    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr; // currencies
     fw::ui::TDBEdit* EditCambio = nullptr;
     fw::ui::TDBComboBox* EditTipoPortes = nullptr;
     fw::ui::TDBEdit* EditImportePortes = nullptr;
@@ -127,6 +152,9 @@ public:
     fw::ui::TDBEdit* EditCodigoMargen = nullptr;
     QLabel* PanelDisponible = nullptr;
     QLabel* PanelStock = nullptr;
+    QLabel* PanelPteEnviar = nullptr;
+    QLabel* PanelPteRecibir = nullptr;
+    QLabel* PanelPteFabricar = nullptr;
 
     // ---- Window state ----
     TTotalesOferta TotalesOferta; // as the header's calculated fields last left it
@@ -155,6 +183,9 @@ public:
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    // The active offers with their lines, after the standard questions and
+    // the warning that their routes' production is not updated.
+    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
@@ -171,6 +202,9 @@ public:
     Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    // Presets the offer document listing with this offer and opens it.
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbMaximizarClick(QObject* Sender = nullptr);
     // The header and the line checks: Sender the control being left, none
     // before a save. True when the record may go on.
     bool ValidarCampo(QObject* Sender);
@@ -196,6 +230,8 @@ public:
     Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
     Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    // Leaving the grid checks the line being edited and saves it.
+    Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     // Opens a line at the cursor (the Insert key): refused while an order
     // line comes from this line or a later one.
@@ -219,10 +255,18 @@ public:
     Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void SeleccionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void RestaurarConfiguracionRejilla1Click(QObject* Sender = nullptr);
+    // The route panel shows the routes of the current line's document and
+    // article (nothing changes when it already does).
+    void SeguirLineaRutas();
     // The text colour of a cell of a line (the line's state, the route
     // column, an outdated route cost) and its background (eco-tax lines).
     QColor ColorTextoLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
     QColor ColorFondoLinea(fw::dataset::TDataSet& Lineas);
+    // The attached-documents column draws a marker for "SI", never its
+    // text: the marker of a cell of it (null when none).
+    QIcon IconoCeldaDocumentos(const QModelIndex& Celda) const;
+    // The column that draws it, wherever the user's layout put it.
+    void MarcarColumnaDocumentos();
     // Forgets what the grid read of the lines (routes, margins, documents).
     void OlvidarDatosRejilla();
     // Statements the grid ran to draw its lines since the last refresh.
@@ -246,6 +290,7 @@ private:
     void CrearBarra();
     void CrearLineas();
     void CrearPie();
+    void CrearPanelRutas();
     void EnlazarEventosOferta();
     void AplicarParametros();
     void EstadoLineasCambiado();
@@ -266,6 +311,8 @@ private:
     bool DesplazarDocumentosAuxiliares(int NumeroOferta, int Linea);
     void PropagarPrecio();
     void GenerarEspecificacion();
+    // The customer-article specifications master, on the row of the line.
+    void MostrarEspecificacion(int Cliente, const QString& Articulo);
     // The calculated line fields, read once per offer and kept until the
     // lines change.
     struct TDatosLinea {
@@ -273,17 +320,24 @@ private:
         bool TieneDocumentos = false;
     };
     void CargarDatosRejilla();
+    void CargarCostesRuta();
+    bool fCostesLeidos = false;
     QHash<int, TDatosLinea> fDatosLineas;
     QHash<QString, QString> fDescripcionesMargen;
     QHash<int, QString> fMotivosDenegacion;
-    QHash<int, double> fCostesRuta;
+    QHash<int, QString> fCostesRuta; // the route's unit cost of a line, as shown
     int fOfertaDatosRejilla = -1;
     int fLecturasRejilla = 0;
 
     QString ParamGeneral(const char* Campo) const;
     QString fAbreviaturaMoneda;
-    bool fValidandoColumna = false;
-    bool fSeleccionandoColumnaLinea = false;
+    QStyledItemDelegate* fDelegadoDocumentos = nullptr;
+    QString fDocumentoRutas; // "offer/line|article" the route panel shows
+    bool fSaliendoRejilla = false; // the line is saved as the grid is left
+    bool fTablasAbiertas = false; // the creation has opened the tables
+    // The check of the line column the user leaves.
+    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); },
+                                               [this] { return SeleccionandoColumna(); }};
     bool fEliminandoCabecera = false;
     bool fCalculando = false;
     fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;

@@ -226,6 +226,7 @@ void TfOCLIOFER::EditCodigoClienteExit(QObject*)
         if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
             ModuloDatos->MostrarAviso(textosOfertaCliente::kAvisoOferta, fila.at(1).toString());
         AsignarDatosCliente();
+        CargarDireccionesEnvio();
         SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuReferencia)
                                                                     : static_cast<QWidget*>(pbConforme));
     });
@@ -307,6 +308,18 @@ void TfOCLIOFER::AsignarDatosCliente()
     Table1->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
     const QVariant cambio = Valor(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda});
     Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroFila(cambio) : 1.0);
+}
+
+void TfOCLIOFER::CargarDireccionesEnvio()
+{
+    // Before the creation has opened the tables there is no list to fill.
+    if (!fTablasAbiertas || !Table1->Active())
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    if (!Direccion->Active())
+        Direccion->Open();
+    Direccion->SetRange({cliente, QStringLiteral("Envio")}, {cliente, QStringLiteral("Envio")});
+    EditCodigoDireccion->RefrescarLista();
 }
 
 void TfOCLIOFER::AplicarDireccionEnvio(const QString& CodigoDireccion)
@@ -392,7 +405,6 @@ void TfOCLIOFER::EditCodigoMonedaClick(QObject*)
     Proteger([this] {
         if (!EditandoCabecera())
             return;
-        EditCodigoMoneda->UpdateRecord();
         const QVariant cambio = Valor(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
                                       {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
         Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroFila(cambio) : 1.0);

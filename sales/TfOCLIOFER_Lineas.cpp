@@ -18,12 +18,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMetaObject>
-#include <QPointer>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -39,6 +39,7 @@ const QString kNoExisteMargen = QStringLiteral("No existe el Margen");
 const QString kPreguntaMargen = QStringLiteral(
     "Al modificar el margen se eliminarán las líneas de márgenes de la ruta auxiliar. ¿Desea continuar?");
 const QString kModificacionCabecera = QStringLiteral("ModificacionCabecera");
+const QString kMaestroEspecificaciones = QStringLiteral("Maestro de Especificaciones Cliente-Artículo");
 
 // The fields whose change the pricing follows.
 const QStringList kCamposPrecio = {QStringLiteral("CodigoArticulo"),
@@ -153,7 +154,15 @@ void TfOCLIOFER::CrearLineas()
                          Columna("PorcentajeIVA", QStringLiteral("%IVA"), 50),
                          Columna("PorcentajeRgo", QStringLiteral("%Rgo"), 50)});
     disposicion->addWidget(Rejilla);
-    DisposicionCliente()->addWidget(panel, 1);
+    // The routes of the current line below the lines, half and half.
+    SplitterRutas = new QSplitter(Qt::Vertical, AreaCliente());
+    SplitterRutas->setObjectName(QStringLiteral("SplitterRutas"));
+    SplitterRutas->addWidget(panel);
+    CrearPanelRutas();
+    SplitterRutas->addWidget(PanelRutas);
+    SplitterRutas->setStretchFactor(0, 2);
+    SplitterRutas->setStretchFactor(1, 1);
+    DisposicionCliente()->addWidget(SplitterRutas, 1);
     Rejilla->OnColorCelda = [this](TDataSet& Lineas, const TField& Campo) {
         return ColorTextoLinea(Lineas, Campo.FieldName());
     };
@@ -175,10 +184,22 @@ void TfOCLIOFER::CrearLineas()
             [this] { RestaurarConfiguracionRejilla1Click(RestaurarConfiguracionRejilla1); });
     Rejilla->SetPopupMenu(PopupMenu1);
     fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
+        // Leaving for another control of this window: the grid's own cell
+        // editors, another window and the cancel button are no leaving.
+        QWidget* destino = QApplication::focusWidget();
+        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
+            || destino == pbCancelar)
+            return;
+        DBGrid1Exit(Rejilla);
+    });
     // Every change of a priced field is noted for the pricing.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
-            Proteger([this] { CargarVersionesArticulo(); });
+            Proteger([this] {
+                CargarVersionesArticulo();
+                SeguirLineaRutas();
+            });
         if (!Campo || !kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive) || !EditandoLineas())
             return;
         CamposModificados << Campo->FieldName();
@@ -279,35 +300,40 @@ void TfOCLIOFER::DBGrid1Enter(QObject*)
     });
 }
 
+void TfOCLIOFER::DBGrid1Exit(QObject*)
+{
+    if (!EditandoLineas() || ActiveControl() == pbCancelar || QApplication::focusWidget() == pbCancelar)
+        return;
+    Proteger([this] {
+        ConfirmarEdicionRejilla(Rejilla);
+        // A new line nothing was typed in goes without a word.
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified()) {
+            Table2->Cancel();
+            return;
+        }
+        if (!ValidarCampo(Rejilla)) {
+            DevolverFoco(Rejilla);
+            return;
+        }
+        fSaliendoRejilla = true;
+        const bool grabada = GrabarDatos(Table2);
+        fSaliendoRejilla = false;
+        if (!grabada && EditandoLineas())
+            DevolverFoco(Rejilla);
+    });
+}
+
 // ------------------------------------------------------------ checks
 
 void TfOCLIOFER::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
 {
-    if (fSeleccionandoColumnaLinea || SeleccionandoColumna() || fValidandoColumna || !Actual.isValid()
-        || !Anterior.isValid() || Actual.column() == Anterior.column() || Actual.row() != Anterior.row()
-        || !EditandoLineas())
-        return;
-    fValidandoColumna = true;
-    bool permitido = true;
-    const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
-    const QString nombre = campo ? campo->FieldName() : QStringLiteral("?");
-    Proteger([&] { permitido = ValidarLinea(nombre); });
-    fValidandoColumna = false;
-    if (permitido)
-        return;
-    // The user stays in the column, once the grid has finished moving.
-    QPointer<TfOCLIOFER> yo(this);
-    const int columna = Anterior.column();
-    QMetaObject::invokeMethod(
-        this,
-        [yo, columna] {
-            if (yo) {
-                yo->fSeleccionandoColumnaLinea = true;
-                yo->SeleccionarColumna(yo->Rejilla, columna);
-                yo->fSeleccionandoColumnaLinea = false;
-            }
-        },
-        Qt::QueuedConnection);
+    fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
+        bool permitido = true;
+        const TField* campo = Rejilla->CampoDeColumna(Columna);
+        const QString nombre = campo ? campo->FieldName() : QStringLiteral("?");
+        Proteger([&] { permitido = ValidarLinea(nombre); });
+        return permitido;
+    });
 }
 
 bool TfOCLIOFER::ValidarLinea(const QString& Campo)
@@ -436,6 +462,7 @@ void TfOCLIOFER::Table2BeforePost(QObject*)
             c->Exec(QStringLiteral("UPDATE ") + QLatin1String(tabla)
                         + QStringLiteral(" SET CodigoArticulo = ? WHERE NumeroDocumento = ?"),
                     {articulo, documento});
+        fDocumentoRutas.clear(); // the panel reads the route again
     }
     if (ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("Precio"), DatosAnteriores2))
         c->ReadRows(QStringLiteral("SELECT lp.NumeroRegistro, lp.Linea, lp.Cantidad, lp.Dto1, lp.Dto2, lp.Dto3, "
@@ -505,13 +532,13 @@ void TfOCLIOFER::GenerarEspecificacion()
     if (existe) {
         MensajeConfirmacion(QStringLiteral("La especificación ya existe ¿Desea actualizarla con los nuevos valores?"),
                             QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        r = c->Exec(QStringLiteral("UPDATE CLIEARTI SET Descripcion = ?, DescripcionAmpliada = ?, PrecioVenta = ?, "
-                                   "DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = ?, Version = ? "
-                                   "WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
-                    {f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"), f("Dto3"),
-                     f("Version"), cliente, articulo});
+        // Declined, the specification as it stands is still shown.
+        if (respuesta == QLatin1String("SI"))
+            r = c->Exec(QStringLiteral("UPDATE CLIEARTI SET Descripcion = ?, DescripcionAmpliada = ?, PrecioVenta = ?, "
+                                       "DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = ?, Version = ? "
+                                       "WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
+                        {f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"), f("Dto3"),
+                         f("Version"), cliente, articulo});
     } else {
         r = c->Exec(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, Descripcion, "
                                    "DescripcionAmpliada, PrecioVenta, DtoLinea1, DtoLinea2, DtoLinea3, Version) "
@@ -519,8 +546,31 @@ void TfOCLIOFER::GenerarEspecificacion()
                     {cliente, articulo, f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"),
                      f("Dto3"), f("Version")});
     }
-    if (!r.Ok())
+    if (!r.Ok()) {
         MensajeAviso(QStringLiteral("Ha sido imposible generar/actualizar la especificación."));
+        return;
+    }
+    MostrarEspecificacion(cliente, articulo);
+}
+
+void TfOCLIOFER::MostrarEspecificacion(int Cliente, const QString& Articulo)
+{
+    if (!ModuloDatos
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), kMaestroEspecificaciones,
+                                                  QString()))
+        return;
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfFACTECLA"), form, QStringLiteral("fFACTECLA"), QString());
+    auto* tabla = form ? form->findChild<TZRBTable*>(QStringLiteral("Table1")) : nullptr;
+    if (!tabla)
+        return;
+    if (tabla->State() == TDataSetState::dsEdit || tabla->State() == TDataSetState::dsInsert) {
+        MensajeAviso(QStringLiteral("¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"));
+        return;
+    }
+    tabla->Refresh();
+    if (!tabla->Locate(QStringLiteral("CodigoCliente;CodigoArticulo"), QVariantList{Cliente, Articulo}))
+        MensajeAviso(QStringLiteral("¡Ha sido imposible encontrar la especificación!"));
 }
 
 void TfOCLIOFER::PropagarPrecio()
@@ -639,6 +689,7 @@ bool TfOCLIOFER::InsertarLineaEnMedio()
         return false;
     }
     OlvidarDatosRejilla();
+    fDocumentoRutas.clear();
     Table2->Refresh();
     ContadorLineas = linea;
     InsertarEnMedio = true;
@@ -708,8 +759,10 @@ void TfOCLIOFER::EliminarLinea()
     } catch (const std::exception&) {
         ok = false;
     }
-    if (ok && c->Commit())
+    if (ok && c->Commit()) {
+        fDocumentoRutas.clear();
         return;
+    }
     c->Rollback();
     Table2->Refresh();
     MensajeAviso(kNoEliminadaLinea);

@@ -8,13 +8,18 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
+#include "warehouse/CosteRutasAuxiliares.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -52,6 +57,30 @@ int LineaDocumento(const QString& Documento, const QString& Prefijo)
     return ok ? l : -1;
 }
 
+// The attached-documents column: the marker in place of the text.
+class TDelegadoDocumentosOferta : public QStyledItemDelegate {
+public:
+    TDelegadoDocumentosOferta(const TfOCLIOFER* Form, QObject* Padre) : QStyledItemDelegate(Padre), form_(Form) { }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Opcion, const QModelIndex& Celda) const override
+    {
+        QStyledItemDelegate::initStyleOption(Opcion, Celda);
+        Opcion->text.clear();
+        const QIcon icono = form_->IconoCeldaDocumentos(Celda);
+        if (icono.isNull())
+            return;
+        Opcion->icon = icono;
+        Opcion->features |= QStyleOptionViewItem::HasDecoration;
+        Opcion->decorationAlignment = Qt::AlignCenter;
+    }
+
+private:
+    const TfOCLIOFER* form_;
+};
+
+const QString kMascaraCoste = QStringLiteral("#,##0.00");
+
 } // namespace tfOcliOferRejilla
 
 using namespace tfOcliOferRejilla;
@@ -61,6 +90,7 @@ void TfOCLIOFER::OlvidarDatosRejilla()
     fOfertaDatosRejilla = -1;
     fDatosLineas.clear();
     fCostesRuta.clear();
+    fCostesLeidos = false;
     fDescripcionesMargen.clear();
     fMotivosDenegacion.clear();
 }
@@ -72,6 +102,7 @@ void TfOCLIOFER::CargarDatosRejilla()
         return;
     fDatosLineas.clear();
     fCostesRuta.clear();
+    fCostesLeidos = false;
     fOfertaDatosRejilla = oferta;
     fLecturasRejilla = 0;
     fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
@@ -113,14 +144,44 @@ void TfOCLIOFER::CargarDatosRejilla()
     }
 }
 
+void TfOCLIOFER::CargarCostesRuta()
+{
+    // The routes' unit costs of every line with a route, at its quantity,
+    // in one reading for the whole offer.
+    fCostesLeidos = true;
+    fCostesRuta.clear();
+    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+    const int oferta = NumeroOfertaActual();
+    if (!c || !MDAlmacen || oferta == 0)
+        return;
+    QHash<int, double> cantidades;
+    ++fLecturasRejilla;
+    c->ReadRows(QStringLiteral("SELECT Linea, Cantidad FROM LOFERTA WHERE NumeroOferta = ?"), {oferta}, 2,
+                [&](const QVariant* v) {
+                    if (fDatosLineas.value(v[0].toInt()).TieneRuta)
+                        cantidades.insert(v[0].toInt(), v[1].toDouble());
+                });
+    if (cantidades.isEmpty())
+        return;
+    ++fLecturasRejilla;
+    const QHash<QString, double> costes = PreciosCostoUnitariosOferta(*MDAlmacen, oferta, cantidades);
+    const QString prefijo = QString::number(oferta) + u'/';
+    // Kept as shown: a cost differs from its route's when the two read
+    // differently.
+    for (auto l = cantidades.cbegin(); l != cantidades.cend(); ++l)
+        fCostesRuta.insert(l.key(),
+                           fw::FormatearConPlantilla(costes.value(prefijo + QString::number(l.key())), kMascaraCoste));
+}
+
 void TfOCLIOFER::Table2CalcFields(QObject*)
 {
     CargarDatosRejilla();
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    // A line has a route only while routes are active (the reading of the
+    // refresh looks for them then alone).
     const TDatosLinea d = fDatosLineas.value(linea);
-    const bool rutas = MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
     Table2->FieldByName(QStringLiteral("TieneRutaAuxiliar"))
-        ->SetAsString(rutas && d.TieneRuta ? QStringLiteral("SI") : QStringLiteral("NO"));
+        ->SetAsString(d.TieneRuta ? QStringLiteral("SI") : QStringLiteral("NO"));
     Table2->FieldByName(QStringLiteral("DocumentacionElectronica"))
         ->SetAsString(d.TieneDocumentos ? QStringLiteral("SI") : QStringLiteral("  "));
     const QString margen = Table2->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed();
@@ -136,8 +197,7 @@ QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
     CargarDatosRejilla();
     const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
     const int linea = Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger();
-    const bool ruta =
-        fDatosLineas.value(linea).TieneRuta && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
+    const bool ruta = fDatosLineas.value(linea).TieneRuta;
     const QColor rojo = GetBetterColor(ColorBGR(0x0000FF));
     if (ruta && Campo.compare(QLatin1String("TieneRutaAuxiliar"), Qt::CaseInsensitive) == 0)
         return rojo;
@@ -146,16 +206,10 @@ QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
         && estado != QLatin1String("Sustituida")) {
         // An outdated cost: the route's unit cost for the quantity, compared
         // as both are shown.
-        if (!fCostesRuta.contains(linea)) {
-            double m = 0, i = 0, e = 0;
-            ++fLecturasRejilla;
-            fCostesRuta.insert(linea, MDAlmacen->PrecioCostoUnitario(
-                                          QString::number(NumeroOfertaActual()) + u'/' + QString::number(linea),
-                                          Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(), m, i, e));
-        }
-        const QString mascara = QStringLiteral("#,##0.00");
-        if (fw::FormatearConPlantilla(Lineas.FieldByName(QStringLiteral("PrecioCosto"))->AsFloat(), mascara)
-            != fw::FormatearConPlantilla(fCostesRuta.value(linea), mascara))
+        if (!fCostesLeidos)
+            CargarCostesRuta();
+        if (fw::FormatearConPlantilla(Lineas.FieldByName(QStringLiteral("PrecioCosto"))->AsFloat(), kMascaraCoste)
+            != fCostesRuta.value(linea, fw::FormatearConPlantilla(0.0, kMascaraCoste)))
             return rojo;
     }
     return ColorEstado(estado);
@@ -239,4 +293,83 @@ void TfOCLIOFER::RestaurarConfiguracionRejilla1Click(QObject*)
         if (ModuloDatos)
             ModuloDatos->EliminarConfiguracionGrid(objectName(), Rejilla);
     });
+}
+
+QIcon TfOCLIOFER::IconoCeldaDocumentos(const QModelIndex& Celda) const
+{
+    const TField* campo = Celda.isValid() ? Rejilla->CampoDeColumna(Celda.column()) : nullptr;
+    if (!campo || campo->FieldName().compare(QLatin1String("DocumentacionElectronica"), Qt::CaseInsensitive) != 0
+        || Celda.data(Qt::DisplayRole).toString() != QLatin1String("SI"))
+        return QIcon();
+    return style()->standardIcon(QStyle::SP_FileDialogContentsView);
+}
+
+void TfOCLIOFER::MarcarColumnaDocumentos()
+{
+    if (!fDelegadoDocumentos)
+        fDelegadoDocumentos = new TDelegadoDocumentosOferta(this, Rejilla);
+    for (int i = 0; i < Rejilla->model()->columnCount(); ++i) {
+        const TField* campo = Rejilla->CampoDeColumna(i);
+        const bool documentos =
+            campo && campo->FieldName().compare(QLatin1String("DocumentacionElectronica"), Qt::CaseInsensitive) == 0;
+        Rejilla->setItemDelegateForColumn(i, documentos ? fDelegadoDocumentos : nullptr);
+    }
+}
+
+// ------------------------------------------------------------ the route panel
+
+void TfOCLIOFER::CrearPanelRutas()
+{
+    PanelRutas = new QWidget(AreaCliente());
+    PanelRutas->setObjectName(QStringLiteral("PanelRutas"));
+    auto* disposicion = new QVBoxLayout(PanelRutas);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    Table11 = new TZRBTable(this);
+    Table11->setObjectName(QStringLiteral("Table11"));
+    Table11->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Table11->SetTableName(QStringLiteral("RUTAAUX"));
+    Table11->SetReadOnly(true);
+    DataSource11 = new TZRBDataSource(this);
+    DataSource11->setObjectName(QStringLiteral("DataSource11"));
+    DataSource11->SetDataSet(Table11);
+    RejillaRutas = new TZRBDBGrid(PanelRutas);
+    RejillaRutas->setObjectName(QStringLiteral("DBGrid11"));
+    RejillaRutas->SetDataSource(DataSource11);
+    RejillaRutas->ReadOnly = true;
+    const auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
+        fw::ui::TColumn c;
+        c.FieldName = QLatin1String(Campo);
+        c.Title = Titulo;
+        c.Width = Ancho;
+        c.ReadOnly = true;
+        return c;
+    };
+    RejillaRutas->SetColumns({columna("NumeroDocumento", QStringLiteral("Documento"), 90),
+                              columna("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                              columna("CodigoRuta", QStringLiteral("Ruta"), 90),
+                              columna("Version", QStringLiteral("Versión"), 60),
+                              columna("CantidadLote", QStringLiteral("Cantidad Lote"), 90)});
+    disposicion->addWidget(RejillaRutas);
+}
+
+void TfOCLIOFER::SeguirLineaRutas()
+{
+    if (!fTablasAbiertas || !MDOfertas || MDOfertas->ParametrosRutasAuxiliaresActivadas() != QLatin1String("SI")
+        || !Table2->Active() || !Table1->Active())
+        return;
+    const bool nueva = Table2->State() == TDataSetState::dsInsert;
+    const QString documento =
+        QString::number(NumeroOfertaActual()) + u'/' + Table2->FieldByName(QStringLiteral("Linea"))->AsString();
+    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    const QString clave = documento + u'|' + articulo;
+    // The panel already shows it; a line being added leaves an empty panel
+    // as it is.
+    if (clave == fDocumentoRutas || (nueva && (!Table11->Active() || TModuloDatos::EsTablaVacia(Table11))))
+        return;
+    if (!Table11->Active())
+        Table11->Open();
+    // Every route of the document and article: the range over the first
+    // two key fields (an empty bound of the third would be a null one).
+    Table11->SetRange({documento, articulo}, {documento, articulo});
+    fDocumentoRutas = clave;
 }

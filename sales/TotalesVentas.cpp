@@ -2,10 +2,12 @@
 #include "sales/TotalesVentas.h"
 
 #include "data/TModuloDatos.h"
+#include "helpers/FuncionesGenerales.h"
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/FuncionesSQL.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -18,6 +20,7 @@ namespace totalesVentas {
 
 constexpr int kGrupos = 10;
 constexpr int kRanuras = 3;
+const QString kModalidadIVAIncluido = QStringLiteral("IVA Incluido");
 
 double Numero(const QVariant& Valor)
 {
@@ -49,6 +52,7 @@ struct TGrupos {
     double Iva[kGrupos] = {};
     double Rgo[kGrupos] = {};
     long double Base[kGrupos] = {};
+    long double Cuota[kGrupos] = {}; // the VAT of amounts that include it
     // The index of the pair, added after the others when new; -1 beyond
     // the ten the work holds.
     int Grupo(double PorcentajeIva, double PorcentajeRgo)
@@ -133,15 +137,33 @@ bool Falla(QString* Motivo, const QString& Texto, TTotalesVenta& Totales)
     return false;
 }
 
+// The VAT mode of the series a document number belongs to, when the
+// documents are numbered in series (Parametros.Series "SI"); empty else.
+QString ModalidadIVASerieDocumento(const TLectorVentas& Lector, const QString& Parametros, int Numero)
+{
+    if (TextoParametro(Lector, Parametros, QStringLiteral("Series")) != QLatin1String("SI"))
+        return QString();
+    QList<TSerieNumeracion> series;
+    QHash<int, QString> modalidades;
+    Lector(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion, ModalidadIVA FROM SERIE ORDER BY Codigo"), {}, 4,
+           [&](const QVariant* v) {
+               series.append({v[0].toInt(), v[1].toInt(), v[2].toString()});
+               modalidades.insert(v[0].toInt(), v[3].toString().trimmed());
+           });
+    return modalidades.value(SerieDeNumero(Numero, QString(), series));
+}
+
 // Reads a document's header and lines (Cabecera keyed by Clave; lines with
 // their article's net mass) and totals it.
 bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, const QString& Lineas, const QString& Clave,
-                      int NumeroDocumento, const QString& Opciones, TTotalesVenta& Totales, QString* Motivo)
+                      const QString& Parametros, int NumeroDocumento, const QString& Opciones, TTotalesVenta& Totales,
+                      QString* Motivo)
 {
     Totales = TTotalesVenta();
     if (NumeroDocumento == 0)
         return false;
     TDocumentoVenta d;
+    d.IVAIncluido = ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
     bool hallado = false;
     if (!Lector(QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
                                "TipoPortes, ImportePortes, ImporteEmbalaje, Seguros, Fletes, PorcentajeIVAPortes, "
@@ -254,20 +276,35 @@ bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoV
 
     TTotalesVenta t;
     TGrupos g;
+    const bool incluido = D.IVAIncluido || Opciones.contains(QLatin1String("IVAIncluido"), Qt::CaseInsensitive);
     long double subtotal = 0;
     long double peso = 0;
+    // Adds an amount to the group of its rates: whole to the base, or split
+    // into base and VAT when it includes VAT. False beyond ten groups.
+    const auto sumar = [&](long double Importe, double Iva, double Rgo, long double* Base = nullptr) {
+        const int i = g.Grupo(Iva, Rgo);
+        if (i < 0)
+            return false;
+        long double base = Importe;
+        if (incluido) {
+            base = R(Importe - Importe * Iva / (100.0L + Iva));
+            g.Cuota[i] = R(g.Cuota[i] + R(Importe - base));
+        }
+        g.Base[i] = R(g.Base[i] + base);
+        if (Base)
+            *Base = base;
+        return true;
+    };
     for (const TLineaTotalesVenta& l : D.Lineas) {
         if (l.Linea < 1 || l.Linea > 8999)
             continue;
         peso += static_cast<long double>(l.Cantidad) * l.MasaNeta;
         if (l.Importe == 0)
             continue;
-        const int i = g.Grupo(l.PorcentajeIVA, l.PorcentajeRgo);
-        if (i < 0)
+        long double base = 0;
+        if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo, &base))
             return Falla(Motivo, kTresTiposIVA, Totales);
-        const long double importe = A(l.Importe);
-        subtotal = R(subtotal + importe);
-        g.Base[i] = R(g.Base[i] + importe);
+        subtotal = R(subtotal + base);
     }
     // Packaging, freight "En Factura", insurance and carriage, at the
     // header's freight rates.
@@ -275,35 +312,43 @@ bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoV
     const long double cargos =
         R(A(D.ImporteEmbalaje) + (enFactura ? A(D.ImportePortes) : 0.0L) + A(D.Seguros) + A(D.Fletes));
     const auto sumarCargos = [&]() {
-        if (cargos == 0)
-            return true;
-        const int i = g.Grupo(D.PorcentajeIVAPortes, D.PorcentajeRgoPortes);
-        if (i < 0)
-            return false;
-        g.Base[i] = R(g.Base[i] + cargos);
-        return true;
+        return cargos == 0 || sumar(cargos, D.PorcentajeIVAPortes, D.PorcentajeRgoPortes);
     };
     if (portesConDtos && !sumarCargos())
         return Falla(Motivo, kTresTiposIVA, Totales);
     long double dc = 0, de = 0, dp = 0, rf = 0;
+    const double dtos[3] = {D.DtoComercial, D.DtoEspecial, D.DtoPPago};
     for (int i = 0; i < g.Cuantos; ++i) {
         const long double b0 = g.Base[i];
-        long double b = b0;
-        const long double c = R(b * D.DtoComercial / 100.0L);
-        if (cascada)
-            b -= c;
-        const long double e = R(b * D.DtoEspecial / 100.0L);
-        if (cascada)
-            b -= e;
-        const long double p = R(b * D.DtoPPago / 100.0L);
-        g.Base[i] = cascada ? R(b - p) : R(b0 - c - e - p);
-        dc += c;
-        de += e;
-        dp += p;
+        const long double v0 = g.Cuota[i];
+        long double b = b0, v = v0;
+        long double importes[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            // In cascade each discount is taken from what the previous left.
+            const long double bd = R((cascada ? b : b0) * dtos[k] / 100.0L);
+            const long double vd = incluido ? R((cascada ? v : v0) * dtos[k] / 100.0L) : 0.0L;
+            // A VAT-inclusive discount is told with its VAT; all three from
+            // the same amount, it is taken from base and VAT together.
+            importes[k] = !incluido ? bd : cascada ? bd + vd : R((b0 + v0) * dtos[k] / 100.0L);
+            b -= bd;
+            v -= vd;
+        }
+        g.Base[i] = R(b);
+        g.Cuota[i] = R(v);
+        dc += importes[0];
+        de += importes[1];
+        dp += importes[2];
     }
     if (!portesConDtos && !sumarCargos())
         return Falla(Motivo, kTresTiposIVA, Totales);
     for (int i = 0; i < g.Cuantos; ++i) {
+        if (incluido && rgoConIva) {
+            const long double b = g.Base[i], v = g.Cuota[i];
+            g.Base[i] = R(b * (100.0L + D.RgoFinanciacion) / 100.0L);
+            g.Cuota[i] = R(v * (100.0L + D.RgoFinanciacion) / 100.0L);
+            rf += (g.Base[i] - b) + (g.Cuota[i] - v);
+            continue;
+        }
         const long double f = R(g.Base[i] * D.RgoFinanciacion / 100.0L);
         rf += f;
         if (rgoConIva)
@@ -313,10 +358,8 @@ bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoV
         for (const TLineaTotalesVenta& l : D.Lineas) {
             if (l.Linea <= 8999 || l.Importe == 0)
                 continue;
-            const int i = g.Grupo(l.PorcentajeIVA, l.PorcentajeRgo);
-            if (i < 0)
+            if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo))
                 return Falla(Motivo, kTresTiposIVA, Totales);
-            g.Base[i] = R(g.Base[i] + A(l.Importe));
         }
     }
     if (g.Cuantos > kRanuras)
@@ -326,8 +369,8 @@ bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoV
         *CampoIva(t, k) = g.Iva[k];
         *CampoRgo(t, k) = g.Rgo[k];
         *CampoBase(t, k) = static_cast<double>(g.Base[k]);
-        *CampoImporteIva(t, k) = static_cast<double>(R(g.Base[k] * g.Iva[k] / 100.0L));
-        *CampoImporteRgo(t, k) = static_cast<double>(R(g.Base[k] * g.Rgo[k] / 100.0L));
+        *CampoImporteIva(t, k) = static_cast<double>(incluido ? g.Cuota[k] : R(g.Base[k] * g.Iva[k] / 100.0L));
+        *CampoImporteRgo(t, k) = incluido ? 0.0 : static_cast<double>(R(g.Base[k] * g.Rgo[k] / 100.0L));
         bases += g.Base[k];
         impuestos += static_cast<long double>(*CampoImporteIva(t, k)) + *CampoImporteRgo(t, k);
     }
@@ -365,14 +408,15 @@ bool fnTalven_CalculaTotalesOferta(const TLectorVentas& Lector, int NumeroOferta
                                    TTotalesVenta& Totales, QString* Motivo)
 {
     return TotalesDocumento(Lector, QStringLiteral("OFERTA"), QStringLiteral("LOFERTA"), QStringLiteral("NumeroOferta"),
-                            NumeroOferta, Opciones, Totales, Motivo);
+                            QStringLiteral("PARAOCLI"), NumeroOferta, Opciones, Totales, Motivo);
 }
 
 bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido, const QString& Opciones,
                                    TTotalesVenta& Totales, QString* Motivo)
 {
     return TotalesDocumento(Lector, QStringLiteral("PEDIDO"), QStringLiteral("LPEDIDO"),
-                            QStringLiteral("NumeroRegistro"), NumeroPedido, Opciones, Totales, Motivo);
+                            QStringLiteral("NumeroRegistro"), QStringLiteral("PARAPEDI"), NumeroPedido, Opciones,
+                            Totales, Motivo);
 }
 
 QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)

@@ -24,6 +24,11 @@
 //   - the groups fill the three VAT slots; each slot's VAT and surcharge are
 //     its base times its rates. A fourth pair of rates is refused: the
 //     answer is false, every total 0, and the reason is kTresTiposIVA.
+// A document of a series whose VAT mode is "IVA Incluido" (or totalled
+// with "IVAIncluido" in the options) has amounts that include VAT: each
+// amount is split at its VAT rate into base and VAT (the surcharge takes no
+// part), each group keeps both side by side, the discounts and the
+// financing surcharge are taken from both, and the slots' surcharges are 0.
 // Every amount is rounded to the document currency's decimals after each
 // step (RedondearDecimales, as the lines themselves). "EnMonedaBase" in the
 // options takes the amounts to the base currency at the document's rate
@@ -102,6 +107,7 @@ struct TDocumentoVenta {
     double Fletes = 0;
     double PorcentajeIVAPortes = 0;
     double PorcentajeRgoPortes = 0;
+    bool IVAIncluido = false; // the amounts include VAT
     QList<TLineaTotalesVenta> Lineas;
 };
 

@@ -231,12 +231,14 @@ QStringList CamposDocumentos()
 
 // The columns of an offer or order query: number, line, date, article,
 // description, quantity, delivery date, amount in the company's currency,
-// state.
-QList<TColumnaNegocio> ColumnasLineas(const QString& Numero, const QString& Fecha, const QString& Cabecera)
+// state. The date is the header's field Fecha names, unless CampoFecha
+// names another (a customer offer's date is its FechaOferta).
+QList<TColumnaNegocio> ColumnasLineas(const QString& Numero, const QString& Fecha, const QString& Cabecera,
+                                      const QString& CampoFecha = QStringLiteral("Fecha"))
 {
     return {{Numero, QStringLiteral("L.") + Numero, TTipoValor::Entero},
             {QStringLiteral("Linea"), QStringLiteral("L.Linea"), TTipoValor::Entero},
-            {Fecha, Cabecera + QStringLiteral(".Fecha"), TTipoValor::Fecha},
+            {Fecha, Cabecera + u'.' + CampoFecha, TTipoValor::Fecha},
             {QStringLiteral("CodigoArticulo"), QStringLiteral("L.CodigoArticulo"), TTipoValor::Texto},
             {QStringLiteral("Descripcion"), QStringLiteral("L.Descripcion"), TTipoValor::Texto},
             {QStringLiteral("Cantidad"), QStringLiteral("L.Cantidad"), TTipoValor::Numero},
@@ -523,7 +525,8 @@ void TMDAlmacen::VerDetalleOfertasPendientesCliente(int CodigoCliente)
     TVentanaNegocio v;
     v.Titulo = QStringLiteral("Detalle de Ofertas Pendientes de Aceptar del Cliente: ");
     v.Ofertas = true;
-    v.Columnas = ColumnasLineas(QStringLiteral("NumeroOferta"), QStringLiteral("FechaOferta"), QStringLiteral("O"));
+    v.Columnas = ColumnasLineas(QStringLiteral("NumeroOferta"), QStringLiteral("FechaOferta"), QStringLiteral("O"),
+                                QStringLiteral("FechaOferta"));
     v.Desde = QStringLiteral("LOFERTA L JOIN OFERTA O ON O.NumeroOferta = L.NumeroOferta");
     v.Condicion = QStringLiteral("L.Estado IN (?, ?) AND O.CodigoCliente = ?");
     v.Valores = {QStringLiteral("Solicitada"), QStringLiteral("Ofertada")};

@@ -1,6 +1,7 @@
 // Costs turned into sale rates: after a receipt or a price change the
 // article's automatic rates are rewritten from a base price and a margin,
 // and its interactive rates are proposed to the user first.
+#include "warehouse/CosteRutasAuxiliares.h"
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -10,11 +11,97 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
 
+#include <QHash>
 #include <QStringList>
 
 using namespace preciosAlmacen;
 
 namespace tmdAlmacenTarifas {
+
+// What the unit cost of an auxiliary route document is made of: its
+// components' amount, its operations, the lot of each of its routes
+// (article|route) and its margin lines' results.
+struct TCosteRutaAuxiliar {
+    double Materiales = 0;
+    QList<TRegistro> Operaciones;
+    QHash<QString, double> Lotes;
+    double Margenes = 0;
+};
+
+// The costing rows of the documents a condition on NumeroDocumento picks
+// (Condicion with its values), four statements whatever their number; by
+// document.
+QHash<QString, TCosteRutaAuxiliar> LeerCosteRutaAuxiliar(fw::db::TDbConnection* C, const QString& Condicion,
+                                                         const QVariantList& Valores)
+{
+    QHash<QString, TCosteRutaAuxiliar> costes;
+    for (const TRegistro& r : Registros(C,
+                                        QStringLiteral("SELECT NumeroDocumento, SUM(Importe) AS Importe FROM COMPOAUX")
+                                            + Condicion + QStringLiteral(" GROUP BY NumeroDocumento"),
+                                        Valores))
+        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Materiales = r.Numero(QStringLiteral("Importe"));
+    for (const TRegistro& r : Registros(
+             C,
+             QStringLiteral("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, Precio, "
+                            "PorcentajeMargen, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, "
+                            "TiempoEjecucionPrev FROM OPERAUX")
+                 + Condicion + QStringLiteral(" ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion"),
+             Valores))
+        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Operaciones << r;
+    for (const TRegistro& r :
+         Registros(C,
+                   QStringLiteral("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, CantidadLote FROM RUTAAUX")
+                       + Condicion,
+                   Valores))
+        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Lotes.insert(
+            r.Texto(QStringLiteral("CodigoArticulo")).trimmed() + u'|'
+                + r.Texto(QStringLiteral("CodigoRuta")).trimmed(),
+            r.Numero(QStringLiteral("CantidadLote")));
+    for (const TRegistro& r :
+         Registros(C,
+                   QStringLiteral("SELECT NumeroDocumento, SUM(Resultado) AS Resultado FROM MARGNAUX") + Condicion
+                       + QStringLiteral(" GROUP BY NumeroDocumento"),
+                   Valores))
+        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Margenes = r.Numero(QStringLiteral("Resultado"));
+    return costes;
+}
+
+// The unit cost of one document for a quantity: materials, internal and
+// external operations (with their margins, set-up spread over the route's
+// lot, only for a quantity) and margin lines.
+double CosteUnitarioRutaAuxiliar(const TCosteRutaAuxiliar& Coste, double Cantidad, double& PrecioMateriales,
+                                 double& PrecioOperacionesInt, double& PrecioOperacionesExt)
+{
+    PrecioMateriales = Coste.Materiales;
+    long double interno = 0;
+    long double externo = 0;
+    for (const TRegistro& o : Coste.Operaciones) {
+        const long double precio =
+            o.Numero(QStringLiteral("Precio")) * (1 + o.Numero(QStringLiteral("PorcentajeMargen")) / 100.0L);
+        long double lote = Coste.Lotes.value(o.Texto(QStringLiteral("CodigoArticulo")).trimmed() + u'|'
+                                             + o.Texto(QStringLiteral("CodigoRuta")).trimmed());
+        if (lote == 0)
+            lote = 1;
+        const long double preparacion = Cantidad != 0 ? o.Numero(QStringLiteral("TiempoPreparacionPrev"))
+                                                            * FloatValido(static_cast<double>(precio / lote), 0)
+                                                      : 0.0L;
+        const long double ejecucion = o.Numero(QStringLiteral("TiempoEjecucionPrev"));
+        if (o.Texto(QStringLiteral("TipoOperacion")).trimmed() == QLatin1String("Interna")) {
+            interno += preparacion;
+            if (o.Texto(QStringLiteral("UnidadTiempo")).trimmed() == QLatin1String("P/Hora")) {
+                if (ejecucion != 0)
+                    interno += precio / ejecucion;
+            } else if (o.Numero(QStringLiteral("Precio")) != 0) {
+                interno += ejecucion * precio;
+            }
+        } else {
+            externo += preparacion + precio;
+        }
+    }
+    PrecioOperacionesInt = static_cast<double>(interno);
+    PrecioOperacionesExt = static_cast<double>(externo);
+    return PrecioMateriales + PrecioOperacionesInt + PrecioOperacionesExt + Coste.Margenes;
+}
 
 const QString kSaltoLineaTarifas = QStringLiteral("\r\n");
 // The trailing field of each proposed line. The list window answers the
@@ -221,7 +308,6 @@ double TMDAlmacen::PrecioCostoUnitario(const QString& NumeroDocumento, double Ca
         return gancho ? gancho(NumeroDocumento, Cantidad, PrecioMateriales, PrecioOperacionesInt, PrecioOperacionesExt)
                       : 0;
     }
-    PrecioMateriales = PrecioOperacionesInt = PrecioOperacionesExt = 0;
     fw::db::TDbConnection* c = Conexion();
     // The offer line the document names ("offer/line").
     if (Cantidad == 0)
@@ -230,46 +316,31 @@ double TMDAlmacen::PrecioCostoUnitario(const QString& NumeroDocumento, double Ca
                                                                " AND Linea = ?"),
                                                 {NumeroDocumento.section(u'/', 0, 0).trimmed().toInt(),
                                                  NumeroDocumento.section(u'/', 1, 1).trimmed().toInt()}));
-    PrecioMateriales = NumeroDeValor(ValorSentencia(
-        c, QStringLiteral("SELECT SUM(Importe) FROM COMPOAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
+    const QString condicion = QStringLiteral(" WHERE NumeroDocumento = ?");
+    const TCosteRutaAuxiliar coste = LeerCosteRutaAuxiliar(c, condicion, {NumeroDocumento}).value(NumeroDocumento);
+    return CosteUnitarioRutaAuxiliar(coste, Cantidad, PrecioMateriales, PrecioOperacionesInt, PrecioOperacionesExt);
+}
 
-    long double interno = 0;
-    long double externo = 0;
-    const QList<TRegistro> operaciones =
-        Registros(c,
-                  QStringLiteral("SELECT * FROM OPERAUX WHERE NumeroDocumento = ?"
-                                 " ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion"),
-                  {NumeroDocumento});
-    for (const TRegistro& o : operaciones) {
-        const long double precio =
-            o.Numero(QStringLiteral("Precio")) * (1 + o.Numero(QStringLiteral("PorcentajeMargen")) / 100.0L);
-        long double lote = NumeroDeValor(ValorSentencia(
-            c,
-            QStringLiteral("SELECT CantidadLote FROM RUTAAUX"
-                           " WHERE NumeroDocumento = ? AND CodigoArticulo = ?"
-                           " AND CodigoRuta = ?"),
-            {NumeroDocumento, o.Texto(QStringLiteral("CodigoArticulo")), o.Texto(QStringLiteral("CodigoRuta"))}));
-        if (lote == 0)
-            lote = 1;
-        const long double preparacion = Cantidad != 0 ? o.Numero(QStringLiteral("TiempoPreparacionPrev"))
-                                                            * FloatValido(static_cast<double>(precio / lote), 0)
-                                                      : 0.0L;
-        const long double ejecucion = o.Numero(QStringLiteral("TiempoEjecucionPrev"));
-        if (o.Texto(QStringLiteral("TipoOperacion")).trimmed() == QLatin1String("Interna")) {
-            interno += preparacion;
-            if (o.Texto(QStringLiteral("UnidadTiempo")).trimmed() == QLatin1String("P/Hora")) {
-                if (ejecucion != 0)
-                    interno += precio / ejecucion;
-            } else if (o.Numero(QStringLiteral("Precio")) != 0) {
-                interno += ejecucion * precio;
-            }
-        } else {
-            externo += preparacion + precio;
-        }
+QHash<QString, double> PreciosCostoUnitariosOferta(TMDAlmacen& Almacen, int NumeroOferta,
+                                                   const QHash<int, double>& Cantidades)
+{
+    QHash<QString, double> precios;
+    const QString prefijo = QString::number(NumeroOferta) + u'/';
+    double m = 0, i = 0, e = 0;
+    if (TMDAlmacen::EsRutinaRedefinida(QStringLiteral("PrecioCostoUnitario"))) {
+        for (auto l = Cantidades.cbegin(); l != Cantidades.cend(); ++l)
+            precios.insert(prefijo + QString::number(l.key()),
+                           Almacen.PrecioCostoUnitario(prefijo + QString::number(l.key()), l.value(), m, i, e));
+        return precios;
     }
-    PrecioOperacionesInt = static_cast<double>(interno);
-    PrecioOperacionesExt = static_cast<double>(externo);
-    const double margen = NumeroDeValor(ValorSentencia(
-        c, QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"), {NumeroDocumento}));
-    return PrecioMateriales + PrecioOperacionesInt + PrecioOperacionesExt + margen;
+    // The documents of the offer's lines lie between "offer/" and "offer0"
+    // ('0' follows '/'): the key's order finds them, and no other offer's.
+    const QHash<QString, TCosteRutaAuxiliar> costes =
+        LeerCosteRutaAuxiliar(Almacen.Conexion(), QStringLiteral(" WHERE NumeroDocumento >= ? AND NumeroDocumento < ?"),
+                              {prefijo, QString::number(NumeroOferta) + u'0'});
+    for (auto l = Cantidades.cbegin(); l != Cantidades.cend(); ++l) {
+        const QString documento = prefijo + QString::number(l.key());
+        precios.insert(documento, CosteUnitarioRutaAuxiliar(costes.value(documento), l.value(), m, i, e));
+    }
+    return precios;
 }

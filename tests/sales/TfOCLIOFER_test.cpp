@@ -12,11 +12,14 @@
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
+#include "sales/TfFACTECLA.h"
 #include "sales/TfOCLIOFER.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace tfOCLIOFERTest {
@@ -67,7 +70,7 @@ protected:
     void TearDown() override
     {
         PuertaPantallasPrueba().Busqueda.reset();
-        CerrarArea({"TfOCLIOFER"});
+        CerrarArea({"TfOCLIOFER", "TfFACTECLA"});
         VentasTest::TearDown();
     }
     TfOCLIOFER* AbrirOfertas()
@@ -170,6 +173,50 @@ TEST_F(TfOCLIOFERTest, TheMenuOpensTheWindowAndANewOfferTakesItsNumberAndChecks)
     EXPECT_EQ(Consulta("SELECT NumeroOferta, CodigoCliente, FKeyNombreTabla, FKeyClaveRegistro FROM OFERTA "
                        "WHERE NumeroOferta = 7"),
               "7|7|CLIENTE|7");
+}
+
+TEST_F(TfOCLIOFERTest, TwoUsersOnTwoConnectionsGetDistinctNumbers)
+{
+    // Another program's connection on the same company saves the offer
+    // whose number this window proposed: this window's offer moves to the
+    // next free number, outside the web range or inside its series.
+    fw::db::TDbConnection otro(srv->Config(), QStringLiteral("EMPRESA2"));
+    ASSERT_TRUE(otro.Open());
+    const auto ofertaOtro = [&](int Numero) {
+        ASSERT_TRUE(otro.Exec(QStringLiteral("INSERT INTO OFERTA (NumeroOferta, CodigoCliente, EstadoGlobal) "
+                                             "VALUES (?, 8, 'Ofertada')"),
+                              {Numero})
+                        .Ok())
+            << otro.LastError().Text.toStdString();
+    };
+    Paragene(QStringLiteral("RangoOfertasWebDesde = 500, RangoOfertasWebHasta = 599"));
+    Oferta(499);
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(Campo(form->Table1, "NumeroOferta"), "600");
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    ofertaOtro(600);
+    Limpiar();
+    Grabar(form);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT NumeroOferta, CodigoCliente FROM OFERTA ORDER BY NumeroOferta"), "499|7\n600|8\n601|7");
+    EXPECT_EQ(Mostrados().size(), 1);
+    EXPECT_TRUE(Mostrados().value(0).contains(QStringLiteral("601")));
+
+    Paraocli(QStringLiteral("Series = 'SI'"));
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago, ModalidadIVA) VALUES (3, 5, '', 'Normal')");
+    Tecla(form, Qt::Key_F5);
+    form->Table1->FieldByName("NumeroOferta")->SetAsInteger(3);
+    form->CampoClaveExit(form->EditNumeroOferta);
+    ASSERT_EQ(Campo(form->Table1, "NumeroOferta"), "30001");
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    ofertaOtro(30001);
+    Grabar(form);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT NumeroOferta, CodigoCliente FROM OFERTA WHERE NumeroOferta > 30000 "
+                       "ORDER BY NumeroOferta"),
+              "30001|8\n30002|7");
 }
 
 TEST_F(TfOCLIOFERTest, WithSeriesTheNumberFieldTakesTheSeriesCode)
@@ -331,8 +378,10 @@ TEST_F(TfOCLIOFERTest, InsertingInTheMiddleMovesLinesAndRoutesTogether)
     for (const char* d : {"1/2", "1/3", "1/4"})
         Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES (?, 'A', 'R')",
             {QString::fromLatin1(d)});
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1/3', 'M', 5)");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1', 'M', 7)");
+    // A route's margin lines are numbered, each with its expression.
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, Expresion, Resultado) VALUES "
+        "('1/3', 1, 'Gastos', 0, 'COSTE*0.05', 5), ('1/3', 2, 'Beneficio', 2, 'VARIABLE', 2)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('1', 1, 7)");
     Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion) VALUES ('1/4', 'A', "
         "'R', 10)");
     Sql("INSERT INTO PEDIDO (NumeroRegistro, CodigoMoneda, Cambio) VALUES (50, 1, 1)");
@@ -352,7 +401,8 @@ TEST_F(TfOCLIOFERTest, InsertingInTheMiddleMovesLinesAndRoutesTogether)
     form->Table2->Cancel();
     EXPECT_EQ(Consulta("SELECT Linea, Importe FROM LOFERTA ORDER BY Linea"), "1|10\n2|20\n4|30\n5|40");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM RUTAAUX ORDER BY NumeroDocumento"), "1/2\n1/4\n1/5");
-    EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM MARGNAUX ORDER BY NumeroDocumento"), "1\n1/4");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, Linea, Descripcion FROM MARGNAUX ORDER BY NumeroDocumento, Linea"),
+              "1|1|\n1/4|1|Gastos\n1/4|2|Beneficio");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM OPERAUX"), "1/5");
 }
 
@@ -452,9 +502,9 @@ TEST_F(TfOCLIOFERTest, TheFooterShowsTheTotalsAndTheMarginsApart)
     LineaOferta(1, 2, 50, 10);
     Sql("INSERT INTO MARGEN (CodigoMargen, Descripcion, Tipo) VALUES ('M1', 'Márgenes de oferta', 'Oferta')");
     Sql("UPDATE OFERTA SET CodigoMargen = 'M1'");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1', 'A', 10)");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1', 'B', 15)");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1/1', 'C', 99)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('1', 1, 10)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('1', 2, 15)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('1/1', 1, 99)");
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     En(form, 1);
@@ -513,8 +563,8 @@ TEST_F(TfOCLIOFERTest, DeletingAnOfferTakesItsLinesRoutesAndMarginsTogether)
     LineaOferta(2, 1, 10);
     Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('1/1', 'A', 'R')");
     Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('2/1', 'A', 'R')");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('1', 'M', 7)");
-    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('11/1', 'M', 7)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('1', 1, 7)");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('11/1', 1, 7)");
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     En(form, 1);
@@ -534,11 +584,41 @@ TEST_F(TfOCLIOFERTest, DeletingAnOfferTakesItsLinesRoutesAndMarginsTogether)
         Sql("CREATE TRIGGER fw_prueba_cabecera BEFORE DELETE ON OFERTA BEGIN SELECT RAISE(ABORT, 'no'); END");
     }
     En(form, 2);
+    Limpiar();
     Responder({"SI"});
     form->Eliminar1Click();
     EXPECT_EQ(Consulta("SELECT NumeroOferta FROM OFERTA"), "2");
     EXPECT_EQ(Consulta("SELECT NumeroOferta FROM LOFERTA"), "2");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM RUTAAUX"), "2/1");
+    // The question, then the warning in the window's own words alone.
+    EXPECT_EQ(Mostrados(), (QStringList{"C:¿Está seguro de querer eliminar el registro y todas sus líneas?",
+                                        "A:¡ Se ha producido un error eliminando el registro !"}));
+}
+
+TEST_F(TfOCLIOFERTest, TheMultipleDeletionWarnsThatTheRoutesProductionStaysAsItIs)
+{
+    Oferta(1);
+    Oferta(2);
+    LineaOferta(1, 1, 10);
+    LineaOferta(2, 1, 10);
+    Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('1/1', 'A', 'R')");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    const QString aviso = "C:No se actualizarán los componentes de la Ruta y OF asociadas a la ruta auxiliar de las "
+                          "ofertas. ¿Desea continuar de todas formas?";
+    // Declined at the third question: nothing goes.
+    Limpiar();
+    Responder({"SI", "SI", "NO"});
+    form->EliminacionMultiple1Click();
+    EXPECT_EQ(Mostrados().value(2), aviso);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OFERTA"), "2");
+    Limpiar();
+    Responder({"SI", "SI", "SI"});
+    form->EliminacionMultiple1Click();
+    EXPECT_EQ(Mostrados().value(2), aviso);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OFERTA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LOFERTA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RUTAAUX"), "0");
 }
 
 } // namespace tfOCLIOFERTest
@@ -574,6 +654,153 @@ TEST_F(TfOCLIOFERTest, TheGridReadsTheLinesDataOncePerRefresh)
 } // namespace tfOCLIOFERTest
 
 namespace tfOCLIOFERTest {
+
+TEST_F(TfOCLIOFERTest, TheGridMarksDocumentsAndTheRoutePanelFollowsTheLine)
+{
+    Oferta(1);
+    Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI'"));
+    LineaOferta(1, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"));
+    LineaOferta(1, 2, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("B"));
+    LineaOferta(1, 3, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("C"));
+    Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('1/1', 'A', 'R1'), "
+        "('1/1', 'A', 'R2'), ('1/1', 'Z', 'R9'), ('1/2', 'B', 'R3'), ('11/1', 'A', 'R4')");
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('LOFERTA', '1|2', 'Plano', "
+        "'/doc/plano.pdf')");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->PanelRutas->isVisibleTo(form));
+    En(form, 1);
+    // The documents' column draws the marker of line 2 alone, in place of
+    // its text.
+    const int columna = Columna(form, QStringLiteral("DocumentacionElectronica"));
+    ASSERT_GE(columna, 0);
+    EXPECT_NE(form->Rejilla->itemDelegateForColumn(columna), nullptr);
+    EXPECT_EQ(form->Rejilla->itemDelegateForColumn(Columna(form, QStringLiteral("Descripcion"))), nullptr);
+    QAbstractItemModel* modelo = form->Rejilla->model();
+    for (int fila = 0; fila < 3; ++fila) {
+        const QModelIndex celda = modelo->index(fila, columna);
+        EXPECT_EQ(modelo->data(celda, Qt::DisplayRole).toString().trimmed(), fila == 1 ? "SI" : "") << fila;
+        EXPECT_EQ(!form->IconoCeldaDocumentos(celda).isNull(), fila == 1) << fila;
+        EXPECT_TRUE(
+            form->IconoCeldaDocumentos(modelo->index(fila, Columna(form, QStringLiteral("Descripcion")))).isNull());
+    }
+    // The panel shows the routes of the line's document and article.
+    const auto rutas = [form] {
+        QStringList r;
+        form->Table11->RecorrerFilas([&] {
+            r << form->Table11->FieldByName(QStringLiteral("CodigoRuta"))->AsString();
+            return true;
+        });
+        return r.join(u',');
+    };
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(rutas(), "R1,R2");
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(rutas(), "R3");
+    ASSERT_TRUE(form->Table2->FindKey({1, 3}));
+    EXPECT_EQ(rutas(), "");
+}
+
+TEST_F(TfOCLIOFERTest, LeavingTheGridSavesTheLineBeingTyped)
+{
+    Oferta(1);
+    LineaOferta(1, 1, 10);
+    Sql("UPDATE LOFERTA SET TipoPrecio = 'Tarifa'");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    // Without auxiliary routes their panel is hidden.
+    EXPECT_FALSE(form->PanelRutas->isVisibleTo(form));
+    En(form, 1);
+    form->Table2->Edit();
+    form->Table2->FieldByName("Precio")->SetAsFloat(12);
+    form->Table2->FieldByName("Cantidad")->SetAsFloat(2);
+    IrAColumna(form, QStringLiteral("Precio"));
+    Limpiar();
+    form->DBGrid1Exit(form->Rejilla);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Lineas(1), "1||2|12|24");
+    // A new line nothing was typed in goes without a word; none is added
+    // after a line saved on leaving.
+    form->Table2->Append();
+    form->DBGrid1Exit(form->Rejilla);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "3"}, {"Precio", "5"}});
+    form->DBGrid1Exit(form->Rejilla);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LOFERTA"), "2");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+}
+
+TEST_F(TfOCLIOFERTest, PrintPresetsTheListingWithTheOfferAndMaximiseFitsTheWindow)
+{
+    Oferta(1);
+    Sql("UPDATE OFERTA SET CodigoAgente = 3, CodigoResponsableCuenta = 4 WHERE NumeroOferta = 1");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    SeleccionInicialOfertas() = TSeleccionInicialOfertas();
+    Limpiar();
+    form->pbImprimir->click();
+    const TSeleccionInicialOfertas& p = SeleccionInicialOfertas();
+    EXPECT_EQ(p.DesdeOferta, 1);
+    EXPECT_EQ(p.HastaOferta, 1);
+    EXPECT_EQ(p.DesdeFecha, QDate(2026, 6, 1));
+    EXPECT_EQ(p.HastaFecha, QDate(2026, 6, 1));
+    EXPECT_EQ(p.DesdeCliente, 7);
+    EXPECT_EQ(p.HastaAgente, 3);
+    EXPECT_EQ(p.HastaResponsable, 4);
+    // The listing is opened by its class: until it is built, the program
+    // says it is not available.
+    EXPECT_EQ(Mostrados().size(), 1);
+    EXPECT_TRUE(Mostrados().value(0).contains(QStringLiteral("no está disponible")))
+        << Mostrados().value(0).toStdString();
+    SeleccionInicialOfertas() = TSeleccionInicialOfertas();
+    EXPECT_EQ(form->pbImprimir->toolTip(), "Imprimir el documento de la Oferta");
+    EXPECT_EQ(form->pbMaximizar->toolTip(), "Maximizar/Restaurar la ventana");
+    form->pbMaximizar->click();
+    QWidget* marco = form->parentWidget() ? form->parentWidget() : form;
+    EXPECT_TRUE(marco->isMaximized());
+    form->pbMaximizar->click();
+    EXPECT_FALSE(marco->isMaximized());
+}
+
+TEST_F(TfOCLIOFERTest, ASavedLineWritesItsSpecificationAndTheMasterShowsIt)
+{
+    Oferta(1);
+    Paraocli(QStringLiteral("AgregarPrecioAEspec = 'SI'"));
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    Responder({"SI"});
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}, {"Precio", "9"}});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoArticulo, PrecioVenta FROM CLIEARTI"), "7|A|9");
+    const auto maestro = [this]() -> TfFACTECLA* {
+        for (QMdiSubWindow* v : area->subWindowList())
+            if (auto* m = qobject_cast<TfFACTECLA*>(v->widget()))
+                return m;
+        return nullptr;
+    };
+    ASSERT_TRUE(maestro());
+    EXPECT_EQ(maestro()->windowTitle(), "Maestro de Especificaciones Cliente-Artículo");
+    EXPECT_EQ(Campo(maestro()->Table1, "CodigoArticulo"), "A");
+    // The master being edited (a column other than its keys) is left as it
+    // is, and the user told.
+    TZRBDBGrid* rejillaMaestro = maestro()->DBGrid1;
+    rejillaMaestro->setCurrentIndex(rejillaMaestro->model()->index(0, 3));
+    maestro()->Table1->Edit();
+    form->Table2->Cancel();
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    form->Table2->Edit();
+    form->Table2->FieldByName("Precio")->SetAsFloat(11);
+    Responder({"SI", "SI"});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT PrecioVenta FROM CLIEARTI"), "11");
+    EXPECT_TRUE(Mostrados().contains("A:¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"))
+        << Mostrados().join(u'\n').toStdString();
+    maestro()->Table1->Cancel();
+    CerrarArea({"TfFACTECLA"});
+}
 
 TEST_F(TfOCLIOFERTest, TheVersionListFollowsTheArticleThatHasOtherVersions)
 {

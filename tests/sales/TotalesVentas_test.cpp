@@ -50,6 +50,58 @@ TEST_F(TotalesVentasTest, TwoVatRatesMakeTwoSlotsAndTheTotal)
     EXPECT_DOUBLE_EQ(t.TotalOferta, 176);
 }
 
+TEST_F(TotalesVentasTest, AnOfferOfAVatInclusiveSeriesSplitsItsAmountsIntoBaseAndVat)
+{
+    // Series 3 of 5 digits keeps its amounts with VAT; offers are numbered
+    // in series.
+    Sql("DELETE FROM SERIE");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, ModalidadIVA) VALUES (3, 5, 'IVA Incluido'), "
+        "(4, 5, 'Normal')");
+    Paraocli(QStringLiteral("Series = 'SI'"));
+    Oferta(30001);
+    LineaOferta(30001, 1, 121, 21, 5.2);
+    TTotalesVenta t = Totales(30001);
+    EXPECT_DOUBLE_EQ(t.Subtotal, 100);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 100);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA1, 21);
+    EXPECT_DOUBLE_EQ(t.PorcentajeRGO1, 5.2);
+    EXPECT_DOUBLE_EQ(t.ImporteRGO1, 0);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 121);
+    // The same amounts in a series without VAT inside, and without series.
+    Oferta(40001);
+    LineaOferta(40001, 1, 121, 21);
+    EXPECT_DOUBLE_EQ(Totales(40001).TotalOferta, 146.41);
+    Paraocli(QStringLiteral("Series = 'NO'"));
+    EXPECT_DOUBLE_EQ(Totales(30001).TotalOferta, 152.70); // 121 + 25.41 + 6.29
+    EXPECT_DOUBLE_EQ(Totales(30001, QStringLiteral("IVAIncluido")).TotalOferta, 121);
+    Paraocli(QStringLiteral("Series = 'SI'"));
+
+    // Discounts take base and VAT together: in cascade each from what the
+    // previous left, otherwise all three from the amount with VAT.
+    Cabecera(30001, QStringLiteral("DtoComercial = 10, DtoPPago = 10"));
+    struct Caso {
+        const char* Cascada;
+        double Comercial, PPago, Base, Iva;
+    } casos[] = {{"SI", 12.1, 10.89, 81, 17.01}, {"NO", 12.1, 12.1, 80, 16.8}};
+    for (const Caso& c : casos) {
+        Paragene(QStringLiteral("DtosCascadaVenta = ?"), {QString::fromLatin1(c.Cascada)});
+        t = Totales(30001);
+        EXPECT_DOUBLE_EQ(t.ImporteDtoComercial, c.Comercial) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.ImporteDtoPPago, c.PPago) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.BaseImponible1, c.Base) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.ImporteIVA1, c.Iva) << c.Cascada;
+        EXPECT_DOUBLE_EQ(t.TotalOferta, c.Base + c.Iva) << c.Cascada;
+    }
+    // A financing surcharge that bears VAT grows base and VAT alike.
+    Cabecera(30001, QStringLiteral("DtoComercial = 0, DtoPPago = 0, RgoFinanciacion = 2"));
+    Paragene(QStringLiteral("IVARgoFinanciacionVenta = 'SI'"));
+    t = Totales(30001);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 102);
+    EXPECT_DOUBLE_EQ(t.ImporteIVA1, 21.42);
+    EXPECT_DOUBLE_EQ(t.ImporteRgoFinanciacion, 2.42);
+    EXPECT_DOUBLE_EQ(t.TotalOferta, 123.42);
+}
+
 TEST_F(TotalesVentasTest, DiscountsGoInCascadeUnlessTheParameterSaysNo)
 {
     Oferta(1);

@@ -320,7 +320,9 @@ TEST_F(DetallesTest, CustomerOrdersAddPendingValuesAndFollowTheOrderingChosen)
 TEST_F(DetallesTest, OffersNotesReceiptsAndInvoicesOfCustomerAndSupplier)
 {
     Articulo("A");
-    Sql("INSERT INTO OFERTA (NumeroOferta, Fecha, CodigoCliente, Cambio) VALUES (5, ?, 7, 1)", {F(2026, 4, 1)});
+    // A customer offer is dated by FechaOferta; the other date column is not the offer's.
+    Sql("INSERT INTO OFERTA (NumeroOferta, Fecha, FechaOferta, CodigoCliente, Cambio) VALUES (5, ?, ?, 7, 1)",
+        {F(2025, 1, 9), F(2026, 4, 1)});
     Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, Estado) "
         "VALUES (5, 1, 'A', 'Oferta', 6, 60, 'Ofertada'), (5, 2, 'A', 'Oferta', 1, 10, 'Aceptada')");
     orden = QStringLiteral("FechaOferta");

@@ -4,6 +4,7 @@
 
 #include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
+#include "warehouse/CosteRutasAuxiliares.h"
 #include "warehouse/PreciosCoste.h"
 #include "warehouse/RegistroAlmacen.h"
 
@@ -190,7 +191,7 @@ TEST_F(TarifasTest, CosteUnitarioDeOferta)
                        "PorcentajeMargen, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, TiempoEjecucionPrev) "
                        "VALUES ('3/1', 'P', 'R1', 10, 20, 10, 'Interna', 'P/Hora', 2, 0), "
                        "('3/1', 'P', 'R1', 20, 8, 0, 'Externa', '', 1, 0)"));
-    Sql(QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Concepto, Resultado) VALUES ('3/1', 'Gastos', 3)"));
+    Sql(QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('3/1', 1, 3)"));
     double materiales = -1;
     double internas = -1;
     double externas = -1;
@@ -203,6 +204,21 @@ TEST_F(TarifasTest, CosteUnitarioDeOferta)
                        "10"));
     EXPECT_DOUBLE_EQ(md->PrecioCostoUnitario(QStringLiteral("3/1"), 0, materiales, internas, externas), 47);
     EXPECT_DOUBLE_EQ(internas, 22);
+
+    // Every line of the offer at once gives what each gives alone; a line
+    // without rows costs 0, and offer 33's documents are not offer 3's.
+    Sql(QStringLiteral("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, Importe) "
+                       "VALUES ('3/2', 'P', 'R1', 1, 4), ('33/1', 'P', 'R1', 1, 100)"));
+    Sql(QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('3', 1, 50)"));
+    const QHash<QString, double> costes = PreciosCostoUnitariosOferta(*md, 3, {{1, 10}, {2, 5}, {3, 1}});
+    EXPECT_DOUBLE_EQ(costes.value(QStringLiteral("3/1")), 47);
+    EXPECT_DOUBLE_EQ(costes.value(QStringLiteral("3/2")), 4);
+    EXPECT_TRUE(costes.contains(QStringLiteral("3/3")));
+    EXPECT_DOUBLE_EQ(costes.value(QStringLiteral("3/3")), 0);
+    EXPECT_DOUBLE_EQ(md->PrecioCostoUnitario(QStringLiteral("3/2"), 5, materiales, internas, externas), 4);
+    // Without a quantity the set-up counts nothing.
+    EXPECT_DOUBLE_EQ(PreciosCostoUnitariosOferta(*md, 3, {{1, 0}}).value(QStringLiteral("3/1")),
+                     md->PrecioCostoUnitario(QStringLiteral("3/1"), 10, materiales, internas, externas) - 11 - 2);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+// The customer-article specifications master (table CLIEARTI), grid variant.
+#include "sales/TfFACTECLA.h"
+
+#include "data/TZRBDBGrid.h"
+
+namespace tfFactEcla {
+
+fw::ui::TColumn ColumnaEspecificacion(const char* Campo, const QString& Titulo, int Ancho)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    return c;
+}
+
+} // namespace tfFactEcla
+
+TfFACTECLA::TfFACTECLA(QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Rejilla, QStringLiteral("fFACTECLA"), Titulo(), QStringLiteral("CLIEARTI"),
+                        Parent)
+{
+    using tfFactEcla::ColumnaEspecificacion;
+    fw::ui::TColumn ampliada = ColumnaEspecificacion("DescripcionAmpliada", QStringLiteral("..."), 30);
+    ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
+    DBGrid1->SetColumns({ColumnaEspecificacion("CodigoCliente", QStringLiteral("Cliente"), 70),
+                         ColumnaEspecificacion("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaEspecificacion("CodigoAlternativo", QStringLiteral("Cód. Cliente"), 120),
+                         ColumnaEspecificacion("Descripcion", QStringLiteral("Descripción"), 220), ampliada,
+                         ColumnaEspecificacion("PrecioVenta", QStringLiteral("Precio Venta"), 90),
+                         ColumnaEspecificacion("DtoLinea1", QStringLiteral("%Dto1"), 50),
+                         ColumnaEspecificacion("DtoLinea2", QStringLiteral("%Dto2"), 50),
+                         ColumnaEspecificacion("DtoLinea3", QStringLiteral("%Dto3"), 50),
+                         ColumnaEspecificacion("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaEspecificacion("Version", QStringLiteral("Versión"), 60)});
+    SetCampoClave(QStringLiteral("CodigoCliente"));
+    resize(980, 480);
+    FormCreate();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// "Maestro de Especificaciones Cliente-Artículo": the customer-article
+// specifications (CLIEARTI), what a customer calls an article and the price
+// and discounts agreed for it. The standard two-key master in its grid
+// variant; the sales windows open it on the specification of a line.
+#include "common/masters/TfMaestroEstandar.h"
+
+class TfFACTECLA : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfFACTECLA(QWidget* Parent = nullptr);
+
+    static QString Titulo() { return QStringLiteral("Maestro de Especificaciones Cliente-Artículo"); }
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The unit costs of an offer's auxiliary route documents ("offer/line") all
+// at once: the rule of TMDAlmacen::PrecioCostoUnitario, its rows read in
+// four statements for the whole offer instead of several per line, for a
+// screen that shows every line's cost.
+#include <QHash>
+#include <QString>
+
+class TMDAlmacen;
+
+// Line: its quantity (0 counts no set-up, as for PrecioCostoUnitario with a
+// line of quantity 0). By document; a line without costing rows costs 0. A
+// redefined PrecioCostoUnitario answers for each line instead.
+QHash<QString, double> PreciosCostoUnitariosOferta(TMDAlmacen& Almacen, int NumeroOferta,
+                                                   const QHash<int, double>& Cantidades);
