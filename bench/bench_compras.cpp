@@ -13,11 +13,8 @@
 //     base and total of every document.
 // The target is the per-row totals within 3 times the grouped pass; the two
 // must give the same figures (the command fails otherwise).
+#include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
-#include "common/services/TfGENEINIC.h"
-#include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
-#include "platform/db/DbConnection.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
@@ -25,16 +22,11 @@
 #include "purchasing/TMDOfProveedor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -78,19 +70,6 @@ void CargarComprasBench(fw::db::TDbConnection& C)
         throw std::runtime_error("no se pudo terminar la carga");
 }
 
-double MedirComprasBench(int Veces, const std::function<void()>& Medido)
-{
-    std::vector<double> tiempos;
-    for (int i = 0; i < Veces; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
-}
-
 // Base and total of every document in one statement: each VAT group's tax
 // rounded as the totals round it, then summed per document.
 QHash<int, std::pair<double, double>> TotalesAgrupados(fw::db::TDbConnection& C, const QString& Lineas,
@@ -131,31 +110,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);
     const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
-    const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
-    QTemporaryDir carpeta;
     int resultado = 0;
-    TfGENEINIC* servicios = nullptr;
-    TModuloDatos* modulo = nullptr;
     try {
-        TConfiguracionConexion configuracion;
-        configuracion.Servidor.Engine = pg ? fw::db::TDbEngine::PostgreSQL : fw::db::TDbEngine::SQLite;
-        configuracion.Servidor.DataFolder = carpeta.path();
-        configuracion.Servidor.Host = qEnvironmentVariable("FW_PG_HOST");
-        configuracion.Servidor.Port = qEnvironmentVariableIntValue("FW_PG_PORT");
-        configuracion.Servidor.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE");
-        configuracion.Servidor.UserName = qEnvironmentVariable("FW_PG_USER");
-        configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
-        servicios = new TfGENEINIC();
-        servicios->ConectarBasesDatos(configuracion);
-        servicios->ActivarBaseDatosEmpresa(1);
-        modulo = new TModuloDatos(servicios);
-        ModuloDatos = modulo;
+        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
+        const bool pg = empresa.PG;
         TModuloDatos::DecimalesMonedaBase = 2;
-        fw::db::TDbConnection& c = *servicios->Database()->Conexion();
-        for (const char* tabla : {"PARAGENE", "MONEDA", "OFERTAP", "LOFERTAP", "PEDIDOC", "LPEDIDOC"})
-            if (!servicios->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0))
-                throw std::runtime_error(std::string("no se pudo crear ") + tabla);
+        fw::db::TDbConnection& c = empresa.Conexion();
+        empresa.CrearTablas({"PARAGENE", "MONEDA", "OFERTAP", "LOFERTAP", "PEDIDOC", "LPEDIDOC"});
         fwbench::EjecutarBench(c, QStringLiteral("DELETE FROM PARAGENE"));
         fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO PARAGENE (IdRegistro, DtosCascadaCompra, "
                                                  "IVARgoFinanciacionCompra, TipoCambioInvertido) VALUES (1, 'SI', "
@@ -163,19 +125,19 @@ int main(int argc, char** argv)
         fwbench::EjecutarBench(c, QStringLiteral("DELETE FROM MONEDA"));
         fwbench::EjecutarBench(
             c, QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (1, 'Euro', 2, 1)"));
-        TMDCompras* compras = TMDCompras::CrearMDCompras(servicios);
-        TMDOfProveedor* ofertas = TMDOfProveedor::CrearMDOfProveedor(servicios);
+        TMDCompras* compras = TMDCompras::CrearMDCompras(empresa.Servicios);
+        TMDOfProveedor* ofertas = TMDOfProveedor::CrearMDOfProveedor(empresa.Servicios);
         CargarComprasBench(c);
 
         QHash<int, std::pair<double, double>> porFilaOfertas, porFilaPedidos;
-        const double ofertas_ms = MedirComprasBench(veces, [&] {
+        const double ofertas_ms = fwbench::MedianaMs(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesOferta t;
                 ofertas->CalculaTotalesOferta(d, t);
                 porFilaOfertas.insert(d, {t.BaseImponible, t.TotalOferta});
             }
         });
-        const double pedidos_ms = MedirComprasBench(veces, [&] {
+        const double pedidos_ms = fwbench::MedianaMs(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesPedidoC t;
                 compras->CalculaTotalesPedido(d, true, t);
@@ -183,10 +145,10 @@ int main(int argc, char** argv)
             }
         });
         QHash<int, std::pair<double, double>> sqlOfertas, sqlPedidos;
-        const double sqlOfertas_ms = MedirComprasBench(veces, [&] {
+        const double sqlOfertas_ms = fwbench::MedianaMs(veces, [&] {
             sqlOfertas = TotalesAgrupados(c, QStringLiteral("LOFERTAP"), QStringLiteral("NumeroOferta"));
         });
-        const double sqlPedidos_ms = MedirComprasBench(veces, [&] {
+        const double sqlPedidos_ms = fwbench::MedianaMs(veces, [&] {
             sqlPedidos = TotalesAgrupados(c, QStringLiteral("LPEDIDOC"), QStringLiteral("NumeroPedido"));
         });
 
@@ -206,8 +168,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_compras: %s\n", e.what());
         resultado = 1;
     }
-    ModuloDatos = nullptr;
-    delete modulo;
-    delete servicios;
     return resultado;
 }
