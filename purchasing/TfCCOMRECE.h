@@ -381,7 +381,6 @@ private:
     QDate FechaPartes() const;
 
     QString fAbreviaturaMoneda;
-    bool fValidandoColumna = false;
     bool fSeleccionandoColumnaLinea = false;
     bool fEliminandoCabecera = false;
     bool fTransaccionPropia = false;

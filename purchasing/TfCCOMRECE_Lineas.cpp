@@ -286,32 +286,13 @@ void TfCCOMRECE::CargarVersionesArticulo()
 
 void TfCCOMRECE::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
 {
-    if (fSeleccionandoColumnaLinea || SeleccionandoColumna() || fValidandoColumna || !Actual.isValid()
-        || !Anterior.isValid() || Actual.column() == Anterior.column() || Actual.row() != Anterior.row())
+    if (fSeleccionandoColumnaLinea || !EditandoLineas())
         return;
-    if (!EditandoLineas())
-        return;
-    fValidandoColumna = true;
-    bool permitido = true;
-    const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
-    const QString nombre = campo ? campo->FieldName() : QString();
-    Proteger([&] { permitido = ValidarDatosLinea(nombre); });
-    fValidandoColumna = false;
-    if (permitido)
-        return;
-    // The user stays in the column, once the grid has finished moving.
-    QPointer<TfCCOMRECE> yo(this);
-    const int columna = Anterior.column();
-    QMetaObject::invokeMethod(
-        this,
-        [yo, columna] {
-            if (yo) {
-                yo->fSeleccionandoColumnaLinea = true;
-                yo->SeleccionarColumna(yo->Rejilla, columna);
-                yo->fSeleccionandoColumnaLinea = false;
-            }
-        },
-        Qt::QueuedConnection);
+    ComprobarColumnaDejada(Rejilla, Actual, Anterior, [this](const QString& Campo) {
+        bool permitido = true;
+        Proteger([&] { permitido = ValidarDatosLinea(Campo); });
+        return permitido;
+    });
 }
 
 void TfCCOMRECE::DBGrid1ColExit(QObject*)

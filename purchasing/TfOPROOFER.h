@@ -205,7 +205,6 @@ private:
     // The number range of the series of the offer being created (0, 0: none).
     qlonglong fDesdeSerie = 0;
     qlonglong fHastaSerie = 0;
-    bool fValidandoColumna = false;
     bool fSeleccionandoColumnaLinea = false;
     bool fEliminandoOferta = false;
     fw::dataset::TDataSetState fEstadoAnterior2 = fw::dataset::TDataSetState::dsBrowse;

@@ -337,31 +337,13 @@ void TfOPROOFER::Table2AfterDelete(QObject*)
 
 void TfOPROOFER::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
 {
-    if (fSeleccionandoColumnaLinea || SeleccionandoColumna() || fValidandoColumna || !Actual.isValid()
-        || !Anterior.isValid() || Actual.column() == Anterior.column() || Actual.row() != Anterior.row()
-        || !EditandoLineas())
+    if (!EditandoLineas())
         return;
-    fValidandoColumna = true;
-    bool permitido = true;
-    const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
-    const QString nombre = campo ? campo->FieldName() : QString();
-    Proteger([&] { permitido = ValidarDatosLinea(nombre); });
-    fValidandoColumna = false;
-    if (permitido)
-        return;
-    // The user stays in the column, once the grid has finished moving.
-    QPointer<TfOPROOFER> yo(this);
-    const int columna = Anterior.column();
-    QMetaObject::invokeMethod(
-        this,
-        [yo, columna] {
-            if (yo) {
-                yo->fSeleccionandoColumnaLinea = true;
-                yo->SeleccionarColumna(yo->Rejilla, columna);
-                yo->fSeleccionandoColumnaLinea = false;
-            }
-        },
-        Qt::QueuedConnection);
+    ComprobarColumnaDejada(Rejilla, Actual, Anterior, [this](const QString& Campo) {
+        bool permitido = true;
+        Proteger([&] { permitido = ValidarDatosLinea(Campo); });
+        return permitido;
+    });
 }
 
 void TfOPROOFER::DBGrid1ColExit(QObject*)

@@ -252,6 +252,31 @@ void TfFormularioFicha::SeleccionarColumna(TZRBDBGrid* Rejilla, int Columna)
     fSeleccionandoColumna = false;
 }
 
+void TfFormularioFicha::ComprobarColumnaDejada(TZRBDBGrid* Rejilla, const QModelIndex& Actual,
+                                               const QModelIndex& Anterior,
+                                               const std::function<bool(const QString&)>& Validar)
+{
+    if (SeleccionandoColumna() || fComprobandoColumna || !Actual.isValid() || !Anterior.isValid()
+        || Actual.column() == Anterior.column() || Actual.row() != Anterior.row())
+        return;
+    fComprobandoColumna = true;
+    const fw::dataset::TField* campo = Rejilla->CampoDeColumna(Anterior.column());
+    const bool permitido = Validar(campo ? campo->FieldName() : QString());
+    fComprobandoColumna = false;
+    if (permitido)
+        return;
+    QPointer<TfFormularioFicha> yo(this);
+    QPointer<TZRBDBGrid> rejilla(Rejilla);
+    const int columna = Anterior.column();
+    QMetaObject::invokeMethod(
+        this,
+        [yo, rejilla, columna] {
+            if (yo && rejilla)
+                yo->SeleccionarColumna(rejilla, columna);
+        },
+        Qt::QueuedConnection);
+}
+
 // The grid's editors are the widgets on its viewport.
 QWidget* TfFormularioFicha::EditorRejilla(const TZRBDBGrid* Rejilla) const
 {

@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+class QModelIndex;
+
 class QAction;
 class QEvent;
 class QFrame;
@@ -136,6 +138,12 @@ protected:
     // (SeleccionandoColumna tells it meanwhile).
     void SeleccionarColumna(TZRBDBGrid* Rejilla, int Columna);
     bool SeleccionandoColumna() const { return fSeleccionandoColumna; }
+    // Leaving a column of Rejilla for another of the same row runs Validar
+    // with the field left; a refusal takes the user back to that column
+    // once the grid has finished moving. A move made by code, or one made
+    // while a check runs, checks nothing.
+    void ComprobarColumnaDejada(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior,
+                                const std::function<bool(const QString&)>& Validar);
     // The cell editor the grid has open, if any.
     QWidget* EditorRejilla(const TZRBDBGrid* Rejilla) const;
     // The text of a cell still being typed goes into its field before a
@@ -158,4 +166,5 @@ protected:
 
 private:
     bool fSeleccionandoColumna = false;
+    bool fComprobandoColumna = false;
 };
