@@ -11,27 +11,21 @@
 //     with their parents, the three kinds of units of every order in one
 //     statement each, and the root's value in one statement.
 // The target is the module within 3 times the grouped pass.
+#include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
-#include "common/services/TfGENEINIC.h"
-#include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
-#include "platform/db/DbConnection.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 #include "production/TMDFabricacion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -87,19 +81,6 @@ void CargarProyectoBench(fw::db::TDbConnection& C)
         throw std::runtime_error("no se pudo terminar la carga");
 }
 
-double MedirProyectoBench(int Veces, const std::function<void()>& Medido)
-{
-    std::vector<double> tiempos;
-    for (int i = 0; i < Veces; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,38 +91,21 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);
     const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
-    const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
-    QTemporaryDir carpeta;
     int resultado = 0;
-    TfGENEINIC* servicios = nullptr;
-    TModuloDatos* modulo = nullptr;
     try {
-        TConfiguracionConexion configuracion;
-        configuracion.Servidor.Engine = pg ? fw::db::TDbEngine::PostgreSQL : fw::db::TDbEngine::SQLite;
-        configuracion.Servidor.DataFolder = carpeta.path();
-        configuracion.Servidor.Host = qEnvironmentVariable("FW_PG_HOST");
-        configuracion.Servidor.Port = qEnvironmentVariableIntValue("FW_PG_PORT");
-        configuracion.Servidor.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE");
-        configuracion.Servidor.UserName = qEnvironmentVariable("FW_PG_USER");
-        configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
-        servicios = new TfGENEINIC();
-        servicios->ConectarBasesDatos(configuracion);
-        servicios->ActivarBaseDatosEmpresa(1);
-        modulo = new TModuloDatos(servicios);
-        ModuloDatos = modulo;
-        TMDFabricacion* md = TMDFabricacion::CrearMDFabricacion(servicios);
-        fw::db::TDbConnection& c = *servicios->Database()->Conexion();
+        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
+        const bool pg = empresa.PG;
+        TMDFabricacion* md = TMDFabricacion::CrearMDFabricacion(empresa.Servicios);
+        fw::db::TDbConnection& c = empresa.Conexion();
         // The receipts the value reads, empty.
-        for (const char* tabla : {"ENTRADA", "LENTRADA"})
-            if (!servicios->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0))
-                throw std::runtime_error(std::string("no se pudo crear ") + tabla);
+        empresa.CrearTablas({"ENTRADA", "LENTRADA"});
         CargarProyectoBench(c);
         const QString opciones = QStringLiteral("ConUdComerciales,ConUdExternas,ConUdInternas");
 
         QTreeWidget arbol;
         double valor = 0;
-        const double modulo_ms = MedirProyectoBench(veces, [&] {
+        const double modulo_ms = fwbench::MedianaMs(veces, [&] {
             md->GetTreeViewOT(QStringLiteral("1"), &arbol, opciones);
             valor = md->ValoracionRealOrden(1);
         });
@@ -151,7 +115,7 @@ int main(int argc, char** argv)
 
         double valorSql = 0;
         int filasSql = 0;
-        const double sql_ms = MedirProyectoBench(veces, [&] {
+        const double sql_ms = fwbench::MedianaMs(veces, [&] {
             filasSql = 0;
             const auto leer = [&](const QString& Sql, const QVariantList& Valores, int Columnas) {
                 if (!c.ReadRows(Sql, Valores, Columnas, [&](const QVariant*) { ++filasSql; }))
@@ -186,8 +150,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_proyectos: %s\n", e.what());
         resultado = 1;
     }
-    ModuloDatos = nullptr;
-    delete modulo;
-    delete servicios;
     return resultado;
 }

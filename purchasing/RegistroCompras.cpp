@@ -15,6 +15,7 @@
 #include "purchasing/TfOPROCOFE.h"
 #include "purchasing/TfOPRODOFE.h"
 #include "purchasing/TfOPROIOFE.h"
+#include "purchasing/TfOPROOFER.h"
 
 void RegistrarModuloCompras()
 {
@@ -23,6 +24,8 @@ void RegistrarModuloCompras()
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfProveedor"),
                                           [](QObject* Owner) { TMDOfProveedor::CrearMDOfProveedor(Owner); });
     RegistrarPantallasCompras();
+    // "Introducción de Ofertas de Proveedor".
+    RegistrarOfertasProveedor();
 }
 
 void RegistrarListadosCompras()

@@ -40,25 +40,16 @@ TfCCOMCPED::TfCCOMCPED(QWidget* Parent)
     : TfConsultaDocumentos(QStringLiteral("fCCOMCPED"), Titulo(), QStringLiteral("C.Pedidos P."), Titulo(),
                            QStringLiteral("Proveedor"), QStringLiteral(";NumeroPedido"), Parent)
 {
-    EditDesdeFPedido = CrearEdit(QStringLiteral("EditDesdeFPedido"));
-    EditHastaFPedido = CrearEdit(QStringLiteral("EditHastaFPedido"));
-    EditDesdeProveedor = CrearEdit(QStringLiteral("EditDesdeProveedor"));
-    EditHastaProveedor = CrearEdit(QStringLiteral("EditHastaProveedor"));
-    EditDesdePedido = CrearEdit(QStringLiteral("EditDesdePedido"));
-    EditHastaPedido = CrearEdit(QStringLiteral("EditHastaPedido"));
-    PonerRango(0, QStringLiteral("Desde F.Pedido"), EditDesdeFPedido, EditHastaFPedido);
-    PonerRango(1, QStringLiteral("Desde Proveedor"), EditDesdeProveedor, EditHastaProveedor);
-    PonerRango(2, QStringLiteral("Desde Nº Pedido"), EditDesdePedido, EditHastaPedido);
-    EnlazarRangoClaves(EditDesdeProveedor, EditHastaProveedor, QStringLiteral("PROVEEDR"));
-    CopiarAlSalir(EditDesdeProveedor, EditHastaProveedor);
+    CrearRango(0, QStringLiteral("Desde F.Pedido"), QStringLiteral("FPedido"), EditDesdeFPedido, EditHastaFPedido);
+    CrearRangoProveedor(1, EditDesdeProveedor, EditHastaProveedor, true);
+    CrearRango(2, QStringLiteral("Desde Nº Pedido"), QStringLiteral("Pedido"), EditDesdePedido, EditHastaPedido);
 
     PorFechaPedido = CrearOrdenacion(QStringLiteral("PorFechaPedido"), QStringLiteral("Por Fecha Pedido"),
-                                     QStringLiteral("PorFechaPedido"), QStringLiteral("Fecha;NumeroPedido"));
-    PorProveedor =
-        CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"), QStringLiteral("PorProveedor"),
-                        QStringLiteral("CodigoProveedor;Fecha;NumeroPedido"));
+                                     QStringLiteral("Fecha;NumeroPedido"));
+    PorProveedor = CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"),
+                                   QStringLiteral("CodigoProveedor;Fecha;NumeroPedido"));
     PorNumeroPedido = CrearOrdenacion(QStringLiteral("PorNumeroPedido"), QStringLiteral("Por Nº Pedido"),
-                                      QStringLiteral("PorNumeroPedido"), QStringLiteral("NumeroPedido"));
+                                      QStringLiteral("NumeroPedido"));
     PorProveedor->setChecked(true);
     // Each box runs the query again: there is no filter of the copy here.
     Pendientes = CrearSituacion(QStringLiteral("Pendientes"), QStringLiteral("Pendientes"), true,

@@ -53,36 +53,19 @@ TfCCOMDPED::TfCCOMDPED(QWidget* Parent)
     : TfConsultaDocumentos(QStringLiteral("fCCOMDPED"), Titulo(), QStringLiteral("C.D.Pedidos P."), Titulo(),
                            QStringLiteral("Articulo,Proveedor"), QStringLiteral(";NumeroPedido;Linea"), Parent)
 {
-    EditDesdeFEntrega = CrearEdit(QStringLiteral("EditDesdeFEntrega"));
-    EditHastaFEntrega = CrearEdit(QStringLiteral("EditHastaFEntrega"));
-    EditDesdeProveedor = CrearEdit(QStringLiteral("EditDesdeProveedor"));
-    EditHastaProveedor = CrearEdit(QStringLiteral("EditHastaProveedor"));
-    EditDesdeFecha = CrearEdit(QStringLiteral("EditDesdeFecha"));
-    EditHastaFecha = CrearEdit(QStringLiteral("EditHastaFecha"));
-    EditDesdeArticulo = CrearEdit(QStringLiteral("EditDesdeArticulo"), 220);
-    EditHastaArticulo = CrearEdit(QStringLiteral("EditHastaArticulo"), 220);
-    EditDesdeArticulo->setMaxLength(30);
-    EditHastaArticulo->setMaxLength(30);
-    PonerRango(0, QStringLiteral("Desde F.Entrega"), EditDesdeFEntrega, EditHastaFEntrega);
-    PonerRango(1, QStringLiteral("Desde Proveedor"), EditDesdeProveedor, EditHastaProveedor);
-    PonerRango(2, QStringLiteral("Desde F.Pedido"), EditDesdeFecha, EditHastaFecha);
-    PonerRango(3, QStringLiteral("Desde Artículo"), EditDesdeArticulo, EditHastaArticulo);
-    EnlazarRangoClaves(EditDesdeArticulo, EditHastaArticulo, QStringLiteral("ARTICULO"));
-    CopiarAlSalir(EditDesdeArticulo, EditHastaArticulo);
-    CopiarAlSalir(EditDesdeProveedor, EditHastaProveedor);
+    CrearRango(0, QStringLiteral("Desde F.Entrega"), QStringLiteral("FEntrega"), EditDesdeFEntrega, EditHastaFEntrega);
+    CrearRangoProveedor(1, EditDesdeProveedor, EditHastaProveedor);
+    CrearRango(2, QStringLiteral("Desde F.Pedido"), QStringLiteral("Fecha"), EditDesdeFecha, EditHastaFecha);
+    CrearRangoArticulo(3, EditDesdeArticulo, EditHastaArticulo);
 
-    PorFechaEntrega =
-        CrearOrdenacion(QStringLiteral("PorFechaEntrega"), QStringLiteral("Por Fecha Entrega"),
-                        QStringLiteral("PorFechaEntrega"), QStringLiteral("FechaEntrega;NumeroPedido;Linea"));
-    PorProveedor =
-        CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"), QStringLiteral("PorProveedor"),
-                        QStringLiteral("CodigoProveedor;NumeroPedido;Linea"));
-    PorArticulo =
-        CrearOrdenacion(QStringLiteral("PorArticulo"), QStringLiteral("Por Artículo"), QStringLiteral("PorArticulo"),
-                        QStringLiteral("CodigoArticulo;FechaEntrega;NumeroPedido;Linea"));
-    PorDestino =
-        CrearOrdenacion(QStringLiteral("PorDestino"), QStringLiteral("Por Destino"), QStringLiteral("PorDestino"),
-                        QStringLiteral("Destino;FechaEntrega;NumeroPedido;Linea"));
+    PorFechaEntrega = CrearOrdenacion(QStringLiteral("PorFechaEntrega"), QStringLiteral("Por Fecha Entrega"),
+                                      QStringLiteral("FechaEntrega;NumeroPedido;Linea"));
+    PorProveedor = CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"),
+                                   QStringLiteral("CodigoProveedor;NumeroPedido;Linea"));
+    PorArticulo = CrearOrdenacion(QStringLiteral("PorArticulo"), QStringLiteral("Por Artículo"),
+                                  QStringLiteral("CodigoArticulo;FechaEntrega;NumeroPedido;Linea"));
+    PorDestino = CrearOrdenacion(QStringLiteral("PorDestino"), QStringLiteral("Por Destino"),
+                                 QStringLiteral("Destino;FechaEntrega;NumeroPedido;Linea"));
     PorProveedor->setChecked(true);
     // Each box runs the query again.
     Previstos = CrearSituacion(QStringLiteral("Previstos"), QStringLiteral("Previstos"), true,

@@ -45,39 +45,25 @@ TfOPROCOFE::TfOPROCOFE(QWidget* Parent)
                            QStringLiteral("Consulta de Ofertas"), QStringLiteral("Proveedor"),
                            QStringLiteral(";NumeroOferta"), Parent)
 {
-    EditDesdeProveedor = CrearEdit(QStringLiteral("EditDesdeProveedor"));
-    EditHastaProveedor = CrearEdit(QStringLiteral("EditHastaProveedor"));
-    EditDesdeNuestraReferencia = CrearEdit(QStringLiteral("EditDesdeNuestraReferencia"), 180);
-    EditHastaNuestraReferencia = CrearEdit(QStringLiteral("EditHastaNuestraReferencia"), 180);
-    EditDesdeNuestraReferencia->setMaxLength(20);
-    EditHastaNuestraReferencia->setMaxLength(20);
-    EditDesdeFOferta = CrearEdit(QStringLiteral("EditDesdeFOferta"));
-    EditHastaFOferta = CrearEdit(QStringLiteral("EditHastaFOferta"));
-    EditDesdeFValidez = CrearEdit(QStringLiteral("EditDesdeFValidez"));
-    EditHastaFValidez = CrearEdit(QStringLiteral("EditHastaFValidez"));
-    EditDesdeOferta = CrearEdit(QStringLiteral("EditDesdeOferta"));
-    EditHastaOferta = CrearEdit(QStringLiteral("EditHastaOferta"));
-    PonerRango(0, QStringLiteral("Desde Proveedor"), EditDesdeProveedor, EditHastaProveedor);
-    PonerRango(1, QStringLiteral("Desde N.Referencia"), EditDesdeNuestraReferencia, EditHastaNuestraReferencia);
-    PonerRango(2, QStringLiteral("Desde F.Oferta"), EditDesdeFOferta, EditHastaFOferta);
-    PonerRango(3, QStringLiteral("Desde F.Validez"), EditDesdeFValidez, EditHastaFValidez);
-    PonerRango(4, QStringLiteral("Desde Nº Oferta"), EditDesdeOferta, EditHastaOferta);
-    EnlazarRangoClaves(EditDesdeProveedor, EditHastaProveedor, QStringLiteral("PROVEEDR"));
-    CopiarAlSalir(EditDesdeProveedor, EditHastaProveedor);
+    CrearRangoProveedor(0, EditDesdeProveedor, EditHastaProveedor, true);
+    CrearRango(1, QStringLiteral("Desde N.Referencia"), QStringLiteral("NuestraReferencia"), EditDesdeNuestraReferencia,
+               EditHastaNuestraReferencia, 180, 20);
+    CrearRango(2, QStringLiteral("Desde F.Oferta"), QStringLiteral("FOferta"), EditDesdeFOferta, EditHastaFOferta);
+    CrearRango(3, QStringLiteral("Desde F.Validez"), QStringLiteral("FValidez"), EditDesdeFValidez, EditHastaFValidez);
+    CrearRango(4, QStringLiteral("Desde Nº Oferta"), QStringLiteral("Oferta"), EditDesdeOferta, EditHastaOferta);
     CopiarAlSalir(EditDesdeNuestraReferencia, EditHastaNuestraReferencia);
 
-    PorProveedor =
-        CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"), QStringLiteral("PorProveedor"),
-                        QStringLiteral("CodigoProveedor;Fecha;NumeroOferta"));
+    PorProveedor = CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"),
+                                   QStringLiteral("CodigoProveedor;Fecha;NumeroOferta"));
     PorFechaOferta = CrearOrdenacion(QStringLiteral("PorFechaOferta"), QStringLiteral("Por Fecha Oferta"),
-                                     QStringLiteral("PorFechaOferta"), QStringLiteral("Fecha;NumeroOferta"));
+                                     QStringLiteral("Fecha;NumeroOferta"));
     PorFechaValidez = CrearOrdenacion(QStringLiteral("PorFechaValidez"), QStringLiteral("Por Fecha Validez"),
-                                      QStringLiteral("PorFechaValidez"), QStringLiteral("FechaValidez;NumeroOferta"));
+                                      QStringLiteral("FechaValidez;NumeroOferta"));
     PorNumeroOferta = CrearOrdenacion(QStringLiteral("PorNumeroOferta"), QStringLiteral("Por Nº Oferta"),
-                                      QStringLiteral("PorNumeroOferta"), QStringLiteral("NumeroOferta"));
+                                      QStringLiteral("NumeroOferta"));
     PorNuestraReferencia =
         CrearOrdenacion(QStringLiteral("PorNuestraReferencia"), QStringLiteral("Por Nuestra Referencia"),
-                        QStringLiteral("PorNuestraReferencia"), QStringLiteral("NuestraReferencia;Fecha;NumeroOferta"));
+                        QStringLiteral("NuestraReferencia;Fecha;NumeroOferta"));
     Ofertadas = CrearSituacion(QStringLiteral("Ofertadas"), QStringLiteral("Ofertadas"), true);
     Resueltas = CrearSituacion(QStringLiteral("Resueltas"), QStringLiteral("Resueltas"), false);
     ValoracionEnMonedaBase = new QCheckBox(QStringLiteral("Valoración en Moneda Base"), this);

@@ -58,44 +58,24 @@ TfOPRODOFE::TfOPRODOFE(QWidget* Parent)
                            QStringLiteral(";NumeroOferta;Linea"), Parent)
 {
     PreguntarDemasiadasFilas = false;
-    EditDesdeFOferta = CrearEdit(QStringLiteral("EditDesdeFOferta"));
-    EditHastaFOferta = CrearEdit(QStringLiteral("EditHastaFOferta"));
-    EditDesdeArticulo = CrearEdit(QStringLiteral("EditDesdeArticulo"), 220);
-    EditHastaArticulo = CrearEdit(QStringLiteral("EditHastaArticulo"), 220);
-    EditDesdeArticulo->setMaxLength(30);
-    EditHastaArticulo->setMaxLength(30);
-    EditDesdeProveedor = CrearEdit(QStringLiteral("EditDesdeProveedor"));
-    EditHastaProveedor = CrearEdit(QStringLiteral("EditHastaProveedor"));
-    EditDesdeFValidez = CrearEdit(QStringLiteral("EditDesdeFValidez"));
-    EditHastaFValidez = CrearEdit(QStringLiteral("EditHastaFValidez"));
-    EditDesdeNuestraReferencia = CrearEdit(QStringLiteral("EditDesdeNuestraReferencia"), 180);
-    EditHastaNuestraReferencia = CrearEdit(QStringLiteral("EditHastaNuestraReferencia"), 180);
-    EditDesdeNuestraReferencia->setMaxLength(20);
-    EditHastaNuestraReferencia->setMaxLength(20);
-    PonerRango(0, QStringLiteral("Desde F.Oferta"), EditDesdeFOferta, EditHastaFOferta);
-    PonerRango(1, QStringLiteral("Desde Artículo"), EditDesdeArticulo, EditHastaArticulo);
-    PonerRango(2, QStringLiteral("Desde Proveedor"), EditDesdeProveedor, EditHastaProveedor);
-    PonerRango(3, QStringLiteral("Desde F.Validez"), EditDesdeFValidez, EditHastaFValidez);
-    PonerRango(4, QStringLiteral("Desde N.Referencia"), EditDesdeNuestraReferencia, EditHastaNuestraReferencia);
-    EnlazarRangoClaves(EditDesdeArticulo, EditHastaArticulo, QStringLiteral("ARTICULO"));
-    CopiarAlSalir(EditDesdeArticulo, EditHastaArticulo);
-    CopiarAlSalir(EditDesdeProveedor, EditHastaProveedor);
+    CrearRango(0, QStringLiteral("Desde F.Oferta"), QStringLiteral("FOferta"), EditDesdeFOferta, EditHastaFOferta);
+    CrearRangoArticulo(1, EditDesdeArticulo, EditHastaArticulo);
+    CrearRangoProveedor(2, EditDesdeProveedor, EditHastaProveedor);
+    CrearRango(3, QStringLiteral("Desde F.Validez"), QStringLiteral("FValidez"), EditDesdeFValidez, EditHastaFValidez);
+    CrearRango(4, QStringLiteral("Desde N.Referencia"), QStringLiteral("NuestraReferencia"), EditDesdeNuestraReferencia,
+               EditHastaNuestraReferencia, 180, 20);
     CopiarAlSalir(EditDesdeNuestraReferencia, EditHastaNuestraReferencia);
 
-    PorProveedor =
-        CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"), QStringLiteral("PorProveedor"),
-                        QStringLiteral("CodigoProveedor;FechaOferta;NumeroOferta;Linea"));
-    PorNuestraReferencia =
-        CrearOrdenacion(QStringLiteral("PorNuestraReferencia"), QStringLiteral("Por N.Referencia"),
-                        QStringLiteral("PorNuestraReferencia"), QStringLiteral("NuestraReferencia;FechaOferta"));
-    PorFechaOferta =
-        CrearOrdenacion(QStringLiteral("PorFechaOferta"), QStringLiteral("Por Fecha Oferta"),
-                        QStringLiteral("PorFechaOferta"), QStringLiteral("FechaOferta;NumeroOferta;Linea"));
+    PorProveedor = CrearOrdenacion(QStringLiteral("PorProveedor"), QStringLiteral("Por Proveedor"),
+                                   QStringLiteral("CodigoProveedor;FechaOferta;NumeroOferta;Linea"));
+    PorNuestraReferencia = CrearOrdenacion(QStringLiteral("PorNuestraReferencia"), QStringLiteral("Por N.Referencia"),
+                                           QStringLiteral("NuestraReferencia;FechaOferta"));
+    PorFechaOferta = CrearOrdenacion(QStringLiteral("PorFechaOferta"), QStringLiteral("Por Fecha Oferta"),
+                                     QStringLiteral("FechaOferta;NumeroOferta;Linea"));
     PorArticulo = CrearOrdenacion(QStringLiteral("PorArticulo"), QStringLiteral("Por Artículo"),
-                                  QStringLiteral("PorArticulo"), QStringLiteral("CodigoArticulo;NumeroOferta;Linea"));
-    PorFechaValidez =
-        CrearOrdenacion(QStringLiteral("PorFechaValidez"), QStringLiteral("Por Fecha Validez"),
-                        QStringLiteral("PorFechaValidez"), QStringLiteral("FechaValidez;NumeroOferta;Linea"));
+                                  QStringLiteral("CodigoArticulo;NumeroOferta;Linea"));
+    PorFechaValidez = CrearOrdenacion(QStringLiteral("PorFechaValidez"), QStringLiteral("Por Fecha Validez"),
+                                      QStringLiteral("FechaValidez;NumeroOferta;Linea"));
     // The states are chosen by the statement: each box runs it again.
     Ofertadas = CrearSituacion(QStringLiteral("Ofertadas"), QStringLiteral("Ofertadas"), true,
                                QStringLiteral("pbSituacionClick"));

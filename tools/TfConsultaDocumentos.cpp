@@ -201,6 +201,33 @@ void TfConsultaDocumentos::PonerRango(int Fila, const QString& Etiqueta, QLineEd
     Seleccion->addWidget(Hasta, Fila, 3);
 }
 
+void TfConsultaDocumentos::CrearRango(int Fila, const QString& Etiqueta, const QString& Nombre, QLineEdit*& Desde,
+                                      QLineEdit*& Hasta, int Ancho, int Longitud)
+{
+    Desde = CrearEdit(QStringLiteral("EditDesde") + Nombre, Ancho);
+    Hasta = CrearEdit(QStringLiteral("EditHasta") + Nombre, Ancho);
+    if (Longitud > 0) {
+        Desde->setMaxLength(Longitud);
+        Hasta->setMaxLength(Longitud);
+    }
+    PonerRango(Fila, Etiqueta, Desde, Hasta);
+}
+
+void TfConsultaDocumentos::CrearRangoArticulo(int Fila, QLineEdit*& Desde, QLineEdit*& Hasta)
+{
+    CrearRango(Fila, QStringLiteral("Desde Artículo"), QStringLiteral("Articulo"), Desde, Hasta, 220, 30);
+    EnlazarRangoClaves(Desde, Hasta, QStringLiteral("ARTICULO"));
+    CopiarAlSalir(Desde, Hasta);
+}
+
+void TfConsultaDocumentos::CrearRangoProveedor(int Fila, QLineEdit*& Desde, QLineEdit*& Hasta, bool Claves)
+{
+    CrearRango(Fila, QStringLiteral("Desde Proveedor"), QStringLiteral("Proveedor"), Desde, Hasta);
+    if (Claves)
+        EnlazarRangoClaves(Desde, Hasta, QStringLiteral("PROVEEDR"), true);
+    CopiarAlSalir(Desde, Hasta, true);
+}
+
 QRadioButton* TfConsultaDocumentos::CrearOrdenacion(const QString& Nombre, const QString& Titulo, const QString& Indice,
                                                     const QString& Campos)
 {
@@ -309,21 +336,19 @@ void TfConsultaDocumentos::DefinirAcceso(const QString& NombreBoton, const QStri
     fAcceso = Acceso;
 }
 
-void TfConsultaDocumentos::CopiarAlSalir(QLineEdit* Desde, QLineEdit* Hasta)
+void TfConsultaDocumentos::CopiarAlSalir(QLineEdit* Desde, QLineEdit* Hasta, bool Numerico)
 {
-    fCopias.append(qMakePair(Desde, Hasta));
+    fCopias.append({Desde, Hasta, Numerico});
     Desde->installEventFilter(this);
 }
 
 bool TfConsultaDocumentos::eventFilter(QObject* Objeto, QEvent* Evento)
 {
     if (Evento->type() == QEvent::FocusOut)
-        for (const auto& [desde, hasta] : fCopias)
-            if (Objeto == desde) {
-                const QString texto = desde->text().trimmed();
-                if (!texto.isEmpty() && texto != QLatin1String("0"))
-                    hasta->setText(desde->text());
-                // The key range's own copy would take "0" too.
+        for (const TCopiaRango& copia : fCopias)
+            if (Objeto == copia.Desde) {
+                CopiarValorRango(copia.Desde, copia.Hasta, copia.Numerico);
+                // Copied once: the key range's own copy is this one.
                 return TForm::eventFilter(Objeto, Evento);
             }
     return TfFormularioConsulta::eventFilter(Objeto, Evento);
@@ -391,9 +416,10 @@ void TfConsultaDocumentos::AplicarRangoSeleccionado()
         ClientDataSet1->EmptyDataSet();
         Query->Close();
         fSentencia = SentenciaConsulta(fValores);
-        // The filter dialog's conditions apply to the columns read.
+        // The filter dialog's conditions, while in force, apply to the
+        // columns read.
         const QString filtro = ClientDataSet1->Filter().trimmed();
-        if (!filtro.isEmpty())
+        if (ClientDataSet1->Filtered() && !filtro.isEmpty())
             fSentencia = QStringLiteral("SELECT * FROM (") + fSentencia + QStringLiteral(") C WHERE (") + filtro
                          + QStringLiteral(")");
         Query->SetDatabaseName(QStringLiteral("ZRBPDX"));

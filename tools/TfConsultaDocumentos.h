@@ -160,6 +160,21 @@ protected:
     void PonerRango(int Fila, const QString& Etiqueta, QLineEdit* Desde, QLineEdit* Hasta);
     QRadioButton* CrearOrdenacion(const QString& Nombre, const QString& Titulo, const QString& Indice,
                                   const QString& Campos);
+    // An ordering whose index is named as its button.
+    QRadioButton* CrearOrdenacion(const QString& Nombre, const QString& Titulo, const QString& Campos)
+    {
+        return CrearOrdenacion(Nombre, Titulo, Nombre, Campos);
+    }
+    // A range of the selection in row Fila: the edits "EditDesde" and
+    // "EditHasta" followed by Nombre, Ancho wide, holding Longitud
+    // characters when it is not 0.
+    void CrearRango(int Fila, const QString& Etiqueta, const QString& Nombre, QLineEdit*& Desde, QLineEdit*& Hasta,
+                    int Ancho = 110, int Longitud = 0);
+    // The article range, the screen's key range (its search on ARTICULO),
+    // and the supplier range, a number (the key range when Claves); each
+    // copies its from-value on leaving it.
+    void CrearRangoArticulo(int Fila, QLineEdit*& Desde, QLineEdit*& Hasta);
+    void CrearRangoProveedor(int Fila, QLineEdit*& Desde, QLineEdit*& Hasta, bool Claves = false);
     // A situation box; its click runs Manejador (by default the frame's
     // filter of the copy, SituacionClick).
     QCheckBox* CrearSituacion(const QString& Nombre, const QString& Titulo, bool Marcada,
@@ -182,7 +197,7 @@ protected:
     void DefinirAcceso(const QString& NombreBoton, const QString& Pista, const TAcceso& Acceso);
     // Leaving Desde with a value other than empty or "0" copies it into
     // Hasta, for the range of one value.
-    void CopiarAlSalir(QLineEdit* Desde, QLineEdit* Hasta);
+    void CopiarAlSalir(QLineEdit* Desde, QLineEdit* Hasta, bool Numerico = false);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     QList<QCheckBox*> Situaciones;
     // Off: a screen that copies however many rows come, without asking.
@@ -233,7 +248,12 @@ private:
 
     QList<TColumnaConsulta> fColumnas;
     QList<TOrdenacion> fOrdenaciones;
-    QList<QPair<QLineEdit*, QLineEdit*>> fCopias;
+    struct TCopiaRango {
+        QLineEdit* Desde;
+        QLineEdit* Hasta;
+        bool Numerico;
+    };
+    QList<TCopiaRango> fCopias;
     QList<const QCheckBox*> fFiltradas;
     QList<TPanelTotal> fTotales;
     TAcceso fAcceso;

@@ -223,9 +223,13 @@ void TfALMAARTI::PrepararConsulta(QWidget* Form, const TConsultaArticulo& Consul
         const QString valor = ValorPaso(paso.Valor, Codigo, d0, d1);
         switch (paso.Tipo) {
         case TPasoConsulta::Marcar:
-            if (auto* b = qobject_cast<QAbstractButton*>(control))
+            // Checked as a click checks it, so that the window's handler of
+            // the box or option runs (an ordering sorts the rows shown).
+            if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+                if (!b->isChecked())
+                    b->click();
                 b->setChecked(true);
-            else
+            } else
                 control->setProperty("checked", true);
             break;
         case TPasoConsulta::Clave:

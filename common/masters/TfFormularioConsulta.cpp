@@ -64,8 +64,10 @@ void TfFormularioConsulta::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 // ------------------------------------------------------------ key range
 
-void TfFormularioConsulta::EnlazarRangoClaves(QLineEdit* Desde, QLineEdit* Hasta, const QString& TablaBusqueda)
+void TfFormularioConsulta::EnlazarRangoClaves(QLineEdit* Desde, QLineEdit* Hasta, const QString& TablaBusqueda,
+                                              bool Numerico)
 {
+    fRangoNumerico = Numerico;
     fDesdeRango = Desde;
     fHastaRango = Hasta;
     fTablaBusqueda = TablaBusqueda;
@@ -76,8 +78,16 @@ void TfFormularioConsulta::EnlazarRangoClaves(QLineEdit* Desde, QLineEdit* Hasta
 
 void TfFormularioConsulta::CopiarDesdeRango()
 {
-    if (fDesdeRango && fHastaRango && !fDesdeRango->text().isEmpty())
-        fHastaRango->setText(fDesdeRango->text());
+    if (fDesdeRango && fHastaRango)
+        CopiarValorRango(fDesdeRango, fHastaRango, fRangoNumerico);
+}
+
+void TfFormularioConsulta::CopiarValorRango(const QLineEdit* Desde, QLineEdit* Hasta, bool Numerico)
+{
+    const QString texto = Desde->text().trimmed();
+    if (texto.isEmpty() || (Numerico && texto == QLatin1String("0")))
+        return;
+    Hasta->setText(Desde->text());
 }
 
 bool TfFormularioConsulta::eventFilter(QObject* Objeto, QEvent* Evento)

@@ -66,9 +66,13 @@ protected:
                          QWidget* Parent);
 
     // The key range of the selection and the table its search dialog shows.
-    void EnlazarRangoClaves(QLineEdit* Desde, QLineEdit* Hasta, const QString& TablaBusqueda);
+    // Numerico: the codes are whole numbers, whose "0" opens the range.
+    void EnlazarRangoClaves(QLineEdit* Desde, QLineEdit* Hasta, const QString& TablaBusqueda, bool Numerico = false);
     // A from-code typed is the to-code as well, for the range of one code.
     void CopiarDesdeRango();
+    // The from-value into the to-edit: a text range's when it is not empty,
+    // a number range's when it is not "0" either (the range's start).
+    static void CopiarValorRango(const QLineEdit* Desde, QLineEdit* Hasta, bool Numerico);
 
     // What the screen opens or makes of its own during the creation, after
     // the common set-up and under the same protection. Nothing by default.
@@ -84,6 +88,7 @@ protected:
 private:
     QString fOpcionesDimension;
     QPointer<QLineEdit> fDesdeRango;
+    bool fRangoNumerico = false;
     QPointer<QLineEdit> fHastaRango;
     QString fTablaBusqueda;
     bool fCreado = false;

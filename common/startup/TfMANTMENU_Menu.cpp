@@ -105,6 +105,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      "fFABRORDP", nullptr, kNada},
     {1, u"Introducción de Ofertas a Clientes", "IntroduccindeOfertasaClientes1", "TfOCLIOFER", "fOCLIOFER", nullptr,
      kNada},
+    {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
+     kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",

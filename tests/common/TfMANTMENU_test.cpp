@@ -96,9 +96,11 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                            "Envío de e-Mail a Soporte", "-", "Lo Nuevo de ...", "-", "A&cerca de ..."}));
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
-    // The processes end with the offers to customers, after a separator.
-    EXPECT_EQ(procesos->actions().size(), 24);
-    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
+    // The processes end with the offers to customers and from suppliers,
+    // after a separator.
+    EXPECT_EQ(procesos->actions().size(), 25);
+    EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
+    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
 
     // Component names, caption paths (the program titles of the rights).
     const struct {

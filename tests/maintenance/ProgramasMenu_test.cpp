@@ -49,7 +49,7 @@ const char* const kClasesRegistradas[] = {
     "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA",
     "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
-    "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfFABRORDP"};
+    "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfFABRORDP", "TfOPROOFER"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -490,6 +490,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fOCLIOFER", ficha},
         // The templates of project orders.
         {"fFABRORDP", ficha},
+        // The supplier offers.
+        {"fOPROOFER", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -11,6 +11,7 @@
 #include "purchasing/TfOPROCOFE.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,6 +134,50 @@ TEST_F(TfOPROCOFETest, SituacionesFechasDeValidezYReferencias)
     f->pbAplicar->click();
     EXPECT_EQ(Mostrados(), QStringList({"A:¡Debe seleccionar al menos una Situación!"}));
     EXPECT_EQ(Numeros(f), QStringList({"12"})) << "the last result stays";
+}
+
+// A from-value left copies into its to-edit for the range of one value: a
+// supplier (a number) unless it is "0", the start of every range; a text
+// range whatever it holds, "0" too.
+TEST_F(TfOPROCOFETest, CopiaDelDesdeAlHasta)
+{
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    const auto salir = [](QLineEdit* Edit, const QString& Texto) {
+        Edit->setText(Texto);
+        QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(Edit, &salida);
+    };
+    const struct {
+        QLineEdit* Desde;
+        QLineEdit* Hasta;
+        const char* Tecleado;
+        const char* Esperado;
+    } casos[] = {
+        {f->EditDesdeProveedor, f->EditHastaProveedor, "0", "999999999"},
+        {f->EditDesdeProveedor, f->EditHastaProveedor, "7", "7"},
+        {f->EditDesdeNuestraReferencia, f->EditHastaNuestraReferencia, "0", "0"},
+        {f->EditDesdeNuestraReferencia, f->EditHastaNuestraReferencia, "", "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Tecleado) + " -> " + c.Esperado);
+        salir(c.Desde, QLatin1String(c.Tecleado));
+        EXPECT_EQ(c.Hasta->text(), QLatin1String(c.Esperado));
+    }
+}
+
+// A filter written but not in force does not narrow the next run.
+TEST_F(TfOPROCOFETest, ElFiltroSoloCuentaActivo)
+{
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    f->ClientDataSet1->SetFilter(QStringLiteral("(EstadoGlobal = 'Ninguno')"));
+    f->ClientDataSet1->SetFiltered(false);
+    f->pbAplicar->click();
+    EXPECT_EQ(Numeros(f), QStringList({"12", "10"}));
+    f->ClientDataSet1->SetFiltered(true);
+    f->pbAplicar->click();
+    EXPECT_TRUE(Numeros(f).isEmpty());
 }
 
 // Each offer's base and total (21 % VAT), the bar's sums, the red of the

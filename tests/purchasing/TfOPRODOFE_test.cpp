@@ -116,6 +116,9 @@ TEST_F(TfOPRODOFETest, ElArticuloAbreLasLineasDePedido)
     ASSERT_TRUE(f->ClientDataSet1->Active());
     EXPECT_EQ(f->ClientDataSet1->RecordCount(), 1);
     EXPECT_EQ(f->ClientDataSet1->FieldByName("NumeroPedido")->AsInteger(), 2);
+    // The ordering the item master checks after the run sorts the rows.
+    EXPECT_TRUE(f->PorFechaEntrega->isChecked());
+    EXPECT_EQ(f->ClientDataSet1->IndexName(), "PorFechaEntrega");
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// What the timed commands over a company share: the company of their own
+// (SQLite in a temporary folder, or PostgreSQL with FW_BENCH_MOTOR=postgresql
+// and the FW_PG_* variables) with the common services and the central data
+// module on it, and the median of several timed runs.
+#include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "platform/db/DbConnection.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fwbench {
+
+// The median, in milliseconds, of Veces runs of Medido.
+inline double MedianaMs(int Veces, const std::function<void()>& Medido)
+{
+    std::vector<double> tiempos;
+    for (int i = 0; i < Veces; ++i) {
+        QElapsedTimer reloj;
+        reloj.start();
+        Medido();
+        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    std::sort(tiempos.begin(), tiempos.end());
+    return tiempos[tiempos.size() / 2];
+}
+
+// Company 1 open, its central data module the program's; everything goes
+// with the object.
+class TEmpresaBench {
+public:
+    explicit TEmpresaBench(const QString& CarpetaEstructuras)
+        : PG(qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql"))
+    {
+        TConfiguracionConexion configuracion;
+        configuracion.Servidor.Engine = PG ? fw::db::TDbEngine::PostgreSQL : fw::db::TDbEngine::SQLite;
+        configuracion.Servidor.DataFolder = fCarpeta.path();
+        configuracion.Servidor.Host = qEnvironmentVariable("FW_PG_HOST");
+        configuracion.Servidor.Port = qEnvironmentVariableIntValue("FW_PG_PORT");
+        configuracion.Servidor.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE");
+        configuracion.Servidor.UserName = qEnvironmentVariable("FW_PG_USER");
+        configuracion.PathBaseDatosGeneral = CarpetaEstructuras;
+        Servicios = new TfGENEINIC();
+        Servicios->ConectarBasesDatos(configuracion);
+        Servicios->ActivarBaseDatosEmpresa(1);
+        fModulo = new TModuloDatos(Servicios);
+        ModuloDatos = fModulo;
+    }
+    ~TEmpresaBench()
+    {
+        ModuloDatos = nullptr;
+        delete fModulo;
+        delete Servicios;
+    }
+    TEmpresaBench(const TEmpresaBench&) = delete;
+    TEmpresaBench& operator=(const TEmpresaBench&) = delete;
+
+    fw::db::TDbConnection& Conexion() const { return *Servicios->Database()->Conexion(); }
+    // The company tables the command writes, made from the structure files.
+    void CrearTablas(std::initializer_list<const char*> Tablas) const
+    {
+        for (const char* tabla : Tablas)
+            if (!Servicios->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0))
+                throw std::runtime_error(std::string("no se pudo crear ") + tabla);
+    }
+
+    const bool PG;
+    TfGENEINIC* Servicios = nullptr;
+
+private:
+    QTemporaryDir fCarpeta;
+    TModuloDatos* fModulo = nullptr;
+};
+
+} // namespace fwbench

@@ -1,0 +1,960 @@
+// The supplier-offer window: components, creation, the header's life (new
+// offer and its number, checks, supplier defaults, post with its lines
+// rewritten, deletion) and the header's commands.
+#include "purchasing/TfOPROOFER.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/FiltroEventos.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
+#include "purchasing/Compras_Interno.h"
+#include "purchasing/TMDCompras.h"
+#include "purchasing/TMDOfProveedor.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfOproOfer {
+
+const QString kNumeroOferta = QStringLiteral("Nº Oferta");
+const QString kSerie = QStringLiteral("Serie");
+const QString kPreguntaEliminarOferta =
+    QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
+const QString kErrorEliminandoOferta = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
+const QString kImposibleModificarOferta =
+    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
+const QString kRegistroOfertaYaExiste = QStringLiteral("¡ El registro ya existe !");
+const QString kNoFiltrado = QStringLiteral("¡No ha sido posible filtrar registros!");
+
+bool EditandoTablaOferta(const TDataSet* Tabla)
+{
+    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
+}
+
+fw::db::TDbConnection* ConexionOfertas()
+{
+    return TMDOfProveedor::Conexion();
+}
+
+QVariant ValorOfertas(const QString& Sql, const QVariantList& Valores)
+{
+    fw::db::TDbConnection* c = ConexionOfertas();
+    return c ? compras::Primero(*c, Sql, Valores) : QVariant();
+}
+
+} // namespace tfOproOfer
+
+using namespace tfOproOfer;
+
+void RegistrarOfertasProveedor()
+{
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROOFER"), [] { return new TfOPROOFER(); });
+}
+
+// ------------------------------------------------------------ components
+
+TfOPROOFER::TfOPROOFER(QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fOPROOFER"), Titulo(), QStringLiteral("OFERTAP"),
+                        Parent)
+{
+    RepintarAlActivar = true;
+    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                               "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"}) {
+        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
+                                            fw::db::TColumnKind::Decimal);
+        campo->DisplayFormat = QStringLiteral("#,###.##");
+    }
+    Table1->CreateField(QStringLiteral("DescripcionReferencia"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Text, 40);
+    CrearBarra();
+    CrearCabecera();
+    CrearLineas();
+    CrearPie();
+    SetCampoClave(EditNumeroOferta);
+    EnlazarEventosOferta();
+    resize(1100, 700);
+    FormCreate();
+}
+
+TfOPROOFER::~TfOPROOFER()
+{
+    // The tables close as the form's children go: nothing of the form may
+    // follow their states by then.
+    disconnect(DataSource2, nullptr, this, nullptr);
+    disconnect(DataSource1, nullptr, this, nullptr);
+    Table2->OnCalcFields = nullptr;
+    Table1->OnCalcFields = nullptr;
+}
+
+void TfOPROOFER::CrearBarra()
+{
+    auto* barra = new QHBoxLayout();
+    barra->setSpacing(2);
+    auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
+                     const char* Manejador) {
+        Boton = new QToolButton(AreaCliente());
+        Boton->setObjectName(QLatin1String(Nombre));
+        Boton->setToolTip(Pista);
+        Boton->setIcon(style()->standardIcon(Icono));
+        Boton->setAutoRaise(true);
+        barra->addWidget(Boton);
+        ConectarBoton(Boton, QLatin1String(Manejador));
+    };
+    boton(pbDocumentacionElectronica, "pbDocumentacionElectronica",
+          QStringLiteral("Acceso a la Documentación Electrónica"), QStyle::SP_FileDialogDetailedView,
+          "pbDocumentacionElectronicaClick");
+    boton(pbZoom, "pbZoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"), QStyle::SP_TitleBarMaxButton,
+          "pbZoomClick");
+    pbZoom->setCheckable(true);
+    boton(pbFiltrar_NuestraReferencia, "pbFiltrar_NuestraReferencia",
+          QStringLiteral("Filtrar Ofertas de una Referencia"), QStyle::SP_FileDialogContentsView,
+          "pbFiltrar_NuestraReferenciaClick");
+    barra->addStretch(1);
+    boton(pbImprimir2, "pbImprimir2", QStringLiteral("Imprimir el registro actual directamente"),
+          QStyle::SP_DialogApplyButton, "pbImprimir2Click");
+    boton(pbImprimir_ConDialogo, "pbImprimir_ConDialogo", QStringLiteral("Imprimir el registro actual"),
+          QStyle::SP_DriveFDIcon, "pbImprimir_ConDialogoClick");
+    DisposicionCliente()->addLayout(barra);
+}
+
+void TfOPROOFER::CrearCabecera()
+{
+    auto* rejilla = new QGridLayout();
+    rejilla->setHorizontalSpacing(6);
+    rejilla->setVerticalSpacing(4);
+    DisposicionCliente()->addLayout(rejilla);
+    auto edit = [&](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
+        e->setMaximumWidth(Ancho);
+        if (SoloLectura) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::ClickFocus);
+        }
+        return e;
+    };
+    auto etiqueta = [&](const QString& Texto, QWidget* Control, int Columna) {
+        auto* l = new QLabel(Texto, AreaCliente());
+        l->setBuddy(Control);
+        rejilla->addWidget(l, 0, Columna);
+        rejilla->addWidget(Control, 1, Columna);
+        return l;
+    };
+    EditNumeroOferta = edit("EditNumeroOferta", "NumeroOferta", 110);
+    EditCodigoProveedor = edit("EditCodigoProveedor", "CodigoProveedor", 80);
+    EditFecha = edit("EditFecha", "Fecha", 100);
+    EditNuestraReferencia = edit("EditNuestraReferencia", "NuestraReferencia", 220);
+    EditEstadoGlobal = edit("EditEstadoGlobal", "EstadoGlobal", 90, true);
+    EditDescripcionReferencia = edit("EditDescripcionReferencia", "DescripcionReferencia", 260, true);
+    EditFechaValidez = edit("EditFechaValidez", "FechaValidez", 100);
+    EditSuOferta = edit("EditSuOferta", "SuOferta", 120);
+    EditRevision = edit("EditRevision", "Revision", 60);
+    EditCodigoDireccionRecepcion = edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion", 100);
+    LabelNumeroOferta = etiqueta(kNumeroOferta, EditNumeroOferta, 0);
+    LabelNumeroOferta->setObjectName(QStringLiteral("LabelNumeroOferta"));
+    etiqueta(QStringLiteral("Proveedor"), EditCodigoProveedor, 1);
+    etiqueta(QStringLiteral("Fecha"), EditFecha, 2);
+    etiqueta(QStringLiteral("Nuestra Referencia"), EditNuestraReferencia, 3);
+    etiqueta(QStringLiteral("Estado Global"), EditEstadoGlobal, 4);
+    rejilla->addWidget(EditDescripcionReferencia, 1, 5);
+    etiqueta(QStringLiteral("F.Validez"), EditFechaValidez, 6);
+    etiqueta(QStringLiteral("Su Oferta"), EditSuOferta, 7);
+    etiqueta(QStringLiteral("Revisión"), EditRevision, 8);
+    etiqueta(QStringLiteral("Dirección Recepción"), EditCodigoDireccionRecepcion, 9);
+    rejilla->setColumnStretch(5, 1);
+    fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
+    fw::ui::AlEvento(EditCodigoProveedor, QEvent::MouseButtonDblClick,
+                     [this] { BuscarDatosDBEdit(EditCodigoProveedor); });
+}
+
+void TfOPROOFER::CrearPie()
+{
+    PanelPie = new QWidget(AreaCliente());
+    PanelPie->setObjectName(QStringLiteral("PanelPie"));
+    auto* fila = new QHBoxLayout(PanelPie);
+    fila->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(PanelPie);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    fila->addWidget(PageControl1, 1);
+    auto pagina = [&](const char* Nombre, const QString& Titulo) {
+        auto* p = new QWidget(PageControl1);
+        p->setObjectName(QLatin1String(Nombre));
+        PageControl1->addTab(p, Titulo);
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(4, 4, 4, 4);
+        return std::pair{p, g};
+    };
+    auto campo = [&](QGridLayout* G, int Columna, const QString& Titulo, fw::ui::TDBEdit*& Edit, const char* Nombre,
+                     const char* Campo) {
+        Edit = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), Nombre, Campo);
+        Edit->setMaximumWidth(110);
+        G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
+        G->addWidget(Edit, 1, Columna);
+    };
+    auto calculado = [&](QGridLayout* G, int Fila, int Columna, const char* Campo) {
+        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), Campo, Campo);
+        e->setObjectName(QStringLiteral("Edit") + QLatin1String(Campo));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setMaximumWidth(110);
+        G->addWidget(e, Fila, Columna);
+    };
+    auto [descuentos, g] = pagina("TabSheetDescuentos", QStringLiteral("Descuentos"));
+    TabSheetDescuentos = descuentos;
+    campo(g, 0, QStringLiteral("Dto.Comercial"), EditDtoComercial, "EditDtoComercial", "DtoComercial");
+    calculado(g, 2, 0, "ImporteDtoComercial");
+    campo(g, 1, QStringLiteral("Dto.Especial"), EditDtoEspecial, "EditDtoEspecial", "DtoEspecial");
+    calculado(g, 2, 1, "ImporteDtoEspecial");
+    campo(g, 2, QStringLiteral("Dto.Pr.Pago"), EditDtoPPago, "EditDtoPPago", "DtoPPago");
+    calculado(g, 2, 2, "ImporteDtoPPago");
+    campo(g, 3, QStringLiteral("Rgo.Financiación"), EditRgoFinanciacion, "EditRgoFinanciacion", "RgoFinanciacion");
+    calculado(g, 2, 3, "ImporteRgoFinanciacion");
+    auto fp = pagina("TabSheetFormaPago", QStringLiteral("Forma Pago"));
+    campo(fp.second, 0, QStringLiteral("Forma Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago");
+    auto mon = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
+    campo(mon.second, 0, QStringLiteral("Moneda"), EditCodigoMoneda, "EditCodigoMoneda", "CodigoMoneda");
+    campo(mon.second, 1, QStringLiteral("Cambio"), EditCambio, "EditCambio", "Cambio");
+    auto tr = pagina("TabSheetTransporte", QStringLiteral("Transporte"));
+    EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
+    EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura")});
+    tr.second->addWidget(new QLabel(QStringLiteral("Tipo Portes"), PanelPie), 0, 0);
+    tr.second->addWidget(EditTipoPortes, 1, 0);
+    campo(tr.second, 1, QStringLiteral("Transportista"), EditCodigoTransporte, "EditCodigoTransporte",
+          "CodigoTransporte");
+    auto obs = pagina("TabSheetObservaciones", QStringLiteral("Observaciones"));
+    MemoObservaciones = EnlazarControlFicha(new fw::ui::TDBMemo(PanelPie), "MemoObservaciones", "Observaciones");
+    obs.second->addWidget(MemoObservaciones, 0, 0);
+
+    auto* totales = new QGridLayout();
+    int fila2 = 0;
+    for (const auto& [campoTotal, titulo] :
+         {std::pair{"Subtotal", "Subtotal"}, std::pair{"BaseImponible", "B.Imponible "},
+          std::pair{"Impuestos", "Impuestos"}, std::pair{"TotalRegistro", "Total Registro"}}) {
+        totales->addWidget(new QLabel(QString::fromUtf8(titulo), PanelPie), fila2, 0);
+        calculado(totales, fila2, 1, campoTotal);
+        ++fila2;
+    }
+    fila->addLayout(totales);
+    for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
+        fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
+    fw::ui::AlEvento(EditCodigoMoneda, QEvent::FocusOut, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
+    DisposicionCliente()->addWidget(PanelPie);
+    PageControl1->setCurrentWidget(TabSheetDescuentos);
+}
+
+// ------------------------------------------------------------ creation
+
+void TfOPROOFER::EnlazarEventosOferta()
+{
+    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
+    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
+    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
+    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
+    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { DSMonedaDataChange(DataSource1); });
+    });
+    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
+    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
+    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
+    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
+    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
+    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
+    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
+    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
+    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
+    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+        DBGrid1KeyDown(Sender, Key, Shift);
+    };
+    Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
+    connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
+    Rejilla->Loaded();
+    DataSource2->Loaded();
+    Table2->Loaded();
+}
+
+void TfOPROOFER::TrasCrear()
+{
+    Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->Parametros->Refresh();
+        if (MDCompras)
+            MDCompras->RefrescarParametros();
+        if (MDOfProveedor)
+            MDOfProveedor->RefrescarParametros();
+        // The lines shown are those of the offer on screen.
+        Table2->SetMasterSource(DataSource1);
+    });
+    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfOPROOFER::AlCambiarCeldaLinea);
+    AplicarParametros();
+    if (ModuloDatos)
+        ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
+    Proteger([this] { Table1->Last(); });
+    DatosAnteriores.clear();
+    ClaveAnterior2.clear();
+    ForzadoRecalculoLineas = false;
+}
+
+void TfOPROOFER::AplicarParametros()
+{
+    const auto general = [](const char* Campo) {
+        return ValorOfertas(QStringLiteral("SELECT ") + QLatin1String(Campo) + QStringLiteral(" FROM PARAGENE"), {})
+            .toString()
+            .trimmed();
+    };
+    const int dtos = general("NumeroDtosLineaCompra").toInt();
+    const bool alternativa = general("CantidadUdAltCompra") == QLatin1String("SI");
+    const bool versiones = MDAlmacen && MDAlmacen->ControlVersion();
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    for (fw::ui::TColumn& c : columnas) {
+        const QString& f = c.FieldName;
+        if (f == QLatin1String("Version"))
+            c.Visible = versiones;
+        else if (f == QLatin1String("Dto3"))
+            c.Visible = dtos >= 3;
+        else if (f == QLatin1String("Dto2"))
+            c.Visible = dtos >= 2;
+        else if (f == QLatin1String("Dto1"))
+            c.Visible = dtos >= 1;
+        else if (f == QLatin1String("Cantidad2"))
+            c.Visible = alternativa;
+    }
+    Rejilla->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ state
+
+bool TfOPROOFER::EditandoCabecera() const
+{
+    return EditandoTablaOferta(Table1);
+}
+
+bool TfOPROOFER::EditandoLineas() const
+{
+    return EditandoTablaOferta(Table2);
+}
+
+void TfOPROOFER::EstadoLineasCambiado()
+{
+    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
+}
+
+int TfOPROOFER::NumeroOfertaActual() const
+{
+    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() : 0;
+}
+
+int TfOPROOFER::ProveedorCabecera() const
+{
+    return Table1->FieldByName(QStringLiteral("CodigoProveedor"))->AsInteger();
+}
+
+double TfOPROOFER::CambioCabecera() const
+{
+    const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+    return cambio == 0 ? 1.0 : cambio;
+}
+
+void TfOPROOFER::RefrescarCabecera()
+{
+    if (EditandoCabecera())
+        return;
+    if (ModuloDatos)
+        ModuloDatos->RefrescarTabla(Table1, QString());
+    else
+        Table1->Refresh();
+}
+
+// ------------------------------------------------------------ a new offer
+
+void TfOPROOFER::RellenarCamposFijos()
+{
+    Table1->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(TModuloDatosModulo::Hoy());
+    Table1->FieldByName(QStringLiteral("EstadoGlobal"))->SetAsString(QStringLiteral("Ofertada"));
+}
+
+void TfOPROOFER::CompletarNuevoRegistro()
+{
+    fDesdeSerie = 0;
+    fHastaSerie = 0;
+    FormaPagoSerie = 0;
+    ModalidadIVASerie.clear();
+    if (MDOfProveedor && MDOfProveedor->ParametroSI(QStringLiteral("Series"))) {
+        // The user types the series code in the number field.
+        LabelNumeroOferta->setText(kSerie);
+        Table1->FieldByName(QStringLiteral("NumeroOferta"))->Clear();
+        return;
+    }
+    LabelNumeroOferta->setText(kNumeroOferta);
+    if (ModuloDatos)
+        Table1->FieldByName(QStringLiteral("NumeroOferta"))
+            ->SetAsInteger(ModuloDatos->ContadorLinea(QStringLiteral("OFERTAP"), 1));
+}
+
+// Leaving the number field: a series code typed becomes the series' next
+// number (the standard master asks this once the key is in range).
+bool TfOPROOFER::ValidarDatos(int)
+{
+    if (!EditandoCabecera() || ActiveControl() == pbCancelar)
+        return true;
+    if (LabelNumeroOferta->text() == kSerie && Table1->State() == TDataSetState::dsInsert && MDOfProveedor) {
+        const int serie = Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+        QVariantList fila;
+        if (fw::db::TDbConnection* c = ConexionOfertas())
+            c->ReadRows(
+                QStringLiteral("SELECT Codigo, FormaPago, ModalidadIVA, NumeroDigitos FROM SERIE WHERE Codigo = ?"),
+                {serie}, 4, [&](const QVariant* v) {
+                    if (fila.isEmpty())
+                        fila = {v[0], v[1], v[2], v[3]};
+                });
+        const int numero = fila.isEmpty() ? -1 : MDOfProveedor->NuevoNumeroOferta(serie);
+        if (numero == -1) {
+            MensajeAviso(textosOfertaProveedor::kNoExisteSerie);
+            DevolverFoco(EditNumeroOferta);
+            return false;
+        }
+        bool ok = false;
+        const int forma = fila.at(1).toString().trimmed().toInt(&ok);
+        FormaPagoSerie = ok ? forma : 0;
+        ModalidadIVASerie = fila.at(2).toString().trimmed();
+        TMDCompras::RangoSerie(serie, fila.at(3).toInt(), fDesdeSerie, fHastaSerie);
+        LabelNumeroOferta->setText(kNumeroOferta);
+        Table1->FieldByName(QStringLiteral("NumeroOferta"))->SetAsInteger(numero);
+    }
+    return ValidarCabecera(EditNumeroOferta);
+}
+
+bool TfOPROOFER::ValidarCabecera(QObject* Objeto)
+{
+    if (!EditandoCabecera() || ActiveControl() == pbCancelar)
+        return true;
+    if (!Objeto && Table1->State() == TDataSetState::dsInsert && ProveedorCabecera() == 0) {
+        MensajeAviso(textosOfertaProveedor::kAsignarProveedor);
+        DevolverFoco(EditCodigoProveedor);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ supplier, currency, discounts
+
+void TfOPROOFER::EditCodigoProveedorExit(QObject*)
+{
+    if (!EditandoCabecera() || ActiveControl() == pbCancelar)
+        return;
+    Proteger([this] {
+        EditCodigoProveedor->UpdateRecord();
+        if (ValorOfertas(QStringLiteral("SELECT Codigo FROM PROVEEDR WHERE Codigo = ?"), {ProveedorCabecera()})
+                .isValid()) {
+            CargarDatosProveedor();
+            return;
+        }
+        MensajeAviso(textosOfertaProveedor::kNoExisteProveedor);
+        DevolverFoco(EditCodigoProveedor);
+    });
+}
+
+void TfOPROOFER::CargarDatosProveedor()
+{
+    fw::db::TDbConnection* c = ConexionOfertas();
+    if (!c)
+        return;
+    static const QStringList kCampos = {QStringLiteral("CodigoTransporte"),
+                                        QStringLiteral("Nombre"),
+                                        QStringLiteral("RazonSocial"),
+                                        QStringLiteral("Direccion"),
+                                        QStringLiteral("CodigoPostal"),
+                                        QStringLiteral("Poblacion"),
+                                        QStringLiteral("Provincia"),
+                                        QStringLiteral("Pais"),
+                                        QStringLiteral("DtoPPago"),
+                                        QStringLiteral("RgoFinanciacion"),
+                                        QStringLiteral("DtoComercial"),
+                                        QStringLiteral("CodigoMoneda"),
+                                        QStringLiteral("CodigoDireccionRecepcion"),
+                                        QStringLiteral("CodigoFPago"),
+                                        QStringLiteral("TipoPortes")};
+    QVariantList fila;
+    c->ReadRows(QStringLiteral("SELECT ") + kCampos.join(QStringLiteral(", "))
+                    + QStringLiteral(" FROM PROVEEDR WHERE Codigo = ?"),
+                {ProveedorCabecera()}, static_cast<int>(kCampos.size()), [&](const QVariant* v) {
+                    for (int i = 0; i < kCampos.size(); ++i)
+                        fila << v[i];
+                });
+    if (fila.isEmpty())
+        return;
+    // Each value alone: one the offer cannot take leaves the others.
+    const auto asignar = [this](const QString& Campo, const QVariant& Dato) {
+        try {
+            if (TField* f = Table1->FindField(Campo))
+                f->SetValue(Dato);
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a supplier value the offer cannot take is left out");
+        }
+    };
+    for (int i = 0; i < 13; ++i)
+        asignar(kCampos.at(i), fila.at(i));
+    asignar(QStringLiteral("CodigoFPago"), FormaPagoSerie != 0 ? QVariant(FormaPagoSerie) : fila.at(13));
+    QString portes = fila.at(14).toString().trimmed();
+    if (portes.isEmpty() && MDCompras)
+        portes = MDCompras->Parametro(QStringLiteral("TipoPortes"));
+    asignar(QStringLiteral("TipoPortes"), portes);
+    const QVariant cambio = ValorOfertas(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
+                                         {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
+    asignar(QStringLiteral("Cambio"), cambio.isValid() ? compras::Numero(cambio) : 1.0);
+}
+
+void TfOPROOFER::EditCodigoMonedaClick(QObject*)
+{
+    if (!EditandoCabecera() || ActiveControl() == pbCancelar)
+        return;
+    Proteger([this] {
+        EditCodigoMoneda->UpdateRecord();
+        const QVariant cambio = ValorOfertas(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
+                                             {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
+        if (cambio.isValid())
+            Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(compras::Numero(cambio));
+        if (Table1->State() == TDataSetState::dsEdit)
+            GrabarDatos(Table1);
+    });
+}
+
+void TfOPROOFER::EditDescuentosExit(QObject*)
+{
+    // A header being edited is stored at once, so the totals follow.
+    if (Table1->State() != TDataSetState::dsEdit || ActiveControl() == pbCancelar)
+        return;
+    Proteger([this] { GrabarDatos(Table1); });
+}
+
+void TfOPROOFER::BuscarDatosDBEdit(QObject* Sender)
+{
+    if (Sender != EditCodigoProveedor)
+        return;
+    Proteger([this] {
+        if (!EditandoCabecera())
+            Table1->Edit();
+        const std::optional<QStringList> clave =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("PROVEEDR"), 0, QString(), QString());
+        if (clave && !clave->isEmpty())
+            Table1->FieldByName(QStringLiteral("CodigoProveedor"))->SetAsString(clave->first());
+    });
+}
+
+void TfOPROOFER::DSMonedaDataChange(QObject*)
+{
+    const QString abreviatura =
+        ValorOfertas(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"),
+                     {Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0})
+            .toString()
+            .trimmed();
+    const QString sufijo = abreviatura.isEmpty() ? QString() : QStringLiteral(" (") + abreviatura + u')';
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    bool cambiada = false;
+    for (fw::ui::TColumn& c : columnas)
+        if (c.FieldName == QLatin1String("Precio") || c.FieldName == QLatin1String("Importe")) {
+            const QString titulo = c.FieldName + sufijo;
+            cambiada = cambiada || c.Title != titulo;
+            c.Title = titulo;
+        }
+    if (cambiada)
+        Rejilla->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ saving
+
+bool TfOPROOFER::GrabarDatos(TZRBTable* Tabla)
+{
+    if (!EditandoTablaOferta(Tabla))
+        return true;
+    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
+    try {
+        if (Tabla == Table1)
+            GrabarTabla1();
+        else
+            Tabla->Post();
+    } catch (const fw::dataset::EAbort&) {
+        return false; // the check that refused it has told the user
+    } catch (const std::exception&) {
+        // The engine refused the row itself.
+        if (Tabla == Table1 && insertando)
+            throw;
+        Tabla->Cancel();
+        MensajeAviso(insertando ? kRegistroOfertaYaExiste : kImposibleModificarOferta);
+        return false;
+    }
+    if (EditandoTablaOferta(Tabla))
+        return false; // the safe numbering left it unposted
+    if (insertando && Tabla == Table2 && !EsInsercionLinea) {
+        // Entry goes on with the next line.
+        Proteger([this] { Table2->Append(); });
+        SetActiveControl(Rejilla);
+    }
+    return true;
+}
+
+void TfOPROOFER::GrabarTabla1()
+{
+    if (!ModuloDatos || Table1->State() != TDataSetState::dsInsert) {
+        Table1->Post();
+        return;
+    }
+    if (!ValidarCabecera(nullptr))
+        fw::dataset::Abort();
+    // A number another user took meanwhile moves on to the next free one,
+    // within the series' range when the offer was numbered by series.
+    TField* numero = Table1->FieldByName(QStringLiteral("NumeroOferta"));
+    if (fHastaSerie > 0)
+        ModuloDatos->GrabarRegistroSeguro(Table1, numero, fDesdeSerie, fHastaSerie);
+    else
+        ModuloDatos->GrabarRegistroSeguro(Table1, numero);
+}
+
+void TfOPROOFER::pbConformeClick(QObject*)
+{
+    Proteger([this] {
+        Table1->UpdateRecord();
+        if (EditandoCabecera() && !GrabarDatos(Table1))
+            return;
+        ConfirmarEdicionRejilla(Rejilla);
+        GrabarDatos(Table2);
+    });
+}
+
+void TfOPROOFER::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        Table2->Cancel();
+        Table1->Cancel();
+        LabelNumeroOferta->setText(kNumeroOferta);
+    });
+}
+
+// ------------------------------------------------------------ header events
+
+void TfOPROOFER::Table1BeforeEdit(QObject*)
+{
+    if (ModuloDatos)
+        DatosAnteriores = ModuloDatos->GuardaValoresAnterioresRegistro(Table1);
+}
+
+void TfOPROOFER::Table1BeforePost(QObject*)
+{
+    EstadoAnterior = Table1->State();
+    ForzadoRecalculoLineas = false;
+    if (!ValidarCabecera(nullptr))
+        fw::dataset::Abort();
+    if (Table1->State() != TDataSetState::dsEdit || !ModuloDatos
+        || !ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha;CodigoProveedor;Cambio"), DatosAnteriores))
+        return;
+    QString respuesta;
+    MensajeConfirmacion(textosOfertaProveedor::kRegrabaraLineas, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        fw::dataset::Abort();
+    ForzadoRecalculoLineas = true;
+}
+
+void TfOPROOFER::Table1AfterPost(QObject*)
+{
+    if (ForzadoRecalculoLineas)
+        RegrabarLineas();
+    ForzadoRecalculoLineas = false;
+    // The lines carry the header's supplier and reference.
+    if (fw::db::TDbConnection* c = ConexionOfertas()) {
+        const fw::db::TDbResult r = c->Exec(
+            QStringLiteral("UPDATE LOFERTAP SET CodigoProveedor = ?, NuestraReferencia = ? WHERE NumeroOferta = ?"),
+            {ProveedorCabecera(), Table1->FieldByName(QStringLiteral("NuestraReferencia"))->AsString(),
+             NumeroOfertaActual()});
+        if (!r.Ok())
+            fw::dataset::FalloTolerado("the lines keep their supplier and reference until the next header post");
+    }
+    Table2->Refresh();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table1);
+    DatosAnteriores.clear();
+    LabelNumeroOferta->setText(kNumeroOferta);
+}
+
+void TfOPROOFER::RegrabarLineas()
+{
+    QVariantList lineas;
+    Table2->Refresh();
+    Table2->RecorrerFilas([&] {
+        lineas << Table2->FieldByName(QStringLiteral("Linea"))->Value();
+        return true;
+    });
+    const int oferta = NumeroOfertaActual();
+    for (const QVariant& linea : lineas) {
+        try {
+            if (!Table2->FindKey({oferta, linea}))
+                continue;
+            Table2->Cancel();
+            Table2->Edit();
+            Table2->Post();
+        } catch (const std::exception&) {
+            // The line keeps what it had.
+            fw::dataset::FalloTolerado("a line of the offer could not be stored again and keeps its values");
+            Table2->Cancel();
+        }
+    }
+}
+
+void TfOPROOFER::Table1CalcFields(QObject*)
+{
+    if ((pbZoom && pbZoom->isChecked()) || !MDOfProveedor)
+        return;
+    const int numero = NumeroOfertaActual();
+    TTotalesOferta t;
+    if (numero != 0)
+        MDOfProveedor->CalculaTotalesOferta(numero, t);
+    const std::pair<const char*, double> valores[] = {{"ImporteDtoComercial", t.ImporteDtoComercial},
+                                                      {"ImporteDtoEspecial", t.ImporteDtoEspecial},
+                                                      {"ImporteDtoPPago", t.ImporteDtoPPago},
+                                                      {"ImporteRgoFinanciacion", t.ImporteRgoFinanciacion},
+                                                      {"Subtotal", t.Subtotal},
+                                                      {"BaseImponible", t.BaseImponible},
+                                                      {"Impuestos", t.Impuestos},
+                                                      {"TotalRegistro", t.TotalOferta}};
+    for (const auto& [campo, valor] : valores)
+        Table1->FieldByName(QLatin1String(campo))->SetAsFloat(valor);
+    // The description of the request one of its lines answers.
+    Table1->FieldByName(QStringLiteral("DescripcionReferencia"))
+        ->SetAsString(
+            numero == 0
+                ? QString()
+                : ValorOfertas(QStringLiteral("SELECT DescripcionReferencia FROM SOLICTD WHERE NumeroSolicitud = "
+                                              "(SELECT MIN(NumeroSolicitud) FROM LOFERTAP WHERE NumeroOferta = ? "
+                                              "AND NumeroSolicitud <> 0)"),
+                               {numero})
+                      .toString()
+                      .left(40));
+}
+
+// ------------------------------------------------------------ deleting
+
+void TfOPROOFER::Eliminar1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaEliminarOferta, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        // The header goes with its lines, or none goes.
+        fw::db::TDbConnection* c = ConexionOfertas();
+        const bool propia = c && c->BeginTransaction();
+        bool eliminada = false;
+        try {
+            Table1->Delete();
+            eliminada = true;
+        } catch (const fw::dataset::EAbort&) {
+            fw::dataset::FalloTolerado("the offer's deletion was refused and said why");
+        } catch (const std::exception&) {
+            AvisoConMotivo(kErrorEliminandoOferta);
+        }
+        if (propia && !(eliminada && c->Commit())) {
+            c->Rollback();
+            if (eliminada)
+                MensajeAviso(textosOfertaProveedor::kTransaccionNoCompletada);
+            Table1->Refresh();
+        }
+        Table2->Refresh();
+    });
+}
+
+void TfOPROOFER::Table1BeforeDelete(QObject*)
+{
+    if (!EliminarLineasOferta(NumeroOfertaActual()))
+        fw::dataset::Abort();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetBeforeDeleteStandard(*Table1);
+}
+
+bool TfOPROOFER::EliminarLineasOferta(int NumeroOferta)
+{
+    fw::db::TDbConnection* c = ConexionOfertas();
+    if (!c || !MDOfProveedor)
+        return false;
+    // Inside a transaction already open this is a savepoint of it: a
+    // failure undoes the offer's part only, never leaving the header alone.
+    if (!c->BeginTransaction()) {
+        MensajeAviso(textosOfertaProveedor::kTransaccionNoCompletada);
+        return false;
+    }
+    QString motivo;
+    QList<std::pair<int, int>> solicitudes;
+    if (!c->ReadRows(QStringLiteral("SELECT NumeroSolicitud, LineaSolicitud FROM LOFERTAP WHERE NumeroOferta = ? AND "
+                                    "NumeroSolicitud <> 0 AND LineaSolicitud <> 0"),
+                     {NumeroOferta}, 2, [&](const QVariant* v) {
+                         solicitudes.append({v[0].toInt(), v[1].toInt()});
+                     }))
+        motivo = QStringLiteral("LOFERTAP");
+    for (const auto& [solicitud, linea] : solicitudes) {
+        if (!motivo.isEmpty())
+            break;
+        if (!MDOfProveedor->AsignaEstadoPendienteLSolicitud(solicitud, linea))
+            motivo = QStringLiteral("LSOLICTD");
+    }
+    if (motivo.isEmpty()) {
+        const fw::db::TDbResult r =
+            c->Exec(QStringLiteral("DELETE FROM LOFERTAP WHERE NumeroOferta = ?"), {NumeroOferta});
+        if (!r.Ok())
+            motivo = r.Error.Text.isEmpty() ? QStringLiteral("LOFERTAP") : r.Error.Text;
+    }
+    // The requests' states once none of their lines is answered here.
+    for (const auto& [solicitud, linea] : solicitudes)
+        if (motivo.isEmpty() && !MDOfProveedor->AsignaEstadoSolicitud(solicitud))
+            motivo = QStringLiteral("SOLICTD");
+    if (motivo.isEmpty() && c->Commit())
+        return true;
+    c->Rollback();
+    MensajeAviso(QStringLiteral("¡Se ha producido un error eliminando el registro: ") + QString::number(NumeroOferta)
+                 + u'!' + QStringLiteral(" Motivo: ") + motivo);
+    return false;
+}
+
+// ------------------------------------------------------------ other commands
+
+void TfOPROOFER::pbFiltrar_NuestraReferenciaClick(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas())
+            return;
+        QString referencia;
+        MensajePedirDato(textosOfertaProveedor::kPreguntaReferencia, referencia);
+        if (referencia.isEmpty())
+            return;
+        // The table's filter is a condition without parameters: the value
+        // goes in as a literal with its quotes doubled, never as typed.
+        QString literal;
+        VariantASQL(referencia, QString(), literal);
+        try {
+            Table1->SetFiltered(false);
+            Table1->SetFiltroUsuario(QStringLiteral("(NuestraReferencia = ") + literal + u')');
+            Table1->SetFiltered(true);
+            Table1->First();
+        } catch (const std::exception&) {
+            MensajeAviso(kNoFiltrado);
+        }
+    });
+}
+
+void TfOPROOFER::pbZoomClick(QObject*)
+{
+    Proteger([this] {
+        const bool zoom = pbZoom->isChecked();
+        PanelPie->setVisible(!zoom);
+        if (!zoom) {
+            RefrescarCabecera();
+            if (!EditandoLineas())
+                Table2->Refresh();
+        }
+    });
+}
+
+void TfOPROOFER::pbImprimir2Click(QObject*)
+{
+    Proteger([this] { ImprimirOferta(true); });
+}
+
+void TfOPROOFER::pbImprimir_ConDialogoClick(QObject*)
+{
+    Proteger([this] { ImprimirOferta(false); });
+}
+
+void TfOPROOFER::ImprimirOferta(bool)
+{
+    // The offer printout opens by its class once the user's right allows it.
+    if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1)
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
+                                                  QStringLiteral("Listado de Documento de Oferta"), QString()))
+        return;
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfOPROLDOF"), form, QStringLiteral("fOPROLDOF"),
+                                QStringLiteral("Create"));
+}
+
+void TfOPROOFER::pbRefrescarClick(QObject*)
+{
+    Proteger([this] {
+        if (TfGENEINIC* servicios = Servicios())
+            servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
+        else {
+            Table1->Refresh();
+            Table2->Refresh();
+        }
+    });
+}
+
+void TfOPROOFER::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
+{
+    Proteger([this] { ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2}); });
+}
+
+void TfOPROOFER::ListadoProgramable1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos)
+            return;
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"),
+                            QStringLiteral("NO"), respuesta);
+        ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table2)
+                                                                              : static_cast<TDataSet*>(Table1));
+    });
+}
+
+void TfOPROOFER::pbDocumentacionElectronicaClick(QObject* Sender)
+{
+    DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);
+}
+
+void TfOPROOFER::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
+        Key = 0;
+        pbCancelarClick(this);
+        return;
+    }
+    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
+        Key = 0;
+        Eliminar1Click(this);
+        return;
+    }
+    TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+void TfOPROOFER::FormCloseQuery(bool& CanClose)
+{
+    Proteger([this] {
+        Table2->UpdateRecord();
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            Table2->Cancel();
+    });
+    TfMaestroEstandar::FormCloseQuery(CanClose);
+    if (CanClose && ModuloDatos)
+        ModuloDatos->GuardarConfiguracionGrid(objectName(), Rejilla);
+}

@@ -1,0 +1,214 @@
+#pragma once
+// "Introducción de Ofertas de Proveedor": a supplier's offer (OFERTAP) with
+// its lines (LOFERTAP) typed in the grid below it, the footer pages of the
+// header's terms and its totals.
+//
+// The record variant of the standard master over OFERTAP. A new offer takes
+// the next number, or with series numbering the series code typed in the
+// number field; it is saved through the safe numbering, within its series'
+// range. A header change of date, supplier or rate rewrites every line once
+// the user agrees, re-priced from the supplier's price agreements. Deleting
+// an offer deletes its lines in one transaction (a savepoint of one already
+// open), putting the request lines they answered back to "Pendiente".
+//
+// Lines are checked and priced as their columns are left; saving or
+// deleting one recomputes the offer's state.
+//
+// Split by concern:
+//   TfOPROOFER.cpp         components, creation, header life, deletion, commands
+//   TfOPROOFER_Lineas.cpp  the grid, line defaults, checks, pricing, insertion and deletion
+#include "common/masters/EntradaDocumentos.h"
+#include "common/masters/TfMaestroEstandar.h"
+#include "platform/dataset/DataSet.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBTable;
+namespace fw::ui {
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+// Registers the offer window (TfOPROOFER) with the program launcher.
+void RegistrarOfertasProveedor();
+
+namespace textosOfertaProveedor {
+inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
+inline const QString kAsignarProveedor = QStringLiteral("¡Debe asignar el Código del Proveedor!");
+inline const QString kNoExisteProveedor = QStringLiteral("¡ No existe el Proveedor !");
+inline const QString kRegrabaraLineas = QStringLiteral(
+    "¡El cambio qua ha realizado regrabará las líneas del registro!. ¿Está seguro de querer continuar?.");
+inline const QString kInsercionConPedidos = QStringLiteral(
+    "¡No es posible la inserción en la posición actual porque hay líneas de oferta asignadas a pedidos!");
+inline const QString kTransaccionNoCompletada =
+    QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta de Proveedor:");
+inline const QString kPreguntaReferencia = QStringLiteral("Introduzca el valor de Nuestra Referencia:");
+} // namespace textosOfertaProveedor
+
+class TfOPROOFER : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfOPROOFER(QWidget* Parent = nullptr);
+    ~TfOPROOFER() override;
+
+    static QString Titulo() { return QStringLiteral("Introducción de Ofertas de Proveedor"); }
+
+    // ---- Header ----
+    QLabel* LabelNumeroOferta = nullptr; // "Nº Oferta", or "Serie" while a series is typed
+    fw::ui::TDBEdit* EditNumeroOferta = nullptr; // the key (CampoClave)
+    fw::ui::TDBEdit* EditCodigoProveedor = nullptr;
+    fw::ui::TDBEdit* EditFecha = nullptr;
+    fw::ui::TDBEdit* EditNuestraReferencia = nullptr;
+    fw::ui::TDBEdit* EditEstadoGlobal = nullptr;
+    fw::ui::TDBEdit* EditDescripcionReferencia = nullptr;
+    fw::ui::TDBEdit* EditFechaValidez = nullptr;
+    fw::ui::TDBEdit* EditSuOferta = nullptr;
+    fw::ui::TDBEdit* EditRevision = nullptr;
+    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+
+    // ---- Tool bar ----
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QToolButton* pbZoom = nullptr; // toggle
+    QToolButton* pbFiltrar_NuestraReferencia = nullptr;
+    QToolButton* pbImprimir2 = nullptr;
+    QToolButton* pbImprimir_ConDialogo = nullptr;
+
+    // ---- Lines ----
+    TZRBTable* Table2 = nullptr; // LOFERTAP of the offer shown
+    TZRBDataSource* DataSource2 = nullptr;
+    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+
+    // ---- Footer ----
+    QWidget* PanelPie = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetDescuentos = nullptr;
+    fw::ui::TDBEdit* EditDtoComercial = nullptr;
+    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
+    fw::ui::TDBEdit* EditDtoPPago = nullptr;
+    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
+    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBEdit* EditCambio = nullptr;
+    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
+    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBMemo* MemoObservaciones = nullptr;
+
+    // ---- Window state ----
+    int FormaPagoSerie = 0; // payment terms of the new offer's series; 0: none
+    QString ModalidadIVASerie; // VAT mode of that series; empty: none
+    QVariant DatosAnteriores; // the header when its edit began
+    bool ForzadoRecalculoLineas = false; // a header change rewrites every line
+    QStringList CamposModificados; // line fields changed since its last save
+    bool EsInsercionLinea = false; // a line is being inserted between others
+    int ContadorLineas = 0; // the number the line being added takes
+    QVariantList ClaveAnterior2; // the key of the line before its edit or deletion
+    fw::dataset::TBookmark MarcaInsercion;
+
+    // ---- Published handlers: header ----
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoProveedorExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void DSMonedaDataChange(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbFiltrar_NuestraReferenciaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbZoomClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
+    // Stores one of the tables as the accept button does (a new header
+    // through the safe numbering); false when it stays unstored.
+    bool GrabarDatos(TZRBTable* Tabla);
+    using TfMaestroEstandar::GrabarDatos;
+    // The supplier's terms into the header being edited.
+    void CargarDatosProveedor();
+
+    // ---- Published handlers: lines (TfOPROOFER_Lineas.cpp) ----
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1ColExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // The line checks (Campo: the field being left; empty: the whole line),
+    // then its recalculation; true when the line may go on.
+    bool ValidarDatosLinea(const QString& Campo);
+    // Recalculates the current line after a change of Campo (every step
+    // while ForzadoRecalculoLineas).
+    void CalcularLinea(const QString& Campo);
+    // The version pick list: the article's version and its other versions.
+    void CargarVersionesArticulo();
+
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormCloseQuery(bool& CanClose) override;
+
+protected:
+    void TrasCrear() override;
+    void RellenarCamposFijos() override;
+    void CompletarNuevoRegistro() override;
+    bool ValidarDatos(int Columna = -1) override;
+    void GrabarTabla1() override;
+
+private:
+    void CrearBarra();
+    void CrearCabecera();
+    void CrearLineas();
+    void CrearPie();
+    void EnlazarEventosOferta();
+    void AplicarParametros();
+    void EstadoLineasCambiado();
+    void AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior);
+    // The header checks (Objeto: the control being left; none: the record).
+    bool ValidarCabecera(QObject* Objeto);
+    bool EditandoCabecera() const;
+    bool EditandoLineas() const;
+    int NumeroOfertaActual() const;
+    int ProveedorCabecera() const;
+    double CambioCabecera() const;
+    void RefrescarCabecera();
+    // Every line stored again after a header change, re-priced.
+    void RegrabarLineas();
+    // The offer's lines gone in one transaction (a savepoint of one already
+    // open), the request lines they answered back to "Pendiente"; false,
+    // with the reason told, when nothing was deleted.
+    bool EliminarLineasOferta(int NumeroOferta);
+    // The printout of the offer shown, at once or with its dialog.
+    void ImprimirOferta(bool Directa);
+    // The request line a line answered back to "Pendiente", its request's
+    // state recomputed; told when that state could not be set.
+    void LiberarSolicitud(int NumeroSolicitud, int LineaSolicitud);
+
+    // The number range of the series of the offer being created (0, 0: none).
+    qlonglong fDesdeSerie = 0;
+    qlonglong fHastaSerie = 0;
+    // The check of the line column the user leaves.
+    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); },
+                                               [this] { return SeleccionandoColumna(); }};
+    bool fEliminandoOferta = false;
+    fw::dataset::TDataSetState fEstadoAnterior2 = fw::dataset::TDataSetState::dsBrowse;
+};
