@@ -11,6 +11,7 @@
 #include "purchasing/TfCCOMLDRE.h"
 #include "purchasing/TfCCOMLDSO.h"
 #include "purchasing/TfCCOMLETI.h"
+#include "purchasing/TfCCOMPEDI.h"
 #include "purchasing/TfCCOMRECE.h"
 #include "purchasing/TfOPROCOFE.h"
 #include "purchasing/TfOPRODOFE.h"
@@ -23,6 +24,8 @@ void RegistrarModuloCompras()
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfProveedor"),
                                           [](QObject* Owner) { TMDOfProveedor::CrearMDOfProveedor(Owner); });
     RegistrarPantallasCompras();
+    // "Introducción de Pedidos a Proveedor", also reached by Ctrl+Q on an order number.
+    RegistrarPedidosProveedor();
 }
 
 void RegistrarListadosCompras()
