@@ -5,6 +5,7 @@
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMCPED.h"
+#include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMLDOC.h"
@@ -39,6 +40,7 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCPED"), [] { return new TfCCOMCPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMDPED"), [] { return new TfCCOMDPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPRODOFE"), [] { return new TfOPRODOFE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
