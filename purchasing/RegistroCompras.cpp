@@ -7,6 +7,7 @@
 #include "purchasing/TfCCOMCPED.h"
 #include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMDPED.h"
+#include "purchasing/TfCCOMEPRA.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMLDRE.h"
@@ -27,6 +28,7 @@ void RegistrarModuloCompras()
     RegistrarPantallasCompras();
     // "Introducción de Pedidos a Proveedor", also reached by Ctrl+Q on an order number.
     RegistrarPedidosProveedor();
+    RegistrarEspecificacionesProveedor();
 }
 
 void RegistrarListadosCompras()
