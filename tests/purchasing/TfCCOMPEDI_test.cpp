@@ -358,4 +358,56 @@ TEST_F(TfCCOMPEDITest, DeletingAnOfferedLineGivesTheOfferLineBackAndAWholeOrderG
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
 }
 
+TEST_F(TfCCOMPEDITest, AHeldOrderNeedsItsRightAndASubcontractedLineMovesItsStartReport)
+{
+    Pedido(1);
+    ArticuloPrecios(QStringLiteral("C"), 1, 2);
+    for (int orden : {100, 101})
+        Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta) VALUES (?, 'C', 'R1')", {orden});
+    Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, CodigoProceso, TipoOperacion, "
+        "NumeroOperacion, Cantidad) VALUES (100, 20, 'C', '7', 'Externa', 10, 5), (101, 10, 'C', '7', 'Externa', "
+        "10, 5)");
+    ASSERT_EQ(
+        modulo->EjecutarSentenciaSQLParametros(
+            QStringLiteral("UPDATE USUARIO SET Configuracion = ? WHERE Codigo = ?"), QStringLiteral("DatabaseGeneral"),
+            QString(),
+            {QStringLiteral("ProcesosNoAutorizados=Introducir Pedidos de Compra Retenidos"), QStringLiteral("JEFE")}),
+        QString());
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    form->Table1->Edit();
+    form->Table1->FieldByName("TipoPedido")->SetAsString("Retenido");
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"I:No tiene autorización para Introducir Pedidos de Compra Retenidos"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    form->pbCancelarClick();
+
+    // A line ordering operation 100/20 starts it at the order's date; the
+    // line changed to 101/10 moves the start there.
+    auto partes = [&](int Orden, int Secuencia) {
+        return Consulta(
+            "SELECT COUNT(*) FROM PARTE WHERE NumeroOrden = ? AND NumeroSecuencia = ? AND GradoAvance = '1' "
+            "AND Fecha = ?",
+            {Orden, Secuencia, F(2026, 6, 1)});
+    };
+    NuevaLinea(form, {{"CodigoArticulo", "OF:100/20"}, {"Cantidad", 5}});
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM LPEDIDOC WHERE NumeroPedido = 1"), "OF:100/20")
+        << Lista(Mostrados());
+    EXPECT_EQ(partes(100, 20), "1");
+    if (form->Table2->State() == TDataSetState::dsInsert)
+        form->Table2->Cancel();
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    form->Table2->Edit();
+    form->Table2->FieldByName("CodigoArticulo")->SetAsString("OF:101/10");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM LPEDIDOC WHERE NumeroPedido = 1"), "OF:101/10")
+        << Lista(Mostrados());
+    EXPECT_EQ(partes(100, 20), "0");
+    EXPECT_EQ(partes(101, 10), "1");
+}
+
 } // namespace tfCCOMPEDITest
