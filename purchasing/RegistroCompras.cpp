@@ -8,6 +8,7 @@
 #include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfCCOMEPRA.h"
+#include "purchasing/TfCCOMIPEC.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMLDRE.h"
@@ -29,6 +30,7 @@ void RegistrarModuloCompras()
     // "Introducción de Pedidos a Proveedor", also reached by Ctrl+Q on an order number.
     RegistrarPedidosProveedor();
     RegistrarEspecificacionesProveedor();
+    RegistrarSelectorPedidosCliente();
 }
 
 void RegistrarListadosCompras()
