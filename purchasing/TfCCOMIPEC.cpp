@@ -12,6 +12,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TfListadoDocumentoCompras.h"
 #include "warehouse/FuncionesPedidos.h"
@@ -176,34 +177,16 @@ bool TfCCOMIPEC::ImportacionPedidos()
     DBGrid2->setRowCount(0);
     fFinalizado = false;
     fAceptado = false;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    EditCodigoCliente->setFocus();
-    QEventLoop bucle;
-    while (!fFinalizado && isVisible())
-        bucle.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    hide();
-    if (fAceptado) {
-        // The marked lines, whichever order the cursor stands on.
-        LTemporal->SetFiltered(true);
-        LTemporal->First();
-    } else {
-        if (LTemporal->State() != TDataSetState::dsBrowse)
-            LTemporal->Cancel();
-        LTemporal->SetFiltered(false);
-        LTemporal->EmptyTable();
-        LTemporal->Refresh();
-    }
+    compras::EsperarEleccion(this, EditCodigoCliente, fFinalizado);
+    // The marked lines, whichever order the cursor stands on.
+    compras::RecogerEleccion(LTemporal, fAceptado);
     return fAceptado;
 }
 
 void TfCCOMIPEC::Terminar(bool Aceptado)
 {
-    if (LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert)) {
-        MensajeAviso(kFinalizarEdicion);
-        DBGrid2->setFocus();
+    if (compras::LineaEnEdicion(LTemporal, DBGrid2, kFinalizarEdicion))
         return;
-    }
     fAceptado = Aceptado;
     fFinalizado = true;
 }
@@ -222,14 +205,9 @@ void TfCCOMIPEC::pbCancelarClick(QObject*)
 
 void TfCCOMIPEC::FormCloseQuery(bool& CanClose)
 {
-    CanClose =
-        !(LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert));
-    if (!CanClose) {
-        MensajeAviso(kFinalizarEdicion);
-        DBGrid2->setFocus();
-        return;
-    }
-    fFinalizado = true;
+    CanClose = !compras::LineaEnEdicion(LTemporal, DBGrid2, kFinalizarEdicion);
+    if (CanClose)
+        fFinalizado = true;
 }
 
 // ------------------------------------------------------------ the customer and its orders

@@ -3,6 +3,8 @@
 // supplier and date, the totals) and the deletion of a whole order in one
 // transaction.
 #include "purchasing/TfCCOMPEDI.h"
+#include "data/ViolacionClave.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTime>
+#include <QToolButton>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -49,17 +52,6 @@ const QString kAvisoEliminacionMultiple = QStringLiteral(
 bool PedidoEnEdicion(const TDataSet* Tabla)
 {
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
-}
-
-bool EsViolacionDeClave(const std::exception_ptr& Error)
-{
-    try {
-        std::rethrow_exception(Error);
-    } catch (const fw::db::TDbException& e) {
-        return e.Error.Class == fw::db::TDbErrorClass::KeyViolation;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace tfCcomPedi
@@ -423,7 +415,7 @@ void TfCCOMPEDI::GrabarTabla1()
         throw;
     } catch (const std::exception&) {
         // Another failure than a taken number is told as the engine gave it.
-        if (!EsViolacionDeClave(std::current_exception()))
+        if (!fw::moduloDatos::EsViolacionClave(std::current_exception()))
             throw;
     }
     // Another station took the number meanwhile.
@@ -784,26 +776,14 @@ void TfCCOMPEDI::EliminacionMultiple1Click(QObject*)
 
 void TfCCOMPEDI::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
-        Key = 0;
-        pbCancelarClick(this);
-        return;
-    }
-    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
-        Key = 0;
-        Eliminar1Click(this);
-        return;
-    }
-    TfMaestroEstandar::FormKeyDown(Key, Shift);
+    if (!compras::TeclaDocumento(
+            Key, Shift, EditandoLineas() || EditandoCabecera(), [this] { pbCancelarClick(this); },
+            [this] { Eliminar1Click(this); }))
+        TfMaestroEstandar::FormKeyDown(Key, Shift);
 }
 
 void TfCCOMPEDI::FormCloseQuery(bool& CanClose)
 {
-    Proteger([this] {
-        Table2->UpdateRecord();
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
-            Table2->Cancel();
-    });
+    Proteger([this] { compras::DescartarLineaSinTocar(Table2); });
     TfMaestroEstandar::FormCloseQuery(CanClose);
 }

@@ -3,6 +3,7 @@
 // sets off: the order's state, the start report of a subcontracted
 // operation, inspection requests, the offer line and the material-request
 // line it came from.
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TfCCOMPEDI.h"
 
 #include "common/services/TfGENEINIC.h"
@@ -36,8 +37,6 @@ using fw::dataset::TField;
 
 namespace tfCcomPediLineas {
 
-const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
-const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
 const QString kLineaRecepcionadaEditar =
     QStringLiteral("La línea de pedido está completamente recepcionada. ¿Desea continuar en cualquier caso?");
 const QString kLineaRecepcionadaEliminar =
@@ -422,20 +421,5 @@ void TfCCOMPEDI::DBGrid1Enter(QObject*)
 
 void TfCCOMPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return;
-    Key = 0;
-    Proteger([this] {
-        if (EditandoLineas() || TModuloDatos::EsTablaVacia(Table2))
-            return;
-        QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        try {
-            Table2->Delete();
-        } catch (const std::exception&) {
-            MensajeAviso(kNoEliminadaLinea);
-        }
-    });
+    Proteger([this, &Key, Shift] { compras::TeclaEliminarLinea(Key, Shift, EditandoLineas(), Table2); });
 }
