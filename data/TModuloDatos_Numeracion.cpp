@@ -5,6 +5,7 @@
 #include "data/FalloSentencia.h"
 #include "data/SeparadoresClave.h"
 #include "data/TModuloDatos_Interno.h"
+#include "data/ViolacionClave.h"
 #include "data/TZRBTable_Interno.h"
 #include "helpers/Mensajes.h"
 #include "helpers/RangosSQL.h"
@@ -68,19 +69,6 @@ void PegarRegistro(TDataSet& Tabla, const TRegistroCopiado& Copia)
         } catch (const std::exception&) {
             fw::dataset::FalloTolerado("a field that refuses the value keeps its own");
         }
-    }
-}
-
-// The engine's key violation (unique or primary key), as the dataset or
-// the table's own post hands it on.
-bool EsViolacionClave(const std::exception_ptr& Error)
-{
-    try {
-        std::rethrow_exception(Error);
-    } catch (const fw::db::TDbException& e) {
-        return e.Error.Class == fw::db::TDbErrorClass::KeyViolation;
-    } catch (...) {
-        return false;
     }
 }
 
@@ -263,7 +251,7 @@ void TModuloDatos::GrabarRegistroNumerado(TDataSet* Tabla, TField* Campo, bool P
         }
         if (!error)
             break;
-        if (!moduloDatosNumeracion::EsViolacionClave(error)) {
+        if (!fw::moduloDatos::EsViolacionClave(error)) {
             // Not a number taken by another user: a form tells it as any
             // failed post; otherwise the caller's transaction must not
             // commit half of the work, and the record stays unposted.
@@ -448,3 +436,18 @@ void TModuloDatos::VaciarStringGrid(QTableWidget* StringGrid)
             if (QTableWidgetItem* celda = StringGrid->item(fila, columna))
                 celda->setText(QString());
 }
+
+namespace fw::moduloDatos {
+
+bool EsViolacionClave(const std::exception_ptr& Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const fw::db::TDbException& e) {
+        return e.Error.Class == fw::db::TDbErrorClass::KeyViolation;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace fw::moduloDatos

@@ -5,12 +5,16 @@
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMCPED.h"
+#include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMDPED.h"
+#include "purchasing/TfCCOMEPRA.h"
+#include "purchasing/TfCCOMIPEC.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMLDRE.h"
 #include "purchasing/TfCCOMLDSO.h"
 #include "purchasing/TfCCOMLETI.h"
+#include "purchasing/TfCCOMPEDI.h"
 #include "purchasing/TfCCOMRECE.h"
 #include "purchasing/TfOPROCOFE.h"
 #include "purchasing/TfOPRODOFE.h"
@@ -26,6 +30,10 @@ void RegistrarModuloCompras()
     RegistrarPantallasCompras();
     // "Introducción de Ofertas de Proveedor".
     RegistrarOfertasProveedor();
+    // "Introducción de Pedidos a Proveedor", also reached by Ctrl+Q on an order number.
+    RegistrarPedidosProveedor();
+    RegistrarEspecificacionesProveedor();
+    RegistrarSelectorPedidosCliente();
 }
 
 void RegistrarListadosCompras()
@@ -39,6 +47,7 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCPED"), [] { return new TfCCOMCPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMDPED"), [] { return new TfCCOMDPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPRODOFE"), [] { return new TfOPRODOFE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)

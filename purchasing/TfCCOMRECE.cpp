@@ -5,6 +5,7 @@
 #include "production/TMDProduccion.h"
 
 #include "accounting/TMDContabilidad.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -1219,26 +1220,14 @@ void TfCCOMRECE::PageControl1Change(QObject*)
 
 void TfCCOMRECE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
-        Key = 0;
-        pbCancelarClick(this);
-        return;
-    }
-    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
-        Key = 0;
-        Eliminar1Click(this);
-        return;
-    }
+    if (!compras::TeclaDocumento(
+            Key, Shift, EditandoLineas() || EditandoCabecera(), [this] { pbCancelarClick(this); },
+            [this] { Eliminar1Click(this); }))
     TfMaestroEstandar::FormKeyDown(Key, Shift);
 }
 
 void TfCCOMRECE::FormCloseQuery(bool& CanClose)
 {
-    Proteger([this] {
-        Table2->UpdateRecord();
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
-            Table2->Cancel();
-    });
+    Proteger([this] { compras::DescartarLineaSinTocar(Table2); });
     TfMaestroEstandar::FormCloseQuery(CanClose);
 }

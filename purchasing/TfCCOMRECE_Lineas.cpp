@@ -3,6 +3,7 @@
 // recalculation of descriptions, taxes, prices and amount from the
 // supplier's price agreements, the lookups and the stock page.
 #include "purchasing/TfCCOMRECE.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 
 #include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
@@ -53,8 +54,6 @@ const QString kNoExisteUE = QStringLiteral("¡No existe la Unidad Externa!");
 const QString kNoExisteOFSecuencia = QStringLiteral("¡No existe la Orden de Fabricación ni la Secuencia!");
 const QString kNoExisteOT = QStringLiteral("¡No existe la Orden de Trabajo!");
 const QString kNoAltaAlmacen = QStringLiteral("¡No se ha dado de Alta el Artículo en el Almacén!");
-const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
-const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar la línea!");
 
 // The fields whose change asks for the line's recalculation.
 const QStringList kCamposRecalculo = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
@@ -639,24 +638,7 @@ void TfCCOMRECE::DBGrid1Enter(QObject*)
 
 void TfCCOMRECE::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return;
-    Key = 0;
-    Proteger([this] {
-        if (EditandoLineas() || TModuloDatos::EsTablaVacia(Table2))
-            return;
-        QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        try {
-            Table2->Delete();
-        } catch (const fw::dataset::EAbort&) {
-            fw::dataset::FalloTolerado("a before-delete step refused and said why");
-        } catch (const std::exception&) {
-            MensajeAviso(kNoEliminadaLinea);
-        }
-    });
+    Proteger([this, &Key, Shift] { compras::TeclaEliminarLinea(Key, Shift, EditandoLineas(), Table2); });
 }
 
 void TfCCOMRECE::DBGrid1DblClick(QObject*)

@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfListadoDocumentoCompras.h"
 
@@ -199,41 +200,18 @@ bool TfOPROIOFE::ImportacionOfertas()
     fFinalizado = false;
     fAceptado = false;
     FormShow();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    EditCodigoProveedor->setFocus();
-    QEventLoop bucle;
-    connect(this, &QObject::objectNameChanged, &bucle, &QEventLoop::quit);
     fEnBucle = true;
-    while (!fFinalizado && isVisible())
-        bucle.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    compras::EsperarEleccion(this, EditCodigoProveedor, fFinalizado);
     fEnBucle = false;
-    hide();
-    if (fAceptado) {
-        try {
-            LTemporal->SetFiltered(true);
-            LTemporal->First();
-        } catch (const std::exception&) {
-            fw::dataset::FalloTolerado("the filter of the chosen offer lines");
-        }
-    } else {
-        if (LTemporal->State() != TDataSetState::dsBrowse)
-            LTemporal->Cancel();
-        LTemporal->SetFiltered(false);
-        LTemporal->EmptyTable();
-        LTemporal->Refresh();
-    }
+    compras::RecogerEleccion(LTemporal, fAceptado);
     ListaOfertaSeleccionada.clear();
     return fAceptado;
 }
 
 void TfOPROIOFE::Terminar(bool Aceptado)
 {
-    if (LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert)) {
-        MensajeAviso(QStringLiteral("¡Debe finalizar la edición de la linea!"));
-        DBGrid2->setFocus();
+    if (compras::LineaEnEdicion(LTemporal, DBGrid2, QStringLiteral("¡Debe finalizar la edición de la linea!")))
         return;
-    }
     fAceptado = Aceptado;
     fFinalizado = true;
 }
@@ -253,14 +231,9 @@ void TfOPROIOFE::pbCancelarClick(QObject*)
 
 void TfOPROIOFE::FormCloseQuery(bool& CanClose)
 {
-    CanClose =
-        !(LTemporal && (LTemporal->State() == TDataSetState::dsEdit || LTemporal->State() == TDataSetState::dsInsert));
-    if (!CanClose) {
-        MensajeAviso(QStringLiteral("¡Debe finalizar la edición de la linea!"));
-        DBGrid2->setFocus();
-        return;
-    }
-    fFinalizado = true;
+    CanClose = !compras::LineaEnEdicion(LTemporal, DBGrid2, QStringLiteral("¡Debe finalizar la edición de la linea!"));
+    if (CanClose)
+        fFinalizado = true;
 }
 
 void TfOPROIOFE::EditCodigoProveedorExit(QObject*)

@@ -1,16 +1,18 @@
 // The purchase-order query as the user drives it: situations run it again,
 // each order's base and total in the base currency or in its own, the
-// colours of the states, the totals bar, and the order entry that is not
-// there yet.
+// colours of the states, the totals bar, and the order entry opened on the
+// order of the row.
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include "common/services/Aspecto.h"
 #include "data/TZRBDBGrid.h"
 #include "platform/dataset/MemDataSet.h"
 #include "purchasing/TfCCOMCPED.h"
+#include "purchasing/TfCCOMPEDI.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -23,6 +25,7 @@ protected:
         ListadosComprasTest::SetUp();
         if (IsSkipped())
             return;
+        RegistrarPedidosProveedor();
         abreviatura = TModuloDatos::AbreviaturaMonedaBase;
         TModuloDatos::AbreviaturaMonedaBase = QStringLiteral("EUR");
         Sql("UPDATE MONEDA SET Abreviatura = 'USD' WHERE Codigo = 3");
@@ -37,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfCCOMCPED"});
+        CerrarArea({"TfCCOMCPED", "TfCCOMPEDI"});
         TModuloDatos::AbreviaturaMonedaBase = abreviatura;
         ListadosComprasTest::TearDown();
     }
@@ -99,8 +102,16 @@ TEST_F(TfCCOMCPEDTest, SituacionesValoracionYTotales)
     Limpiar();
     f->Pendientes->setChecked(true);
     f->pbAplicar->click();
+    // The access opens the order entry on the order of the row.
     f->findChild<QPushButton*>("pbAccederA_IntroduccionPedido")->click();
-    EXPECT_EQ(Mostrados(), QStringList({"A:¡El programa TfCCOMPEDI no está disponible!"}));
+    Procesar();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    TfCCOMPEDI* pedidos = nullptr;
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (auto* p = qobject_cast<TfCCOMPEDI*>(s->widget()))
+            pedidos = p;
+    ASSERT_TRUE(pedidos);
+    EXPECT_EQ(pedidos->Table1->FieldByName("NumeroPedido")->AsInteger(), 1);
 }
 
 } // namespace

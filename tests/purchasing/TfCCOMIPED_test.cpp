@@ -268,12 +268,42 @@ TEST_F(TfCCOMIPEDTest, ProveedorInexistenteUnPedidoYCancelar)
 // window by its class, so the receipt window can make it by name.
 TEST_F(TfCCOMIPEDTest, RegistradaPorElPrograma)
 {
-    RegistrarModuloCompras();
-    std::unique_ptr<QWidget> w(TModuloDatos::CrearFormularioRegistrado(QStringLiteral("TfCCOMIPED")));
-    auto* f = qobject_cast<TfCCOMIPED*>(w.get());
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->Caption(), QStringLiteral("Seleccionar los Pedidos a Incorporar"));
-    EXPECT_EQ(f->pbConforme->toolTip(), QStringLiteral("Incorpora los pedidos señalados al albarán"));
+    // What the module's registration adds is taken back at the end, so that
+    // the tests after this one find the registry as their fixtures left it.
+    struct TRegistroDevuelto {
+        QStringList Clases{QStringLiteral("TfCCOMIPED"), QStringLiteral("TfCCOMPEDI"), QStringLiteral("TfCCOMEPRA"),
+                           QStringLiteral("TfPRODEOPA"), QStringLiteral("TfCCOMIPEC")};
+        QStringList Previas;
+        bool SinCreaciones = TModuloDatosModulo::CreacionesRegistradas().isEmpty();
+        TRegistroDevuelto()
+        {
+            for (const QString& c : Clases)
+                if (TModuloDatos::ClaseFormularioRegistrada(c))
+                    Previas << c;
+        }
+        ~TRegistroDevuelto()
+        {
+            for (const QString& c : Clases)
+                if (!Previas.contains(c))
+                    TModuloDatos::RegistrarClaseFormulario(c, nullptr);
+            if (SinCreaciones)
+                TModuloDatosModulo::OlvidarCreaciones();
+        }
+    };
+    QStringList clases, previas;
+    {
+        TRegistroDevuelto devuelto;
+        clases = devuelto.Clases;
+        previas = devuelto.Previas;
+        RegistrarModuloCompras();
+        std::unique_ptr<QWidget> w(TModuloDatos::CrearFormularioRegistrado(QStringLiteral("TfCCOMIPED")));
+        auto* f = qobject_cast<TfCCOMIPED*>(w.get());
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Caption(), QStringLiteral("Seleccionar los Pedidos a Incorporar"));
+        EXPECT_EQ(f->pbConforme->toolTip(), QStringLiteral("Incorpora los pedidos señalados al albarán"));
+    }
+    for (const QString& c : clases)
+        EXPECT_EQ(TModuloDatos::ClaseFormularioRegistrada(c), previas.contains(c)) << c.toStdString();
 }
 
 } // namespace

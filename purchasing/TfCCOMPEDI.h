@@ -1,0 +1,202 @@
+#pragma once
+// The purchase-order window "Introducción de Pedidos a Proveedor": an order
+// header (PEDIDOC) with its lines (LPEDIDOC) typed in the grid below it.
+//
+// A new order takes the next number, or, when orders are numbered by
+// series, the next number of the series the user types in the number
+// field. A number another station took meanwhile is asked about ("SI"
+// moves it to the stored maximum plus one, within the series). A header
+// post rewrites the supplier and date of its lines; a line post recomputes
+// the order's state, starts the subcontracted operation it orders and asks
+// for its inspection reports; deleting a line gives its offer line and its
+// material-request line back; deleting an order removes its lines and what
+// hangs on it in one transaction. Totals are the purchasing module's.
+//
+// Split by concern:
+//   TfCCOMPEDI.cpp            components, creation, header life, numbering, deletion
+//   TfCCOMPEDI_Lineas.cpp     the line grid, line post and deletion and their effects
+//   TfCCOMPEDI_Validacion.cpp the checks of the header and of a line (ValidarDatos, ValidarDestino)
+//   TfCCOMPEDI_Calculo.cpp    the line's completion and pricing (CalcularLinea)
+#include "common/masters/TfMaestroEstandar.h"
+#include "purchasing/TransaccionPropia.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBTable;
+namespace fw::ui {
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+// Registers the purchase-order window (TfCCOMPEDI) with the launcher.
+void RegistrarPedidosProveedor();
+
+namespace textosPedidoC {
+inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
+inline const QString kNoExisteProveedor = QStringLiteral("¡ No existe el proveedor !");
+inline const QString kAsignarProveedor = QStringLiteral("¡Debe asignar el Código del Proveedor!");
+inline const QString kImposibleModificar =
+    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
+inline const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
+inline const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
+inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
+inline const QString kProcesoRetenidos = QStringLiteral("Introducir Pedidos de Compra Retenidos");
+} // namespace textosPedidoC
+
+class TfCCOMPEDI : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    explicit TfCCOMPEDI(QWidget* Parent = nullptr);
+    ~TfCCOMPEDI() override;
+
+    static QString Titulo() { return QStringLiteral("Introducción de Pedidos a Proveedor"); }
+
+    // ---- Header ----
+    QLabel* LabelNumeroPedido = nullptr; // "Nº Pedido", or "Serie" while a series is typed
+    fw::ui::TDBEdit* EditNumeroPedido = nullptr; // the key (CampoClave)
+    fw::ui::TDBEdit* EditFecha = nullptr;
+    fw::ui::TDBEdit* EditCodigoProveedor = nullptr;
+    fw::ui::TDBEdit* EditNombre = nullptr;
+    fw::ui::TDBEdit* EditRazonSocial = nullptr;
+    fw::ui::TDBComboBox* EditTipoPedido = nullptr;
+    fw::ui::TDBComboBox* EditEstado = nullptr;
+    fw::ui::TDBEdit* EditNuestroPedido = nullptr;
+    fw::ui::TDBEdit* EditRevision = nullptr;
+    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+    fw::ui::TDBEdit* EditIncoterms = nullptr;
+    fw::ui::TDBEdit* EditDestinoContable = nullptr;
+    fw::ui::TDBEdit* EditDestinoContable2 = nullptr;
+
+    // ---- Lines ----
+    TZRBTable* Table2 = nullptr; // LPEDIDOC of the order shown
+    TZRBDataSource* DataSource2 = nullptr;
+    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+
+    // ---- Footer ----
+    QTabWidget* PageControl1 = nullptr;
+    fw::ui::TDBEdit* EditDtoComercial = nullptr;
+    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
+    fw::ui::TDBEdit* EditDtoPPago = nullptr;
+    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
+    fw::ui::TDBEdit* EditImporteAnticipo = nullptr;
+    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBEdit* EditCambio = nullptr;
+    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
+    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
+    fw::ui::TDBMemo* MemoObservaciones = nullptr;
+
+    // ---- Window state ----
+    int FormaPagoSerie = 0;
+    QString ModalidadIVASerie;
+    QStringList CamposModificados; // line fields changed since the line was last saved or cancelled
+    QString MotivoGrabacion; // "ModificacionCabecera" while a header post rewrites the lines
+    QVariant DatosAnteriores; // the header when its edit started
+    QVariantList ClaveAnterior2; // the key of the line edited or deleted
+    bool EstaEliminandoCabecera = false;
+    bool ImportacionEnCurso = false;
+    bool EsImportacionDatos = false;
+    bool EsImportacionOfertas = false;
+    bool ZoomRejilla = false; // totals are not worked out meanwhile
+
+    // ---- Published handlers: header ----
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoProveedorExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditFechaEnter(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditTotalesExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeCancel(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+
+    // ---- Published handlers: lines (TfCCOMPEDI_Lineas.cpp) ----
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+    // Posts the header (Tabla = Table1) or the current line (Table2) as the
+    // accept button does; false when it stays unposted.
+    bool GrabarDatos(TZRBTable* Tabla);
+    using TfMaestroEstandar::GrabarDatos;
+
+    // ---- Checks (TfCCOMPEDI_Validacion.cpp) ----
+    // Origen: the control that asks (the number field, the grid) or none;
+    // Campo: the field being left, or empty for the whole record. The
+    // header is checked while it is edited, else the line.
+    bool ValidarDatos(QObject* Origen, const QString& Campo);
+    bool ValidarDestino(const QString& Destino);
+
+    // ---- Pricing (TfCCOMPEDI_Calculo.cpp) ----
+    // Completes and prices the line after a change of Campo (empty: the
+    // grid's chosen column).
+    void CalcularLinea(const QString& Campo = QString());
+
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormCloseQuery(bool& CanClose) override;
+
+protected:
+    void TrasCrear() override;
+    void CompletarNuevoRegistro() override;
+    bool ValidarDatos(int Columna = -1) override;
+    void GrabarTabla1() override;
+
+private:
+    void CrearCabecera();
+    void CrearLineas();
+    void CrearPie();
+    void EnlazarEventosPedido();
+    bool EditandoCabecera() const;
+    bool EditandoLineas() const;
+    bool NumeracionPorSeries() const;
+    int NumeroPedidoActual() const;
+    QString Param(const char* Tabla, const char* Campo) const;
+    QString NombreTablaDestino(int Cual) const;
+    // The typed series becomes the order's number; false with the message
+    // when the series does not exist.
+    bool AsignarNumeroSerie();
+    void AsignarDatosProveedor();
+    // Every line of the order takes the header's supplier and date.
+    void ReasignarDatosLineas();
+    void RefrescarCabecera();
+    void IrALinea(const QVariantList& Clave);
+    // The production start report of a subcontracted operation ordered by
+    // the line ("OF:" reference), at the order's date.
+    void GenerarParteInicioOperacion(const QString& Referencia);
+    void EliminarParteInicioOperacion(const QString& Referencia);
+    void EliminarRegistrosAsociadosPedido();
+    void GenerarInspeccionesLinea(bool Insertada);
+    bool ValidarCabecera(QObject* Origen, const QString& Campo);
+    bool ValidarLinea(QObject* Origen, const QString& Campo);
+    bool ValidarDestinoContable(const QString& Valor, int Cual);
+
+    // The range of numbers of the series the new order was numbered in (0,
+    // 0 without series): a taken number moves on within it.
+    qlonglong fDesdeSerie = 0;
+    qlonglong fHastaSerie = 0;
+    compras::TTransaccionPropia fTransaccion;
+    bool fValidandoColumna = false;
+    QString fArticuloAnterior; // the stored article of the line being posted
+    bool fLineaLeida = false;
+};

@@ -1,0 +1,425 @@
+// The purchase-order window's lines: the grid, a new line, the guards on
+// editing and deleting received lines, and what a saved or deleted line
+// sets off: the order's state, the start report of a subcontracted
+// operation, inspection requests, the offer line and the material-request
+// line it came from.
+#include "purchasing/EdicionDocumentoCompra.h"
+#include "purchasing/TfCCOMPEDI.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Referencias.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/FiltroEventos.h"
+#include "production/TMDProduccion.h"
+#include "purchasing/Compras_Interno.h"
+#include "purchasing/TMDCompras.h"
+#include "purchasing/TMDOfProveedor.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTime>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfCcomPediLineas {
+
+const QString kLineaRecepcionadaEditar =
+    QStringLiteral("La línea de pedido está completamente recepcionada. ¿Desea continuar en cualquier caso?");
+const QString kLineaRecepcionadaEliminar =
+    QStringLiteral("La línea de pedido ha sido recepcionada. ¿Desea continuar en cualquier caso?");
+const QString kRegenerarInspecciones = QStringLiteral(
+    "¡La línea del pedido puede tener Informes de Inspección asociados!. ¿Desea generarlos de nuevo?. (Si contesta NO "
+    "debería ajustarlos manualmente).");
+
+// The fields whose change the line's pricing follows.
+const QStringList kCamposObservados = {
+    QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
+    QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
+
+fw::ui::TColumn ColumnaPedido(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
+// The work order and sequence of an "OF:" reference; false when it is none.
+bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
+{
+    if (!EsReferenciaOF(Referencia))
+        return false;
+    QString o, s;
+    ParteReferencia(QStringLiteral("OF"), Referencia, o);
+    ParteReferencia(QStringLiteral("SEC"), Referencia, s);
+    bool ok1 = false, ok2 = false;
+    Orden = o.trimmed().toInt(&ok1);
+    Secuencia = s.trimmed().toInt(&ok2);
+    return ok1 && ok2;
+}
+
+} // namespace tfCcomPediLineas
+
+using namespace tfCcomPediLineas;
+
+void TfCCOMPEDI::CrearLineas()
+{
+    Table2 = new TZRBTable(this);
+    Table2->setObjectName(QStringLiteral("Table2"));
+    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Table2->SetTableName(QStringLiteral("LPEDIDOC"));
+    Table2->SetMasterFields(QStringLiteral("NumeroPedido"));
+    Table2->CreateField(QStringLiteral("PendienteRecibirLinea"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Decimal);
+    // The tables the line's effects write by statement come with the window.
+    for (const char* nombre : {"PARTE", "LSOLIMAT", "LOFERTAP", "OORDEN", "UDADCOM", "UDADEXT"}) {
+        auto* tabla = new TZRBTable(this);
+        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
+        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        tabla->SetTableName(QLatin1String(nombre));
+        tabla->SetReadOnly(true);
+    }
+    DataSource2 = new TZRBDataSource(this);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
+    DataSource2->SetDataSet(Table2);
+    DataSource2->AutoEdit = true;
+
+    auto* panel = new QWidget(AreaCliente());
+    panel->setObjectName(QStringLiteral("PanelLineas"));
+    auto* disposicion = new QVBoxLayout(panel);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    Rejilla = new TZRBDBGrid(panel);
+    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
+    Rejilla->SetDataSource(DataSource2);
+    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Rejilla->setTabKeyNavigation(true);
+    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    fw::ui::TColumn estado = ColumnaPedido("Estado", QStringLiteral("Estado"), 80);
+    estado.PickList = {QStringLiteral("Previsto"), QStringLiteral("Pendiente"), QStringLiteral("Terminado"),
+                       QStringLiteral("Anulado")};
+    Rejilla->SetColumns({ColumnaPedido("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaPedido("Version", QStringLiteral("Versión"), 60),
+                         ColumnaPedido("Descripcion", QStringLiteral("Descripción"), 220),
+                         ColumnaPedido("Cantidad", QStringLiteral("Cantidad"), 80),
+                         ColumnaPedido("Cantidad2", QStringLiteral("Cantidad (2)"), 80),
+                         ColumnaPedido("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaPedido("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaPedido("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaPedido("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaPedido("Importe", QStringLiteral("Importe"), 90),
+                         ColumnaPedido("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaPedido("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         ColumnaPedido("FechaEntrega", QStringLiteral("F.Entrega"), 80),
+                         estado,
+                         ColumnaPedido("PendienteRecibirLinea", QStringLiteral("Pte.Recibir"), 80, true),
+                         ColumnaPedido("Destino", QStringLiteral("Destino"), 100),
+                         ColumnaPedido("DestinoContable", QStringLiteral("Destino Contable"), 100),
+                         ColumnaPedido("DestinoContable2", QStringLiteral("Destino Contable 2"), 100),
+                         ColumnaPedido("NumeroOferta", QStringLiteral("Nº Oferta"), 70, true),
+                         ColumnaPedido("LineaOferta", QStringLiteral("Lin.Of."), 50, true)});
+    disposicion->addWidget(Rejilla);
+    DisposicionCliente()->addWidget(panel, 1);
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    // Leaving a column of a line being typed checks it (and prices the line).
+    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
+                if (fValidandoColumna || SeleccionandoColumna() || !Actual.isValid() || !Anterior.isValid()
+                    || Actual.row() != Anterior.row() || Actual.column() == Anterior.column() || !EditandoLineas())
+                    return;
+                fValidandoColumna = true;
+                const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
+                bool valido = true;
+                Proteger([&] { valido = ValidarDatos(Rejilla, campo ? campo->FieldName() : QString()); });
+                fValidandoColumna = false;
+                if (valido)
+                    return;
+                QPointer<TfCCOMPEDI> yo(this);
+                const int columna = Anterior.column();
+                QMetaObject::invokeMethod(
+                    this,
+                    [yo, columna] {
+                        if (yo)
+                            yo->SeleccionarColumna(yo->Rejilla, columna);
+                    },
+                    Qt::QueuedConnection);
+            });
+    connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || !EditandoLineas() || !kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            return;
+        if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            CamposModificados << Campo->FieldName();
+    });
+}
+
+// ------------------------------------------------------------ new line, guards
+
+void TfCCOMPEDI::Table2BeforeInsert(QObject*)
+{
+    if (ModuloDatos)
+        PosicionRegistroDuplicacion = ModuloDatos->PosicionActual(Table2);
+}
+
+void TfCCOMPEDI::Table2NewRecord(QObject*)
+{
+    if (ModuloDatos) {
+        Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ModuloDatos->ContadorLinea(Table2, 1, -1, -1));
+        if (Agregar->text() == TituloAgregarConDuplicacion())
+            ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
+    }
+    CamposModificados.clear();
+    QPointer<TfCCOMPEDI> yo(this);
+    QMetaObject::invokeMethod(
+        this,
+        [yo] {
+            if (yo && yo->Table2->State() == TDataSetState::dsInsert)
+                yo->SeleccionarColumna(yo->Rejilla, 0);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfCCOMPEDI::Table2BeforeEdit(QObject*)
+{
+    ClaveAnterior2 = {NumeroPedidoActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    if (Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() == QLatin1String("Terminado")) {
+        QString respuesta;
+        MensajeConfirmacion(kLineaRecepcionadaEditar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            fw::dataset::Abort();
+    }
+}
+
+void TfCCOMPEDI::Table2AfterCancel(QObject*)
+{
+    CamposModificados.clear();
+}
+
+// ------------------------------------------------------------ line post
+
+void TfCCOMPEDI::Table2BeforePost(QObject*)
+{
+    EstadoAnterior = Table2->State();
+    if (MotivoGrabacion == QLatin1String("ModificacionCabecera"))
+        return;
+    if (!ValidarDatos(nullptr, QString()))
+        fw::dataset::Abort();
+    // The stored article decides which start report goes.
+    fLineaLeida = true;
+    fArticuloAnterior.clear();
+    if (EstadoAnterior == TDataSetState::dsEdit) {
+        fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+        bool hallada = false;
+        if (c)
+            c->ReadRows(QStringLiteral("SELECT CodigoArticulo FROM LPEDIDOC WHERE NumeroPedido = ? AND Linea = ?"),
+                        {NumeroPedidoActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()}, 1,
+                        [&](const QVariant* v) {
+                            hallada = true;
+                            fArticuloAnterior = v[0].toString().trimmed();
+                        });
+        fLineaLeida = hallada;
+    }
+}
+
+void TfCCOMPEDI::Table2AfterPost(QObject*)
+{
+    CamposModificados.clear();
+    if (MotivoGrabacion == QLatin1String("ModificacionCabecera"))
+        return;
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table2);
+    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    if (fLineaLeida) {
+        if (EstadoAnterior == TDataSetState::dsEdit && EsReferenciaOF(fArticuloAnterior))
+            EliminarParteInicioOperacion(fArticuloAnterior);
+        if (EsReferenciaOF(articulo))
+            GenerarParteInicioOperacion(articulo);
+    }
+    const QVariantList clave = {NumeroPedidoActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    if (MDCompras)
+        MDCompras->AsignaEstadoPedido(NumeroPedidoActual());
+    GenerarInspeccionesLinea(EstadoAnterior == TDataSetState::dsInsert);
+    RefrescarCabecera();
+    IrALinea(clave);
+}
+
+void TfCCOMPEDI::GenerarParteInicioOperacion(const QString& Referencia)
+{
+    int orden = 0, secuencia = 0;
+    if (!MDProduccion || !OrdenSecuenciaPedido(Referencia, orden, secuencia))
+        return;
+    const QDateTime fecha(Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date(), QTime(0, 0));
+    const QTime hora =
+        QTime::fromString(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("HH:mm:ss"));
+    MDProduccion->GenerarPartePorDefecto(0, orden, secuencia, fecha, hora, fecha, hora,
+                                         QStringLiteral("Iniciar Operacion"));
+}
+
+void TfCCOMPEDI::EliminarParteInicioOperacion(const QString& Referencia)
+{
+    int orden = 0, secuencia = 0;
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    if (!c || !OrdenSecuenciaPedido(Referencia, orden, secuencia))
+        return;
+    const QDate dia = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
+    // The report of the operation's start that the order wrote, whatever
+    // time of that day it was written at.
+    if (!c->Exec(QStringLiteral("DELETE FROM PARTE WHERE NumeroOrden = ? AND NumeroSecuencia = ? AND Fecha >= ? "
+                                "AND Fecha < ? AND GradoAvance = '1' AND CodigoOperario = 0"),
+                 {orden, secuencia, QDateTime(dia, QTime(0, 0)), QDateTime(dia.addDays(1), QTime(0, 0))})
+             .Ok())
+        fw::dataset::FalloTolerado("the start report of the operation stays; production shows it");
+}
+
+void TfCCOMPEDI::GenerarInspeccionesLinea(bool Insertada)
+{
+    if (!MDProduccion || Param("PARACALI", "GenerarInfInspPedidoC") != QLatin1String("SI"))
+        return;
+    const QString referencia = QStringLiteral("PP:") + QString::number(NumeroPedidoActual()) + u'/'
+                               + Table2->FieldByName(QStringLiteral("Linea"))->AsString();
+    if (!Insertada) {
+        QString respuesta;
+        MensajeConfirmacion(kRegenerarInspecciones, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        MDProduccion->EliminarInformeInspeccion(referencia);
+    }
+    MDProduccion->GenerarInformeInspeccion(referencia, QStringLiteral("Generar"));
+}
+
+void TfCCOMPEDI::IrALinea(const QVariantList& Clave)
+{
+    if (EditandoLineas())
+        return;
+    Table2->Refresh();
+    if (Clave.size() == 2 && !Table2->FindKey(Clave)) {
+        // The nearest line below the one that went.
+        int mejor = -1;
+        const int buscada = Clave[1].toInt();
+        Table2->RecorrerFilas([&] {
+            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+            if (l <= buscada)
+                mejor = l;
+            return true;
+        });
+        if (mejor >= 0)
+            Table2->FindKey({Clave[0], mejor});
+    }
+}
+
+// ------------------------------------------------------------ line deletion
+
+void TfCCOMPEDI::Table2BeforeDelete(QObject*)
+{
+    const int numero = NumeroPedidoActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    ClaveAnterior2 = {numero, linea};
+    const bool multiple = ModuloDatos && ModuloDatos->EsEliminacionMultiple;
+    if (!multiple
+        && Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() == QLatin1String("Terminado")) {
+        QString respuesta;
+        MensajeConfirmacion(kLineaRecepcionadaEliminar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            fw::dataset::Abort();
+    }
+    if (MDProduccion)
+        MDProduccion->EliminarInformeInspeccion(QStringLiteral("PP:") + QString::number(numero) + u'/'
+                                                + QString::number(linea));
+    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    if (EsReferenciaOF(articulo))
+        EliminarParteInicioOperacion(articulo);
+    const int oferta = Table2->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    const int lineaOferta = Table2->FieldByName(QStringLiteral("LineaOferta"))->AsInteger();
+    if (oferta != 0 && lineaOferta != 0 && MDOfProveedor) {
+        if (!MDOfProveedor->AsignaEstadoOfertadaLOferta(oferta, lineaOferta))
+            MensajeAviso(QStringLiteral("¡El estado de la linea de oferta Nº ") + QString::number(oferta)
+                         + QStringLiteral(" no ha sido actualizado a ofertada!"));
+        if (!MDOfProveedor->AsignaEstadoOferta(oferta))
+            MensajeAviso(QStringLiteral("¡El estado global de la oferta Nº ") + QString::number(oferta)
+                         + QStringLiteral(" no ha sido asignado!"));
+    }
+    if (fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr) {
+        QVariant solicitud, lineaSolicitud;
+        c->ReadRows(QStringLiteral("SELECT NumeroSolicitud, Linea FROM LSOLIMAT WHERE NumeroPedido = ? AND "
+                                   "LineaPedido = ? ORDER BY NumeroSolicitud, Linea LIMIT 1"),
+                    {numero, linea}, 2, [&](const QVariant* v) {
+                        solicitud = v[0];
+                        lineaSolicitud = v[1];
+                    });
+        if (solicitud.isValid()) {
+            if (!MDCompras->AsignaEstadoCursadaLSolicitud(solicitud.toInt(), lineaSolicitud.toInt()))
+                MensajeAviso(QStringLiteral("¡El estado de la linea de solicitud Nº ") + solicitud.toString() + u'|'
+                             + lineaSolicitud.toString() + QStringLiteral(" no ha sido actualizado a cursada!"));
+            if (!MDCompras->AsignaEstadoSolicitudMaterial(solicitud.toInt()))
+                MensajeAviso(QStringLiteral("¡El estado global de la solicitud Nº ") + solicitud.toString()
+                             + QStringLiteral(" no ha sido asignado!"));
+        }
+    }
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetBeforeDeleteStandard(*Table2);
+}
+
+void TfCCOMPEDI::Table2AfterDelete(QObject*)
+{
+    if (MotivoGrabacion == QLatin1String("ModificacionCabecera") || EstaEliminandoCabecera
+        || (ModuloDatos && ModuloDatos->EsEliminacionMultiple))
+        return;
+    if (MDCompras)
+        MDCompras->AsignaEstadoPedido(NumeroPedidoActual());
+    RefrescarCabecera();
+    IrALinea(ClaveAnterior2);
+}
+
+// ------------------------------------------------------------ pending quantity, grid
+
+void TfCCOMPEDI::Table2CalcFields(QObject*)
+{
+    TField* pendiente = Table2->FieldByName(QStringLiteral("PendienteRecibirLinea"));
+    const QString estado = Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
+    if (!MDAlmacen || (estado != QLatin1String("Previsto") && estado != QLatin1String("Pendiente"))) {
+        pendiente->SetAsFloat(0);
+        return;
+    }
+    double cantidad =
+        MDAlmacen->CantidadPteRecibirPedido(Table2->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger(),
+                                            Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra")))
+        cantidad = MDAlmacen->ConvertirCantidad(cantidad, articulo, QStringLiteral("CompraAMedida"));
+    pendiente->SetAsFloat(cantidad);
+}
+
+void TfCCOMPEDI::DBGrid1Enter(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() && !GrabarDatos(Table1))
+            return;
+        if (TModuloDatos::EsTablaVacia(Table2) && NumeroPedidoActual() != 0 && !EditandoLineas()) {
+            try {
+                Table2->Append();
+            } catch (const fw::dataset::EAbort&) {
+                fw::dataset::FalloTolerado("a new line refused on entering the grid");
+            }
+        }
+    });
+}
+
+void TfCCOMPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    Proteger([this, &Key, Shift] { compras::TeclaEliminarLinea(Key, Shift, EditandoLineas(), Table2); });
+}
