@@ -9,6 +9,7 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "helpers/Validaciones.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
@@ -16,6 +17,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -263,8 +265,13 @@ bool TfFABRORDP::ValidarUnidadInterna()
                       QStringLiteral("CodigoGama")});
     }
     const QString tipo = Texto(Table4, "TipoOperacion");
-    if (!tipo.isEmpty() && tipo != QLatin1String("Interna") && tipo != QLatin1String("Control"))
-        fallo(QStringLiteral("¡El valor de Tipo Operación no es válido!"));
+    // The pick list's values only, told as the common pick-list check does.
+    if (!tipo.isEmpty() && tipo != QLatin1String("Interna") && tipo != QLatin1String("Control")) {
+        QString palabras;
+        SepararPalabras(QStringLiteral("TipoOperacion"), palabras);
+        fallo(QStringLiteral("¡El valor \"") + tipo + QStringLiteral("\" del campo \"") + palabras
+              + QStringLiteral("\" no es correcto!"));
+    }
     // An inspection has no quantity of its own.
     if (tipo == QLatin1String("Control")) {
         Table4->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(0);
@@ -436,4 +443,24 @@ void TfFABRORDP::DuplicarPlantilla(const QString& NuevoCodigoPlantilla)
             ModuloDatos->DuplicarCabecerasLineasX(Table1, {Table2, Table3, Table4}, codigo);
     });
     EstaDuplicando = false;
+}
+
+// ------------------------------------------------------------ cancelling
+
+void TfFABRORDP::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        // A new template's units saved on other pages while its code was
+        // no longer being typed would be left without their template.
+        const bool nueva = Table1->State() == TDataSetState::dsInsert;
+        const bool enElCodigo = QApplication::focusWidget() == EditCodigoPlantilla;
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Cancel();
+        if (nueva && !enElCodigo
+            && !Table1->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString().trimmed().isEmpty())
+            EliminarUnidadesPlantilla();
+        Table1->Cancel();
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Refresh();
+    });
 }

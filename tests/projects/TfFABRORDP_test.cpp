@@ -5,17 +5,42 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/projects/ProyectosFixture.h"
 
+#include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
 #include "production/RegistroProduccion.h"
 #include "production/TfFABRORDP.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace {
 
 using fw::dataset::TDataSetState;
+
+// The searches and the memo viewer as the user answers them.
+class TBusquedaPlantillas : public IServiciosBusqueda {
+public:
+    QList<QStringList> Respuestas;
+    QStringList Tablas;
+    QString Memo;
+    QString TituloMemo;
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        Tablas << NombreTabla;
+        if (Respuestas.isEmpty())
+            return std::nullopt;
+        return Respuestas.takeFirst();
+    }
+    std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString& Titulo,
+                                                       const QString&) override
+    {
+        TituloMemo = Titulo;
+        return Memo;
+    }
+};
 
 class TfFABRORDPTest : public ProgramasEnAreaTest<ProyectosTest> {
 protected:
@@ -30,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        PuertaPantallasPrueba().Busqueda.reset();
         CerrarArea({"TfFABRORDP"});
         ProyectosTest::TearDown();
     }
@@ -177,6 +203,77 @@ TEST_F(TfFABRORDPTest, EliminarUnaPlantillaConSusUnidades)
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ORDENFP WHERE CodigoPlantilla = 'P'")), "0");
     EXPECT_EQ(Unidades(QStringLiteral("P")), QString());
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP")), "1");
+}
+
+// Double-clicking a header edit or a unit's code column searches its
+// catalogue; the names of the codes show beside them; the "..." of a unit
+// edits its long description under its code and description.
+TEST_F(TfFABRORDPTest, BusquedasYNombresDeLosCodigos)
+{
+    auto* busqueda = new TBusquedaPlantillas();
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre) VALUES (7, 'Talleres Siete')"));
+    Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre) VALUES (1, 'Juan Martínez')"));
+    Sql(QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion) VALUES ('PR', 'Prensa')"));
+    Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion) VALUES ('OP', 'Montaje')"));
+    Plantilla(QStringLiteral("P"), 2);
+    Sql(QStringLiteral("UPDATE UDADINTP SET CodigoOperacion = 'OP', Descripcion = 'Montaje'"));
+    auto* form = AbrirPlantillas();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, QStringLiteral("P")));
+
+    busqueda->Respuestas = {{QStringLiteral("7")}, {QStringLiteral("1")}};
+    form->BuscarDatosDBEdit(form->EditCodigoCliente);
+    form->BuscarDatosDBEdit(form->EditOperarioDirectorProyecto);
+    EXPECT_EQ(busqueda->Tablas, (QStringList{"CLIENTE", "OPERARIO"}));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    Procesar();
+    EXPECT_EQ(form->LabelNombreCliente->text(), QStringLiteral("Talleres Siete"));
+    EXPECT_EQ(form->LabelNombreDirector->text(), QStringLiteral("Juan Martínez"));
+    form->pbConformeClick(form->pbConforme);
+    Procesar();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoCliente, OperarioDirectorProyecto FROM ORDENFP")), "7|1");
+
+    // The process column of the internal units (the eighth).
+    form->PageControl1->setCurrentIndex(3);
+    form->DBGridInternos->setCurrentIndex(form->DBGridInternos->model()->index(0, 7));
+    busqueda->Respuestas = {{QStringLiteral("PR")}};
+    form->DBGrid1DblClick(form->DBGridInternos);
+    EXPECT_EQ(busqueda->Tablas.value(2), QStringLiteral("PROCESO"));
+    EXPECT_EQ(form->Table4->FieldByName("CodigoProceso")->AsString(), QStringLiteral("PR"));
+    busqueda->Memo = QStringLiteral("Montar y nivelar");
+    form->DBGrid3EditButtonClick(form->DBGridInternos);
+    EXPECT_EQ(busqueda->TituloMemo, QStringLiteral("Unidad: OP - Montaje"));
+    form->Table4->Post();
+    Procesar();
+    EXPECT_EQ(form->LabelProcesoInterno->text(), QStringLiteral("Prensa"));
+    EXPECT_EQ(form->LabelOperacionInterna->text(), QStringLiteral("Montaje"));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoProceso, DescripcionAmpliada FROM UDADINTP")),
+              QStringLiteral("PR|Montar y nivelar"));
+    // A column without a catalogue searches nothing.
+    form->DBGridInternos->setCurrentIndex(form->DBGridInternos->model()->index(0, 2));
+    form->DBGrid1DblClick(form->DBGridInternos);
+    EXPECT_EQ(busqueda->Tablas.size(), 3);
+}
+
+// Cancelling a new template takes the units already saved under its code.
+TEST_F(TfFABRORDPTest, CancelarUnaPlantillaNuevaQuitaSusUnidades)
+{
+    auto* form = AbrirPlantillas();
+    ASSERT_TRUE(form);
+    form->AgregarClick(form->Agregar);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->FieldByName("CodigoPlantilla")->SetAsString(QStringLiteral("N"));
+    form->Table2->Append();
+    form->Table2->FieldByName("Unidad")->SetAsString(QStringLiteral("1"));
+    form->Table2->Post();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP WHERE CodigoPlantilla = 'N'")), "1");
+    form->DBGridComercial->setFocus();
+    form->pbCancelarClick(form->pbCancelar);
+    Procesar();
+    EXPECT_NE(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP")), "0");
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ORDENFP")), "0");
 }
 
 } // namespace
