@@ -183,7 +183,8 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
             conNodo << linea;
         }
     // The unit nodes of every order, by kind, in one statement per chunk.
-    QHash<QString, QStringList> unidades[std::size(kUnidades)];
+    // Each row's node is made as it is read, kept under its order's key.
+    QHash<QString, QList<QTreeWidgetItem*>> unidades[std::size(kUnidades)];
     const QString separador = QStringLiteral(" · ");
     for (size_t k = 0; k < std::size(kUnidades); ++k) {
         const TTablaUnidades& t = kUnidades[k];
@@ -192,7 +193,7 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
         const QString codigo = QLatin1String(t.Codigo);
         const QLatin1String prefijo(t.Prefijo);
         QString claveActual;
-        QStringList* textos = nullptr;
+        QList<QTreeWidgetItem*>* nodos = nullptr;
         LeerPorClaves(
             Modulo,
             QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
@@ -200,9 +201,9 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
                 + QStringLiteral(" WHERE ") + columnaClave + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave
                 + QStringLiteral(", Unidad, ") + codigo + QStringLiteral(", Descripcion"),
             conNodo, plantillas, 4, [&](const QString& Clave, const QVariant* v) {
-                if (!textos || Clave != claveActual) {
+                if (!nodos || Clave != claveActual) {
                     claveActual = Clave;
-                    textos = &unidades[k][Clave];
+                    nodos = &unidades[k][Clave];
                 }
                 const QString unidad = v[1].toString(), codigoUnidad = v[2].toString(), descripcion = v[3].toString();
                 QString texto;
@@ -210,32 +211,46 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
                               + 2 * separador.size());
                 texto.append(prefijo).append(unidad).append(separador).append(codigoUnidad);
                 texto.append(separador).append(descripcion);
-                *textos << texto.trimmed();
+                auto* nodo = new QTreeWidgetItem();
+                nodo->setText(0, texto.trimmed());
+                *nodos << nodo;
             });
     }
     bool agregado = false;
+    // A node named by several lines takes its units once (again would give
+    // the same); another node of the same key takes copies of them.
+    QSet<const QTreeWidgetItem*> visitados;
+    QSet<QString> usados[std::size(kUnidades)];
     for (const QString& linea : Lista) {
         QTreeWidgetItem* nodo = Primeros.value(linea);
-        if (!nodo)
+        if (!nodo || visitados.contains(nodo))
             continue;
+        visitados.insert(nodo);
         // Earlier unit nodes are replaced; child orders stay.
         while (nodo->childCount() > 0 && TMDFabricacion::EsNodoDeUnidadesOT(nodo->child(0)))
             delete nodo->takeChild(0);
         const QString clave = ClaveNodo(linea, plantillas);
         for (size_t k = 0; k < std::size(kUnidades); ++k) {
-            if (!Opciones.contains(QLatin1String(kUnidades[k].Opcion)))
-                continue;
             const auto it = unidades[k].constFind(clave);
             if (it == unidades[k].constEnd() || it->isEmpty())
                 continue;
-            QList<QTreeWidgetItem*> nuevos;
-            nuevos.reserve(it->size());
-            for (const QString& texto : *it)
-                nuevos << new QTreeWidgetItem(QStringList{texto});
-            nodo->insertChildren(0, nuevos);
+            if (usados[k].contains(clave)) {
+                QList<QTreeWidgetItem*> copias;
+                copias.reserve(it->size());
+                for (const QTreeWidgetItem* u : *it)
+                    copias << u->clone();
+                nodo->insertChildren(0, copias);
+            } else {
+                usados[k].insert(clave);
+                nodo->insertChildren(0, *it);
+            }
             agregado = true;
         }
     }
+    for (size_t k = 0; k < std::size(kUnidades); ++k)
+        for (auto it = unidades[k].cbegin(); it != unidades[k].cend(); ++it)
+            if (!usados[k].contains(it.key()))
+                qDeleteAll(it.value());
     return agregado;
 }
 
