@@ -218,6 +218,14 @@ void TfFABRORDP::CrearPaginas()
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGrid1DblClick(g); });
     }
+    // Leaving a header edit checks what was typed in it.
+    for (fw::ui::TDBEdit* e : {EditCodigoArticulo, EditCodigoCliente, EditCantidad, EditPlazoEntrega,
+                               EditPlantillaPrincipal, EditOperarioDirectorProyecto})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            const fw::dataset::TDataSetState estado = Table1->State();
+            if (estado == fw::dataset::TDataSetState::dsEdit || estado == fw::dataset::TDataSetState::dsInsert)
+                ValidacionWinControl(e);
+        });
     DBGridComercial->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(DBGridComercial); };
     DBGridExternos->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid2EditButtonClick(DBGridExternos); };
     DBGridInternos->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid3EditButtonClick(DBGridInternos); };

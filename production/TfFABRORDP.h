@@ -101,6 +101,10 @@ public:
     // The units' rows are cancelled with the header; a new template's units
     // already saved go with it unless the code is being typed.
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    // Leaving a header edit checks the header; leaving the article,
+    // customer or quantity with one of them changed prices the template
+    // by the customer's agreement.
+    Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
 
     // Copies the template and its units under a code the user gives
     // (NuevoCodigoPlantilla proposed).
@@ -135,4 +139,5 @@ private:
     bool ValidarUnidadInterna();
     void ReescalarUnidades();
     bool fEditado = false;
+    QObject* fControlDejado = nullptr;
 };

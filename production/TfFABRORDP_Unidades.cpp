@@ -176,6 +176,19 @@ bool TfFABRORDP::ValidarCabecera()
     const QString plazo = Texto(Table1, "PlazoEntrega");
     if (!plazo.isEmpty() && !ValidarFechaONumero(plazo, QStringLiteral("Plazo Entrega")))
         correcto = false;
+    // The sale price by the customer's agreement, once the article, the
+    // customer or the quantity left changed it.
+    const bool dejado =
+        fControlDejado == EditCodigoArticulo || fControlDejado == EditCodigoCliente || fControlDejado == EditCantidad;
+    if (correcto && dejado && MDAlmacen && ModuloDatos
+        && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("CodigoArticulo;CodigoCliente;Cantidad"),
+                                             DatosAnteriores)) {
+        const TMDAlmacen::TEspecificacion precio = MDAlmacen->MirarEspecificacionRangoCliente(
+            Entero(Table1, "CodigoCliente"), Texto(Table1, "CodigoArticulo"), QDateTime(),
+            Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat(), 0);
+        if (precio && !precio->isEmpty() && precio->at(0).isValid())
+            Table1->FieldByName(QStringLiteral("PrecioVenta"))->SetAsFloat(fw::db::NumeroDeValor(precio->at(0)));
+    }
     return correcto;
 }
 
@@ -204,8 +217,8 @@ bool TfFABRORDP::ValidarUnidadComercial()
             fallo(QStringLiteral("¡No existe el artículo!"));
         }
     }
-    if (Entero(Table2, "CodigoProveedor") != 0
-        && !Existe(QStringLiteral("PROVEEDR"), Entero(Table2, "CodigoProveedor")))
+    const int proveedor = Entero(Table2, "CodigoProveedor");
+    if (proveedor != 0 && !Existe(QStringLiteral("PROVEEDR"), proveedor))
         fallo(QStringLiteral("¡No existe el proveedor!"));
     const QString gama = Texto(Table2, "CodigoGama");
     if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
@@ -463,4 +476,13 @@ void TfFABRORDP::pbCancelarClick(QObject*)
         for (TZRBTable* t : {Table2, Table3, Table4})
             t->Refresh();
     });
+}
+
+// ------------------------------------------------------------ leaving controls
+
+void TfFABRORDP::ValidacionWinControl(QObject* Sender)
+{
+    fControlDejado = Sender;
+    TfMaestroEstandar::ValidacionWinControl(Sender);
+    fControlDejado = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "production/RegistroProduccion.h"
 #include "production/TfFABRORDP.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -274,6 +275,41 @@ TEST_F(TfFABRORDPTest, CancelarUnaPlantillaNuevaQuitaSusUnidades)
     EXPECT_NE(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP")), "0");
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ORDENFP")), "0");
+}
+
+// Leaving the customer with it changed prices the template by the
+// customer's agreement for its article and quantity.
+TEST_F(TfFABRORDPTest, PrecioDeVentaPorElAcuerdoDelCliente)
+{
+    std::unique_ptr<TMDAlmacen> almacen(MDAlmacen ? nullptr : TMDAlmacen::CrearMDAlmacen(inic.get()));
+    QList<QVariantList> preguntas;
+    TMDAlmacen::RutinasRedefinidas = QStringLiteral(":MirarEspecificacionRangoCliente:");
+    TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = [&](int Cliente, const QString& Articulo,
+                                                                     const QDateTime&, double Cantidad, double) {
+        preguntas << QVariantList{Cliente, Articulo, Cantidad};
+        return TMDAlmacen::TEspecificacion(QVariantList{12.5, 0, 0, 0, 0});
+    };
+    Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre) VALUES (7, 'Talleres Siete')"));
+    Plantilla(QStringLiteral("P"), 2);
+    auto* form = AbrirPlantillas();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, QStringLiteral("P")));
+    form->Table1->Edit();
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->ValidacionWinControl(form->EditCodigoCliente);
+    EXPECT_EQ(form->Table1->FieldByName("PrecioVenta")->AsFloat(), 12.5);
+    EXPECT_EQ(preguntas, (QList<QVariantList>{{7, QString(), 2.0}}));
+    // Leaving another edit, or the customer unchanged, asks nothing.
+    form->ValidacionWinControl(form->EditPlazoEntrega);
+    form->pbConformeClick(form->pbConforme);
+    Procesar();
+    form->Table1->Edit();
+    form->ValidacionWinControl(form->EditCodigoCliente);
+    EXPECT_EQ(preguntas.size(), 1);
+    form->Table1->Cancel();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoCliente, PrecioVenta FROM ORDENFP")), "7|12,5");
+    TMDAlmacen::RutinasRedefinidas.clear();
+    TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = nullptr;
 }
 
 } // namespace
