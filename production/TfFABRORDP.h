@@ -20,6 +20,7 @@
 //   TfFABRORDP_Busquedas.cpp lookups, long descriptions, the names of the codes
 #include "common/masters/TfMaestroEstandar.h"
 
+#include <QModelIndex>
 #include <QVariant>
 
 class QLabel;
@@ -134,10 +135,18 @@ private:
     void MostrarNombres();
     void DescripcionAmpliadaUnidad(TZRBTable* Tabla, const char* CampoCodigo);
     bool ValidarCabecera();
-    bool ValidarUnidadComercial();
-    bool ValidarUnidadExterna();
-    bool ValidarUnidadInterna();
+    // A unit's checks: Columna, the field of the grid column being left,
+    // checks that column and fills from its catalogue; empty, on saving the
+    // row, checks every code the row holds.
+    bool ValidarUnidad(TZRBTable* Tabla, const QString& Columna = QString());
+    bool ValidarUnidadComercial(const QString& Columna);
+    bool ValidarUnidadExterna(const QString& Columna);
+    bool ValidarUnidadInterna(const QString& Columna);
+    // Leaving a unit grid's column checks the row by that column; a failure
+    // keeps the user in it.
+    void AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior);
     void ReescalarUnidades();
     bool fEditado = false;
     QObject* fControlDejado = nullptr;
+    bool fValidandoColumnaUnidad = false;
 };
