@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "production/FuncionesPedidosClientes.h"
+#include "production/TMDProduccion.h"
 #include "warehouse/FuncionesPedidos.h"
 
 namespace gestorPedidos {
@@ -150,4 +151,9 @@ bool TGestorPedidos::CambiarEstadoLineaPedido(int NumeroRegistro, int Linea, con
             return cambiar(kPendiente);
     }
     return true;
+}
+
+TGestorPedidos* TMDProduccion::GestorPedidos()
+{
+    return dynamic_cast<TGestorPedidos*>(EstadoPedidos());
 }

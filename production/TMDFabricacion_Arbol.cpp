@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <functional>
@@ -57,8 +58,13 @@ const TTablaUnidades kUnidades[] = {
 
 // Keys of one statement's IN list, always as many (the last repeated), so
 // that one prepared statement serves every chunk: binding grows faster than
-// the list with the engine's own bookkeeping of long lists.
+// the list with the engine's own bookkeeping of long lists. A long list
+// (a whole project) goes in chunks of the larger size.
 constexpr int kClavesPorSentencia = 32;
+constexpr int kClavesPorSentenciaLarga = 256;
+// Roots of one reading of a tree: a list of orders far longer than any
+// tree's roots still keeps within the engines' limits of bound values.
+constexpr int kRaicesPorSentencia = 500;
 
 // The key of a node as the tables compare it: an order's number, or a
 // template's code without regard to case.
@@ -81,22 +87,171 @@ void LeerPorClaves(TMDFabricacion* Modulo, const QString& Sql, const QStringList
     fw::db::TDbConnection* c = Modulo->Conexion();
     if (!c)
         return;
-    for (qsizetype inicio = 0; inicio < Textos.size(); inicio += kClavesPorSentencia) {
+    const qsizetype porSentencia = Textos.size() > kClavesPorSentencia ? kClavesPorSentenciaLarga : kClavesPorSentencia;
+    const QString marcas = QStringLiteral("?, ").repeated(porSentencia).chopped(2);
+    // Rows come grouped by their key: its text is made once per key.
+    QVariant anterior;
+    QString clave;
+    for (qsizetype inicio = 0; inicio < Textos.size(); inicio += porSentencia) {
         QVariantList valores;
-        for (qsizetype i = inicio; i < inicio + kClavesPorSentencia; ++i)
+        valores.reserve(porSentencia);
+        for (qsizetype i = inicio; i < inicio + porSentencia; ++i)
             valores << ValorClave(Textos.at(std::min(i, Textos.size() - 1)), Plantillas);
-        const QString marcas = QStringLiteral("?, ").repeated(valores.size()).chopped(2);
         fw::db::TDbError error;
         if (!c->ReadRows(
                 Sql.arg(marcas), valores, Columnas,
                 [&](const QVariant* v) {
-                    Fila(Plantillas ? v[0].toString().toCaseFolded()
-                                    : QString::number(static_cast<long long>(v[0].toDouble())),
-                         v);
+                    if (!anterior.isValid() || v[0] != anterior) {
+                        anterior = v[0];
+                        clave = Plantillas ? v[0].toString().toCaseFolded()
+                                           : QString::number(static_cast<long long>(v[0].toDouble()));
+                    }
+                    Fila(clave, v);
                 },
                 &error))
             TMDFabricacion::AvisarFalloSQL(error);
     }
+}
+
+// Every parent and child pair below the roots, read in one statement per
+// group of roots: the closure of the parent column. UNION (not UNION ALL)
+// ends a loop of parents once its pairs repeat, so that the depth limits
+// of the building, not the reading, stop such a tree. Each parent's
+// children come in key order, under the parent as the tables compare it.
+QHash<QString, QStringList> HijosBajo(TMDFabricacion* Modulo, const QStringList& Raices, bool Plantillas)
+{
+    QHash<QString, QStringList> hijos;
+    fw::db::TDbConnection* c = Modulo->Conexion();
+    if (!c)
+        return hijos;
+    const QString sql = Plantillas ? QStringLiteral("WITH RECURSIVE Arbol(Padre, Hijo) AS ("
+                                                    "SELECT PlantillaPrincipal, CodigoPlantilla FROM ORDENFP "
+                                                    "WHERE PlantillaPrincipal IN (%1) UNION "
+                                                    "SELECT P.PlantillaPrincipal, P.CodigoPlantilla FROM ORDENFP P "
+                                                    "INNER JOIN Arbol A ON P.PlantillaPrincipal = A.Hijo) "
+                                                    "SELECT Padre, Hijo FROM Arbol ORDER BY Padre, Hijo")
+                                   : QStringLiteral("WITH RECURSIVE Arbol(Padre, Hijo) AS ("
+                                                    "SELECT OrdenPrincipal, NumeroOrden FROM ORDENF "
+                                                    "WHERE OrdenPrincipal IN (%1) UNION "
+                                                    "SELECT O.OrdenPrincipal, O.NumeroOrden FROM ORDENF O "
+                                                    "INNER JOIN Arbol A ON O.OrdenPrincipal = A.Hijo) "
+                                                    "SELECT Padre, Hijo FROM Arbol ORDER BY Padre, Hijo");
+    QStringList claves;
+    QVariantList valores;
+    for (const QString& r : Raices) {
+        const QString clave = ClaveNodo(r, Plantillas);
+        if (!claves.contains(clave)) {
+            claves << clave;
+            valores << ValorClave(r, Plantillas);
+        }
+    }
+    for (qsizetype inicio = 0; inicio < valores.size(); inicio += kRaicesPorSentencia) {
+        const QVariantList grupo = valores.mid(inicio, kRaicesPorSentencia);
+        // A parent reached by an earlier group has its children already.
+        QHash<QString, QStringList> leidos;
+        fw::db::TDbError error;
+        if (!c->ReadRows(
+                sql.arg(QStringLiteral("?, ").repeated(grupo.size()).chopped(2)), grupo, 2,
+                [&](const QVariant* v) {
+                    leidos[Plantillas ? v[0].toString().toCaseFolded()
+                                      : QString::number(static_cast<long long>(v[0].toDouble()))]
+                        << v[1].toString();
+                },
+                &error)) {
+            TMDFabricacion::AvisarFalloSQL(error);
+            break;
+        }
+        for (auto it = leidos.cbegin(); it != leidos.cend(); ++it)
+            if (!hijos.contains(it.key()))
+                hijos.insert(it.key(), it.value());
+    }
+    return hijos;
+}
+
+// Adds the unit nodes of every line's first node (Primeros: text → node)
+// as FillTreeViewUd tells; true when some unit node was added.
+bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHash<QString, QTreeWidgetItem*>& Primeros,
+                     const QString& Opciones)
+{
+    const bool plantillas = Opciones.contains(QLatin1String("EsPlantilla"));
+    const QString columnaClave = plantillas ? QStringLiteral("CodigoPlantilla") : QStringLiteral("NumeroOrden");
+    QStringList conNodo;
+    QSet<QString> vistos;
+    for (const QString& linea : Lista)
+        if (Primeros.contains(linea) && !vistos.contains(linea)) {
+            vistos.insert(linea);
+            conNodo << linea;
+        }
+    // The unit nodes of every order, by kind, in one statement per chunk.
+    // Each row's node is made as it is read, kept under its order's key.
+    QHash<QString, QList<QTreeWidgetItem*>> unidades[std::size(kUnidades)];
+    const QString separador = QStringLiteral(" · ");
+    for (size_t k = 0; k < std::size(kUnidades); ++k) {
+        const TTablaUnidades& t = kUnidades[k];
+        if (!Opciones.contains(QLatin1String(t.Opcion)))
+            continue;
+        const QString codigo = QLatin1String(t.Codigo);
+        const QLatin1String prefijo(t.Prefijo);
+        QString claveActual;
+        QList<QTreeWidgetItem*>* nodos = nullptr;
+        LeerPorClaves(
+            Modulo,
+            QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
+                + QStringLiteral(", Descripcion FROM ") + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla)
+                + QStringLiteral(" WHERE ") + columnaClave + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave
+                + QStringLiteral(", Unidad, ") + codigo + QStringLiteral(", Descripcion"),
+            conNodo, plantillas, 4, [&](const QString& Clave, const QVariant* v) {
+                if (!nodos || Clave != claveActual) {
+                    claveActual = Clave;
+                    nodos = &unidades[k][Clave];
+                }
+                const QString unidad = v[1].toString(), codigoUnidad = v[2].toString(), descripcion = v[3].toString();
+                QString texto;
+                texto.reserve(prefijo.size() + unidad.size() + codigoUnidad.size() + descripcion.size()
+                              + 2 * separador.size());
+                texto.append(prefijo).append(unidad).append(separador).append(codigoUnidad);
+                texto.append(separador).append(descripcion);
+                auto* nodo = new QTreeWidgetItem();
+                nodo->setText(0, texto.trimmed());
+                *nodos << nodo;
+            });
+    }
+    bool agregado = false;
+    // A node named by several lines takes its units once (again would give
+    // the same); another node of the same key takes copies of them.
+    QSet<const QTreeWidgetItem*> visitados;
+    QSet<QString> usados[std::size(kUnidades)];
+    for (const QString& linea : Lista) {
+        QTreeWidgetItem* nodo = Primeros.value(linea);
+        if (!nodo || visitados.contains(nodo))
+            continue;
+        visitados.insert(nodo);
+        // Earlier unit nodes are replaced; child orders stay.
+        while (nodo->childCount() > 0 && TMDFabricacion::EsNodoDeUnidadesOT(nodo->child(0)))
+            delete nodo->takeChild(0);
+        const QString clave = ClaveNodo(linea, plantillas);
+        for (size_t k = 0; k < std::size(kUnidades); ++k) {
+            const auto it = unidades[k].constFind(clave);
+            if (it == unidades[k].constEnd() || it->isEmpty())
+                continue;
+            if (usados[k].contains(clave)) {
+                QList<QTreeWidgetItem*> copias;
+                copias.reserve(it->size());
+                for (const QTreeWidgetItem* u : *it)
+                    copias << u->clone();
+                nodo->insertChildren(0, copias);
+            } else {
+                usados[k].insert(clave);
+                nodo->insertChildren(0, *it);
+            }
+            agregado = true;
+        }
+    }
+    for (size_t k = 0; k < std::size(kUnidades); ++k)
+        for (auto it = unidades[k].cbegin(); it != unidades[k].cend(); ++it)
+            if (!usados[k].contains(it.key()))
+                qDeleteAll(it.value());
+    return agregado;
 }
 
 } // namespace tmdFabricacionArbol
@@ -110,34 +265,18 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
     if (lista.isEmpty() || !TreeView1 || !c)
         return;
     const bool plantillas = Opciones.contains(QLatin1String("EsPlantilla"));
-    const QString sql = plantillas
-                            ? QStringLiteral("SELECT PlantillaPrincipal, CodigoPlantilla FROM ORDENFP "
-                                             "WHERE PlantillaPrincipal IN (%1) "
-                                             "ORDER BY PlantillaPrincipal, CodigoPlantilla")
-                            : QStringLiteral("SELECT OrdenPrincipal, NumeroOrden FROM ORDENF "
-                                             "WHERE OrdenPrincipal IN (%1) ORDER BY OrdenPrincipal, NumeroOrden");
-    // The children of each key, read for many nodes at once: a pass asks
-    // for the leaves it starts with in one go.
-    QHash<QString, QStringList> hijosDe;
-    const auto leerHijos = [&](const QStringList& Textos) {
-        QStringList nuevas;
-        for (const QString& t : Textos) {
-            const QString clave = ClaveNodo(t, plantillas);
-            if (!hijosDe.contains(clave)) {
-                hijosDe.insert(clave, {});
-                nuevas << t;
-            }
-        }
-        if (!nuevas.isEmpty())
-            LeerPorClaves(this, sql, nuevas, plantillas, 2,
-                          [&](const QString& Clave, const QVariant* v) { hijosDe[Clave] << v[1].toString(); });
-    };
+    // The children of every node the tree can reach, read before it grows.
+    const QHash<QString, QStringList> hijosDe = HijosBajo(this, lista, plantillas);
     TreeView1->clear();
     // The nodes in display order; a leaf's children go right after it.
+    // The tree grows apart from the view and joins it whole at the end:
+    // the view then hears of one insertion, not of every node.
     std::vector<QTreeWidgetItem*> nodos;
+    QList<QTreeWidgetItem*> raices;
     for (const QString& l : lista) {
-        auto* raiz = new QTreeWidgetItem(TreeView1, QStringList{l});
+        auto* raiz = new QTreeWidgetItem(QStringList{l});
         nodos.push_back(raiz);
+        raices << raiz;
     }
     int profundidad = 1;
     bool preguntado = false;
@@ -156,25 +295,11 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
             break;
         }
         const size_t total = nodos.size();
-        QStringList hojas;
-        for (size_t i = 0; i < total; ++i)
-            if (nodos[i]->childCount() == 0)
-                hojas << nodos[i]->text(0);
-        leerHijos(hojas);
         for (size_t i = 0; i < total; ++i) {
             QTreeWidgetItem* nodo = nodos[i];
             profundidad = std::max(profundidad, Profundidad(nodo));
             if (nodo->childCount() > 0)
                 continue;
-            // A node added during this pass was not among its leaves: the
-            // leaves of the whole tree are read with it.
-            if (!hijosDe.contains(ClaveNodo(nodo->text(0), plantillas))) {
-                QStringList pendientes;
-                for (const QTreeWidgetItem* n : nodos)
-                    if (n->childCount() == 0)
-                        pendientes << n->text(0);
-                leerHijos(pendientes);
-            }
             const QStringList hijos = hijosDe.value(ClaveNodo(nodo->text(0), plantillas));
             size_t posicion = i + 1;
             for (const QString& h : hijos) {
@@ -185,8 +310,15 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
             }
         }
     }
-    if (Opciones.contains(QLatin1String("ConUd")))
-        FillTreeViewUd(lista.join(QStringLiteral("\r\n")), TreeView1, Opciones);
+    // The units as FillTreeViewUd adds them, on the nodes in display order.
+    if (Opciones.contains(QLatin1String("ConUd"))) {
+        QHash<QString, QTreeWidgetItem*> primeros;
+        for (QTreeWidgetItem* n : nodos)
+            if (!TMDFabricacion::EsNodoDeUnidadesOT(n) && !primeros.contains(n->text(0)))
+                primeros.insert(n->text(0), n);
+        AgregarUnidades(this, lista, primeros, Opciones);
+    }
+    TreeView1->addTopLevelItems(raices);
 }
 
 bool TMDFabricacion::FillTreeViewUd(const QString& ListaOrdenes, QTreeWidget* TreeView1, const QString& Opciones)
@@ -194,58 +326,13 @@ bool TMDFabricacion::FillTreeViewUd(const QString& ListaOrdenes, QTreeWidget* Tr
     const QStringList lista = Lineas(ListaOrdenes);
     if (lista.isEmpty() || !TreeView1 || !Conexion())
         return false;
-    const bool plantillas = Opciones.contains(QLatin1String("EsPlantilla"));
-    const QString columnaClave = plantillas ? QStringLiteral("CodigoPlantilla") : QStringLiteral("NumeroOrden");
     // The first node of each text, as TfGENEINIC::GetNodoTreeView finds
     // it, looked up once for every line.
     QHash<QString, QTreeWidgetItem*> primeros;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         if (!EsNodoDeUnidadesOT(*it) && !primeros.contains((*it)->text(0)))
             primeros.insert((*it)->text(0), *it);
-    QStringList conNodo;
-    for (const QString& linea : lista)
-        if (primeros.contains(linea) && !conNodo.contains(linea))
-            conNodo << linea;
-    // The unit nodes of every order, by kind, in one statement per chunk.
-    QHash<QString, QStringList> unidades[std::size(kUnidades)];
-    for (size_t k = 0; k < std::size(kUnidades); ++k) {
-        const TTablaUnidades& t = kUnidades[k];
-        if (!Opciones.contains(QLatin1String(t.Opcion)))
-            continue;
-        const QString codigo = QLatin1String(t.Codigo);
-        LeerPorClaves(this,
-                      QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
-                          + QStringLiteral(", Descripcion FROM ")
-                          + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla) + QStringLiteral(" WHERE ")
-                          + columnaClave + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave
-                          + QStringLiteral(", Unidad, ") + codigo + QStringLiteral(", Descripcion"),
-                      conNodo, plantillas, 4, [&](const QString& Clave, const QVariant* v) {
-                          unidades[k][Clave] << (QLatin1String(t.Prefijo) + v[1].toString() + QStringLiteral(" · ")
-                                                 + v[2].toString() + QStringLiteral(" · ") + v[3].toString())
-                                                    .trimmed();
-                      });
-    }
-    bool agregado = false;
-    for (const QString& linea : lista) {
-        QTreeWidgetItem* nodo = primeros.value(linea);
-        if (!nodo)
-            continue;
-        // Earlier unit nodes are replaced; child orders stay.
-        while (nodo->childCount() > 0 && EsNodoDeUnidadesOT(nodo->child(0)))
-            delete nodo->takeChild(0);
-        const QString clave = ClaveNodo(linea, plantillas);
-        for (size_t k = 0; k < std::size(kUnidades); ++k) {
-            if (!Opciones.contains(QLatin1String(kUnidades[k].Opcion)))
-                continue;
-            const QStringList textos = unidades[k].value(clave);
-            QList<QTreeWidgetItem*> nuevos;
-            for (const QString& texto : textos)
-                nuevos << new QTreeWidgetItem(QStringList{texto});
-            nodo->insertChildren(0, nuevos);
-            agregado = agregado || !nuevos.isEmpty();
-        }
-    }
-    return agregado;
+    return AgregarUnidades(this, lista, primeros, Opciones);
 }
 
 QString TMDFabricacion::GetOTHijas(int NumeroOrden, const QString& /*Opciones*/)

@@ -29,6 +29,7 @@
 #include <QVariantList>
 
 class TMDProduccion;
+class TGestorPedidos;
 namespace fw::db {
 class TDbConnection;
 }
@@ -43,6 +44,10 @@ public:
     static TMDProduccion* CrearMDProduccion(QObject* Owner = nullptr);
     // The creation: the company gets the report tables it lacks.
     void ModuloDatosCreate(QObject* Sender) override;
+    // The customer-order state service kept with the module: the one the
+    // program installed as the warehouse's order-state service (nullptr
+    // while another or none is installed).
+    static TGestorPedidos* GestorPedidos();
 
     // ---- Redefinable routines ----
 

@@ -72,6 +72,7 @@ TfFABRORDP::TfFABRORDP(QWidget* Parent)
     }
     CrearCabecera();
     CrearPaginas();
+    CrearNombres();
     SetCampoClave(EditCodigoPlantilla);
     resize(980, 620);
     FormCreate();
@@ -211,10 +212,23 @@ void TfFABRORDP::CrearPaginas()
                 ColumnaPlantilla("TipoOperacion", QStringLiteral("Tipo Operación"),
                                  {QStringLiteral("Interna"), QStringLiteral("Control")}),
                 ColumnaPlantilla("CodigoGama", gama)});
-    for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos})
+    for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos}) {
         g->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
             DBGrid1KeyDown(Sender, Key, Shift);
         };
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGrid1DblClick(g); });
+    }
+    // Leaving a header edit checks what was typed in it.
+    for (fw::ui::TDBEdit* e : {EditCodigoArticulo, EditCodigoCliente, EditCantidad, EditPlazoEntrega,
+                               EditPlantillaPrincipal, EditOperarioDirectorProyecto})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            const fw::dataset::TDataSetState estado = Table1->State();
+            if (estado == fw::dataset::TDataSetState::dsEdit || estado == fw::dataset::TDataSetState::dsInsert)
+                ValidacionWinControl(e);
+        });
+    DBGridComercial->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(DBGridComercial); };
+    DBGridExternos->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid2EditButtonClick(DBGridExternos); };
+    DBGridInternos->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid3EditButtonClick(DBGridInternos); };
 }
 
 void TfFABRORDP::TrasCrear()
@@ -330,6 +344,7 @@ void TfFABRORDP::Table1AfterScroll(QObject*)
                                 && ModuloDatos->TieneDocumentacionElectronica(QStringLiteral("ORDENFP"), codigo);
         pbDocumentacionElectronica->setIcon(
             style()->standardIcon(documentos ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileDialogDetailedView));
+        MostrarNombres();
     });
 }
 

@@ -17,10 +17,13 @@
 // Split by concern:
 //   TfFABRORDP.cpp           components, creation, header events, documents
 //   TfFABRORDP_Unidades.cpp  checks, unit rows, rescaling, deleting, duplicating
+//   TfFABRORDP_Busquedas.cpp lookups, long descriptions, the names of the codes
 #include "common/masters/TfMaestroEstandar.h"
 
+#include <QModelIndex>
 #include <QVariant>
 
+class QLabel;
 class QTabWidget;
 class QToolButton;
 namespace fw::ui {
@@ -65,6 +68,16 @@ public:
     TZRBDBGrid* DBGridComercial = nullptr;
     TZRBDBGrid* DBGridExternos = nullptr;
     TZRBDBGrid* DBGridInternos = nullptr;
+    // The names of the codes: beside the header's edits and below the grids.
+    QLabel* LabelNombreCliente = nullptr;
+    QLabel* LabelDescripcionArticulo = nullptr;
+    QLabel* LabelNombreDirector = nullptr;
+    QLabel* LabelProveedorComercial = nullptr;
+    QLabel* LabelProveedorExterno = nullptr;
+    QLabel* LabelOperacionExterna = nullptr;
+    QLabel* LabelProcesoInterno = nullptr;
+    QLabel* LabelOperacionInterna = nullptr;
+    QLabel* LabelOperarioInterno = nullptr;
 
     // ---- State ----
     QVariant DatosAnteriores; // the header's values before its edit
@@ -78,6 +91,21 @@ public:
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Lookups: from the header's parent template, article, customer and
+    // director; from the grid column of a unit's code.
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
+    // The long description of a commercial, external, internal unit.
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid2EditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid3EditButtonClick(QObject* Sender = nullptr);
+    // The units' rows are cancelled with the header; a new template's units
+    // already saved go with it unless the code is being typed.
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    // Leaving a header edit checks the header; leaving the article,
+    // customer or quantity with one of them changed prices the template
+    // by the customer's agreement.
+    Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
 
     // Copies the template and its units under a code the user gives
     // (NuevoCodigoPlantilla proposed).
@@ -103,10 +131,22 @@ private:
     void CrearCabecera();
     void CrearPaginas();
     void EnlazarEventosUnidades();
+    void CrearNombres();
+    void MostrarNombres();
+    void DescripcionAmpliadaUnidad(TZRBTable* Tabla, const char* CampoCodigo);
     bool ValidarCabecera();
-    bool ValidarUnidadComercial();
-    bool ValidarUnidadExterna();
-    bool ValidarUnidadInterna();
+    // A unit's checks: Columna, the field of the grid column being left,
+    // checks that column and fills from its catalogue; empty, on saving the
+    // row, checks every code the row holds.
+    bool ValidarUnidad(TZRBTable* Tabla, const QString& Columna = QString());
+    bool ValidarUnidadComercial(const QString& Columna);
+    bool ValidarUnidadExterna(const QString& Columna);
+    bool ValidarUnidadInterna(const QString& Columna);
+    // Leaving a unit grid's column checks the row by that column; a failure
+    // keeps the user in it.
+    void AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior);
     void ReescalarUnidades();
     bool fEditado = false;
+    QObject* fControlDejado = nullptr;
+    bool fValidandoColumnaUnidad = false;
 };

@@ -9,6 +9,7 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
 #include "helpers/Validaciones.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
@@ -16,6 +17,9 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,6 +27,7 @@
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
+using fw::dataset::TField;
 
 namespace tfFabrOrdpUnidades {
 
@@ -61,12 +66,15 @@ bool Existe(const QString& Tabla, const QVariant& Codigo)
                 .isEmpty();
 }
 
-// Copies the columns the row has into the fields of the same names; a
-// value the field cannot take is skipped.
+// Copies the row's columns into the fields of the same names, or of the
+// names a column is given as "Column=Field"; a value the field cannot take
+// is skipped.
 void CopiarDe(TDataSet* Tabla, const QVariantMap& Origen, const QStringList& Campos)
 {
-    for (const QString& campo : Campos) {
-        const auto it = Origen.constFind(campo.toLower());
+    for (const QString& par : Campos) {
+        const QString columna = par.section(u'=', 0, 0);
+        const QString campo = par.contains(u'=') ? par.section(u'=', 1, 1) : columna;
+        const auto it = Origen.constFind(columna.toLower());
         if (it == Origen.constEnd())
             continue;
         try {
@@ -75,6 +83,12 @@ void CopiarDe(TDataSet* Tabla, const QVariantMap& Origen, const QStringList& Cam
             fw::dataset::FalloTolerado("a catalogue value the unit's field cannot hold is left out");
         }
     }
+}
+
+// The column a field's name is, without regard to case.
+bool Es(const QString& Columna, const char* Campo)
+{
+    return Columna.compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0;
 }
 
 QString Texto(TDataSet* Tabla, const char* Campo)
@@ -112,10 +126,7 @@ void TfFABRORDP::EnlazarEventosUnidades()
                     ->SetAsFloat(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat());
         };
         t->BeforePost = [this, t](TDataSet&) {
-            const bool correcto = t == Table2   ? ValidarUnidadComercial()
-                                  : t == Table3 ? ValidarUnidadExterna()
-                                                : ValidarUnidadInterna();
-            if (!correcto)
+            if (!ValidarUnidad(t))
                 fw::dataset::Abort();
         };
         t->AfterPost = [](TDataSet& Datos) {
@@ -123,6 +134,40 @@ void TfFABRORDP::EnlazarEventosUnidades()
                 servicios->DataSetAfterPostStandard(Datos);
         };
     }
+    for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos})
+        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, g](const QModelIndex& Actual, const QModelIndex& Anterior) {
+                    AlCambiarCeldaUnidad(g, Actual, Anterior);
+                });
+}
+
+void TfFABRORDP::AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior)
+{
+    if (SeleccionandoColumna() || fValidandoColumnaUnidad || !Actual.isValid() || !Anterior.isValid()
+        || Actual.column() == Anterior.column() || Actual.row() != Anterior.row())
+        return;
+    TZRBTable* tabla = Rejilla == DBGridComercial ? Table2 : Rejilla == DBGridExternos ? Table3 : Table4;
+    if (!Editando(tabla))
+        return;
+    const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
+    if (!campo)
+        return;
+    fValidandoColumnaUnidad = true;
+    bool permitido = true;
+    Proteger([&] { permitido = ValidarUnidad(tabla, campo->FieldName()); });
+    fValidandoColumnaUnidad = false;
+    if (permitido)
+        return;
+    // The user stays in the column, once the grid has finished moving.
+    QPointer<TfFABRORDP> yo(this);
+    const int columna = Anterior.column();
+    QMetaObject::invokeMethod(
+        this,
+        [yo, Rejilla, columna] {
+            if (yo)
+                yo->SeleccionarColumna(Rejilla, columna);
+        },
+        Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------------ checks
@@ -135,14 +180,24 @@ bool TfFABRORDP::ValidarDatos(int Columna)
     if (Editando(Table1))
         correcto = ValidarCabecera() && correcto;
     if (Columna >= 0) {
-        if (Editando(Table2))
-            correcto = ValidarUnidadComercial() && correcto;
-        if (Editando(Table3))
-            correcto = ValidarUnidadExterna() && correcto;
-        if (Editando(Table4))
-            correcto = ValidarUnidadInterna() && correcto;
+        // Each unit table by the column its grid has selected.
+        for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos}) {
+            TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
+            const TField* campo = g->CampoDeColumna(ColumnaSeleccionada(g));
+            if (Editando(t) && campo)
+                correcto = ValidarUnidad(t, campo->FieldName()) && correcto;
+        }
     }
     return correcto;
+}
+
+bool TfFABRORDP::ValidarUnidad(TZRBTable* Tabla, const QString& Columna)
+{
+    if (EstaDuplicando)
+        return true;
+    return Tabla == Table2   ? ValidarUnidadComercial(Columna)
+           : Tabla == Table3 ? ValidarUnidadExterna(Columna)
+                             : ValidarUnidadInterna(Columna);
 }
 
 bool TfFABRORDP::ValidarCabecera()
@@ -174,26 +229,44 @@ bool TfFABRORDP::ValidarCabecera()
     const QString plazo = Texto(Table1, "PlazoEntrega");
     if (!plazo.isEmpty() && !ValidarFechaONumero(plazo, QStringLiteral("Plazo Entrega")))
         correcto = false;
+    // The sale price by the customer's agreement, once the article, the
+    // customer or the quantity left changed it.
+    const bool dejado =
+        fControlDejado == EditCodigoArticulo || fControlDejado == EditCodigoCliente || fControlDejado == EditCantidad;
+    if (correcto && dejado && MDAlmacen && ModuloDatos
+        && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("CodigoArticulo;CodigoCliente;Cantidad"),
+                                             DatosAnteriores)) {
+        const TMDAlmacen::TEspecificacion precio = MDAlmacen->MirarEspecificacionRangoCliente(
+            Entero(Table1, "CodigoCliente"), Texto(Table1, "CodigoArticulo"), QDateTime(),
+            Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat(), 0);
+        if (precio && !precio->isEmpty() && precio->at(0).isValid())
+            Table1->FieldByName(QStringLiteral("PrecioVenta"))->SetAsFloat(fw::db::NumeroDeValor(precio->at(0)));
+    }
     return correcto;
 }
 
-bool TfFABRORDP::ValidarUnidadComercial()
+bool TfFABRORDP::ValidarUnidadComercial(const QString& Columna)
 {
     bool correcto = true;
     const auto fallo = [&](const QString& Aviso) {
         MensajeAviso(Aviso);
         correcto = false;
     };
+    const bool todo = Columna.isEmpty();
     const QString articulo = Texto(Table2, "CodigoArticulo");
-    const bool articuloNuevo =
-        !ModuloDatos || ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("CodigoArticulo"), DatosAnteriores2);
-    if (!articulo.isEmpty()) {
+    if ((todo || Es(Columna, "CodigoArticulo")) && !articulo.isEmpty()) {
+        // On saving, the article's data only for a unit typed anew and not
+        // yet described: what the columns left brought stays.
+        const bool copiar =
+            !todo
+            || (Texto(Table2, "Descripcion").isEmpty()
+                && (!ModuloDatos
+                    || ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("CodigoArticulo"), DatosAnteriores2)));
         QString codigo = articulo;
         if (MDAlmacen && MDAlmacen->ExisteCodigoArticulo(articulo, codigo)) {
             if (codigo != articulo)
                 Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(codigo);
-            // The article's data only when the article is typed anew.
-            if (articuloNuevo)
+            if (copiar)
                 CopiarDe(Table2, Fila(QStringLiteral("SELECT * FROM ARTICULO WHERE Codigo = ?"), {codigo}),
                          {QStringLiteral("Descripcion"), QStringLiteral("CodigoProveedor"),
                           QStringLiteral("NumeroPlano"), QStringLiteral("CodigoGama"),
@@ -202,11 +275,47 @@ bool TfFABRORDP::ValidarUnidadComercial()
             fallo(QStringLiteral("¡No existe el artículo!"));
         }
     }
-    if (Entero(Table2, "CodigoProveedor") != 0
-        && !Existe(QStringLiteral("PROVEEDR"), Entero(Table2, "CodigoProveedor")))
-        fallo(QStringLiteral("¡No existe el proveedor!"));
+    const int proveedor = Entero(Table2, "CodigoProveedor");
+    const QString codigoArticulo = Texto(Table2, "CodigoArticulo");
+    // The supplier's currency rate its agreement's prices are read at.
+    const auto cambio = [&] {
+        const QVariantMap p = Fila(QStringLiteral("SELECT CodigoMoneda FROM PROVEEDR WHERE Codigo = ?"), {proveedor});
+        return ModuloDatos ? ModuloDatos->CambioMoneda(p.value(QStringLiteral("codigomoneda")).toInt()) : 0.0;
+    };
+    if (todo || Es(Columna, "CodigoProveedor")) {
+        if (proveedor != 0 && !Existe(QStringLiteral("PROVEEDR"), proveedor)) {
+            fallo(QStringLiteral("¡No existe el proveedor!"));
+        } else if (!todo && proveedor != 0 && !codigoArticulo.isEmpty() && MDAlmacen
+                   && !Fila(QStringLiteral("SELECT CodigoProveedor FROM PROVARTI WHERE CodigoProveedor = ? "
+                                           "AND CodigoArticulo = ?"),
+                            {proveedor, codigoArticulo})
+                           .isEmpty()) {
+            // The supplier's agreement describes and prices the article.
+            const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionProveedor(
+                proveedor, codigoArticulo, QStringLiteral("Descripcion;PrecioCompra;DtoLinea1;DescripcionAmpliada"),
+                cambio());
+            if (e) {
+                const char* const campos[] = {"Descripcion", "Precio", "Descuento", "DescripcionAmpliada"};
+                QVariantMap valores;
+                for (int i = 0; i < 4 && i < e->size(); ++i)
+                    valores.insert(QString::fromLatin1(campos[i]).toLower(), e->at(i));
+                CopiarDe(Table2, valores,
+                         {QStringLiteral("Descripcion"), QStringLiteral("Precio"), QStringLiteral("Descuento"),
+                          QStringLiteral("DescripcionAmpliada")});
+            }
+        }
+    }
+    if (!todo && Es(Columna, "Cantidad") && proveedor != 0 && !codigoArticulo.isEmpty() && MDAlmacen) {
+        // The agreement's price and discount for the quantity.
+        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoProveedor(
+            proveedor, codigoArticulo, QDateTime(), Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+            cambio());
+        if (e && e->size() > 1)
+            CopiarDe(Table2, {{QStringLiteral("precio"), e->at(0)}, {QStringLiteral("descuento"), e->at(1)}},
+                     {QStringLiteral("Precio"), QStringLiteral("Descuento")});
+    }
     const QString gama = Texto(Table2, "CodigoGama");
-    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+    if ((todo || Es(Columna, "CodigoGama")) && !gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
         fallo(QStringLiteral("¡No existe el código de gama!"));
     // A new unit always has its amount worked out; a changed one when its
     // quantity, price or discount changed.
@@ -221,73 +330,87 @@ bool TfFABRORDP::ValidarUnidadComercial()
     return correcto;
 }
 
-bool TfFABRORDP::ValidarUnidadExterna()
+bool TfFABRORDP::ValidarUnidadExterna(const QString& Columna)
 {
     bool correcto = true;
     const auto fallo = [&](const QString& Aviso) {
         MensajeAviso(Aviso);
         correcto = false;
     };
+    const bool todo = Columna.isEmpty();
     const QString operacion = Texto(Table3, "CodigoOperacion");
-    if (!operacion.isEmpty()) {
+    if ((todo || Es(Columna, "CodigoOperacion")) && !operacion.isEmpty()) {
         const QVariantMap op = Fila(QStringLiteral("SELECT * FROM CODIGOOP WHERE Codigo = ?"), {operacion});
+        // A subcontracted operation carries its supplier's number as its
+        // process code. On saving, only a unit not yet described takes it.
         if (op.isEmpty())
             fallo(QStringLiteral("¡No existe el código de operación!"));
-        else if (Texto(Table3, "Descripcion").isEmpty())
-            CopiarDe(Table3, op, {QStringLiteral("Descripcion"), QStringLiteral("CodigoGama")});
+        else if (!todo || Texto(Table3, "Descripcion").isEmpty())
+            CopiarDe(Table3, op,
+                     {QStringLiteral("Descripcion"), QStringLiteral("CodigoProceso=CodigoProveedor"),
+                      QStringLiteral("CodigoGama")});
     }
-    if (Entero(Table3, "CodigoProveedor") != 0
+    if ((todo || Es(Columna, "CodigoProveedor")) && Entero(Table3, "CodigoProveedor") != 0
         && !Existe(QStringLiteral("PROVEEDR"), Entero(Table3, "CodigoProveedor")))
         fallo(QStringLiteral("¡No existe el proveedor!"));
     const QString gama = Texto(Table3, "CodigoGama");
-    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+    if ((todo || Es(Columna, "CodigoGama")) && !gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
         fallo(QStringLiteral("¡No existe el código de gama!"));
     return correcto;
 }
 
-bool TfFABRORDP::ValidarUnidadInterna()
+bool TfFABRORDP::ValidarUnidadInterna(const QString& Columna)
 {
     bool correcto = true;
     const auto fallo = [&](const QString& Aviso) {
         MensajeAviso(Aviso);
         correcto = false;
     };
+    const bool todo = Columna.isEmpty();
     const QString operacion = Texto(Table4, "CodigoOperacion");
-    if (!operacion.isEmpty()) {
+    if ((todo || Es(Columna, "CodigoOperacion")) && !operacion.isEmpty()) {
         const QVariantMap op = Fila(QStringLiteral("SELECT * FROM CODIGOOP WHERE Codigo = ?"), {operacion});
         if (op.isEmpty())
             fallo(QStringLiteral("¡No existe el código de operación!"));
-        else if (Texto(Table4, "Descripcion").isEmpty())
+        else if (!todo || Texto(Table4, "Descripcion").isEmpty())
             CopiarDe(Table4, op,
                      {QStringLiteral("Descripcion"), QStringLiteral("CodigoProceso"), QStringLiteral("Tiempo"),
-                      QStringLiteral("CodigoGama")});
+                      QStringLiteral("CodigoGama"), QStringLiteral("Tipo=TipoOperacion")});
     }
     const QString tipo = Texto(Table4, "TipoOperacion");
-    if (!tipo.isEmpty() && tipo != QLatin1String("Interna") && tipo != QLatin1String("Control"))
-        fallo(QStringLiteral("¡El valor de Tipo Operación no es válido!"));
+    // The pick list's values only, told as the common pick-list check does.
+    if (!tipo.isEmpty() && tipo != QLatin1String("Interna") && tipo != QLatin1String("Control")) {
+        QString palabras;
+        SepararPalabras(QStringLiteral("TipoOperacion"), palabras);
+        fallo(QStringLiteral("¡El valor \"") + tipo + QStringLiteral("\" del campo \"") + palabras
+              + QStringLiteral("\" no es correcto!"));
+    }
     // An inspection has no quantity of its own.
     if (tipo == QLatin1String("Control")) {
         Table4->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(0);
     } else {
         const QString proceso = Texto(Table4, "CodigoProceso");
         const int operario = Entero(Table4, "CodigoOperario");
-        if (!proceso.isEmpty()) {
-            const QVariantMap p = Fila(QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"), {proceso});
-            if (p.isEmpty()) {
-                fallo(QStringLiteral("¡No existe el centro de proceso!"));
-            } else if (Table4->FieldByName(QStringLiteral("Tarifa"))->AsFloat() == 0) {
-                const QVariantMap o =
-                    Fila(QStringLiteral("SELECT TarifaHoraria FROM OPERARIO WHERE Codigo = ?"), {operario});
-                Table4->FieldByName(QStringLiteral("Tarifa"))
-                    ->SetAsFloat(fw::db::NumeroDeValor(p.value(QStringLiteral("tarifacts")))
-                                 + fw::db::NumeroDeValor(o.value(QStringLiteral("tarifahoraria"))));
-            }
+        const bool dejaProceso = Es(Columna, "CodigoProceso"), dejaOperario = Es(Columna, "CodigoOperario");
+        const QVariantMap p = Fila(QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"), {proceso});
+        // The rate of the process and its operator, each time either column
+        // is left; on saving, only a unit still without one.
+        const bool tarifa =
+            dejaProceso || dejaOperario || (todo && Table4->FieldByName(QStringLiteral("Tarifa"))->AsFloat() == 0);
+        if ((todo || dejaProceso) && !proceso.isEmpty() && p.isEmpty())
+            fallo(QStringLiteral("¡No existe el centro de proceso!"));
+        else if (tarifa && (!p.isEmpty() || dejaOperario)) {
+            const QVariantMap o =
+                Fila(QStringLiteral("SELECT TarifaHoraria FROM OPERARIO WHERE Codigo = ?"), {operario});
+            Table4->FieldByName(QStringLiteral("Tarifa"))
+                ->SetAsFloat(fw::db::NumeroDeValor(p.value(QStringLiteral("tarifacts")))
+                             + fw::db::NumeroDeValor(o.value(QStringLiteral("tarifahoraria"))));
         }
-        if (operario != 0 && !Existe(QStringLiteral("OPERARIO"), operario))
+        if ((todo || dejaOperario) && operario != 0 && !Existe(QStringLiteral("OPERARIO"), operario))
             fallo(QStringLiteral("¡No existe el código de operario!"));
     }
     const QString gama = Texto(Table4, "CodigoGama");
-    if (!gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
+    if ((todo || Es(Columna, "CodigoGama")) && !gama.isEmpty() && !Existe(QStringLiteral("GCNTROL"), gama))
         fallo(QStringLiteral("¡No existe el código de gama!"));
     return correcto;
 }
@@ -436,4 +559,33 @@ void TfFABRORDP::DuplicarPlantilla(const QString& NuevoCodigoPlantilla)
             ModuloDatos->DuplicarCabecerasLineasX(Table1, {Table2, Table3, Table4}, codigo);
     });
     EstaDuplicando = false;
+}
+
+// ------------------------------------------------------------ cancelling
+
+void TfFABRORDP::pbCancelarClick(QObject*)
+{
+    Proteger([this] {
+        // A new template's units saved on other pages while its code was
+        // no longer being typed would be left without their template.
+        const bool nueva = Table1->State() == TDataSetState::dsInsert;
+        const bool enElCodigo = QApplication::focusWidget() == EditCodigoPlantilla;
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Cancel();
+        if (nueva && !enElCodigo
+            && !Table1->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString().trimmed().isEmpty())
+            EliminarUnidadesPlantilla();
+        Table1->Cancel();
+        for (TZRBTable* t : {Table2, Table3, Table4})
+            t->Refresh();
+    });
+}
+
+// ------------------------------------------------------------ leaving controls
+
+void TfFABRORDP::ValidacionWinControl(QObject* Sender)
+{
+    fControlDejado = Sender;
+    TfMaestroEstandar::ValidacionWinControl(Sender);
+    fControlDejado = nullptr;
 }

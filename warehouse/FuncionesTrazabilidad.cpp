@@ -40,8 +40,8 @@ const char* const kExpresion =
     " WHEN UPPER(TRIM(M.TipoMovimiento)) IN ('EOF', 'EDF', 'SOF', 'EDE') THEN COALESCE('Reg.Ped:' || COALESCE("
     "NULLIF(NULLIF(CAST((SELECT O.NumeroPedido FROM ORDEN O WHERE O.Numero = M.NumeroDocumento"
     " AND CAST({M} AS VARCHAR(200)) LIKE '%Produccion%') AS VARCHAR(100)), ''), '0'),"
-    " CAST(CAST(NULLIF((SELECT F.NumeroPedido FROM ORDENF F WHERE F.NumeroOrden = M.NumeroDocumento"
-    " AND CAST({M} AS VARCHAR(200)) LIKE '%Fabricacion%'), 0) AS INTEGER) AS VARCHAR(20))), '')"
+    " NULLIF(NULLIF(CAST((SELECT F.NumeroPedido FROM ORDENF F WHERE F.NumeroOrden = M.NumeroDocumento"
+    " AND CAST({M} AS VARCHAR(200)) LIKE '%Fabricacion%') AS VARCHAR(100)), ''), '0')), '')"
     " ELSE '' END";
 
 // The statement with the place holders each caller binds: Numero gives the

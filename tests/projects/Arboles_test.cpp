@@ -86,6 +86,28 @@ TEST_F(ArbolesTest, ArbolConUnidades)
     EXPECT_FALSE(md->FillTreeViewUd(QStringLiteral("102"), &arbol, opciones));
 }
 
+// Two nodes that name one order each get its units; a line given twice
+// adds them once.
+TEST_F(ArbolesTest, UnidadesDeUnaOrdenEnDosNodos)
+{
+    Orden(100);
+    UnidadINT(100, QStringLiteral("1"));
+    UnidadCOM(100, QStringLiteral("2"), 1, QStringLiteral("K"));
+    QTreeWidget arbol;
+    arbol.addTopLevelItems({new QTreeWidgetItem(QStringList{"100"}), new QTreeWidgetItem(QStringList{"0100"})});
+    const QString opciones = QStringLiteral("ConUdComerciales,ConUdInternas");
+    EXPECT_TRUE(md->FillTreeViewUd(QStringLiteral("100\r\n0100\r\n100"), &arbol, opciones));
+    const QStringList esperado{QStringLiteral("100"),
+                               QStringLiteral("  Ud.Com: 2 · K · Comercial 2"),
+                               QStringLiteral("  Ud.Int: 1 · INT · Interna 1"),
+                               QStringLiteral("0100"),
+                               QStringLiteral("  Ud.Com: 2 · K · Comercial 2"),
+                               QStringLiteral("  Ud.Int: 1 · INT · Interna 1")};
+    EXPECT_EQ(Nodos(arbol), esperado);
+    EXPECT_TRUE(md->FillTreeViewUd(QStringLiteral("0100\r\n100"), &arbol, opciones));
+    EXPECT_EQ(Nodos(arbol), esperado);
+}
+
 // Templates form trees the same way.
 TEST_F(ArbolesTest, ArbolDePlantillas)
 {

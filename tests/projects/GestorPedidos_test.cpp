@@ -4,6 +4,7 @@
 
 #include "app/RegistroPrograma.h"
 #include "production/GestorPedidos.h"
+#include "production/TMDProduccion.h"
 #include "warehouse/EstadoPedidos.h"
 
 namespace {
@@ -134,6 +135,7 @@ TEST(RegistroGestorPedidos, ElProgramaInstalaElGestor)
 {
     RegistrarModulosPrograma();
     EXPECT_NE(dynamic_cast<TGestorPedidos*>(EstadoPedidos()), nullptr);
+    EXPECT_EQ(TMDProduccion::GestorPedidos(), EstadoPedidos());
     const QStringList modulos = TModuloDatosModulo::CreacionesRegistradas();
     EXPECT_GT(modulos.indexOf(QStringLiteral("MDFabricacion")), modulos.indexOf(QStringLiteral("MDCalidad")));
     EXPECT_GE(modulos.indexOf(QStringLiteral("MDCalidad")), 0);

@@ -33,6 +33,21 @@ TEST_F(UnidadesTest, ElCodigoDeUnidadEsUnTextoDeVeinte)
     EXPECT_TRUE(r.startsWith(QLatin1String("Error"))) << r.toStdString();
 }
 
+// An order's customer orders are free text of 100 characters at most.
+TEST_F(UnidadesTest, LosPedidosDeUnaOrdenSonTextoLibre)
+{
+    Orden(1);
+    const QString pedidos = QStringLiteral("1207, 1211/B ") + QString(87, u'x');
+    const auto grabar = [&](const QString& Texto) {
+        return modulo->EjecutarSentenciaSQLParametros(
+            QStringLiteral("UPDATE ORDENF SET NumeroPedido = ? WHERE NumeroOrden = 1"), QStringLiteral("Database"),
+            QStringLiteral("Silenciosa"), {Texto});
+    };
+    EXPECT_FALSE(grabar(pedidos).startsWith(QLatin1String("Error")));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT NumeroPedido FROM ORDENF WHERE NumeroOrden = 1")), pedidos);
+    EXPECT_TRUE(grabar(pedidos + u'x').startsWith(QLatin1String("Error")));
+}
+
 // The grade of bought units follows what was ordered, received and
 // reported: a table of cases.
 TEST_F(UnidadesTest, GradoDeUnidadesCompradas)

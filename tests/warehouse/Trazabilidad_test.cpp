@@ -47,7 +47,7 @@ TEST_F(TrazabilidadTest, RoutineAndDatabaseFunctionTellTheSameDocument)
     Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, NumeroFactura, NumeroRegistro, LineaRegistro) "
         "VALUES (30, 1, 'A', 81, 5, 2), (30, 2, 'A', 0, 0, 0), (30, 3, 'A', 0, 6, 1), (30, 4, 'A', 82, 0, 0)");
     Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, NumeroPedido) VALUES (40, 'A', '44'), (41, 'A', '0')");
-    Sql("INSERT INTO ORDENF (NumeroOrden, CodigoArticulo, NumeroPedido) VALUES (41, 'A', 55), (42, 'A', 0)");
+    Sql("INSERT INTO ORDENF (NumeroOrden, CodigoArticulo, NumeroPedido) VALUES (41, 'A', '55'), (42, 'A', '0')");
 
     struct TCaso {
         int Numero;
