@@ -291,11 +291,17 @@ int FaseBench(const QString& Carpeta, const QString& Fase)
         TQuickRep informe;
         ConstruirInformeBench(informe, tabla);
         QString error;
-        const bool preparado = informe.Prepare();
-        preparacionMs = reloj.elapsed();
-        if (!preparado || !ExportarPDF(informe, QDir(Carpeta).filePath(QStringLiteral("partes.pdf")), &error))
+        // FW_BENCH_PREPARAR=1 prepares the pages first and keeps them all,
+        // as a preview does, before writing them (the export as it was).
+        if (qEnvironmentVariableIsSet("FW_BENCH_PREPARAR")) {
+            if (!informe.Prepare())
+                throw std::runtime_error("no se pudo preparar el informe");
+            preparacionMs = reloj.elapsed();
+        }
+        // Otherwise the export prepares it, each page written as it is made.
+        if (!ExportarPDF(informe, QDir(Carpeta).filePath(QStringLiteral("partes.pdf")), &error))
             throw std::runtime_error(("no se pudo hacer el informe: " + error).toStdString());
-        paginas = informe.PageCount();
+        paginas = informe.PaginasHechas();
     }
     std::printf("%lld %ld %d %lld %lld\n", static_cast<long long>(reloj.elapsed()), PicoMemoriaKiBBench(), paginas,
                 static_cast<long long>(preparacionMs), ProcesadorMsBench() - procesadorInicio);
@@ -358,7 +364,8 @@ int main(int argc, char** argv)
                     lectura.KiB / 1024);
         std::printf("%-34s %10.0f %10.0f %12.1f\n", "report prepared and written to PDF", informe.Ms,
                     informe.ProcesadorMs, informe.KiB / 1024);
-        std::printf("%-34s %10.0f\n", "  of which preparing the pages", informe.PreparacionMs);
+        if (informe.PreparacionMs > 0)
+            std::printf("%-34s %10.0f\n", "  of which preparing the pages", informe.PreparacionMs);
         std::printf("pages: %d\n", informe.Paginas);
         std::printf("report / engine's SELECT: time %.2fx, cpu %.2fx, peak memory %.2fx (target within 3x)\n",
                     informe.Ms / std::max(1.0, crudo.Ms), informe.ProcesadorMs / std::max(1.0, crudo.ProcesadorMs),

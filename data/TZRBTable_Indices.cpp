@@ -25,6 +25,9 @@ namespace zrbTableIndices {
 
 const QString kDbo = QStringLiteral("dbo.");
 
+// The statement texts a table keeps made at most.
+constexpr qsizetype kSentenciasGuardadas = 8;
+
 QStringList PartirLista(const QString& Texto)
 {
     QStringList lista;
@@ -80,6 +83,7 @@ void TZRBTableInterno::LeerCatalogo(TZRBTable& T)
             T.d->ClavePrimaria = indice.Fields;
     T.d->CatalogoLeido = !T.d->Columnas.isEmpty();
     T.d->OrdenResuelto = false;
+    T.d->Textos = {};
 }
 
 // The fields of the order in force: IndexFieldNames when set last, else the
@@ -132,6 +136,7 @@ void TZRBTableInterno::ResolverOrden(TZRBTable& T)
     d.ColumnaClavePrimaria.clear();
     for (const QString& campo : d.ClavePrimaria)
         d.ColumnaClavePrimaria << IndiceDe(columnas, campo);
+    d.Textos = {};
     d.OrdenResuelto = true;
 }
 
@@ -141,6 +146,11 @@ QList<fw::dataset::TFieldDef> TZRBTableInterno::DefinicionesCampos(const TZRBTab
     for (const fw::db::TColumnInfo& c : T.d->Columnas)
         defs.append(fw::dataset::TFieldDef{c.Name, c.Kind, c.Size});
     return defs;
+}
+
+bool TZRBTableInterno::TextosGuardables(const TZRBTable& T)
+{
+    return T.d->CatalogoLeido && T.d->OrdenResuelto;
 }
 
 QString TZRBTableInterno::ListaSeleccion(const TZRBTable& T)
@@ -209,19 +219,32 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
         filaDeValores =
             filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull() && (haciaDelante || CampoSinNulos(i));
     if (filaDeValores) {
+        Parametros << valores;
+        QString* guardada = nullptr;
+        if (TextosGuardables(T)) {
+            QVector<QString>& porCampos = T.d->Textos.Condicion[(haciaDelante ? 2 : 0) + (incluida ? 1 : 0)];
+            if (porCampos.size() <= n)
+                porCampos.resize(n + 1);
+            guardada = &porCampos[n];
+            if (!guardada->isEmpty())
+                return *guardada;
+        }
+        QString texto;
         if (n == 1) {
-            Parametros << valores.first();
-            return QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador
-                   + QStringLiteral(" ?)");
+            texto =
+                QStringLiteral("(") + d.CamposPaginacion.first() + QLatin1Char(' ') + Operador + QStringLiteral(" ?)");
+        } else {
+            QStringList campos, marcas;
+            for (int i = 0; i < n; ++i) {
+                campos << d.CamposPaginacion.at(i);
+                marcas << QStringLiteral("?");
+            }
+            texto = QStringLiteral("((") + campos.join(QStringLiteral(", ")) + QStringLiteral(") ") + Operador
+                    + QStringLiteral(" (") + marcas.join(QStringLiteral(", ")) + QStringLiteral("))");
         }
-        QStringList campos, marcas;
-        for (int i = 0; i < n; ++i) {
-            campos << d.CamposPaginacion.at(i);
-            marcas << QStringLiteral("?");
-            Parametros << valores.at(i);
-        }
-        return QStringLiteral("((") + campos.join(QStringLiteral(", ")) + QStringLiteral(") ") + Operador
-               + QStringLiteral(" (") + marcas.join(QStringLiteral(", ")) + QStringLiteral("))");
+        if (guardada)
+            *guardada = texto;
+        return texto;
     }
     const auto igual = [&](int j, QStringList& Partes) {
         const QString& campo = d.CamposPaginacion.at(j);
@@ -272,23 +295,48 @@ TSentenciaTabla TZRBTableInterno::Seleccion(const TZRBTable& T, const QString& W
                                             bool Ascendente, int Limite)
 {
     TSentenciaTabla s;
-    s.Sql = QStringLiteral("SELECT ") + ListaSeleccion(T) + QStringLiteral(" FROM ") + NombreSQL(T);
     const QString propia = T.CalculaRangoFiltro();
-    QStringList condiciones;
-    if (!propia.isEmpty()) {
-        condiciones << propia;
+    if (!propia.isEmpty())
         s.Valores << T.d->ValoresRango;
-    }
-    if (!Where.isEmpty()) {
-        condiciones << Where;
+    if (!Where.isEmpty())
         s.Valores << Valores;
-    }
+    s.Limite = std::max(Limite, 0);
+    const bool guardable = TextosGuardables(T);
+    TZRBTable::TPrivado::TTextosSentencia& textos = T.d->Textos;
+    if (guardable)
+        for (const auto& hecha : std::as_const(textos.Hechas))
+            if (hecha.Ascendente == Ascendente && hecha.Limite == Limite && hecha.Where == Where
+                && hecha.Propia == propia) {
+                s.Sql = hecha.Sql;
+                return s;
+            }
+
+    QString cabecera = guardable ? textos.Cabecera : QString();
+    if (cabecera.isEmpty())
+        cabecera = QStringLiteral("SELECT ") + ListaSeleccion(T) + QStringLiteral(" FROM ") + NombreSQL(T);
+    QString orden = guardable ? textos.Orden[Ascendente ? 1 : 0] : QString();
+    if (orden.isEmpty())
+        orden = QStringLiteral(" ORDER BY ") + Ordenacion(T, Ascendente);
+    s.Sql = cabecera;
+    QStringList condiciones;
+    if (!propia.isEmpty())
+        condiciones << propia;
+    if (!Where.isEmpty())
+        condiciones << Where;
     if (!condiciones.isEmpty())
         s.Sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
-    s.Sql += QStringLiteral(" ORDER BY ") + Ordenacion(T, Ascendente);
+    s.Sql += orden;
     if (Limite > 0)
         s.Sql += Conexion(T).Dialect().LimitClause(Limite);
-    s.Limite = std::max(Limite, 0);
+    if (guardable) {
+        textos.Cabecera = cabecera;
+        textos.Orden[Ascendente ? 1 : 0] = orden;
+        // A few shapes serve every move (first, last, next, previous, a
+        // key); a table whose range or filter keeps changing starts again.
+        if (textos.Hechas.size() >= zrbTableIndices::kSentenciasGuardadas)
+            textos.Hechas.clear();
+        textos.Hechas.append({propia, Where, s.Sql, Ascendente, Limite});
+    }
     return s;
 }
 

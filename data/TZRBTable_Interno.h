@@ -42,6 +42,23 @@ struct TZRBTable::TPrivado {
     QVector<bool> Descendente; // per paging field
     QVector<int> ColumnaClavePrimaria;
 
+    // Statement texts kept per shape of move, so that a move binds new
+    // values to a text already made (and already prepared by the
+    // connection) instead of joining it anew. Used only while the catalog
+    // and the order are read; emptied whenever either is read again, the
+    // only places their inputs change.
+    struct TTextosSentencia {
+        QString Cabecera; // "SELECT <columns> FROM <table>"
+        QString Orden[2]; // " ORDER BY …" descending [0], ascending [1]
+        QVector<QString> Condicion[4]; // row-value key condition per operator and fields
+        struct TSentenciaHecha {
+            QString Propia, Where, Sql;
+            bool Ascendente;
+            int Limite;
+        };
+        QVector<TSentenciaHecha> Hechas;
+    } Textos;
+
     // The rows held: a window of at most two blocks of the ordered result,
     // kept in the engine's types (a row becomes a TFila when shown).
     fw::dataset::TAlmacenFilas Filas;
@@ -93,6 +110,9 @@ struct TZRBTableInterno {
     static void OrdenCambiado(TZRBTable& T, const QStringList& Antes);
     static QList<fw::dataset::TFieldDef> DefinicionesCampos(const TZRBTable& T);
     static QString ListaSeleccion(const TZRBTable& T);
+    // Whether the statement texts may be kept: the catalog and the order
+    // they are made from are read and stand.
+    static bool TextosGuardables(const TZRBTable& T);
     static QString Ordenacion(const TZRBTable& T, bool Ascendente);
     // The key condition on the first N paging fields: rows after (">"),
     // before ("<"), at or after (">="), at or before ("<=") the values.

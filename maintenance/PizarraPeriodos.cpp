@@ -5,6 +5,8 @@
 #include "platform/format/Regional.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace pizarra {
 
@@ -96,30 +98,33 @@ void TCeldaPizarra::Agregar(const QString& Letra, qint64 Numero)
 {
     if (fLlena)
         return;
-    const QString marca = Letra + u':' + QString::number(Numero);
-    const int longitud = fLongitud + (fMarcas.isEmpty() ? 0 : 1) + int(marca.size());
+    char cifras[24];
+    const auto fin = std::to_chars(std::begin(cifras), std::end(cifras), Numero).ptr;
+    const QLatin1StringView numero(cifras, fin - cifras);
+    const qsizetype longitud = fMarcas.size() + (fMarcas.isEmpty() ? 0 : 1) + Letra.size() + 1 + numero.size();
     if (longitud > kLongitudCelda) {
         fLlena = true;
         return;
     }
-    fMarcas.append(marca);
-    fLongitud = longitud;
+    if (!fMarcas.isEmpty())
+        fMarcas += u';';
+    fMarcas += Letra;
+    fMarcas += u':';
+    fMarcas += numero;
 }
 
 QString TCeldaPizarra::Texto() const
 {
     if (!fLlena)
-        return fMarcas.join(u';');
-    // Whole marks only, as many as leave room for the marker.
-    qsizetype n = fMarcas.size();
-    int longitud = fLongitud;
-    while (n > 0 && longitud + 1 + int(kMarcaCeldaLlena.size()) > kLongitudCelda) {
-        --n;
-        longitud -= int(fMarcas.at(n).size()) + (n > 0 ? 1 : 0);
-    }
-    if (n == 0)
+        return fMarcas;
+    // Whole marks only, as many as leave room for the marker: the marks
+    // kept end where a ";" of the joined text begins.
+    qsizetype longitud = fMarcas.size();
+    while (longitud > 0 && longitud + 1 + kMarcaCeldaLlena.size() > kLongitudCelda)
+        longitud = std::max<qsizetype>(fMarcas.lastIndexOf(u';', longitud - 1), 0);
+    if (longitud == 0)
         return kMarcaCeldaLlena;
-    return fMarcas.mid(0, n).join(u';') + u';' + kMarcaCeldaLlena;
+    return fMarcas.left(longitud) + u';' + kMarcaCeldaLlena;
 }
 
 QList<TMarcaCelda> MarcasCelda(const QString& Texto)

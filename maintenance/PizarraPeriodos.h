@@ -75,8 +75,10 @@ public:
     QString Texto() const;
 
 private:
-    QStringList fMarcas;
-    int fLongitud = 0; // of the marks joined
+    // The marks joined by ";" as they come, one string per cell (a board
+    // holds tens of thousands of marks: one allocation each would be most
+    // of its heap).
+    QString fMarcas;
     bool fLlena = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -126,46 +127,90 @@ struct TLectorRegional {
     }
 };
 
+// The first Cifras significant digits of |Valor| (a finite value), rounded
+// to the nearest as printf's "%.*Le" rounds them, written to Digitos; gives
+// the decimal exponent of the first digit. A value that is a double (every
+// value read from a table or typed is one) is converted by to_chars, exact
+// as printf but without its arithmetic of extended precision, which made
+// most of the cost of a listing's numbers; any other through printf.
+int CifrasRegional(long double Valor, int Cifras, char* Digitos)
+{
+    char buf[64];
+    const long double absoluto = std::fabs(Valor);
+    const double doble = static_cast<double>(absoluto);
+    char* fin = buf;
+    if (static_cast<long double>(doble) == absoluto) {
+        fin = std::to_chars(buf, buf + sizeof buf, doble, std::chars_format::scientific, Cifras - 1).ptr;
+    } else {
+        const int n = std::snprintf(buf, sizeof buf, "%.*Le", Cifras - 1, absoluto);
+        fin = buf + std::clamp(n, 0, int(sizeof buf) - 1);
+    }
+    // "d.ddd…e±xx" (a single digit has no point; printf writes the point of
+    // the C locale in force, which may be a comma)
+    int k = 0;
+    const char* p = buf;
+    if (p < fin)
+        Digitos[k++] = *p++;
+    if (p < fin && *p != 'e')
+        ++p;
+    for (; p < fin && *p != 'e'; ++p)
+        Digitos[k++] = *p;
+    int exponente = 0;
+    if (p < fin)
+        std::from_chars(p[1] == '+' ? p + 2 : p + 1, fin, exponente);
+    return exponente;
+}
+
 // The decimal digits of |Valor| rounded half away from zero at Decimales
 // decimals. The value is first taken to 18 significant digits, all that an
 // extended number holds, so that a value stored as 1.005 rounds as the
 // 1.005 that the user sees.
-void DigitosFijosRegional(long double Valor, int Decimales, QString& Entero, QString& Decimal)
+// Digits as written, kept on the stack for the usual lengths.
+using TCifrasRegional = QVarLengthArray<char16_t, 40>;
+
+void DigitosFijosRegional(long double Valor, int Decimales, TCifrasRegional& Entero, TCifrasRegional& Decimal)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(Valor));
-    std::string s(buf);
-    const auto e = s.find('e');
-    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
-    int punto = std::stoi(s.substr(e + 1)) + 1; // digits before the decimal point
+    constexpr int kCifras = 18;
+    char d[kCifras + 2];
+    int largo = kCifras;
+    int punto = CifrasRegional(Valor, kCifras, d + 1) + 1; // digits before the decimal point
+    char* digitos = d + 1;
 
     const int conservar = punto + Decimales;
     if (conservar < 0) {
-        d.clear();
-    } else if (conservar < static_cast<int>(d.size())) {
-        const bool subir = d[conservar] >= '5';
-        d.resize(conservar);
+        largo = 0;
+    } else if (conservar < largo) {
+        const bool subir = digitos[conservar] >= '5';
+        largo = conservar;
         if (subir) {
             int i = conservar - 1;
-            while (i >= 0 && d[i] == '9')
-                d[i--] = '0';
+            while (i >= 0 && digitos[i] == '9')
+                digitos[i--] = '0';
             if (i >= 0) {
-                ++d[i];
+                ++digitos[i];
             } else {
-                d.insert(d.begin(), '1');
+                *--digitos = '1';
+                ++largo;
                 ++punto;
             }
         }
     }
-    auto digito = [&](int k) { return k >= 0 && k < static_cast<int>(d.size()) ? QChar(d[k]) : QChar(u'0'); };
-    Entero.clear();
-    for (int k = 0; k < punto; ++k)
-        Entero += digito(k);
-    while (!Entero.isEmpty() && Entero[0] == u'0')
-        Entero.remove(0, 1);
-    Decimal.clear();
-    for (int k = punto; k < punto + Decimales; ++k)
-        Decimal += digito(k);
+    auto digito = [&](int k) { return k >= 0 && k < largo ? char16_t(digitos[k]) : u'0'; };
+    int primero = 0; // leading zeros are not written
+    while (primero < punto && digito(primero) == u'0')
+        ++primero;
+    Entero.resize(std::max(0, punto - primero));
+    for (int k = primero; k < punto; ++k)
+        Entero[k - primero] = digito(k);
+    Decimal.resize(std::max(0, Decimales));
+    for (int k = 0; k < Decimales; ++k)
+        Decimal[k] = digito(punto + k);
+}
+
+void DosCifrasRegional(char16_t* Destino, int Valor)
+{
+    Destino[0] = char16_t(u'0' + Valor / 10);
+    Destino[1] = char16_t(u'0' + Valor % 10);
 }
 
 QString NoFinitoRegional(long double Valor)
@@ -240,27 +285,28 @@ TSeccionPlantilla AnalizarSeccionRegional(const QString& Seccion)
     return r;
 }
 
-QString AgruparMilesRegional(const QString& Entero)
+// Writes a section of a template for the digits given, after the sign when
+// there is one (the whole text built in one buffer: a listing writes one per
+// figure).
+QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s, bool Signo, TCifrasRegional& Entero,
+                              TCifrasRegional& Decimal)
 {
-    QString r;
-    const QChar sep = AjustesEnVigor().SeparadorMiles;
-    for (qsizetype i = 0; i < Entero.size(); ++i) {
-        if (i > 0 && (Entero.size() - i) % 3 == 0)
-            r += sep;
-        r += Entero[i];
-    }
-    return r;
-}
+    if (Entero.size() < s.MinimoEnteros)
+        Entero.insert(Entero.begin(), s.MinimoEnteros - Entero.size(), u'0');
+    while (Decimal.size() > s.MinimoDecimales && Decimal.back() == u'0')
+        Decimal.removeLast();
+    const TAjustesRegionales& ajustes = AjustesEnVigor();
+    QVarLengthArray<char16_t, 64> r;
+    if (Signo)
+        r.append(u'-');
+    auto ponerEntero = [&] {
+        for (qsizetype i = 0; i < Entero.size(); ++i) {
+            if (s.Miles && i > 0 && (Entero.size() - i) % 3 == 0)
+                r.append(ajustes.SeparadorMiles.unicode());
+            r.append(Entero[i]);
+        }
+    };
 
-QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s, QString Entero, QString Decimal)
-{
-    while (Entero.size() < s.MinimoEnteros)
-        Entero.prepend(u'0');
-    while (Decimal.size() > s.MinimoDecimales && Decimal.endsWith(u'0'))
-        Decimal.chop(1);
-    const QString textoEntero = s.Miles ? AgruparMilesRegional(Entero) : Entero;
-
-    QString r;
     bool enteroPuesto = false, puntoVisto = false;
     QChar comilla;
     for (QChar c : Seccion) {
@@ -268,7 +314,7 @@ QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s
             if (c == comilla)
                 comilla = QChar();
             else
-                r += c;
+                r.append(c.unicode());
             continue;
         }
         if (c == u'\'' || c == u'"') {
@@ -276,7 +322,7 @@ QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s
         } else if (c == u'0' || c == u'#') {
             // The whole integer part goes where its first placeholder stands.
             if (!puntoVisto && !enteroPuesto) {
-                r += textoEntero;
+                ponerEntero();
                 enteroPuesto = true;
             }
         } else if (c == u'.') {
@@ -284,16 +330,18 @@ QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s
                 continue;
             puntoVisto = true;
             if (!enteroPuesto) {
-                r += textoEntero;
+                ponerEntero();
                 enteroPuesto = true;
             }
-            if (!Decimal.isEmpty())
-                r += AjustesEnVigor().SeparadorDecimal + Decimal;
+            if (!Decimal.isEmpty()) {
+                r.append(ajustes.SeparadorDecimal.unicode());
+                r.append(Decimal.constData(), Decimal.size());
+            }
         } else if (c != u',') {
-            r += c;
+            r.append(c.unicode());
         }
     }
-    return r;
+    return QString(reinterpret_cast<const QChar*>(r.constData()), r.size());
 }
 
 } // namespace
@@ -463,9 +511,10 @@ QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
     }
     const QStringList& secciones = analizada.Secciones;
     int elegida = 0;
-    QString entero, decimal;
+    TCifrasRegional entero, decimal;
     DigitosFijosRegional(Valor, analizada.Analisis[0].DigitosDecimales, entero, decimal);
-    const bool cero = entero.isEmpty() && decimal.count(u'0') == decimal.size();
+    const bool cero =
+        entero.isEmpty() && std::all_of(decimal.begin(), decimal.end(), [](char16_t c) { return c == u'0'; });
     bool signo = Valor < 0 && !cero;
 
     const int otra = cero ? 2 : (signo ? 1 : 0);
@@ -475,43 +524,55 @@ QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
         DigitosFijosRegional(Valor, analizada.Analisis[size_t(otra)].DigitosDecimales, entero, decimal);
         signo = false;
     }
-    const QString r =
-        PintarSeccionRegional(secciones[elegida], analizada.Analisis[size_t(elegida)], entero, decimal);
-    return signo ? u'-' + r : r;
+    return PintarSeccionRegional(secciones[elegida], analizada.Analisis[size_t(elegida)], signo, entero, decimal);
 }
 
 QString NumeroGeneralRegional(long double Valor)
 {
     if (!std::isfinite(Valor))
         return NoFinitoRegional(Valor);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", std::fabs(Valor));
-    std::string s(buf);
-    const auto e = s.find('e');
-    std::string d = s.substr(0, 1) + s.substr(2, e - 2);
-    const int exponente = std::stoi(s.substr(e + 1));
-    while (!d.empty() && d.back() == '0')
-        d.pop_back();
-    if (d.empty())
+    char d[16];
+    const int exponente = CifrasRegional(Valor, 15, d);
+    int largo = 15;
+    while (largo > 0 && d[largo - 1] == '0')
+        --largo;
+    if (largo == 0)
         return QStringLiteral("0");
 
-    const QChar sep = AjustesEnVigor().SeparadorDecimal;
-    const QString digitos = QString::fromLatin1(d.data(), qsizetype(d.size()));
+    // Written in place: a listing writes one of these for every figure.
+    const char16_t sep = AjustesEnVigor().SeparadorDecimal.unicode();
     const int punto = exponente + 1;
-    QString r;
+    char16_t r[48];
+    int n = 0;
+    if (Valor < 0)
+        r[n++] = u'-';
     if (punto > 15 || punto < -3) {
-        r = digitos.left(1);
-        if (digitos.size() > 1)
-            r += sep + digitos.mid(1);
-        r += u'E' + QString::number(exponente);
+        r[n++] = char16_t(d[0]);
+        if (largo > 1) {
+            r[n++] = sep;
+            for (int k = 1; k < largo; ++k)
+                r[n++] = char16_t(d[k]);
+        }
+        r[n++] = u'E';
+        char e[8];
+        const char* fin = std::to_chars(e, e + sizeof e, exponente).ptr;
+        for (const char* p = e; p < fin; ++p)
+            r[n++] = char16_t(*p);
     } else if (punto <= 0) {
-        r = u'0' + QString(sep) + QString(-punto, u'0') + digitos;
-    } else if (punto >= digitos.size()) {
-        r = digitos + QString(punto - digitos.size(), u'0');
+        r[n++] = u'0';
+        r[n++] = sep;
+        for (int k = 0; k < -punto; ++k)
+            r[n++] = u'0';
+        for (int k = 0; k < largo; ++k)
+            r[n++] = char16_t(d[k]);
     } else {
-        r = digitos.left(punto) + sep + digitos.mid(punto);
+        for (int k = 0; k < std::max(punto, largo); ++k) {
+            if (k == punto)
+                r[n++] = sep;
+            r[n++] = k < largo ? char16_t(d[k]) : u'0';
+        }
     }
-    return Valor < 0 ? u'-' + r : r;
+    return QString(reinterpret_cast<const QChar*>(r), n);
 }
 
 QDateTime FechaCero()
@@ -534,6 +595,18 @@ QString FechaRegional(const QDate& Fecha)
     if (EsFechaVacia(Fecha))
         return QString();
     const TAjustesRegionales& a = AjustesEnVigor();
+    if (a.FormatoFechaCorta == QLatin1String("dd/MM/yyyy") && Fecha.year() >= 1000 && Fecha.year() <= 9999) {
+        // The program's own format, written by hand (a listing writes a date
+        // in every row; Qt's formatter reads the format again each time).
+        char16_t r[10];
+        DosCifrasRegional(r, Fecha.day());
+        r[2] = a.SeparadorFecha.unicode();
+        DosCifrasRegional(r + 3, Fecha.month());
+        r[5] = a.SeparadorFecha.unicode();
+        DosCifrasRegional(r + 6, Fecha.year() / 100);
+        DosCifrasRegional(r + 8, Fecha.year() % 100);
+        return QString(reinterpret_cast<const QChar*>(r), 10);
+    }
     QString formato = a.FormatoFechaCorta;
     formato.replace(u'/', a.SeparadorFecha);
     return QLocale::c().toString(Fecha, formato);
@@ -544,6 +617,15 @@ QString HoraRegional(const QTime& Hora)
     if (!Hora.isValid())
         return QString();
     const TAjustesRegionales& a = AjustesEnVigor();
+    if (a.FormatoHora == QLatin1String("HH:mm:ss")) {
+        char16_t r[8];
+        DosCifrasRegional(r, Hora.hour());
+        r[2] = a.SeparadorHora.unicode();
+        DosCifrasRegional(r + 3, Hora.minute());
+        r[5] = a.SeparadorHora.unicode();
+        DosCifrasRegional(r + 6, Hora.second());
+        return QString(reinterpret_cast<const QChar*>(r), 8);
+    }
     QString formato = a.FormatoHora;
     formato.replace(u':', a.SeparadorHora);
     return QLocale::c().toString(Hora, formato);

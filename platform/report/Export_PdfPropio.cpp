@@ -225,25 +225,30 @@ private:
             colorActual_ = E.Color;
         }
         const QByteArray bytes = CodificarWindows1252Sustituyendo(E.Texto);
-        const QList<QByteArray> lineas = E.WordWrap || bytes.contains('\n')
-                                             ? ppPartirLineas(bytes, f, E.Rect.width(), E.WordWrap)
-                                             : QList<QByteArray>{bytes};
         // The writer places a text by its top, its baseline 0.82 of the size
         // below; the painter puts the baseline an ascent below the line's top.
         const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;
-        for (qsizetype i = 0; i < lineas.size(); ++i) {
-            const double base = E.Rect.top() + i * f.Interlinea + f.Ascenso;
-            if (i > 0 && base > E.Rect.bottom())
-                break; // the painter clips what falls below the box
-            if (lineas[i].isEmpty())
-                continue;
+        auto linea = [&](qsizetype I, const QByteArray& Linea) {
+            if (Linea.isEmpty())
+                return;
+            const double base = E.Rect.top() + I * f.Interlinea + f.Ascenso;
             double x = E.Rect.left();
             if (E.Alineacion != TQRAlignment::Left) {
-                const double ancho = f.Ancho(lineas[i]);
+                const double ancho = f.Ancho(Linea);
                 x = E.Alineacion == TQRAlignment::Right ? E.Rect.right() - ancho
                                                         : E.Rect.left() + (E.Rect.width() - ancho) / 2;
             }
-            w_.DrawTextWindows1252(ppMm(x), ppMm(base - bajada), lineas[i]);
+            w_.DrawTextWindows1252(ppMm(x), ppMm(base - bajada), Linea);
+        };
+        if (!E.WordWrap && !bytes.contains('\n')) {
+            linea(0, bytes); // a listing's texts: one line each, no list made
+            return;
+        }
+        const QList<QByteArray> lineas = ppPartirLineas(bytes, f, E.Rect.width(), E.WordWrap);
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            if (i > 0 && E.Rect.top() + i * f.Interlinea + f.Ascenso > E.Rect.bottom())
+                break; // the painter clips what falls below the box
+            linea(i, lineas[i]);
         }
     }
 
@@ -283,25 +288,117 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether the standard fonts can show a page; the fonts already found fit
+// are kept in Vistas so that a long run asks each font once.
+bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas)
+{
+    for (const TBandaImpresa& b : P.Bandas)
+        for (const TElementoPagina& e : b.Elementos) {
+            if (e.Tipo == TTipoElemento::Elipse)
+                return false;
+            if (e.Tipo != TTipoElemento::Texto || e.Texto.isEmpty())
+                continue;
+            if (!ppTextoRepresentable(e.Texto))
+                return false;
+            if (std::find(Vistas.begin(), Vistas.end(), e.Font) != Vistas.end())
+                continue;
+            if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
+                return false;
+            Vistas.push_back(e.Font);
+        }
+    return true;
+}
+
+} // namespace
+
 bool PaginasEnPdfPropio(const TQRPreparedPages& Paginas)
 {
     std::vector<QFont> vistas;
     for (const TPaginaPreparada& p : Paginas.Pages())
-        for (const TBandaImpresa& b : p.Bandas)
-            for (const TElementoPagina& e : b.Elementos) {
-                if (e.Tipo == TTipoElemento::Elipse)
-                    return false;
-                if (e.Tipo != TTipoElemento::Texto || e.Texto.isEmpty())
-                    continue;
-                if (!ppTextoRepresentable(e.Texto))
-                    return false;
-                if (std::find(vistas.begin(), vistas.end(), e.Font) != vistas.end())
-                    continue;
-                if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
-                    return false;
-                vistas.push_back(e.Font);
-            }
+        if (!ppPaginaRepresentable(p, vistas))
+            return false;
     return true;
+}
+
+struct TPdfPropioEnCurso::TDatos {
+    explicit TDatos(const QString& Archivo) : ArchivoPdf(Archivo), Escritor(W) { }
+    QSaveFile ArchivoPdf;
+    pdf::TPdfVectorialWriter W;
+    TEscritorPaginas Escritor;
+    std::vector<QFont> Vistas;
+    bool Rechazado = false;
+    QString Motivo;
+};
+
+TPdfPropioEnCurso::TPdfPropioEnCurso(const QString& Archivo) : d_(std::make_unique<TDatos>(Archivo))
+{
+    if (!d_->ArchivoPdf.open(QIODevice::WriteOnly)) {
+        d_.reset();
+        return;
+    }
+    d_->W.StartStream(d_->ArchivoPdf);
+}
+
+TPdfPropioEnCurso::~TPdfPropioEnCurso()
+{
+    if (d_)
+        d_->ArchivoPdf.cancelWriting();
+}
+
+bool TPdfPropioEnCurso::Abierto() const
+{
+    return d_ != nullptr;
+}
+
+bool TPdfPropioEnCurso::Rechazado() const
+{
+    return d_ && d_->Rechazado;
+}
+
+bool TPdfPropioEnCurso::Pagina(const TPaginaPreparada& P)
+{
+    if (!d_ || d_->Rechazado)
+        return false;
+    if (!d_->Motivo.isEmpty())
+        return true; // the file is lost already: the run is being stopped
+    if (!ppPaginaRepresentable(P, d_->Vistas)) {
+        d_->Rechazado = true;
+        return false;
+    }
+    try {
+        d_->Escritor.Pagina(P);
+    } catch (const pdf::EArchivoPDF& e) {
+        d_->Motivo = e.Mensaje();
+    }
+    return true;
+}
+
+bool TPdfPropioEnCurso::Terminar(QString& Motivo)
+{
+    if (!d_)
+        return false;
+    if (d_->Motivo.isEmpty()) {
+        try {
+            d_->W.FinishStream();
+        } catch (const pdf::EArchivoPDF& e) {
+            d_->Motivo = e.Mensaje();
+        }
+    }
+    if (d_->Motivo.isEmpty() && !d_->ArchivoPdf.commit())
+        d_->Motivo = d_->ArchivoPdf.errorString();
+    Motivo = d_->Motivo;
+    const bool ok = Motivo.isEmpty();
+    if (!ok)
+        d_->ArchivoPdf.cancelWriting();
+    d_.reset();
+    return ok;
+}
+
+bool TPdfPropioEnCurso::FalloEscritura() const
+{
+    return d_ && !d_->Motivo.isEmpty();
 }
 
 void EscribirPdfPropio(const TQRPreparedPages& Paginas, const QString& Archivo)

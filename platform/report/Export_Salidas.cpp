@@ -42,6 +42,30 @@ void salPreparar(TQuickRep& R)
 
 bool ExportarPDF(TQuickRep& Report, const QString& Archivo, QString* Error)
 {
+    if (Report.PageCount() == 0 && !Report.Preparing()) {
+        // Not prepared yet: the pages go to the file as they are made.
+        TPdfPropioEnCurso pdf(Archivo);
+        if (pdf.Abierto()) {
+            Report.PrepararEntregando([&](TPaginaPreparada& Pagina) {
+                const bool tomada = pdf.Pagina(Pagina);
+                if (pdf.FalloEscritura())
+                    Report.Cancel();
+                return tomada;
+            });
+            if (!pdf.Rechazado()) {
+                QString motivo;
+                const bool ok = pdf.Terminar(motivo);
+                if (!ok && Error)
+                    *Error = QStringLiteral("No se puede escribir el archivo %1: %2")
+                                 .arg(QDir::toNativeSeparators(Archivo), motivo);
+                Report.NotificarFinImpresion();
+                return ok;
+            }
+            // A page the standard fonts cannot show: the report is made
+            // again whole, for the painter.
+            Report.Prepare();
+        }
+    }
     salPreparar(Report);
     if (PaginasEnPdfPropio(Report.PreparedPages())) {
         bool ok = true;

@@ -67,9 +67,10 @@ TValorImpreso TQRDBText::Valor(const TQuickRep&) const
     if (!campo)
         return v;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
+        const long double x = campo->AsFloat();
         v.EsNumero = true;
-        v.Numero = static_cast<double>(campo->AsFloat());
-        v.Texto = Mask.isEmpty() ? campo->DisplayText() : itemsTextoNumero(campo->AsFloat(), Mask);
+        v.Numero = static_cast<double>(x);
+        v.Texto = Mask.isEmpty() ? campo->DisplayText() : itemsTextoNumero(x, Mask);
         return v;
     }
     v.Texto = campo->DisplayText();

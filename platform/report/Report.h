@@ -96,6 +96,12 @@ public:
     // Runs the report and makes its pages; false when BeforePrint refused
     // or the run was cancelled (the pages made so far stay).
     bool Prepare();
+    // The same run handing every finished page to Destino: a page it takes
+    // (true) is not kept and gives no PageAvailable, so that an export
+    // streaming the pages holds one page at a time; one it refuses is kept.
+    bool PrepararEntregando(const std::function<bool(TPaginaPreparada&)>& Destino);
+    // Pages made by the last run, kept or handed over.
+    int PaginasHechas() const { return paginasHechas_; }
     bool Preparing() const { return preparando_; }
     bool Cancelled() const { return cancelado_; }
     void Cancel() { cancelado_ = true; }
@@ -129,6 +135,8 @@ private:
     bool preparando_ = false;
     bool cancelado_ = false;
     int paginaActual_ = 0;
+    int paginasHechas_ = 0;
+    std::function<bool(TPaginaPreparada&)> destino_;
     int numeroFila_ = 0;
     QDateTime momento_;
 };

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <cmath>
 
@@ -24,19 +25,64 @@ int prepFlags(TQRAlignment A)
     }
 }
 
-// The value of a group's expression for the current row: its fields'
-// texts, one after the other.
-QString prepValorGrupo(const TQuickRep& R, const QString& Expresion)
+// A group's expression cut once per run: its parts, each a field of the
+// report's dataset or a text.
+struct TParteGrupo {
+    QString Texto;
+    fw::dataset::TField* Campo = nullptr;
+};
+
+std::vector<TParteGrupo> prepPartesGrupo(const TQuickRep& R, const QString& Expresion)
 {
-    QString valor;
+    std::vector<TParteGrupo> partes;
     for (QString nombre : Expresion.split(u'+')) {
         nombre = nombre.trimmed();
         if (nombre.size() >= 2 && nombre.startsWith(u'\'') && nombre.endsWith(u'\''))
             nombre = nombre.mid(1, nombre.size() - 2);
         fw::dataset::TField* campo = R.DataSet ? R.DataSet->FindField(nombre) : nullptr;
-        valor += (campo ? campo->AsString() : nombre) + QChar(0x1F);
+        partes.push_back({nombre, campo});
     }
+    return partes;
+}
+
+// The value of a group's expression for the current row: its fields'
+// texts, one after the other.
+QString prepValorGrupo(const std::vector<TParteGrupo>& Partes)
+{
+    QString valor;
+    for (const TParteGrupo& p : Partes)
+        valor += (p.Campo ? p.Campo->AsString() : p.Texto) + QChar(0x1F);
     return valor;
+}
+
+// What an item is, told once per band and run instead of a type test per
+// item and printing.
+enum class TClaseItem { Texto, Memo, Forma, Imagen };
+
+struct TFormaBanda {
+    const TQRBand* Banda = nullptr;
+    size_t Items = 0;
+    std::vector<TClaseItem> Clases;
+    std::vector<TQRExpr*> Reiniciables; // sums reset after the band prints
+};
+
+TFormaBanda prepFormaBanda(const TQRBand& B)
+{
+    TFormaBanda f;
+    f.Banda = &B;
+    f.Items = B.Items().size();
+    f.Clases.reserve(f.Items);
+    for (TQRPrintable* item : B.Items()) {
+        if (dynamic_cast<TQRShape*>(item))
+            f.Clases.push_back(TClaseItem::Forma);
+        else if (dynamic_cast<TQRImage*>(item))
+            f.Clases.push_back(TClaseItem::Imagen);
+        else
+            f.Clases.push_back(dynamic_cast<TQRMemo*>(item) ? TClaseItem::Memo : TClaseItem::Texto);
+        if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
+            f.Reiniciables.push_back(expr);
+    }
+    return f;
 }
 
 } // namespace
@@ -55,6 +101,7 @@ private:
     void ColocarEnPagina(TBandaImpresa&& Banda, double Y);
     void AcumularSumas();
     void ImprimirSubdetalles();
+    const TFormaBanda& Forma(const TQRBand& B);
 
     TQuickRep& r_;
     QSizeF pagina_;
@@ -75,7 +122,20 @@ private:
     std::vector<TQRGroup*> grupos_;
     std::vector<TQRSubDetail*> subdetalles_;
     std::vector<TQRExpr*> sumas_;
+    std::vector<TFormaBanda> formas_;
 };
+
+const TFormaBanda& TPreparador::Forma(const TQRBand& B)
+{
+    for (TFormaBanda& f : formas_)
+        if (f.Banda == &B) {
+            if (f.Items != B.Items().size())
+                f = prepFormaBanda(B);
+            return f;
+        }
+    formas_.push_back(prepFormaBanda(B));
+    return formas_.back();
+}
 
 TBandaImpresa TPreparador::Componer(TQRBand& B)
 {
@@ -89,7 +149,10 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     if (B.Color != QColor(Qt::white))
         banda.Fondo = B.Color;
     double alto = B.Height;
-    for (TQRPrintable* item : B.Items()) {
+    const std::vector<TClaseItem>& clases = Forma(B).Clases;
+    for (size_t i = 0; i < B.Items().size(); ++i) {
+        TQRPrintable* item = B.Items()[i];
+        const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
         TElementoPagina e;
@@ -99,7 +162,8 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
             adorno->Marco = item->Frame;
             e.Adorno = std::move(adorno);
         }
-        if (auto* forma = dynamic_cast<TQRShape*>(item)) {
+        if (clase == TClaseItem::Forma) {
+            auto* forma = static_cast<TQRShape*>(item);
             auto adorno = std::make_shared<TAdornoElemento>(e.Adornos());
             adorno->Pluma = forma->PenColor;
             adorno->AnchoPluma = forma->PenWidth;
@@ -141,7 +205,8 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
             banda.Elementos.push_back(std::move(e));
             continue;
         }
-        if (auto* imagen = dynamic_cast<TQRImage*>(item)) {
+        if (clase == TClaseItem::Imagen) {
+            auto* imagen = static_cast<TQRImage*>(item);
             QImage img = imagen->Imagen();
             if (img.isNull())
                 continue;
@@ -180,7 +245,7 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
         e.Alineacion = item->Alignment;
         e.WordWrap = item->WordWrap;
         e.EsTituloColumna = item->EsTituloColumna;
-        const bool memo = dynamic_cast<TQRMemo*>(item) != nullptr;
+        const bool memo = clase == TClaseItem::Memo;
         if ((item->AutoSize && !item->WordWrap) || item->AutoStretch || (memo && e.Texto.contains(u'\n'))) {
             const QFontMetricsF fm(FuenteEnUnidades(e.Font));
             if (item->AutoSize && !item->WordWrap && !memo)
@@ -216,9 +281,8 @@ bool TPreparador::ImprimirBanda(TQRBand* B)
     if (B->BeforePrint)
         B->BeforePrint(*B, imprimir);
     if (!imprimir) {
-        for (TQRPrintable* item : B->Items())
-            if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
-                expr->Reiniciar();
+        for (TQRExpr* expr : Forma(*B).Reiniciables)
+            expr->Reiniciar();
         if (B->AfterPrint)
             B->AfterPrint(*B, false);
         return false;
@@ -242,9 +306,8 @@ bool TPreparador::ImprimirBanda(TQRBand* B)
     }
     if (!dePagina && tipo != TQRBandType::Title && tipo != TQRBandType::ColumnHeader)
         contenido_ = true;
-    for (TQRPrintable* item : B->Items())
-        if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
-            expr->Reiniciar();
+    for (TQRExpr* expr : Forma(*B).Reiniciables)
+        expr->Reiniciar();
     if (B->AfterPrint)
         B->AfterPrint(*B, true);
     if (B->ChildBand)
@@ -280,6 +343,11 @@ void TPreparador::CerrarPagina(bool Ultima)
     paginaAbierta_ = false;
     const int numero = actual_.Numero;
     bandasPorPagina_ = std::max(bandasPorPagina_, actual_.Bandas.size());
+    r_.paginasHechas_ = numero;
+    if (r_.destino_ && r_.destino_(actual_)) {
+        actual_ = TPaginaPreparada{};
+        return;
+    }
     actual_.Bandas.shrink_to_fit();
     r_.paginas_.Agregar(std::move(actual_));
     actual_ = TPaginaPreparada{};
@@ -308,6 +376,7 @@ void TPreparador::ImprimirSubdetalles()
 bool TPreparador::Ejecutar()
 {
     pagina_ = r_.PageSizeUnits();
+    formas_.reserve(r_.Bands().size());
     izquierda_ = TQuickRep::MmAUnidades(r_.Page.LeftMargin);
     arriba_ = TQuickRep::MmAUnidades(r_.Page.TopMargin);
     for (TQRBand* b : r_.Bands()) {
@@ -368,8 +437,18 @@ bool TPreparador::Ejecutar()
         const int total = std::max(1, ds->RecordCount());
         int porcentaje = -1;
         ds->DisableControls();
+        std::vector<std::vector<TParteGrupo>> partesGrupos;
+        for (TQRGroup* g : grupos_)
+            partesGrupos.push_back(prepPartesGrupo(r_, g->Expression));
+        // The event loop (a preview showing the pages, a cancel button) is
+        // served every 25 ms, not at every row: a pass of it costs more
+        // than a listing's row.
+        QElapsedTimer eventos;
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            QCoreApplication::processEvents();
+            if (!eventos.isValid() || eventos.elapsed() >= 25) {
+                QCoreApplication::processEvents();
+                eventos.start();
+            }
             if (r_.cancelado_ || (r_.CancelRequested && r_.CancelRequested())) {
                 r_.cancelado_ = true;
                 break;
@@ -377,7 +456,7 @@ bool TPreparador::Ejecutar()
             r_.numeroFila_++;
             size_t cambio = grupos_.size();
             for (size_t i = 0; i < grupos_.size(); ++i) {
-                const QString v = prepValorGrupo(r_, grupos_[i]->Expression);
+                const QString v = prepValorGrupo(partesGrupos[i]);
                 if ((primera || v != valores[i]) && cambio == grupos_.size())
                     cambio = i;
                 valores[i] = v;
@@ -416,6 +495,7 @@ bool TQuickRep::Prepare()
     paginas_.Clear();
     cancelado_ = false;
     paginaActual_ = 0;
+    paginasHechas_ = 0;
     numeroFila_ = 0;
     momento_ = QDateTime::currentDateTime();
     bool imprimir = true;
@@ -436,6 +516,21 @@ bool TQuickRep::Prepare()
     emit PreparationFinished();
     NotificarFinImpresion();
     return ok;
+}
+
+bool TQuickRep::PrepararEntregando(const std::function<bool(TPaginaPreparada&)>& Destino)
+{
+    if (preparando_)
+        return false;
+    destino_ = Destino;
+    try {
+        const bool ok = Prepare();
+        destino_ = nullptr;
+        return ok;
+    } catch (...) {
+        destino_ = nullptr;
+        throw;
+    }
 }
 
 } // namespace fw::report

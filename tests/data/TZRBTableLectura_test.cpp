@@ -9,6 +9,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 
 using fw::db::TColumnKind;
 
@@ -255,3 +256,80 @@ TEST_F(TablaLectura, UnCambioAjenoSeVeTrasLaSentenciaQueFallaPorEl)
 }
 
 } // namespace
+
+// The table keeps the texts of its statements between moves; each change of
+// order, direction, range or filter gives the very statement a table opened
+// afresh with the same settings sends, and finds the same row.
+TEST_F(TablaLectura, LosTextosGuardadosSiguenCadaCambioDeLaTabla)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("CREATE TABLE LECC (Serie " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Numero "
+             + Tipo(TColumnKind::Integer) + " NOT NULL, CONSTRAINT LECC_Clave1 PRIMARY KEY (Serie, Numero))");
+    for (const char* serie : {"A", "B", "C"})
+        for (int numero = 1; numero <= 5; ++numero)
+            Ejecutar("INSERT INTO LECC VALUES (?, ?)", {QString::fromLatin1(serie), numero});
+    struct TPaso {
+        const char* Que;
+        std::function<void(TZRBTable&)> Cambiar;
+        QVariantList Clave;
+        QString SerieHallada;
+        int NumeroHallado;
+    };
+    const TPaso pasos[] = {
+        {"sin cambios", [](TZRBTable&) {}, {"B", 3}, "B", 3},
+        {"la misma búsqueda otra vez", [](TZRBTable&) {}, {"B", 3}, "B", 3},
+        {"otra clave", [](TZRBTable&) {}, {"C", 1}, "C", 1},
+        {"campo descendente", [](TZRBTable& T) { T.SetDescendingFields("Numero"); }, {"B", 4}, "B", 4},
+        {"orden por otros campos",
+         [](TZRBTable& T) {
+             T.SetDescendingFields(QString());
+             T.SetIndexFieldNames("Numero");
+         },
+         {2, "C"},
+         "C",
+         2},
+        {"rango", [](TZRBTable& T) { T.SetRange({2}, {4}); }, {4, "A"}, "A", 4},
+        {"otro rango", [](TZRBTable& T) { T.SetRange({3}, {5}); }, {3, "A"}, "A", 3},
+        {"sin rango", [](TZRBTable& T) { T.CancelRange(); }, {1, "C"}, "C", 1},
+        {"filtro",
+         [](TZRBTable& T) {
+             T.SetFilter("Serie <> 'A'");
+             T.SetFiltered(true);
+         },
+         {3, "B"},
+         "B",
+         3},
+    };
+    const auto Nueva = [this] {
+        auto t = std::make_unique<TZRBTable>();
+        t->SetConnection(servicios->Database());
+        t->SetTableName("LECC");
+        t->NumRegistrosBloqueInicial = QStringLiteral("2");
+        t->Traza = true;
+        return t;
+    };
+    auto t = Nueva();
+    t->Open();
+    QList<std::function<void(TZRBTable&)>> hechos;
+    for (const TPaso& p : pasos) {
+        SCOPED_TRACE(p.Que);
+        p.Cambiar(*t);
+        hechos << p.Cambiar;
+        t->Last();
+        t->SentenciasEnviadas.clear();
+        ASSERT_TRUE(t->FindKey(p.Clave));
+        EXPECT_EQ(t->FieldByName("Serie")->AsString(), p.SerieHallada);
+        EXPECT_EQ(t->FieldByName("Numero")->AsInteger(), p.NumeroHallado);
+        ASSERT_FALSE(t->SentenciasEnviadas.isEmpty());
+
+        auto nueva = Nueva();
+        nueva->Open();
+        for (const auto& cambio : hechos)
+            cambio(*nueva);
+        nueva->Last();
+        nueva->SentenciasEnviadas.clear();
+        ASSERT_TRUE(nueva->FindKey(p.Clave));
+        EXPECT_EQ(t->SentenciasEnviadas.last(), nueva->SentenciasEnviadas.last());
+    }
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 class RegionalTest : public ::testing::Test {
@@ -126,6 +129,77 @@ TEST_F(RegionalTest, NumeroGeneral)
     };
     for (const auto& [valor, esperado] : casos)
         EXPECT_EQ(fw::NumeroGeneralRegional(valor), esperado) << static_cast<double>(valor);
+}
+
+// Numbers of every kind (bit patterns, cents, halves of the last decimal,
+// products that are not exact in binary, tiny and huge magnitudes) and a
+// date and a time every 997 days and seconds, written with the general text
+// and six templates: the texts hashed together are those the program wrote
+// when it formatted every number through printf's extended precision.
+TEST_F(RegionalTest, LosTextosDeNumerosYFechasSonLosDeSiempre)
+{
+    quint64 estado = 88172645463325252ull;
+    auto azar = [&estado] {
+        estado ^= estado << 13;
+        estado ^= estado >> 7;
+        estado ^= estado << 17;
+        return estado;
+    };
+    const QString plantillas[] = {"#,##0.00", "0.00", "#,##0.000;(#,##0.000);'cero'", "0", "#,##0.#####", "0.0000000"};
+    quint64 huella = 1469598103934665603ull;
+    auto sumar = [&huella](const QString& Texto) {
+        for (const QChar c : Texto + u'|')
+            huella = (huella ^ c.unicode()) * 1099511628211ull;
+    };
+    for (int i = 0; i < 40000; ++i) {
+        double v = 0;
+        switch (i % 8) {
+        case 0: {
+            const quint64 bits = azar();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                v = 1;
+            break;
+        }
+        case 1:
+            v = static_cast<double>(azar() % 2000000) * 0.005;
+            break;
+        case 2:
+            v = static_cast<double>(azar() % 1000) * 1.37;
+            break;
+        case 3:
+            v = static_cast<double>(azar() % 100000) * 1.5 + 0.125 * static_cast<double>(azar() % 8);
+            break;
+        case 4:
+            v = std::ldexp(static_cast<double>(azar() >> 11), -static_cast<int>(azar() % 80));
+            break;
+        case 5:
+            v = static_cast<double>(azar() % 10000000) / 1000.0 + 0.0005;
+            break;
+        case 6:
+            v = std::pow(10.0, static_cast<int>(azar() % 40) - 20) * (static_cast<double>(azar() % 1000) / 7.0);
+            break;
+        default:
+            v = static_cast<double>(azar() % 100000000) / 100.0 - 500000;
+            break;
+        }
+        if (azar() % 3 == 0)
+            v = -v;
+        sumar(fw::NumeroGeneralRegional(v));
+        for (const QString& p : plantillas)
+            sumar(fw::FormatearConPlantilla(v, p));
+    }
+    const QDate primera(1000, 1, 1);
+    for (int i = 0; i < 3000000; i += 997) {
+        sumar(fw::FechaRegional(primera.addDays(i)));
+        sumar(fw::HoraRegional(QTime(0, 0).addSecs(i % 86400)));
+    }
+    EXPECT_EQ(huella, 5324875832406524303ull);
+    // A value that is not a double (a sum kept in extended precision) is
+    // written from its own digits.
+    EXPECT_EQ(fw::NumeroGeneralRegional(1.0L + 1e-16L), QStringLiteral("1"));
+    EXPECT_EQ(fw::FormatearConPlantilla(2.0L / 3.0L, QStringLiteral("0.000000000000000000")),
+              QStringLiteral("0,666666666666666667"));
 }
 
 TEST_F(RegionalTest, FechasYOtrosAjustes)

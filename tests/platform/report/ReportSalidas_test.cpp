@@ -5,10 +5,11 @@
 #include "platform/report/Export.h"
 #include "tests/fixtures/QtPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
 #include <QMap>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -120,6 +121,47 @@ TEST(InformeSalidas, TextsBeyondTheStandardFontsAndWrappedTextsPrintWhole)
     EXPECT_EQ(vistas.join(' '), largo);
     EXPECT_LE(derecha - izquierda, 192 * 0.75 + 0.5); // within the 192-unit box
     EXPECT_GE(lineas.size(), 3);
+}
+
+// A report not yet prepared goes to the PDF page by page: no page is kept
+// nor announced, and the file holds what the prepared report would give.
+// A page the standard fonts cannot show, met after others were written,
+// sends the whole report through the painter.
+TEST(InformeSalidas, AnUnpreparedReportStreamsItsPagesToThePdfAndKeepsNone)
+{
+    QList<fw::dataset::TFila> filas;
+    for (int i = 0; i < 150; ++i)
+        filas.append({"EQ1", QString("Línea %1").arg(i), 1.0, 2.5});
+    QTemporaryDir dir;
+    TInformeLineas preparado(filas);
+    ASSERT_TRUE(preparado.Report.Prepare());
+    const int paginas = preparado.Report.PageCount();
+    ASSERT_GE(paginas, 3);
+    ASSERT_TRUE(ExportarPDF(preparado.Report, dir.filePath("preparado.pdf")));
+
+    TInformeLineas enCurso(filas);
+    int anunciadas = 0;
+    QObject::connect(&enCurso.Report, &TQuickRep::PageAvailable, [&](int) { ++anunciadas; });
+    ASSERT_TRUE(ExportarPDF(enCurso.Report, dir.filePath("en_curso.pdf")));
+    EXPECT_EQ(anunciadas, 0);
+    EXPECT_EQ(enCurso.Report.PageCount(), 0);
+    EXPECT_EQ(enCurso.Report.PaginasHechas(), paginas);
+    EXPECT_TRUE(Salida("pdfinfo", {dir.filePath("en_curso.pdf")})
+                    .contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(paginas))));
+    const QString texto = Salida("pdftotext", {"-layout", dir.filePath("en_curso.pdf"), "-"});
+    EXPECT_TRUE(texto.contains("Línea 149"));
+    EXPECT_EQ(texto, Salida("pdftotext", {"-layout", dir.filePath("preparado.pdf"), "-"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // nothing left aside
+
+    filas[120] = {"EQ1", "Łódź", 1.0, 2.5};
+    TInformeLineas ajeno(filas);
+    ASSERT_TRUE(ExportarPDF(ajeno.Report, dir.filePath("ajeno.pdf")));
+    EXPECT_EQ(ajeno.Report.PageCount(), paginas); // made again whole, for the painter
+    const QString textoAjeno = Salida("pdftotext", {dir.filePath("ajeno.pdf"), "-"});
+    EXPECT_TRUE(textoAjeno.contains("Línea 0\n"));
+    EXPECT_TRUE(textoAjeno.contains(QString::fromUtf8("Łódź")));
+    EXPECT_TRUE(Salida("pdfinfo", {dir.filePath("ajeno.pdf")})
+                    .contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(paginas))));
 }
 
 TEST(InformeSalidas, AnUnwritablePdfReportsWhy)
