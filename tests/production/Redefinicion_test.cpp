@@ -31,6 +31,8 @@ TEST(RedefinicionProduccionTest, OnlyAWholeNameBetweenColonsRedefinesARoutine)
 TEST_F(ProduccionTest, ARedefinedPostingAnswersItsHookAndWritesNothing)
 {
     Orden(300, QStringLiteral("A"), 10);
+    // Posting receives the finished pieces into the order's warehouse.
+    Sql(QStringLiteral("UPDATE ORDEN SET CodigoAlmacen = 'SAL'"));
     Operacion(300, 10, QStringLiteral("A"), 5);
     Parte({.Numero = 1, .Orden = 300, .Secuencia = 10, .Dia = F(2026, 6, 1), .Terminada = 4});
     const QDateTime dia = F(2026, 6, 1);
@@ -60,6 +62,8 @@ TEST_F(ProduccionTest, ARedefinedPostingAnswersItsHookAndWritesNothing)
 TEST_F(ProduccionTest, ARedefinedSituationAnswersItsHook)
 {
     Orden(300, QStringLiteral("A"), 10);
+    // Posting receives the finished pieces into the order's warehouse.
+    Sql(QStringLiteral("UPDATE ORDEN SET CodigoAlmacen = 'SAL'"));
     Operacion(300, 10, QStringLiteral("A"), 5);
     Parte({.Numero = 1, .Orden = 300, .Secuencia = 10, .Dia = F(2026, 6, 1), .Terminada = 4});
     TMDProduccion::RutinasRedefinidas = QStringLiteral(":SituacionOperacionVar:");
