@@ -25,6 +25,7 @@
 //   TMDProduccion_Situacion.cpp   what was reported of an operation, the
 //                                 small lookups of posting and costing
 //   TMDProduccion_Costes.cpp      planned and actual costs, unit costs
+//   TMDProduccion_Cierre.cpp      closing and reopening an order
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 #include "production/TMDProduccionExt.h"
@@ -322,6 +323,30 @@ public:
     // record does not stop the rest. The answer to the last record: empty
     // when it was accepted.
     QString ExportarOrdenMES(int NumeroOrden);
+
+    // ---- Closing and reopening (TMDProduccion_Cierre.cpp) ----
+
+    // Closes the order: unless Modo holds "Sin Preguntar", an unfinished
+    // last operation of its article asks first ("NO": true, nothing done);
+    // every unfinished operation gets its finishing report on the closing
+    // day (an invalid day: that of its latest report, today when none or
+    // before 1990); the order, its operations and components become
+    // "Cerrada"; with "Imputar Costes Directos" its direct costs enter as
+    // an EOF movement of quantity 0, line 0, one second after its latest
+    // receipt. True when closed, already closed or declined.
+    bool CerrarOrden(int NumeroOrden, int CodigoOperario, const QDateTime& FechaFinalizacion, const QString& Modo);
+    // The default report of Modo for every unfinished operation, deepest
+    // components first; false at the first that cannot be written.
+    bool CerrarOperaciones(int NumeroOrden, int CodigoOperario, const QDateTime& FechaParte, const QString& Modo);
+    // A closed order, its operations and components open again; its
+    // direct-cost movements go.
+    void ReabrirOrden(int NumeroOrden);
+    // Prices again the receipts of the order's article and sub-assemblies,
+    // deepest first.
+    void RecalcularCosteOrden(int NumeroOrden);
+    // The released quantity changed, the operations' quantities scaled
+    // with it; false for a quantity (new or current) of 0 or less.
+    bool ModificarCantidadLanzada(int NumeroOrden, double Cantidad);
 
     // ---- Costs (TMDProduccion_Costes.cpp) ----
 

@@ -54,4 +54,9 @@ struct TMDProduccionExt {
         CalculaPrecioCosteUnitarioDesglosadoTeorico;
     // Built-in: True.
     std::function<bool(int NumeroOrden, const QString& CodigoComponente)> RecalculaEntradas;
+    // Built-in: False.
+    std::function<bool(int NumeroOrden, int CodigoOperario, const QDateTime& Fecha, const QString& Modo)> CerrarOrden;
+    // Built-in: False.
+    std::function<bool(int NumeroOrden, int CodigoOperario, const QDateTime& Fecha, const QString& Modo)>
+        CerrarOperaciones;
 };
