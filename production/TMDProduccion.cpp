@@ -92,6 +92,17 @@ void TMDProduccion::ModuloDatosCreate(QObject* /*Sender*/)
         for (const char* tabla : kTablasProduccion)
             if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
                 contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
+    // One row of parameters; a company without it gets the defaults, so
+    // that every reader finds them. Another user writing it at the same
+    // time leaves his, which is as good.
+    if (fw::db::TDbConnection* c = Conexion())
+        if (!c->Scalar(QStringLiteral("SELECT IdRegistro FROM PARAPROD ORDER BY IdRegistro LIMIT 1")).isValid())
+            c->Exec(QStringLiteral(
+                "INSERT INTO PARAPROD (IdRegistro, MantenerStockEntradasComp, IncluirDesperdicioEnCoste, "
+                "AsignarTiempoOperarioAuto, UnidadTiempo, OperacionCronometrada, SolicitarEstructurasVar, "
+                "IntervaloSecuencia, UtilizarSoloRutaStd, UtilizarRutaStdSubniveles, RecalculoCosteAutomatico, "
+                "DescuentoManual, SolicitarDtoMateriales, CalculoCosteUnGlobal, Series) "
+                "VALUES (1, 'NO', 'NO', 'NO', 'Horas', 'NO', 'NO', 10, 'NO', 'NO', 'NO', 'NO', 'SI', 'NO', 'NO')"));
 }
 
 QString TMDProduccion::RutinasRedefinidas;

@@ -1,6 +1,7 @@
 // The value of a work order: its eight planned and actual cost classes, the
 // actual and planned unit cost of a component at an operation, and the
 // receipts priced again after more work was reported.
+#include "production/PreciosCosteProduccion.h"
 #include "tests/production/ProduccionFixture.h"
 
 namespace {
@@ -290,6 +291,19 @@ TEST_F(CostesTest, AnInstallationMayCostInItsOwnWay)
     EXPECT_FALSE(mdp->RecalculaEntradas(600, QStringLiteral("A")));
     Sql(QStringLiteral("UPDATE PARTE SET NumeroMovimientoDefect = 9003 WHERE NumeroParte = 4"));
     EXPECT_FALSE(mdp->RecalculaEntradasPosteriores(600, F(2026, 6, 1), QTime(0, 0)));
+}
+
+// The warehouse prices a work order's receipt at the line's unit cost
+// production gives; a line that does not exist gives none.
+TEST_F(CostesTest, TheWarehouseIsGivenTheUnitCostOfAnOrderLine)
+{
+    TPreciosCosteProduccion costes;
+    double precio = -1;
+    EXPECT_TRUE(costes.PrecioCosteOrden(600, 10, precio));
+    EXPECT_DOUBLE_EQ(precio, 35);
+    precio = -1;
+    EXPECT_FALSE(costes.PrecioCosteOrden(600, 99, precio));
+    EXPECT_DOUBLE_EQ(precio, -1);
 }
 
 } // namespace

@@ -21,6 +21,8 @@ protected:
         ProduccionTest::SetUp();
         if (IsSkipped())
             return;
+        // The test's own parameters in place of the defaults.
+        Sql(QStringLiteral("DELETE FROM PARAPROD"));
         Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, IntervaloSecuencia) VALUES (1, 10)"));
         for (const char* a : {"A", "S", "T", "P1", "P2", "W", "G"})
             Articulo(QString::fromUtf8(a));

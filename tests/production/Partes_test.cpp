@@ -19,6 +19,8 @@ protected:
             return;
         Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"),
                   QStringLiteral("NO"));
+        // The test's own parameters in place of the defaults.
+        Sql(QStringLiteral("DELETE FROM PARAPROD"));
         Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, OperarioPorDefecto, SolicitarDtoMateriales) "
                            "VALUES (1, 4, 'SI')"));
         Sql(QStringLiteral("INSERT INTO PARAPRIM (IdRegistro, ActANoControl, ActParadaImputable, "

@@ -91,3 +91,21 @@ TEST_F(ProduccionTest, TheDefaultReportReadsTheLatestParameters)
 }
 
 } // namespace
+
+namespace {
+
+// A company gets one row of production parameters with the defaults when
+// the module starts; starting it again adds none.
+TEST_F(ProduccionTest, TheParametersRowIsWrittenOnceWithTheDefaults)
+{
+    const QString parametros = QStringLiteral(
+        "SELECT IdRegistro, SolicitarDtoMateriales, IntervaloSecuencia, UnidadTiempo, RecalculoCosteAutomatico, "
+        "Series FROM PARAPROD");
+    EXPECT_EQ(Filas(parametros), QStringLiteral("1|SI|10|Horas|NO|NO"));
+    Sql(QStringLiteral("UPDATE PARAPROD SET Series = 'SI'"));
+    delete MDProduccion;
+    mdp = TMDProduccion::CrearMDProduccion(inic.get());
+    EXPECT_EQ(Filas(parametros), QStringLiteral("1|SI|10|Horas|NO|SI"));
+}
+
+} // namespace
