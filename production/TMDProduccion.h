@@ -383,6 +383,15 @@ public:
     // The same for every component with receipts from reports at or after
     // the moment.
     bool RecalculaEntradasPosteriores(int NumeroOrden, const QDateTime& Fecha, const QTime& Hora);
+    // The work in progress of an article at a day: for each operation that
+    // makes it (options "Situacion" with "Abierta"/"Cerrada", "NumerosOF"
+    // order numbers separated by commas), what it finished and the next
+    // reported operation has not, at the unit cost up to it ("TipoValoracion"
+    // "CosteReal": actual at that day; else planned); defective pieces
+    // count as passed with "IncluirDefectuosas" "SI". Options are
+    // Name=Value lines; an order number that is not a number gives 0.
+    double GetInventarioPCArticulo(const QString& CodigoArticulo, const QDateTime& FechaInventario,
+                                   const QString& Opciones);
     // A production parameter as text (the latest row; empty when none).
     QString ParametroProduccion(const QString& Campo);
     // Whether TipoCalculoCostes is "A Precio Standard".

@@ -483,3 +483,89 @@ bool TMDProduccion::RecalculaEntradasPosteriores(int NumeroOrden, const QDateTim
             return false;
     return true;
 }
+
+double TMDProduccion::GetInventarioPCArticulo(const QString& CodigoArticulo, const QDateTime& FechaInventario,
+                                              const QString& Opciones)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return 0;
+    QString situacion, numeros, defectuosas, valoracion;
+    for (const QString& linea : Opciones.split(QLatin1Char('\n'))) {
+        const QString nombre = linea.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString valor = linea.section(QLatin1Char('='), 1).trimmed();
+        if (nombre == QLatin1String("Situacion"))
+            situacion = valor;
+        else if (nombre == QLatin1String("NumerosOF"))
+            numeros = valor;
+        else if (nombre == QLatin1String("IncluirDefectuosas"))
+            defectuosas = valor;
+        else if (nombre == QLatin1String("TipoValoracion"))
+            valoracion = valor;
+    }
+    const bool conDefectuosas = defectuosas == QLatin1String("SI");
+    QString sentencia = QStringLiteral("SELECT O.NumeroOrden, O.NumeroSecuencia FROM OORDEN O JOIN ORDEN R "
+                                       "ON R.Numero = O.NumeroOrden WHERE O.CodigoComponente = ?");
+    QVariantList valores{TextoCoste(CodigoArticulo)};
+    QStringList situaciones;
+    for (const char* s : {"Abierta", "Cerrada"})
+        if (situacion.contains(QLatin1String(s)))
+            situaciones << QLatin1String(s);
+    if (!situaciones.isEmpty()) {
+        sentencia += QStringLiteral(" AND O.SituacionOrden IN (")
+                     + QStringList(situaciones.size(), QStringLiteral("?")).join(QLatin1Char(',')) + u')';
+        for (const QString& s : situaciones)
+            valores << s;
+    }
+    // Order numbers are numbers: anything else selects nothing.
+    if (!numeros.trimmed().isEmpty()) {
+        QStringList marcas;
+        for (const QString& n : numeros.split(QLatin1Char(','))) {
+            bool esNumero = false;
+            const int orden = n.trimmed().toInt(&esNumero);
+            if (!esNumero)
+                return 0;
+            marcas << QStringLiteral("?");
+            valores << orden;
+        }
+        sentencia += QStringLiteral(" AND O.NumeroOrden IN (") + marcas.join(QLatin1Char(',')) + u')';
+    }
+    sentencia += QStringLiteral(" ORDER BY O.CodigoComponente, O.SituacionOrden, O.NumeroOrden, O.NumeroSecuencia");
+    QList<QPair<int, int>> operaciones;
+    c->ReadRows(sentencia, valores, 2, [&](const QVariant* v) {
+        operaciones.append({static_cast<int>(ValorCoste(v[0])), static_cast<int>(ValorCoste(v[1]))});
+    });
+    const QString campos = QStringLiteral("GradoAvance;CantidadTerminada;CantidadDefectuosas");
+    const QDateTime hasta = FechaInventario.isValid() ? FechaInventario : QDateTime(QDate(9940, 12, 31), QTime(0, 0));
+    // The order of the operations by what was reported of each, per order.
+    QHash<int, QList<int>> porOrden;
+    double total = 0;
+    for (const auto& [orden, secuencia] : operaciones) {
+        auto lista = porOrden.constFind(orden);
+        if (lista == porOrden.constEnd()) {
+            QList<int> secuencias;
+            c->ReadRows(QStringLiteral("SELECT NumeroSecuencia, SUM(COALESCE(CantidadTerminada, 0)")
+                            + (conDefectuosas ? QStringLiteral(" + COALESCE(CantidadDefectuosas, 0)") : QString())
+                            + QStringLiteral(") AS Hecho FROM PARTE WHERE NumeroOrden = ? AND CodigoComponente = ? "
+                                             "AND Fecha <= ? AND COALESCE(GradoAvance, '') <> '0' "
+                                             "AND COALESCE(PiezasContables, '') <> 'NO' GROUP BY NumeroSecuencia "
+                                             "ORDER BY Hecho DESC, NumeroSecuencia"),
+                        {orden, TextoCoste(CodigoArticulo), hasta}, 2,
+                        [&](const QVariant* v) { secuencias << static_cast<int>(ValorCoste(v[0])); });
+            lista = porOrden.insert(orden, secuencias);
+        }
+        const int posicion = static_cast<int>(lista->indexOf(secuencia));
+        const int siguiente = posicion >= 0 && posicion + 1 < lista->size() ? lista->at(posicion + 1) : 0;
+        const QVariantList propia = SituacionOperacionVar(orden, secuencia, campos, hasta);
+        const QVariantList posterior = SituacionOperacionVar(orden, siguiente, campos, hasta);
+        const double hecho = ValorCoste(propia.value(1));
+        const double pasado = ValorCoste(posterior.value(1)) + (conDefectuosas ? ValorCoste(posterior.value(2)) : 0);
+        if (EsUltimaOperacion(orden, secuencia) || hecho <= pasado)
+            continue;
+        const double precio = valoracion == QLatin1String("CosteReal")
+                                  ? CalculaPrecioCosteUnitario(orden, secuencia, hasta)
+                                  : CalculaPrecioCosteUnitarioTeorico(orden, secuencia);
+        total += (hecho - pasado) * precio;
+    }
+    return total;
+}

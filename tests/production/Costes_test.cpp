@@ -306,4 +306,30 @@ TEST_F(CostesTest, TheWarehouseIsGivenTheUnitCostOfAnOrderLine)
     EXPECT_DOUBLE_EQ(precio, -1);
 }
 
+// What an operation finished and the next reported one has not yet
+// taken, at the unit cost up to it: 10 of A passed operation 10, 5 reached
+// operation 30 (the last), so 5 wait.
+TEST_F(CostesTest, TheWorkInProgressOfAnArticle)
+{
+    const struct {
+        const char* Opciones;
+        QDateTime Hasta;
+        double Esperado;
+    } casos[] = {
+        {"TipoValoracion=CosteReal", {}, 5 * 35},
+        {"", {}, 5 * 27.5},
+        {"Situacion=Abierta\nNumerosOF=600", {}, 5 * 27.5},
+        {"Situacion=Cerrada", {}, 0},
+        {"NumerosOF=601", {}, 0},
+        // An order list that is not of numbers selects nothing.
+        {"NumerosOF=600 OR 1=1", {}, 0},
+        // Before the bought operation's report all 10 wait.
+        {"TipoValoracion=CosteReal", F(2026, 6, 3), 10 * 35},
+    };
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(mdp->GetInventarioPCArticulo(QStringLiteral("A"), c.Hasta, QString::fromUtf8(c.Opciones)),
+                         c.Esperado)
+            << c.Opciones;
+}
+
 } // namespace
