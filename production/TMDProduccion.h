@@ -287,6 +287,26 @@ public:
     // it, is "Discontinuada".
     bool ExistenDiscontinuidadesEnRuta(const QString& CodigoArticulo, const QString& CodigoRuta);
 
+    // ---- Standard times (TMDProduccion_Tiempos.cpp) ----
+
+    // The time of a standard operation (CODIGOOP) at its highest activity,
+    // 2 decimals: a rate ("P/Hora") times ActividadMaxima over the standard
+    // activity, a time per unit the other way round; 0 when the operation
+    // does not exist or the figure cannot be made.
+    double TiempoMaximoOperacion(const QString& CodigoOperacion);
+    // That time as a whole percentage of the operation's planned execution
+    // time; 0 when it has none.
+    double ActividadMaximaCosto(const QString& CodigoOperacion);
+    // A time at the standard activity brought to Actividad, 4 decimals;
+    // unchanged for activity 0.
+    double GetTiempoSegunActividad(double Tiempo, double Actividad);
+    // The activity of a process centre: "S/Calendario" its calendar's on
+    // the day of Fecha, "S/Centro" the centre's own, any other text that
+    // figure; 100 whenever it comes out 0.
+    double GetActividadCentro(const QString& CodigoProceso, const QString& CfgActividad, const QDateTime& Fecha);
+    // PARAPROD.ActividadStandard, as a percentage.
+    double ActividadStandard();
+
     // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
 
     // The highest work-order number plus one; 1 without orders.

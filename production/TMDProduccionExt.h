@@ -59,4 +59,6 @@ struct TMDProduccionExt {
     // Built-in: False.
     std::function<bool(int NumeroOrden, int CodigoOperario, const QDateTime& Fecha, const QString& Modo)>
         CerrarOperaciones;
+    // Built-in: 0.
+    std::function<double(const QString& CodigoOperacion)> TiempoMaximoOperacion;
 };
