@@ -307,6 +307,16 @@ public:
     // PARAPROD.ActividadStandard, as a percentage.
     double ActividadStandard();
 
+    // Takes what is available of each sub-assembly of the orders (comma-
+    // separated numbers, read up to the first that is not one) before
+    // making it, level by level from the top of each order's tree: the
+    // operations that make it lose what is taken (kept as CantidadReservada)
+    // and its components are covered in proportion. Availability (rule
+    // ComposicionDisponible, "Stock + Pte.Fabricar - Res.Fabricar" when
+    // empty) is read once per call and used up in order.
+    void OptimizarComponentesOF(const QString& ListaOrdenes, const QString& ComposicionDisponible,
+                                bool MostrarMensajeProgreso);
+
     // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
 
     // The highest work-order number plus one; 1 without orders.
