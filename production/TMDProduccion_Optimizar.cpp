@@ -43,14 +43,16 @@ std::vector<TNodo> ArbolOrden(fw::db::TDbConnection& C, int NumeroOrden)
     C.ReadRows(QStringLiteral("SELECT CodigoArticulo, CodigoComponente, Cantidad FROM CORDEN WHERE NumeroOrden = ? "
                               "ORDER BY NumeroOrden, NumeroOperacion, CodigoArticulo, CodigoComponente"),
                {NumeroOrden}, 3, [&](const QVariant* v) {
-                   // A component listed under several operations counts once.
-                   const auto linea = std::make_pair(v[1].toString(), fw::db::NumeroDeValor(v[2]));
-                   bool esta = false;
-                   for (auto it = lineas.constFind(v[0].toString()); it != lineas.cend() && it.key() == v[0].toString();
-                        ++it)
-                       esta = esta || it->first == linea.first;
-                   if (!esta)
-                       lineas.insert(v[0].toString(), linea);
+                   // A component used at several operations of its parent
+                   // is made once for all of them: its quantities add up.
+                   const QString padre = v[0].toString(), componente = v[1].toString();
+                   const double cantidad = fw::db::NumeroDeValor(v[2]);
+                   for (auto it = lineas.find(padre); it != lineas.end() && it.key() == padre; ++it)
+                       if (it->first == componente) {
+                           it->second += cantidad;
+                           return;
+                       }
+                   lineas.insert(padre, {componente, cantidad});
                });
     arbol.push_back({articulo, -1, 1, cantidad, 0, {}});
     for (size_t i = 0; i < arbol.size(); ++i) {
