@@ -6,6 +6,7 @@
 #include "data/FuncionesBaseDatos.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
+#include "production/PreciosCosteProduccion.h"
 #include "production/RegistroProduccion.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TfCCOMPROV.h"
@@ -49,6 +50,9 @@ void RegistrarModulosPrograma()
     // Production after purchasing: purchasing marks the subcontracted
     // operations it orders as started through it.
     RegistrarModuloProduccion();
+    // A work order's receipts are priced at the unit cost production
+    // computes, in place of the warehouse's standard price.
+    InstalarPreciosCosteProduccion();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
     // The project work orders, created after quality's data module.

@@ -17,11 +17,11 @@ namespace tmdProduccion {
 
 // The tables the module's routines and the launch engine read and write,
 // made when the company lacks them.
-const char* const kTablasProduccion[] = {"PARTE",    "OORDEN",   "ORDEN",    "PARAPROD", "OPERARIO", "PARTMAT",
-                                         "INSPECC",  "GCNTROL",  "RUTA",     "OPERCION", "OPERALT",  "COMPONEN",
-                                         "OORDALT",  "CORDEN",   "COMPOPED", "PROCESO",  "CALENDAR", "CALENPRO",
-                                         "PARACALI", "PARAALMA", "ARTICULO", "LPEDIDO",  "LINSPECC", "LGCNTROL",
-                                         "LOGMES",   "GRANTAB",  "GRANALIS", "NOCONFM"};
+const char* const kTablasProduccion[] = {
+    "PARTE",    "OORDEN",   "ORDEN",    "PARAPROD", "OPERARIO", "PARTMAT",  "INSPECC",  "GCNTROL",
+    "RUTA",     "OPERCION", "OPERALT",  "COMPONEN", "OORDALT",  "CORDEN",   "COMPOPED", "PROCESO",
+    "CALENDAR", "CALENPRO", "PARACALI", "PARAALMA", "ARTICULO", "LPEDIDO",  "LINSPECC", "LGCNTROL",
+    "LOGMES",   "GRANTAB",  "GRANALIS", "NOCONFM",  "BONO",     "PARAPRIM", "INCIDENC", "LPEDIDOC"};
 // Another user taking the report number between the reading and the
 // insert is met by reading it again; a failure that repeats past this many
 // tries is not a number clash.
@@ -89,6 +89,17 @@ void TMDProduccion::ModuloDatosCreate(QObject* /*Sender*/)
     if (!ModuloDatos)
         return;
     CrearTablasQueFalten(kTablasProduccion);
+    // One row of parameters; a company without it gets the defaults, so
+    // that every reader finds them. Another user writing it at the same
+    // time leaves his, which is as good.
+    if (fw::db::TDbConnection* c = Conexion())
+        if (!c->Scalar(QStringLiteral("SELECT IdRegistro FROM PARAPROD ORDER BY IdRegistro LIMIT 1")).isValid())
+            c->Exec(QStringLiteral(
+                "INSERT INTO PARAPROD (IdRegistro, MantenerStockEntradasComp, IncluirDesperdicioEnCoste, "
+                "AsignarTiempoOperarioAuto, UnidadTiempo, OperacionCronometrada, SolicitarEstructurasVar, "
+                "IntervaloSecuencia, UtilizarSoloRutaStd, UtilizarRutaStdSubniveles, RecalculoCosteAutomatico, "
+                "DescuentoManual, SolicitarDtoMateriales, CalculoCosteUnGlobal, Series) "
+                "VALUES (1, 'NO', 'NO', 'NO', 'Horas', 'NO', 'NO', 10, 'NO', 'NO', 'NO', 'NO', 'SI', 'NO', 'NO')"));
 }
 
 QString TMDProduccion::RutinasRedefinidas;
@@ -218,39 +229,4 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
     if (!grabado || !ActualizarParte(operario, FechaInicio, horaInicio, numero))
         return fallo();
     return true;
-}
-
-bool TMDProduccion::ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte)
-{
-    if (EsRutinaRedefinida(QStringLiteral("ActualizarParte"))) {
-        const auto& gancho = MDProduccionExt().ActualizarParte;
-        return gancho && gancho(CodigoOperario, Fecha, Hora, NumeroParte);
-    }
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return false;
-    int orden = 0, secuencia = 0;
-    bool hallado = false;
-    if (!c->ReadRows(QStringLiteral("SELECT NumeroOrden, NumeroSecuencia FROM PARTE WHERE CodigoOperario = ? "
-                                    "AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
-                     {CodigoOperario, Fecha.date(), SegundosEnteros(Hora), NumeroParte}, 2,
-                     [&](const QVariant* v) {
-                         hallado = true;
-                         orden = static_cast<int>(NumeroProduccion(v[0]));
-                         secuencia = static_cast<int>(NumeroProduccion(v[1]));
-                     })
-        || !hallado)
-        return false;
-    bool leida = false;
-    const TOperacionParte o = LeerOperacion(*c, orden, secuencia, leida);
-    if (!leida)
-        return false;
-    if (!o.Existe)
-        return true;
-    return c
-        ->Exec(
-            QStringLiteral("UPDATE PARTE SET CodigoComponente = ?, NumeroOperacion = ? WHERE CodigoOperario = ? "
-                           "AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
-            {o.CodigoComponente, o.NumeroOperacion, CodigoOperario, Fecha.date(), SegundosEnteros(Hora), NumeroParte})
-        .Ok();
 }

@@ -8,24 +8,31 @@
 // A report is keyed by operator, day, time and number (0 for a report known
 // by operator, day and time alone, as the receipts of subcontracted work
 // write them). Posting a report (ActualizarParte) completes it from its
-// operation; unposting it (DesactualizarParte) removes the movements it
-// records. The material consumption, the receipts of finished pieces, the
-// work tickets and the successor reports of a posting belong to the
-// production work still to come.
+// operation, writes the operator's work ticket, consumes the operation's
+// components, receives finished and defective pieces at their unit cost
+// and writes the next operation's report when that one starts by itself;
+// unposting it (DesactualizarParte) takes all of that away again.
 //
 // Split by concern:
-//   TMDProduccion.cpp             reports: default report, posting
+//   TMDProduccion.cpp             reports: default report
+//   TMDProduccion_Actualizar.cpp  posting a report: tickets, receipts,
+//                                 the next operation's report
+//   TMDProduccion_Materiales.cpp  the materials a posting consumes
 //   TMDProduccion_Partes.cpp      unposting a report
 //   TMDProduccion_Inspeccion.cpp  inspection reports of documents
 //   TMDProduccion_NoConformidad.cpp  non-conformity reports of an inspection
 //   TMDProduccion_AplicarInspeccion.cpp  applying and undoing inspection reports
 //   TMDProduccion_Situacion.cpp   what was reported of an operation, the
 //                                 small lookups of posting and costing
+//   TMDProduccion_Costes.cpp      planned and actual costs, unit costs
+//   TMDProduccion_Cierre.cpp      closing and reopening an order
 #include "data/TModuloDatosModulo.h"
+#include "platform/dataset/Abort.h"
 #include "production/TMDProduccionExt.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class TMDProduccion;
@@ -33,6 +40,18 @@ class TGestorPedidos;
 namespace fw::db {
 class TDbConnection;
 }
+namespace posteoParte {
+struct TParteLeido;
+struct TOperacionLeida;
+} // namespace posteoParte
+
+// The silent abort of a posting, with the reason its caller reports in its
+// own words.
+class EAbortParte : public fw::dataset::EAbort {
+public:
+    explicit EAbortParte(const QString& Texto) : Motivo(Texto) { }
+    QString Motivo;
+};
 
 extern TMDProduccion* MDProduccion;
 
@@ -77,21 +96,46 @@ public:
                                 const QString& Modo);
 
     // Posts the stored report with that key (operator, day, time, number;
-    // number 0 for a report known by operator, day and time alone): it
-    // takes the component and the routing operation of its operation.
-    // False when the report does not exist or cannot be saved.
+    // number 0 for a report known by operator, day and time alone), in one
+    // transaction (nested in the caller's): the report takes its
+    // operation's component and routing operation (and the planned time
+    // for a "VO-VOF-Prv" process), an operator's report its work ticket
+    // (BONO); a report whose pieces count consumes its operation's
+    // components, receives its finished pieces (last operation) and
+    // defective pieces at their unit cost, and revalues the order's
+    // receipts with RecalculoCosteAutomatico "SI"; an operation with
+    // "Sig:3" reported at grade 2 or more writes and posts the report of
+    // the next operation. False when the posting stopped: nothing of it is
+    // kept and MotivoParte says why ("¡Movimiento EOF no actualizado!.
+    // Motivo: " and the warehouse's reason, ...).
     bool ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
+    // Why the last posting stopped; empty when it ran to its end.
+    QString MotivoParte;
+    // The steps of a posting, each ending it with EAbortParte on failure.
+    void PostarParte(const QString& Almacen, int CodigoOperario, const QDate& Dia, const QTime& Hora, int NumeroParte);
+    void RecibirPiezasParte(const QString& Almacen, posteoParte::TParteLeido& P, const posteoParte::TOperacionLeida& O);
+    void GenerarParteSiguiente(const QString& Almacen, const posteoParte::TParteLeido& P,
+                               const posteoParte::TOperacionLeida& O);
+    // Turns proposed material lines ("article|description|kind|quantity|
+    // price|version|batch|[expiry|]") into issues (SOF) or waste returns
+    // (EDE) of the order, each with its PARTMAT line, listed on the report.
+    void RegistrarMaterialesParte(posteoParte::TParteLeido& P, const posteoParte::TOperacionLeida& O,
+                                  const QString& Almacen, const QStringList& Lineas);
 
     // Undoes the posting of the stored report with that key before its
-    // caller deletes or changes it: the report stays, the receipts of its
-    // finished pieces (only at the last operation of its component) and of
-    // its defective pieces and the material movements it lists go, each
-    // material movement with its material line. A report whose pieces do
-    // not count ("NO") has nothing to undo. False, with a warning (none
-    // while many records are being deleted), when the report does not
-    // exist or a movement or material line cannot go; what went before
-    // stays gone.
+    // caller deletes or changes it, in one transaction: the report stays;
+    // its work tickets, the receipts of its finished pieces (only at the
+    // last operation of its component) and of its defective pieces, and
+    // the material movements it lists go, each material movement with its
+    // material line; the reports its posting wrote for the next operations
+    // ("Sig:3": same day and finished pieces) are undone the same way and
+    // deleted. A report whose pieces do not count ("NO") loses only its
+    // tickets. False, with a warning (none while many records are being
+    // deleted), when the report does not exist or something cannot go;
+    // nothing is then removed.
     bool DesactualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
+    bool DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, int CodigoOperario, const QDateTime& Fecha,
+                                         const QTime& Hora, int NumeroParte);
 
     // Whether no later operation of the same component follows the
     // operation in its order; false for order 0 or when it cannot be read.
@@ -248,6 +292,36 @@ public:
     // it, is "Discontinuada".
     bool ExistenDiscontinuidadesEnRuta(const QString& CodigoArticulo, const QString& CodigoRuta);
 
+    // ---- Standard times (TMDProduccion_Tiempos.cpp) ----
+
+    // The time of a standard operation (CODIGOOP) at its highest activity,
+    // 2 decimals: a rate ("P/Hora") times ActividadMaxima over the standard
+    // activity, a time per unit the other way round; 0 when the operation
+    // does not exist or the figure cannot be made.
+    double TiempoMaximoOperacion(const QString& CodigoOperacion);
+    // That time as a whole percentage of the operation's planned execution
+    // time; 0 when it has none.
+    double ActividadMaximaCosto(const QString& CodigoOperacion);
+    // A time at the standard activity brought to Actividad, 4 decimals;
+    // unchanged for activity 0.
+    double GetTiempoSegunActividad(double Tiempo, double Actividad);
+    // The activity of a process centre: "S/Calendario" its calendar's on
+    // the day of Fecha, "S/Centro" the centre's own, any other text that
+    // figure; 100 whenever it comes out 0.
+    double GetActividadCentro(const QString& CodigoProceso, const QString& CfgActividad, const QDateTime& Fecha);
+    // PARAPROD.ActividadStandard, as a percentage.
+    double ActividadStandard();
+
+    // Takes what is available of each sub-assembly of the orders (comma-
+    // separated numbers, read up to the first that is not one) before
+    // making it, level by level from the top of each order's tree: the
+    // operations that make it lose what is taken (kept as CantidadReservada)
+    // and its components are covered in proportion. Availability (rule
+    // ComposicionDisponible, "Stock + Pte.Fabricar - Res.Fabricar" when
+    // empty) is read once per call and used up in order.
+    void OptimizarComponentesOF(const QString& ListaOrdenes, const QString& ComposicionDisponible,
+                                bool MostrarMensajeProgreso);
+
     // ---- Numbers, warehouse and transfers (TMDProduccion_Numeros.cpp) ----
 
     // The highest work-order number plus one; 1 without orders.
@@ -284,6 +358,79 @@ public:
     // record does not stop the rest. The answer to the last record: empty
     // when it was accepted.
     QString ExportarOrdenMES(int NumeroOrden);
+
+    // ---- Closing and reopening (TMDProduccion_Cierre.cpp) ----
+
+    // Closes the order: unless Modo holds "Sin Preguntar", an unfinished
+    // last operation of its article asks first ("NO": true, nothing done);
+    // every unfinished operation gets its finishing report on the closing
+    // day (an invalid day: that of its latest report, today when none or
+    // before 1990); the order, its operations and components become
+    // "Cerrada"; with "Imputar Costes Directos" its direct costs enter as
+    // an EOF movement of quantity 0, line 0, one second after its latest
+    // receipt. True when closed, already closed or declined.
+    bool CerrarOrden(int NumeroOrden, int CodigoOperario, const QDateTime& FechaFinalizacion, const QString& Modo);
+    // The default report of Modo for every unfinished operation, deepest
+    // components first; false at the first that cannot be written.
+    bool CerrarOperaciones(int NumeroOrden, int CodigoOperario, const QDateTime& FechaParte, const QString& Modo);
+    // A closed order, its operations and components open again; its
+    // direct-cost movements go.
+    void ReabrirOrden(int NumeroOrden);
+    // Prices again the receipts of the order's article and sub-assemblies,
+    // deepest first.
+    void RecalcularCosteOrden(int NumeroOrden);
+    // The released quantity changed, the operations' quantities scaled
+    // with it; false for a quantity (new or current) of 0 or less.
+    bool ModificarCantidadLanzada(int NumeroOrden, double Cantidad);
+
+    // ---- Costs (TMDProduccion_Costes.cpp) ----
+
+    // The planned and actual costs of the order, or of one of its
+    // components, in eight classes; actual costs up to Fecha (no limit when
+    // invalid). All 0 for order 0 or an order that does not exist. Planned:
+    // preparation and execution of internal operations, bought work at
+    // its rate and purchase factor, materials and waste at the parent's
+    // quantity (standard or average price at the order's date). Actual:
+    // the reports' work, bought work's amounts, the material lines by their
+    // kind in the order (a sub-assembly only when a component is asked),
+    // defective-piece receipts, the order's direct costs (whole order or its
+    // own article only) and operator time.
+    TCostesOF CalculaCostesOF(int NumeroOrden, const QString& CodigoComponente = QString(),
+                              const QDateTime& Fecha = QDateTime());
+    // The actual unit cost of the operation's component, from its
+    // operations up to and including this one (reports and material lines
+    // up to Fecha; all when invalid): each operation's work and materials
+    // over its countable pieces, or with CalculoCosteUnGlobal "SI" the
+    // whole over this operation's pieces. Waste lowers it only with
+    // IncluirDesperdicioEnCoste "SI".
+    double CalculaPrecioCosteUnitarioDesglosado(int NumeroOrden, int NumeroSecuencia, TPrecioUnitario& Precio,
+                                                const QDateTime& Fecha = QDateTime());
+    double CalculaPrecioCosteUnitario(int NumeroOrden, int NumeroSecuencia, const QDateTime& Fecha = QDateTime());
+    // The planned unit cost of the operation's component up to and
+    // including this operation, for the operation's quantity.
+    double CalculaPrecioCosteUnitarioDesglosadoTeorico(int NumeroOrden, int NumeroSecuencia, TPrecioUnitario& Precio);
+    double CalculaPrecioCosteUnitarioTeorico(int NumeroOrden, int NumeroSecuencia);
+    // Prices again the receipts (EOF, EDF) of a component of the order at
+    // its unit cost (standard price with standard costing) and carries the
+    // running values after each; false at the first that fails (those
+    // before keep their new price).
+    bool RecalculaEntradas(int NumeroOrden, const QString& CodigoComponente);
+    // The same for every component with receipts from reports at or after
+    // the moment.
+    bool RecalculaEntradasPosteriores(int NumeroOrden, const QDateTime& Fecha, const QTime& Hora);
+    // The work in progress of an article at a day: for each operation that
+    // makes it (options "Situacion" with "Abierta"/"Cerrada", "NumerosOF"
+    // order numbers separated by commas), what it finished and the next
+    // reported operation has not, at the unit cost up to it ("TipoValoracion"
+    // "CosteReal": actual at that day; else planned); defective pieces
+    // count as passed with "IncluirDefectuosas" "SI". Options are
+    // Name=Value lines; an order number that is not a number gives 0.
+    double GetInventarioPCArticulo(const QString& CodigoArticulo, const QDateTime& FechaInventario,
+                                   const QString& Opciones);
+    // A production parameter as text (the latest row; empty when none).
+    QString ParametroProduccion(const QString& Campo);
+    // Whether TipoCalculoCostes is "A Precio Standard".
+    bool CosteStandard();
 
     fw::db::TDbConnection* Conexion() const;
 };

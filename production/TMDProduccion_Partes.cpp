@@ -47,8 +47,20 @@ bool TMDProduccion::DesactualizarParte(int CodigoOperario, const QDateTime& Fech
         return !gancho || gancho(CodigoOperario, Fecha, Hora, NumeroParte);
     }
     fw::db::TDbConnection* c = Conexion();
-    if (!c)
+    if (!c || !c->BeginTransaction())
         return false;
+    // All or nothing: what went before a failure comes back.
+    const bool hecho = DesactualizarParteEnTransaccion(*c, CodigoOperario, Fecha, Hora, NumeroParte);
+    if (hecho && c->Commit())
+        return true;
+    c->Rollback();
+    return false;
+}
+
+bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, int CodigoOperario,
+                                                    const QDateTime& Fecha, const QTime& Hora, int NumeroParte)
+{
+    fw::db::TDbConnection* c = &C;
     // While many records are deleted at once the answer alone tells.
     const bool avisar = !(ModuloDatos && ModuloDatos->EsEliminacionMultiple);
     const auto fallo = [avisar](const QString& Texto) {
@@ -56,64 +68,119 @@ bool TMDProduccion::DesactualizarParte(int CodigoOperario, const QDateTime& Fech
             MensajeAviso(Texto);
         return false;
     };
-    const QDate dia = Fecha.date();
-    const QTime hora = HoraParte(Hora);
-    bool hallado = false;
-    QString contables, salida;
-    int orden = 0, secuencia = 0, entrada = 0, defectuosas = 0;
-    if (!c->ReadRows(
-            QStringLiteral("SELECT PiezasContables, NumeroOrden, NumeroSecuencia, NumeroMovimientoEntrada, "
-                           "NumeroMovimientoDefect, NumeroMovimientoSalida FROM PARTE WHERE CodigoOperario = ? "
-                           "AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
-            {CodigoOperario, dia, hora, NumeroParte}, 6, [&](const QVariant* v) {
-                hallado = true;
-                contables = v[0].toString().trimmed();
-                orden = EnteroParte(v[1]);
-                secuencia = EnteroParte(v[2]);
-                entrada = EnteroParte(v[3]);
-                defectuosas = EnteroParte(v[4]);
-                salida = v[5].toString();
-            }))
-        return false;
-    if (!hallado)
-        return fallo(QStringLiteral("¡No ha sido posible desactualizar el parte!"));
-    if (contables == QLatin1String("NO"))
-        return true;
-    if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !MDAlmacen)
-        return false;
-
-    // The receipts of the report: the one it records and any other of the
-    // same kind written for the same order, operation, day and time.
-    const auto quitarRecepciones = [&](int Numero, const QString& Tipo) {
-        QList<int> movimientos;
-        if (!c->ReadRows(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ? OR (TipoMovimiento = ? AND "
-                                        "NumeroDocumento = ? AND LineaDocumento = ? AND Fecha = ? AND Hora = ?) "
-                                        "ORDER BY Numero"),
-                         {Numero, Tipo, orden, secuencia, dia, hora}, 1,
-                         [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
+    struct TClave {
+        int Operario = 0;
+        QDate Dia;
+        QTime Hora;
+        int Numero = 0;
+    } clave{CodigoOperario, Fecha.date(), HoraParte(Hora), NumeroParte};
+    // The report, then each report its posting generated for the next
+    // operations, which goes too.
+    for (bool sucesor = false;; sucesor = true) {
+        const QDate dia = clave.Dia;
+        const QTime hora = clave.Hora;
+        const QVariantList valoresClave{clave.Operario, dia, hora, clave.Numero};
+        bool hallado = false;
+        QString contables, salida;
+        int orden = 0, secuencia = 0, entrada = 0, defectuosas = 0;
+        double terminada = 0;
+        if (!c->ReadRows(QStringLiteral("SELECT PiezasContables, NumeroOrden, NumeroSecuencia, "
+                                        "NumeroMovimientoEntrada, NumeroMovimientoDefect, NumeroMovimientoSalida, "
+                                        "CantidadTerminada FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? "
+                                        "AND Hora = ? AND NumeroParte = ?"),
+                         valoresClave, 7, [&](const QVariant* v) {
+                             hallado = true;
+                             contables = v[0].toString().trimmed();
+                             orden = EnteroParte(v[1]);
+                             secuencia = EnteroParte(v[2]);
+                             entrada = EnteroParte(v[3]);
+                             defectuosas = EnteroParte(v[4]);
+                             salida = v[5].toString();
+                             terminada = fw::db::NumeroDeValor(v[6]);
+                         }))
             return false;
-        for (int m : movimientos)
+        if (!hallado)
+            return fallo(QStringLiteral("¡No ha sido posible desactualizar el parte!"));
+        if (!c->Exec(QStringLiteral("DELETE FROM BONO WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
+                                    "AND NumeroParte = ?"),
+                     valoresClave)
+                 .Ok())
+            return fallo(QStringLiteral("¡ Bono no Eliminado !"));
+        if (contables == QLatin1String("NO"))
+            return true;
+        if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !MDAlmacen)
+            return false;
+
+        // The receipts of the report: the one it records and any other of
+        // the same kind written for the same order, operation, day and
+        // time.
+        const auto quitarRecepciones = [&](int Numero, const QString& Tipo) {
+            QList<int> movimientos;
+            if (!c->ReadRows(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ? OR (TipoMovimiento = ? AND "
+                                            "NumeroDocumento = ? AND LineaDocumento = ? AND Fecha = ? AND Hora = ?) "
+                                            "ORDER BY Numero"),
+                             {Numero, Tipo, orden, secuencia, dia, hora}, 1,
+                             [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
+                return false;
+            for (int m : movimientos)
+                if (!MDAlmacen->EliminarMovimiento(m))
+                    return fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
+                                 + QStringLiteral(" no eliminado!"));
+            return true;
+        };
+        if (entrada != 0 && EsUltimaOperacion(orden, secuencia) && !quitarRecepciones(entrada, QStringLiteral("EOF")))
+            return false;
+        if (defectuosas != 0 && !quitarRecepciones(defectuosas, QStringLiteral("EDF")))
+            return false;
+
+        // The material movements, one number a line; other lines are
+        // passed over.
+        for (const QString& linea : salida.split(QLatin1Char('\n'))) {
+            bool esNumero = false;
+            const int m = linea.trimmed().toInt(&esNumero);
+            if (!esNumero || m <= 0)
+                continue;
+            if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
+                return fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
+                             + QStringLiteral(" no eliminado!"));
             if (!MDAlmacen->EliminarMovimiento(m))
                 return fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
-        return true;
-    };
-    if (entrada != 0 && EsUltimaOperacion(orden, secuencia) && !quitarRecepciones(entrada, QStringLiteral("EOF")))
-        return false;
-    if (defectuosas != 0 && !quitarRecepciones(defectuosas, QStringLiteral("EDF")))
-        return false;
+        }
+        if (sucesor
+            && !c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
+                                       "AND NumeroParte = ?"),
+                        valoresClave)
+                    .Ok())
+            return fallo(QStringLiteral("¡ Parte de la Siguiente Secuencia no Eliminado !"));
 
-    // The material movements, one number a line; other lines are passed
-    // over.
-    for (const QString& linea : salida.split(QLatin1Char('\n'))) {
-        bool esNumero = false;
-        const int m = linea.trimmed().toInt(&esNumero);
-        if (!esNumero || m <= 0)
-            continue;
-        if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
-            return fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
-                         + QStringLiteral(" no eliminado!"));
-        if (!MDAlmacen->EliminarMovimiento(m))
-            return fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
+        // The next operation's report when this operation starts it: of
+        // the next sequence of the same component, the day unposted and
+        // the same finished pieces.
+        QList<QPair<int, QString>> operaciones;
+        QString pert;
+        if (!c->ReadRows(QStringLiteral("SELECT NumeroSecuencia, CodigoComponente, OperacionPERT FROM OORDEN "
+                                        "WHERE NumeroOrden = ? AND NumeroSecuencia >= ? ORDER BY NumeroSecuencia "
+                                        "LIMIT 2"),
+                         {orden, secuencia}, 3, [&](const QVariant* v) {
+                             if (operaciones.isEmpty())
+                                 pert = v[2].toString();
+                             operaciones.append({EnteroParte(v[0]), v[1].toString()});
+                         }))
+            return false;
+        if (operaciones.size() < 2 || !pert.contains(QLatin1String("Sig:3"))
+            || operaciones[0].second != operaciones[1].second)
+            return true;
+        bool siguiente = false;
+        if (!c->ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE "
+                                        "WHERE NumeroOrden = ? AND NumeroSecuencia = ? AND Fecha = ? "
+                                        "AND CantidadTerminada = ? "
+                                        "ORDER BY CodigoOperario, Fecha, Hora, NumeroParte LIMIT 1"),
+                         {orden, operaciones[1].first, Fecha.date(), terminada}, 4, [&](const QVariant* v) {
+                             siguiente = true;
+                             clave = {EnteroParte(v[0]), v[1].toDate(), HoraParte(v[2].toTime()), EnteroParte(v[3])};
+                         }))
+            return false;
+        if (!siguiente)
+            return true;
     }
-    return true;
 }

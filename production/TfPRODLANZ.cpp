@@ -9,6 +9,7 @@
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "production/TMDProduccion.h"
 #include "warehouse/TOutline.h"
 
 #include <algorithm>
@@ -96,7 +97,6 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                                   bool OptimizarComponentes, const QString& Situacion, const QString& CodigoAlmacen,
                                   const QString& Observaciones, int& NuevoNumeroOrden)
 {
-    Q_UNUSED(OptimizarComponentes);
     NuevoNumeroOrden = 0;
     TContextoDatos* contexto = ContextoDatos();
     TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
@@ -179,6 +179,9 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                 numero = LanzarOrdenesIndependientes();
             if (numero == 0)
                 Abortar();
+            if (OptimizarComponentes && SituacionVar != kReservada && TipoLanzamientoVar != kIndependientes
+                && MDProduccion)
+                MDProduccion->OptimizarComponentesOF(QString::number(numero), QString(), progreso);
             if (generica)
                 RedefinirOrdenGenerica(numero);
             if (!NumeroPedidoVar.isEmpty())

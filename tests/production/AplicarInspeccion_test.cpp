@@ -18,8 +18,11 @@ protected:
         if (IsSkipped())
             return;
         calidad = TMDCalidad::CrearMDCalidad(inic.get());
-        Sql(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, Cantidad, Situacion) "
-                           "VALUES (12, 'A', 10, 'Abierta')"));
+        // Without batches: posting's receipts would ask for one.
+        Controles(QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("SI"));
+        // Posting receives the pieces into the order's warehouse.
+        Sql(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, Cantidad, Situacion, CodigoAlmacen) "
+                           "VALUES (12, 'A', 10, 'Abierta', 'SAL')"));
         Sql(QStringLiteral("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, NumeroOperacion, "
                            "CodigoProceso, TipoOperacion, Cantidad) VALUES (12, 20, 'C', 3, 'P1', 'Interna', 10), "
                            "(12, 30, 'C', 4, 'P2', 'Externa', 10)"));

@@ -5,6 +5,7 @@
 // launch refuses, which leaves nothing written.
 #include "production/TfPRODLANZ.h"
 #include "tests/production/ProduccionFixture.h"
+#include "warehouse/TMDAlmacen.h"
 #include "warehouse/TOutline.h"
 
 namespace {
@@ -21,6 +22,8 @@ protected:
         ProduccionTest::SetUp();
         if (IsSkipped())
             return;
+        // The test's own parameters in place of the defaults.
+        Sql(QStringLiteral("DELETE FROM PARAPROD"));
         Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, IntervaloSecuencia) VALUES (1, 10)"));
         for (const char* a : {"A", "S", "T", "P1", "P2", "W", "G"})
             Articulo(QString::fromUtf8(a));
@@ -72,13 +75,14 @@ protected:
         QString Ruta;
         bool Variables = false;
         QString Situacion = QStringLiteral("Abierta");
+        bool Optimizar = false;
     };
     bool Lanzar(const TLanzamiento& l, int& Nuevo)
     {
         motor.LanzamientoOrdenSinMensajeProgreso = true;
         return motor.LanzamientoOrden(QStringLiteral("Lanzamiento Ordenes"), l.Numero, l.Tipo, QStringLiteral("OF"),
                                       QString(), l.Articulo, 0, l.Cantidad, l.Pedido, F(2026, 6, 15), F(2026, 7, 1),
-                                      F(2026, 6, 16), l.Ruta, QString(), QString(), QString(), l.Variables, false,
+                                      F(2026, 6, 16), l.Ruta, QString(), QString(), QString(), l.Variables, l.Optimizar,
                                       l.Situacion, QString(), QString(), Nuevo);
     }
     QString Componentes(int Orden)
@@ -133,6 +137,25 @@ TEST_F(LanzamientoTest, AllLevelsWriteEachSubAssemblyOnceWithTheQuantitiesAdded)
     EXPECT_EQ(Operaciones(nuevo), QStringLiteral("10|A|10|5|25|1;20|A|20|5|2.5|1;30|A|30|5|20|1;40|S|10|15|20|1;"
                                                  "50|S|20|15|20|1;60|T|10|45|20|1"));
     EXPECT_EQ(motor.Outline1().ItemsCount(), 11);
+}
+
+// Optimised against stock: 4 S available are taken before making them (15
+// to 11), and the T inside them (3 each) need not be made (45 to 33).
+TEST_F(LanzamientoTest, AnOptimisedLaunchTakesTheAvailableSubAssembliesFirst)
+{
+    TMDAlmacen::RutinasRedefinidas = QStringLiteral(":Disponible:");
+    TMDAlmacen::MDAlmacenExt().Disponible = [](const QString& Articulo, const QString&) {
+        return Articulo == QLatin1String("S") ? 4.0 : 0.0;
+    };
+    int nuevo = -1;
+    const bool lanzada = Lanzar({.Tipo = QStringLiteral("Todos los Niveles"), .Optimizar = true}, nuevo);
+    TMDAlmacen::MDAlmacenExt().Disponible = nullptr;
+    TMDAlmacen::RutinasRedefinidas.clear();
+    ASSERT_TRUE(lanzada);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia, Cantidad, CantidadReservada FROM OORDEN WHERE "
+                                   "NumeroOrden = ? ORDER BY NumeroOrden, NumeroSecuencia"),
+                    {nuevo}),
+              QStringLiteral("10|5|0;20|5|0;30|5|0;40|11|4;50|11|4;60|33|0"));
 }
 
 // Independent orders: the main order n and one immediate-level order per

@@ -7,6 +7,8 @@ namespace {
 
 TEST_F(ProduccionTest, OrderNumbersPlainAndBySeries)
 {
+    // The test's own parameters in place of the defaults.
+    Sql(QStringLiteral("DELETE FROM PARAPROD"));
     Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, Series) VALUES (1, 'NO')"));
     Sql(QStringLiteral(
         "INSERT INTO SERIE (Codigo, Descripcion, NumeroDigitos) VALUES (12, 'Doce', 6), (3, 'Tres', 2)"));

@@ -31,6 +31,8 @@ TEST(RedefinicionProduccionTest, OnlyAWholeNameBetweenColonsRedefinesARoutine)
 TEST_F(ProduccionTest, ARedefinedPostingAnswersItsHookAndWritesNothing)
 {
     Orden(300, QStringLiteral("A"), 10);
+    // Posting receives the finished pieces into the order's warehouse.
+    Sql(QStringLiteral("UPDATE ORDEN SET CodigoAlmacen = 'SAL'"));
     Operacion(300, 10, QStringLiteral("A"), 5);
     Parte({.Numero = 1, .Orden = 300, .Secuencia = 10, .Dia = F(2026, 6, 1), .Terminada = 4});
     const QDateTime dia = F(2026, 6, 1);
@@ -60,6 +62,8 @@ TEST_F(ProduccionTest, ARedefinedPostingAnswersItsHookAndWritesNothing)
 TEST_F(ProduccionTest, ARedefinedSituationAnswersItsHook)
 {
     Orden(300, QStringLiteral("A"), 10);
+    // Posting receives the finished pieces into the order's warehouse.
+    Sql(QStringLiteral("UPDATE ORDEN SET CodigoAlmacen = 'SAL'"));
     Operacion(300, 10, QStringLiteral("A"), 5);
     Parte({.Numero = 1, .Orden = 300, .Secuencia = 10, .Dia = F(2026, 6, 1), .Terminada = 4});
     TMDProduccion::RutinasRedefinidas = QStringLiteral(":SituacionOperacionVar:");
@@ -84,6 +88,24 @@ TEST_F(ProduccionTest, TheDefaultReportReadsTheLatestParameters)
                                             QStringLiteral("Finalizar Operacion")));
     EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, TarifaOperario, GradoAvance FROM PARTE")),
               QStringLiteral("5||3"));
+}
+
+} // namespace
+
+namespace {
+
+// A company gets one row of production parameters with the defaults when
+// the module starts; starting it again adds none.
+TEST_F(ProduccionTest, TheParametersRowIsWrittenOnceWithTheDefaults)
+{
+    const QString parametros = QStringLiteral(
+        "SELECT IdRegistro, SolicitarDtoMateriales, IntervaloSecuencia, UnidadTiempo, RecalculoCosteAutomatico, "
+        "Series FROM PARAPROD");
+    EXPECT_EQ(Filas(parametros), QStringLiteral("1|SI|10|Horas|NO|NO"));
+    Sql(QStringLiteral("UPDATE PARAPROD SET Series = 'SI'"));
+    delete MDProduccion;
+    mdp = TMDProduccion::CrearMDProduccion(inic.get());
+    EXPECT_EQ(Filas(parametros), QStringLiteral("1|SI|10|Horas|NO|SI"));
 }
 
 } // namespace

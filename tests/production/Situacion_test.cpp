@@ -123,6 +123,8 @@ TEST_F(SituacionTest, VersionsRoutesAndKindsOfComponents)
     Controles(QStringLiteral("SI"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("SI"));
     EXPECT_EQ(mdp->VersionComponenteOF(500, QStringLiteral("A")), QString());
 
+    // The test's own parameters in place of the defaults.
+    Sql(QStringLiteral("DELETE FROM PARAPROD"));
     Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, UtilizarSoloRutaStd) VALUES (1, 'NO')"));
     Sql(QStringLiteral("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta) VALUES ('A', '', ''), ('A', '', 'R1'), "
                        "('B', '', 'R3'), ('B', '', 'R2')"));
@@ -146,6 +148,8 @@ TEST_F(SituacionTest, VersionsRoutesAndKindsOfComponents)
 // external work by calendar 5; C9 does not exist.
 TEST_F(SituacionTest, TheTimetableOfAProcessIsItsOwnDayElseItsCalendars)
 {
+    // The test's own parameters in place of the defaults.
+    Sql(QStringLiteral("DELETE FROM PARAPROD"));
     Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, CodigoCalendarioPExternos) VALUES (1, 5)"));
     Sql(QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion, CodigoCalendario) VALUES ('C1', 'Corte', 2)"));
     Sql(QStringLiteral("INSERT INTO CALENDAR (Codigo, Fecha, NumeroHorario) VALUES (2, ?, 3), (5, ?, 4)"),

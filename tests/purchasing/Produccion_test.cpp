@@ -18,7 +18,10 @@ protected:
             return;
         ProveedorCompras(9);
         ArticuloPrecios(QStringLiteral("C"), 1, 2);
-        Sql(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta) VALUES (1200, 'C', 'R1')"));
+        // Posting a finished operation receives its pieces into the order's
+        // warehouse.
+        Sql(QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta, CodigoAlmacen) "
+                           "VALUES (1200, 'C', 'R1', 'SAL')"));
         Operacion(3, QStringLiteral("Externa"), 100, 20, QStringLiteral("P/Hora"));
     }
     void Operacion(int Secuencia, const QString& Tipo, double Cantidad, double Tiempo, const QString& Unidad,

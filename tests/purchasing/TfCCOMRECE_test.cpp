@@ -565,6 +565,8 @@ protected:
         Pedido(60);
         Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Importe, Estado) VALUES "
             "(60, 1, 'OF:250/20', 100, 200, 'Pendiente')");
+        // The test's own parameters in place of the defaults.
+        Sql("DELETE FROM PARAPROD");
         Sql("INSERT INTO PARAPROD (IdRegistro, MantenerStockEntradasComp) VALUES (1, 'NO')");
         Entrada(1);
     }
