@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfCCOMPROV", "TfCCOMCPED", "TfGENECONT"});
+        CerrarArea({"TfCCOMPROV", "TfCCOMCPED", "TfCCOMCREC", "TfGENECONT"});
         ComprasTest::TearDown();
     }
     TfCCOMPROV* AbrirProveedores()

@@ -13,6 +13,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMPROV.h"
 #include "quality/TMDCalidad.h"
 
@@ -388,27 +389,35 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
                                                QStringLiteral("30/06/2026")}));
 }
 
-// The queries not yet in the program say so; the control centre starts
-// the dashboard on the supplier and its ledger account.
+// The receipt query opens on the supplier; the invoice query, not yet in
+// the program, says so; the control centre starts the dashboard on the
+// supplier and its ledger account.
 TEST_F(TfCCOMPROVTest, OtherQueriesAndTheControlCentre)
 {
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
     ProveedorCompras(7);
     Sql(QStringLiteral("UPDATE PROVEEDR SET CuentaContable = '40000007' WHERE Codigo = 7"));
     auto* form = AbrirProveedores();
     ASSERT_TRUE(form);
     ASSERT_NO_FATAL_FAILURE(En(form, 7));
-    const struct {
-        const char* Consulta;
-        const char* Clase;
-    } pendientes[] = {{"Consulta de Entradas", "TfCCOMCREC"}, {"Consulta de Facturas", "TfCCOMCFAC"}};
-    for (const auto& p : pendientes) {
-        Limpiar();
-        form->cbAccesoConsultas->setCurrentText(QLatin1String(p.Consulta));
-        form->pbIrAConsultaClick();
-        EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡El programa ") + QLatin1String(p.Clase)
-                                           + QStringLiteral(" no está disponible!")})
-            << p.Consulta;
-    }
+    Limpiar();
+    form->cbAccesoConsultas->setCurrentText(QStringLiteral("Consulta de Entradas"));
+    form->pbIrAConsultaClick();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    TfCCOMCREC* entradas = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* c = qobject_cast<TfCCOMCREC*>(sub->widget()))
+            entradas = c;
+    ASSERT_TRUE(entradas);
+    // Filled with the supplier and the last twelve months.
+    EXPECT_EQ((QStringList{entradas->DesdeProveedor->text(), entradas->HastaProveedor->text(),
+                           entradas->DesdeFecha->text(), entradas->HastaFecha->text()}),
+              (QStringList{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("30/06/2025"),
+                           QStringLiteral("30/06/2026")}));
+    Limpiar();
+    form->cbAccesoConsultas->setCurrentText(QStringLiteral("Consulta de Facturas"));
+    form->pbIrAConsultaClick();
+    EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡El programa TfCCOMCFAC no está disponible!")});
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
