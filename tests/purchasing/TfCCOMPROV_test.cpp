@@ -73,8 +73,12 @@ TEST_F(TfCCOMPROVTest, NewSupplierTakesItsDefaultsAndTheNextCode)
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form, "Codigo"), QStringLiteral("2"));
 
-    // Another user took code 2 meanwhile: this supplier moves on to 3.
-    Sql(QStringLiteral("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (2, 'Otro puesto')"));
+    // Another station, on a connection of its own, took code 2 meanwhile:
+    // this supplier moves on to 3.
+    fw::db::TDbConnection otro(srv->Config(), QStringLiteral("EMPRESA2"));
+    ASSERT_TRUE(otro.Open());
+    ASSERT_TRUE(otro.Exec(QStringLiteral("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (2, 'Otro puesto')")).Ok())
+        << otro.LastError().Text.toStdString();
     Poner(form, "Nombre", QStringLiteral("Tornillería Sur"));
     form->pbConforme->click();
     EXPECT_EQ(Consulta(QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = 3")),
