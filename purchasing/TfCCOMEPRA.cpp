@@ -1,4 +1,4 @@
-// The supplier-article specification master: its fields, the range grid
+// The supplier-article agreement master: its fields, the range grid
 // and the checks of supplier, article and purchase account.
 #include "purchasing/TfCCOMEPRA.h"
 

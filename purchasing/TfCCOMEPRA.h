@@ -22,5 +22,5 @@ protected:
     bool ValidarCampo(const QString& Campo) override;
 };
 
-// Registers both specification masters with the launcher.
+// Registers both agreement masters with the launcher.
 void RegistrarEspecificacionesProveedor();

@@ -1,6 +1,6 @@
 // The completion and pricing of a purchase-order line as it is typed: the
 // header's supplier and date, the state, the VAT rates, what the article,
-// the supplier's specifications or the work-order document give, the cost
+// the supplier's agreements or the work-order document give, the cost
 // price of a customer offer for lines bought for a customer order, the
 // amount with its chained discounts and the alternative unit.
 #include "purchasing/TfCCOMPEDI.h"

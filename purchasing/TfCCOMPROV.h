@@ -18,7 +18,7 @@
 //   TfCCOMPROV_Validacion.cpp  the checks of a supplier, its ledger account and bank details
 //   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
 //   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
-//   TfCCOMPROV_Fichas.cpp      analysis groups, contact persons, specifications by article
+//   TfCCOMPROV_Fichas.cpp      analysis groups, contact persons, agreements by article
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDate>
@@ -232,7 +232,7 @@ public:
     // their Name=Value editor (TfCCOMPROV_Busquedas.cpp).
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
 
-    // ---- Analysis groups, contacts and article specifications (TfCCOMPROV_Fichas.cpp) ----
+    // ---- Analysis groups, contacts and article agreements (TfCCOMPROV_Fichas.cpp) ----
     Q_INVOKABLE void GATablasNewRecord(QObject* Sender = nullptr);
     Q_INVOKABLE void GATablasCalcFields(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGridGADblClick(QObject* Sender = nullptr);

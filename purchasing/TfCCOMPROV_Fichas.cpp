@@ -1,6 +1,6 @@
 // The supplier master: the supplier's analysis groups on "General", its
 // contact persons on "Comercial" (shown only; kept by the contacts form)
-// and the window of its specifications by article.
+// and the window of its agreements by article.
 #include "purchasing/TfCCOMPROV.h"
 
 #include "common/masters/PaginasFicha.h"

@@ -1,4 +1,4 @@
-// The shared master of supplier specifications: components, the key typed
+// The shared master of supplier agreements: components, the key typed
 // only while new, saving, deleting with the range lines in one
 // transaction, new range lines, and the bulk updates of price and
 // discounts.
@@ -333,7 +333,7 @@ void TfEspecificacionProveedor::Eliminar1Click(QObject*)
 
 void TfEspecificacionProveedor::Table1BeforeDelete(QObject*)
 {
-    // The specification and its lines go together or not at all.
+    // The agreement and its lines go together or not at all.
     fTransaccion.Abrir();
     QList<QVariantList> claves;
     EspecificacionRango->Refresh();
@@ -372,7 +372,7 @@ void TfEspecificacionProveedor::EspecificacionRangoBeforeInsert(QObject*)
     if (Table1->State() == TDataSetState::dsInsert)
         GrabarDatos(this);
     if (BloquearAntesDeRango && Table1->State() == TDataSetState::dsBrowse) {
-        // The specification is held while its lines are added.
+        // The agreement is held while its lines are added.
         try {
             Table1->Edit();
         } catch (const std::exception&) {

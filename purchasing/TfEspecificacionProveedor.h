@@ -1,15 +1,15 @@
 #pragma once
-// What the two masters of a supplier's specifications share: the
-// supplier-article specifications (TfCCOMEPRA, PROVARTI with its ranges
+// What the two masters of a supplier's agreements share: the
+// supplier-article agreements (TfCCOMEPRA, PROVARTI with its ranges
 // PROVARTR) and the supplier-operation ones (TfPRODEOPA, PROVOPE with
-// PROVOPER). A specification is a record of several key fields, typed only
+// PROVOPER). An agreement is a record of several key fields, typed only
 // while it is new; its range lines (price and discounts or times for a
 // period and a quantity band) are an editable grid on the "Rango" page.
 //
-// A specification and its range lines go together: deleting one deletes
+// An agreement and its range lines go together: deleting one deletes
 // its lines in the same transaction, so that a line that cannot go keeps
-// the specification and every line. The pop-up menu changes the price (and
-// the discounts, where the master has them) of every specification listed,
+// the agreement and every line. The pop-up menu changes the price (and
+// the discounts, where the master has them) of every agreement listed,
 // row by row through the record's own checks.
 #include "common/masters/TfMaestroEstandar.h"
 #include "purchasing/TransaccionPropia.h"
@@ -36,7 +36,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetGeneral = nullptr;
     QWidget* TabSheetRango = nullptr;
-    TZRBTable* EspecificacionRango = nullptr; // the range lines of the specification shown
+    TZRBTable* EspecificacionRango = nullptr; // the range lines of the agreement shown
     TZRBDataSource* DataSource2 = nullptr;
     TZRBDBGrid* RejillaRango = nullptr; // object name "DBGrid1"
     QList<fw::ui::TDBEdit*> EditsClave; // the key edits, in key order
@@ -47,12 +47,12 @@ public:
     QAction* InicializarDescuentos = nullptr; // only where the master has discounts
     QAction* AsignarDescuentos = nullptr;
 
-    // The supplier of the last specification saved: the next new one starts
+    // The supplier of the last agreement saved: the next new one starts
     // with it.
     int CampoClaveP1Ant = 0;
 
     // ---- Published handlers ----
-    // Saves the specification as another form does: a failure drops it
+    // Saves the agreement as another form does: a failure drops it
     // after its message; a new one is followed by another new one.
     Q_INVOKABLE void GrabarDatos(QObject* Sender);
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
@@ -76,7 +76,7 @@ public:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
 protected:
-    // Tabla, TablaRango: the specification's table and its ranges';
+    // Tabla, TablaRango: the agreement's table and its ranges';
     // CamposClave: the key fields in order; CampoPrecio: the price the bulk
     // updates change; Descuentos: whether they change discounts too.
     TfEspecificacionProveedor(const QString& NombreForm, const QString& Titulo, const QString& Tabla,
@@ -94,14 +94,14 @@ protected:
     // The check of one field (empty: every field, before a post); false
     // after its warning.
     virtual bool ValidarCampo(const QString& Campo) = 0;
-    // After a specification was saved.
+    // After an agreement was saved.
     virtual void TrasGrabarEspecificacion() { }
     // Texts that differ between the masters.
     QString TextoImposibleModificar;
     QString TextoAvisoKeyExit = QStringLiteral("¡ Ya existe el registro !");
-    // Whether the specification is checked before each post.
+    // Whether the agreement is checked before each post.
     bool ValidarAlGrabar = true;
-    // Whether a new range line first puts the specification into edit
+    // Whether a new range line first puts the agreement into edit
     // state (which holds it against other users).
     bool BloquearAntesDeRango = false;
 
@@ -110,7 +110,7 @@ protected:
     void TrasCrear() override;
 
     bool EditandoEspecificacion() const;
-    // The key of the specification shown, joined by ";", and as values.
+    // The key of the agreement shown, joined by ";", and as values.
     QString PosicionClave() const;
     QVariantList ClaveActual() const;
 

@@ -1,4 +1,4 @@
-// The supplier-operation specification master: its fields, the range grid,
+// The supplier-operation agreement master: its fields, the range grid,
 // the checks of supplier, article, routing and operation, and the price it
 // gives to the routing operation subcontracted to the same supplier.
 #include "purchasing/TfPRODEOPA.h"
@@ -138,5 +138,5 @@ void TfPRODEOPA::TrasGrabarEspecificacion()
                                 "NumeroOperacion = ?"),
                  {factor != 0 ? precio * factor : precio, articulo, ruta, operacion})
              .Ok())
-        fw::dataset::FalloTolerado("the routing operation keeps its price; the specification stays saved");
+        fw::dataset::FalloTolerado("the routing operation keeps its price; the agreement stays saved");
 }

@@ -2,7 +2,7 @@
 // "Maestro de Especificaciones Proveedor-Operación" (fPRODEOPA): what was
 // agreed with a supplier for an operation of an article's routing done
 // outside (PROVOPE: description, price and its unit, set-up and run times)
-// and its range lines (PROVOPER). Saving a specification gives its price to
+// and its range lines (PROVOPER). Saving an agreement gives its price to
 // the routing operation when that operation is subcontracted to the same
 // supplier. It lives with purchasing, beside the supplier-article master
 // whose behaviour it shares; production opens it by its class name.

@@ -1,6 +1,6 @@
 #pragma once
 // The transaction a purchasing window opens for a change of several rows
-// (an order and its lines, a specification and its ranges): opened on the
+// (an order and its lines, an agreement and its ranges): opened on the
 // common services only when no other one is open or failed, so that the
 // window never closes another process's transaction; closed with a
 // rollback and the system's warning when a step marked it failed, with a

@@ -21,7 +21,7 @@ void RegistrarModuloVentas()
     // "Introducción de Ofertas a Clientes", from the menu and by drill-down
     // on an offer number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });
-    // The specifications master the offer lines open on their customer and
+    // The agreements master the offer lines open on their customer and
     // article.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTECLA"), [] { return new TfFACTECLA(); });
 }

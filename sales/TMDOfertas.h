@@ -60,7 +60,7 @@ public:
     // The creation: opens Parametros on the company connection (creating the
     // table when missing); an empty table gets row 1 with the defaults:
     // price type "Tarifa", benefit 0, no series, no price written to the
-    // specifications, auxiliary routes off.
+    // agreements, auxiliary routes off.
     void ModuloDatosCreate(QObject* Sender) override;
 
     // The offer parameters PARAOCLI, on their single row.

@@ -1,4 +1,4 @@
-// The customer-article specifications master (table CLIEARTI), grid variant.
+// The customer-article agreements master (table CLIEARTI), grid variant.
 #include "sales/TfFACTECLA.h"
 
 #include "data/TZRBDBGrid.h"

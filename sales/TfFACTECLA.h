@@ -1,8 +1,8 @@
 #pragma once
 // "Maestro de Especificaciones Cliente-Artículo": the customer-article
-// specifications (CLIEARTI), what a customer calls an article and the price
+// agreements (CLIEARTI), what a customer calls an article and the price
 // and discounts agreed for it. The standard two-key master in its grid
-// variant; the sales windows open it on the specification of a line.
+// variant; the sales windows open it on the agreement of a line.
 #include "common/masters/TfMaestroEstandar.h"
 
 class TfFACTECLA : public TfMaestroEstandar {

@@ -311,7 +311,7 @@ private:
     bool DesplazarDocumentosAuxiliares(int NumeroOferta, int Linea);
     void PropagarPrecio();
     void GenerarEspecificacion();
-    // The customer-article specifications master, on the row of the line.
+    // The customer-article agreements master, on the row of the line.
     void MostrarEspecificacion(int Cliente, const QString& Articulo);
     // The calculated line fields, read once per offer and kept until the
     // lines change.

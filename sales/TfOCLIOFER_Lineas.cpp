@@ -2,7 +2,7 @@
 // number, the checks of a column left and of the whole line, insertion in
 // the middle with the routes of the lines that move, deletion, and what a
 // saved or deleted line sets off (state, eco-tax lines, freight, net
-// weight, specification, price propagation to orders and delivery notes).
+// weight, agreement, price propagation to orders and delivery notes).
 #include "sales/TfOCLIOFER.h"
 
 #include "common/services/TfGENEINIC.h"
@@ -532,7 +532,7 @@ void TfOCLIOFER::GenerarEspecificacion()
     if (existe) {
         MensajeConfirmacion(QStringLiteral("La especificación ya existe ¿Desea actualizarla con los nuevos valores?"),
                             QStringLiteral("NO"), respuesta);
-        // Declined, the specification as it stands is still shown.
+        // Declined, the agreement as it stands is still shown.
         if (respuesta == QLatin1String("SI"))
             r = c->Exec(QStringLiteral("UPDATE CLIEARTI SET Descripcion = ?, DescripcionAmpliada = ?, PrecioVenta = ?, "
                                        "DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = ?, Version = ? "

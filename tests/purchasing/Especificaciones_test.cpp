@@ -1,7 +1,7 @@
-// The masters of a supplier's specifications: a new range line's defaults
+// The masters of a supplier's agreements: a new range line's defaults
 // and number, the percentage increase of every listed price, the article
 // kept by its own code, the routing operation priced by a subcontracted
-// operation's specification, and a specification deleted with its range
+// operation's agreement, and an agreement deleted with its range
 // lines or not at all.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
@@ -87,7 +87,7 @@ TEST_F(EspecificacionesTest, ARangeLineStartsOpenAndAPercentageRaisesEveryListed
     EXPECT_EQ(Consulta("SELECT PrecioCompra FROM PROVARTI WHERE CodigoArticulo = 'B'"), "22");
 }
 
-TEST_F(EspecificacionesTest, ASpecificationGoesWithItsRangeLinesOrNotAtAll)
+TEST_F(EspecificacionesTest, AnAgreementGoesWithItsRangeLinesOrNotAtAll)
 {
     Especificacion(7, "A", 5);
     Rango(7, "A", 1);
@@ -97,7 +97,7 @@ TEST_F(EspecificacionesTest, ASpecificationGoesWithItsRangeLinesOrNotAtAll)
     form->Table1->Refresh();
     ASSERT_TRUE(form->Table1->FindKey({7, "A"}));
     // The second range line refuses to go: the first comes back, and the
-    // specification stays.
+    // agreement stays.
     int borradas = 0;
     form->EspecificacionRango->BeforeDelete = [&](fw::dataset::TDataSet&) {
         if (++borradas == 2)
@@ -119,7 +119,7 @@ TEST_F(EspecificacionesTest, ASpecificationGoesWithItsRangeLinesOrNotAtAll)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PROVARTI"), "0");
 }
 
-TEST_F(EspecificacionesTest, AnOperationsSpecificationPricesTheRoutingOperationSubcontractedToItsSupplier)
+TEST_F(EspecificacionesTest, AnOperationsAgreementPricesTheRoutingOperationSubcontractedToItsSupplier)
 {
     Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Descripcion) VALUES ('A', '', 'R1', 'Ruta')");
     Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, Precio, "

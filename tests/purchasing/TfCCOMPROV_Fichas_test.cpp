@@ -1,5 +1,5 @@
 // The supplier master's detail boxes and grids as the user drives them: the
-// analysis groups, the contact persons, the specifications by article, the
+// analysis groups, the contact persons, the agreements by article, the
 // pick lists of the certificates, the article search of the homologated
 // articles, the progress window of the figures, the "Intrastat" page, the
 // lists of codes and the documents button.
@@ -153,13 +153,13 @@ TEST_F(TfCCOMPROVFichasTest, ContactsAreShownAndKeptInTheContactsForm)
     EXPECT_EQ(form->Contacto->RecordCount(), 2);
 }
 
-TEST_F(TfCCOMPROVFichasTest, SpecificationsByArticleOfTheSupplier)
+TEST_F(TfCCOMPROVFichasTest, AgreementsByArticleOfTheSupplier)
 {
     ProveedorCompras(7);
     Articulo(QStringLiteral("A"));
     Articulo(QStringLiteral("B"));
     // An article no longer in the master is left out; another supplier's
-    // specification too.
+    // agreement too.
     Sql(QStringLiteral("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo, Descripcion, "
                        "PrecioCompra, DtoLinea1, DtoLinea2, DtoLinea3) VALUES (7, 'B', 'PB-2', 'Brida', 12.5, 5, 0, "
                        "0), (7, 'A', 'PA-1', 'Arandela', 0.2, 0, 0, 0), (7, 'X', 'PX', 'Baja', 1, 0, 0, 0), (8, "

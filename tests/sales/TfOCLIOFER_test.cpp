@@ -764,7 +764,7 @@ TEST_F(TfOCLIOFERTest, PrintPresetsTheListingWithTheOfferAndMaximiseFitsTheWindo
     EXPECT_FALSE(marco->isMaximized());
 }
 
-TEST_F(TfOCLIOFERTest, ASavedLineWritesItsSpecificationAndTheMasterShowsIt)
+TEST_F(TfOCLIOFERTest, ASavedLineWritesItsAgreementAndTheMasterShowsIt)
 {
     Oferta(1);
     Paraocli(QStringLiteral("AgregarPrecioAEspec = 'SI'"));
