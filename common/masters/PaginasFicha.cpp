@@ -190,12 +190,13 @@ void TGruposAnalisisFicha::DobleClic()
         const fw::ui::TColumn* columna = rejilla->ColumnaDeVista(rejilla->currentIndex().column());
         if (columna && columna->FieldName.compare(QLatin1String("GrupoAnalisis"), Qt::CaseInsensitive) != 0)
             return;
-        if (grupos->State() == TDataSetState::dsBrowse) {
+        if (grupos->State() == fw::dataset::TDataSetState::dsBrowse) {
             if (TModuloDatos::EsTablaVacia(grupos))
                 grupos->Append();
             else
                 grupos->Edit();
         }
+        using fw::dataset::TDataSetState;
         if (grupos->State() != TDataSetState::dsEdit && grupos->State() != TDataSetState::dsInsert)
             return;
         // Only the categories the user may give to this kind of record.
