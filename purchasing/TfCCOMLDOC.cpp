@@ -407,20 +407,10 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
         poner(r[0], recepcion.Valor(QLatin1String(r[1])));
 
     poner("CodigoFPago", Pedido.Valor(QStringLiteral("CodigoFPago")));
-    poner("DescripcionFPago", Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM FPAGO WHERE Codigo = ?"),
-                                   {Pedido.Entero(QStringLiteral("CodigoFPago"))})
-                                  .Valor(QStringLiteral("Descripcion")));
-    const TFilaCompras moneda =
-        Fila({QStringLiteral("Descripcion"), QStringLiteral("Abreviatura")},
-             QStringLiteral("FROM MONEDA WHERE Codigo = ?"), {Pedido.Entero(QStringLiteral("CodigoMoneda"))});
     poner("CodigoMoneda", Pedido.Valor(QStringLiteral("CodigoMoneda")));
-    poner("DescripcionMoneda", moneda.Valor(QStringLiteral("Descripcion")));
-    poner("AbreviaturaMoneda", moneda.Valor(QStringLiteral("Abreviatura")));
     poner("Cambio", Pedido.Valor(QStringLiteral("Cambio")));
     poner("CodigoTransporte", Pedido.Valor(QStringLiteral("CodigoTransporte")));
-    poner("NombreTransporte", Fila({QStringLiteral("Nombre")}, QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"),
-                                   {Pedido.Entero(QStringLiteral("CodigoTransporte"))})
-                                  .Valor(QStringLiteral("Nombre")));
+    AsignarDescripcionesCodigos(Cabecera, Pedido);
     poner("TipoPortes", Pedido.Valor(QStringLiteral("TipoPortes")));
     poner("Incoterms", Pedido.Valor(QStringLiteral("Incoterms")));
     poner("EstadoGlobal", Pedido.Valor(QStringLiteral("Estado")));

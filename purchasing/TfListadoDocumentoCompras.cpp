@@ -114,6 +114,25 @@ QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
     return membrete;
 }
 
+void TfListadoDocumentoCompras::AsignarDescripcionesCodigos(TZRBTable& Tabla, const TFilaListado& Documento)
+{
+    Asignar(Tabla, QStringLiteral("DescripcionFPago"),
+            Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM FPAGO WHERE Codigo = ?"),
+                 {Documento.Entero(QStringLiteral("CodigoFPago"))})
+                .Valor(QStringLiteral("Descripcion")));
+    Asignar(Tabla, QStringLiteral("NombreTransporte"),
+            Fila({QStringLiteral("Nombre")}, QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"),
+                 {Documento.Entero(QStringLiteral("CodigoTransporte"))})
+                .Valor(QStringLiteral("Nombre")));
+    if (!Tabla.FindField(QStringLiteral("DescripcionMoneda")))
+        return;
+    const TFilaListado moneda =
+        Fila({QStringLiteral("Descripcion"), QStringLiteral("Abreviatura")},
+             QStringLiteral("FROM MONEDA WHERE Codigo = ?"), {Documento.Entero(QStringLiteral("CodigoMoneda"))});
+    Asignar(Tabla, QStringLiteral("DescripcionMoneda"), moneda.Valor(QStringLiteral("Descripcion")));
+    AsignarSiExiste(Tabla, QStringLiteral("AbreviaturaMoneda"), moneda.Valor(QStringLiteral("Abreviatura")));
+}
+
 QString TfListadoDocumentoCompras::GamaControlLinea(const QString& CodigoArticulo)
 {
     if (CodigoArticulo.isEmpty())

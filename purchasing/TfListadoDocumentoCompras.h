@@ -53,6 +53,11 @@ public:
     // their lines; the general parameters' line-break character turned into
     // a line break, and an empty value leaving no empty line.
     static QString Membrete(const TFilaListado& Documento);
+    // The descriptions of a document's codes: its payment term's
+    // (DescripcionFPago), its carrier's name (NombreTransporte) and, where
+    // the table has them, its currency's (DescripcionMoneda,
+    // AbreviaturaMoneda); a code without a row leaves its column empty.
+    static void AsignarDescripcionesCodigos(TZRBTable& Tabla, const TFilaListado& Documento);
     // The control range a printed line names: a work-order operation's
     // ("OF:" order/sequence) or its article's; empty when neither exists.
     static QString GamaControlLinea(const QString& CodigoArticulo);

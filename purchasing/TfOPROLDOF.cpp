@@ -248,17 +248,7 @@ void TfOPROLDOF::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Ofert
         poner("CodigoImpreso", impreso);
     }
 
-    poner("DescripcionFPago", Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM FPAGO WHERE Codigo = ?"),
-                                   {Oferta.Entero(QStringLiteral("CodigoFPago"))})
-                                  .Valor(QStringLiteral("Descripcion")));
-    const TFilaCompras moneda =
-        Fila({QStringLiteral("Descripcion"), QStringLiteral("Abreviatura")},
-             QStringLiteral("FROM MONEDA WHERE Codigo = ?"), {Oferta.Entero(QStringLiteral("CodigoMoneda"))});
-    poner("DescripcionMoneda", moneda.Valor(QStringLiteral("Descripcion")));
-    poner("AbreviaturaMoneda", moneda.Valor(QStringLiteral("Abreviatura")));
-    poner("NombreTransporte", Fila({QStringLiteral("Nombre")}, QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"),
-                                   {Oferta.Entero(QStringLiteral("CodigoTransporte"))})
-                                  .Valor(QStringLiteral("Nombre")));
+    AsignarDescripcionesCodigos(Cabecera, Oferta);
 
     if (MDOfProveedor) {
         TTotalesOferta t;

@@ -194,12 +194,7 @@ void TfOPROLDSO::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Solic
             ValorParametro(QStringLiteral("ImpresoSolicitudProveedorEMail"), instrucciones, impreso);
         poner("CodigoImpreso", impreso);
     }
-    poner("DescripcionFPago", Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM FPAGO WHERE Codigo = ?"),
-                                   {Solicitud.Entero(QStringLiteral("CodigoFPago"))})
-                                  .Valor(QStringLiteral("Descripcion")));
-    poner("NombreTransporte", Fila({QStringLiteral("Nombre")}, QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"),
-                                   {Solicitud.Entero(QStringLiteral("CodigoTransporte"))})
-                                  .Valor(QStringLiteral("Nombre")));
+    AsignarDescripcionesCodigos(Cabecera, Solicitud);
 }
 
 void TfOPROLDSO::RellenarLineas(TZRBTable& Lineas, int NumeroSolicitud, int CodigoProveedor)
