@@ -19,6 +19,9 @@
 #include "purchasing/TfOPROCOFE.h"
 #include "purchasing/TfOPRODOFE.h"
 #include "purchasing/TfOPROIOFE.h"
+#include "purchasing/TfOPROISOL.h"
+#include "purchasing/TfOPROLDOF.h"
+#include "purchasing/TfOPROLDSO.h"
 #include "purchasing/TfOPROOFER.h"
 
 void RegistrarModuloCompras()
@@ -43,11 +46,14 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLDRE"), [] { return new TfCCOMLDRE(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLETI"), [] { return new TfCCOMLETI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROIOFE"), [] { return new TfOPROIOFE(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROISOL"), [] { return new TfOPROISOL(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROCOFE"), [] { return new TfOPROCOFE(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCPED"), [] { return new TfCCOMCPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMDPED"), [] { return new TfCCOMDPED(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPRODOFE"), [] { return new TfOPRODOFE(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDOF"), [] { return new TfOPROLDOF(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDSO"), [] { return new TfOPROLDSO(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido)
@@ -73,4 +79,30 @@ void ImprimirPedidoProveedor(int NumeroPedido)
     // A window that did not open leaves no preset for the next one.
     p.DesdeNumeroPedido = 0;
     p.HastaNumeroPedido = 0;
+}
+
+void ImprimirOfertaProveedor(int NumeroOferta, bool Directa)
+{
+    if (!ModuloDatos || NumeroOferta == 0 || !TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfOPROLDOF")))
+        return;
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfOPROLDOF::Titulo(), QString()))
+        return;
+    const TFilaCompras oferta =
+        TfListadoDocumentoCompras::Fila({QStringLiteral("CodigoProveedor"), QStringLiteral("Fecha")},
+                                        QStringLiteral("FROM OFERTAP WHERE NumeroOferta = ?"), {NumeroOferta});
+    if (!oferta.Contiene(QStringLiteral("CodigoProveedor")))
+        return;
+    // The offer's own number, supplier and date as both bounds.
+    TSeleccionInicialOfertasProveedor& p = SeleccionInicialOfertasProveedor();
+    p.DesdeOferta = p.HastaOferta = NumeroOferta;
+    p.DesdeProveedor = p.HastaProveedor = oferta.Entero(QStringLiteral("CodigoProveedor"));
+    const QDateTime fecha = oferta.Fecha(QStringLiteral("Fecha"));
+    p.DesdeFecha = p.HastaFecha = fecha.isValid() ? fecha.date() : QDate(1980, 1, 1);
+    ImpresionDirecta() = Directa;
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfOPROLDOF"), form, QStringLiteral("fOPROLDOF"),
+                                QStringLiteral("Create"));
+    p.DesdeOferta = p.HastaOferta = 0;
+    if (!form)
+        ImpresionDirecta() = false;
 }

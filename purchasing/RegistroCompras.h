@@ -7,3 +7,6 @@ void RegistrarListadosCompras();
 // Opens the order printout on one order (under the right of its title),
 // as the maintenance plan asks after generating an order.
 void ImprimirPedidoProveedor(int NumeroPedido);
+// Opens the offer printout on one offer (under the right of its title):
+// Directa prints it at once, without preview, and closes the window.
+void ImprimirOfertaProveedor(int NumeroOferta, bool Directa);

@@ -1,5 +1,6 @@
-// Orders and material requests mailed as PDF files printed by their
-// printouts, and the states of material requests.
+// Purchasing documents mailed as PDF files printed by their printouts
+// (the one road of orders, offers and requests for quotation), material
+// requests mailed, and the states of material requests.
 //
 // Printing is synchronous: the PDF is complete when the printout's list
 // action returns, so nothing waits for it. The PDF is written in the run's
@@ -15,6 +16,7 @@
 #include "helpers/Textos.h"
 #include "platform/format/Regional.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/CorreoDocumentosCompras.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMLDSO.h"
 
@@ -59,6 +61,61 @@ void AvisarFalloEnvio(const QString& Motivo)
 
 } // namespace tmdComprasCorreo
 
+bool EnviarDocumentoCompraPorEMail(const TEnvioDocumentoCompra& Envio)
+{
+    if (!ModuloDatos)
+        return false;
+    const QString carpeta = ConfiguracionPrograma().DirectorioTemporal();
+    if (carpeta.isEmpty())
+        return false;
+    QString guid;
+    NuevoGUID(guid);
+    guid.remove(u'{').remove(u'}');
+    const QString ruta = QDir(carpeta).filePath(guid + u'_' + QString::number(Envio.Numero) + QStringLiteral(".pdf"));
+
+    tmdComprasCorreo::Progreso(QStringLiteral("ON"), Envio.TituloProgreso, QStringLiteral("Listando..."));
+    tmdComprasCorreo::Progreso(QString(), Envio.TituloProgreso, Envio.TextoImpresion);
+    if (Envio.Preseleccionar)
+        Envio.Preseleccionar();
+    const auto olvidar = [&Envio] {
+        if (Envio.OlvidarPreseleccion)
+            Envio.OlvidarPreseleccion();
+    };
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Envio.TituloDerecho,
+                                               Envio.OpcionesDerecho)) {
+        olvidar();
+        tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
+        return false;
+    }
+    const bool impreso = tmdComprasCorreo::ImprimirEnPdf(Envio.Clase, Envio.NombreForm, ruta);
+    olvidar();
+    bool enviado = false;
+    if (impreso) {
+        tmdComprasCorreo::Progreso(QString(), Envio.TituloProgreso, QStringLiteral("Enviando correo electrónico..."));
+        const QString datos =
+            QStringList{QStringLiteral("Modo=Normal"),
+                        QStringLiteral("Destinatario=Proveedor"),
+                        QStringLiteral("CodigoDestinatario=") + QString::number(Envio.CodigoProveedor),
+                        QStringLiteral("Documento=") + Envio.Documento,
+                        QStringLiteral("TipoDocumento=") + Envio.TipoDocumento,
+                        QStringLiteral("NumeroDocumento=") + QString::number(Envio.Numero),
+                        QStringLiteral("ArchivoTemporal=") + ruta,
+                        QStringLiteral("FechaDocumento=")
+                            + (Envio.Fecha.isValid() ? fw::FechaRegional(Envio.Fecha.date()) : QString())}
+                .join(tmdComprasCorreo::kCRLF);
+        QString error;
+        TfGENEINIC* servicios = TfGENEINIC::Instancia();
+        enviado = servicios && servicios->EnviarEMail(datos, error, QString(), QString());
+        if (!enviado)
+            tmdComprasCorreo::AvisarFalloEnvio(error);
+    }
+    // Whatever became of the mail, the document's PDF does not stay behind.
+    if (QFile::exists(ruta) && !QFile::remove(ruta))
+        MensajeAviso(QStringLiteral("¡No se ha podido borrar el archivo ") + ruta + QStringLiteral("!"));
+    tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
+    return enviado;
+}
+
 void TMDCompras::EnviarPedidoPorEMail(int NumeroPedido)
 {
     if (EsRutinaRedefinida(QStringLiteral("EnviarPedidoPorEMail"))) {
@@ -71,58 +128,33 @@ void TMDCompras::EnviarPedidoPorEMail(int NumeroPedido)
     const TFilaCompras pedido =
         TfListadoDocumentoCompras::Fila({QStringLiteral("CodigoProveedor"), QStringLiteral("Fecha")},
                                         QStringLiteral("FROM PEDIDOC WHERE NumeroPedido = ?"), {NumeroPedido});
-    const int proveedor = pedido.Entero(QStringLiteral("CodigoProveedor"));
-    const QDateTime fecha = pedido.Fecha(QStringLiteral("Fecha"));
-
-    const QString carpeta = ConfiguracionPrograma().DirectorioTemporal();
-    if (carpeta.isEmpty())
-        return;
-    QString guid;
-    NuevoGUID(guid);
-    guid.remove(u'{').remove(u'}');
-    const QString ruta = QDir(carpeta).filePath(guid + u'_' + QString::number(NumeroPedido) + QStringLiteral(".pdf"));
-
-    const QString titulo = QStringLiteral("Listado de Pedidos");
-    tmdComprasCorreo::Progreso(QStringLiteral("ON"), titulo, QStringLiteral("Listando..."));
-    tmdComprasCorreo::Progreso(QString(), titulo, QStringLiteral("Imprimiendo Pedido en formato PDF..."));
-    TSeleccionInicialPedidos& p = SeleccionInicialPedidos();
-    p.DesdeNumeroPedido = NumeroPedido;
-    p.HastaNumeroPedido = NumeroPedido;
-    p.DesdeFecha = QDate(1980, 1, 1);
-    p.HastaFecha = QDate(3000, 1, 1);
-    p.DesdeProveedor = proveedor;
-    p.HastaProveedor = proveedor;
-    p.LineasAImprimir = QStringLiteral("Todas");
-    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLDOC::Titulo(),
-                                               QStringLiteral("Silenciosa"))) {
-        p.DesdeNumeroPedido = p.HastaNumeroPedido = 0;
-        tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
-        return;
-    }
-    const bool impreso =
-        tmdComprasCorreo::ImprimirEnPdf(QStringLiteral("TfCCOMLDOC"), QStringLiteral("fCCOMLDOC"), ruta);
-    p.DesdeNumeroPedido = p.HastaNumeroPedido = 0;
-    if (impreso) {
-        tmdComprasCorreo::Progreso(QString(), titulo, QStringLiteral("Enviando correo electrónico..."));
-        const QString datos = QStringList{QStringLiteral("Modo=Normal"),
-                                          QStringLiteral("Destinatario=Proveedor"),
-                                          QStringLiteral("CodigoDestinatario=") + QString::number(proveedor),
-                                          QStringLiteral("Documento=Pedido"),
-                                          QStringLiteral("TipoDocumento=Pedido"),
-                                          QStringLiteral("NumeroDocumento=") + QString::number(NumeroPedido),
-                                          QStringLiteral("ArchivoTemporal=") + ruta,
-                                          QStringLiteral("FechaDocumento=")
-                                              + (fecha.isValid() ? fw::FechaRegional(fecha.date()) : QString())}
-                                  .join(tmdComprasCorreo::kCRLF);
-        QString error;
-        TfGENEINIC* servicios = TfGENEINIC::Instancia();
-        if (!servicios || !servicios->EnviarEMail(datos, error, QString(), QString()))
-            tmdComprasCorreo::AvisarFalloEnvio(error);
-    }
-    // Whatever became of the mail, the order's PDF does not stay behind.
-    if (QFile::exists(ruta) && !QFile::remove(ruta))
-        MensajeAviso(QStringLiteral("¡No se ha podido borrar el archivo ") + ruta + QStringLiteral("!"));
-    tmdComprasCorreo::Progreso(QStringLiteral("OFF"), QString(), QString());
+    TEnvioDocumentoCompra envio;
+    envio.Numero = NumeroPedido;
+    envio.CodigoProveedor = pedido.Entero(QStringLiteral("CodigoProveedor"));
+    envio.Fecha = pedido.Fecha(QStringLiteral("Fecha"));
+    envio.TituloProgreso = QStringLiteral("Listado de Pedidos");
+    envio.TextoImpresion = QStringLiteral("Imprimiendo Pedido en formato PDF...");
+    envio.Clase = QStringLiteral("TfCCOMLDOC");
+    envio.NombreForm = QStringLiteral("fCCOMLDOC");
+    envio.TituloDerecho = TfCCOMLDOC::Titulo();
+    envio.OpcionesDerecho = QStringLiteral("Silenciosa");
+    envio.Documento = QStringLiteral("Pedido");
+    envio.TipoDocumento = QStringLiteral("Pedido");
+    const int proveedor = envio.CodigoProveedor;
+    envio.Preseleccionar = [NumeroPedido, proveedor] {
+        TSeleccionInicialPedidos& p = SeleccionInicialPedidos();
+        p.DesdeNumeroPedido = NumeroPedido;
+        p.HastaNumeroPedido = NumeroPedido;
+        p.DesdeFecha = QDate(1980, 1, 1);
+        p.HastaFecha = QDate(3000, 1, 1);
+        p.DesdeProveedor = proveedor;
+        p.HastaProveedor = proveedor;
+        p.LineasAImprimir = QStringLiteral("Todas");
+    };
+    envio.OlvidarPreseleccion = [] {
+        SeleccionInicialPedidos().DesdeNumeroPedido = SeleccionInicialPedidos().HastaNumeroPedido = 0;
+    };
+    EnviarDocumentoCompraPorEMail(envio);
 }
 
 void TMDCompras::EnviarSolicitudMaterialPorEMail(int NumeroSolicitud)

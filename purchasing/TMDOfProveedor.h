@@ -15,6 +15,7 @@
 //
 //   TMDOfProveedor.cpp          creation, parameters, states, request quantities, totals, numbering
 //   TMDOfProveedor_Pedidos.cpp  offer-line quantities and the purchase-order line from an offer line
+//   TMDOfProveedor_Correo.cpp   offers and requests mailed to their supplier as PDF
 #include "data/TModuloDatosModulo.h"
 
 #include <QString>
@@ -109,6 +110,16 @@ public:
     // line becomes "Aceptada". All in one transaction: on any failure
     // nothing is written and both outputs are 0. True when written.
     bool GeneraPedidoComprasOfertaProveedor(const QString& DatosOferta, int& NumeroPedido, int& LineaPedido);
+
+    // ---- Mail (TMDOfProveedor_Correo.cpp) ----
+
+    // The offer (request) printed by its printout to a PDF and mailed to
+    // its supplier; a resolved offer prints with the supplier's templates
+    // for "Denegada" when a line was refused, "Aceptada" otherwise, and any
+    // other offer with its plain ones. Nothing goes without the right to
+    // "Listado de Documento de Oferta a Proveedor". True when the mail went.
+    bool EnviarOfertaPorEMail(int NumeroOferta);
+    bool EnviarSolicitudPorEMail(int NumeroSolicitud);
 
     // The company connection of the module.
     static fw::db::TDbConnection* Conexion();

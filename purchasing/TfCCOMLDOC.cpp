@@ -19,7 +19,6 @@
 
 namespace tfCcomLdoc {
 
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kPorProveedor = QStringLiteral("Por Proveedor");
 
 // A whole number typed, or nothing.
@@ -352,18 +351,7 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
         poner(d[0], Pedido.Valor(QLatin1String(d[1])));
 
     // The address block, with the company's line-break character made one.
-    QString membrete =
-        Pedido.Texto(QStringLiteral("Nombre")) + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("RazonSocial"))
-        + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("Direccion")) + tfCcomLdoc::kCRLF
-        + Pedido.Texto(QStringLiteral("CodigoPostal")) + u' ' + Pedido.Texto(QStringLiteral("Poblacion"))
-        + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("Provincia")) + u' ' + Pedido.Texto(QStringLiteral("Pais"));
-    const QString separador =
-        Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
-            .Texto(QStringLiteral("CaracterSeparadorCRLF"));
-    if (!separador.isEmpty())
-        membrete.replace(separador, tfCcomLdoc::kCRLF);
-    membrete.replace(tfCcomLdoc::kCRLF + tfCcomLdoc::kCRLF, tfCcomLdoc::kCRLF);
-    poner("Membrete", membrete);
+    poner("Membrete", Membrete(Pedido));
 
     const QString textoCopias = NumeroCopias->currentText();
     poner("NumeroCopias", tfCcomLdoc::EnteroODefecto(textoCopias, 1));
@@ -419,20 +407,10 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
         poner(r[0], recepcion.Valor(QLatin1String(r[1])));
 
     poner("CodigoFPago", Pedido.Valor(QStringLiteral("CodigoFPago")));
-    poner("DescripcionFPago", Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM FPAGO WHERE Codigo = ?"),
-                                   {Pedido.Entero(QStringLiteral("CodigoFPago"))})
-                                  .Valor(QStringLiteral("Descripcion")));
-    const TFilaCompras moneda =
-        Fila({QStringLiteral("Descripcion"), QStringLiteral("Abreviatura")},
-             QStringLiteral("FROM MONEDA WHERE Codigo = ?"), {Pedido.Entero(QStringLiteral("CodigoMoneda"))});
     poner("CodigoMoneda", Pedido.Valor(QStringLiteral("CodigoMoneda")));
-    poner("DescripcionMoneda", moneda.Valor(QStringLiteral("Descripcion")));
-    poner("AbreviaturaMoneda", moneda.Valor(QStringLiteral("Abreviatura")));
     poner("Cambio", Pedido.Valor(QStringLiteral("Cambio")));
     poner("CodigoTransporte", Pedido.Valor(QStringLiteral("CodigoTransporte")));
-    poner("NombreTransporte", Fila({QStringLiteral("Nombre")}, QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"),
-                                   {Pedido.Entero(QStringLiteral("CodigoTransporte"))})
-                                  .Valor(QStringLiteral("Nombre")));
+    AsignarDescripcionesCodigos(Cabecera, Pedido);
     poner("TipoPortes", Pedido.Valor(QStringLiteral("TipoPortes")));
     poner("Incoterms", Pedido.Valor(QStringLiteral("Incoterms")));
     poner("EstadoGlobal", Pedido.Valor(QStringLiteral("Estado")));

@@ -48,6 +48,24 @@ public:
     static QString ComponerDescripcion(const QString& Composicion, const QString& Descripcion,
                                        const QString& DescripcionAmpliada, const QString& CodigoGama,
                                        const QString& TextoGama);
+    // The address block of a party as the document copied it: name,
+    // company name, address, postcode and town, province and country on
+    // their lines; the general parameters' line-break character turned into
+    // a line break, and an empty value leaving no empty line.
+    static QString Membrete(const TFilaListado& Documento);
+    // The descriptions of a document's codes: its payment term's
+    // (DescripcionFPago), its carrier's name (NombreTransporte) and, where
+    // the table has them, its currency's (DescripcionMoneda,
+    // AbreviaturaMoneda); a code without a row leaves its column empty.
+    static void AsignarDescripcionesCodigos(TZRBTable& Tabla, const TFilaListado& Documento);
+    // The control range a printed line names: a work-order operation's
+    // ("OF:" order/sequence) or its article's; empty when neither exists.
+    static QString GamaControlLinea(const QString& CodigoArticulo);
+    // The alternative codes of a line's article: the supplier's own code
+    // for it, or the article's; the second one the first, or the article
+    // code. False (both empty) when the article does not exist.
+    static bool CodigosAlternativos(int CodigoProveedor, const QString& CodigoArticulo, QString& Alternativo,
+                                    QString& Alternativo2);
 
 protected:
     TfListadoDocumentoCompras(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
@@ -63,6 +81,9 @@ protected:
     static QString PrimerDiaAnio();
     static QString UltimoDiaAnio();
     static QString TextoFecha(const QDate& Fecha);
+    // The start of the day typed in Desde and of the day after Hasta, for a
+    // condition "Fecha >= ? AND Fecha < ?" that takes both whole days.
+    static QVariantList DiasCompletos(const QLineEdit* Desde, const QLineEdit* Hasta);
 
     // One bound of a selection: its field, the name its warning gives and
     // whether it holds a date (a whole number otherwise).

@@ -5,13 +5,18 @@
 #include "common/services/Aspecto.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h" // TZRBQuery.h needs it whole
+#include "data/TZRBQuery.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemDataSet.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TotalesCompras.h"
+#include "tools/TfGENEVDET.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -100,8 +105,46 @@ TfOPROCOFE::TfOPROCOFE(QWidget* Parent)
                   {QStringLiteral("TfOPROOFER"), QStringLiteral("fOPROOFER"),
                    QStringLiteral("Introducción de Ofertas de Proveedor"), QStringLiteral("Table1"),
                    QStringLiteral("NumeroOferta"), QStringLiteral("NumeroOferta")});
+    VerDetalledeOferta =
+        AgregarItemDetalle(QStringLiteral("VerDetalledeOferta"), QStringLiteral("&Ver Detalle de Oferta"),
+                           QStringLiteral("VerDetalledeOfertaClick"));
     resize(1000, 620);
     FormCreate(this);
+}
+
+void TfOPROCOFE::VerDetalledeOfertaClick(QObject*)
+{
+    if (!ModuloDatos || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty())
+        return;
+    const int oferta = ClientDataSet1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    TfGENEVDET detalle;
+    detalle.SetCaption(QStringLiteral("Detalle de la Oferta: ") + QString::number(oferta)
+                       + QStringLiteral(" de Fecha: ")
+                       + ClientDataSet1->FieldByName(QStringLiteral("Fecha"))->AsString());
+    detalle.SetColumnas({ColumnaRejilla("Linea", QStringLiteral("Lín"), 25),
+                         ColumnaRejilla("CodigoArticulo", QStringLiteral("Articulo"), 75),
+                         ColumnaRejilla("CodigoAlternativo", QStringLiteral("C.Alternativo"), 75),
+                         ColumnaRejilla("Descripcion", QStringLiteral("Descripción"), 200),
+                         ColumnaRejilla("Cantidad", QStringLiteral("Cantidad"), 47),
+                         ColumnaRejilla("Precio", QStringLiteral("Precio"), 47),
+                         ColumnaRejilla("Importe", QStringLiteral("Importe"), 64),
+                         ColumnaRejilla("Estado", QStringLiteral("Estado"), 51)});
+    const QString sentencia = QStringLiteral(
+        "SELECT T1.Linea, T1.CodigoArticulo, T2.CodigoAlternativo, T1.Descripcion, T1.Cantidad, T1.Precio, "
+        "T1.Importe, T1.Estado FROM LOFERTAP T1 LEFT OUTER JOIN ARTICULO T2 ON T1.CodigoArticulo = T2.Codigo "
+        "WHERE T1.NumeroOferta = ? ORDER BY T1.Linea");
+    detalle.QueryDetalle->SetSQLText(sentencia);
+    detalle.QueryDetalle->Params = {oferta};
+    if (!ModuloDatos->EjecutarQuery(detalle.QueryDetalle, QStringLiteral("Open,Silencio"))) {
+        // The statement service tells the engine's reason.
+        QString motivo = ModuloDatos->EjecutarSentenciaSQLParametros(sentencia, QStringLiteral("Database"),
+                                                                     QStringLiteral("Silenciosa"), {oferta});
+        if (motivo.startsWith(QLatin1String("Error. ")))
+            motivo = motivo.mid(7);
+        MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ") + motivo);
+        return;
+    }
+    detalle.Mostrar(detalle.QueryDetalle);
 }
 
 TfOPROCOFE::~TfOPROCOFE() = default;

@@ -6,7 +6,8 @@
 // ranges, with each offer's tax base and total, in the base currency
 // ("Valoración en Moneda Base") or in the offer's own. Resolved offers are
 // written in red. The access button opens the offer entry on the current
-// offer.
+// offer; the grid's pop-up menu shows the offer's lines ("&Ver Detalle de
+// Oferta").
 //
 // A document query (tools/TfConsultaDocumentos): the run, the orderings,
 // title sorts, filters and totals come from there. The ranges are checked
@@ -15,6 +16,7 @@
 
 #include <QHash>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -48,7 +50,11 @@ public:
     QLineEdit* EditTotalBaseImponible = nullptr;
     QLineEdit* EditTotalTotalOferta = nullptr;
 
+    QAction* VerDetalledeOferta = nullptr;
+
     Q_INVOKABLE void pbAccederA_IntroduccionOfertasClick(QObject* Sender = nullptr);
+    // The lines of the current row's offer in the detail window.
+    Q_INVOKABLE void VerDetalledeOfertaClick(QObject* Sender = nullptr);
 
 protected:
     void IniciarSeleccion() override;

@@ -127,6 +127,14 @@ TfOPRODOFE::TfOPRODOFE(QWidget* Parent)
                : e == QLatin1String("Denegada") ? GetBetterColor(Qt::gray)
                                                 : QColor();
     };
+    // A subcontracted operation shows the article its work order makes, in
+    // blue.
+    DBGrid1->OnColorCelda = [](fw::dataset::TDataSet& D, const fw::dataset::TField& Campo) {
+        return Campo.FieldName().compare(QLatin1String("CodigoArticulo2"), Qt::CaseInsensitive) == 0
+                       && D.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().contains(QLatin1String("OF:"))
+                   ? GetBetterColor(Qt::blue)
+                   : QColor();
+    };
     EditTotalCantidadOfertada = CrearPanelTotal(QStringLiteral("EditTotalCantidadOfertada"),
                                                 QStringLiteral("Cant.Ofertada"), QStringLiteral("Cantidad"), 1);
     EditTotalImporteOfertado = CrearPanelTotal(QStringLiteral("EditTotalImporteOfertado"),

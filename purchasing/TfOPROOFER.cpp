@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "warehouse/TMDAlmacen.h"
@@ -818,16 +819,13 @@ void TfOPROOFER::pbImprimir_ConDialogoClick(QObject*)
     Proteger([this] { ImprimirOferta(false); });
 }
 
-void TfOPROOFER::ImprimirOferta(bool)
+void TfOPROOFER::ImprimirOferta(bool Directa)
 {
-    // The offer printout opens by its class once the user's right allows it.
-    if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1)
-        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
-                                                  QStringLiteral("Listado de Documento de Oferta"), QString()))
+    // The offer printout on the current offer, under the user's right:
+    // printed at once and closed, or waiting for the user.
+    if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
         return;
-    QWidget* form = nullptr;
-    ModuloDatos->LlamarPrograma(QStringLiteral("TfOPROLDOF"), form, QStringLiteral("fOPROLDOF"),
-                                QStringLiteral("Create"));
+    ImprimirOfertaProveedor(Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger(), Directa);
 }
 
 void TfOPROOFER::pbRefrescarClick(QObject*)

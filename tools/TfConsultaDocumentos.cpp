@@ -181,6 +181,14 @@ void TfConsultaDocumentos::CrearComponentes()
 
 // ------------------------------------------------------------ building
 
+QAction* TfConsultaDocumentos::AgregarItemDetalle(const QString& Nombre, const QString& Texto, const QString& Manejador)
+{
+    QAction* item = AgregarItem(PopupMenu1, Nombre, Texto, Manejador, {});
+    PopupMenu1->removeAction(item);
+    PopupMenu1->insertAction(RestaurarConfiguracinOriginalRejilla1, item);
+    return item;
+}
+
 QLineEdit* TfConsultaDocumentos::CrearEdit(const QString& Nombre, int Ancho)
 {
     auto* e = new QLineEdit(this);

@@ -198,6 +198,10 @@ protected:
     // Leaving Desde with a value other than empty or "0" copies it into
     // Hasta, for the range of one value.
     void CopiarAlSalir(QLineEdit* Desde, QLineEdit* Hasta, bool Numerico = false);
+    // The detail item of the grid's pop-up menu (a screen with a detail
+    // window), before the grid's restore item; Manejador is its published
+    // handler.
+    QAction* AgregarItemDetalle(const QString& Nombre, const QString& Texto, const QString& Manejador);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     QList<QCheckBox*> Situaciones;
     // Off: a screen that copies however many rows come, without asking.

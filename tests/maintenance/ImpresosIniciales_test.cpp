@@ -57,6 +57,8 @@ const TListadoConPlantilla kListados[] = {
     {"TfCCOMLDSO", "fCCOMLDSO", "Solicitud Material", "SOLMATERIAL", "SOLICITUD DE MATERIAL", "ARA-8", true},
     {"TfCCOMLDH1", "fCCOMLDH1", "Homologacion", "HOMOLOGA", "PROVEEDORES HOMOLOGADOS", "ISO 9001", true},
     {"TfCCOMLDH2", "fCCOMLDH2", "Homologacion 2", "HOMOLOGA2", "ARTÍCULOS HOMOLOGADOS", "TORN-8", true},
+    {"TfOPROLDOF", "fOPROLDOF", "Oferta Proveedor", "OFERTAPROV", "OFERTA DE PROVEEDOR", "Tuerca M8", true},
+    {"TfOPROLDSO", "fOPROLDSO", "Solicitud Oferta", "SOLOFERTA", "SOLICITUD DE OFERTA", "Muelle 12", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -178,6 +180,16 @@ protected:
         Sql("INSERT INTO SOLIMAT (NumeroSolicitud, Fecha, CodigoOperario, Nombre) VALUES (51, ?, 1, 'Almacén')", {hoy});
         Sql("INSERT INTO LSOLIMAT (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (51, 1, "
             "'ARA-8', 'Arandela', 40)");
+        Sql("INSERT INTO OFERTAP (NumeroOferta, Fecha, CodigoProveedor, CodigoMoneda, Cambio, EstadoGlobal) VALUES "
+            "(61, ?, 7, 1, 1, 'Ofertada')",
+            {hoy});
+        Sql("INSERT INTO LOFERTAP (NumeroOferta, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
+            "Estado) VALUES (61, 1, 'TUER-8', 'Tuerca M8', 50, 0.1, 5, 'Ofertada')");
+        Sql("INSERT INTO SOLICTD (NumeroSolicitud, Fecha, CodigoProveedor, EstadoGlobal) VALUES (71, ?, 7, "
+            "'Pendiente')",
+            {hoy});
+        Sql("INSERT INTO LSOLICTD (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad, Estado) VALUES "
+            "(71, 1, 'MUE-12', 'Muelle 12', 8, 'Pendiente')");
     }
     // Opens the window through the program's launcher, prints it to a PDF without
     // preview and gives the PDF's text.

@@ -6,13 +6,18 @@
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
 #include "platform/dataset/MemDataSet.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfOPROCOFE.h"
+#include "tools/TfGENEVDET.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -264,6 +269,50 @@ TEST_F(TfOPROCOFETest, MuchasFilasYAcceso)
     ASSERT_TRUE(f->findChild<QPushButton*>("pbAccederA_IntroduccionOfertas"));
     f->findChild<QPushButton*>("pbAccederA_IntroduccionOfertas")->click();
     EXPECT_EQ(Mostrados(), QStringList({"A:¡El programa TfOPROOFER no está disponible!"}));
+}
+
+// The grid's pop-up item shows the current offer's lines, with the
+// article's alternative code; a statement the database refuses is told.
+TEST_F(TfOPROCOFETest, ElDetalleDeLaOfertaMuestraSusLineas)
+{
+    Sql("UPDATE ARTICULO SET CodigoAlternativo = 'ALT-A' WHERE Codigo = 'A'");
+    Sql("INSERT INTO ARTICULO (Codigo, Descripcion, CodigoAlternativo) SELECT 'A', 'Pieza A', 'ALT-A' WHERE NOT "
+        "EXISTS (SELECT 1 FROM ARTICULO WHERE Codigo = 'A')");
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->VerDetalledeOferta);
+    EXPECT_EQ(f->VerDetalledeOferta->text(), "&Ver Detalle de Oferta");
+    EXPECT_TRUE(f->PopupMenu1->actions().contains(f->VerDetalledeOferta));
+    f->pbAplicar->click();
+    ASSERT_EQ(Numeros(f), QStringList({"12", "10"}));
+    QString caption;
+    QStringList filas;
+    TfGENEVDET::SetResponder([&](TfGENEVDET& V) {
+        caption = V.Caption();
+        V.QueryDetalle->RecorrerFilas([&] {
+            QStringList c;
+            for (const char* n : {"Linea", "CodigoArticulo", "CodigoAlternativo", "Importe", "Estado"})
+                c << V.QueryDetalle->FieldByName(QLatin1String(n))->AsString();
+            filas << c.join(u'|');
+            return true;
+        });
+        V.pbSalir->click();
+        return 0;
+    });
+    Limpiar();
+    f->VerDetalledeOfertaClick();
+    EXPECT_EQ(caption, "Detalle de la Oferta: 12 de Fecha: 01/02/2026");
+    EXPECT_EQ(filas, (QStringList{"1|A|ALT-A|200|Ofertada", "2|A|ALT-A|50|Ofertada"}));
+
+    Sql("DROP TABLE LOFERTAP");
+    Sql("CREATE TABLE LOFERTAP (NumeroOferta INTEGER)");
+    caption.clear();
+    f->VerDetalledeOfertaClick();
+    EXPECT_TRUE(caption.isEmpty());
+    ASSERT_EQ(Mostrados().size(), 1);
+    EXPECT_TRUE(Mostrados().first().startsWith("A:¡Imposible ejecutar la sentencia SQL!. Motivo: "))
+        << Lista(Mostrados());
+    TfGENEVDET::SetResponder(nullptr);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // The supplier-offer line query: a subcontracted operation listed under
-// the article its work order makes, the ordered quantity and its amount at
+// the article its work order makes, in blue, the ordered quantity and its amount at
 // the line's discounts, the states chosen by the statement, and the item
 // master's buttons opening both line queries on its article, applied.
 #include "tests/purchasing/ListadosComprasFixture.h"
 
+#include "common/services/Aspecto.h"
+#include "data/TZRBDBGrid.h"
 #include "platform/dataset/MemDataSet.h"
 #include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfOPRODOFE.h"
 #include "warehouse/TfALMAARTI.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +63,15 @@ protected:
         });
         return r;
     }
+    // The grid's column that shows a field; -1 when none does.
+    static int Columna(TfOPRODOFE* F, const char* Campo)
+    {
+        for (int c = 0; c < F->DBGrid1->model()->columnCount(); ++c)
+            if (fw::dataset::TField* campo = F->DBGrid1->CampoDeColumna(c))
+                if (campo->FieldName().compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+                    return c;
+        return -1;
+    }
     // The item master's entry for a query window, prepared on an article.
     QWidget* ComoElArticulo(const char* Clase, const char* Nombre, const QString& Articulo)
     {
@@ -84,6 +96,13 @@ TEST_F(TfOPRODOFETest, OperacionesBajoSuArticuloEImporteAceptado)
     // 60 ordered at 10 less 10 %: 540. The operation of order 1234 makes A.
     EXPECT_EQ(Filas(f->ClientDataSet1), QStringList({"10/1 A 540", "10/2 A "}));
     EXPECT_EQ(f->ClientDataSet1->IndexName(), "PorFechaOferta");
+    // The operation's article in blue; the accepted line otherwise red.
+    const int articulo = Columna(f, "CodigoArticulo2");
+    ASSERT_GE(articulo, 0);
+    QAbstractItemModel* modelo = f->DBGrid1->model();
+    EXPECT_EQ(modelo->index(1, articulo).data(Qt::ForegroundRole).value<QColor>(), GetBetterColor(Qt::blue));
+    EXPECT_EQ(modelo->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), GetBetterColor(Qt::red));
+    EXPECT_NE(modelo->index(0, articulo).data(Qt::ForegroundRole).value<QColor>(), GetBetterColor(Qt::blue));
 
     // An article range "a" to "b" takes A and B; the operation that is gone
     // shows only while the from-article is empty.

@@ -10,9 +10,12 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
+#include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TfOPROLDOF.h"
 #include "purchasing/TfOPROOFER.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 namespace tfOPROOFERTest {
@@ -363,6 +366,31 @@ TEST_F(TfOPROOFERTest, TheReferenceFilterTakesTheValueAsItIs)
     form->Table1->Edit();
     Limpiar();
     EXPECT_ANY_THROW(form->Table1->FieldByName("NuestraReferencia")->SetAsString(QString(41, u'R')));
+}
+
+// "Imprimir el registro actual": the offer printout opens on the current
+// offer, its number, supplier and date as both bounds, and waits.
+TEST_F(TfOPROOFERTest, ElImpresoSeAbreSobreLaOfertaActual)
+{
+    RegistrarListadosCompras();
+    Oferta(5);
+    LineaOferta(5, 1, 10, 12.5);
+    Oferta(6);
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 5));
+    form->pbImprimir_ConDialogoClick();
+    QCoreApplication::processEvents();
+    auto* listado = area->findChild<TfOPROLDOF*>();
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->DesdeOferta->text(), "5");
+    EXPECT_EQ(listado->HastaOferta->text(), "5");
+    EXPECT_EQ(listado->DesdeProveedor->text(), "7");
+    EXPECT_EQ(listado->HastaProveedor->text(), "7");
+    EXPECT_EQ(listado->DesdeFecha->text(), listado->HastaFecha->text());
+    EXPECT_TRUE(listado->VisualizacionPrevia->isChecked());
+    EXPECT_EQ(SeleccionInicialOfertasProveedor().DesdeOferta, 0);
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDOF"), nullptr);
 }
 
 } // namespace tfOPROOFERTest

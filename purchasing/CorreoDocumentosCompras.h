@@ -1,0 +1,35 @@
+#pragma once
+// One road for every purchasing document mailed to its supplier as a PDF
+// (orders, offers, requests for quotation): the document printed by its
+// printout, opened by class with its preset on the document, into the
+// run's private temporary folder; the file handed to the common services'
+// mail of documents with the document's words; a failed send told; the
+// PDF removed whatever became of the mail; the progress window shown
+// meanwhile and closed however it ends.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+struct TEnvioDocumentoCompra {
+    int Numero = 0;
+    int CodigoProveedor = 0;
+    QDateTime Fecha;
+    // The progress window's title and the text while printing.
+    QString TituloProgreso;
+    QString TextoImpresion;
+    // The printout: its class, its form name and the title of its right.
+    QString Clase;
+    QString NombreForm;
+    QString TituloDerecho;
+    // "Silenciosa" keeps a refused right quiet; empty tells it.
+    QString OpcionesDerecho;
+    // The words the mail gives the document ("Documento", "TipoDocumento").
+    QString Documento;
+    QString TipoDocumento;
+    // Sets the printout's preset on the document, and clears it again.
+    std::function<void()> Preseleccionar;
+    std::function<void()> OlvidarPreseleccion;
+};
+
+// True when the mail went.
+bool EnviarDocumentoCompraPorEMail(const TEnvioDocumentoCompra& Envio);
