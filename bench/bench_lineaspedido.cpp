@@ -11,6 +11,7 @@
 //     keeps, which reads the pending quantities of a page in one statement;
 //   - the same walk with the pending quantity read line by line (one
 //     statement per line, as a calculated field without the cache would);
+//   - the walk alone, without pending quantities (what paging costs);
 //   - one SELECT of the 2,000 lines with their received sums.
 // The target is the paged walk within 3 times the single SELECT; the walk
 // and the SELECT must give the same pending quantities (the command fails
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
         CargarPedidoBench(c);
 
         TZRBTable lineas;
-        lineas.SetDatabaseName(QStringLiteral("ZRBPDX"));
+        lineas.SetConnection(empresa.Servicios->Database());
         lineas.SetTableName(QStringLiteral("LPEDIDOC"));
         lineas.CreateField(QStringLiteral("PendienteRecibirLinea"), fw::dataset::TFieldKind::Calculated,
                            fw::db::TColumnKind::Decimal);
@@ -123,11 +124,14 @@ int main(int argc, char** argv)
         lineas.Open();
         compras::TPendientesPedidoPagina cache(kFilasPagina);
         bool porPagina = true;
+        bool sinPendientes = false;
         int sentenciasPorLinea = 0;
         lineas.OnCalcFields = [&](fw::dataset::TDataSet& D) {
             const int linea = D.FieldByName(QStringLiteral("Linea"))->AsInteger();
             double pendiente = 0;
-            if (porPagina) {
+            if (sinPendientes) {
+                pendiente = 0;
+            } else if (porPagina) {
                 pendiente = cache.Pendiente(c, kPedidoBench, linea);
             } else {
                 ++sentenciasPorLinea;
@@ -149,6 +153,8 @@ int main(int argc, char** argv)
             sentenciasPorLinea = 0;
             linea = RecorrerPaginas(lineas);
         });
+        sinPendientes = true;
+        const double recorrido_ms = fwbench::MedianaMs(veces, [&] { RecorrerPaginas(lineas); });
         const double sql_ms = fwbench::MedianaMs(veces, [&] {
             sql.clear();
             fw::db::TDbError error;
@@ -179,6 +185,8 @@ int main(int argc, char** argv)
         std::printf("rejilla paginada, pendientes por línea  %9.1f ms  (%d sentencias de pendientes)  %.2f × el "
                     "SELECT\n",
                     linea_ms, sentenciasPorLinea, linea_ms / sql_ms);
+        std::printf("rejilla paginada, sin pendientes         %9.1f ms  (el recorrido de la tabla)  %.2f × el SELECT\n",
+                    recorrido_ms, recorrido_ms / sql_ms);
         std::printf("un SELECT de las líneas con lo recibido %9.1f ms   %s\n", sql_ms,
                     iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
         if (!iguales)

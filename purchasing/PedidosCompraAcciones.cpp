@@ -19,6 +19,8 @@
 #include "purchasing/TfCCOMPEDI.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <functional>
+
 using fw::dataset::TDataSetState;
 
 namespace pedidosCompraAcciones {
@@ -272,24 +274,31 @@ void DuplicarPedido(TfCCOMPEDI& Form)
 
 // ------------------------------------------------------------ all lines at once
 
-void CambiarDestinoTodasLineas(TfCCOMPEDI& Form)
+namespace {
+
+// Asks Pregunta and then the value (Propuesta offered); a value Leer takes
+// (an empty answer never) is written to Campo of every line of the order.
+void CambiarCampoTodasLineas(TfCCOMPEDI& Form, const QString& Pregunta, const QString& Entrada,
+                             const QString& Propuesta, const char* Campo,
+                             const std::function<bool(const QString&, QVariant&)>& Leer)
 {
     EjecutarConGestionExcepciones(&Form, [&] {
         fw::db::TDbConnection* c = ConexionAcciones();
         if (!c || EditandoLineasPedido(Form))
             return;
         QString respuesta;
-        MensajeConfirmacion(
-            QStringLiteral("¿Está seguro de querer cambiar el Destino a todas las líneas del pedido actual?"),
-            kRespuestaNo, respuesta);
+        MensajeConfirmacion(Pregunta, kRespuestaNo, respuesta);
         if (respuesta == kRespuestaNo)
             return;
-        QString destino;
-        MensajePedirDato(QStringLiteral("Introduzca el nuevo Destino: "), destino);
-        if (destino.isEmpty() || !Form.ValidarDestino(destino))
+        QString texto = Propuesta;
+        MensajePedirDato(Entrada, texto);
+        QVariant valor;
+        // An empty answer is a cancelled one: no line loses its value.
+        if (texto.trimmed().isEmpty() || !Leer(texto, valor))
             return;
-        if (!c->Exec(QStringLiteral("UPDATE LPEDIDOC SET Destino = ? WHERE NumeroPedido = ?"),
-                     {destino, Form.Table1->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger()})
+        if (!c->Exec(QStringLiteral("UPDATE LPEDIDOC SET ") + QLatin1String(Campo)
+                         + QStringLiteral(" = ? WHERE NumeroPedido = ?"),
+                     {valor, Form.Table1->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger()})
                  .Ok())
             MensajeAviso(c->LastError().Text);
         DescartarLineaSinTocarPedido(Form);
@@ -297,35 +306,39 @@ void CambiarDestinoTodasLineas(TfCCOMPEDI& Form)
     });
 }
 
+} // namespace
+
+void CambiarDestinoTodasLineas(TfCCOMPEDI& Form)
+{
+    CambiarCampoTodasLineas(
+        Form, QStringLiteral("¿Está seguro de querer cambiar el Destino a todas las líneas del pedido actual?"),
+        QStringLiteral("Introduzca el nuevo Destino: "), QString(), "Destino",
+        [&](const QString& Texto, QVariant& Valor) {
+            if (!Form.ValidarDestino(Texto))
+                return false;
+            Valor = Texto;
+            return true;
+        });
+}
+
 void CambiarFechaEntregaTodasLineas(TfCCOMPEDI& Form)
 {
-    EjecutarConGestionExcepciones(&Form, [&] {
-        fw::db::TDbConnection* c = ConexionAcciones();
-        if (!c || EditandoLineasPedido(Form))
-            return;
-        QString respuesta;
-        MensajeConfirmacion(
-            QStringLiteral("¿Está seguro de querer cambiar la Fecha de Entrega a todas las líneas del pedido actual?"),
-            kRespuestaNo, respuesta);
-        if (respuesta == kRespuestaNo)
-            return;
-        QString texto;
-        if (!TModuloDatos::EsTablaVacia(Form.Table2) && Form.Table2->State() == TDataSetState::dsBrowse
-            && !Form.Table2->FieldByName(QStringLiteral("FechaEntrega"))->IsNull())
-            texto = fw::FechaRegional(Form.Table2->FieldByName(QStringLiteral("FechaEntrega"))->AsDateTime().date());
-        MensajePedirDato(QStringLiteral("Introduzca la nueva Fecha de Entrega: "), texto);
-        // An empty answer is a cancelled one: no line loses its date.
-        if (texto.trimmed().isEmpty() || !ValidarFecha(texto.trimmed(), QStringLiteral("Fecha Entrega")))
-            return;
-        QDateTime fecha;
-        fw::LeerFechaHoraRegional(texto.trimmed(), fecha);
-        if (!c->Exec(QStringLiteral("UPDATE LPEDIDOC SET FechaEntrega = ? WHERE NumeroPedido = ?"),
-                     {fecha, Form.Table1->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger()})
-                 .Ok())
-            MensajeAviso(c->LastError().Text);
-        DescartarLineaSinTocarPedido(Form);
-        Form.Table2->Refresh();
-    });
+    QString propuesta;
+    if (!TModuloDatos::EsTablaVacia(Form.Table2) && Form.Table2->State() == TDataSetState::dsBrowse
+        && !Form.Table2->FieldByName(QStringLiteral("FechaEntrega"))->IsNull())
+        propuesta = fw::FechaRegional(Form.Table2->FieldByName(QStringLiteral("FechaEntrega"))->AsDateTime().date());
+    CambiarCampoTodasLineas(
+        Form,
+        QStringLiteral("¿Está seguro de querer cambiar la Fecha de Entrega a todas las líneas del pedido actual?"),
+        QStringLiteral("Introduzca la nueva Fecha de Entrega: "), propuesta, "FechaEntrega",
+        [](const QString& Texto, QVariant& Valor) {
+            if (!ValidarFecha(Texto.trimmed(), QStringLiteral("Fecha Entrega")))
+                return false;
+            QDateTime fecha;
+            fw::LeerFechaHoraRegional(Texto.trimmed(), fecha);
+            Valor = fecha;
+            return true;
+        });
 }
 
 // ------------------------------------------------------------ output
