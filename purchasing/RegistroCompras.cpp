@@ -56,7 +56,7 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDSO"), [] { return new TfOPROLDSO(); });
 }
 
-void ImprimirPedidoProveedor(int NumeroPedido)
+void ImprimirPedidoProveedor(int NumeroPedido, const QString& LineasAImprimir, bool SoloFechaPedido)
 {
     if (!ModuloDatos || NumeroPedido == 0 || !TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMLDOC")))
         return;
@@ -70,9 +70,10 @@ void ImprimirPedidoProveedor(int NumeroPedido)
     p.HastaNumeroPedido = NumeroPedido;
     p.DesdeProveedor = pedido.isEmpty() ? 0 : pedido.first().Entero(QStringLiteral("CodigoProveedor"));
     p.HastaProveedor = pedido.isEmpty() ? 999999999 : p.DesdeProveedor;
-    p.DesdeFecha = QDate(1980, 1, 1);
-    p.HastaFecha = QDate(3000, 1, 1);
-    p.LineasAImprimir = QStringLiteral("Todas");
+    const QDate fecha = pedido.isEmpty() ? QDate() : pedido.first().Fecha(QStringLiteral("Fecha")).date();
+    p.DesdeFecha = SoloFechaPedido && fecha.isValid() ? fecha : QDate(1980, 1, 1);
+    p.HastaFecha = SoloFechaPedido && fecha.isValid() ? fecha : QDate(3000, 1, 1);
+    p.LineasAImprimir = LineasAImprimir;
     QWidget* form = nullptr;
     ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLDOC"), form, QStringLiteral("fCCOMLDOC"),
                                 QStringLiteral("Create"));

@@ -98,6 +98,15 @@ bool EstadoPendiente(const QString& Estado)
     return Estado == QLatin1String("Pendiente") || Estado == QLatin1String("Previsto");
 }
 
+// What a line of that state and quantity still waits for, never below 0.
+double PendienteLinea(const QString& Estado, double Cantidad, double Recibida)
+{
+    if (!EstadoPendiente(Estado))
+        return 0;
+    const double pendiente = Cantidad - Recibida;
+    return pendiente > 0 ? pendiente : 0;
+}
+
 // The tables of an order: its lines, its header and the key they share.
 struct TTablasPedido {
     const char* Lineas;
@@ -228,8 +237,30 @@ double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedi
                    cantidad, articulo, Error)
         || !EstadoPendiente(estado))
         return 0;
-    const double pendiente = cantidad - Recibida(Conexion, NumeroPedido, Linea, Error);
-    return pendiente > 0 ? pendiente : 0;
+    return PendienteLinea(estado, cantidad, Recibida(Conexion, NumeroPedido, Linea, Error));
+}
+
+QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
+                                              int HastaLinea, TDbError* Error)
+{
+    QHash<int, double> r;
+    TDbError fallo;
+    const bool ok = Conexion.ReadRows(
+        QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, R.Recibida FROM LPEDIDOC L LEFT JOIN (SELECT "
+                       "LineaPedido, SUM(Cantidad) AS Recibida FROM LENTRADA WHERE NumeroPedido = ? AND LineaPedido "
+                       ">= ? AND LineaPedido <= ? GROUP BY LineaPedido) R ON R.LineaPedido = L.Linea WHERE "
+                       "L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY L.Linea"),
+        {NumeroPedido, DesdeLinea, HastaLinea, NumeroPedido, DesdeLinea, HastaLinea}, 4,
+        [&](const QVariant* v) {
+            r.insert(v[0].toInt(), PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3])));
+        },
+        &fallo);
+    if (!ok) {
+        if (Error)
+            *Error = fallo;
+        r.clear();
+    }
+    return r;
 }
 
 double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,

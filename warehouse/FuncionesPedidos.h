@@ -24,6 +24,7 @@
 // reason in *Error when given.
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QString>
 
 namespace fw::db {
@@ -47,6 +48,12 @@ double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegist
 double fnTalven_CantidadRecibidaPedido(TDbConnection& Conexion, int NumeroPedido, int Linea, TDbError* Error = nullptr);
 double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                          TDbError* Error = nullptr);
+// The pending quantities of the lines DesdeLinea to HastaLinea of purchase
+// order NumeroPedido, by line, read in one statement with what each line
+// received: what a grid shows for a page of lines. The same rule as
+// fnTalven_CantidadPteRecibirPedido; a failed statement answers nothing.
+QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
+                                              int HastaLinea, TDbError* Error = nullptr);
 // The pending amount of a purchase-order line, in the company's currency.
 double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                         TDbError* Error = nullptr);

@@ -1,0 +1,199 @@
+// The lines of one purchase order as its window's grid pages through them,
+// with the quantity still to receive of each line, on SQLite (or PostgreSQL
+// with FW_BENCH_MOTOR=postgresql and the FW_PG_* variables).
+//
+// A timed command. It makes a company of its own with one order of 2,000
+// lines and 5,000 receipt lines against them (two or three per line), and
+// measures, FW_BENCH_VECES times (5 by default), median shown:
+//   - the grid's walk: the lines read through the keyed table a page of 30
+//     at a time (the rows around the current one, as the grid asks for
+//     them), each line's pending quantity from the page cache the window
+//     keeps, which reads the pending quantities of a page in one statement;
+//   - the same walk with the pending quantity read line by line (one
+//     statement per line, as a calculated field without the cache would);
+//   - the walk alone, without pending quantities (what paging costs);
+//   - one SELECT of the 2,000 lines with their received sums.
+// The target is the paged walk within 3 times the single SELECT; the walk
+// and the SELECT must give the same pending quantities (the command fails
+// otherwise), and the statements of the cache are counted: one per page.
+#include "bench/EmpresaBench.h"
+#include "bench/InsercionBench.h"
+#include "data/TZRBTable.h"
+#include "platform/db/MemoriaProceso.h"
+#include "platform/db/ZonaHoraria.h"
+#include "platform/widgets/MessageService.h"
+#include "purchasing/PendientesPedidoPagina.h"
+#include "warehouse/FuncionesPedidos.h"
+
+#include <QApplication>
+#include <QHash>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kLineasPedidoBench = 2000;
+constexpr int kEntradasBench = 5000;
+constexpr int kFilasPagina = 30;
+constexpr int kPedidoBench = 7;
+
+void CargarPedidoBench(fw::db::TDbConnection& C)
+{
+    const QDateTime dia(QDate(2026, 6, 1), QTime(0, 0));
+    QList<QVariantList> pedido{{kPedidoBench, dia, 7, 1, 1.0, QStringLiteral("Pendiente")}};
+    QList<QVariantList> lineas, entradas;
+    for (int l = 1; l <= kLineasPedidoBench; ++l)
+        lineas << QVariantList{kPedidoBench, l, QStringLiteral("A"), 10.0 + l % 7, 1.0, 21.0, 0.0,
+                               l % 10 == 0 ? QStringLiteral("Terminado") : QStringLiteral("Pendiente")};
+    // Two receipts for each line and a third for every other one.
+    int linea = 0;
+    for (int e = 1; e <= kEntradasBench; ++e) {
+        linea = linea % kLineasPedidoBench + 1;
+        entradas << QVariantList{1 + (e - 1) / 100, (e - 1) % 100 + 1, QStringLiteral("A"), 1.0 + e % 3,
+                                 kPedidoBench, linea};
+    }
+    if (!C.BeginTransaction())
+        throw std::runtime_error("no se pudo empezar la carga");
+    fwbench::InsertarPorLotes(C, QStringLiteral("PEDIDOC"),
+                              {"NumeroPedido", "Fecha", "CodigoProveedor", "CodigoMoneda", "Cambio", "Estado"}, pedido,
+                              1);
+    fwbench::InsertarPorLotes(C, QStringLiteral("LPEDIDOC"),
+                              {"NumeroPedido", "Linea", "CodigoArticulo", "Cantidad", "Importe", "PorcentajeIVA",
+                               "PorcentajeRgo", "Estado"},
+                              lineas, 200);
+    fwbench::InsertarPorLotes(C, QStringLiteral("LENTRADA"),
+                              {"NumeroRegistro", "Linea", "CodigoArticulo", "Cantidad", "NumeroPedido", "LineaPedido"},
+                              entradas, 200);
+    if (!C.Commit())
+        throw std::runtime_error("no se pudo terminar la carga");
+}
+
+// The grid's walk over the order's lines: pages of kFilasPagina rows, each
+// row's calculated pending quantity as OnCalcFields gives it.
+QHash<int, double> RecorrerPaginas(TZRBTable& Lineas)
+{
+    QHash<int, double> r;
+    Lineas.First();
+    while (true) {
+        const fw::dataset::TVentanaFilas pagina = Lineas.FilasAlrededor(0, kFilasPagina - 1);
+        for (const auto& fila : pagina.Filas)
+            r.insert(fila.at(1).toInt(), fila.last().toDouble());
+        if (Lineas.MoveBy(kFilasPagina) < kFilasPagina)
+            break;
+    }
+    return r;
+}
+
+bool MismosPendientes(const QHash<int, double>& A, const QHash<int, double>& B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (auto it = A.cbegin(); it != A.cend(); ++it)
+        if (!B.contains(it.key()) || std::abs(B.value(it.key()) - it.value()) > 1e-9)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
+    fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
+    int resultado = 0;
+    try {
+        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
+        const bool pg = empresa.PG;
+        fw::db::TDbConnection& c = empresa.Conexion();
+        empresa.CrearTablas({"PEDIDOC", "LPEDIDOC", "LENTRADA"});
+        CargarPedidoBench(c);
+
+        TZRBTable lineas;
+        lineas.SetConnection(empresa.Servicios->Database());
+        lineas.SetTableName(QStringLiteral("LPEDIDOC"));
+        lineas.CreateField(QStringLiteral("PendienteRecibirLinea"), fw::dataset::TFieldKind::Calculated,
+                           fw::db::TColumnKind::Decimal);
+        lineas.SetRange({kPedidoBench}, {kPedidoBench});
+        lineas.Open();
+        compras::TPendientesPedidoPagina cache(kFilasPagina);
+        bool porPagina = true;
+        bool sinPendientes = false;
+        int sentenciasPorLinea = 0;
+        lineas.OnCalcFields = [&](fw::dataset::TDataSet& D) {
+            const int linea = D.FieldByName(QStringLiteral("Linea"))->AsInteger();
+            double pendiente = 0;
+            if (sinPendientes) {
+                pendiente = 0;
+            } else if (porPagina) {
+                pendiente = cache.Pendiente(c, kPedidoBench, linea);
+            } else {
+                ++sentenciasPorLinea;
+                pendiente = fw::funciones::fnTalven_CantidadPteRecibirPedido(c, kPedidoBench, linea);
+            }
+            D.FieldByName(QStringLiteral("PendienteRecibirLinea"))->SetAsFloat(pendiente);
+        };
+
+        QHash<int, double> paginado, linea, sql;
+        int lecturasCache = 0;
+        const double paginado_ms = fwbench::MedianaMs(veces, [&] {
+            cache.Olvidar();
+            const int antes = cache.Lecturas();
+            paginado = RecorrerPaginas(lineas);
+            lecturasCache = cache.Lecturas() - antes;
+        });
+        porPagina = false;
+        const double linea_ms = fwbench::MedianaMs(veces, [&] {
+            sentenciasPorLinea = 0;
+            linea = RecorrerPaginas(lineas);
+        });
+        sinPendientes = true;
+        const double recorrido_ms = fwbench::MedianaMs(veces, [&] { RecorrerPaginas(lineas); });
+        const double sql_ms = fwbench::MedianaMs(veces, [&] {
+            sql.clear();
+            fw::db::TDbError error;
+            if (!c.ReadRows(QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, COALESCE(R.Recibida, 0) FROM "
+                                           "LPEDIDOC L LEFT JOIN (SELECT LineaPedido, SUM(Cantidad) AS Recibida FROM "
+                                           "LENTRADA WHERE NumeroPedido = ? GROUP BY LineaPedido) R ON R.LineaPedido "
+                                           "= L.Linea WHERE L.NumeroPedido = ? ORDER BY L.Linea"),
+                            {kPedidoBench, kPedidoBench}, 4,
+                            [&](const QVariant* v) {
+                                const QString estado = v[1].toString().trimmed();
+                                const double p = v[2].toDouble() - v[3].toDouble();
+                                sql.insert(v[0].toInt(), (estado == QLatin1String("Pendiente")
+                                                          || estado == QLatin1String("Previsto"))
+                                                                 && p > 0
+                                                             ? p
+                                                             : 0.0);
+                            },
+                            &error))
+                throw std::runtime_error(error.Text.toStdString());
+        });
+
+        const bool iguales = MismosPendientes(paginado, sql) && MismosPendientes(linea, sql);
+        std::printf("motor %s: un pedido de %d líneas, %d líneas de entrada, páginas de %d filas\n",
+                    pg ? "PostgreSQL" : "SQLite", kLineasPedidoBench, kEntradasBench, kFilasPagina);
+        std::printf("rejilla paginada, pendientes por página %9.1f ms  (%d sentencias de pendientes)  %.2f × el "
+                    "SELECT\n",
+                    paginado_ms, lecturasCache, paginado_ms / sql_ms);
+        std::printf("rejilla paginada, pendientes por línea  %9.1f ms  (%d sentencias de pendientes)  %.2f × el "
+                    "SELECT\n",
+                    linea_ms, sentenciasPorLinea, linea_ms / sql_ms);
+        std::printf("rejilla paginada, sin pendientes         %9.1f ms  (el recorrido de la tabla)  %.2f × el SELECT\n",
+                    recorrido_ms, recorrido_ms / sql_ms);
+        std::printf("un SELECT de las líneas con lo recibido %9.1f ms   %s\n", sql_ms,
+                    iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
+        if (!iguales)
+            resultado = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_lineaspedido: %s\n", e.what());
+        resultado = 1;
+    }
+    return resultado;
+}
