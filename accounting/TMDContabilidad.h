@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class TMDContabilidad;
 class TZRBTable;
@@ -72,6 +73,38 @@ public:
     // to; false when the user gives up or the chart cannot be read.
     bool ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                               double ImporteHaber);
+
+    // ---- The VAT books (TMDContabilidad_Libros.cpp) ----
+    // "" for the current company, else the database name of company
+    // EmpresaContable and ".": its tables reached on the company connection.
+    static QString PrefijoEmpresaContable(int EmpresaContable);
+    // Makes the company's tables reachable on Conexion (attaching its
+    // database where the engine needs it) and creates those of Tablas that
+    // it lacks (this company's too); Prefijo as above. Call it before a
+    // transaction starts.
+    // False when the company's database or a table cannot be had.
+    static bool PrepararEmpresaContable(fw::db::TDbConnection& Conexion, int EmpresaContable,
+                                        const QStringList& Tablas, QString& Prefijo);
+    // The next number of the received book (RECIBIDA) of the year:
+    // "Autofactura" and "DUA" within their ranges of PARACONT (their start
+    // when the range is still empty; 0 when the range is not in use), any
+    // other option the highest number outside both ranges plus one. 0 when
+    // it cannot be read. The caller saves under the number and draws again
+    // when another user took it meanwhile.
+    int SiguienteDocumentoCompras(int Ejercicio, int EmpresaContable, const QString& Opciones);
+    static int SiguienteDocumentoCompras(fw::db::TDbConnection& Conexion, const QString& Prefijo, int Ejercicio,
+                                         const QString& Opciones);
+    // Deletes the Intrastat entries of a document; an empty document
+    // deletes nothing. False when the statement fails.
+    bool EliminarPartidasIntrastat(const QString& TipoTransaccion, const QString& DocumentoOrigen,
+                                   int EmpresaContable);
+    static bool EliminarPartidasIntrastat(fw::db::TDbConnection& Conexion, const QString& Prefijo,
+                                          const QString& TipoTransaccion, const QString& DocumentoOrigen);
+    // Whether a reference "year/month/day" (";" counts as "/") is a
+    // grouping reference of collections ("COBRO") or payments ("PAGO"): it
+    // begins with "20" and its month lies within PARAEFEC's
+    // RangoAgrupacionCobros or RangoAgrupacionPagos ("a-b").
+    bool EsMesEnRangoCobroPago(const QString& Referencia, const QString& Tipo);
 
 private:
     TZRBTable* Asiento = nullptr;

@@ -4,10 +4,14 @@
 #include "data/TModuloDatos.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TfCCOMCFAC.h"
 #include "purchasing/TfCCOMCPED.h"
 #include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfCCOMEPRA.h"
+#include "purchasing/TfCCOMFAC3.h"
+#include "purchasing/TfCCOMLFAC.h"
+#include "purchasing/TfCCOMVENC.h"
 #include "purchasing/TfCCOMIPEC.h"
 #include "purchasing/TfCCOMIPED.h"
 #include "purchasing/TfCCOMLDOC.h"
@@ -54,6 +58,11 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDOF"), [] { return new TfOPROLDOF(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDSO"), [] { return new TfOPROLDSO(); });
+    // The invoicing of a receipt, made for one run by the receipt window.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMFAC3"), [] { return new TfCCOMFAC3(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMVENC"), [] { return new TfCCOMVENC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLFAC"), [] { return new TfCCOMLFAC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCFAC"), [] { return new TfCCOMCFAC(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido, const QString& LineasAImprimir, bool SoloFechaPedido)

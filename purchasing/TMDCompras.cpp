@@ -25,7 +25,8 @@ const char* const kInterruptoresCompras[] = {"InformesInspeccion", "TieneImpuest
 // lacks one gets it from the structure files at creation rather than
 // failing at its first order.
 const char* const kTablasCompras[] = {"PEDIDOC",  "LPEDIDOC", "SOLIMAT", "ENTRADA", "LENTRADA", "FACTURAC",
-                                      "DIRRECEP", "FPAGO",    "PAGO",    "COBRO",   "PARAEFEC", "LALBACOP"};
+                                      "DIRRECEP", "FPAGO",    "PAGO",    "COBRO",   "PARAEFEC", "LALBACOP",
+                                      "RECIBIDA", "INTRSTAT", "MERCNCIA"};
 
 } // namespace tmdCompras
 

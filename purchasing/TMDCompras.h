@@ -21,6 +21,7 @@
 #include "data/TModuloDatosModulo.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -183,8 +184,44 @@ public:
 
     // Writes the due dates of a purchase invoice, in place of those it had,
     // in the payments (or, for a negative invoice, the collections) of its
-    // accounting company.
-    void CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable);
+    // accounting company, on the company connection: inside an open
+    // transaction its own step is a savepoint. False (with the reason told)
+    // when the invoice, its form of payment or its supplier is missing or
+    // a row cannot be written; nothing of the invoice's due dates changed.
+    bool CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable);
+    // ---- Purchase invoices (TMDCompras_Facturas.cpp) ----
+    // Where an invoice's due dates are: PAGO (numbers up to 99), or COBRO
+    // (from 100) for a negative invoice unless PARAEFEC's
+    // GestionEfectosNegativos is "SI"; in its accounting company's tables.
+    struct TEfectosFactura {
+        int Ejercicio = 0, NumeroDocumento = 0, EmpresaContable = 0;
+        double TotalFactura = 0;
+        bool Cobro = false;
+        QString Prefijo; // the accounting company's database and "." (empty: this company)
+        QString Tabla; // PAGO or COBRO with the prefix
+        QString Condicion; // " WHERE " the invoice's due dates (year and number bound)
+    };
+    // False when the invoice does not exist or its company cannot be reached.
+    bool EfectosFactura(int CodigoProveedor, const QString& NumeroFactura, TEfectosFactura& Efectos);
+    // The situations of a due date the bills module has not managed yet.
+    static QStringList SituacionesSinGestionar(bool Cobro);
+    // Whether any due date of the invoice was managed (or they cannot be
+    // read).
+    bool HayEfectosGestionados(const TEfectosFactura& Efectos);
+    // The due dates again from the invoice's form of payment, in one
+    // transaction; refused ("¡ No ha sido posible cambiar la forma de pago
+    // !") while any of them is managed.
+    bool RecalcularVencimientosFactura(int CodigoProveedor, const QString& NumeroFactura);
+    // The invoice's new bank account (entity, branch, control digits,
+    // number) to its due dates not managed yet.
+    bool CambiarCuentaBancariaFactura(int CodigoProveedor, const QString& NumeroFactura, const QStringList& Cuenta);
+    // Deletes the invoice with its book entry, due dates, its lines' marks
+    // and its Intrastat entries (keyed by the invoice or by its receipt
+    // lines), and rewrites its receipts' entries when receipts are posted:
+    // all or nothing, in a transaction (a savepoint of one already open).
+    // Refused while a due date is managed. Every failure is told.
+    bool EliminarFacturaCompra(int CodigoProveedor, const QString& NumeroFactura);
+
     // Brings the current due date FechaVto back within the late-payment
     // limit of the invoice's form of payment, from payment day to payment
     // day, or to the limit itself when no earlier payment day takes it.

@@ -3,6 +3,7 @@
 // closed period and back within the late-payment limit, written as
 // payments of the invoice's accounting company (collections for a negative
 // invoice unless negative bills are kept as payments).
+#include "accounting/TMDContabilidad.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -135,17 +136,17 @@ void TMDCompras::CalcularLeyMorosidad(const QDateTime& FechaFactura)
     }
 }
 
-void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable)
+bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable)
 {
     if (EsRutinaRedefinida(QStringLiteral("CalcularVencimientosFactura"))) {
         if (const auto& gancho = MDComprasExt().CalcularVencimientosFactura)
             gancho(Ejercicio, NumeroDocumento, EmpresaContable);
-        return;
+        return true;
     }
     fw::db::TDbConnection* c = Conexion();
     TContextoDatos* contexto = ContextoDatos();
     if (!c || !contexto || !ModuloDatos)
-        return;
+        return false;
 
     TFactura f;
     bool hallada = false;
@@ -173,7 +174,7 @@ void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
     const QString motivo = QStringLiteral("¡ No es posible calcular los vencimientos porque no existe ");
     if (!hallada) {
         MensajeAviso(motivo + QStringLiteral("la factura !"));
-        return;
+        return false;
     }
     TFormaPago fp;
     hallada = false;
@@ -191,7 +192,7 @@ void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
                 });
     if (!hallada) {
         MensajeAviso(motivo + QStringLiteral("la forma de pago !"));
-        return;
+        return false;
     }
     TProveedorVto p;
     hallada = false;
@@ -208,7 +209,7 @@ void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
                 });
     if (!hallada) {
         MensajeAviso(motivo + QStringLiteral("el proveedor !"));
-        return;
+        return false;
     }
     fAFavorLibrado = fp.AFavorLibrado;
     for (int i = 0; i < 3; ++i)
@@ -223,42 +224,37 @@ void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
             .trimmed()
         == QLatin1String("SI");
     const bool cobro = f.TotalFactura < 0 && !negativosComoPagos;
-    TZRBTable* tabla = cobro ? Cobro : Pago;
 
-    // The rows go to the accounting company's own tables.
-    const bool otraEmpresa = EmpresaContable > 0 && EmpresaContable != contexto->CodigoEmpresaActual();
-    for (TZRBTable* t : {Pago, Cobro}) {
-        fw::dataset::MejorEsfuerzo("Cerrar los vencimientos antes de cambiar de empresa", [&] { t->Close(); });
-        t->SetDatabaseName(otraEmpresa ? QStringLiteral("?") + TContextoDatos::DatabaseNameEmpresa(EmpresaContable)
-                                       : QStringLiteral("ZRBPDX"));
+    // The rows go to the accounting company's own tables, reached on this
+    // same connection: inside the caller's transaction when one is open
+    // (its own level is then a savepoint).
+    QString prefijo;
+    if (!TMDContabilidad::PrepararEmpresaContable(*c, EmpresaContable, {QStringLiteral("PAGO"), QStringLiteral("COBRO")},
+                                                  prefijo)) {
+        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + c->LastError().Text);
+        return false;
     }
-    // The common opening points a table named "?" + database at that
-    // company's connection and creates it there when it is missing.
-    if (!contexto->AperturaTablaOK(Pago) || !contexto->AperturaTablaOK(Cobro))
-        return;
-    TZRBDatabase* base = tabla->Connection();
-    fw::db::TDbConnection* destino = base ? base->Conexion() : nullptr;
-    if (!destino)
-        return;
+    const QString tabla = prefijo + (cobro ? QStringLiteral("COBRO") : QStringLiteral("PAGO"));
+    fw::db::TDbConnection* destino = c;
     // The invoice's due dates are replaced whole or not at all.
     if (!destino->BeginTransaction()) {
         MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !"));
-        return;
+        return false;
     }
     const auto abandonar = [&](const QString& Motivo) {
         fw::dataset::MejorEsfuerzo("Deshacer los vencimientos a medias", [&] { destino->Rollback(); });
         MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + Motivo);
+        return false;
     };
     // A second run replaces the invoice's due dates rather than adding to
     // them (its collections are those numbered from 101).
     for (const QString& sql :
-         {QStringLiteral("DELETE FROM PAGO WHERE Ejercicio = ? AND NumeroEfecto = ?"),
-          QStringLiteral("DELETE FROM COBRO WHERE Ejercicio = ? AND NumeroEfecto = ? AND NumeroOrden > 100")}) {
+         {QStringLiteral("DELETE FROM ") + prefijo + QStringLiteral("PAGO WHERE Ejercicio = ? AND NumeroEfecto = ?"),
+          QStringLiteral("DELETE FROM ") + prefijo
+              + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroEfecto = ? AND NumeroOrden > 100")}) {
         const fw::db::TDbResult r = destino->Exec(sql, {Ejercicio, NumeroDocumento});
-        if (!r.Ok()) {
-            abandonar(r.Error.Text);
-            return;
-        }
+        if (!r.Ok())
+            return abandonar(r.Error.Text);
     }
 
     const int decimales = compras::DecimalesMoneda(*c, f.CodigoMoneda, TModuloDatos::DecimalesMonedaBase);
@@ -279,39 +275,26 @@ void TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
         AjustarDiasPago();
         AjustarPeriodoVencimientos();
         CalcularLeyMorosidad(f.Fecha);
-        try {
-            tabla->Append();
-            const auto campo = [&](const char* Nombre) { return tabla->FieldByName(QLatin1String(Nombre)); };
-            campo("Ejercicio")->SetAsInteger(Ejercicio);
-            campo("NumeroEfecto")->SetAsInteger(NumeroDocumento);
-            campo("NumeroOrden")->SetAsInteger(cobro ? NumeroOrden + 100 : NumeroOrden);
-            campo("FechaVencimiento")->SetAsDateTime(FechaVto);
-            if (!cobro && p.HaceIvaCaja == QLatin1String("SI"))
-                campo("FechaLiquidacionIVA")->SetAsDateTime(FechaVto);
-            campo("CodigoCuenta")->SetAsString(cuenta);
-            campo("Situacion")->SetAsString(cobro ? QStringLiteral("Pendiente Aceptar") : fp.SituacionEfectoPago);
-            if (f.Fecha.isValid())
-                campo("FechaFactura")->SetAsDateTime(f.Fecha);
-            campo("Importe")->SetAsFloat(cobro ? -ImporteVto : ImporteVto);
-            campo("CodigoFPago")->SetAsInteger(f.CodigoFPago);
-            campo("CodigoBanco")->SetAsInteger(p.CodigoBancoPago);
-            if (fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I")) {
-                campo("CodigoEntidad")->SetAsString(f.CodigoEntidad);
-                campo("CodigoSucursal")->SetAsString(f.CodigoSucursal);
-                campo("DigitosControl")->SetAsString(f.DigitosControl);
-                campo("NumeroCuenta")->SetAsString(f.NumeroCuenta);
-                campo("CodigoSWIFT")->SetAsString(f.CodigoSWIFT);
-                campo("CodigoIBAN")->SetAsString(f.CodigoIBAN);
-            }
-            campo("CodigoMoneda")->SetAsInteger(f.CodigoMoneda);
-            campo("Cambio")->SetAsFloat(f.Cambio);
-            tabla->Post();
-        } catch (const std::exception& e) {
-            fw::dataset::CancelarTrasFallo(tabla);
-            abandonar(QString::fromUtf8(e.what()));
-            return;
-        }
+        const bool domiciliada =
+            fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I");
+        const auto banco = [&](const QString& Valor) { return domiciliada ? Valor : QString(); };
+        const fw::db::TDbResult r = destino->Exec(
+            QStringLiteral("INSERT INTO ") + tabla
+                + QStringLiteral(" (Ejercicio, NumeroEfecto, NumeroOrden, FechaVencimiento, FechaLiquidacionIVA, "
+                                 "CodigoCuenta, Situacion, FechaFactura, Importe, CodigoFPago, CodigoBanco, "
+                                 "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN, "
+                                 "CodigoMoneda, Cambio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Ejercicio, NumeroDocumento, cobro ? NumeroOrden + 100 : NumeroOrden, FechaVto,
+             !cobro && p.HaceIvaCaja == QLatin1String("SI") ? QVariant(FechaVto) : QVariant(),
+             cuenta, cobro ? QStringLiteral("Pendiente Aceptar") : fp.SituacionEfectoPago,
+             f.Fecha.isValid() ? QVariant(f.Fecha) : QVariant(),
+             cobro ? -ImporteVto : ImporteVto, f.CodigoFPago, p.CodigoBancoPago, banco(f.CodigoEntidad),
+             banco(f.CodigoSucursal), banco(f.DigitosControl), banco(f.NumeroCuenta), banco(f.CodigoSWIFT),
+             banco(f.CodigoIBAN), f.CodigoMoneda, f.Cambio});
+        if (!r.Ok())
+            return abandonar(TextoSistemaErrorMotor(r.Error).isEmpty() ? r.Error.Text : TextoSistemaErrorMotor(r.Error));
     }
     if (!destino->Commit())
-        abandonar(QStringLiteral("no se ha podido confirmar la transacción"));
+        return abandonar(QStringLiteral("no se ha podido confirmar la transacción"));
+    return true;
 }

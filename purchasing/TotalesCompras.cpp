@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <cmath>
@@ -83,8 +84,86 @@ int Grupo(TTotalesCompra& T, double Iva, double Rgo)
     return T.Grupos++;
 }
 
+// Packaging and freight of one receipt (or of the document itself).
+struct TPortesCompra {
+    double ImporteEmbalaje = 0;
+    QString TipoPortes;
+    double ImportePortes = 0;
+    double PorcentajeIVAPortes = 0;
+    double PorcentajeRgoPortes = 0;
+};
+
+// What an invoice adds to the arithmetic of a single document.
+struct TOpcionesFactura {
+    bool Factura = false;
+    QString Origen;
+    bool RgoSobreBaseMasIVA = false;
+    QList<TPortesCompra> Portes; // one per receipt of the invoice
+};
+
+// Origins whose VAT the firm assesses itself: the supplier charges none of
+// it (or only that of the second and third bases), nor the surcharge.
+bool SinIVADelProveedor(const QString& Origen)
+{
+    return Origen == QLatin1String("Intracomunitario") || Origen == QLatin1String("Plaza-Exenta");
+}
+bool IVAPrimeraBaseAutoliquidado(const QString& Origen)
+{
+    return Origen == QLatin1String("Inversion SP") || Origen == QLatin1String("Intracomunitario SP");
+}
+
+// An invoice's total and its three bases: the VAT the supplier charges by
+// its origin, the surcharge too unless the origin is self-assessed, and a
+// financing surcharge that bears no VAT entered as a VAT-free base in the
+// first of the three places that takes it (none: *BasesInsuficientes, the
+// total still holds it).
+template <typename Redondeo>
+void TotalFactura(TTotalesCompra& t, const QString& Origen, bool RgoConIva, const Redondeo& R,
+                  bool* BasesInsuficientes)
+{
+    long double iva = 0;
+    long double rgo = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 || !IVAPrimeraBaseAutoliquidado(Origen))
+            iva += t.ImporteIVA[i];
+        rgo += t.ImporteRgo[i];
+    }
+    if (SinIVADelProveedor(Origen)) {
+        iva = 0;
+        rgo = 0;
+    } else if (IVAPrimeraBaseAutoliquidado(Origen)) {
+        rgo = 0;
+    }
+    bool colocado = RgoConIva || t.ImporteRgoFinanciacion == 0;
+    for (int i = 0; i < 3 && !colocado; ++i) {
+        for (const bool vacia : {true, false}) {
+            if ((vacia && t.BaseImponibleIVA[i] == 0) || (!vacia && t.ImporteIVA[i] == 0)) {
+                t.BaseImponibleIVA[i] = R(static_cast<long double>(t.BaseImponibleIVA[i]) + t.ImporteRgoFinanciacion);
+                if (t.Grupos <= i)
+                    t.Grupos = i + 1;
+                colocado = true;
+                break;
+            }
+        }
+    }
+    if (BasesInsuficientes)
+        *BasesInsuficientes = !colocado;
+    long double bases = 0;
+    for (int i = 0; i < 3; ++i)
+        bases += t.BaseImponibleIVA[i];
+    if (!RgoConIva && t.ImporteRgoFinanciacion != 0) {
+        t.BaseImponibleRgoFinanciacion = colocado ? 0 : t.ImporteRgoFinanciacion;
+        if (!colocado)
+            bases += t.ImporteRgoFinanciacion;
+    }
+    t.BaseImponible = R(bases);
+    t.Impuestos = R(iva + rgo);
+    t.Total = R(static_cast<long double>(t.BaseImponible) + t.Impuestos);
+}
+
 bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLineaCompra>& Lineas,
-              const QString& Params, TTotalesCompra& T, TDbError* Error)
+              const QString& Params, TTotalesCompra& T, TDbError* Error, const TOpcionesFactura& Factura = {},
+              bool* BasesInsuficientes = nullptr)
 {
     const bool enBase = Params.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
     int decimales = TModuloDatos::DecimalesMonedaBase;
@@ -137,19 +216,36 @@ bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLi
         t.ImporteDtoEspecial = R(static_cast<long double>(t.ImporteDtoEspecial) + de);
         t.ImporteDtoPPago = R(static_cast<long double>(t.ImporteDtoPPago) + dp);
     }
-    t.ImporteEmbalaje = A(C.ImporteEmbalaje);
-    t.ImportePortes = C.TipoPortes.trimmed().compare(QLatin1String("En Factura"), Qt::CaseInsensitive) == 0
-                          ? A(C.ImportePortes)
-                          : 0.0;
-    if (t.ImporteEmbalaje != 0 || t.ImportePortes != 0) {
-        const int g = Grupo(t, C.PorcentajeIVAPortes, C.PorcentajeRgoPortes);
+    const QList<TPortesCompra> portes =
+        Factura.Factura ? Factura.Portes
+                        : QList<TPortesCompra>{{C.ImporteEmbalaje, C.TipoPortes, C.ImportePortes, C.PorcentajeIVAPortes,
+                                                C.PorcentajeRgoPortes}};
+    for (const TPortesCompra& p : portes) {
+        const double embalaje = A(p.ImporteEmbalaje);
+        const double importePortes =
+            p.TipoPortes.trimmed().compare(QLatin1String("En Factura"), Qt::CaseInsensitive) == 0 ? A(p.ImportePortes)
+                                                                                                 : 0.0;
+        t.ImporteEmbalaje = R(static_cast<long double>(t.ImporteEmbalaje) + embalaje);
+        t.ImportePortes = R(static_cast<long double>(t.ImportePortes) + importePortes);
+        if (embalaje == 0 && importePortes == 0)
+            continue;
+        const int g = Grupo(t, p.PorcentajeIVAPortes, p.PorcentajeRgoPortes);
         if (g < 0)
             return Fallo(Error, refusado);
-        t.BaseImponibleIVA[g] =
-            R(static_cast<long double>(t.BaseImponibleIVA[g]) + t.ImporteEmbalaje + t.ImportePortes);
+        t.BaseImponibleIVA[g] = R(static_cast<long double>(t.BaseImponibleIVA[g]) + embalaje + importePortes);
+    }
+    if (Factura.Factura && t.Grupos > 3) {
+        TDbError tipos;
+        tipos.Class = TDbErrorClass::Other;
+        tipos.Text = QStringLiteral("¡La factura tiene más de tres tipos de IVA!");
+        return Fallo(Error, tipos);
     }
     for (int i = 0; i < t.Grupos; ++i) {
-        const double rf = R(static_cast<long double>(t.BaseImponibleIVA[i]) * C.RgoFinanciacion / 100.0L);
+        // On base plus VAT when the supplier charges it so.
+        const long double sobre = Factura.RgoSobreBaseMasIVA
+                                      ? static_cast<long double>(t.BaseImponibleIVA[i]) * (t.PorcentajeIVA[i] / 100.0L + 1)
+                                      : static_cast<long double>(t.BaseImponibleIVA[i]);
+        const double rf = R(sobre * C.RgoFinanciacion / 100.0L);
         t.ImporteRgoFinanciacion = R(static_cast<long double>(t.ImporteRgoFinanciacion) + rf);
         if (rgoConIva)
             t.BaseImponibleIVA[i] = R(static_cast<long double>(t.BaseImponibleIVA[i]) + rf);
@@ -167,6 +263,8 @@ bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLi
     t.BaseImponible = R(base);
     t.Impuestos = R(impuestos);
     t.Total = R(static_cast<long double>(t.BaseImponible) + t.Impuestos);
+    if (Factura.Factura)
+        TotalFactura(t, Factura.Origen, rgoConIva, R, BasesInsuficientes);
     T = t;
     return true;
 }
@@ -263,6 +361,80 @@ bool fnTalven_CalculaTotalesOfertaProveedor(TDbConnection& Conexion, int NumeroO
     return TotalesDocumento(Conexion, QStringLiteral("OFERTAP"), QStringLiteral("LOFERTAP"),
                             QStringLiteral("NumeroOferta"), NumeroOferta, params, Totales, Error,
                             kColumnasCabeceraOferta);
+}
+
+bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<int>& Registros,
+                                          const QList<TLineaFacturaCompra>& Lineas, int CodigoProveedor,
+                                          const QString& Origen, TTotalesFacturaCompra& Totales, TDbError* Error)
+{
+    Totales = TTotalesFacturaCompra();
+    Totales.Origen = Origen;
+    TCabeceraCompra c;
+    TOpcionesFactura opciones;
+    opciones.Factura = true;
+    opciones.Origen = Origen;
+    QList<TLineaCompra> lineas;
+    TDbError fallo;
+    QSet<qint64> elegidas;
+    for (const TLineaFacturaCompra& l : Lineas)
+        elegidas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
+    for (const int registro : Registros) {
+        bool hallada = false;
+        TPortesCompra p;
+        if (!Conexion.ReadRows(
+                QStringLiteral("SELECT ") + QLatin1String(kColumnasCabecera) + QStringLiteral(", ImporteAnticipo ")
+                    + QStringLiteral("FROM ENTRADA WHERE NumeroRegistro = ?"),
+                {registro}, 12,
+                [&](const QVariant* v) {
+                    hallada = true;
+                    c.CodigoMoneda = static_cast<int>(NumeroTotales(v[0]));
+                    c.Cambio = NumeroTotales(v[1]);
+                    c.DtoComercial = NumeroTotales(v[2]);
+                    c.DtoEspecial = NumeroTotales(v[3]);
+                    c.DtoPPago = NumeroTotales(v[4]);
+                    c.RgoFinanciacion = NumeroTotales(v[5]);
+                    p.ImporteEmbalaje = NumeroTotales(v[6]);
+                    p.TipoPortes = v[7].toString();
+                    p.ImportePortes = NumeroTotales(v[8]);
+                    c.PorcentajeIVAPortes = p.PorcentajeIVAPortes = NumeroTotales(v[9]);
+                    c.PorcentajeRgoPortes = p.PorcentajeRgoPortes = NumeroTotales(v[10]);
+                    Totales.ImporteAnticipo = NumeroTotales(v[11]);
+                },
+                &fallo))
+            return Fallo(Error, fallo);
+        // A receipt that is gone is left out.
+        if (!hallada)
+            continue;
+        opciones.Portes << p;
+        // The receipt's lines in one read; those of the invoice are kept.
+        if (!Conexion.ReadRows(
+                QStringLiteral("SELECT Linea, Importe, PorcentajeIVA, PorcentajeRgo FROM LENTRADA "
+                               "WHERE NumeroRegistro = ? ORDER BY Linea"),
+                {registro}, 4,
+                [&](const QVariant* v) {
+                    const int linea = static_cast<int>(NumeroTotales(v[0]));
+                    if (elegidas.contains(static_cast<qint64>(registro) << 16 | static_cast<quint16>(linea)))
+                        lineas.append({NumeroTotales(v[1]), NumeroTotales(v[2]), NumeroTotales(v[3])});
+                },
+                &fallo))
+            return Fallo(Error, fallo);
+    }
+    if (!Conexion.ReadRows(QStringLiteral("SELECT RgoFinancSBaseMasIVA FROM PROVEEDR WHERE Codigo = ?"),
+                           {CodigoProveedor}, 1,
+                           [&](const QVariant* v) {
+                               opciones.RgoSobreBaseMasIVA = v[0].toString().trimmed() == QLatin1String("SI");
+                           },
+                           &fallo))
+        return Fallo(Error, fallo);
+    Totales.CodigoMoneda = c.CodigoMoneda;
+    Totales.Cambio = c.Cambio;
+    Totales.DtoPPago = c.DtoPPago;
+    Totales.RgoFinanciacion = c.RgoFinanciacion;
+    Totales.DtoComercial = c.DtoComercial;
+    Totales.DtoEspecial = c.DtoEspecial;
+    Totales.PorcentajeIVAPortes = c.PorcentajeIVAPortes;
+    Totales.PorcentajeRgoPortes = c.PorcentajeRgoPortes;
+    return Calcular(Conexion, c, lineas, QString(), Totales.Totales, Error, opciones, &Totales.BasesInsuficientes);
 }
 
 QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)

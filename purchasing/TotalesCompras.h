@@ -30,6 +30,7 @@
 // program's (TModuloDatos::DecimalesMonedaBase).
 #include "platform/db/DbError.h"
 
+#include <QList>
 #include <QString>
 
 namespace fw::db {
@@ -77,6 +78,40 @@ bool fnTalven_CalculaTotalesRegEntrada(TDbConnection& Conexion, int NumeroRegist
 // in the text form.
 bool fnTalven_CalculaTotalesOfertaProveedor(TDbConnection& Conexion, int NumeroOferta, const QString& Params,
                                             TTotalesCompra& Totales, TDbError* Error = nullptr);
+
+// A purchase invoice made of receipts: the lines of Lineas (receipt and
+// line numbers) of the receipts of Registros, with each receipt's
+// packaging and its freight when its terms are "En Factura" (no discount
+// on them). The header's currency, rate, discounts, financing surcharge,
+// freight rates and advance are those of the last receipt of Registros.
+// On top of the documents' arithmetic:
+//   - the financing surcharge is on base plus VAT when the supplier's
+//     RgoFinancSBaseMasIVA is "SI";
+//   - at most three rate pairs ("¡La factura tiene más de tres tipos de
+//     IVA!" in *Error, nothing computed);
+//   - the VAT the supplier charges by Origen: none for "Intracomunitario"
+//     and "Plaza-Exenta", that of the second and third bases for
+//     "Inversion SP" and "Intracomunitario SP", all of it otherwise; the
+//     surcharge with it except for those four origins;
+//   - a financing surcharge that bears no VAT is a VAT-free base of its
+//     own, in the first of the three places that takes it (an empty base,
+//     or a base without VAT); BasesInsuficientes when none does.
+struct TTotalesFacturaCompra {
+    TTotalesCompra Totales; // Total is the invoice's total
+    int CodigoMoneda = 0;
+    double Cambio = 0, DtoPPago = 0, RgoFinanciacion = 0, DtoComercial = 0, DtoEspecial = 0;
+    double PorcentajeIVAPortes = 0, PorcentajeRgoPortes = 0, ImporteAnticipo = 0;
+    QString Origen;
+    bool BasesInsuficientes = false;
+};
+struct TLineaFacturaCompra {
+    int NumeroRegistro = 0;
+    int Linea = 0;
+};
+bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<int>& Registros,
+                                          const QList<TLineaFacturaCompra>& Lineas, int CodigoProveedor,
+                                          const QString& Origen, TTotalesFacturaCompra& Totales,
+                                          TDbError* Error = nullptr);
 
 // The totals as the text of Name=Value lines (CR LF) the callers of the
 // database function read: the names of TTotalesCompra, TotalPedido for the

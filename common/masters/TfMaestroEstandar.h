@@ -161,8 +161,9 @@ protected:
     QString CampoNumeracion;
 
     // Grid variant: whether a grid column shows a field of Table1's index
-    // (those are only typed in a new row).
-    bool EsColumnaClave(int Columna) const;
+    // (those are only typed in a new row). A master may hold more columns
+    // so.
+    virtual bool EsColumnaClave(int Columna) const;
     // The chosen column of DBGrid1, and choosing one (see the frame's).
     using TfFormularioFicha::ColumnaSeleccionada;
     using TfFormularioFicha::SeleccionarColumna;

@@ -54,6 +54,7 @@ const TListadoConPlantilla kListados[] = {
     {"TfCCOMLDOC", "fCCOMLDOC", "Pedido Proveedor", "PEDIDOPROV", "PEDIDO A PROVEEDOR", "TORN-8", true},
     {"TfCCOMLDRE", "fCCOMLDRE", "Registro Entrada", "REGENTRADA", "REGISTRO DE ENTRADA", "ALB-9", true},
     {"TfCCOMLETI", "fCCOMLETI", "Etiqueta Recepcion", "ETIQRECEP", "ETIQUETA DE RECEPCIÓN", "TORN-8", false},
+    {"TfCCOMLFAC", "fCCOMLFAC", "Factura Proveedor", "FACTPROV", "FACTURA DE PROVEEDOR", "FP-3", true},
     {"TfCCOMLDSO", "fCCOMLDSO", "Solicitud Material", "SOLMATERIAL", "SOLICITUD DE MATERIAL", "ARA-8", true},
     {"TfCCOMLDH1", "fCCOMLDH1", "Homologacion", "HOMOLOGA", "PROVEEDORES HOMOLOGADOS", "ISO 9001", true},
     {"TfCCOMLDH2", "fCCOMLDH2", "Homologacion 2", "HOMOLOGA2", "ARTÍCULOS HOMOLOGADOS", "TORN-8", true},
@@ -177,6 +178,9 @@ protected:
             {hoy});
         Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, "
             "CodigoProveedor) VALUES (41, 1, 'TORN-8', 'Tornillo M8', 2, 0.25, 7)");
+        Sql("INSERT INTO FACTURAC (CodigoProveedor, NumeroFactura, Fecha, CodigoMoneda, Cambio, TotalFactura) VALUES "
+            "(7, 'FP-3', ?, 1, 1, 0.3)",
+            {hoy});
         Sql("INSERT INTO SOLIMAT (NumeroSolicitud, Fecha, CodigoOperario, Nombre) VALUES (51, ?, 1, 'Almacén')", {hoy});
         Sql("INSERT INTO LSOLIMAT (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (51, 1, "
             "'ARA-8', 'Arandela', 40)");

@@ -8,7 +8,9 @@
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include "data/ValoresInicialesProgramas.h"
+#include "purchasing/RegistroCompras.h"
 #include "purchasing/TfCCOMLDRE.h"
+#include "purchasing/TfCCOMVENC.h"
 #include "purchasing/TfCCOMLETI.h"
 #include "purchasing/TfCCOMRECE.h"
 
@@ -449,7 +451,8 @@ TEST_F(TfCCOMRECEAccionesTest, AReceiptIsInvoicedItsDueDatesShownAndItsInvoiceLi
     EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe grabar o cancelar la edición antes de realizar este proceso!"});
     form->Table1->Cancel();
 
-    // Not in this build: the launcher's words.
+    // A build without the invoicing: the launcher's words.
+    TModuloDatos::RegistrarClaseFormulario("TfCCOMFAC3", nullptr);
     Responder({"SI"});
     Limpiar();
     Pulsar(form->pbFacturar);
@@ -513,6 +516,77 @@ TEST_F(TfCCOMRECEAccionesTest, AReceiptIsInvoicedItsDueDatesShownAndItsInvoiceLi
     Pulsar(form->pbFacturar);
     EXPECT_FALSE(Ventana("fCCOMLFAC"));
     EXPECT_TRUE(ValoresInicialesPrograma("TfCCOMLFAC").isEmpty());
+}
+
+// The receipt invoiced for real: the invoicing and the window of due dates
+// the program registers, the invoice's listing a stand-in.
+TEST_F(TfCCOMRECEAccionesTest, TheInvoiceIsWrittenAndItsDueDatesReviewed)
+{
+    RegistrarListadosCompras();
+    ASSERT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMFAC3")));
+    ASSERT_TRUE(TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMVENC")));
+    TModuloDatos::RegistrarClaseFormulario("TfCCOMLFAC", [] { return new TListadoSustituto("TfCCOMLFAC"); });
+    Sql("INSERT INTO FPAGO (Codigo, NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+        "SituacionEfectoPago, DomiciliacionFactura) VALUES (1, 3, 30, 30, 'SI', 'NO', 'Iniciativa Propia', 'NO')");
+    Sql("UPDATE ENTRADA SET CodigoFPago = 1");
+    Sql("UPDATE PROVEEDR SET CuentaContable = '400007' WHERE Codigo = 7");
+    Sql("DELETE FROM CUENTA WHERE Codigo = '400007'");
+    Sql("INSERT INTO CUENTA (Codigo, Titulo) VALUES ('400007', 'Proveedor 7')");
+    Sql("UPDATE LENTRADA SET PorcentajeIVA = 21, NumeroFactura = ''");
+    auto* form = Recepcion();
+    ASSERT_TRUE(form);
+    Responder({"SI", "F-1", "20/06/2026"});
+    Limpiar();
+    Pulsar(form->pbFacturar);
+    EXPECT_TRUE(Mostrados().contains("I:¡El número de documento de factura recibida asignado en contabilidad es: 1!"))
+        << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT TotalFactura, NumeroDocumento FROM FACTURAC WHERE NumeroFactura = 'F-1'"), "36,3|1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RECIBIDA"), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'F-1'"), "3");
+    EXPECT_EQ(Recibido().value("TfCCOMLFAC").value(0), "F-1");
+
+    // The due dates shown are the invoice's three.
+    auto* vencimientos = Ventana<TfCCOMVENC>("fCCOMVENC");
+    ASSERT_TRUE(vencimientos);
+    EXPECT_EQ(vencimientos->windowTitle(), "Vencimientos Calculados");
+    EXPECT_EQ(vencimientos->Table1->RecordCount(), 3);
+    // A due date's date cannot be changed in the grid; its situation can.
+    vencimientos->Table1->First();
+    vencimientos->DBGrid1->setFocus();
+    Limpiar();
+    QChar tecla(u'1');
+    fw::ui::TDBGrid* rejilla = vencimientos->DBGrid1;
+    rejilla->setCurrentIndex(rejilla->model()->index(0, 1));
+    vencimientos->DBGrid1KeyPress(rejilla, tecla);
+    EXPECT_TRUE(tecla.isNull());
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ No se puede modificar la clave del registro !"});
+    // A new due date takes the invoice's year, book number and the next
+    // order number.
+    Responder({});
+    vencimientos->AgregarClick();
+    EXPECT_EQ(vencimientos->Table1->FieldByName("NumeroOrden")->AsInteger(), 4);
+    EXPECT_EQ(vencimientos->Table1->FieldByName("NumeroEfecto")->AsInteger(), 1);
+    EXPECT_EQ(vencimientos->Table1->FieldByName("Situacion")->AsString(), "Iniciativa Propia");
+    vencimientos->Table1->FieldByName("FechaVencimiento")->SetAsDateTime(F(2026, 12, 1));
+    vencimientos->Table1->FieldByName("Importe")->SetAsFloat(1);
+    vencimientos->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PAGO WHERE Ejercicio = 2026 AND NumeroEfecto = 1"), "4")
+        << Mostrados().join('\n').toStdString();
+    vencimientos->pbCancelarClick();
+    Cerrar("fCCOMVENC");
+    Cerrar("fCCOMLFAC");
+    Procesar();
+
+    // Invoiced already: its printout is offered instead.
+    Recibido().clear();
+    Responder({"SI"});
+    Limpiar();
+    Pulsar(form->pbFacturar);
+    EXPECT_EQ(Mostrados().value(0), "C:Esta entrada ya ha sido facturada. ¿Desea imprimir la factura asociada a la "
+                                    "primera línea?");
+    EXPECT_EQ(Recibido().value("TfCCOMLFAC").value(0), "F-1");
+    Cerrar("fCCOMLFAC");
+    Procesar();
 }
 
 TEST_F(TfCCOMRECEAccionesTest, AFailureInsideTheInvoicingFreesIt)

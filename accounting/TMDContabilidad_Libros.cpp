@@ -1,0 +1,194 @@
+// The received-invoice book's numbering, the removal of Intrastat entries
+// and the grouping references of bills, and the reach of another accounting
+// company's tables on the company connection.
+#include "accounting/TMDContabilidad.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "helpers/BasesDatos.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+
+#include <QStringList>
+
+namespace tmdContabilidadLibros {
+
+// The first value of a statement; invalid when none or on failure.
+QVariant Primero(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores, bool* Correcta = nullptr)
+{
+    QVariant valor;
+    bool leido = false;
+    const bool ok = C.ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
+        if (!leido)
+            valor = v[0];
+        leido = true;
+    });
+    if (Correcta)
+        *Correcta = ok;
+    return valor;
+}
+
+qlonglong Entero(const QVariant& Valor)
+{
+    return static_cast<qlonglong>(fw::db::NumeroDeValor(Valor));
+}
+
+} // namespace tmdContabilidadLibros
+
+using namespace tmdContabilidadLibros;
+
+QString TMDContabilidad::PrefijoEmpresaContable(int EmpresaContable)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    if (EmpresaContable <= 0 || !contexto || EmpresaContable == contexto->CodigoEmpresaActual())
+        return QString();
+    QString base;
+    NombreBaseDatos(EmpresaContable, base);
+    return base + u'.';
+}
+
+bool TMDContabilidad::PrepararEmpresaContable(fw::db::TDbConnection& Conexion, int EmpresaContable,
+                                              const QStringList& Tablas, QString& Prefijo)
+{
+    Prefijo = PrefijoEmpresaContable(EmpresaContable);
+    const QString base = Prefijo.isEmpty() ? QString() : Prefijo.chopped(1);
+    if (!base.isEmpty() && !Conexion.Attach(base))
+        return false;
+    TContextoDatos* contexto = ContextoDatos();
+    for (const QString& tabla : Tablas) {
+        bool existe = false;
+        Primero(Conexion, QStringLiteral("SELECT 1 FROM ") + Prefijo + tabla + QStringLiteral(" WHERE 1 = 0"), {},
+                &existe);
+        if (existe)
+            continue;
+        // Made in that company (or this one) from the structure files, as
+        // the common opening makes a missing table.
+        if (!contexto)
+            return false;
+        TZRBTable t;
+        t.SetTableName(tabla);
+        t.SetDatabaseName(base.isEmpty() ? QStringLiteral("ZRBPDX") : QStringLiteral("?") + base);
+        const bool abierta = contexto->AperturaTablaOK(&t);
+        fw::dataset::MejorEsfuerzo("Cerrar la tabla recién creada", [&] { t.Close(); });
+        if (!abierta)
+            return false;
+    }
+    return true;
+}
+
+int TMDContabilidad::SiguienteDocumentoCompras(fw::db::TDbConnection& Conexion, const QString& Prefijo,
+                                               int Ejercicio, const QString& Opciones)
+{
+    // The ranges of the self-invoices and of the customs documents of the
+    // company that keeps the book.
+    qlonglong autoDesde = 0, autoHasta = 0, duaDesde = 0, duaHasta = 0;
+    Conexion.ReadRows(QStringLiteral("SELECT SerieAutofacturaRDesde, SerieAutofacturaRHasta, SerieDUARDesde, "
+                                     "SerieDUARHasta FROM ")
+                          + Prefijo + QStringLiteral("PARACONT ORDER BY IdRegistro"),
+                      {}, 4, [&](const QVariant* v) {
+                          autoDesde = Entero(v[0]);
+                          autoHasta = Entero(v[1]);
+                          duaDesde = Entero(v[2]);
+                          duaHasta = Entero(v[3]);
+                      });
+    const QString maximo =
+        QStringLiteral("SELECT MAX(NumeroDocumento) FROM ") + Prefijo + QStringLiteral("RECIBIDA WHERE Ejercicio = ?");
+    bool ok = false;
+    const auto enRango = [&](qlonglong Desde, qlonglong Hasta) -> int {
+        const qlonglong m = Entero(Primero(
+            Conexion, maximo + QStringLiteral(" AND NumeroDocumento BETWEEN ? AND ?"), {Ejercicio, Desde, Hasta}, &ok));
+        if (!ok)
+            return 0;
+        return static_cast<int>(m == 0 ? Desde : m + 1);
+    };
+    if (Opciones == QLatin1String("Autofactura"))
+        return autoDesde > 0 ? enRango(autoDesde, autoHasta) : 0;
+    if (Opciones == QLatin1String("DUA"))
+        return duaDesde > 0 ? enRango(duaDesde, duaHasta) : 0;
+    QString sql = maximo;
+    QVariantList valores{Ejercicio};
+    for (const auto& [desde, hasta] : {std::pair{autoDesde, autoHasta}, std::pair{duaDesde, duaHasta}}) {
+        if (desde <= 0)
+            continue;
+        sql += QStringLiteral(" AND NOT (NumeroDocumento BETWEEN ? AND ?)");
+        valores << desde << hasta;
+    }
+    const qlonglong m = Entero(Primero(Conexion, sql, valores, &ok));
+    return ok ? static_cast<int>(m + 1) : 0;
+}
+
+int TMDContabilidad::SiguienteDocumentoCompras(int Ejercicio, int EmpresaContable, const QString& Opciones)
+{
+    fw::db::TDbConnection* c = Conexion();
+    QString prefijo;
+    if (!c || !PrepararEmpresaContable(*c, EmpresaContable, {QStringLiteral("RECIBIDA"), QStringLiteral("PARACONT")},
+                                       prefijo))
+        return 0;
+    return SiguienteDocumentoCompras(*c, prefijo, Ejercicio, Opciones);
+}
+
+bool TMDContabilidad::EliminarPartidasIntrastat(fw::db::TDbConnection& Conexion, const QString& Prefijo,
+                                                const QString& TipoTransaccion, const QString& DocumentoOrigen)
+{
+    if (DocumentoOrigen.isEmpty())
+        return true;
+    return Conexion
+        .Exec(QStringLiteral("DELETE FROM ") + Prefijo
+                  + QStringLiteral("INTRSTAT WHERE TipoTransaccion = ? AND DocumentoOrigen = ?"),
+              {TipoTransaccion, DocumentoOrigen})
+        .Ok();
+}
+
+bool TMDContabilidad::EliminarPartidasIntrastat(const QString& TipoTransaccion, const QString& DocumentoOrigen,
+                                                int EmpresaContable)
+{
+    if (DocumentoOrigen.isEmpty())
+        return true;
+    fw::db::TDbConnection* c = Conexion();
+    QString prefijo;
+    if (!c || !PrepararEmpresaContable(*c, EmpresaContable, {QStringLiteral("INTRSTAT")}, prefijo))
+        return false;
+    return EliminarPartidasIntrastat(*c, prefijo, TipoTransaccion, DocumentoOrigen);
+}
+
+bool TMDContabilidad::EsMesEnRangoCobroPago(const QString& Referencia, const QString& Tipo)
+{
+    if (!Referencia.startsWith(QLatin1String("20")))
+        return false;
+    QString r = Referencia;
+    r.replace(u';', u'/');
+    if (r.endsWith(u'/'))
+        r.chop(1);
+    const QStringList partes = r.split(u'/');
+    if (partes.size() != 3)
+        return false;
+    int numeros[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numeros[i] = partes[i].trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    QString campo;
+    if (Tipo.compare(QLatin1String("COBRO"), Qt::CaseInsensitive) == 0)
+        campo = QStringLiteral("RangoAgrupacionCobros");
+    else if (Tipo.compare(QLatin1String("PAGO"), Qt::CaseInsensitive) == 0)
+        campo = QStringLiteral("RangoAgrupacionPagos");
+    else
+        return false;
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return false;
+    const QStringList rango =
+        Primero(*c, QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM PARAEFEC ORDER BY IdRegistro"), {})
+            .toString()
+            .split(u'-');
+    if (rango.size() != 2)
+        return false;
+    bool ok1 = false, ok2 = false;
+    const int a = rango[0].trimmed().toInt(&ok1);
+    const int b = rango[1].trimmed().toInt(&ok2);
+    return ok1 && ok2 && a <= numeros[1] && numeros[1] <= b;
+}
