@@ -162,7 +162,8 @@ const char* const kCaminos =
     "WITH RECURSIVE T(Articulo, Ruta, Cantidad, Camino, Padre, Nivel) AS ("
     "SELECT CAST('R' AS VARCHAR(30)), CAST('' AS VARCHAR(20)), CAST(1 AS DOUBLE PRECISION), "
     "CAST('1000' AS VARCHAR(200)), CAST('' AS VARCHAR(200)), 0 "
-    "UNION ALL SELECT C.CodigoComponente, C.CodigoRutaComponente, T.Cantidad * C.Cantidad, "
+    "UNION ALL SELECT CAST(C.CodigoComponente AS VARCHAR(30)), CAST(C.CodigoRutaComponente AS VARCHAR(20)), "
+    "CAST(T.Cantidad * C.Cantidad AS DOUBLE PRECISION), "
     "CAST(T.Camino || '/' || CAST(1000 + C.NumeroSecuencia AS VARCHAR(10)) AS VARCHAR(200)), T.Camino, T.Nivel + 1 "
     "FROM T JOIN COMPONEN C ON C.CodigoArticulo = T.Articulo AND C.CodigoRuta = T.Ruta "
     "WHERE C.Tipo = 'Conjunto' AND T.Nivel < 20) ";
@@ -312,7 +313,7 @@ void CargarAnioPartes(fw::db::TDbConnection& C, int Orden)
 // The order's costs in one statement of grouped sums, as CalculaCostesOF
 // gives them for the whole order with standard costing: planned and
 // actual preparation, execution and bought work, operator time, materials
-// and waste by their kind, defective pieces received.
+// and waste by their kind, defective units received.
 TCostesOF CostesSql(fw::db::TDbConnection& C, int Orden)
 {
     TCostesOF k;
@@ -414,21 +415,19 @@ int main(int argc, char** argv)
         });
         const TFilasOrden fTodos = Filas(c, todos, todos);
         const TFilasOrden fInd = Filas(c, independiente, 99999);
-        const TMedida sqlTodos = Medir([&] {
-            if (!c.BeginTransaction())
-                throw std::runtime_error("no se pudo empezar la pasada");
-            LanzarTodosSql(c, 100000);
-            if (!c.Commit())
-                throw std::runtime_error("no se pudo terminar la pasada");
-        });
+        // A pass is one transaction, as a launch is.
+        const auto pasada = [&](void (*Pasada)(fw::db::TDbConnection&, int), int Numero) {
+            return Medir([&] {
+                if (!c.BeginTransaction())
+                    throw std::runtime_error("no se pudo empezar la pasada");
+                Pasada(c, Numero);
+                if (!c.Commit())
+                    throw std::runtime_error("no se pudo terminar la pasada");
+            });
+        };
+        const TMedida sqlTodos = pasada(LanzarTodosSql, 100000);
         const TFilasOrden fTodosSql = Filas(c, 100000, 100000);
-        const TMedida sqlInd = Medir([&] {
-            if (!c.BeginTransaction())
-                throw std::runtime_error("no se pudo empezar la pasada");
-            LanzarIndependientesSql(c, 200000);
-            if (!c.Commit())
-                throw std::runtime_error("no se pudo terminar la pasada");
-        });
+        const TMedida sqlInd = pasada(LanzarIndependientesSql, 200000);
         const TFilasOrden fIndSql = Filas(c, 200000, 299999);
 
         std::printf("todos los niveles: %9.1f ms, %6lld sentencias, %6lld filas   pasada SQL: %9.1f ms, %lld "

@@ -1,7 +1,7 @@
 // Four stations at once, each with its production and warehouse modules on
 // a connection of its own, launching work orders and posting their reports:
 // every order, report and work ticket keeps a number of its own, every order
-// is what the same launch and posting give alone (piece for piece), and
+// is what the same launch and posting give alone (per unit made), and
 // every article's stock movements equal their recomputation.
 #include "platform/db/DbConnection.h"
 #include "production/TfPRODLANZ.h"
@@ -41,7 +41,7 @@ QDateTime DiaPartes()
     return QDateTime(QDate(2026, 6, 16), QTime(0, 0));
 }
 
-// Launches one order of A for Cantidad pieces and posts the report of its
+// Launches one order of Cantidad units of A and posts the report of its
 // first operation, which starts the second by itself; the report gets its
 // number as a report entry gives it. False, with the reason, when either
 // step refused.
@@ -117,7 +117,7 @@ protected:
             ASSERT_TRUE(md->InsertarMovimiento(d, numero, error)) << error.toStdString();
         }
     }
-    // An order as written, its quantities per piece ordered: operations,
+    // An order as written, its quantities per unit ordered: operations,
     // component lines, reports with their tickets, movements.
     QString Resumen(int Orden, double Cantidad)
     {
@@ -146,7 +146,7 @@ protected:
 TEST_F(VariosPuestosTest, FourStationsLaunchingAndPostingKeepEveryNumberAndEveryFigure)
 {
     fw::db::TDbConnection& c = *mdp->Conexion();
-    // Each kind of order launched and posted alone, for one piece.
+    // Each kind of order launched and posted alone, for one unit.
     QHash<QString, QString> referencia;
     for (const QString& tipo : {kTodos, kInmediato}) {
         TfPRODLANZ motor;
@@ -158,7 +158,7 @@ TEST_F(VariosPuestosTest, FourStationsLaunchingAndPostingKeepEveryNumberAndEvery
     }
     ASSERT_NE(referencia.value(kTodos), referencia.value(kInmediato));
     // The operation that hands on is not the order's last: its report
-    // consumes and the one it starts receives the pieces, at 10 of work
+    // consumes and the one it starts receives what was made, at 10 of work
     // and 9 of P at the first operation and 10 of planned work at the
     // second.
     EXPECT_EQ(referencia.value(kInmediato).section(u'#', 3),
@@ -225,7 +225,7 @@ TEST_F(VariosPuestosTest, FourStationsLaunchingAndPostingKeepEveryNumberAndEvery
               QStringLiteral("%1|%1").arg(2 * total));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NumeroBono) FROM BONO")),
               QStringLiteral("%1|%1").arg(2 * total));
-    // Every order is the one launched and posted alone, piece for piece.
+    // Every order is the one launched and posted alone, unit for unit.
     for (const TPuesto& r : puestos)
         for (int j = 0; j < r.Ordenes.size(); ++j)
             EXPECT_EQ(Resumen(r.Ordenes.at(j), r.Cantidades.at(j)), referencia.value(r.Tipos.at(j)))
