@@ -292,7 +292,9 @@ void CargarAnioPartes(fw::db::TDbConnection& C, int Orden)
                                    QStringLiteral("SI")};
             for (int l = 1; l <= 3; ++l) {
                 const auto& m = materiales.at((numero * 3 + l) % materiales.size());
-                lineas << QVariantList{Orden, m.first, numero * 10 + l, m.second, dia, QTime(8, k), 2.0, 1.0, 2.0};
+                // The material line's time is a date and time.
+                lineas << QVariantList{
+                    Orden, m.first, numero * 10 + l, m.second, dia, QDateTime(dia.date(), QTime(8, k)), 2.0, 1.0, 2.0};
             }
         }
     if (!C.BeginTransaction())
