@@ -6,8 +6,10 @@
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
+#include "helpers/BasesDatos.h"
 #include "platform/db/DbConnection.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -32,7 +34,9 @@ inline double MedianaMs(int Veces, const std::function<void()>& Medido)
 }
 
 // Company 1 open, its central data module the program's; everything goes
-// with the object.
+// with the object. On PostgreSQL the run's databases take names of their
+// own (the process number after the aliases), so that runs never meet, and
+// are dropped at the end.
 class TEmpresaBench {
 public:
     explicit TEmpresaBench(const QString& CarpetaEstructuras)
@@ -46,6 +50,12 @@ public:
         configuracion.Servidor.ServerDatabase = qEnvironmentVariable("FW_PG_DATABASE");
         configuracion.Servidor.UserName = qEnvironmentVariable("FW_PG_USER");
         configuracion.PathBaseDatosGeneral = CarpetaEstructuras;
+        fServidor = configuracion.Servidor;
+        if (PG) {
+            const QString proceso = QString::number(QCoreApplication::applicationPid());
+            SetAliasBaseDatosGeneral(QStringLiteral("FWBENCHG") + proceso);
+            SetAliasBaseDatosModelo(QStringLiteral("FWBENCHE") + proceso);
+        }
         Servicios = new TfGENEINIC();
         Servicios->ConectarBasesDatos(configuracion);
         Servicios->ActivarBaseDatosEmpresa(1);
@@ -57,6 +67,14 @@ public:
         ModuloDatos = nullptr;
         delete fModulo;
         delete Servicios;
+        if (PG) {
+            fw::db::TDbConnection servidor(fServidor, QString());
+            for (const QString& base : {AliasBaseDatosGeneral(), AliasBaseDatosModelo(),
+                                        AliasBaseDatosModelo() + QLatin1Char('1')})
+                if (servidor.DatabaseExists(base))
+                    servidor.DropDatabase(base);
+            RestablecerAliasBasesDatos();
+        }
     }
     TEmpresaBench(const TEmpresaBench&) = delete;
     TEmpresaBench& operator=(const TEmpresaBench&) = delete;
@@ -75,6 +93,7 @@ public:
 
 private:
     QTemporaryDir fCarpeta;
+    fw::db::TDbServerConfig fServidor;
     TModuloDatos* fModulo = nullptr;
 };
 

@@ -183,36 +183,33 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
             conNodo << linea;
         }
     // The unit nodes of every order, by kind, in one statement per chunk.
-    // Each row's node is made as it is read, kept under its order's key.
+    // Each row's node is made as it is read, kept under its order's key;
+    // the engine joins the node's text (prefix, unit, code, description),
+    // so that one text is read a row instead of three, a missing value
+    // reading empty as before.
     QHash<QString, QList<QTreeWidgetItem*>> unidades[std::size(kUnidades)];
-    const QString separador = QStringLiteral(" · ");
     for (size_t k = 0; k < std::size(kUnidades); ++k) {
         const TTablaUnidades& t = kUnidades[k];
         if (!Opciones.contains(QLatin1String(t.Opcion)))
             continue;
         const QString codigo = QLatin1String(t.Codigo);
-        const QLatin1String prefijo(t.Prefijo);
         QString claveActual;
         QList<QTreeWidgetItem*>* nodos = nullptr;
         LeerPorClaves(
             Modulo,
-            QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
-                + QStringLiteral(", Descripcion FROM ") + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla)
-                + QStringLiteral(" WHERE ") + columnaClave + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave
-                + QStringLiteral(", Unidad, ") + codigo + QStringLiteral(", Descripcion"),
-            conNodo, plantillas, 4, [&](const QString& Clave, const QVariant* v) {
+            QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", '") + QLatin1String(t.Prefijo)
+                + QStringLiteral("' || COALESCE(Unidad, '') || ' \u00B7 ' || COALESCE(") + codigo
+                + QStringLiteral(", '') || ' \u00B7 ' || COALESCE(Descripcion, '') FROM ")
+                + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla) + QStringLiteral(" WHERE ") + columnaClave
+                + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
+                + QStringLiteral(", Descripcion"),
+            conNodo, plantillas, 2, [&](const QString& Clave, const QVariant* v) {
                 if (!nodos || Clave != claveActual) {
                     claveActual = Clave;
                     nodos = &unidades[k][Clave];
                 }
-                const QString unidad = v[1].toString(), codigoUnidad = v[2].toString(), descripcion = v[3].toString();
-                QString texto;
-                texto.reserve(prefijo.size() + unidad.size() + codigoUnidad.size() + descripcion.size()
-                              + 2 * separador.size());
-                texto.append(prefijo).append(unidad).append(separador).append(codigoUnidad);
-                texto.append(separador).append(descripcion);
                 auto* nodo = new QTreeWidgetItem();
-                nodo->setText(0, texto.trimmed());
+                nodo->setText(0, v[1].toString().trimmed());
                 *nodos << nodo;
             });
     }

@@ -8,6 +8,7 @@
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <cmath>
 
@@ -117,9 +118,49 @@ TMDProduccionExt& TMDProduccion::MDProduccionExt()
 
 fw::db::TDbConnection* TMDProduccion::Conexion() const
 {
+    if (fConexionPropia)
+        return fConexionPropia;
     TContextoDatos* contexto = ContextoDatos();
     TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
     return base ? base->Conexion() : nullptr;
+}
+
+TMDAlmacen* TMDProduccion::Almacen() const
+{
+    return fAlmacenPropio ? fAlmacenPropio : MDAlmacen;
+}
+
+int TMDProduccion::GrabarParteNumerado(fw::db::TDbConnection& C, const std::function<fw::db::TDbResult(int)>& Insertar,
+                                       QString* Motivo)
+{
+    const auto fallo = [&](const fw::db::TDbError& Error) {
+        if (Motivo)
+            *Motivo = Error.Text;
+        return -1;
+    };
+    // A level of its own: inside the caller's transaction a savepoint, so
+    // that a failure here takes away only what was tried here.
+    if (!C.BeginTransaction())
+        return fallo(C.LastError());
+    const fw::db::TDbResult bloqueo = C.LockKeyInTransaction(QStringLiteral("PARTE"), QStringLiteral("NumeroParte"));
+    fw::db::TDbError error = bloqueo.Error;
+    for (int intento = 0; bloqueo.Ok() && intento < kIntentosNumeroParte; ++intento) {
+        const QVariant maximo = C.Scalar(QStringLiteral("SELECT MAX(NumeroParte) FROM PARTE"), {}, &error);
+        if (error.IsError())
+            break;
+        const int numero = static_cast<int>(NumeroProduccion(maximo)) + 1;
+        const fw::db::TDbResult r = Insertar(numero);
+        error = r.Error;
+        if (r.Ok()) {
+            if (C.Commit())
+                return numero;
+            return fallo(C.LastError());
+        }
+        if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
+            break;
+    }
+    C.Rollback();
+    return fallo(error);
 }
 
 QString TMDProduccion::GradoAvanceOperacion(int NumeroOrden, int NumeroSecuencia)
@@ -204,29 +245,18 @@ bool TMDProduccion::GenerarPartePorDefecto(int CodigoOperario, int NumeroOrden, 
     else if (Modo == kFinalizar || Modo == kFinalizarStandard)
         grado = QStringLiteral("3");
 
-    int numero = 0;
-    bool grabado = false;
-    for (int intento = 0; intento < kIntentosNumeroParte && !grabado; ++intento) {
-        fw::db::TDbError error;
-        const QVariant maximo = c->Scalar(QStringLiteral("SELECT MAX(NumeroParte) FROM PARTE"), {}, &error);
-        if (error.IsError())
-            return fallo();
-        numero = static_cast<int>(NumeroProduccion(maximo)) + 1;
-        const fw::db::TDbResult r = c->Exec(
+    const int numero = GrabarParteNumerado(*c, [&](int Numero) {
+        return c->Exec(
             QStringLiteral("INSERT INTO PARTE (NumeroParte, CodigoOperario, Fecha, Hora, FechaFinal, HoraFinal, "
                            "NumeroOrden, NumeroSecuencia, CodigoProceso, CodigoComponente, NumeroOperacion, "
                            "CantidadTerminada, TiempoPreparacion, TiempoEjecucion, TarifaOperario, TiempoOperario, "
                            "PiezasContables, Tarifa, GradoAvance) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SI', ?, ?)"),
-            {numero, operario, FechaInicio.date(), horaInicio, FechaFinal.date(), horaFinal, NumeroOrden,
+            {Numero, operario, FechaInicio.date(), horaInicio, FechaFinal.date(), horaFinal, NumeroOrden,
              NumeroSecuencia, o.CodigoProceso, o.CodigoComponente, o.NumeroOperacion, cantidad, preparacion, ejecucion,
              tarifaOperario, tiempoOperario, o.Tarifa, grado});
-        if (r.Ok())
-            grabado = true;
-        else if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
-            return fallo();
-    }
-    if (!grabado || !ActualizarParte(operario, FechaInicio, horaInicio, numero))
+    });
+    if (numero < 0 || !ActualizarParte(operario, FechaInicio, horaInicio, numero))
         return fallo();
     return true;
 }

@@ -34,12 +34,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class TMDProduccion;
+class TMDAlmacen;
 class TGestorPedidos;
 namespace fw::db {
 class TDbConnection;
-}
+struct TDbResult;
+} // namespace fw::db
 namespace posteoParte {
 struct TParteLeido;
 struct TOperacionLeida;
@@ -109,6 +112,15 @@ public:
     // kept and MotivoParte says why ("¡Movimiento EOF no actualizado!.
     // Motivo: " and the warehouse's reason, ...).
     bool ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
+    // Writes a new report under the next number: the highest plus one is
+    // read and the row inserted (Insertar, given the number) while the
+    // report numbers are locked until the end of the outermost transaction
+    // (one of its own when none is open), so that two stations writing
+    // reports at once never give one number twice. A number another
+    // program took meanwhile is met by the next. The number written, or -1
+    // with the database's reason in Motivo; nothing is written then.
+    static int GrabarParteNumerado(fw::db::TDbConnection& C, const std::function<fw::db::TDbResult(int)>& Insertar,
+                                   QString* Motivo = nullptr);
     // Why the last posting stopped; empty when it ran to its end.
     QString MotivoParte;
     // The steps of a posting, each ending it with EAbortParte on failure.
@@ -432,5 +444,16 @@ public:
     // Whether TipoCalculoCostes is "A Precio Standard".
     bool CosteStandard();
 
+    // The connection and the warehouse module the routines work on: the
+    // company connection of the program and its MDAlmacen, unless a
+    // station of its own was given (another user's program on its own
+    // connection, as the tests of several users at once make them).
     fw::db::TDbConnection* Conexion() const;
+    void SetConexion(fw::db::TDbConnection* Conexion) { fConexionPropia = Conexion; }
+    TMDAlmacen* Almacen() const;
+    void SetAlmacen(TMDAlmacen* Almacen) { fAlmacenPropio = Almacen; }
+
+private:
+    fw::db::TDbConnection* fConexionPropia = nullptr;
+    TMDAlmacen* fAlmacenPropio = nullptr;
 };

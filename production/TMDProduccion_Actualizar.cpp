@@ -270,7 +270,7 @@ void TMDProduccion::RecibirPiezasParte(const QString& Almacen, posteoParte::TPar
 {
     fw::db::TDbConnection& c = *Conexion();
     const bool ultima = EsUltimaOperacion(P.Orden, P.Secuencia);
-    if ((!ultima && P.Defectuosas == 0) || !MDAlmacen)
+    if ((!ultima && P.Defectuosas == 0) || !this->Almacen())
         return;
     // A receipt made before is updated in place and keeps its batch.
     const auto existente = [&](int Numero, QString& Lote) {
@@ -286,7 +286,7 @@ void TMDProduccion::RecibirPiezasParte(const QString& Almacen, posteoParte::TPar
     QString lote;
     const int entrada = existente(P.Entrada, lote);
     if (entrada == 0)
-        lote = MDAlmacen->ControlNumeroLote() ? QStringLiteral("MANUAL") : QString();
+        lote = this->Almacen()->ControlNumeroLote() ? QStringLiteral("MANUAL") : QString();
     const double precio = CosteStandard() ? NumeroPosteo(c.Scalar(
                               QStringLiteral("SELECT PrecioStandard FROM ARTICULO WHERE Codigo = ?"), {O.Componente}))
                                           : CalculaPrecioCosteUnitario(P.Orden, P.Secuencia);
@@ -301,14 +301,14 @@ void TMDProduccion::RecibirPiezasParte(const QString& Almacen, posteoParte::TPar
     d.LineaDocumento = P.Secuencia;
     d.NumeroLote = lote;
     d.Version = VersionComponenteOF(P.Orden, O.Componente);
-    d.Ubicacion = MDAlmacen->UbicacionSalidaProceso(O.Proceso);
+    d.Ubicacion = this->Almacen()->UbicacionSalidaProceso(O.Proceso);
     const auto actualizar = [&](int Numero, const QString& Tipo, double Cantidad, const char* Campo) {
         d.TipoMovimiento = Tipo;
         d.Cantidad = Cantidad;
         d.Importe = Cantidad * precio;
         int nuevo = 0;
         QString motivo;
-        if (!MDAlmacen->ActualizarMovimiento(Numero, d, nuevo, motivo))
+        if (!this->Almacen()->ActualizarMovimiento(Numero, d, nuevo, motivo))
             Abortar(QStringLiteral("¡Movimiento ") + Tipo + QStringLiteral(" no actualizado!. Motivo: ") + motivo);
         Grabar(c,
                QStringLiteral("UPDATE PARTE SET ") + QLatin1String(Campo)
@@ -389,27 +389,31 @@ void TMDProduccion::GenerarParteSiguiente(const QString& Almacen, const posteoPa
     // A numbered report's successor takes the next number at the same
     // moment; an unnumbered one's the next free second.
     QDateTime momento(P.Dia, P.Hora);
-    int numero = 0;
-    if (P.Numero != 0)
-        numero = EnteroPosteo(c.Scalar(QStringLiteral("SELECT MAX(NumeroParte) FROM PARTE"))) + 1;
-    else
-        momento = momento.addSecs(1);
-    for (int intento = 0;; ++intento) {
-        const fw::db::TDbResult r = c.Exec(
+    const auto insertar = [&](int Numero) {
+        return c.Exec(
             QStringLiteral("INSERT INTO PARTE (CodigoOperario, Fecha, Hora, NumeroParte, NumeroOrden, NumeroSecuencia, "
                            "CodigoProceso, CodigoComponente, NumeroOperacion, GradoAvance, CantidadTerminada, "
                            "PiezasContables, TiempoPreparacion, TiempoEjecucion, Tarifa, Importe) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SI', ?, ?, ?, ?)"),
-            {operario, momento.date(), momento.time(), numero, P.Orden, secuencia, s.Proceso, s.Componente, s.Operacion,
-             P.Grado, q, preparacion, ejecucion, s.Tarifa, importe});
-        if (r.Ok())
-            break;
-        if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= kIntentos)
-            Abortar(QStringLiteral("¡Error grabando el parte de trabajo!. Motivo: ") + r.Error.Text);
-        if (P.Numero != 0)
-            ++numero;
-        else
+            {operario, momento.date(), momento.time(), Numero, P.Orden, secuencia, s.Proceso, s.Componente,
+             s.Operacion, P.Grado, q, preparacion, ejecucion, s.Tarifa, importe});
+    };
+    int numero = 0;
+    if (P.Numero != 0) {
+        QString motivo;
+        numero = GrabarParteNumerado(c, insertar, &motivo);
+        if (numero < 0)
+            Abortar(QStringLiteral("¡Error grabando el parte de trabajo!. Motivo: ") + motivo);
+    } else {
+        momento = momento.addSecs(1);
+        for (int intento = 0;; ++intento) {
+            const fw::db::TDbResult r = insertar(0);
+            if (r.Ok())
+                break;
+            if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= kIntentos)
+                Abortar(QStringLiteral("¡Error grabando el parte de trabajo!. Motivo: ") + r.Error.Text);
             momento = momento.addSecs(1);
+        }
     }
     PostarParte(Almacen, operario, momento.date(), momento.time(), numero);
 }

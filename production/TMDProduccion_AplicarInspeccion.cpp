@@ -20,8 +20,6 @@
 
 namespace tmdProduccionAplicarInspeccion {
 
-constexpr int kIntentosNumeroParteInspeccion = 10;
-
 QString ParteAI(const char* Nombre, const QString& Referencia)
 {
     QString r;
@@ -146,7 +144,7 @@ bool PasarARecepcion(fw::db::TDbConnection& C, TInforme& I)
 
 // The stock movement's quantity becomes Cantidad and the running stock is
 // rewritten from it, unless the article keeps none.
-bool CorregirMovimiento(fw::db::TDbConnection& C, int Numero, double Cantidad)
+bool CorregirMovimiento(fw::db::TDbConnection& C, TMDAlmacen* Almacen, int Numero, double Cantidad)
 {
     bool existe = false;
     QString articulo, almacen, lote, version, ubicacion;
@@ -172,9 +170,8 @@ bool CorregirMovimiento(fw::db::TDbConnection& C, int Numero, double Cantidad)
         TextoAI(C.Scalar(QStringLiteral("SELECT Comportamiento FROM ARTICULO WHERE Codigo = ?"), {articulo}));
     if (comportamiento == QLatin1String("Sin Movimientos") || comportamiento == QLatin1String("Sin Stock"))
         return true;
-    return MDAlmacen
-           && MDAlmacen->RegeneraMovimientos(articulo, almacen, lote, version, ubicacion, fecha, hora, Numero,
-                                             QString());
+    return Almacen
+           && Almacen->RegeneraMovimientos(articulo, almacen, lote, version, ubicacion, fecha, hora, Numero, QString());
 }
 
 // A receipt of countable pieces: for goods received for an operation the
@@ -222,7 +219,7 @@ bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInform
                  .Ok())
             MensajeAviso(QStringLiteral("¡Ha sido imposible editar la Línea de Entrada ") + registro + u'/' + linea
                          + QStringLiteral("!"));
-        if (!CorregirMovimiento(C, movimiento, I.Cantidad))
+        if (!CorregirMovimiento(C, MD.Almacen(), movimiento, I.Cantidad))
             MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Movimiento ") + destino + QStringLiteral("!"));
         bool hayParte = false;
         QString componente;
@@ -246,7 +243,7 @@ bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInform
                 MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Parte de Materiales ")
                              + QString::number(orden) + u'/' + componente + u'/' + QString::number(lineaParte)
                              + QStringLiteral("!"));
-            if (!CorregirMovimiento(C, movimientoParte, I.Cantidad))
+            if (!CorregirMovimiento(C, MD.Almacen(), movimientoParte, I.Cantidad))
                 MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Movimiento ")
                              + QString::number(movimientoParte) + QStringLiteral("!"));
         }
@@ -313,27 +310,17 @@ void TMDProduccion::ActualizaInspeccion(int NumeroInforme)
         const QDate fecha = i.Fecha.date();
         const QTime ahora = QTime::currentTime();
         const QTime hora(ahora.hour(), ahora.minute(), ahora.second());
-        int numero = -1;
-        for (int intento = 0; intento < kIntentosNumeroParteInspeccion && numero < 0; ++intento) {
-            fw::db::TDbError error;
-            const QVariant maximo = c->Scalar(QStringLiteral("SELECT MAX(NumeroParte) FROM PARTE"), {}, &error);
-            if (error.IsError())
-                break;
-            const int propuesto = EnteroAI(maximo) + 1;
-            const fw::db::TDbResult r = c->Exec(
+        const int numero = GrabarParteNumerado(*c, [&](int Numero) {
+            return c->Exec(
                 QStringLiteral("INSERT INTO PARTE (NumeroParte, CodigoOperario, TarifaOperario, TiempoOperario, "
                                "Importe, Fecha, Hora, NumeroOrden, NumeroSecuencia, CodigoProceso, CantidadTerminada, "
                                "GradoAvance, CantidadDefectuosas, CodigoComponente, NumeroOperacion, "
                                "CantidadRecuperable, PiezasContables, NumeroInformeInspeccion) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {propuesto, operarioParte, tarifa, externa ? ninguno : QVariant(i.Tiempo),
+                {Numero, operarioParte, tarifa, externa ? ninguno : QVariant(i.Tiempo),
                  externa ? QVariant(i.Importe) : ninguno, fecha, hora, orden, secuencia, proceso, i.Cantidad, grado,
                  i.Defectuosas, componente, numeroOperacion, i.Recuperable, i.Contables, i.Numero});
-            if (r.Ok())
-                numero = propuesto;
-            else if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
-                break;
-        }
+        });
         if (numero < 0 || !ActualizarParte(operarioParte, QDateTime(fecha, QTime(0, 0)), hora, numero))
             MensajeAviso(QStringLiteral("¡Error actualizando el parte de trabajo!"));
         AjustaPiezasContablesPartes(orden, secuencia);

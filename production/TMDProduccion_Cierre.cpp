@@ -181,7 +181,7 @@ bool TMDProduccion::CerrarOrden(int NumeroOrden, int CodigoOperario, const QDate
         MensajeAviso(QStringLiteral("¡La OF no ha sido cerrada!"));
         return false;
     }
-    if (!Modo.contains(QLatin1String("Imputar Costes Directos")) || !o.HayDirectos() || !MDAlmacen)
+    if (!Modo.contains(QLatin1String("Imputar Costes Directos")) || !o.HayDirectos() || !Almacen())
         return true;
     // The direct costs enter one second after the order's latest receipt.
     QDate dia;
@@ -208,7 +208,7 @@ bool TMDProduccion::CerrarOrden(int NumeroOrden, int CodigoOperario, const QDate
     m.Version = o.Version;
     int numero = 0;
     QString motivo;
-    if (!MDAlmacen->InsertarMovimiento(m, numero, motivo)) {
+    if (!Almacen()->InsertarMovimiento(m, numero, motivo)) {
         MensajeAviso(QStringLiteral("¡Se ha producido un error asignando los costes directos! (OF: ")
                      + QString::number(NumeroOrden) + QStringLiteral("). Motivo: ") + motivo);
         return false;
@@ -256,7 +256,7 @@ void TMDProduccion::ReabrirOrden(int NumeroOrden)
     c->Exec(QStringLiteral("UPDATE CORDEN SET SituacionOrden = 'Abierta' WHERE NumeroOrden = ?"), {NumeroOrden});
     if (!c->Exec(QStringLiteral("UPDATE ORDEN SET Situacion = 'Abierta' WHERE Numero = ?"), {NumeroOrden}).Ok())
         MensajeAviso(QStringLiteral("¡La OF no ha sido reabierta!"));
-    if (!o.HayDirectos() || !MDAlmacen)
+    if (!o.HayDirectos() || !Almacen())
         return;
     // The direct-cost movements of the order, latest first.
     QList<int> movimientos;
@@ -264,7 +264,7 @@ void TMDProduccion::ReabrirOrden(int NumeroOrden)
                                "AND LineaDocumento = 0 ORDER BY Fecha DESC, Hora DESC, Numero DESC"),
                 {NumeroOrden}, 1, [&](const QVariant* v) { movimientos.append(static_cast<int>(NumeroCierre(v[0]))); });
     for (int m : movimientos)
-        MDAlmacen->EliminarMovimiento(m);
+        Almacen()->EliminarMovimiento(m);
 }
 
 void TMDProduccion::RecalcularCosteOrden(int NumeroOrden)

@@ -209,8 +209,8 @@ TCostesOF TMDProduccion::CalculaCostesOF(int NumeroOrden, const QString& CodigoC
             importe = p.ImporteLibre;
         else if (standard)
             importe = precioStandard.value(p.Articulo) * p.Cantidad;
-        else if (MDAlmacen)
-            importe = MDAlmacen->PrecioMedioFecha(p.Articulo, fechaOrden) * p.Cantidad;
+        else if (Almacen())
+            importe = Almacen()->PrecioMedioFecha(p.Articulo, fechaOrden) * p.Cantidad;
         (p.Tipo == QLatin1String("Desperdicio") ? k.Desperdicio.Teorico : k.Materiales.Teorico) += importe;
     }
 
@@ -387,7 +387,7 @@ double TMDProduccion::CalculaPrecioCosteUnitarioDesglosadoTeorico(int NumeroOrde
                         const QString articulo = v[0].toString();
                         auto precio = precios.constFind(articulo);
                         if (precio == precios.constEnd())
-                            precio = precios.insert(articulo, MDAlmacen ? MDAlmacen->PrecioMedio(articulo) : 0);
+                            precio = precios.insert(articulo, Almacen() ? Almacen()->PrecioMedio(articulo) : 0);
                         const double valor = precio.value() * ValorCoste(v[1]);
                         if (v[2].toString().trimmed() != QLatin1String("Desperdicio"))
                             P.Materiales += valor;
@@ -456,8 +456,8 @@ bool TMDProduccion::RecalculaEntradas(int NumeroOrden, const QString& CodigoComp
                  .Ok())
             return false;
         if (regenerar
-            && (!MDAlmacen
-                || !MDAlmacen->RegeneraMovimientos(e.Articulo, e.Almacen, e.Lote, e.Version, e.Ubicacion, e.Fecha,
+            && (!Almacen()
+                || !Almacen()->RegeneraMovimientos(e.Articulo, e.Almacen, e.Lote, e.Version, e.Ubicacion, e.Fecha,
                                                    e.Hora, e.Numero, QString())))
             return false;
     }

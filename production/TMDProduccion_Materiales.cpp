@@ -83,7 +83,7 @@ namespace posteoParte {
 void ConsumirMateriales(TMDProduccion& Modulo, fw::db::TDbConnection& C, TParteLeido& P, const TOperacionLeida& O,
                         const QString& Almacen)
 {
-    if (!MDAlmacen)
+    if (!Modulo.Almacen())
         Abortar(QStringLiteral("¡Error eliminando el movimiento de salida de materiales!"));
     // What an earlier posting of the report consumed goes first.
     for (const QString& linea : P.Salida.split(QLatin1Char('\n'))) {
@@ -93,7 +93,7 @@ void ConsumirMateriales(TMDProduccion& Modulo, fw::db::TDbConnection& C, TParteL
         bool esNumero = false;
         const int numero = texto.toInt(&esNumero);
         if (!esNumero || !C.Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {numero}).Ok()
-            || !MDAlmacen->EliminarMovimiento(numero))
+            || !Modulo.Almacen()->EliminarMovimiento(numero))
             Abortar(QStringLiteral("¡Error eliminando el movimiento de salida de materiales!"));
     }
     P.Salida.clear();
@@ -107,8 +107,8 @@ void ConsumirMateriales(TMDProduccion& Modulo, fw::db::TDbConnection& C, TParteL
 
     const bool mantener =
         Modulo.ParametroProduccion(QStringLiteral("MantenerStockEntradasComp")) == QLatin1String("SI");
-    const bool lotes = MDAlmacen->ControlNumeroLote();
-    const bool versiones = MDAlmacen->ControlVersion();
+    const bool lotes = Modulo.Almacen()->ControlNumeroLote();
+    const bool versiones = Modulo.Almacen()->ControlVersion();
     const double piezas = P.Terminada + P.Defectuosas;
     // A component bought for this very operation is already where it is
     // used: it is not issued again unless stock of such entries is kept.
@@ -150,7 +150,7 @@ void ConsumirMateriales(TMDProduccion& Modulo, fw::db::TDbConnection& C, TParteL
         const auto tomar = [&](const QString& Lote, double Stock) {
             TMaterial m{k.Articulo, k.Descripcion, k.Tipo, qMin(Stock, Necesidad), k.Precio, Version, Lote};
             m.ConCaducidad = true;
-            m.Caducidad = MDAlmacen->FechaCaducidadLote(k.Articulo, Lote);
+            m.Caducidad = Modulo.Almacen()->FechaCaducidadLote(k.Articulo, Lote);
             Necesidad -= m.Cantidad;
             Lista.append(m);
         };
@@ -163,14 +163,14 @@ void ConsumirMateriales(TMDProduccion& Modulo, fw::db::TDbConnection& C, TParteL
             if (articulo != k.Articulo)
                 continue;
             vistos.insert(r);
-            const double stock = MDAlmacen->StockLote(articulo, lote);
+            const double stock = Modulo.Almacen()->StockLote(articulo, lote);
             if (stock > 0)
                 tomar(lote, stock);
         }
         if (Necesidad <= 0)
             return;
         QList<QPair<QString, double>> antiguos;
-        if (!C.ReadRows(MDAlmacen->SentenciaSQLMovLote(k.Articulo, Almacen), {}, 10, [&](const QVariant* v) {
+        if (!C.ReadRows(Modulo.Almacen()->SentenciaSQLMovLote(k.Articulo, Almacen), {}, 10, [&](const QVariant* v) {
                 antiguos.append({v[2].toString(), NumeroMaterial(v[5])});
             }))
             Abortar(FalloLotes);
@@ -266,9 +266,9 @@ void TMDProduccion::RegistrarMaterialesParte(posteoParte::TParteLeido& P, const 
     if (Lineas.isEmpty())
         return;
     fw::db::TDbConnection& c = *Conexion();
-    const bool lotes = MDAlmacen->ControlNumeroLote();
-    const bool versiones = MDAlmacen->ControlVersion();
-    const QString ubicacion = MDAlmacen->UbicacionEntradaProceso(O.Proceso);
+    const bool lotes = this->Almacen()->ControlNumeroLote();
+    const bool versiones = this->Almacen()->ControlVersion();
+    const QString ubicacion = this->Almacen()->UbicacionEntradaProceso(O.Proceso);
     for (const QString& linea : Lineas) {
         TMaterial m = MaterialDeLinea(linea);
         const double precio = NumeroLista(m.Precio);
@@ -292,11 +292,11 @@ void TMDProduccion::RegistrarMaterialesParte(posteoParte::TParteLeido& P, const 
         d.NumeroLote = lote;
         d.Version = version;
         d.Ubicacion = ubicacion;
-        MDAlmacen->ComprobacionAlertaStockArticulo(
+        this->Almacen()->ComprobacionAlertaStockArticulo(
             {m.Articulo, Almacen, VersionComponenteOF(P.Orden, m.Articulo), lote, ubicacion, m.Cantidad});
         int movimiento = 0;
         QString motivo;
-        if (!MDAlmacen->InsertarMovimiento(d, movimiento, motivo))
+        if (!this->Almacen()->InsertarMovimiento(d, movimiento, motivo))
             posteoParte::Abortar(QStringLiteral("¡Error insertando movimiento!. Motivo: ") + motivo);
         QVariant descripcion = m.Descripcion, precioLinea(QMetaType::fromType<double>()),
                  importe(QMetaType::fromType<double>());

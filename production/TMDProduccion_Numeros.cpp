@@ -105,7 +105,7 @@ QString TMDProduccion::CodigoAlmacenOF(int NumeroOrden)
 void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (!c || !MDAlmacen)
+    if (!c || !Almacen())
         return;
     QString documento, linea;
     ParteReferencia(QStringLiteral("Doc"), NumeroDocumento, documento);
@@ -146,11 +146,11 @@ void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QStri
     QString error;
     m.TipoMovimiento = QStringLiteral("ST");
     m.CodigoAlmacen = calidad;
-    bool correcto = MDAlmacen->InsertarMovimiento(m, numero, error);
+    bool correcto = Almacen()->InsertarMovimiento(m, numero, error);
     if (correcto) {
         m.TipoMovimiento = QStringLiteral("ET");
         m.CodigoAlmacen = ParametroNumeros(*c, QStringLiteral("PARAALMA"), QStringLiteral("AlmacenSalida"));
-        correcto = MDAlmacen->InsertarMovimiento(m, numero, error);
+        correcto = Almacen()->InsertarMovimiento(m, numero, error);
     }
     if (!correcto)
         MensajeAviso(QStringLiteral("¡Ha sido imposible traspasar los artículos desde el almacén de calidad!"));
@@ -159,7 +159,7 @@ void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QStri
 void TMDProduccion::EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (!c || !MDAlmacen)
+    if (!c || !Almacen())
         return;
     // Only the pair written for this report: line 0 and its "II:" mark, so
     // that a transfer of another document with the same number stays.
@@ -170,5 +170,5 @@ void TMDProduccion::EliminaTraspasosMaterialInspeccionado(int NumeroInforme, con
                  QStringLiteral("II:") + QString::number(NumeroInforme)},
                 1, [&](const QVariant* v) { movimientos << static_cast<int>(fw::db::NumeroDeValor(v[0])); });
     for (const int numero : movimientos)
-        MDAlmacen->EliminarMovimiento(numero);
+        Almacen()->EliminarMovimiento(numero);
 }

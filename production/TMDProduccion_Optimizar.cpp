@@ -78,7 +78,7 @@ void TMDProduccion::OptimizarComponentesOF(const QString& ListaOrdenes, const QS
                                            bool MostrarMensajeProgreso)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (!c || !MDAlmacen)
+    if (!c || !Almacen())
         return;
     const QString regla =
         ComposicionDisponible.isEmpty() ? QStringLiteral("Stock + Pte.Fabricar - Res.Fabricar") : ComposicionDisponible;
@@ -104,7 +104,7 @@ void TMDProduccion::OptimizarComponentesOF(const QString& ListaOrdenes, const QS
     for (auto it = disponible.begin(); it != disponible.end(); ++it) {
         if (MostrarMensajeProgreso && ModuloDatos)
             ModuloDatos->MensajeProgreso(QString(), QString(), QStringLiteral("Calculando Disponible..."), it.key());
-        it.value() = MDAlmacen->Disponible(it.key(), regla);
+        it.value() = Almacen()->Disponible(it.key(), regla);
     }
     for (const QVariant& o : ordenes) {
         const int orden = o.toInt();

@@ -108,7 +108,7 @@ bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, in
             return fallo(QStringLiteral("¡ Bono no Eliminado !"));
         if (contables == QLatin1String("NO"))
             return true;
-        if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !MDAlmacen)
+        if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !Almacen())
             return false;
 
         // The receipts of the report: the one it records and any other of
@@ -123,7 +123,7 @@ bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, in
                              [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
                 return false;
             for (int m : movimientos)
-                if (!MDAlmacen->EliminarMovimiento(m))
+                if (!Almacen()->EliminarMovimiento(m))
                     return fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
                                  + QStringLiteral(" no eliminado!"));
             return true;
@@ -143,7 +143,7 @@ bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, in
             if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
                 return fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
                              + QStringLiteral(" no eliminado!"));
-            if (!MDAlmacen->EliminarMovimiento(m))
+            if (!Almacen()->EliminarMovimiento(m))
                 return fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
         }
         if (sucesor

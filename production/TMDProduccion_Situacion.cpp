@@ -125,8 +125,8 @@ QVariantList TMDProduccion::SituacionOperacionVar(int NumeroOrden, int NumeroSec
         });
     }
     double pendiente = 0;
-    if (Campos.contains(kPendienteRecibir) && MDAlmacen)
-        pendiente = MDAlmacen->CantidadPteRecibir(QStringLiteral("OF:%1/%2").arg(NumeroOrden).arg(NumeroSecuencia));
+    if (Campos.contains(kPendienteRecibir) && Almacen())
+        pendiente = Almacen()->CantidadPteRecibir(QStringLiteral("OF:%1/%2").arg(NumeroOrden).arg(NumeroSecuencia));
 
     for (qsizetype i = 0; i < nombres.size(); ++i) {
         QVariant valor;
@@ -240,7 +240,7 @@ double TMDProduccion::CantidadRealizada(int NumeroOrden, const QString& CodigoCo
 QString TMDProduccion::VersionComponenteOF(int NumeroOrden, const QString& CodigoComponente)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (!c || NumeroOrden == 0 || !MDAlmacen || !MDAlmacen->ControlVersion())
+    if (!c || NumeroOrden == 0 || !Almacen() || !Almacen()->ControlVersion())
         return QString();
     bool existe = false;
     QString articulo, version;

@@ -10,6 +10,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "production/TMDProduccion.h"
+#include "warehouse/TMDAlmacen.h"
 #include "warehouse/TOutline.h"
 
 #include <algorithm>
@@ -60,6 +61,16 @@ TOutline& TfPRODLANZ::Outline2()
     return *outline2;
 }
 
+TMDProduccion* TfPRODLANZ::Produccion() const
+{
+    return produccion ? produccion : MDProduccion;
+}
+
+TMDAlmacen* TfPRODLANZ::Almacen() const
+{
+    return produccion ? produccion->Almacen() : MDAlmacen;
+}
+
 TfPRODLANZ* fPRODLANZ()
 {
     static TfPRODLANZ motor;
@@ -98,9 +109,13 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                                   const QString& Observaciones, int& NuevoNumeroOrden)
 {
     NuevoNumeroOrden = 0;
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    c = base ? base->Conexion() : nullptr;
+    if (produccion) {
+        c = produccion->Conexion();
+    } else {
+        TContextoDatos* contexto = ContextoDatos();
+        TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
+        c = base ? base->Conexion() : nullptr;
+    }
     if (!c)
         return false;
     const bool progreso = !LanzamientoOrdenSinMensajeProgreso && ModuloDatos;
@@ -180,8 +195,8 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
             if (numero == 0)
                 Abortar();
             if (OptimizarComponentes && SituacionVar != kReservada && TipoLanzamientoVar != kIndependientes
-                && MDProduccion)
-                MDProduccion->OptimizarComponentesOF(QString::number(numero), QString(), progreso);
+                && Produccion())
+                Produccion()->OptimizarComponentesOF(QString::number(numero), QString(), progreso);
             if (generica)
                 RedefinirOrdenGenerica(numero);
             if (!NumeroPedidoVar.isEmpty())

@@ -35,6 +35,8 @@
 #include <QVariantList>
 
 class TOutline;
+class TMDProduccion;
+class TMDAlmacen;
 namespace fw::db {
 class TDbConnection;
 }
@@ -66,6 +68,11 @@ public:
 
     // No progress window (the customer-offer form's silent launches).
     bool LanzamientoOrdenSinMensajeProgreso = false;
+
+    // The production module (and through it the connection and the
+    // warehouse module) the launches work with: the program's MDProduccion
+    // on the company connection unless another station's is given.
+    void SetProduccion(TMDProduccion* Produccion) { produccion = Produccion; }
 
     // The structure tree of the last order written (after an independent
     // launch, the tree of orders) and the whole structure of the last
@@ -146,7 +153,11 @@ private:
     QString DescripcionArticulo(const QString& Codigo);
     int SiguienteSecuencia(int& Secuencia);
 
+    TMDProduccion* Produccion() const;
+    TMDAlmacen* Almacen() const;
+
     fw::db::TDbConnection* c = nullptr;
+    TMDProduccion* produccion = nullptr;
     TOutline* outline1 = nullptr;
     TOutline* outline2 = nullptr;
 

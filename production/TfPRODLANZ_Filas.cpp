@@ -176,8 +176,8 @@ QVariantList TfPRODLANZ::DatosOperacion(const QVariantList& Fila, const QStringL
     if (TextoColumna(Fila, QStringLiteral("TipoOperacion")).trimmed() == kExterna) {
         tarifa = NumeroColumna(Fila, QStringLiteral("Precio"));
         const int proveedor = TextoColumna(Fila, QStringLiteral("CodigoProceso")).trimmed().toInt();
-        if (MDAlmacen) {
-            if (const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionOperacion(
+        if (Almacen()) {
+            if (const TMDAlmacen::TEspecificacion e = Almacen()->MirarEspecificacionOperacion(
                     proveedor, Articulo, Ruta, NumeroOperacion, 0, 0,
                     QStringLiteral("Descripcion;DescripcionAmpliada;TiempoPreparacionPrev;TiempoEjecucionPrev"),
                     Linea)) {
@@ -186,7 +186,7 @@ QVariantList TfPRODLANZ::DatosOperacion(const QVariantList& Fila, const QStringL
                 preparacion = fw::db::NumeroDeValor(e->value(2));
                 ejecucion = fw::db::NumeroDeValor(e->value(3));
             }
-            if (const TMDAlmacen::TEspecificacion r = MDAlmacen->MirarEspecificacionRangoOperacion(
+            if (const TMDAlmacen::TEspecificacion r = Almacen()->MirarEspecificacionRangoOperacion(
                     proveedor, Articulo, Ruta, NumeroOperacion, 0, 0, FechaOrdenVar, Cantidad, 1, Linea)) {
                 // A price per purchase unit is a price per unit made through
                 // the conversion factor.
@@ -298,8 +298,8 @@ void TfPRODLANZ::GrabarOperaciones(const QList<TNodo>& Nodos, const QList<int>& 
                     + QString::number(NumeroOrdenVar) + u'/' + QString::number(secuencia) + QStringLiteral("!")
                     + QStringLiteral(" Motivo: ") + r.Error.Text);
         GrabarOperacionesAlternativas(articulo, o.Ruta, operacion, secuencia, o.Cantidad);
-        if (t("TipoOperacion").trimmed() == kInterna && generarInspecciones && MDProduccion)
-            MDProduccion->GenerarInformeInspeccion(QStringLiteral("OF:%1/%2").arg(NumeroOrdenVar).arg(secuencia),
+        if (t("TipoOperacion").trimmed() == kInterna && generarInspecciones && Produccion())
+            Produccion()->GenerarInformeInspeccion(QStringLiteral("OF:%1/%2").arg(NumeroOrdenVar).arg(secuencia),
                                                    QStringLiteral("Generar"));
     }
 }

@@ -6,6 +6,7 @@
 // transaction on the first failed statement runs each statement under its
 // own savepoint, which keeps a failure local to that statement.
 #include "platform/db/DbConnection.h"
+#include "platform/db/ContadorSentencias.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -28,7 +29,20 @@ QString DbTransactionSavepoint(int level)
 // The program's own changes of tables, by every connection of the process.
 std::atomic<qint64> dbShapeGeneration{0};
 
+// The statements the program asked for, by every connection of the process.
+std::atomic<qint64> dbStatements{0};
+
+void CountStatement()
+{
+    dbStatements.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
+
+qint64 SentenciasEjecutadas()
+{
+    return dbStatements.load(std::memory_order_relaxed);
+}
 
 qint64 TDbSession::ShapeGeneration()
 {
@@ -99,6 +113,7 @@ void TDbConnection::GuardEnd(bool guarded, bool ok)
 
 TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
 {
+    CountStatement();
     BeforeWrite();
     TDbResult result;
     bool guarded = false;
@@ -125,6 +140,7 @@ TDbResult TDbConnection::Exec(const QString& sql, const QVariantList& params)
 
 std::unique_ptr<QSqlQuery> TDbConnection::Select(const QString& sql, const QVariantList& params, TDbError* error)
 {
+    CountStatement();
     BeforeRead(sql);
     bool guarded = false;
     if (!RequireOpen() || !GuardBegin(guarded)) {
@@ -160,8 +176,10 @@ bool TDbConnection::ReadRawRows(const QString& sql, const QVariantList& params, 
                                 const std::function<void(const TRawValue* values)>& onRow, TDbError* error)
 {
     BeforeRead(sql);
-    if (IsOpen())
+    if (IsOpen()) {
+        CountStatement();
         return session_->ReadRaw(sql, params, std::max(columns, 0), onRow, error);
+    }
     return TDbSession::ReadAsRaw(
         columns, onRow, [&](const std::function<void(const QVariant*)>& onValues) {
             return ReadResultOfSelect(sql, params, {}, onValues, error, std::max(columns, 0));
@@ -199,8 +217,10 @@ bool TDbConnection::ReadResult(const QString& sql, const QVariantList& params,
                                const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns)
 {
     BeforeRead(sql);
-    if (IsOpen())
+    if (IsOpen()) {
+        CountStatement();
         return session_->Read(sql, params, columns, onColumns, onRow, error);
+    }
     // Not open: Select says why.
     return ReadResultOfSelect(sql, params, onColumns, onRow, error, columns);
 }

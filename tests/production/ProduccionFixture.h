@@ -39,6 +39,25 @@ protected:
                            "Cantidad, TipoOperacion, SituacionOrden) VALUES (?, ?, ?, ?, ?, 'Interna', 'Abierta')"),
             {Orden, Secuencia, Componente, NumeroOperacion, Cantidad});
     }
+    // A component line and an operation of a route.
+    void Componente(const char* Articulo, const char* Ruta, int Secuencia, const char* Componente,
+                    const char* RutaComponente, double Cantidad, const char* Tipo, int Operacion)
+    {
+        Sql(QStringLiteral("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+                           "CodigoRutaComponente, Cantidad, Tipo, NumeroOperacion, DescuentoManual) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'NO')"),
+            {QString::fromUtf8(Articulo), QString::fromUtf8(Ruta), Secuencia, QString::fromUtf8(Componente),
+             QString::fromUtf8(RutaComponente), Cantidad, QString::fromUtf8(Tipo), Operacion});
+    }
+    void OperacionRuta(const char* Articulo, const char* Ruta, int Numero, const char* Tipo, const char* Proceso,
+                       double Precio = 0, int Operario = 0)
+    {
+        Sql(QStringLiteral("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, "
+                           "CodigoProceso, Descripcion, Precio, CodigoOperario, UnidadTiempo, TiempoEjecucionPrev, "
+                           "FactorConversionCompra) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Horas', 0.5, 0)"),
+            {QString::fromUtf8(Articulo), QString::fromUtf8(Ruta), Numero, QString::fromUtf8(Tipo),
+             QString::fromUtf8(Proceso), QStringLiteral("Operación %1").arg(Numero), Precio, Operario});
+    }
     // A work report of an operation, its times and costs as given.
     struct TParte {
         int Numero = 0;

@@ -1,0 +1,544 @@
+// Work orders of a deep routing, on SQLite (or PostgreSQL with
+// FW_BENCH_MOTOR=postgresql and the FW_PG_* variables).
+//
+// A timed command. It makes a company of its own with a generated routing
+// of five levels: the root, then 10, 30, 60 and 100 sub-assemblies, each
+// assembly above the last level using 5 sub-assemblies of the next (shared:
+// 781 paths over 201 assemblies) and 12 of 400 parts, each of the last level
+// 12 parts (2,917 component lines); every assembly has 5 operations. It
+// measures, each once on a fresh order (time, statements the connection
+// sent, rows written):
+//   - the launch at all levels, against one batched SQL pass writing the
+//     same rows (a recursive WITH over COMPONEN into INSERT ... SELECT);
+//   - the launch as independent orders (one order per path), against the
+//     same kind of pass;
+//   - CalculaCostesOF of the all-levels order after a year of reports
+//     (3,650 reports, 10,950 material lines), against one statement of
+//     grouped sums giving the same figures;
+//   - 500 postings with RecalculoCosteAutomatico "SI" (time, statements,
+//     rows);
+//   - a routing that contains itself refused (time).
+// The targets: launch and costing within 3 times their pass; statements
+// growing with the distinct assemblies, not the paths; the cycle refused
+// in under 0.1 s.
+#include "bench/EmpresaBench.h"
+#include "bench/InsercionBench.h"
+#include "platform/db/ContadorSentencias.h"
+#include "platform/db/MemoriaProceso.h"
+#include "platform/db/ZonaHoraria.h"
+#include "platform/widgets/MessageService.h"
+#include "production/TMDProduccion.h"
+#include "production/TfPRODLANZ.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const int kNiveles[] = {1, 10, 30, 60, 100};
+constexpr int kHijos = 5;
+constexpr int kPiezas = 12;
+constexpr int kPiezasDistintas = 400;
+constexpr int kOperaciones = 5;
+constexpr double kCantidadOrden = 10;
+// An empty key part: the null text would be bound as NULL.
+const QString kVacio = QStringLiteral("");
+
+QString Conjunto(int Nivel, int Indice)
+{
+    return Nivel == 0 ? QStringLiteral("R") : QStringLiteral("C%1_%2").arg(Nivel).arg(Indice);
+}
+
+QString Pieza(int Indice)
+{
+    return QStringLiteral("P%1").arg(Indice);
+}
+
+void CargarRuta(fw::db::TDbConnection& C)
+{
+    QList<QVariantList> articulos, rutas, componentes, operaciones;
+    for (int p = 0; p < kPiezasDistintas; ++p)
+        articulos << QVariantList{Pieza(p), QStringLiteral("Pieza %1").arg(p), 1.0 + p % 7};
+    for (int n = 0; n < 5; ++n)
+        for (int i = 0; i < kNiveles[n]; ++i) {
+            const QString a = Conjunto(n, i);
+            articulos << QVariantList{a, QStringLiteral("Conjunto ") + a, 0.0};
+            rutas << QVariantList{a, kVacio, kVacio};
+            int secuencia = 0;
+            if (n < 4)
+                for (int k = 0; k < kHijos; ++k)
+                    componentes << QVariantList{a,
+                                                kVacio,
+                                                (secuencia += 10),
+                                                Conjunto(n + 1, (i * kHijos + k) % kNiveles[n + 1]),
+                                                kVacio,
+                                                1.0 + k % 3,
+                                                QStringLiteral("Conjunto"),
+                                                10 * (1 + k % kOperaciones),
+                                                QStringLiteral("NO")};
+            for (int k = 0; k < kPiezas; ++k)
+                componentes << QVariantList{a,
+                                            kVacio,
+                                            (secuencia += 10),
+                                            Pieza((i * kPiezas + k + n * 37) % kPiezasDistintas),
+                                            kVacio,
+                                            1.0 + k % 4,
+                                            QStringLiteral("Pieza"),
+                                            10 * (1 + k % kOperaciones),
+                                            QStringLiteral("NO")};
+            for (int o = 1; o <= kOperaciones; ++o)
+                operaciones << QVariantList{a,
+                                            kVacio,
+                                            10 * o,
+                                            QStringLiteral("Interna"),
+                                            QStringLiteral("C1"),
+                                            QStringLiteral("Operación %1").arg(10 * o),
+                                            1,
+                                            QStringLiteral("Horas"),
+                                            0.5,
+                                            0.1,
+                                            1.0};
+        }
+    if (!C.BeginTransaction())
+        throw std::runtime_error("no se pudo empezar la carga");
+    fwbench::InsertarPorLotes(C, QStringLiteral("ARTICULO"), {"Codigo", "Descripcion", "PrecioStandard"}, articulos,
+                              100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("RUTA"), {"CodigoArticulo", "Version", "CodigoRuta"}, rutas, 100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("COMPONEN"),
+                              {"CodigoArticulo", "CodigoRuta", "NumeroSecuencia", "CodigoComponente",
+                               "CodigoRutaComponente", "Cantidad", "Tipo", "NumeroOperacion", "DescuentoManual"},
+                              componentes, 100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("OPERCION"),
+                              {"CodigoArticulo", "CodigoRuta", "NumeroOperacion", "TipoOperacion", "CodigoProceso",
+                               "Descripcion", "CodigoOperario", "UnidadTiempo", "TiempoPreparacionPrev",
+                               "TiempoEjecucionPrev", "FactorConversionCompra"},
+                              operaciones, 100);
+    fwbench::EjecutarBench(C, QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) "
+                                             "VALUES ('C1', 'Centro', 20)"));
+    fwbench::EjecutarBench(C, QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) "
+                                             "VALUES (1, 'Operario', 10)"));
+    fwbench::EjecutarBench(C, QStringLiteral("DELETE FROM PARAPROD"));
+    fwbench::EjecutarBench(C, QStringLiteral("INSERT INTO PARAPROD (IdRegistro, IntervaloSecuencia, TipoCalculoCostes, "
+                                             "RecalculoCosteAutomatico, OperarioPorDefecto) "
+                                             "VALUES (1, 10, 'A Precio Standard', 'NO', 1)"));
+    fwbench::EjecutarBench(C, QStringLiteral("DELETE FROM PARAALMA"));
+    fwbench::EjecutarBench(C, QStringLiteral("INSERT INTO PARAALMA (IdRegistro, ControlAlmacenes, ControlNumeroLote, "
+                                             "ControlVersion, ControlUbicaciones, MontajeAutomatico) "
+                                             "VALUES (1, 'NO', 'NO', 'NO', 'NO', 'NO')"));
+    if (!C.Commit())
+        throw std::runtime_error("no se pudo terminar la carga");
+}
+
+// Rows an order wrote: header, component lines, operations.
+struct TFilasOrden {
+    qint64 Ordenes = 0, Componentes = 0, Operaciones = 0;
+    double Cantidad = 0; // sum of the operations' quantities
+    qint64 Total() const { return Ordenes + Componentes + Operaciones; }
+};
+
+TFilasOrden Filas(fw::db::TDbConnection& C, int Desde, int Hasta)
+{
+    TFilasOrden f;
+    const QVariantList v{Desde, Hasta};
+    f.Ordenes = C.Scalar(QStringLiteral("SELECT COUNT(*) FROM ORDEN WHERE Numero BETWEEN ? AND ?"), v).toLongLong();
+    f.Componentes =
+        C.Scalar(QStringLiteral("SELECT COUNT(*) FROM CORDEN WHERE NumeroOrden BETWEEN ? AND ?"), v).toLongLong();
+    f.Operaciones =
+        C.Scalar(QStringLiteral("SELECT COUNT(*) FROM OORDEN WHERE NumeroOrden BETWEEN ? AND ?"), v).toLongLong();
+    f.Cantidad = C.Scalar(QStringLiteral("SELECT SUM(Cantidad) FROM OORDEN WHERE NumeroOrden BETWEEN ? AND ?"), v)
+                     .toDouble();
+    return f;
+}
+
+// The tree of the root's paths: each node's article, its quantity per
+// root, its path (sequences of 4 digits joined by "/", in pre-order) and
+// its parent's path. Only assemblies.
+const char* const kCaminos =
+    "WITH RECURSIVE T(Articulo, Ruta, Cantidad, Camino, Padre, Nivel) AS ("
+    "SELECT CAST('R' AS VARCHAR(30)), CAST('' AS VARCHAR(20)), CAST(1 AS DOUBLE PRECISION), "
+    "CAST('1000' AS VARCHAR(200)), CAST('' AS VARCHAR(200)), 0 "
+    "UNION ALL SELECT CAST(C.CodigoComponente AS VARCHAR(30)), CAST(C.CodigoRutaComponente AS VARCHAR(20)), "
+    "CAST(T.Cantidad * C.Cantidad AS DOUBLE PRECISION), "
+    "CAST(T.Camino || '/' || CAST(1000 + C.NumeroSecuencia AS VARCHAR(10)) AS VARCHAR(200)), T.Camino, T.Nivel + 1 "
+    "FROM T JOIN COMPONEN C ON C.CodigoArticulo = T.Articulo AND C.CodigoRuta = T.Ruta "
+    "WHERE C.Tipo = 'Conjunto' AND T.Nivel < 20) ";
+
+// One batched pass of the all-levels launch: the header, each assembly's
+// component lines once, each assembly's operations once with the
+// quantities of its paths added.
+void LanzarTodosSql(fw::db::TDbConnection& C, int Numero)
+{
+    fwbench::EjecutarBench(C, QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta, Cantidad, "
+                                             "Situacion, Descripcion, TipoOrden) VALUES (?, 'R', '', ?, 'Abierta', "
+                                             "'Conjunto R', 'OF')"),
+                           {Numero, kCantidadOrden});
+    fwbench::EjecutarBench(
+        C,
+        QStringLiteral("INSERT INTO CORDEN (NumeroOrden, CodigoArticulo, NumeroSecuencia, CodigoComponente, "
+                       "Descripcion, Version, NumeroOperacion, DescuentoManual, Cantidad, Tipo, SituacionOrden) ")
+            + QLatin1String(kCaminos)
+            + QStringLiteral("SELECT ?, C.CodigoArticulo, C.NumeroSecuencia, C.CodigoComponente, A.Descripcion, "
+                             "C.CodigoRutaComponente, C.NumeroOperacion, C.DescuentoManual, C.Cantidad, C.Tipo, "
+                             "'Abierta' FROM (SELECT DISTINCT Articulo, Ruta FROM T) D JOIN COMPONEN C ON "
+                             "C.CodigoArticulo = D.Articulo AND C.CodigoRuta = D.Ruta LEFT JOIN ARTICULO A ON "
+                             "A.Codigo = C.CodigoComponente"),
+        {Numero});
+    fwbench::EjecutarBench(
+        C,
+        QStringLiteral("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, CodigoOperacion, "
+                       "NumeroOperacion, CodigoProceso, Descripcion, DescripcionAmpliada, FactorConversionCompra, "
+                       "CantidadLote, Cantidad, TipoOperacion, TiempoPreparacionPrev, TiempoEjecucionPrev, Tarifa, "
+                       "CodigoOperario, UnidadTiempo, SituacionOrden) ")
+            + QLatin1String(kCaminos)
+            + QStringLiteral(
+                "SELECT ?, 10 * ROW_NUMBER() OVER (ORDER BY D.Primero, O.NumeroOperacion), O.CodigoArticulo, "
+                "O.CodigoOperacion, O.NumeroOperacion, O.CodigoProceso, O.Descripcion, O.DescripcionAmpliada, "
+                "CASE WHEN COALESCE(O.FactorConversionCompra, 0) = 0 THEN 1 ELSE O.FactorConversionCompra END, "
+                "O.CantidadLote, D.Cantidad * ?, O.TipoOperacion, O.TiempoPreparacionPrev, O.TiempoEjecucionPrev, "
+                "COALESCE(P.TarifaCTS, 0) + COALESCE(R.TarifaHoraria, 0), O.CodigoOperario, O.UnidadTiempo, "
+                "'Abierta' FROM (SELECT Articulo, Ruta, SUM(Cantidad) AS Cantidad, MIN(Camino) AS Primero FROM T "
+                "GROUP BY Articulo, Ruta) D JOIN OPERCION O ON O.CodigoArticulo = D.Articulo AND O.CodigoRuta = "
+                "D.Ruta LEFT JOIN PROCESO P ON P.Codigo = O.CodigoProceso LEFT JOIN OPERARIO R ON R.Codigo = "
+                "O.CodigoOperario"),
+        {Numero, kCantidadOrden});
+}
+
+// One batched pass of the independent launch: an order per path numbered
+// in pre-order from Numero, hanging from its parent path's; each with its
+// own component lines (sub-assemblies as parts) and operations.
+void LanzarIndependientesSql(fw::db::TDbConnection& C, int Numero)
+{
+    const QString numerados =
+        QLatin1String(kCaminos)
+        + QStringLiteral(", N AS (SELECT Articulo, Ruta, Cantidad, Camino, Padre, ? - 1 + ROW_NUMBER() OVER "
+                         "(ORDER BY Camino) AS Numero FROM T) ");
+    fwbench::EjecutarBench(
+        C,
+        QStringLiteral("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta, Cantidad, Situacion, Descripcion, "
+                       "TipoOrden, OrdenPrincipal) ")
+            + numerados
+            + QStringLiteral("SELECT N.Numero, N.Articulo, N.Ruta, N.Cantidad * ?, 'Abierta', A.Descripcion, 'OF', "
+                             "COALESCE(M.Numero, 0) FROM N LEFT JOIN N M ON M.Camino = N.Padre LEFT JOIN ARTICULO A "
+                             "ON A.Codigo = N.Articulo"),
+        {Numero, kCantidadOrden});
+    fwbench::EjecutarBench(
+        C,
+        QStringLiteral("INSERT INTO CORDEN (NumeroOrden, CodigoArticulo, NumeroSecuencia, CodigoComponente, "
+                       "Descripcion, Version, NumeroOperacion, DescuentoManual, Cantidad, Tipo, SituacionOrden) ")
+            + numerados
+            + QStringLiteral("SELECT N.Numero, C.CodigoArticulo, C.NumeroSecuencia, C.CodigoComponente, "
+                             "A.Descripcion, C.CodigoRutaComponente, C.NumeroOperacion, C.DescuentoManual, C.Cantidad, "
+                             "'Pieza', 'Abierta' FROM N JOIN COMPONEN C ON C.CodigoArticulo = N.Articulo AND "
+                             "C.CodigoRuta = N.Ruta LEFT JOIN ARTICULO A ON A.Codigo = C.CodigoComponente"),
+        {Numero});
+    fwbench::EjecutarBench(
+        C,
+        QStringLiteral("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, CodigoOperacion, "
+                       "NumeroOperacion, CodigoProceso, Descripcion, DescripcionAmpliada, FactorConversionCompra, "
+                       "CantidadLote, Cantidad, TipoOperacion, TiempoPreparacionPrev, TiempoEjecucionPrev, Tarifa, "
+                       "CodigoOperario, UnidadTiempo, SituacionOrden) ")
+            + numerados
+            + QStringLiteral(
+                "SELECT N.Numero, O.NumeroOperacion, O.CodigoArticulo, O.CodigoOperacion, O.NumeroOperacion, "
+                "O.CodigoProceso, O.Descripcion, O.DescripcionAmpliada, CASE WHEN "
+                "COALESCE(O.FactorConversionCompra, 0) = 0 THEN 1 ELSE O.FactorConversionCompra END, "
+                "O.CantidadLote, N.Cantidad * ?, O.TipoOperacion, O.TiempoPreparacionPrev, O.TiempoEjecucionPrev, "
+                "COALESCE(P.TarifaCTS, 0) + COALESCE(R.TarifaHoraria, 0), O.CodigoOperario, O.UnidadTiempo, "
+                "'Abierta' FROM N JOIN OPERCION O ON O.CodigoArticulo = N.Articulo AND O.CodigoRuta = N.Ruta "
+                "LEFT JOIN PROCESO P ON P.Codigo = O.CodigoProceso LEFT JOIN OPERARIO R ON R.Codigo = "
+                "O.CodigoOperario"),
+        {Numero, kCantidadOrden});
+}
+
+// A year of reports on the order's operations: 10 a day, each with three
+// material lines.
+void CargarAnioPartes(fw::db::TDbConnection& C, int Orden)
+{
+    QList<QPair<int, QString>> operaciones;
+    if (!C.ReadRows(QStringLiteral("SELECT NumeroSecuencia, CodigoComponente FROM OORDEN WHERE NumeroOrden = ? "
+                                   "ORDER BY NumeroSecuencia"),
+                    {Orden}, 2, [&](const QVariant* v) { operaciones.append({v[0].toInt(), v[1].toString()}); }))
+        throw std::runtime_error("no se pudieron leer las operaciones");
+    QList<QPair<QString, QString>> materiales; // (component, material)
+    if (!C.ReadRows(QStringLiteral("SELECT CodigoArticulo, CodigoComponente FROM CORDEN WHERE NumeroOrden = ? "
+                                   "ORDER BY CodigoArticulo, NumeroSecuencia"),
+                    {Orden}, 2, [&](const QVariant* v) { materiales.append({v[0].toString(), v[1].toString()}); }))
+        throw std::runtime_error("no se pudieron leer los componentes");
+    QList<QVariantList> partes, lineas;
+    const QDate inicio(2025, 1, 1);
+    int numero = 0;
+    for (int d = 0; d < 365; ++d)
+        for (int k = 0; k < 10; ++k) {
+            ++numero;
+            const auto& o = operaciones.at((numero * 7) % operaciones.size());
+            const QDateTime dia(inicio.addDays(d), QTime(0, 0));
+            partes << QVariantList{1,
+                                   dia,
+                                   QTime(8, k),
+                                   numero,
+                                   Orden,
+                                   o.first,
+                                   o.second,
+                                   2.0,
+                                   0.5,
+                                   0.25,
+                                   20.0,
+                                   QStringLiteral("2"),
+                                   QStringLiteral("SI")};
+            for (int l = 1; l <= 3; ++l) {
+                const auto& m = materiales.at((numero * 3 + l) % materiales.size());
+                // The material line's time is a date and time.
+                lineas << QVariantList{
+                    Orden, m.first, numero * 10 + l, m.second, dia, QDateTime(dia.date(), QTime(8, k)), 2.0, 1.0, 2.0};
+            }
+        }
+    if (!C.BeginTransaction())
+        throw std::runtime_error("no se pudo empezar la carga de partes");
+    fwbench::InsertarPorLotes(C, QStringLiteral("PARTE"),
+                              {"CodigoOperario", "Fecha", "Hora", "NumeroParte", "NumeroOrden", "NumeroSecuencia",
+                               "CodigoComponente", "CantidadTerminada", "TiempoPreparacion", "TiempoEjecucion",
+                               "Tarifa", "GradoAvance", "PiezasContables"},
+                              partes, 100);
+    fwbench::InsertarPorLotes(C, QStringLiteral("PARTMAT"),
+                              {"NumeroOrden", "CodigoComponente", "Linea", "CodigoMaterial", "Fecha", "Hora",
+                               "Cantidad", "Precio", "Importe"},
+                              lineas, 100);
+    if (!C.Commit())
+        throw std::runtime_error("no se pudo terminar la carga de partes");
+}
+
+// The order's costs in one statement of grouped sums, as CalculaCostesOF
+// gives them for the whole order with standard costing: planned and
+// actual preparation, execution and bought work, operator time, materials
+// and waste by their kind, defective units received.
+TCostesOF CostesSql(fw::db::TDbConnection& C, int Orden)
+{
+    TCostesOF k;
+    const QString sql = QStringLiteral(
+        "SELECT "
+        "(SELECT SUM(CASE WHEN TipoOperacion = 'Interna' THEN COALESCE(Tarifa, 0) * COALESCE(TiempoPreparacionPrev, "
+        "0) ELSE 0 END) FROM OORDEN WHERE NumeroOrden = ?), "
+        "(SELECT SUM(CASE WHEN TipoOperacion = 'Interna' THEN COALESCE(Tarifa, 0) * (CASE WHEN UnidadTiempo = "
+        "'P/Hora' THEN (CASE WHEN COALESCE(TiempoEjecucionPrev, 0) <> 0 THEN COALESCE(Cantidad, 0) / "
+        "TiempoEjecucionPrev ELSE 0 END) ELSE COALESCE(Cantidad, 0) * COALESCE(TiempoEjecucionPrev, 0) END) ELSE 0 "
+        "END) FROM OORDEN WHERE NumeroOrden = ?), "
+        "(SELECT SUM(CASE WHEN CodigoOperario <> 0 THEN COALESCE(Tarifa, 0) * COALESCE(TiempoPreparacion, 0) ELSE 0 "
+        "END) FROM PARTE WHERE NumeroOrden = ?), "
+        "(SELECT SUM(CASE WHEN CodigoOperario <> 0 THEN COALESCE(Importe, 0) + (CASE WHEN "
+        "COALESCE(NumeroInformeInspeccion, 0) = 0 THEN COALESCE(Tarifa, 0) * COALESCE(TiempoEjecucion, 0) ELSE 0 "
+        "END) ELSE 0 END) FROM PARTE WHERE NumeroOrden = ?), "
+        "(SELECT SUM(COALESCE(P.Cantidad, 0) * COALESCE(A.PrecioStandard, 0)) FROM PARTMAT P LEFT JOIN ARTICULO A "
+        "ON A.Codigo = P.CodigoMaterial WHERE P.NumeroOrden = ? AND COALESCE((SELECT MIN(C.Tipo) FROM CORDEN C "
+        "WHERE C.NumeroOrden = P.NumeroOrden AND C.CodigoArticulo = P.CodigoComponente AND C.CodigoComponente = "
+        "P.CodigoMaterial), 'Pieza') = 'Pieza'), "
+        "(SELECT SUM(S.Cantidad * COALESCE(A.PrecioStandard, 0)) FROM (SELECT C.CodigoComponente, "
+        "SUM(COALESCE(C.Cantidad, 0) * COALESCE(Q.Cantidad, 0)) AS Cantidad FROM CORDEN C LEFT JOIN (SELECT "
+        "CodigoComponente, MAX(Cantidad) AS Cantidad FROM OORDEN WHERE NumeroOrden = ? GROUP BY CodigoComponente) Q "
+        "ON Q.CodigoComponente = C.CodigoArticulo WHERE C.NumeroOrden = ? AND C.Tipo = 'Pieza' GROUP BY "
+        "C.CodigoComponente) S LEFT JOIN ARTICULO A ON A.Codigo = S.CodigoComponente)");
+    if (!C.ReadRows(sql, {Orden, Orden, Orden, Orden, Orden, Orden, Orden}, 6, [&](const QVariant* v) {
+            k.Preparacion.Teorico = v[0].toDouble();
+            k.Ejecucion.Teorico = v[1].toDouble();
+            k.Preparacion.Real = v[2].toDouble();
+            k.Ejecucion.Real = v[3].toDouble();
+            k.Materiales.Real = v[4].toDouble();
+            k.Materiales.Teorico = v[5].toDouble();
+        }))
+        throw std::runtime_error(C.LastError().Text.toStdString());
+    return k;
+}
+
+bool Iguales(double A, double B)
+{
+    return std::abs(A - B) <= 1e-6 * std::max(1.0, std::abs(A));
+}
+
+struct TMedida {
+    double Ms = 0;
+    qint64 Sentencias = 0;
+};
+
+template <typename F>
+TMedida Medir(F&& Medido)
+{
+    const qint64 antes = fw::db::SentenciasEjecutadas();
+    QElapsedTimer reloj;
+    reloj.start();
+    Medido();
+    return {reloj.nsecsElapsed() / 1e6, fw::db::SentenciasEjecutadas() - antes};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
+    QCoreApplication aplicacion(argc, argv);
+    fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
+    int resultado = 0;
+    try {
+        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
+        TMDAlmacen* almacen = TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
+        TMDProduccion* md = TMDProduccion::CrearMDProduccion(empresa.Servicios);
+        fw::db::TDbConnection& c = empresa.Conexion();
+        CargarRuta(c);
+        if (empresa.PG)
+            fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
+        TfPRODLANZ motor;
+        motor.LanzamientoOrdenSinMensajeProgreso = true;
+        const QDateTime dia(QDate(2025, 1, 1), QTime(0, 0));
+        const auto lanzar = [&](const QString& Tipo, int Numero, int& Nuevo) {
+            return motor.LanzamientoOrden(QStringLiteral("Lanzamiento Ordenes"), Numero, Tipo, QStringLiteral("OF"),
+                                          QString(), QStringLiteral("R"), 0, kCantidadOrden, QString(), dia,
+                                          dia.addDays(30), dia, QString(), QString(), QString(), QString(), false,
+                                          false, QStringLiteral("Abierta"), QString(), QString(), Nuevo);
+        };
+        std::printf("motor %s: 201 conjuntos (781 caminos), %d piezas, %lld líneas de componentes, %lld operaciones\n",
+                    empresa.PG ? "PostgreSQL" : "SQLite", kPiezasDistintas,
+                    c.Scalar(QStringLiteral("SELECT COUNT(*) FROM COMPONEN")).toLongLong(),
+                    c.Scalar(QStringLiteral("SELECT COUNT(*) FROM OPERCION")).toLongLong());
+
+        // The two launches, then their passes on numbers of their own.
+        int todos = 0;
+        const TMedida mTodos = Medir([&] {
+            if (!lanzar(QStringLiteral("Todos los Niveles"), 0, todos))
+                throw std::runtime_error("lanzamiento a todos los niveles rechazado");
+        });
+        int independiente = 0;
+        const TMedida mInd = Medir([&] {
+            if (!lanzar(QStringLiteral("Ordenes Independientes"), 0, independiente))
+                throw std::runtime_error("lanzamiento de órdenes independientes rechazado");
+        });
+        const TFilasOrden fTodos = Filas(c, todos, todos);
+        const TFilasOrden fInd = Filas(c, independiente, 99999);
+        // A pass is one transaction, as a launch is.
+        const auto pasada = [&](void (*Pasada)(fw::db::TDbConnection&, int), int Numero) {
+            return Medir([&] {
+                if (!c.BeginTransaction())
+                    throw std::runtime_error("no se pudo empezar la pasada");
+                Pasada(c, Numero);
+                if (!c.Commit())
+                    throw std::runtime_error("no se pudo terminar la pasada");
+            });
+        };
+        const TMedida sqlTodos = pasada(LanzarTodosSql, 100000);
+        const TFilasOrden fTodosSql = Filas(c, 100000, 100000);
+        const TMedida sqlInd = pasada(LanzarIndependientesSql, 200000);
+        const TFilasOrden fIndSql = Filas(c, 200000, 299999);
+
+        std::printf("todos los niveles: %9.1f ms, %6lld sentencias, %6lld filas   pasada SQL: %9.1f ms, %lld "
+                    "sentencias, %lld filas   %.2f ×\n",
+                    mTodos.Ms, mTodos.Sentencias, fTodos.Total(), sqlTodos.Ms, sqlTodos.Sentencias, fTodosSql.Total(),
+                    mTodos.Ms / sqlTodos.Ms);
+        if (fTodos.Componentes != fTodosSql.Componentes || fTodos.Operaciones != fTodosSql.Operaciones
+            || !Iguales(fTodos.Cantidad, fTodosSql.Cantidad)) {
+            std::printf("  DISTINTAS: %lld/%lld componentes, %lld/%lld operaciones, cantidad %.3f/%.3f\n",
+                        fTodos.Componentes, fTodosSql.Componentes, fTodos.Operaciones, fTodosSql.Operaciones,
+                        fTodos.Cantidad, fTodosSql.Cantidad);
+            resultado = 1;
+        }
+        std::printf("órdenes independientes (%lld): %9.1f ms, %6lld sentencias, %6lld filas   pasada SQL: %9.1f ms, "
+                    "%lld sentencias, %lld filas   %.2f ×\n",
+                    fInd.Ordenes, mInd.Ms, mInd.Sentencias, fInd.Total(), sqlInd.Ms, sqlInd.Sentencias,
+                    fIndSql.Total(), mInd.Ms / sqlInd.Ms);
+        if (fInd.Ordenes != fIndSql.Ordenes || fInd.Componentes != fIndSql.Componentes
+            || fInd.Operaciones != fIndSql.Operaciones || !Iguales(fInd.Cantidad, fIndSql.Cantidad)) {
+            std::printf("  DISTINTAS: %lld/%lld órdenes, %lld/%lld componentes, %lld/%lld operaciones, cantidad "
+                        "%.3f/%.3f\n",
+                        fInd.Ordenes, fIndSql.Ordenes, fInd.Componentes, fIndSql.Componentes, fInd.Operaciones,
+                        fIndSql.Operaciones, fInd.Cantidad, fIndSql.Cantidad);
+            resultado = 1;
+        }
+
+        // A year of reports, then the order's costs.
+        CargarAnioPartes(c, todos);
+        if (empresa.PG)
+            fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
+        TCostesOF costes;
+        const TMedida mCostes = Medir([&] { costes = md->CalculaCostesOF(todos); });
+        TCostesOF costesSql;
+        const TMedida sqlCostes = Medir([&] { costesSql = CostesSql(c, todos); });
+        const bool igualesCostes = Iguales(costes.Preparacion.Teorico, costesSql.Preparacion.Teorico)
+                                   && Iguales(costes.Ejecucion.Teorico, costesSql.Ejecucion.Teorico)
+                                   && Iguales(costes.Preparacion.Real, costesSql.Preparacion.Real)
+                                   && Iguales(costes.Ejecucion.Real, costesSql.Ejecucion.Real)
+                                   && Iguales(costes.Materiales.Real, costesSql.Materiales.Real)
+                                   && Iguales(costes.Materiales.Teorico, costesSql.Materiales.Teorico);
+        std::printf("CalculaCostesOF tras un año (3.650 partes, 10.950 líneas de material): %7.2f ms, %lld "
+                    "sentencias   pasada SQL: %7.2f ms, %lld sentencias   %.2f ×   cifras %s\n",
+                    mCostes.Ms, mCostes.Sentencias, sqlCostes.Ms, sqlCostes.Sentencias, mCostes.Ms / sqlCostes.Ms,
+                    igualesCostes ? "iguales" : "DISTINTAS");
+        if (!igualesCostes)
+            resultado = 1;
+
+        // 500 postings with the receipts revalued each time.
+        fwbench::EjecutarBench(c, QStringLiteral("UPDATE PARAPROD SET RecalculoCosteAutomatico = 'SI'"));
+        QList<QVariantList> nuevos;
+        QList<int> secuencias;
+        if (!c.ReadRows(QStringLiteral("SELECT NumeroSecuencia FROM OORDEN WHERE NumeroOrden = ? ORDER BY "
+                                       "NumeroSecuencia"),
+                        {todos}, 1, [&](const QVariant* v) { secuencias << v[0].toInt(); }))
+            throw std::runtime_error("no se pudieron leer las operaciones");
+        const QDateTime diaPostados(QDate(2026, 2, 1), QTime(0, 0));
+        for (int p = 1; p <= 500; ++p)
+            nuevos << QVariantList{2,
+                                   diaPostados.addDays(p / 100),
+                                   QTime(6 + (p % 100) / 60, (p % 100) % 60),
+                                   10000 + p,
+                                   todos,
+                                   secuencias.at((p * 13) % secuencias.size()),
+                                   1.0,
+                                   0.1,
+                                   20.0,
+                                   QStringLiteral("2"),
+                                   QStringLiteral("SI")};
+        fwbench::InsertarPorLotes(c, QStringLiteral("PARTE"),
+                                  {"CodigoOperario", "Fecha", "Hora", "NumeroParte", "NumeroOrden", "NumeroSecuencia",
+                                   "CantidadTerminada", "TiempoEjecucion", "Tarifa", "GradoAvance", "PiezasContables"},
+                                  nuevos, 100);
+        const qint64 filasAntes = c.Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM MOVIMTO) + (SELECT COUNT(*) "
+                                                          "FROM PARTMAT) + (SELECT COUNT(*) FROM BONO)"))
+                                      .toLongLong();
+        int rechazados = 0;
+        const TMedida mPostar = Medir([&] {
+            for (const QVariantList& p : nuevos)
+                if (!md->ActualizarParte(2, p.at(1).toDateTime(), p.at(2).toTime(), p.at(3).toInt()))
+                    ++rechazados;
+        });
+        const qint64 filasPostar = c.Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM MOVIMTO) + (SELECT "
+                                                           "COUNT(*) FROM PARTMAT) + (SELECT COUNT(*) FROM BONO)"))
+                                       .toLongLong()
+                                   - filasAntes;
+        std::printf("500 partes postados con recálculo automático: %9.1f ms (%.2f ms cada uno), %lld sentencias "
+                    "(%.1f cada uno), %lld filas escritas, %d rechazados (%s)\n",
+                    mPostar.Ms, mPostar.Ms / 500, mPostar.Sentencias, mPostar.Sentencias / 500.0, filasPostar,
+                    rechazados, qPrintable(md->MotivoParte));
+        if (rechazados != 0)
+            resultado = 1;
+
+        // A routing that contains itself.
+        fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, "
+                                                 "CodigoComponente, CodigoRutaComponente, Cantidad, Tipo, "
+                                                 "NumeroOperacion) VALUES ('C4_99', '', 990, 'R', '', 1, "
+                                                 "'Conjunto', 10)"));
+        int ciclo = 0;
+        bool aceptado = true;
+        const TMedida mCiclo = Medir([&] { aceptado = lanzar(QStringLiteral("Todos los Niveles"), 0, ciclo); });
+        std::printf("ruta que se contiene a sí misma: %s en %.1f ms, %lld sentencias\n",
+                    aceptado ? "ACEPTADA" : "rechazada", mCiclo.Ms, mCiclo.Sentencias);
+        if (aceptado || mCiclo.Ms >= 100)
+            resultado = 1;
+        delete md;
+        delete almacen;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_produccion: %s\n", e.what());
+        resultado = 1;
+    }
+    return resultado;
+}
