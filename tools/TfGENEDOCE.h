@@ -25,8 +25,6 @@
 
 class QLabel;
 class QMenu;
-class QPdfDocument;
-class QPdfView;
 class QPlainTextEdit;
 class QScrollArea;
 class QSpinBox;
@@ -35,6 +33,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TWebBrowser;
+
+namespace fw::ext {
+class IVistaPdf;
+}
 
 class TfGENEDOCE : public fw::ui::TForm {
     Q_OBJECT
@@ -76,8 +78,11 @@ public:
     QMenu *PopupMenu1, *PopupMenu2;
     // Made anew for every preview (the browser) and every PDF preview.
     QPointer<TWebBrowser> WebBrowser;
-    QPointer<QPdfView> FCtrl;
-    QPointer<QPdfDocument> DocumentoPDF;
+    // The PDF view's control (from the PDF library, loaded on the first PDF
+    // previewed), or the notice that the library is missing.
+    QPointer<QWidget> FCtrl;
+    // The PDF view while FCtrl shows one; nullptr otherwise.
+    fw::ext::IVistaPdf* VistaPdf() const { return FCtrl ? fVistaPdf : nullptr; }
 
     // ---- Operations ----
     void MostrarListaDocumentos();
@@ -178,4 +183,5 @@ private:
     QStringList& ListaPagina();
 
     bool fSoloLectura = false;
+    fw::ext::IVistaPdf* fVistaPdf = nullptr;
 };

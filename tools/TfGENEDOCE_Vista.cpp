@@ -11,6 +11,8 @@
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/extensiones/ExtensionPdf.h"
+#include "platform/extensiones/Extensiones.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -29,8 +28,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace tfGeneDoceVista {
 
@@ -156,7 +153,7 @@ void TfGENEDOCE::LiberarVistaPrevia()
 {
     delete WebBrowser.data();
     delete FCtrl.data();
-    delete DocumentoPDF.data();
+    fVistaPdf = nullptr;
 }
 
 void TfGENEDOCE::ListView1SelectItem(QObject*)
@@ -181,17 +178,24 @@ void TfGENEDOCE::MostrarImagen(const QString& Archivo)
 
 void TfGENEDOCE::MostrarPDF(const QString& Archivo)
 {
-    DocumentoPDF = new QPdfDocument(this);
-    FCtrl = new QPdfView(Panel5);
+    auto* pdf = fw::ext::Interfaz<fw::ext::IExtensionPdf>(fw::ext::TExtension::Pdf);
+    if (!pdf) {
+        // Without the PDF library the preview says why; the rest of the window works.
+        auto* aviso = new QLabel(fw::ext::MensajeFalta(fw::ext::TExtension::Pdf), Panel5);
+        aviso->setObjectName(QStringLiteral("AvisoFalta"));
+        aviso->setWordWrap(true);
+        aviso->setAlignment(Qt::AlignCenter);
+        FCtrl = aviso;
+        static_cast<QVBoxLayout*>(Panel5->layout())->addWidget(FCtrl, 1);
+        FCtrl->show();
+        return;
+    }
+    fVistaPdf = pdf->CrearVista(Panel5, Archivo);
+    FCtrl = fVistaPdf->Control();
     FCtrl->setObjectName(QStringLiteral("FCtrl"));
-    FCtrl->setDocument(DocumentoPDF);
-    FCtrl->setPageMode(QPdfView::PageMode::SinglePage);
-    FCtrl->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    FCtrl->setBackgroundRole(QPalette::Mid);
     static_cast<QVBoxLayout*>(Panel5->layout())->addWidget(FCtrl, 1);
     ToolbarPDF->show();
-    DocumentoPDF->load(Archivo);
-    ContadorPaginas = DocumentoPDF->pageCount();
+    ContadorPaginas = fVistaPdf->Documento().Paginas();
     LabelContadorPagina->setText(QStringLiteral("/") + QString::number(ContadorPaginas));
     const QSignalBlocker bloqueo(SpinEditPagina);
     SpinEditPagina->setRange(ContadorPaginas > 0 ? 1 : 0, ContadorPaginas);
@@ -243,8 +247,8 @@ void TfGENEDOCE::MostrarDocumentoSeleccionado()
             WebBrowser = new TWebBrowser(Panel5);
             WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
             WebBrowser->setFocusPolicy(Qt::NoFocus);
-            WebBrowser->Vista()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !local);
-            connect(WebBrowser->Vista(), &QWebEngineView::loadFinished, this,
+            WebBrowser->PermitirScripts(!local);
+            connect(WebBrowser, &TWebBrowser::CargaTerminada, this,
                     [this] { WebBrowserNavigationCompleted(WebBrowser); });
             static_cast<QVBoxLayout*>(Panel5->layout())->addWidget(WebBrowser, 1);
             WebBrowser->show();
@@ -274,48 +278,48 @@ void TfGENEDOCE::pbMaximizar_StretchClick(QObject*)
 
 void TfGENEDOCE::pbAnterior_PaginaClick(QObject*)
 {
-    if (FCtrl && SpinEditPagina->value() > 1)
+    if (VistaPdf() && SpinEditPagina->value() > 1)
         SpinEditPagina->setValue(SpinEditPagina->value() - 1);
 }
 
 void TfGENEDOCE::pbSiguiente_PaginaClick(QObject*)
 {
-    if (FCtrl && SpinEditPagina->value() < ContadorPaginas)
+    if (VistaPdf() && SpinEditPagina->value() < ContadorPaginas)
         SpinEditPagina->setValue(SpinEditPagina->value() + 1);
 }
 
 void TfGENEDOCE::SpinEditPaginaChange(QObject*)
 {
-    if (!FCtrl || ContadorPaginas <= 0)
+    fw::ext::IVistaPdf* vista = VistaPdf();
+    if (!vista || ContadorPaginas <= 0)
         return;
     const int pagina = qBound(1, SpinEditPagina->value(), ContadorPaginas);
     if (pagina != SpinEditPagina->value()) {
         const QSignalBlocker bloqueo(SpinEditPagina);
         SpinEditPagina->setValue(pagina);
     }
-    QPdfPageNavigator* navegador = FCtrl->pageNavigator();
-    if (navegador->currentPage() != pagina - 1)
-        navegador->jump(pagina - 1, QPointF(), FCtrl->zoomFactor());
+    vista->IrAPagina(pagina - 1);
 }
 
 void TfGENEDOCE::SpinEditZoomChange(QObject*)
 {
-    if (!FCtrl)
+    fw::ext::IVistaPdf* vista = VistaPdf();
+    if (!vista)
         return;
     const qreal factor = SpinEditZoom->value() / 100.0;
-    if (FCtrl->zoomMode() == QPdfView::ZoomMode::Custom && qFuzzyCompare(FCtrl->zoomFactor(), factor))
+    if (vista->ModoZoom() == fw::ext::TZoomPdf::Personal && qFuzzyCompare(vista->Zoom(), factor))
         return;
-    FCtrl->setZoomMode(QPdfView::ZoomMode::Custom);
-    FCtrl->setZoomFactor(factor);
+    vista->SetZoom(factor);
 }
 
 int TfGENEDOCE::ZoomAjustado(bool AlAncho) const
 {
-    if (!FCtrl || !DocumentoPDF || ContadorPaginas <= 0)
+    fw::ext::IVistaPdf* vista = VistaPdf();
+    if (!vista || ContadorPaginas <= 0)
         return 100;
-    const QSizeF pagina = DocumentoPDF->pagePointSize(qMax(0, FCtrl->pageNavigator()->currentPage()));
+    const QSizeF pagina = vista->Documento().TamanoPagina(qMax(0, vista->PaginaActual()));
     const qreal escala = FCtrl->logicalDpiX() / 72.0;
-    const QSize area = FCtrl->viewport()->size();
+    const QSize area = vista->Area();
     if (pagina.isEmpty() || area.isEmpty())
         return 100;
     const qreal ancho = area.width() / (pagina.width() * escala);
@@ -325,26 +329,27 @@ int TfGENEDOCE::ZoomAjustado(bool AlAncho) const
 
 void TfGENEDOCE::pbAjustar2_ZoomToWidthClick(QObject*)
 {
-    if (!FCtrl)
+    if (!VistaPdf())
         return;
-    FCtrl->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    VistaPdf()->SetModoZoom(fw::ext::TZoomPdf::AlAncho);
     const QSignalBlocker bloqueo(SpinEditZoom);
     SpinEditZoom->setValue(ZoomAjustado(true));
 }
 
 void TfGENEDOCE::pbAjustar_ZoomToFitClick(QObject*)
 {
-    if (!FCtrl)
+    if (!VistaPdf())
         return;
-    FCtrl->setZoomMode(QPdfView::ZoomMode::FitInView);
+    VistaPdf()->SetModoZoom(fw::ext::TZoomPdf::AVista);
     const QSignalBlocker bloqueo(SpinEditZoom);
     SpinEditZoom->setValue(ZoomAjustado(false));
 }
 
 void TfGENEDOCE::ImprimirPaginasPDF(int Desde, int Hasta)
 {
-    if (!DocumentoPDF || ContadorPaginas <= 0)
+    if (!VistaPdf() || ContadorPaginas <= 0)
         return;
+    fw::ext::IDocumentoPdf& documento = VistaPdf()->Documento();
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setDocName(
         QFileInfo(ListView1->currentItem() ? ListView1->currentItem()->text(1) : QString()).fileName());
@@ -357,9 +362,9 @@ void TfGENEDOCE::ImprimirPaginasPDF(int Desde, int Hasta)
     for (int p = Desde; p <= Hasta; ++p) {
         if (p > Desde)
             impresora.newPage();
-        const QSizeF puntos = DocumentoPDF->pagePointSize(p);
+        const QSizeF puntos = documento.TamanoPagina(p);
         const QSize tamano = (puntos * kPuntosPorPulgadaImpresion / 72.0).toSize();
-        const QImage imagen = DocumentoPDF->render(p, tamano);
+        const QImage imagen = documento.Dibujar(p, tamano, false);
         // The page fills the printer's page from its top left corner.
         pintor.drawImage(QRect(QPoint(0, 0), impresora.pageLayout().paintRectPixels(impresora.resolution()).size()),
                          imagen);
@@ -374,7 +379,7 @@ void TfGENEDOCE::pbImprimir_DocumentoClick(QObject*)
 
 void TfGENEDOCE::pbImprimir2_PaginaClick(QObject*)
 {
-    if (FCtrl) {
+    if (VistaPdf()) {
         const int actual = qBound(0, SpinEditPagina->value() - 1, qMax(0, ContadorPaginas - 1));
         ImprimirPaginasPDF(actual, actual);
     }

@@ -3,27 +3,18 @@
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
 #include "helpers/NombresTipos.h"
+#include "helpers/Mensajes.h"
+#include "platform/extensiones/Extensiones.h"
 #include "platform/format/Regional.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
-#include <QHorizontalStackedBarSeries>
-#include <QLegendMarker>
-#include <QLineSeries>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPrinter>
-#include <QScatterSeries>
-#include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace genegraf {
 
@@ -132,9 +123,15 @@ TfGENEGRAF::TfGENEGRAF(QWidget* Parent)
     barra->addWidget(pbImprimir);
     barra->addStretch();
 
-    Chart1 = new QChartView(new QChart(), this);
+    if (auto* graficos = fw::ext::Interfaz<fw::ext::IExtensionGraficos>(fw::ext::TExtension::Graficos)) {
+        fGrafico = graficos->CrearGrafico(this);
+        Chart1 = fGrafico->Control();
+    } else {
+        auto* aviso = new QLabel(fw::ext::MensajeFalta(fw::ext::TExtension::Graficos), this);
+        aviso->setWordWrap(true);
+        Chart1 = aviso;
+    }
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
     PanelStatusBar = new QStatusBar(this);
     PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
 
@@ -155,16 +152,15 @@ TfGENEGRAF::~TfGENEGRAF() = default;
 
 void TfGENEGRAF::Visualizar(const QString& Parametros, const QString& Datos)
 {
+    if (!fw::ext::Disponible(fw::ext::TExtension::Graficos)) {
+        MensajeError(fw::ext::MensajeFalta(fw::ext::TExtension::Graficos));
+        return;
+    }
     TfGENEGRAF ventana;
     ventana.ParametrosGrafico = Parametros;
     ventana.DatosGrafico = Datos;
     ventana.FormShow(&ventana);
     ventana.ShowModal();
-}
-
-QChart* TfGENEGRAF::Grafico() const
-{
-    return Chart1->chart();
 }
 
 QString TfGENEGRAF::SiguienteColorPaleta()
@@ -183,22 +179,12 @@ void TfGENEGRAF::FormShow(QObject*)
     ListaDatos = ItemsGrafico(ParametrosGrafico);
     ListaDatosGrafico = DatosGrafico.split(QLatin1Char('\n'));
 
-    QChart* grafico = Grafico();
-    grafico->removeAllSeries();
     Series.clear();
-    QLinearGradient degradado(0, 0, 0, 1);
-    degradado.setCoordinateMode(QGradient::ObjectMode);
-    degradado.setColorAt(0, QColor(0, 128, 255));
-    degradado.setColorAt(1, QColor(255, 255, 128));
-    grafico->setBackgroundBrush(ValorItemGrafico(ListaDatos, QStringLiteral("ColorFondo")) == QLatin1String("Ninguno")
-                                    ? QBrush(Qt::white)
-                                    : QBrush(degradado));
-    grafico->setPlotAreaBackgroundBrush(QColor(255, 255, 217));
-    grafico->setPlotAreaBackgroundVisible(true);
-
     const QString titulo = ValorItemGrafico(ListaDatos, QStringLiteral("Titulo"));
     SetCaption(titulo);
-    grafico->setTitle(titulo);
+    if (fGrafico)
+        fGrafico->Empezar(titulo,
+                          ValorItemGrafico(ListaDatos, QStringLiteral("ColorFondo")) != QLatin1String("Ninguno"));
     pbEtiqueta2_Marcas->setChecked(ValorItemGrafico(ListaDatos, QStringLiteral("Marcas")) == QLatin1String("SI"));
     pbEtiqueta_Leyenda->setChecked(ValorItemGrafico(ListaDatos, QStringLiteral("Leyenda")) == QLatin1String("SI"));
     const QString medidas = ValorItemGrafico(ListaDatos, QStringLiteral("Medidas"));
@@ -216,17 +202,9 @@ void TfGENEGRAF::FormShow(QObject*)
     for (const QString& linea : std::as_const(ListaDatosGrafico))
         if (!linea.trimmed().isEmpty())
             AgregarSerie(linea);
-    grafico->createDefaultAxes();
-    // A bar series names its bars by the points' labels.
-    for (QAbstractSeries* serie : std::as_const(Series))
-        if (auto* barras = qobject_cast<QAbstractBarSeries*>(serie)) {
-            QStringList etiquetas = barras->property("Etiquetas").toStringList();
-            if (etiquetas.contains(QString()) || etiquetas.removeDuplicates() > 0)
-                continue;
-            for (QAbstractAxis* eje : barras->attachedAxes())
-                if (auto* categorias = qobject_cast<QBarCategoryAxis*>(eje))
-                    categorias->setCategories(etiquetas);
-        }
+    // The axes; a bar series names its bars by the points' labels.
+    if (fGrafico)
+        fGrafico->Terminar();
     pbEtiqueta_LeyendaClick(this);
     pbEtiqueta2_MarcasClick(this);
     if (fServicios)
@@ -250,103 +228,58 @@ void TfGENEGRAF::AgregarSerie(const QString& Linea)
             colores << ColorDeNombre(SiguienteColorPaleta());
     }
 
-    QAbstractSeries* serie = nullptr;
-    if (tipo == QLatin1String("Lineas") || tipo == QLatin1String("Puntos")) {
-        QXYSeries* xy = nullptr;
-        if (tipo == QLatin1String("Lineas")) {
-            xy = new QLineSeries();
-            ++IXLineSeries;
-        } else {
-            auto* puntosSerie = new QScatterSeries();
-            if (ValorItemGrafico(items, QStringLiteral("Estilo")) == QLatin1String("Triangulo Invertido")) {
-                puntosSerie->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-                puntosSerie->setBrush(TrianguloInvertido(colores.value(0, Qt::red), 12));
-                puntosSerie->setPen(QColor(Qt::transparent));
-            }
-            xy = puntosSerie;
-            ++IXPointSeries;
-        }
-        for (int i = 0; i < puntos.size(); ++i) {
-            xy->append(puntos.at(i).X, puntos.at(i).Y);
-            xy->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colores.at(i));
-        }
-        if (!colores.isEmpty())
-            xy->setColor(colores.first());
-        xy->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        serie = xy;
+    fw::ext::TSerieGrafico serie;
+    if (tipo == QLatin1String("Lineas")) {
+        serie.Tipo = fw::ext::TTipoSerieGrafico::Lineas;
+        ++IXLineSeries;
+    } else if (tipo == QLatin1String("Puntos")) {
+        serie.Tipo = fw::ext::TTipoSerieGrafico::Puntos;
+        if (ValorItemGrafico(items, QStringLiteral("Estilo")) == QLatin1String("Triangulo Invertido"))
+            serie.Marca = TrianguloInvertido(colores.value(0, Qt::red), 12);
+        ++IXPointSeries;
     } else if (tipo == QLatin1String("Tarta")) {
-        auto* tarta = new QPieSeries();
-        for (int i = 0; i < puntos.size(); ++i) {
-            QPieSlice* porcion = tarta->append(puntos.at(i).Etiqueta, puntos.at(i).Y);
-            porcion->setColor(colores.at(i));
-        }
-        // A slice's mark: its label and its share of the whole.
-        for (QPieSlice* porcion : tarta->slices())
-            porcion->setLabel(porcion->label() + QLatin1Char(' ') + QString::number(porcion->percentage() * 100, 'f', 0)
-                              + QLatin1Char('%'));
-        serie = tarta;
+        serie.Tipo = fw::ext::TTipoSerieGrafico::Tarta;
         ++IXPieSeries;
-    } else if (tipo == QLatin1String("Barras") || tipo == QLatin1String("BarrasH")) {
-        // One set per point, so that every bar has its own colour; each
-        // set holds its value at its point's place only.
-        const bool horizontal = tipo == QLatin1String("BarrasH");
-        QAbstractBarSeries* barras = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries())
-                                                : static_cast<QAbstractBarSeries*>(new QStackedBarSeries());
-        QStringList etiquetas;
-        for (const TPuntoGrafico& p : puntos)
-            etiquetas << p.Etiqueta;
-        for (int i = 0; i < puntos.size(); ++i) {
-            auto* conjunto = new QBarSet(puntos.at(i).Etiqueta);
-            for (int j = 0; j < puntos.size(); ++j)
-                *conjunto << (i == j ? puntos.at(i).Y : 0.0);
-            conjunto->setColor(colores.at(i));
-            barras->append(conjunto);
-        }
-        barras->setLabelsFormat(QStringLiteral("@value"));
-        barras->setProperty("Etiquetas", etiquetas);
-        serie = barras;
-        horizontal ? ++IXHorizBarSeries : ++IXBarSeries;
-    }
-    if (!serie)
+    } else if (tipo == QLatin1String("Barras")) {
+        serie.Tipo = fw::ext::TTipoSerieGrafico::Barras;
+        ++IXBarSeries;
+    } else if (tipo == QLatin1String("BarrasH")) {
+        serie.Tipo = fw::ext::TTipoSerieGrafico::BarrasH;
+        ++IXHorizBarSeries;
+    } else {
         return; // a kind the window does not draw
-    serie->setName(ValorItemGrafico(items, QStringLiteral("Titulo")));
-    serie->setProperty("IncluirEnLeyenda",
-                       ValorItemGrafico(items, QStringLiteral("IncluirEnLeyenda")) == QLatin1String("SI"));
-    Grafico()->addSeries(serie);
+    }
+    for (int i = 0; i < puntos.size(); ++i)
+        serie.Puntos << fw::ext::TPuntoSerieGrafico{double(puntos.at(i).X), puntos.at(i).Y, puntos.at(i).Etiqueta,
+                                                    colores.at(i)};
+    serie.Titulo = ValorItemGrafico(items, QStringLiteral("Titulo"));
+    serie.IncluirEnLeyenda = ValorItemGrafico(items, QStringLiteral("IncluirEnLeyenda")) == QLatin1String("SI");
+    if (fGrafico)
+        fGrafico->AgregarSerie(serie);
     Series << serie;
 }
 
 void TfGENEGRAF::pbEtiqueta_LeyendaClick(QObject*)
 {
-    QChart* grafico = Grafico();
-    grafico->legend()->setVisible(pbEtiqueta_Leyenda->isChecked());
-    for (QAbstractSeries* serie : std::as_const(Series)) {
-        const bool incluida = serie->property("IncluirEnLeyenda").toBool();
-        for (QLegendMarker* marca : grafico->legend()->markers(serie))
-            marca->setVisible(incluida);
-    }
+    if (fGrafico)
+        fGrafico->VerLeyenda(pbEtiqueta_Leyenda->isChecked());
 }
 
 void TfGENEGRAF::pbEtiqueta2_MarcasClick(QObject*)
 {
-    const bool visibles = pbEtiqueta2_Marcas->isChecked();
-    for (QAbstractSeries* serie : std::as_const(Series)) {
-        if (auto* xy = qobject_cast<QXYSeries*>(serie))
-            xy->setPointLabelsVisible(visibles);
-        else if (auto* tarta = qobject_cast<QPieSeries*>(serie))
-            tarta->setLabelsVisible(visibles);
-        else if (auto* barras = qobject_cast<QAbstractBarSeries*>(serie))
-            barras->setLabelsVisible(visibles);
-    }
+    if (fGrafico)
+        fGrafico->VerMarcas(pbEtiqueta2_Marcas->isChecked());
 }
 
 void TfGENEGRAF::pbImprimirClick(QObject*)
 {
+    if (!fGrafico)
+        return;
     QPrinter impresora;
     impresora.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     if (!PuertaPantallas().DialogoImpresion(impresora))
         return;
     // The chart fills the printable page.
     QPainter pintor(&impresora);
-    Chart1->render(&pintor, pintor.viewport());
+    fGrafico->Dibujar(pintor, pintor.viewport());
 }

@@ -11,15 +11,16 @@
 // TModuloDatos::VisualizarGrafico reaches it through the door: one window
 // per call, shown modally and freed (Visualizar). Any number of series of
 // each kind. Headless use: SetResponder plays the user on the shown window.
+//
+// The chart is drawn by the chart library (Qt Charts), loaded when the first
+// chart opens; without it the window is not opened and the user is told why.
 #include "common/dialogs/TDialogoComun.h"
+#include "platform/extensiones/ExtensionGraficos.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QAbstractSeries;
-class QChart;
-class QChartView;
 class QToolButton;
 
 class TfGENEGRAF : public TDialogoModal<TfGENEGRAF> {
@@ -36,7 +37,8 @@ public:
     QToolButton* pbEtiqueta_Leyenda = nullptr;
     QToolButton* pbEtiqueta2_Marcas = nullptr;
     QToolButton* pbImprimir = nullptr;
-    QChartView* Chart1 = nullptr;
+    // The chart's control (or the notice that the chart library is missing).
+    QWidget* Chart1 = nullptr;
     QWidget* PanelStatusBar = nullptr;
 
     // ---- The two texts and what is read from them ----
@@ -44,15 +46,15 @@ public:
     QString DatosGrafico;
     QStringList ListaDatos; // the settings, one Name=Value a line
     QStringList ListaDatosGrafico; // the series lines
-    // The series made, of every kind, in drawing order.
-    QList<QAbstractSeries*> Series;
+    // The series given to the chart, of every kind, in drawing order.
+    QList<fw::ext::TSerieGrafico> Series;
     int IXLineSeries = 0, IXPieSeries = 0, IXBarSeries = 0, IXPointSeries = 0, IXHorizBarSeries = 0;
     // The palette's names in order, and where the next palette colour is.
     QStringList Paleta;
     int PosicionPaleta = 0;
 
-    // The chart itself.
-    QChart* Grafico() const;
+    // The chart itself; nullptr without the chart library.
+    fw::ext::IGrafico* Grafico() const { return fGrafico; }
     // The next palette colour's name (the last one once they run out).
     QString SiguienteColorPaleta();
 
@@ -65,4 +67,5 @@ public:
 
 private:
     void AgregarSerie(const QString& Linea);
+    fw::ext::IGrafico* fGrafico = nullptr;
 };

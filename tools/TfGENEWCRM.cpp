@@ -4,11 +4,11 @@
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/web/NavegadorWeb.h"
 #include "helpers/Mensajes.h"
+#include "platform/extensiones/Extensiones.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 TfGENEWCRM::TfGENEWCRM(QWidget* Parent)
     : TDialogoModal(TfGENEINIC::Instancia(), QStringLiteral("fGENEWCRM"), QString(), Parent)
@@ -29,8 +29,7 @@ TfGENEWCRM::TfGENEWCRM(QWidget* Parent)
     barra->addStretch();
     WebBrowser1 = new TWebBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    connect(WebBrowser1->Vista(), &QWebEngineView::loadFinished, this,
-            [this](bool) { WebBrowser1NavigationCompleted(WebBrowser1); });
+    connect(WebBrowser1, &TWebBrowser::CargaTerminada, this, [this](bool) { WebBrowser1NavigationCompleted(WebBrowser1); });
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->addWidget(panel);
@@ -46,6 +45,10 @@ TfGENEWCRM::~TfGENEWCRM() = default;
 
 void TfGENEWCRM::Abrir(const QString& Url, const QString& CodigoDestinatario)
 {
+    if (!fw::ext::Disponible(fw::ext::TExtension::Web)) {
+        MensajeError(fw::ext::MensajeFalta(fw::ext::TExtension::Web));
+        return;
+    }
     TfGENEWCRM ventana;
     ventana.UrlWeb = Url;
     ventana.Filtro = CodigoDestinatario;

@@ -6,6 +6,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
+#include "platform/extensiones/Extensiones.h"
 #include "platform/media/TMediaPlayer.h"
 
 #include <QDir>
@@ -112,11 +113,15 @@ void TfGENEMDIA::MyPlayerClick(fw::ui::TBotonMedia Boton, bool& DoDefault)
     using fw::ui::TBotonMedia;
     switch (Boton) {
     case TBotonMedia::Record:
-        // Without an input there is nothing to record: the file is left as
-        // it was and the user told why.
+        // Without an input (or without the sound library) there is nothing
+        // to record: the file is left as it was and the user told why.
         if (!MyPlayer->EntradaAudioDisponible()) {
             DoDefault = false;
-            MensajeAviso(QStringLiteral("No es posible grabar: no hay ningún dispositivo de entrada de audio."));
+            QString motivo = MyPlayer->MotivoSinEntradaAudio();
+            if (!motivo.isEmpty())
+                motivo[0] = motivo.at(0).toLower();
+            MensajeAviso(QStringLiteral("No es posible grabar: ") + motivo
+                         + (motivo.endsWith(u'.') ? QString() : QStringLiteral(".")));
             return;
         }
         TModuloDatos::StartAudioRecorder(MyPlayer);
@@ -138,6 +143,11 @@ void TfGENEMDIA::MyPlayerClick(fw::ui::TBotonMedia Boton, bool& DoDefault)
         lbStatus->setText(QStringLiteral("En pausa"));
         break;
     case TBotonMedia::Play:
+        if (!fw::ext::Disponible(fw::ext::TExtension::Sonido)) {
+            DoDefault = false;
+            MensajeAviso(fw::ext::MensajeFalta(fw::ext::TExtension::Sonido));
+            return;
+        }
         lbStatus->setText(QStringLiteral("Reproduciendo..."));
         break;
     }

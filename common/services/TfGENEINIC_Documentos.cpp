@@ -11,28 +11,26 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/Mensajes.h"
+#include "platform/extensiones/ExtensionPdf.h"
+#include "platform/extensiones/Extensiones.h"
 #include "platform/format/Windows1252.h"
 #include "platform/services/PaginasPDF.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRect>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolButton>
 #include <QTransform>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace geneinicDocumentos {
@@ -48,18 +46,16 @@ void ElegirImpresora(QPrinter& Impresora, const QString& Nombre)
 
 // One page drawn over the whole sheet, as a picture at the printer's
 // resolution, turned when the page is wider than tall.
-void ImprimirPaginaComoImagen(QPdfDocument& Documento, int Pagina, QPrinter& Impresora)
+void ImprimirPaginaComoImagen(fw::ext::IDocumentoPdf& Documento, int Pagina, QPrinter& Impresora)
 {
     Impresora.setFullPage(true);
     QPainter pintor;
     if (!pintor.begin(&Impresora))
         throw std::runtime_error("No se puede iniciar la impresión en " + Impresora.printerName().toStdString());
     const QRect hoja = pintor.viewport();
-    const QSizeF tamano = Documento.pagePointSize(Pagina);
+    const QSizeF tamano = Documento.TamanoPagina(Pagina);
     const bool ancha = tamano.width() > tamano.height();
-    QPdfDocumentRenderOptions opciones;
-    opciones.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    QImage imagen = Documento.render(Pagina, ancha ? hoja.size().transposed() : hoja.size(), opciones);
+    QImage imagen = Documento.Dibujar(Pagina, ancha ? hoja.size().transposed() : hoja.size(), true);
     if (ancha)
         imagen = imagen.transformed(QTransform().rotate(90));
     pintor.drawImage(hoja, imagen);
@@ -81,20 +77,23 @@ QString TfGENEINIC::ArchivoTrabajoImpresionPDF(const QString& ArchivoImpresora, 
 
 void TfGENEINIC::ImprimirPDF(const QString& NombreArchivo, const QString& NombreImpresora)
 {
-    QPdfDocument documento;
-    if (documento.load(NombreArchivo) != QPdfDocument::Error::None)
-        throw std::runtime_error(QStringLiteral("No se puede cargar el archivo PDF %1")
-                                     .arg(QDir::toNativeSeparators(NombreArchivo))
-                                     .toStdString());
+    // The PDF library is loaded on the first PDF printed.
+    auto* pdf = fw::ext::Interfaz<fw::ext::IExtensionPdf>(fw::ext::TExtension::Pdf);
+    if (!pdf)
+        throw std::runtime_error(fw::ext::MensajeFalta(fw::ext::TExtension::Pdf).toStdString());
+    QString error;
+    const std::unique_ptr<fw::ext::IDocumentoPdf> documento = pdf->AbrirDocumento(NombreArchivo, error);
+    if (!documento)
+        throw std::runtime_error(error.toStdString());
     QPrinter impresora(QPrinter::HighResolution);
     if (!NombreImpresora.isEmpty())
         geneinicDocumentos::ElegirImpresora(impresora, NombreImpresora);
-    else if (!PuertaPantallas().DialogoImpresion(impresora, documento.pageCount()))
+    else if (!PuertaPantallas().DialogoImpresion(impresora, documento->Paginas()))
         return;
     const QString archivoImpresora = impresora.outputFileName();
     const QString nombreTrabajo = QFileInfo(NombreArchivo).fileName();
-    for (int pagina = 0; pagina < documento.pageCount(); ++pagina) {
-        const QSizeF tamano = documento.pagePointSize(pagina);
+    for (int pagina = 0; pagina < documento->Paginas(); ++pagina) {
+        const QSizeF tamano = documento->TamanoPagina(pagina);
         const bool ancha = tamano.width() > tamano.height();
         if (impresora.outputFormat() == QPrinter::PdfFormat && !archivoImpresora.isEmpty()) {
             // A file printer takes the page itself: its text stays text.
@@ -105,7 +104,7 @@ void TfGENEINIC::ImprimirPDF(const QString& NombreArchivo, const QString& Nombre
             continue;
         }
         impresora.setDocName(nombreTrabajo + QStringLiteral(" - ") + QString::number(pagina + 1));
-        geneinicDocumentos::ImprimirPaginaComoImagen(documento, pagina, impresora);
+        geneinicDocumentos::ImprimirPaginaComoImagen(*documento, pagina, impresora);
     }
 }
 
@@ -158,25 +157,14 @@ QString TfGENEINIC::GetTextFromRTFDocument(const QString& FullPathDocumento)
 
 void TfGENEINIC::ImprimirWebBrowser(TWebBrowser* WebBrowser, const QString&)
 {
-    QWebEngineView* vista = WebBrowser ? WebBrowser->Vista() : nullptr;
-    if (!vista) {
+    if (!WebBrowser || !WebBrowser->Disponible()) {
         MensajeAviso(QStringLiteral("El control TEdgeBrowser no está inicializado."));
         return;
     }
     QPrinter impresora(QPrinter::HighResolution);
     if (!PuertaPantallas().DialogoImpresion(impresora, 0))
         return;
-    // The page prints on its own time: wait for it, the printer lives here.
-    QEventLoop espera;
-    bool correcto = false;
-    QObject::connect(vista, &QWebEngineView::printFinished, &espera, [&](bool Exito) {
-        correcto = Exito;
-        espera.quit();
-    });
-    QTimer::singleShot(120000, &espera, &QEventLoop::quit);
-    vista->print(&impresora);
-    espera.exec();
-    if (!correcto)
+    if (!WebBrowser->Imprimir(impresora))
         MensajeAviso(QStringLiteral("¡Error Imprimiendo el texto!"));
 }
 

@@ -10,6 +10,7 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
+#include "platform/extensiones/Extensiones.h"
 #include "platform/widgets/VentanaMdi.h"
 
 #include <QAction>
@@ -122,6 +123,10 @@ void TfGENEINIC::NavegarAPaginaEnBlanco(TWebBrowser* WebBrowser)
 
 void TfGENEINIC::ShowWebBrowser(const QString& URL, const QString& Opciones)
 {
+    if (!fw::ext::Disponible(fw::ext::TExtension::Web)) {
+        MensajeError(fw::ext::MensajeFalta(fw::ext::TExtension::Web));
+        return;
+    }
     auto* ventana = new TfGENEWEBB(VentanaPrincipalAspecto());
     ventana->setWindowFlag(Qt::Window);
     ventana->PanelControl->setVisible(Opciones.contains(QLatin1String("Interactivo")));
@@ -151,6 +156,10 @@ void TfGENEINIC::AbrirMiDashboard(QMainWindow* Principal, bool Inicio)
             a->setEnabled(true);
     if (situacion == QLatin1String("Oculto") || TfGENEDASH::Abierto())
         return;
+    if (!fw::ext::Disponible(fw::ext::TExtension::Web)) {
+        MensajeError(fw::ext::MensajeFalta(fw::ext::TExtension::Web));
+        return;
+    }
     QMdiArea* area = Principal->findChild<QMdiArea*>();
     auto* dashboard = new TfGENEDASH();
     fw::ui::MostrarHijoMdi(area, dashboard);

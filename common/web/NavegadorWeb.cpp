@@ -1,15 +1,15 @@
 // The embedded browser.
 #include "common/web/NavegadorWeb.h"
 
+#include "platform/extensiones/ExtensionWeb.h"
+#include "platform/extensiones/Extensiones.h"
+
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <memory>
-#include <unistd.h>
 
 namespace fw::web {
 
@@ -36,18 +36,6 @@ void SetAbrirEnEscritorio(TAbrirEnEscritorio Abrir)
 } // namespace fw::web
 
 namespace navegadorWeb {
-
-// The renderer's sandbox refuses the superuser; only then does it go
-// (before the first view starts the engine).
-void PrepararMotorWeb()
-{
-    static const bool preparado = [] {
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return true;
-    }();
-    Q_UNUSED(preparado);
-}
 
 QUrl DireccionNormalizada(const QUrl& Direccion)
 {
@@ -78,20 +66,29 @@ bool EsperarHasta(const std::function<bool()>& Listo, int Limite)
 
 TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
 {
-    navegadorWeb::PrepararMotorWeb();
+    using fw::ext::TExtension;
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
-    fVista = new QWebEngineView(this);
-    fVista->setObjectName(QStringLiteral("Vista"));
-    capa->addWidget(fVista);
+    auto* web = fw::ext::Interfaz<fw::ext::IExtensionWeb>(TExtension::Web);
+    if (!web) {
+        auto* aviso = new QLabel(fw::ext::MensajeFalta(TExtension::Web), this);
+        aviso->setObjectName(QStringLiteral("AvisoFalta"));
+        aviso->setWordWrap(true);
+        aviso->setAlignment(Qt::AlignCenter);
+        capa->addWidget(aviso);
+        return;
+    }
+    fVista = web->CrearVista(this);
+    fVista->Control()->setObjectName(QStringLiteral("Vista"));
+    capa->addWidget(fVista->Control());
     // A load ends the wait only once it has started: the end of an earlier
     // load (the view's first blank page, a load it replaced) can arrive
     // after a new one was asked for, and must not make the new one look
     // done. A load that ends elsewhere than it started (a redirection) ends
     // the wait when it succeeds.
-    connect(fVista->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& Info) {
-        const QUrl direccion = navegadorWeb::DireccionNormalizada(Info.url());
-        if (Info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    fVista->AlCambiarCarga = [this](const QUrl& Url, fw::ext::TEstadoCargaWeb Estado) {
+        const QUrl direccion = navegadorWeb::DireccionNormalizada(Url);
+        if (Estado == fw::ext::TEstadoCargaWeb::Iniciada) {
             if (!fCargando) { // a link followed inside the page
                 fCargando = true;
                 fCargaCorrecta = false;
@@ -100,15 +97,15 @@ TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
             fCargaIniciada = fCargaIniciada || direccion == fDireccionPedida;
             return;
         }
-        const bool correcta = Info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        const bool correcta = Estado == fw::ext::TEstadoCargaWeb::Correcta;
         if (!fCargando || !fCargaIniciada || (direccion != fDireccionPedida && !correcta))
             return;
         fCargando = false;
         fCargaIniciada = false;
         fCargaCorrecta = correcta;
-    });
+    };
     // A link followed inside the page is one more step of the history.
-    connect(fVista, &QWebEngineView::urlChanged, this, [this](const QUrl& Url) {
+    fVista->AlCambiarDireccion = [this](const QUrl& Url) {
         const QString direccion = Url.toString();
         if (direccion.isEmpty() || direccion == DireccionActual()
             || (DireccionActual().isEmpty() && direccion == QLatin1String("about:blank")))
@@ -117,7 +114,42 @@ TWebBrowser::TWebBrowser(QWidget* Parent) : QWidget(Parent)
             fHistorial.removeLast();
         fHistorial << direccion;
         fPosicion = int(fHistorial.size()) - 1;
+    };
+    fVista->AlTerminarCarga = [this](bool Correcta) { emit CargaTerminada(Correcta); };
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // The view goes after this object: it must not call back into it.
+    if (fVista) {
+        fVista->AlCambiarCarga = nullptr;
+        fVista->AlCambiarDireccion = nullptr;
+        fVista->AlTerminarCarga = nullptr;
+    }
+}
+
+void TWebBrowser::PermitirScripts(bool Permitir)
+{
+    if (fVista)
+        fVista->PermitirScripts(Permitir);
+}
+
+bool TWebBrowser::Imprimir(QPrinter& Impresora)
+{
+    if (!fVista)
+        return false;
+    // The page prints on its own time: wait for it, the printer lives with the caller.
+    struct TRespuesta {
+        bool Correcto = false;
+        bool Lista = false;
+    };
+    auto respuesta = std::make_shared<TRespuesta>();
+    fVista->Imprimir(&Impresora, [respuesta](bool Correcto) {
+        respuesta->Correcto = Correcto;
+        respuesta->Lista = true;
     });
+    navegadorWeb::EsperarHasta([respuesta] { return respuesta->Lista; }, 120000);
+    return respuesta->Correcto;
 }
 
 QString TWebBrowser::DireccionActual() const
@@ -132,7 +164,11 @@ void TWebBrowser::Cargar(const QString& Direccion)
     fCargaIniciada = false;
     fCargaCorrecta = false;
     fDireccionPedida = navegadorWeb::DireccionNormalizada(direccion);
-    fVista->load(direccion);
+    if (!fVista) {
+        fCargando = false;
+        return;
+    }
+    fVista->Cargar(direccion);
 }
 
 void TWebBrowser::Navigate(const QString& Direccion)
@@ -167,6 +203,8 @@ bool TWebBrowser::EsperarCarga(int Limite)
 
 QString TWebBrowser::TextoPagina(int Limite)
 {
+    if (!fVista)
+        return QString();
     EsperarCarga(Limite);
     // The answer may come after the wait has given up: it lands in a
     // state that outlives this call.
@@ -175,7 +213,7 @@ QString TWebBrowser::TextoPagina(int Limite)
         bool Lista = false;
     };
     auto respuesta = std::make_shared<TRespuesta>();
-    fVista->page()->toPlainText([respuesta](const QString& Texto) {
+    fVista->PedirTexto([respuesta](const QString& Texto) {
         respuesta->Texto = Texto;
         respuesta->Lista = true;
     });

@@ -1,8 +1,10 @@
 #pragma once
-// The program's embedded browser: a web view (Qt WebEngine) with the three
-// operations the program asks of it (navigate, back, forward). It keeps
-// its own list of the addresses it was sent to, so that the program can
-// tell where it stands without waiting for the page.
+// The program's embedded browser: a web view (Qt WebEngine, in the web
+// library loaded when the first browser is made: platform/extensiones) with
+// the three operations the program asks of it (navigate, back, forward). It
+// keeps its own list of the addresses it was sent to, so that the program
+// can tell where it stands without waiting for the page. Without the web
+// library the browser shows why in its place and loads nothing.
 //
 // The web view's renderer runs without its sandbox only where the sandbox
 // cannot run at all: a process of the superuser.
@@ -15,7 +17,11 @@
 #include <QWidget>
 #include <functional>
 
-class QWebEngineView;
+class QPrinter;
+
+namespace fw::ext {
+class IVistaWeb;
+}
 
 namespace fw::web {
 
@@ -32,6 +38,10 @@ class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TWebBrowser(QWidget* Parent = nullptr);
+    ~TWebBrowser() override;
+
+    // Whether the web view could be made (the web library is installed).
+    bool Disponible() const { return fVista != nullptr; }
 
     // Navigates to Direccion as given (no completion or check). An empty
     // address shows an empty page. Returns at once: the page loads in the
@@ -45,17 +55,24 @@ public:
     QString DireccionActual() const;
     QStringList Historial() const { return fHistorial; }
 
-    QWebEngineView* Vista() const { return fVista; }
+    // Scripts of the pages run or not (they do by default).
+    void PermitirScripts(bool Permitir);
+    // Prints the page shown, waiting for it; false when it could not.
+    bool Imprimir(QPrinter& Impresora);
     // Waits, with the messages processed, until the page in course has
     // loaded (at most Limite ms); true when it loaded.
     bool EsperarCarga(int Limite = 30000);
     // The text of the page shown, once it has loaded.
     QString TextoPagina(int Limite = 30000);
 
+signals:
+    // A load ended, well or not.
+    void CargaTerminada(bool Correcta);
+
 private:
     void Cargar(const QString& Direccion);
 
-    QWebEngineView* fVista = nullptr;
+    fw::ext::IVistaWeb* fVista = nullptr;
     QStringList fHistorial;
     int fPosicion = -1;
     bool fCargando = false;

@@ -1,78 +1,26 @@
 #include "platform/media/FuenteAudio.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
+#include "platform/extensiones/ExtensionSonido.h"
+#include "platform/extensiones/Extensiones.h"
+
 #include <QtEndian>
 
 namespace fw::ui {
 
 namespace fuenteAudio {
 
-// The system's default audio input, through Qt Multimedia.
-class TFuenteAudioSistema : public IFuenteAudio {
+// What records when the sound library is missing: nothing, saying why.
+class TFuenteAudioAusente : public IFuenteAudio {
 public:
-    TFuenteAudioSistema() : fDispositivo(QMediaDevices::defaultAudioInput()) { }
-    ~TFuenteAudioSistema() override { Detener(); }
-
-    bool Disponible() const override { return !fDispositivo.isNull(); }
-    TFormatoPCM Formato() const override { return fFormato; }
-
-    bool Iniciar(std::function<void(const QByteArray&)> Datos, QString& Error) override
+    bool Disponible() const override { return false; }
+    QString MotivoNoDisponible() const override { return fw::ext::MensajeFalta(fw::ext::TExtension::Sonido); }
+    TFormatoPCM Formato() const override { return {}; }
+    bool Iniciar(std::function<void(const QByteArray&)>, QString& Error) override
     {
-        if (fDispositivo.isNull()) {
-            Error = QStringLiteral("No hay ningún dispositivo de entrada de audio");
-            return false;
-        }
-        QAudioFormat formato;
-        formato.setChannelCount(fFormato.Canales);
-        formato.setSampleRate(fFormato.MuestrasPorSegundo);
-        formato.setSampleFormat(QAudioFormat::Int16);
-        if (!fDispositivo.isFormatSupported(formato)) {
-            formato = fDispositivo.preferredFormat();
-            formato.setSampleFormat(QAudioFormat::Int16);
-            fFormato.Canales = formato.channelCount();
-            fFormato.MuestrasPorSegundo = formato.sampleRate();
-        }
-        fDatos = std::move(Datos);
-        fEntrada = std::make_unique<QAudioSource>(fDispositivo, formato);
-        fFlujo = fEntrada->start();
-        if (!fFlujo || fEntrada->error() != QAudio::NoError) {
-            Error = QStringLiteral("No se puede grabar desde ") + fDispositivo.description();
-            fEntrada.reset();
-            return false;
-        }
-        QObject::connect(fFlujo, &QIODevice::readyRead, fFlujo, [this] { Pasar(); });
-        return true;
+        Error = fw::ext::MensajeFalta(fw::ext::TExtension::Sonido);
+        return false;
     }
-
-    void Detener() override
-    {
-        if (!fEntrada)
-            return;
-        Pasar();
-        fEntrada->stop();
-        fEntrada.reset();
-        fFlujo = nullptr;
-    }
-
-private:
-    void Pasar()
-    {
-        if (fFlujo && fDatos) {
-            const QByteArray d = fFlujo->readAll();
-            if (!d.isEmpty())
-                fDatos(d);
-        }
-    }
-
-    QAudioDevice fDispositivo;
-    TFormatoPCM fFormato;
-    std::unique_ptr<QAudioSource> fEntrada;
-    QIODevice* fFlujo = nullptr;
-    std::function<void(const QByteArray&)> fDatos;
+    void Detener() override { }
 };
 
 TFabricaFuenteAudio& Fabrica()
@@ -87,7 +35,10 @@ std::unique_ptr<IFuenteAudio> CrearFuenteAudio()
 {
     if (fuenteAudio::Fabrica())
         return fuenteAudio::Fabrica()();
-    return std::make_unique<fuenteAudio::TFuenteAudioSistema>();
+    // The system's input lives in the sound library, loaded on the first recording.
+    if (auto* sonido = fw::ext::Interfaz<fw::ext::IExtensionSonido>(fw::ext::TExtension::Sonido))
+        return sonido->CrearEntradaSistema();
+    return std::make_unique<fuenteAudio::TFuenteAudioAusente>();
 }
 
 void SetFabricaFuenteAudio(TFabricaFuenteAudio Fabrica)

@@ -2,7 +2,8 @@
 // Where a recording's sound comes from, and the WAV file it goes into.
 //
 // A source gives PCM samples of a stated format while it runs; the default
-// source is the system's default audio input (Qt Multimedia). A test, or a
+// source is the system's default audio input (Qt Multimedia, in the sound
+// library loaded on the first recording: platform/extensiones). A test, or a
 // program without sound, installs a source of its own
 // (SetFabricaFuenteAudio). TEscritorWAV writes the samples as a RIFF WAVE
 // file whose sizes are set right when it is closed.
@@ -26,6 +27,11 @@ public:
     virtual ~IFuenteAudio() = default;
     // Whether there is an input to record from.
     virtual bool Disponible() const = 0;
+    // What a recording says when there is none.
+    virtual QString MotivoNoDisponible() const
+    {
+        return QStringLiteral("No hay ningún dispositivo de entrada de audio");
+    }
     virtual TFormatoPCM Formato() const = 0;
     // Starts handing samples to Datos as they come; false with Error when
     // it cannot.

@@ -2,21 +2,21 @@
 
 #include "platform/media/FuenteAudio.h"
 
-#include <QAudioOutput>
+#include "platform/extensiones/ExtensionSonido.h"
+#include "platform/extensiones/Extensiones.h"
+
 #include <QFile>
 #include <QHBoxLayout>
-#include <QMediaPlayer>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <map>
 
 namespace fw::ui {
 
 struct TMediaPlayer::TPrivado {
     std::map<TBotonMedia, QToolButton*> Botones;
-    std::unique_ptr<QMediaPlayer> Reproductor;
-    std::unique_ptr<QAudioOutput> Salida;
+    // Made on the first play, from the sound library.
+    std::unique_ptr<fw::ext::IReproductorSonido> Reproductor;
     // The recording: the samples of the source go into the WAV file.
     std::unique_ptr<IFuenteAudio> Fuente;
     TEscritorWAV Escritor;
@@ -106,6 +106,11 @@ bool TMediaPlayer::EntradaAudioDisponible() const
     return CrearFuenteAudio()->Disponible();
 }
 
+QString TMediaPlayer::MotivoSinEntradaAudio() const
+{
+    return CrearFuenteAudio()->MotivoNoDisponible();
+}
+
 bool TMediaPlayer::TerminarGrabacion()
 {
     if (!d->Fuente)
@@ -124,9 +129,8 @@ void TMediaPlayer::Close()
 {
     TerminarGrabacion();
     if (d->Reproductor)
-        d->Reproductor->stop();
+        d->Reproductor->Detener();
     d->Reproductor.reset();
-    d->Salida.reset();
     fAbierto.clear();
 }
 
@@ -168,20 +172,23 @@ void TMediaPlayer::Accion(TBotonMedia B)
     switch (B) {
     case TBotonMedia::Play:
         if (!d->Reproductor) {
-            d->Salida = std::make_unique<QAudioOutput>();
-            d->Reproductor = std::make_unique<QMediaPlayer>();
-            d->Reproductor->setAudioOutput(d->Salida.get());
+            auto* sonido = fw::ext::Interfaz<fw::ext::IExtensionSonido>(fw::ext::TExtension::Sonido);
+            if (!sonido) {
+                fError = fw::ext::MensajeFalta(fw::ext::TExtension::Sonido);
+                return;
+            }
+            d->Reproductor = sonido->CrearReproductor();
         }
-        d->Reproductor->setSource(QUrl::fromLocalFile(fAbierto.isEmpty() ? FileName : fAbierto));
-        d->Reproductor->play();
+        fError.clear();
+        d->Reproductor->Reproducir(fAbierto.isEmpty() ? FileName : fAbierto);
         break;
     case TBotonMedia::Pause:
         if (d->Reproductor)
-            d->Reproductor->pause();
+            d->Reproductor->Pausar();
         break;
     case TBotonMedia::Stop:
         if (d->Reproductor)
-            d->Reproductor->stop();
+            d->Reproductor->Detener();
         TerminarGrabacion();
         break;
     case TBotonMedia::Record: {
@@ -193,7 +200,7 @@ void TMediaPlayer::Accion(TBotonMedia B)
         TerminarGrabacion();
         auto fuente = CrearFuenteAudio();
         if (!fuente->Disponible()) {
-            fError = QStringLiteral("No hay ningún dispositivo de entrada de audio");
+            fError = fuente->MotivoNoDisponible();
             return;
         }
         if (!d->Escritor.Abrir(fAbierto, fuente->Formato())) {

@@ -49,6 +49,8 @@ public:
     // Whether there is an audio input to record from (a recording without
     // one is refused, with ErrorMessage).
     bool EntradaAudioDisponible() const;
+    // Why there is none (no input, or no sound library).
+    QString MotivoSinEntradaAudio() const;
     // Why the last record or save failed; empty when it did not.
     QString ErrorMessage() const { return fError; }
 

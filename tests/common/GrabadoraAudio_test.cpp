@@ -10,6 +10,7 @@
 #include "platform/media/TMediaPlayer.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/fixtures/SinExtensiones.h"
 
 #include <QFile>
 #include <QLabel>
@@ -146,6 +147,36 @@ TEST_F(GrabadoraAudioTest, WithoutAnInputTheRecordingIsRefusedWithAMessage)
     EXPECT_EQ(estado, "Pulse el botón para iniciar la grabación");
     EXPECT_EQ(Mostrados(), QStringList{"A:No es posible grabar: no hay ningún dispositivo de entrada de audio."});
     EXPECT_FALSE(QFile::exists(TfGENEMDIA::ArchivoAudio()));
+}
+
+TEST_F(GrabadoraAudioTest, WithoutTheSoundLibraryRecordingAndPlayingAreRefusedSayingWhy)
+{
+    fw::ui::SetFabricaFuenteAudio(nullptr); // the system's input, from the sound library
+    const TSinExtensiones sin;
+    const QString falta = "a del sonido (libfornwix_sonido.so): falta el archivo o no está instalado el "
+                          "módulo Qt Multimedia. Motivo: no se encuentra libfornwix_sonido.so";
+    TfGENEMDIA::SetResponder([&](TfGENEMDIA& D) {
+        D.MyPlayer->Boton(TBotonMedia::Record)->click();
+        EXPECT_FALSE(D.MyPlayer->Recording());
+        D.MyPlayer->Click(TBotonMedia::Play); // as the play button does, were it enabled
+        D.pbSalir->click();
+        return int(TDialogoComun::mrNone);
+    });
+    EXPECT_EQ(puerta.GrabarAudio(QString()), QString());
+    EXPECT_EQ(Mostrados(), QStringList({"A:No es posible grabar: no se puede cargar la bibliotec" + falta + ".",
+                                        "A:No se puede cargar la bibliotec" + falta}));
+    EXPECT_FALSE(QFile::exists(TfGENEMDIA::ArchivoAudio()));
+
+    // The control alone says the same, and plays nothing.
+    QTemporaryDir carpeta;
+    fw::ui::TMediaPlayer reproductor;
+    reproductor.FileName = carpeta.filePath("nota.wav");
+    reproductor.Open();
+    reproductor.Click(TBotonMedia::Record);
+    EXPECT_FALSE(reproductor.Recording());
+    EXPECT_EQ(reproductor.ErrorMessage(), "No se puede cargar la bibliotec" + falta);
+    reproductor.Click(TBotonMedia::Play);
+    EXPECT_EQ(reproductor.ErrorMessage(), "No se puede cargar la bibliotec" + falta);
 }
 
 TEST_F(GrabadoraAudioTest, ThePlayerPlaysOnlyAndSalirReturnsNothingEvenAfterARecording)

@@ -2,7 +2,8 @@
 // them through the program's door: the chart's settings and series texts
 // (size, palette across series, unreadable points, horizontal bars, legend
 // button, any number of series of one kind) and the CRM's address (scheme
-// completed, scrambled filter, refusal of an empty address, refresh).
+// completed, scrambled filter, refusal of an empty address, refresh); both
+// without the library that draws them: told, and nothing else stops.
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/web/NavegadorWeb.h"
@@ -10,20 +11,15 @@
 #include "data/TModuloDatos.h"
 #include "helpers/NombresTipos.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/fixtures/SinExtensiones.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEGRAF.h"
 #include "tools/TfGENEWCRM.h"
 
-#include <QBarSet>
-#include <QChart>
 #include <QDir>
-#include <QHorizontalStackedBarSeries>
 #include <QImage>
-#include <QLegend>
-#include <QLineSeries>
 #include <QSet>
 #include <QToolButton>
-#include <QXYSeries>
 #include <gtest/gtest.h>
 
 namespace graficoCRM {
@@ -56,12 +52,13 @@ protected:
         modulo.VisualizarGrafico(Parametros, Datos);
         EXPECT_TRUE(mostrado);
     }
-    static QStringList Colores(const QXYSeries* Serie)
+    // The colours the chart drew a series' points in, by name.
+    static QStringList Colores(const fw::ext::TSerieDibujada& Serie)
     {
         QStringList nombres;
-        for (int i = 0; i < Serie->count(); ++i) {
+        for (const QColor& c : Serie.Colores) {
             QString n;
-            NombreColor(Serie->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(), n);
+            NombreColor(c, n);
             nombres << n;
         }
         return nombres;
@@ -82,14 +79,20 @@ TEST_F(GraficoCRM, TheChartTakesItsSizeAndThePaletteRunsAcrossTheSeries)
             EXPECT_EQ(g.size(), QSize(TfGENEINIC::ScaleValue(450), TfGENEINIC::ScaleValue(300)));
             EXPECT_FALSE(g.PanelControl->isVisibleTo(&g));
             ASSERT_EQ(g.Series.size(), 3);
-            EXPECT_EQ(Colores(qobject_cast<QXYSeries*>(g.Series[0])), (QStringList{"Rojo", "Azul", "Amarillo"}));
-            EXPECT_EQ(Colores(qobject_cast<QXYSeries*>(g.Series[1])), (QStringList{"Verde", "Fucsia", "Rojo Oscuro"}));
-            EXPECT_EQ(Colores(qobject_cast<QXYSeries*>(g.Series[2])), (QStringList{"Azul", "Verde"}));
+            ASSERT_TRUE(g.Grafico());
+            const QList<fw::ext::TSerieDibujada> dibujadas = g.Grafico()->SeriesDibujadas();
+            ASSERT_EQ(dibujadas.size(), 3);
+            EXPECT_EQ(Colores(dibujadas[0]), (QStringList{"Rojo", "Azul", "Amarillo"}));
+            EXPECT_EQ(Colores(dibujadas[1]), (QStringList{"Verde", "Fucsia", "Rojo Oscuro"}));
+            EXPECT_EQ(Colores(dibujadas[2]), (QStringList{"Azul", "Verde"}));
+            EXPECT_EQ(dibujadas[0].Titulo, "Uno");
             // The legend button is down and lists the series that ask for it.
             EXPECT_TRUE(g.pbEtiqueta_Leyenda->isChecked());
-            EXPECT_TRUE(g.Grafico()->legend()->isVisible());
+            EXPECT_TRUE(g.Grafico()->LeyendaVisible());
+            EXPECT_TRUE(dibujadas[0].EnLeyenda);
+            EXPECT_FALSE(dibujadas[1].EnLeyenda);
             g.pbEtiqueta_Leyenda->click();
-            EXPECT_FALSE(g.Grafico()->legend()->isVisible());
+            EXPECT_FALSE(g.Grafico()->LeyendaVisible());
             // A picture of the chart for whoever looks at the run.
             const QImage imagen = g.grab().toImage();
             QSet<QRgb> colores;
@@ -113,14 +116,19 @@ TEST_F(GraficoCRM, UnreadablePointsAreLeftOutAndAnyNumberOfSeriesIsDrawn)
         EXPECT_EQ(g.size(), QSize(TfGENEINIC::ScaleValue(200), TfGENEINIC::ScaleValue(100)));
         ASSERT_EQ(g.Series.size(), 26);
         EXPECT_EQ(g.IXLineSeries, 25);
-        const auto* linea = qobject_cast<QXYSeries*>(g.Series[0]);
-        ASSERT_EQ(linea->count(), 2);
-        EXPECT_EQ(linea->at(1), QPointF(3, 30));
-        const auto* barras = qobject_cast<QHorizontalStackedBarSeries*>(g.Series[25]);
-        ASSERT_TRUE(barras);
-        ASSERT_EQ(barras->count(), 1);
-        EXPECT_DOUBLE_EQ(barras->barSets()[0]->at(0), 15.5);
-        EXPECT_EQ(barras->barSets()[0]->label(), "Norte");
+        ASSERT_TRUE(g.Grafico());
+        const QList<fw::ext::TSerieDibujada> dibujadas = g.Grafico()->SeriesDibujadas();
+        ASSERT_EQ(dibujadas.size(), 26);
+        const fw::ext::TSerieDibujada& linea = dibujadas[0];
+        EXPECT_EQ(linea.Tipo, fw::ext::TTipoSerieGrafico::Lineas);
+        ASSERT_EQ(linea.Puntos.size(), 2);
+        EXPECT_EQ(linea.Puntos[1], QPointF(3, 30));
+        const fw::ext::TSerieDibujada& barras = dibujadas[25];
+        EXPECT_EQ(barras.Tipo, fw::ext::TTipoSerieGrafico::BarrasH);
+        ASSERT_EQ(barras.Puntos.size(), 1);
+        EXPECT_DOUBLE_EQ(barras.Puntos[0].y(), 15.5);
+        EXPECT_EQ(barras.Etiquetas, QStringList{"Norte"});
+        EXPECT_EQ(barras.Categorias, QStringList{"Norte"});
     });
 }
 
@@ -151,6 +159,33 @@ TEST_F(GraficoCRM, TheCRMOpensTheAddressWithTheScrambledFilterAndRefreshesThroug
     const auto& mostrados = fw::ui::TMessageService::Instance().Shown;
     ASSERT_EQ(mostrados.size(), 1);
     EXPECT_EQ(mostrados[0].Texto, "¡ La Url no es correcta !");
+}
+
+TEST_F(GraficoCRM, WithoutTheirLibrariesTheChartAndTheCRMSaySoAndOpenNothing)
+{
+    const TSinExtensiones sin;
+    bool mostrado = false;
+    TfGENEGRAF::SetResponder([&](TfGENEGRAF&) {
+        mostrado = true;
+        return int(TfGENEGRAF::mrOk);
+    });
+    TfGENEWCRM::SetResponder([&](TfGENEWCRM&) {
+        mostrado = true;
+        return int(TfGENEWCRM::mrOk);
+    });
+    modulo.VisualizarGrafico("Titulo=Ventas", "Tipo=Lineas;Valores=1:10::/");
+    modulo.AbrirURLWebCRM("127.0.0.1:9/crm/", "123");
+    EXPECT_FALSE(mostrado);
+    const auto& mostrados = fw::ui::TMessageService::Instance().Shown;
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_TRUE(mostrados[0].Texto.startsWith(
+        "No se puede cargar la biblioteca de los gráficos (libfornwix_graficos.so): falta el archivo o no está "
+        "instalado el módulo Qt Charts. Motivo: no se encuentra libfornwix_graficos.so"))
+        << mostrados[0].Texto.toStdString();
+    EXPECT_TRUE(mostrados[1].Texto.startsWith(
+        "No se puede cargar la biblioteca del navegador web (libfornwix_web.so): falta el archivo o no está "
+        "instalado el módulo Qt WebEngine."))
+        << mostrados[1].Texto.toStdString();
 }
 
 } // namespace graficoCRM

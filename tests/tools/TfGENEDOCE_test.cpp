@@ -12,7 +12,9 @@
 #include "common/web/NavegadorWeb.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
+#include "platform/extensiones/ExtensionPdf.h"
 #include "platform/widgets/TfGENEMENS.h"
+#include "tests/fixtures/SinExtensiones.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEDOCE.h"
@@ -25,7 +27,6 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -371,8 +372,10 @@ TEST_F(DocumentosTest, UnPDFDeTresPaginasSeRecorreYSeImprimeEntero)
     EXPECT_EQ(v->SpinEditPagina->value(), 3);
     v->pbAnterior_Pagina->click();
     EXPECT_EQ(v->SpinEditPagina->value(), 2);
+    ASSERT_TRUE(v->VistaPdf());
+    EXPECT_EQ(v->VistaPdf()->PaginaActual(), 1);
     v->SpinEditZoom->setValue(150);
-    EXPECT_DOUBLE_EQ(v->FCtrl->zoomFactor(), 1.5);
+    EXPECT_DOUBLE_EQ(v->VistaPdf()->Zoom(), 1.5);
 
     QString salida;
     PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& Impresora, int Paginas) {
@@ -396,6 +399,40 @@ TEST_F(DocumentosTest, UnPDFDeTresPaginasSeRecorreYSeImprimeEntero)
     Seleccionar(v->ListView1, "Roto");
     EXPECT_EQ(v->LabelContadorPagina->text(), "/0");
     EXPECT_FALSE(v->SpinEditPagina->isEnabled());
+}
+
+TEST_F(DocumentosTest, SinLaBibliotecaDePdfLaVistaPreviaDiceQueFaltaYLaVentanaSigue)
+{
+    auto* v = Documentos("PIEZA", "P");
+    ASSERT_TRUE(v);
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('PIEZA', 'P', 'Plano', ?)",
+        {Pdf("uno.pdf", 1)});
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('PIEZA', 'P', 'Nota', ?)",
+        {Archivo("nota.txt", "texto")});
+    {
+        const TSinExtensiones sin;
+        v->MostrarListaDocumentos();
+        Seleccionar(v->ListView1, "Plano");
+        ASSERT_TRUE(v->FCtrl);
+        EXPECT_FALSE(v->VistaPdf());
+        EXPECT_TRUE(v->ToolbarPDF->isHidden());
+        auto* aviso = qobject_cast<QLabel*>(v->FCtrl.data());
+        ASSERT_TRUE(aviso);
+        EXPECT_TRUE(aviso->text().startsWith(
+            "No se puede cargar la biblioteca del visor de documentos PDF (libfornwix_pdf.so): falta el archivo o "
+            "no está instalado el módulo Qt PDF."))
+            << aviso->text().toStdString();
+        // The page buttons do nothing, and the list goes on.
+        v->pbSiguiente_Pagina->click();
+        v->pbImprimir_Documento->click();
+        Seleccionar(v->ListView1, "Nota");
+        EXPECT_FALSE(v->FCtrl);
+        EXPECT_EQ(v->ListView1->topLevelItemCount(), 2);
+    }
+    // Installed again, the same document shows its page.
+    Seleccionar(v->ListView1, "Plano");
+    ASSERT_TRUE(v->VistaPdf());
+    EXPECT_EQ(v->ContadorPaginas, 1);
 }
 
 TEST_F(DocumentosTest, AbrirConElEscritorioYGuardarDentroDeLaCarpetaElegida)
