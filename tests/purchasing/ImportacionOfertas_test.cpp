@@ -3,10 +3,14 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
 
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+
+#include <QItemSelectionModel>
 #include "purchasing/EspecificacionesOferta.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMEPRA.h"
+#include "purchasing/TfOPROOFER.h"
 #include "purchasing/TfPRODEOPA.h"
 
 namespace importacionOfertasTest {
@@ -37,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfCCOMEPRA", "TfPRODEOPA"});
+        CerrarArea({"TfCCOMEPRA", "TfPRODEOPA", "TfOPROOFER"});
         delete MDOfProveedor;
         mdo = nullptr;
         ComprasTest::TearDown();
@@ -301,6 +305,36 @@ TEST_F(ImportacionOfertasTest, AnOperationAgreementFromAWorkOrderOperation)
     ASSERT_TRUE(PrepararEspecificacionOferta(1, {}, 3, e));
     EXPECT_EQ(e.CodigoRuta, "R1");
     EXPECT_EQ(e.NumeroOperacion, 20);
+}
+
+// The offer window's button: the lines selected in the grid, in its order,
+// make the agreement of their article.
+TEST_F(ImportacionOfertasTest, TheOfferWindowsButtonMakesTheAgreementOfTheSelectedLines)
+{
+    ASSERT_NO_FATAL_FAILURE(MostrarArea(1000, 700));
+    ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+    RegistrarEspecificacionesProveedor();
+    RegistrarOfertasProveedor();
+    Oferta(1, 8);
+    LineaOferta(1, 1, "A", 100, 10);
+    LineaOferta(1, 2, "B", 5, 7);
+    LineaOferta(1, 3, "A", 1000, 8);
+    auto* form = Abrir<TfOPROOFER>("TfOPROOFER", "fOPROOFER");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    QCoreApplication::processEvents();
+    QItemSelectionModel* seleccion = form->Rejilla->selectionModel();
+    ASSERT_TRUE(seleccion);
+    seleccion->clearSelection();
+    for (const int fila : {2, 0})
+        seleccion->select(form->Rejilla->model()->index(fila, 1),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(form->LineasSeleccionadas(), QList<int>({1, 3}));
+    Escuchar();
+    form->pbGenerar_EspecificacionClick(nullptr);
+    EXPECT_EQ(Consulta("SELECT Linea, DesdeCantidad, HastaCantidad, PrecioCompra FROM PROVARTR WHERE "
+                       "CodigoProveedor = 8 ORDER BY Linea"),
+              "1|100|999|10\r\n2|1000|9999999|8");
 }
 
 } // namespace importacionOfertasTest
