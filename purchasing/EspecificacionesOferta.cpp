@@ -82,6 +82,21 @@ void AsignarEspecificacion(TZRBTable* Tabla, const char* Campo, const QVariant& 
     Tabla->FieldByName(QLatin1String(Campo))->SetValue(Valor);
 }
 
+// An article's agreement and its ranges carry a price and three
+// discounts; an operation's a price only.
+void AsignarPrecioEspecificacion(TZRBTable* Tabla, bool Articulo, double Precio, double Dto1, double Dto2,
+                                 double Dto3)
+{
+    if (!Articulo) {
+        AsignarEspecificacion(Tabla, "Precio", Precio);
+        return;
+    }
+    AsignarEspecificacion(Tabla, "PrecioCompra", Precio);
+    AsignarEspecificacion(Tabla, "DtoLinea1", Dto1);
+    AsignarEspecificacion(Tabla, "DtoLinea2", Dto2);
+    AsignarEspecificacion(Tabla, "DtoLinea3", Dto3);
+}
+
 } // namespace especificacionesOferta
 
 using namespace especificacionesOferta;
@@ -176,16 +191,11 @@ QWidget* AbrirEspecificacionOferta(const TEspecificacionOferta& E)
         tabla->Append();
         AsignarEspecificacion(tabla, "CodigoProveedor", E.CodigoProveedor);
         AsignarEspecificacion(tabla, "CodigoArticulo", E.CodigoArticulo);
-        if (articulo) {
-            AsignarEspecificacion(tabla, "PrecioCompra", E.Precio);
-            AsignarEspecificacion(tabla, "DtoLinea1", E.Dto1);
-            AsignarEspecificacion(tabla, "DtoLinea2", E.Dto2);
-            AsignarEspecificacion(tabla, "DtoLinea3", E.Dto3);
-        } else {
+        if (!articulo) {
             AsignarEspecificacion(tabla, "CodigoRuta", E.CodigoRuta);
             AsignarEspecificacion(tabla, "NumeroOperacion", E.NumeroOperacion);
-            AsignarEspecificacion(tabla, "Precio", E.Precio);
         }
+        AsignarPrecioEspecificacion(tabla, articulo, E.Precio, E.Dto1, E.Dto2, E.Dto3);
         tabla->Post();
     } catch (const std::exception&) {
         fw::dataset::CancelarTrasFallo(tabla);
@@ -202,14 +212,7 @@ QWidget* AbrirEspecificacionOferta(const TEspecificacionOferta& E)
             AsignarEspecificacion(rango, "HastaFecha", QDateTime(QDate(9940, 12, 31), QTime(0, 0)));
             AsignarEspecificacion(rango, "DesdeCantidad", r.DesdeCantidad);
             AsignarEspecificacion(rango, "HastaCantidad", r.HastaCantidad);
-            if (articulo) {
-                AsignarEspecificacion(rango, "PrecioCompra", r.Precio);
-                AsignarEspecificacion(rango, "DtoLinea1", r.Dto1);
-                AsignarEspecificacion(rango, "DtoLinea2", r.Dto2);
-                AsignarEspecificacion(rango, "DtoLinea3", r.Dto3);
-            } else {
-                AsignarEspecificacion(rango, "Precio", r.Precio);
-            }
+            AsignarPrecioEspecificacion(rango, articulo, r.Precio, r.Dto1, r.Dto2, r.Dto3);
             rango->Post();
         } catch (const std::exception&) {
             fw::dataset::CancelarTrasFallo(rango);
