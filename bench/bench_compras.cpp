@@ -6,12 +6,14 @@
 // 1,000 orders of 20 lines each (two VAT groups: 21 % and 10 % with a 4 %
 // surcharge) and measures, FW_BENCH_VECES times (5 by default), median
 // shown:
-//   - the totals each query works out per row: TMDOfProveedor's
-//     CalculaTotalesOferta of every offer, TMDCompras's CalculaTotalesPedido
-//     of every order in the base currency;
+//   - the totals each query works out for its rows: all the offers at once
+//     (CalculaTotalesDocumentosCompra), all the orders at once in the base
+//     currency (TMDCompras's CalculaTotalesPedidos);
+//   - the same one document at a time, as the queries did before
+//     (CalculaTotalesOferta, CalculaTotalesPedido);
 //   - beside them, one grouped SQL pass per document kind giving the same
 //     base and total of every document.
-// The target is the per-row totals within 3 times the grouped pass; the two
+// The target is the queries' totals within 3 times the grouped pass; all
 // must give the same figures (the command fails otherwise).
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
@@ -20,6 +22,7 @@
 #include "platform/widgets/MessageService.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TotalesCompras.h"
 
 #include <QApplication>
 #include <QHash>
@@ -129,19 +132,38 @@ int main(int argc, char** argv)
         TMDOfProveedor* ofertas = TMDOfProveedor::CrearMDOfProveedor(empresa.Servicios);
         CargarComprasBench(c);
 
+        QList<int> numeros;
+        for (int d = 1; d <= kDocumentosBench; ++d)
+            numeros << d;
+        // What the queries do now: the totals of all the rows copied at once.
         QHash<int, std::pair<double, double>> porFilaOfertas, porFilaPedidos;
         const double ofertas_ms = fwbench::MedianaMs(veces, [&] {
+            QHash<int, fw::funciones::TTotalesCompra> t;
+            fw::funciones::CalculaTotalesDocumentosCompra(c, fw::funciones::TDocumentoCompra::Oferta, numeros,
+                                                          QString(), t);
+            for (auto it = t.cbegin(); it != t.cend(); ++it)
+                porFilaOfertas.insert(it.key(), {it->BaseImponible, it->Total});
+        });
+        const double pedidos_ms = fwbench::MedianaMs(veces, [&] {
+            QHash<int, TTotalesPedidoC> t;
+            compras->CalculaTotalesPedidos(numeros, true, t);
+            for (auto it = t.cbegin(); it != t.cend(); ++it)
+                porFilaPedidos.insert(it.key(), {it->BaseImponible, it->TotalPedido});
+        });
+        // What they did before: one document at a time.
+        QHash<int, std::pair<double, double>> unoAUnoOfertas, unoAUnoPedidos;
+        const double unoOfertas_ms = fwbench::MedianaMs(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesOferta t;
                 ofertas->CalculaTotalesOferta(d, t);
-                porFilaOfertas.insert(d, {t.BaseImponible, t.TotalOferta});
+                unoAUnoOfertas.insert(d, {t.BaseImponible, t.TotalOferta});
             }
         });
-        const double pedidos_ms = fwbench::MedianaMs(veces, [&] {
+        const double unoPedidos_ms = fwbench::MedianaMs(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesPedidoC t;
                 compras->CalculaTotalesPedido(d, true, t);
-                porFilaPedidos.insert(d, {t.BaseImponible, t.TotalPedido});
+                unoAUnoPedidos.insert(d, {t.BaseImponible, t.TotalPedido});
             }
         });
         QHash<int, std::pair<double, double>> sqlOfertas, sqlPedidos;
@@ -152,14 +174,16 @@ int main(int argc, char** argv)
             sqlPedidos = TotalesAgrupados(c, QStringLiteral("LPEDIDOC"), QStringLiteral("NumeroPedido"));
         });
 
-        const bool igualesOfertas = Iguales(porFilaOfertas, sqlOfertas);
-        const bool igualesPedidos = Iguales(porFilaPedidos, sqlPedidos);
+        const bool igualesOfertas = Iguales(porFilaOfertas, sqlOfertas) && Iguales(unoAUnoOfertas, sqlOfertas);
+        const bool igualesPedidos = Iguales(porFilaPedidos, sqlPedidos) && Iguales(unoAUnoPedidos, sqlPedidos);
         std::printf("motor %s: %d ofertas y %d pedidos de %d líneas\n", pg ? "PostgreSQL" : "SQLite", kDocumentosBench,
                     kDocumentosBench, kLineasBench);
         std::printf("ofertas: totales por fila %9.1f ms   pasada SQL agrupada %9.1f ms   %.2f ×   %s\n", ofertas_ms,
                     sqlOfertas_ms, ofertas_ms / sqlOfertas_ms, igualesOfertas ? "mismos totales" : "TOTALES DISTINTOS");
         std::printf("pedidos: totales por fila %9.1f ms   pasada SQL agrupada %9.1f ms   %.2f ×   %s\n", pedidos_ms,
                     sqlPedidos_ms, pedidos_ms / sqlPedidos_ms, igualesPedidos ? "mismos totales" : "TOTALES DISTINTOS");
+        std::printf("uno a uno (como antes): ofertas %9.1f ms (%.2f ×)   pedidos %9.1f ms (%.2f ×)\n", unoOfertas_ms,
+                    unoOfertas_ms / sqlOfertas_ms, unoPedidos_ms, unoPedidos_ms / sqlPedidos_ms);
         if (!igualesOfertas || !igualesPedidos)
             resultado = 1;
         delete ofertas;

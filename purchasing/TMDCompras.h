@@ -22,6 +22,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -143,6 +145,10 @@ public:
     // does not exist or a failing function.
     void CalculaTotalesPedido(int NumeroPedido, const QString& Params, TTotalesPedidoC& TotalesPedido);
     void CalculaTotalesPedido(int NumeroPedido, bool EnMonedaBase, TTotalesPedidoC& TotalesPedido);
+    // The totals of many orders at once, the same figures as one by one:
+    // an order that does not exist (or whose totals fail) has no entry.
+    void CalculaTotalesPedidos(const QList<int>& NumerosPedido, bool EnMonedaBase,
+                               QHash<int, TTotalesPedidoC>& TotalesPedidos);
     // Recomputes the order's state from its lines.
     bool AsignaEstadoPedido(int NumeroPedido);
     // Puts an order line back to "Pendiente"; true when there is nothing to

@@ -15,16 +15,11 @@
 
 #include <exception>
 
-void TMDCompras::CalculaTotalesPedido(int NumeroPedido, const QString& Params, TTotalesPedidoC& TotalesPedido)
+namespace tmdComprasPedidos {
+
+TTotalesPedidoC TotalesPedidoDeCompra(const fw::funciones::TTotalesCompra& t)
 {
-    TotalesPedido = TTotalesPedidoC();
-    fw::db::TDbConnection* c = Conexion();
-    if (NumeroPedido == 0 || !c)
-        return;
-    fw::funciones::TTotalesCompra t;
-    if (!fw::funciones::fnTalven_CalculaTotalesPedidoProveedor(*c, NumeroPedido, Params, t))
-        return;
-    TTotalesPedidoC& r = TotalesPedido;
+    TTotalesPedidoC r;
     r.ImporteDtoComercial = t.ImporteDtoComercial;
     r.ImporteDtoEspecial = t.ImporteDtoEspecial;
     r.ImporteDtoPPago = t.ImporteDtoPPago;
@@ -41,11 +36,41 @@ void TMDCompras::CalculaTotalesPedido(int NumeroPedido, const QString& Params, T
         r.ImporteIVA[i + 1] = t.ImporteIVA[i];
         r.ImporteRgo[i + 1] = t.ImporteRgo[i];
     }
+    return r;
+}
+
+} // namespace tmdComprasPedidos
+
+void TMDCompras::CalculaTotalesPedido(int NumeroPedido, const QString& Params, TTotalesPedidoC& TotalesPedido)
+{
+    TotalesPedido = TTotalesPedidoC();
+    fw::db::TDbConnection* c = Conexion();
+    if (NumeroPedido == 0 || !c)
+        return;
+    fw::funciones::TTotalesCompra t;
+    if (fw::funciones::fnTalven_CalculaTotalesPedidoProveedor(*c, NumeroPedido, Params, t))
+        TotalesPedido = tmdComprasPedidos::TotalesPedidoDeCompra(t);
 }
 
 void TMDCompras::CalculaTotalesPedido(int NumeroPedido, bool EnMonedaBase, TTotalesPedidoC& TotalesPedido)
 {
     CalculaTotalesPedido(NumeroPedido, EnMonedaBase ? QStringLiteral("EnMonedaBase") : QString(), TotalesPedido);
+}
+
+void TMDCompras::CalculaTotalesPedidos(const QList<int>& NumerosPedido, bool EnMonedaBase,
+                                       QHash<int, TTotalesPedidoC>& TotalesPedidos)
+{
+    TotalesPedidos.clear();
+    fw::db::TDbConnection* c = Conexion();
+    QHash<int, fw::funciones::TTotalesCompra> totales;
+    if (!c
+        || !fw::funciones::CalculaTotalesDocumentosCompra(*c, fw::funciones::TDocumentoCompra::Pedido, NumerosPedido,
+                                                          EnMonedaBase ? QStringLiteral("EnMonedaBase") : QString(),
+                                                          totales))
+        return;
+    for (auto it = totales.cbegin(); it != totales.cend(); ++it)
+        if (it.key() != 0)
+            TotalesPedidos.insert(it.key(), tmdComprasPedidos::TotalesPedidoDeCompra(it.value()));
 }
 
 bool TMDCompras::AsignaEstadoPedido(int NumeroPedido)

@@ -16,9 +16,14 @@
 //   TMDOfProveedor.cpp          creation, parameters, states, request quantities, totals, numbering
 //   TMDOfProveedor_Pedidos.cpp  offer-line quantities and the purchase-order line from an offer line
 //   TMDOfProveedor_Correo.cpp   offers and requests mailed to their supplier as PDF
+//   TMDOfProveedor_Importacion.cpp  offers from requests for quotation and from production
 #include "data/TModuloDatosModulo.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 class TMDOfProveedor;
 class TZRBTable;
@@ -40,6 +45,26 @@ struct TTotalesOferta {
     double BaseImponible = 0;
     double Impuestos = 0;
     double TotalOferta = 0;
+};
+
+// A request line chosen for an offer, as the request-line picker leaves it:
+// the quantity to quote and the state the request line takes.
+struct TLineaSolicitudElegida {
+    int NumeroSolicitud = 0;
+    int Linea = 0;
+    double Cantidad = 0;
+    QString Estado;
+};
+
+// What an import from requests is asked to do.
+struct TImportacionSolicitudes {
+    // The offer the lines go into; 0 makes a new one, numbered by
+    // CodigoSerie when offers are numbered by series.
+    int NumeroOferta = 0;
+    int CodigoSerie = 0;
+    QDateTime FechaRecepcion;
+    QDateTime FechaValidez;
+    QList<TLineaSolicitudElegida> Lineas;
 };
 
 class TMDOfProveedor : public TModuloDatosModulo {
@@ -120,6 +145,49 @@ public:
     // "Listado de Documento de Oferta a Proveedor". True when the mail went.
     bool EnviarOfertaPorEMail(int NumeroOferta);
     bool EnviarSolicitudPorEMail(int NumeroSolicitud);
+    // ---- Imports into offers (TMDOfProveedor_Importacion.cpp) ----
+
+    // The values a supplier gives an offer's header: carrier, name and
+    // address, discounts, currency, delivery address, payment terms (the
+    // series' FormaPagoSerie when not 0), freight terms (the purchasing
+    // parameters' when the supplier has none) and Cambio (the currency's
+    // rate, 1 when MONEDA lacks it), by field name. False when the
+    // supplier does not exist.
+    static bool DatosProveedorOferta(int CodigoProveedor, int FormaPagoSerie, QVariantMap& Datos);
+    // A series' payment terms (0 when not a number) and VAT mode; false
+    // when SERIE has no such code.
+    static bool DatosSerieOferta(int CodigoSerie, int& FormaPago, QString& ModalidadIVA);
+    // The first series code (0 when there is none).
+    static int PrimeraSerie();
+    // True when the request has a deadline earlier than Recepcion.
+    static bool SolicitudFueraDePlazo(int NumeroSolicitud, const QDateTime& Recepcion);
+
+    // Turns the chosen request lines into lines of an offer (a new one
+    // when Importacion.NumeroOferta is 0), priced from the supplier's
+    // ranges, and gives each request line the state chosen for it; every
+    // request touched and the offer get their state again. Told in the
+    // system's words and false, nothing written: a series that does not
+    // exist, a request of another supplier than the offer's, no request
+    // line found, a header that cannot be written. A line that cannot be
+    // written is told and left out; a request line whose state cannot be
+    // set is told and its offer line stays. NumeroOferta: the offer.
+    bool ImportarSolicitudesOferta(const TImportacionSolicitudes& Importacion, int& NumeroOferta);
+
+    // The commercial ("UC") or external ("UE") units of open works orders
+    // that no purchase-order line names as its destination, each as
+    // NumeroOrden, Unidad, CodigoArticulo (CodigoOperacion for "UE"),
+    // Descripcion, Cantidad, CodigoProveedor.
+    static QList<QVariantList> UnidadesProduccionSinPedido(const QString& Tipo);
+    // The article, routing and operation number of an external operation
+    // of a routing, and its supplier (CodigoProceso); false when OPERCION
+    // has no such operation or it is not "Externa".
+    static bool OperacionExterna(const QString& CodigoArticulo, const QString& CodigoRuta, int NumeroOperacion,
+                                 int& CodigoProveedor);
+    // A new offer for outside work: today, the supplier and its values,
+    // numbered plainly (the highest offer plus one) whatever the series
+    // switch, a number taken meanwhile moving on. Its number; 0 when the
+    // supplier does not exist or it cannot be written (told).
+    int NuevaOfertaProduccion(int CodigoProveedor);
 
     // The company connection of the module.
     static fw::db::TDbConnection* Conexion();

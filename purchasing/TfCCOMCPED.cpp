@@ -147,27 +147,34 @@ QString TfCCOMCPED::SentenciaConsulta(QVariantList& Valores)
     return sql;
 }
 
-void TfCCOMCPED::CalcularCampos(fw::dataset::TFila& Fila)
+void TfCCOMCPED::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
 {
     const bool enBase = ValoracionEnMonedaBase->isChecked();
-    TTotalesPedidoC t;
+    // The totals of every order read, at once.
+    QList<int> numeros;
+    for (const fw::dataset::TFila& fila : Filas)
+        numeros << fila.at(cPedNumero).toInt();
+    QHash<int, TTotalesPedidoC> totales;
     if (MDCompras)
-        MDCompras->CalculaTotalesPedido(Fila.at(cPedNumero).toInt(), enBase, t);
-    Fila[cPedBase] = t.BaseImponible;
-    Fila[cPedTotal] = t.TotalPedido;
-    if (enBase) {
-        Fila[cPedAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
-        return;
-    }
-    const int moneda = Fila.at(cPedMoneda).toInt();
+        MDCompras->CalculaTotalesPedidos(numeros, enBase, totales);
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    if (!fAbreviaturas.contains(moneda))
-        fAbreviaturas.insert(
-            moneda,
-            c ? compras::Primero(*c, QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda})
-                    .toString()
-              : QString());
-    Fila[cPedAbreviatura] = fAbreviaturas.value(moneda);
+    for (fw::dataset::TFila& fila : Filas) {
+        const TTotalesPedidoC t = totales.value(fila.at(cPedNumero).toInt());
+        fila[cPedBase] = t.BaseImponible;
+        fila[cPedTotal] = t.TotalPedido;
+        if (enBase) {
+            fila[cPedAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
+            continue;
+        }
+        const int moneda = fila.at(cPedMoneda).toInt();
+        if (!fAbreviaturas.contains(moneda))
+            fAbreviaturas.insert(
+                moneda,
+                c ? compras::Primero(*c, QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda})
+                        .toString()
+                  : QString());
+        fila[cPedAbreviatura] = fAbreviaturas.value(moneda);
+    }
 }
 
 void TfCCOMCPED::PendientesClick(QObject*)

@@ -51,7 +51,7 @@ protected:
     void IniciarSeleccion() override;
     bool ValidarRangos() override;
     QString SentenciaConsulta(QVariantList& Valores) override;
-    void CalcularCampos(fw::dataset::TFila& Fila) override;
+    void CalcularCamposFilas(QList<fw::dataset::TFila>& Filas) override;
 
 private:
     QHash<int, QString> fAbreviaturas;

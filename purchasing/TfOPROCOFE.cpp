@@ -216,29 +216,36 @@ QString TfOPROCOFE::SentenciaConsulta(QVariantList& Valores)
     return sql;
 }
 
-void TfOPROCOFE::CalcularCampos(fw::dataset::TFila& Fila)
+void TfOPROCOFE::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
 {
     fw::db::TDbConnection* c = TMDOfProveedor::Conexion();
     const bool enBase = ValoracionEnMonedaBase->isChecked();
-    fw::funciones::TTotalesCompra t;
+    // The totals of every offer read, at once.
+    QList<int> numeros;
+    for (const fw::dataset::TFila& fila : Filas)
+        numeros << fila.at(cOfeNumero).toInt();
+    QHash<int, fw::funciones::TTotalesCompra> totales;
     if (c)
-        fw::funciones::fnTalven_CalculaTotalesOfertaProveedor(*c, Fila.at(cOfeNumero).toInt(),
-                                                              enBase ? QStringLiteral("EnMonedaBase") : QString(), t);
-    Fila[cOfeBase] = t.BaseImponible;
-    Fila[cOfeTotal] = t.Total;
-    if (enBase) {
-        Fila[cOfeAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
-        return;
+        fw::funciones::CalculaTotalesDocumentosCompra(*c, fw::funciones::TDocumentoCompra::Oferta, numeros,
+                                                      enBase ? QStringLiteral("EnMonedaBase") : QString(), totales);
+    for (fw::dataset::TFila& fila : Filas) {
+        const fw::funciones::TTotalesCompra t = totales.value(fila.at(cOfeNumero).toInt());
+        fila[cOfeBase] = t.BaseImponible;
+        fila[cOfeTotal] = t.Total;
+        if (enBase) {
+            fila[cOfeAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
+            continue;
+        }
+        const int moneda = fila.at(cOfeMoneda).toInt();
+        if (!fAbreviaturas.contains(moneda))
+            fAbreviaturas.insert(moneda, c ? compras::Primero(*c,
+                                                              QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE "
+                                                                             "Codigo = ?"),
+                                                              {moneda})
+                                                 .toString()
+                                           : QString());
+        fila[cOfeAbreviatura] = fAbreviaturas.value(moneda);
     }
-    const int moneda = Fila.at(cOfeMoneda).toInt();
-    if (!fAbreviaturas.contains(moneda))
-        fAbreviaturas.insert(moneda, c ? compras::Primero(*c,
-                                                          QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE "
-                                                                         "Codigo = ?"),
-                                                          {moneda})
-                                             .toString()
-                                       : QString());
-    Fila[cOfeAbreviatura] = fAbreviaturas.value(moneda);
 }
 
 bool TfOPROCOFE::AceptarFila(fw::dataset::TDataSet& Fila)

@@ -110,6 +110,9 @@ void TfOPROOFER::CrearBarra()
     pbFiltrar_NuestraReferencia =
         AgregarBotonBarra(barra, "pbFiltrar_NuestraReferencia", QStringLiteral("Filtrar Ofertas de una Referencia"),
                           QStyle::SP_FileDialogContentsView, "pbFiltrar_NuestraReferenciaClick");
+    pbGenerar_Especificacion =
+        AgregarBotonBarra(barra, "pbGenerar_Especificacion", QStringLiteral("Generar Especificaciones"),
+                          QStyle::SP_FileDialogNewFolder, "pbGenerar_EspecificacionClick");
     barra->addStretch(1);
     pbImprimir2 = AgregarBotonBarra(barra, "pbImprimir2", QStringLiteral("Imprimir el registro actual directamente"),
                                     QStyle::SP_DialogApplyButton, "pbImprimir2Click");
@@ -412,34 +415,11 @@ void TfOPROOFER::EditCodigoProveedorExit(QObject*)
 
 void TfOPROOFER::CargarDatosProveedor()
 {
-    fw::db::TDbConnection* c = ConexionOfertas();
-    if (!c)
+    QVariantMap datos;
+    if (!TMDOfProveedor::DatosProveedorOferta(ProveedorCabecera(), FormaPagoSerie, datos))
         return;
-    static const QStringList kCampos = {QStringLiteral("CodigoTransporte"),
-                                        QStringLiteral("Nombre"),
-                                        QStringLiteral("RazonSocial"),
-                                        QStringLiteral("Direccion"),
-                                        QStringLiteral("CodigoPostal"),
-                                        QStringLiteral("Poblacion"),
-                                        QStringLiteral("Provincia"),
-                                        QStringLiteral("Pais"),
-                                        QStringLiteral("DtoPPago"),
-                                        QStringLiteral("RgoFinanciacion"),
-                                        QStringLiteral("DtoComercial"),
-                                        QStringLiteral("CodigoMoneda"),
-                                        QStringLiteral("CodigoDireccionRecepcion"),
-                                        QStringLiteral("CodigoFPago"),
-                                        QStringLiteral("TipoPortes")};
-    QVariantList fila;
-    c->ReadRows(QStringLiteral("SELECT ") + kCampos.join(QStringLiteral(", "))
-                    + QStringLiteral(" FROM PROVEEDR WHERE Codigo = ?"),
-                {ProveedorCabecera()}, static_cast<int>(kCampos.size()), [&](const QVariant* v) {
-                    for (int i = 0; i < kCampos.size(); ++i)
-                        fila << v[i];
-                });
-    if (fila.isEmpty())
-        return;
-    // Each value alone: one the offer cannot take leaves the others.
+    // Each value alone: one the offer cannot take leaves the others. The
+    // rate goes after the currency it belongs to.
     const auto asignar = [this](const QString& Campo, const QVariant& Dato) {
         try {
             if (TField* f = Table1->FindField(Campo))
@@ -448,16 +428,10 @@ void TfOPROOFER::CargarDatosProveedor()
             fw::dataset::FalloTolerado("a supplier value the offer cannot take is left out");
         }
     };
-    for (int i = 0; i < 13; ++i)
-        asignar(kCampos.at(i), fila.at(i));
-    asignar(QStringLiteral("CodigoFPago"), FormaPagoSerie != 0 ? QVariant(FormaPagoSerie) : fila.at(13));
-    QString portes = fila.at(14).toString().trimmed();
-    if (portes.isEmpty() && MDCompras)
-        portes = MDCompras->Parametro(QStringLiteral("TipoPortes"));
-    asignar(QStringLiteral("TipoPortes"), portes);
-    const QVariant cambio = ValorOfertas(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
-                                         {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
-    asignar(QStringLiteral("Cambio"), cambio.isValid() ? compras::Numero(cambio) : 1.0);
+    for (auto it = datos.cbegin(); it != datos.cend(); ++it)
+        if (it.key() != QLatin1String("Cambio"))
+            asignar(it.key(), it.value());
+    asignar(QStringLiteral("Cambio"), datos.value(QStringLiteral("Cambio")));
 }
 
 void TfOPROOFER::EditCodigoMonedaClick(QObject*)

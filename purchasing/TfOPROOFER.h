@@ -17,6 +17,7 @@
 // Split by concern:
 //   TfOPROOFER.cpp         components, creation, header life, deletion, commands
 //   TfOPROOFER_Lineas.cpp  the grid, line defaults, checks, pricing, insertion and deletion
+//   TfOPROOFER_Acciones.cpp  the supplier's agreement made from the offer's lines
 #include "common/masters/TfEntradaDocumento.h"
 #include "platform/dataset/DataSet.h"
 
@@ -77,6 +78,7 @@ public:
     QToolButton* pbDocumentacionElectronica = nullptr;
     QToolButton* pbZoom = nullptr; // toggle
     QToolButton* pbFiltrar_NuestraReferencia = nullptr;
+    QToolButton* pbGenerar_Especificacion = nullptr;
     QToolButton* pbImprimir2 = nullptr;
     QToolButton* pbImprimir_ConDialogo = nullptr;
 
@@ -130,6 +132,12 @@ public:
     Q_INVOKABLE void pbZoomClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
+    // The supplier's agreement of the current line's article or operation,
+    // opened in its master; made from the lines selected in the grid (one
+    // range each) when it does not exist (TfOPROOFER_Acciones.cpp).
+    Q_INVOKABLE void pbGenerar_EspecificacionClick(QObject* Sender = nullptr);
+    // The numbers of the lines selected in the grid, in its order.
+    QList<int> LineasSeleccionadas() const;
     // Stores one of the tables as the accept button does (a new header
     // through the safe numbering); false when it stays unstored.
     bool GrabarDatos(TZRBTable* Tabla) override;

@@ -7,6 +7,7 @@
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
@@ -50,17 +51,41 @@ struct TLineaCompra {
     double PorcentajeRgo = 0;
 };
 
-QString TextoParametroGeneral(TDbConnection& Conexion, const QString& Campo)
+// What the arithmetic takes from the company beside the document: the
+// general parameters of purchase totals and the decimals of currencies.
+struct TReglasTotales {
+    bool Cascada = true; // PARAGENE.DtosCascadaCompra is not "NO"
+    bool RgoConIva = false; // PARAGENE.IVARgoFinanciacionCompra "SI"
+    bool Invertido = false; // PARAGENE.TipoCambioInvertido "SI"
+    QHash<int, int> Decimales; // MONEDA.Decimales of the currencies read
+};
+
+// The parameters, and the decimals of CodigoMoneda (every currency when
+// CodigoMoneda is -1).
+TReglasTotales LeerReglasTotales(TDbConnection& Conexion, int CodigoMoneda)
 {
-    QString valor;
+    TReglasTotales r;
     bool leido = false;
-    Conexion.ReadRows(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM PARAGENE ORDER BY IdRegistro"), {}, 1,
-                      [&](const QVariant* v) {
-                          if (!leido)
-                              valor = v[0].toString().trimmed();
+    Conexion.ReadRows(QStringLiteral("SELECT DtosCascadaCompra, IVARgoFinanciacionCompra, TipoCambioInvertido FROM "
+                                     "PARAGENE ORDER BY IdRegistro"),
+                      {}, 3, [&](const QVariant* v) {
+                          if (leido)
+                              return;
                           leido = true;
+                          r.Cascada = v[0].toString().trimmed() != QLatin1String("NO");
+                          r.RgoConIva = v[1].toString().trimmed() == QLatin1String("SI");
+                          r.Invertido = v[2].toString().trimmed() == QLatin1String("SI");
                       });
-    return valor;
+    QString sql = QStringLiteral("SELECT Codigo, Decimales FROM MONEDA");
+    QVariantList valores;
+    if (CodigoMoneda != -1) {
+        sql += QStringLiteral(" WHERE Codigo = ?");
+        valores << CodigoMoneda;
+    }
+    Conexion.ReadRows(sql, valores, 2, [&](const QVariant* v) {
+        r.Decimales.insert(static_cast<int>(NumeroTotales(v[0])), static_cast<int>(NumeroTotales(v[1])));
+    });
+    return r;
 }
 
 bool Fallo(TDbError* Error, const TDbError& Motivo)
@@ -161,33 +186,23 @@ void TotalFactura(TTotalesCompra& t, const QString& Origen, bool RgoConIva, cons
     t.Total = R(static_cast<long double>(t.BaseImponible) + t.Impuestos);
 }
 
-bool Calcular(TDbConnection& Conexion, const TCabeceraCompra& C, const QList<TLineaCompra>& Lineas,
+bool Calcular(const TReglasTotales& Reglas, const TCabeceraCompra& C, const QList<TLineaCompra>& Lineas,
               const QString& Params, TTotalesCompra& T, TDbError* Error, const TOpcionesFactura& Factura = {},
               bool* BasesInsuficientes = nullptr)
 {
     const bool enBase = Params.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
-    int decimales = TModuloDatos::DecimalesMonedaBase;
-    if (!enBase) {
-        bool hallada = false;
-        int d = 0;
-        Conexion.ReadRows(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {C.CodigoMoneda}, 1,
-                          [&](const QVariant* v) {
-                              hallada = true;
-                              d = static_cast<int>(NumeroTotales(v[0]));
-                          });
-        if (hallada)
-            decimales = d;
-    }
+    const int decimales =
+        enBase ? TModuloDatos::DecimalesMonedaBase : Reglas.Decimales.value(C.CodigoMoneda, TModuloDatos::DecimalesMonedaBase);
     const auto R = [&](long double x) { return RedondearDecimales(decimales, x); };
-    const bool invertido = enBase && TextoParametroGeneral(Conexion, QStringLiteral("TipoCambioInvertido")) == "SI";
+    const bool invertido = enBase && Reglas.Invertido;
     const long double cambio = C.Cambio == 0.0 ? 1.0L : static_cast<long double>(C.Cambio);
     const auto A = [&](double x) -> double {
         if (!enBase)
             return x;
         return R(invertido ? x / cambio : x * cambio);
     };
-    const bool cascada = TextoParametroGeneral(Conexion, QStringLiteral("DtosCascadaCompra")) != "NO";
-    const bool rgoConIva = TextoParametroGeneral(Conexion, QStringLiteral("IVARgoFinanciacionCompra")) == "SI";
+    const bool cascada = Reglas.Cascada;
+    const bool rgoConIva = Reglas.RgoConIva;
 
     TTotalesCompra t;
     TDbError refusado;
@@ -277,53 +292,107 @@ const char* const kColumnasCabecera = "CodigoMoneda, Cambio, DtoComercial, DtoEs
 const char* const kColumnasCabeceraOferta = "CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, "
                                             "RgoFinanciacion, 0, '', 0, 0, 0";
 
+// The numbers bound in one statement of a batch: well under the bound
+// values the engines take.
+constexpr int kNumerosPorLectura = 400;
+
+struct TDocumentoLeido {
+    TCabeceraCompra Cabecera;
+    QList<TLineaCompra> Lineas;
+};
+
+// The headers and lines of documents Numeros of one kind, a few hundred
+// numbers per statement; the lines in their order. False when a
+// statement fails (the reason in Fallo); a number without header is left
+// out of Documentos.
+bool LeerDocumentos(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
+                    const QList<int>& Numeros, const QString& Params, const char* Columnas,
+                    QHash<int, TDocumentoLeido>& Documentos, TDbError& Fallo)
+{
+    const bool sinAnulados = Params.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+    for (qsizetype desde = 0; desde < Numeros.size(); desde += kNumerosPorLectura) {
+        const QList<int> parte = Numeros.mid(desde, kNumerosPorLectura);
+        QVariantList valores;
+        for (const int n : parte)
+            valores << n;
+        const QString lista = QStringList(parte.size(), QStringLiteral("?")).join(u',');
+        if (!Conexion.ReadRows(
+                QStringLiteral("SELECT ") + Clave + QStringLiteral(", ") + QLatin1String(Columnas)
+                    + QStringLiteral(" FROM ") + Cabecera + QStringLiteral(" WHERE ") + Clave
+                    + QStringLiteral(" IN (") + lista + u')',
+                valores, 12,
+                [&](const QVariant* v) {
+                    TCabeceraCompra& c = Documentos[static_cast<int>(NumeroTotales(v[0]))].Cabecera;
+                    c.CodigoMoneda = static_cast<int>(NumeroTotales(v[1]));
+                    c.Cambio = NumeroTotales(v[2]);
+                    c.DtoComercial = NumeroTotales(v[3]);
+                    c.DtoEspecial = NumeroTotales(v[4]);
+                    c.DtoPPago = NumeroTotales(v[5]);
+                    c.RgoFinanciacion = NumeroTotales(v[6]);
+                    c.ImporteEmbalaje = NumeroTotales(v[7]);
+                    c.TipoPortes = v[8].toString();
+                    c.ImportePortes = NumeroTotales(v[9]);
+                    c.PorcentajeIVAPortes = NumeroTotales(v[10]);
+                    c.PorcentajeRgoPortes = NumeroTotales(v[11]);
+                },
+                &Fallo))
+            return false;
+        QString sql = QStringLiteral("SELECT ") + Clave + QStringLiteral(", Importe, PorcentajeIVA, PorcentajeRgo FROM ")
+                      + Lineas + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" IN (") + lista + u')';
+        if (sinAnulados) {
+            sql += QStringLiteral(" AND COALESCE(Estado, '') <> ?");
+            valores << QStringLiteral("Anulado");
+        }
+        sql += QStringLiteral(" ORDER BY ") + Clave + QStringLiteral(", Linea");
+        if (!Conexion.ReadRows(
+                sql, valores, 4,
+                [&](const QVariant* v) {
+                    const auto it = Documentos.find(static_cast<int>(NumeroTotales(v[0])));
+                    if (it != Documentos.end())
+                        it->Lineas.append({NumeroTotales(v[1]), NumeroTotales(v[2]), NumeroTotales(v[3])});
+                },
+                &Fallo))
+            return false;
+    }
+    return true;
+}
+
 bool TotalesDocumento(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
                       int Numero, const QString& Params, TTotalesCompra& Totales, TDbError* Error,
                       const char* Columnas = kColumnasCabecera)
 {
     Totales = TTotalesCompra();
-    TCabeceraCompra c;
-    bool hallada = false;
+    QHash<int, TDocumentoLeido> documentos;
     TDbError fallo;
-    if (!Conexion.ReadRows(
-            QStringLiteral("SELECT ") + QLatin1String(Columnas) + QStringLiteral(" FROM ") + Cabecera
-                + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
-            {Numero}, 11,
-            [&](const QVariant* v) {
-                hallada = true;
-                c.CodigoMoneda = static_cast<int>(NumeroTotales(v[0]));
-                c.Cambio = NumeroTotales(v[1]);
-                c.DtoComercial = NumeroTotales(v[2]);
-                c.DtoEspecial = NumeroTotales(v[3]);
-                c.DtoPPago = NumeroTotales(v[4]);
-                c.RgoFinanciacion = NumeroTotales(v[5]);
-                c.ImporteEmbalaje = NumeroTotales(v[6]);
-                c.TipoPortes = v[7].toString();
-                c.ImportePortes = NumeroTotales(v[8]);
-                c.PorcentajeIVAPortes = NumeroTotales(v[9]);
-                c.PorcentajeRgoPortes = NumeroTotales(v[10]);
-            },
-            &fallo))
+    if (!LeerDocumentos(Conexion, Cabecera, Lineas, Clave, {Numero}, Params, Columnas, documentos, fallo))
         return Fallo(Error, fallo);
-    if (!hallada)
+    const auto it = documentos.constFind(Numero);
+    if (it == documentos.cend())
         return false;
-    QString sql = QStringLiteral("SELECT Importe, PorcentajeIVA, PorcentajeRgo FROM ") + Lineas
-                  + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?");
-    QVariantList valores{Numero};
-    if (Params.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive)) {
-        sql += QStringLiteral(" AND COALESCE(Estado, '') <> ?");
-        valores << QStringLiteral("Anulado");
-    }
-    sql += QStringLiteral(" ORDER BY Linea");
-    QList<TLineaCompra> lineas;
-    if (!Conexion.ReadRows(
-            sql, valores, 3,
-            [&](const QVariant* v) {
-                lineas.append({NumeroTotales(v[0]), NumeroTotales(v[1]), NumeroTotales(v[2])});
-            },
-            &fallo))
+    return Calcular(LeerReglasTotales(Conexion, it->Cabecera.CodigoMoneda), it->Cabecera, it->Lineas, Params,
+                    Totales, Error);
+}
+
+bool TotalesDocumentos(TDbConnection& Conexion, const QString& Cabecera, const QString& Lineas, const QString& Clave,
+                       const QList<int>& Numeros, const QString& Params, QHash<int, TTotalesCompra>& Totales,
+                       TDbError* Error, const char* Columnas = kColumnasCabecera)
+{
+    Totales.clear();
+    if (Numeros.isEmpty())
+        return true;
+    QHash<int, TDocumentoLeido> documentos;
+    TDbError fallo;
+    if (!LeerDocumentos(Conexion, Cabecera, Lineas, Clave, Numeros, Params, Columnas, documentos, fallo))
         return Fallo(Error, fallo);
-    return Calcular(Conexion, c, lineas, Params, Totales, Error);
+    const TReglasTotales reglas = LeerReglasTotales(Conexion, -1);
+    for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
+        TTotalesCompra t;
+        // A document refused (more rate pairs than there is room for)
+        // stays out, as its own reading answers false.
+        if (Calcular(reglas, it->Cabecera, it->Lineas, Params, t, nullptr))
+            Totales.insert(it.key(), t);
+    }
+    return true;
 }
 
 QString NumeroTexto(double Valor)
@@ -434,7 +503,29 @@ bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<i
     Totales.DtoEspecial = c.DtoEspecial;
     Totales.PorcentajeIVAPortes = c.PorcentajeIVAPortes;
     Totales.PorcentajeRgoPortes = c.PorcentajeRgoPortes;
-    return Calcular(Conexion, c, lineas, QString(), Totales.Totales, Error, opciones, &Totales.BasesInsuficientes);
+    return Calcular(LeerReglasTotales(Conexion, c.CodigoMoneda), c, lineas, QString(), Totales.Totales, Error, opciones,
+                    &Totales.BasesInsuficientes);
+}
+
+bool CalculaTotalesDocumentosCompra(TDbConnection& Conexion, TDocumentoCompra Documento, const QList<int>& Numeros,
+                                    const QString& Params, QHash<int, TTotalesCompra>& Totales, TDbError* Error)
+{
+    QString params = Params;
+    switch (Documento) {
+    case TDocumentoCompra::Pedido:
+        return TotalesDocumentos(Conexion, QStringLiteral("PEDIDOC"), QStringLiteral("LPEDIDOC"),
+                                 QStringLiteral("NumeroPedido"), Numeros, params, Totales, Error);
+    case TDocumentoCompra::RegistroEntrada:
+        params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+        return TotalesDocumentos(Conexion, QStringLiteral("ENTRADA"), QStringLiteral("LENTRADA"),
+                                 QStringLiteral("NumeroRegistro"), Numeros, params, Totales, Error);
+    case TDocumentoCompra::Oferta:
+        params.remove(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+        return TotalesDocumentos(Conexion, QStringLiteral("OFERTAP"), QStringLiteral("LOFERTAP"),
+                                 QStringLiteral("NumeroOferta"), Numeros, params, Totales, Error,
+                                 kColumnasCabeceraOferta);
+    }
+    return false;
 }
 
 QString TextoTotalesCompra(const TTotalesCompra& T, const QString& NombreTotal)

@@ -30,6 +30,7 @@
 // program's (TModuloDatos::DecimalesMonedaBase).
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -112,6 +113,18 @@ bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<i
                                           const QList<TLineaFacturaCompra>& Lineas, int CodigoProveedor,
                                           const QString& Origen, TTotalesFacturaCompra& Totales,
                                           TDbError* Error = nullptr);
+// The documents whose totals the batch form works out.
+enum class TDocumentoCompra { Pedido, RegistroEntrada, Oferta };
+
+// The totals of many documents of one kind at once, by number: the same
+// figures as the routines above give one by one (the same rules and
+// rounding), from a few grouped readings of their headers and lines and
+// one of the parameters and currencies. A document that does not exist,
+// or that one by one would answer false, has no entry. False (Totales
+// empty) when a statement fails, the reason in *Error.
+bool CalculaTotalesDocumentosCompra(TDbConnection& Conexion, TDocumentoCompra Documento, const QList<int>& Numeros,
+                                    const QString& Params, QHash<int, TTotalesCompra>& Totales,
+                                    TDbError* Error = nullptr);
 
 // The totals as the text of Name=Value lines (CR LF) the callers of the
 // database function read: the names of TTotalesCompra, TotalPedido for the

@@ -452,10 +452,10 @@ void TfConsultaDocumentos::AplicarRangoSeleccionado()
                                     fila[i] = ValorColumna(f, c.Tipo);
                             ++i;
                         }
-                        CalcularCampos(fila);
                         filas << fila;
                         return true;
                     });
+                    CalcularCamposFilas(filas);
                     ClientDataSet1->SetFilas(filas);
                     InstalarFiltroSituacion();
                     ClientDataSet1->Open();

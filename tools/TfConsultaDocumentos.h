@@ -215,6 +215,14 @@ protected:
     // The calculated columns of a row copied (the statement's columns are
     // in place).
     virtual void CalcularCampos(fw::dataset::TFila& Fila) { Q_UNUSED(Fila); }
+    // The calculated columns of every row copied, once all are read: a
+    // screen whose columns cost a trip to the server per row works them
+    // out for all rows at once here. By default, row by row.
+    virtual void CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
+    {
+        for (fw::dataset::TFila& fila : Filas)
+            CalcularCampos(fila);
+    }
     // The situation filter of the copy's rows.
     virtual bool AceptarFila(fw::dataset::TDataSet& Fila)
     {

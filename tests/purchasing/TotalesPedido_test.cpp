@@ -167,4 +167,117 @@ TEST_F(TotalesPedidoTest, TotalesDeUnaEntrada)
     EXPECT_FALSE(fw::funciones::fnTalven_CalculaTotalesRegEntrada(*mdc->Conexion(), 5, QString(), t));
 }
 
+// The totals of many documents at once are those of each one alone, over
+// orders and offers of three currencies, discounts, packaging and freight,
+// cancelled lines, an eleventh rate pair (no entry, as alone it answers
+// false), an order without lines, numbers that do not exist, and more
+// numbers than one statement binds; under every switch of the rules.
+TEST_F(TotalesPedidoTest, TodosALaVezComoUnoAUno)
+{
+    fw::db::TDbConnection& c = *mdc->Conexion();
+    for (const char* t : {"OFERTAP", "LOFERTAP"})
+        if (!modulo->ExisteTabla(QLatin1String(t)))
+            ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("Database"), QString(), 0));
+    QStringList cabeceras, lineas, ofertas, lofertas;
+    for (int d = 1; d <= 430; ++d) {
+        const int moneda = 1 + d % 3;
+        cabeceras << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, '%8', %9, 21, 5.2, 'Pendiente')")
+                         .arg(d)
+                         .arg(moneda)
+                         .arg(moneda == 3 ? 2.0 : 1.0)
+                         .arg(d % 4 * 2.5)
+                         .arg(d % 5)
+                         .arg(d % 3 * 1.5)
+                         .arg(d % 7 == 0 ? 3.75 : 0.0)
+                         .arg(d % 2 ? QStringLiteral("En Factura") : QStringLiteral("Debidos"))
+                         .arg(d % 11 * 1.1);
+        ofertas << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, 'Ofertada')")
+                       .arg(d)
+                       .arg(moneda)
+                       .arg(moneda == 3 ? 2.0 : 1.0)
+                       .arg(d % 4 * 2.5)
+                       .arg(d % 5)
+                       .arg(d % 3 * 1.5)
+                       .arg(d % 6 * 0.5);
+        if (d % 50 == 0)
+            continue; // without lines
+        for (int l = 1; l <= 1 + d % 4; ++l) {
+            const QString iva = l % 2 ? QStringLiteral("21, 5.2") : QStringLiteral("10, 1.4");
+            const double importe = 10.01 * d + l * 3.337;
+            lineas << QStringLiteral("(%1, %2, %3, %4, '%5')")
+                          .arg(d)
+                          .arg(l)
+                          .arg(importe, 0, 'f', 3)
+                          .arg(iva)
+                          .arg(l == 3 ? QStringLiteral("Anulado") : QStringLiteral("Pendiente"));
+            lofertas << QStringLiteral("(%1, %2, %3, %4, 'Ofertada')").arg(d).arg(l).arg(importe, 0, 'f', 3).arg(iva);
+        }
+    }
+    // Order and offer 7 carry eleven rate pairs.
+    for (int l = 10; l <= 20; ++l) {
+        lineas << QStringLiteral("(7, %1, 10, %2, 0, 'Pendiente')").arg(l).arg(l);
+        lofertas << QStringLiteral("(7, %1, 10, %2, 0, 'Ofertada')").arg(l).arg(l);
+    }
+    Sql(QStringLiteral("INSERT INTO PEDIDOC (NumeroPedido, CodigoMoneda, Cambio, DtoComercial, DtoEspecial, "
+                       "DtoPPago, ImporteEmbalaje, TipoPortes, ImportePortes, PorcentajeIVAPortes, "
+                       "PorcentajeRgoPortes, Estado) VALUES ")
+        + cabeceras.join(u','));
+    Sql(QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, Importe, PorcentajeIVA, PorcentajeRgo, Estado) "
+                       "VALUES ")
+        + lineas.join(u','));
+    Sql(QStringLiteral("INSERT INTO OFERTAP (NumeroOferta, CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, "
+                       "RgoFinanciacion, EstadoGlobal) VALUES ")
+        + ofertas.join(u','));
+    Sql(QStringLiteral("INSERT INTO LOFERTAP (NumeroOferta, Linea, Importe, PorcentajeIVA, PorcentajeRgo, Estado) "
+                       "VALUES ")
+        + lofertas.join(u','));
+    QList<int> numeros{0, 9999};
+    for (int d = 430; d >= 1; --d)
+        numeros << d;
+
+    using fw::funciones::TDocumentoCompra;
+    const auto uno = [&](TDocumentoCompra Documento, int Numero, const QString& Params,
+                         fw::funciones::TTotalesCompra& T) {
+        return Documento == TDocumentoCompra::Pedido
+                   ? fw::funciones::fnTalven_CalculaTotalesPedidoProveedor(c, Numero, Params, T)
+                   : fw::funciones::fnTalven_CalculaTotalesOfertaProveedor(c, Numero, Params, T);
+    };
+    struct Reglas {
+        const char* Cascada;
+        const char* RgoConIva;
+        const char* Invertido;
+    };
+    for (const Reglas& r : {Reglas{"SI", "NO", "NO"}, Reglas{"NO", "SI", "SI"}}) {
+        Paragene(QStringLiteral("DtosCascadaCompra = ?, IVARgoFinanciacionCompra = ?, TipoCambioInvertido = ?"),
+                 {r.Cascada, r.RgoConIva, r.Invertido});
+        for (const TDocumentoCompra documento : {TDocumentoCompra::Pedido, TDocumentoCompra::Oferta})
+            for (const char* params : {"", "EnMonedaBase", "ExcluirAnulados"}) {
+                QHash<int, fw::funciones::TTotalesCompra> todos;
+                ASSERT_TRUE(fw::funciones::CalculaTotalesDocumentosCompra(c, documento, numeros,
+                                                                          QLatin1String(params), todos));
+                int conTotales = 0;
+                for (const int n : numeros) {
+                    fw::funciones::TTotalesCompra t;
+                    const bool ok = uno(documento, n, QLatin1String(params), t);
+                    ASSERT_EQ(todos.contains(n), ok) << n << " " << params;
+                    if (!ok)
+                        continue;
+                    ++conTotales;
+                    ASSERT_EQ(fw::funciones::TextoTotalesCompra(todos.value(n), QStringLiteral("Total")),
+                              fw::funciones::TextoTotalesCompra(t, QStringLiteral("Total")))
+                        << n << " " << params << " " << r.Cascada;
+                }
+                EXPECT_EQ(conTotales, 429) << params; // all but 7
+            }
+    }
+    // The order query's form of it.
+    QHash<int, TTotalesPedidoC> pedidos;
+    mdc->CalculaTotalesPedidos(numeros, true, pedidos);
+    TTotalesPedidoC t;
+    mdc->CalculaTotalesPedido(12, true, t);
+    EXPECT_DOUBLE_EQ(pedidos.value(12).TotalPedido, t.TotalPedido);
+    EXPECT_DOUBLE_EQ(pedidos.value(12).ImporteIVA[2], t.ImporteIVA[2]);
+    EXPECT_FALSE(pedidos.contains(7));
+}
+
 } // namespace
