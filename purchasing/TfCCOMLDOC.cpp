@@ -19,7 +19,6 @@
 
 namespace tfCcomLdoc {
 
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kPorProveedor = QStringLiteral("Por Proveedor");
 
 // A whole number typed, or nothing.
@@ -351,19 +350,7 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
     for (const auto& d : kDireccion)
         poner(d[0], Pedido.Valor(QLatin1String(d[1])));
 
-    // The address block, with the company's line-break character made one.
-    QString membrete =
-        Pedido.Texto(QStringLiteral("Nombre")) + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("RazonSocial"))
-        + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("Direccion")) + tfCcomLdoc::kCRLF
-        + Pedido.Texto(QStringLiteral("CodigoPostal")) + u' ' + Pedido.Texto(QStringLiteral("Poblacion"))
-        + tfCcomLdoc::kCRLF + Pedido.Texto(QStringLiteral("Provincia")) + u' ' + Pedido.Texto(QStringLiteral("Pais"));
-    const QString separador =
-        Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
-            .Texto(QStringLiteral("CaracterSeparadorCRLF"));
-    if (!separador.isEmpty())
-        membrete.replace(separador, tfCcomLdoc::kCRLF);
-    membrete.replace(tfCcomLdoc::kCRLF + tfCcomLdoc::kCRLF, tfCcomLdoc::kCRLF);
-    poner("Membrete", membrete);
+    poner("Membrete", Membrete(Pedido));
 
     const QString textoCopias = NumeroCopias->currentText();
     poner("NumeroCopias", tfCcomLdoc::EnteroODefecto(textoCopias, 1));

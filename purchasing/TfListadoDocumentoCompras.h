@@ -1,6 +1,7 @@
 #pragma once
-// What the purchasing documents printed over templates (orders, material
-// requests, receipts and receipt labels) add to the shared listing window:
+// What the documents printed over templates for a supplier or a customer
+// (purchase orders, material requests, receipts and receipt labels, the
+// customers' offers) add to the shared listing window:
 // the program's keys, the templates shown by description, the direct-print
 // switch, the checks of their selection ranges, a value that does not fit
 // its column left empty, and the composed description of a printed line.
@@ -41,6 +42,12 @@ public:
     // when the document has no record.
     static void AsignarResponsabilidad(TZRBTable& Tabla, const QString& TablaDocumento, int Numero,
                                        const QStringList& Campos);
+    // The address block of a document's row (its Nombre, RazonSocial,
+    // Direccion, CodigoPostal, Poblacion, Provincia and Pais): one line
+    // each, the postcode beside the town and the province beside the
+    // country; the general parameters' line-break character made a line
+    // break and a doubled break made one (one pass).
+    static QString Membrete(const TFilaListado& Documento);
     // The composed description of a printed line: the composition items
     // joined by "+" ("Descripcion", "DescripcionAmpliada", "GamaControl"),
     // the line's texts, the control-range code and the text that precedes

@@ -57,6 +57,7 @@ const TListadoConPlantilla kListados[] = {
     {"TfCCOMLDSO", "fCCOMLDSO", "Solicitud Material", "SOLMATERIAL", "SOLICITUD DE MATERIAL", "ARA-8", true},
     {"TfCCOMLDH1", "fCCOMLDH1", "Homologacion", "HOMOLOGA", "PROVEEDORES HOMOLOGADOS", "ISO 9001", true},
     {"TfCCOMLDH2", "fCCOMLDH2", "Homologacion 2", "HOMOLOGA2", "ARTÍCULOS HOMOLOGADOS", "TORN-8", true},
+    {"TfOCLILDOF", "fOCLILDOF", "Oferta Cliente", "OFERTACLI", "OFERTA A CLIENTE", "Brida DN50", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -175,6 +176,11 @@ protected:
             {hoy});
         Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, "
             "CodigoProveedor) VALUES (41, 1, 'TORN-8', 'Tornillo M8', 2, 0.25, 7)");
+        Sql("INSERT INTO OFERTA (NumeroOferta, FechaOferta, CodigoCliente, Nombre, CodigoMoneda, Cambio, "
+            "EstadoGlobal) VALUES (61, ?, 7, 'Talleres Norte', 1, 1, 'Ofertada')",
+            {hoy});
+        Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
+            "PorcentajeIVA, Estado) VALUES (61, 1, 'BRI-50', 'Brida DN50', 4, 12.5, 50, 21, 'Ofertada')");
         Sql("INSERT INTO SOLIMAT (NumeroSolicitud, Fecha, CodigoOperario, Nombre) VALUES (51, ?, 1, 'Almacén')", {hoy});
         Sql("INSERT INTO LSOLIMAT (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (51, 1, "
             "'ARA-8', 'Arandela', 40)");

@@ -15,10 +15,12 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
@@ -70,7 +72,7 @@ protected:
     void TearDown() override
     {
         PuertaPantallasPrueba().Busqueda.reset();
-        CerrarArea({"TfOCLIOFER", "TfFACTECLA"});
+        CerrarArea({"TfOCLIOFER", "TfFACTECLA", "TfOCLILDOF"});
         VentasTest::TearDown();
     }
     TfOCLIOFER* AbrirOfertas()
@@ -741,19 +743,26 @@ TEST_F(TfOCLIOFERTest, PrintPresetsTheListingWithTheOfferAndMaximiseFitsTheWindo
     SeleccionInicialOfertas() = TSeleccionInicialOfertas();
     Limpiar();
     form->pbImprimir->click();
-    const TSeleccionInicialOfertas& p = SeleccionInicialOfertas();
-    EXPECT_EQ(p.DesdeOferta, 1);
-    EXPECT_EQ(p.HastaOferta, 1);
-    EXPECT_EQ(p.DesdeFecha, QDate(2026, 6, 1));
-    EXPECT_EQ(p.HastaFecha, QDate(2026, 6, 1));
-    EXPECT_EQ(p.DesdeCliente, 7);
-    EXPECT_EQ(p.HastaAgente, 3);
-    EXPECT_EQ(p.HastaResponsable, 4);
-    // The listing is opened by its class: until it is built, the program
-    // says it is not available.
-    EXPECT_EQ(Mostrados().size(), 1);
-    EXPECT_TRUE(Mostrados().value(0).contains(QStringLiteral("no está disponible")))
-        << Mostrados().value(0).toStdString();
+    QCoreApplication::processEvents();
+    // The listing opens on the offer alone and takes the preset once.
+    TfOCLILDOF* listado = nullptr;
+    for (QMdiSubWindow* v : area->subWindowList())
+        if (auto* l = qobject_cast<TfOCLILDOF*>(v->widget()))
+            listado = l;
+    ASSERT_TRUE(listado) << Lista(Mostrados());
+    EXPECT_EQ(listado->windowTitle(), "Listado de Documento de Oferta");
+    EXPECT_EQ(listado->DesdeOferta->text(), "1");
+    EXPECT_EQ(listado->HastaOferta->text(), "1");
+    EXPECT_EQ(listado->DesdeFecha->text(), "01/06/2026");
+    EXPECT_EQ(listado->HastaFecha->text(), "01/06/2026");
+    EXPECT_EQ(listado->DesdeCliente->text(), "7");
+    EXPECT_EQ(listado->HastaAgente->text(), "3");
+    EXPECT_EQ(listado->HastaResponsable->text(), "4");
+    EXPECT_EQ(SeleccionInicialOfertas().DesdeOferta, 0);
+    EXPECT_EQ(SeleccionInicialOfertas().HastaOferta, 0);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    listado->pbSalirClick();
+    Procesar();
     SeleccionInicialOfertas() = TSeleccionInicialOfertas();
     EXPECT_EQ(form->pbImprimir->toolTip(), "Imprimir el documento de la Oferta");
     EXPECT_EQ(form->pbMaximizar->toolTip(), "Maximizar/Restaurar la ventana");
