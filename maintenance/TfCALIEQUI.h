@@ -26,10 +26,12 @@
 //   TfCALIEQUI_Paginas.cpp   the pages, their controls and tables, the buttons
 //   TfCALIEQUI_Accesos.cpp   the other programs opened for the equipment, imports, lookups
 //   TfCALIEQUI_Datos.cpp     usage summary, calibration history, analysis groups, photograph
+#include "common/masters/PaginasFicha.h"
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -243,6 +245,7 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
 
 private:
+    std::unique_ptr<paginasFicha::TGruposAnalisisFicha> fGruposAnalisis;
     void CrearPaginaGeneral();
     void CrearPaginaUso();
     void CrearPaginaMantenimiento();

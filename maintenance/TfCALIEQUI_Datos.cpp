@@ -190,93 +190,32 @@ void TfCALIEQUI::FormDestroy(QObject*)
 
 void TfCALIEQUI::GATablasCalcFields(QObject*)
 {
-    const QString grupo = GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
-    QVariantList fila;
-    if (!grupo.isEmpty()) {
-        const QList<QVariantList> filas = maestrosMantenimiento::FilasConsulta(
-            QStringLiteral("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ? ORDER BY CategoriaGrupo"),
-            {grupo});
-        if (!filas.isEmpty())
-            fila = filas.first();
-    }
-    GATablas->FieldByName(QStringLiteral("CategoriaGA"))->SetValue(fila.value(0).toString());
-    GATablas->FieldByName(QStringLiteral("DescripcionGA"))->SetValue(fila.value(1).toString());
+    fGruposAnalisis->CalcularCampos();
 }
 
 void TfCALIEQUI::GATablasNewRecord(QObject*)
 {
-    GATablas->FieldByName(QStringLiteral("NombreTabla"))
-        ->SetAsString(ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : QStringLiteral("EQUIPO"));
-    GATablas->FieldByName(QStringLiteral("ClaveTabla"))->SetAsString(CodigoEquipoActual());
-    // The group is typed first.
-    QPointer<TfCALIEQUI> yo(this);
-    QMetaObject::invokeMethod(
-        this,
-        [yo] {
-            if (!yo || !yo->DBGridGA->model() || yo->DBGridGA->model()->rowCount() == 0)
-                return;
-            const QModelIndex actual = yo->DBGridGA->currentIndex();
-            const int fila = actual.isValid() ? actual.row() : qMax(0, yo->DBGridGA->FilaActual());
-            yo->DBGridGA->selectionModel()->setCurrentIndex(yo->DBGridGA->model()->index(fila, 0),
-                                                            QItemSelectionModel::ClearAndSelect);
-        },
-        Qt::QueuedConnection);
+    fGruposAnalisis->NuevoRegistro();
 }
 
 void TfCALIEQUI::DBGridGADblClick(QObject*)
 {
-    Proteger([this] {
-        if (DBGridGA->ReadOnly)
-            return;
-        const QModelIndex actual = DBGridGA->currentIndex();
-        if (actual.isValid() && actual.column() != 0)
-            return;
-        if (GATablas->State() == TDataSetState::dsBrowse) {
-            if (TModuloDatos::EsTablaVacia(GATablas))
-                GATablas->Append();
-            else
-                GATablas->Edit();
-        }
-        if (!tfCaliEquiDatos::EditandoTablaEquipo(GATablas))
-            return;
-        // The categories the user may use for equipment are offered; the
-        // group's code is the last of the key chosen.
-        const QString categorias =
-            ModuloDatos ? ModuloDatos->FiltroGrupoAnalisis(QStringLiteral("Equipo")) : QString();
-        const std::optional<QStringList> elegido =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, categorias, QString());
-        if (elegido && !elegido->isEmpty())
-            GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
-    });
+    fGruposAnalisis->DobleClic();
 }
 
 void TfCALIEQUI::SeleccionMultipleDeGAClick(QObject*)
 {
-    const bool activar = !DBGridGA->MultiSeleccion();
-    Proteger([&] {
-        GATablas->CheckBrowseMode();
-        DBGridGA->SetMultiSeleccion(activar);
-    });
-    paginasFicha::MostrarSeleccionMultipleGA(DBGridGA, SeleccionMultipleDeGA, CopiarGAsAOtrosRegistros,
-                                             EliminarGAsEnRegistros);
+    fGruposAnalisis->AlternarSeleccionMultiple();
 }
 
 void TfCALIEQUI::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
-        return;
-    Proteger([this] { ModuloDatos->CopiarGAEnTabla(Table1, DBGridGA); });
+    fGruposAnalisis->CopiarEnRegistros();
 }
 
 void TfCALIEQUI::EliminarGAsEnRegistrosClick(QObject*)
 {
-    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
-        return;
-    Proteger([this] {
-        ModuloDatos->EliminarGADeTabla(Table1, DBGridGA);
-        // The current equipment loses its groups too: its grid reads them again.
-        ModuloDatos->RefrescarTabla(GATablas, QString());
-    });
+    fGruposAnalisis->EliminarEnRegistros();
 }
 
 // ------------------------------------------------------------ photograph

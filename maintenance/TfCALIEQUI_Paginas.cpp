@@ -132,19 +132,18 @@ void TfCALIEQUI::CrearPaginaGeneral()
     fw::ui::TColumn descripcion = ColumnaRejilla("DescripcionGA", QStringLiteral("Descripción"), 200);
     descripcion.ReadOnly = true;
     DBGridGA->SetColumns({ColumnaRejilla("GrupoAnalisis", QStringLiteral("Grupo"), 80), categoria, descripcion});
-    const paginasFicha::TMenuGruposAnalisis menuGA =
-        paginasFicha::CrearMenuGruposAnalisis(this, QStringLiteral("Equipos"));
-    MenuGA = menuGA.Menu;
-    SeleccionMultipleDeGA = menuGA.SeleccionMultiple;
-    CopiarGAsAOtrosRegistros = menuGA.Copiar;
-    EliminarGAsEnRegistros = menuGA.Eliminar;
-    connect(SeleccionMultipleDeGA, &QAction::triggered, this,
-            [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); });
-    connect(CopiarGAsAOtrosRegistros, &QAction::triggered, this,
-            [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); });
-    connect(EliminarGAsEnRegistros, &QAction::triggered, this,
-            [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
-    DBGridGA->SetPopupMenu(MenuGA);
+    fGruposAnalisis = std::make_unique<paginasFicha::TGruposAnalisisFicha>(
+        paginasFicha::TGruposAnalisisFicha::TDatos{
+            this, Table1, GATablas, DBGridGA, QStringLiteral("Equipo"), QStringLiteral("Equipos"),
+            QStringLiteral("EQUIPO"), [this] { return CodigoEquipoActual(); },
+            [this](const std::function<void()>& Accion) { return Proteger(Accion); }},
+        [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); },
+        [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); },
+        [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
+    MenuGA = fGruposAnalisis->Menu();
+    SeleccionMultipleDeGA = fGruposAnalisis->SeleccionMultiple();
+    CopiarGAsAOtrosRegistros = fGruposAnalisis->Copiar();
+    EliminarGAsEnRegistros = fGruposAnalisis->Eliminar();
     auto* cajaGA = new QGroupBox(QStringLiteral("Grupos de Análisis"), pg);
     auto* dispGA = new QVBoxLayout(cajaGA);
     dispGA->addWidget(DBGridGA);

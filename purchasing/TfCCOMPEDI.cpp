@@ -4,7 +4,6 @@
 // transaction.
 #include "purchasing/TfCCOMPEDI.h"
 #include "data/ViolacionClave.h"
-#include "purchasing/EdicionDocumentoCompra.h"
 
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
@@ -66,16 +65,12 @@ void RegistrarPedidosProveedor()
 // ------------------------------------------------------------ components
 
 TfCCOMPEDI::TfCCOMPEDI(QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fCCOMPEDI"), Titulo(), QStringLiteral("PEDIDOC"),
-                        Parent)
+    : TfEntradaDocumento(QStringLiteral("fCCOMPEDI"), Titulo(), QStringLiteral("PEDIDOC"), Parent)
 {
     RepintarAlActivar = true;
-    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                               "Subtotal", "BaseImponible", "Impuestos", "TotalPedido"}) {
-        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
-                                            fw::db::TColumnKind::Decimal);
-        campo->DisplayFormat = QStringLiteral("#,##0.00");
-    }
+    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                           "Subtotal", "BaseImponible", "Impuestos", "TotalPedido"},
+                          QStringLiteral("#,##0.00"));
     CrearCabecera();
     CrearLineas();
     CrearPie();
@@ -85,14 +80,7 @@ TfCCOMPEDI::TfCCOMPEDI(QWidget* Parent)
     FormCreate();
 }
 
-TfCCOMPEDI::~TfCCOMPEDI()
-{
-    disconnect(DataSource2, nullptr, this, nullptr);
-    disconnect(DataSource1, nullptr, this, nullptr);
-    disconnect(Rejilla->selectionModel(), nullptr, this, nullptr);
-    Table2->OnCalcFields = nullptr;
-    Table1->OnCalcFields = nullptr;
-}
+TfCCOMPEDI::~TfCCOMPEDI() = default;
 
 void TfCCOMPEDI::CrearCabecera()
 {
@@ -230,30 +218,7 @@ void TfCCOMPEDI::CrearPie()
 
 void TfCCOMPEDI::EnlazarEventosPedido()
 {
-    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
-    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
-    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
-    Table1->BeforeCancel = [this](TDataSet&) { Table1BeforeCancel(Table1); };
-    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
-    Table1->AfterDelete = [this](TDataSet&) { Table1AfterDelete(Table1); };
-    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
-    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
-    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
-    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
-    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
-    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
-    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
-    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
-    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
-    Table2->OnCalcFields = [this](TDataSet&) { Table2CalcFields(Table2); };
-    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this,
-            [this] { ActivarControlesEdicion(EditandoLineas() || EditandoCabecera()); });
-    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-        DBGrid1KeyDown(Sender, Key, Shift);
-    };
-    Rejilla->Loaded();
-    DataSource2->Loaded();
-    Table2->Loaded();
+    EnlazarEventosDocumento();
 }
 
 void TfCCOMPEDI::TrasCrear()
@@ -269,16 +234,6 @@ void TfCCOMPEDI::TrasCrear()
 }
 
 // ------------------------------------------------------------ state
-
-bool TfCCOMPEDI::EditandoCabecera() const
-{
-    return PedidoEnEdicion(Table1);
-}
-
-bool TfCCOMPEDI::EditandoLineas() const
-{
-    return PedidoEnEdicion(Table2);
-}
 
 bool TfCCOMPEDI::NumeracionPorSeries() const
 {
@@ -310,16 +265,6 @@ QString TfCCOMPEDI::Param(const char* Tabla, const char* Campo) const
 QString TfCCOMPEDI::NombreTablaDestino(int Cual) const
 {
     return Param("PARACONT", Cual == 1 ? "NombreTablaDestino" : "NombreTablaDestino2");
-}
-
-void TfCCOMPEDI::RefrescarCabecera()
-{
-    if (EditandoCabecera())
-        return;
-    if (ModuloDatos)
-        ModuloDatos->RefrescarTabla(Table1, QString());
-    else
-        Table1->Refresh();
 }
 
 // ------------------------------------------------------------ new order and its number
@@ -773,17 +718,3 @@ void TfCCOMPEDI::EliminacionMultiple1Click(QObject*)
 }
 
 // ------------------------------------------------------------ keys and closing
-
-void TfCCOMPEDI::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    if (!compras::TeclaDocumento(
-            Key, Shift, EditandoLineas() || EditandoCabecera(), [this] { pbCancelarClick(this); },
-            [this] { Eliminar1Click(this); }))
-        TfMaestroEstandar::FormKeyDown(Key, Shift);
-}
-
-void TfCCOMPEDI::FormCloseQuery(bool& CanClose)
-{
-    Proteger([this] { compras::DescartarLineaSinTocar(Table2); });
-    TfMaestroEstandar::FormCloseQuery(CanClose);
-}

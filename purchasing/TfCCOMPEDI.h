@@ -17,7 +17,7 @@
 //   TfCCOMPEDI_Lineas.cpp     the line grid, line post and deletion and their effects
 //   TfCCOMPEDI_Validacion.cpp the checks of the header and of a line (ValidarDatos, ValidarDestino)
 //   TfCCOMPEDI_Calculo.cpp    the line's completion and pricing (CalcularLinea)
-#include "common/masters/TfMaestroEstandar.h"
+#include "common/masters/TfEntradaDocumento.h"
 #include "purchasing/TransaccionPropia.h"
 
 #include <QStringList>
@@ -50,7 +50,7 @@ inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabe
 inline const QString kProcesoRetenidos = QStringLiteral("Introducir Pedidos de Compra Retenidos");
 } // namespace textosPedidoC
 
-class TfCCOMPEDI : public TfMaestroEstandar {
+class TfCCOMPEDI : public TfEntradaDocumento {
     Q_OBJECT
 public:
     explicit TfCCOMPEDI(QWidget* Parent = nullptr);
@@ -75,9 +75,7 @@ public:
     fw::ui::TDBEdit* EditDestinoContable2 = nullptr;
 
     // ---- Lines ----
-    TZRBTable* Table2 = nullptr; // LPEDIDOC of the order shown
-    TZRBDataSource* DataSource2 = nullptr;
-    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+    // Table2 holds LPEDIDOC of the order shown.
 
     // ---- Footer ----
     QTabWidget* PageControl1 = nullptr;
@@ -115,31 +113,31 @@ public:
     Q_INVOKABLE void EditFechaEnter(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EditTotalesExit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeCancel(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
 
     // ---- Published handlers: lines (TfCCOMPEDI_Lineas.cpp) ----
-    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
     // Posts the header (Tabla = Table1) or the current line (Table2) as the
     // accept button does; false when it stays unposted.
-    bool GrabarDatos(TZRBTable* Tabla);
-    using TfMaestroEstandar::GrabarDatos;
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfEntradaDocumento::GrabarDatos;
 
     // ---- Checks (TfCCOMPEDI_Validacion.cpp) ----
     // Origen: the control that asks (the number field, the grid) or none;
@@ -153,22 +151,18 @@ public:
     // grid's chosen column).
     void CalcularLinea(const QString& Campo = QString());
 
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormCloseQuery(bool& CanClose) override;
-
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
     bool ValidarDatos(int Columna = -1) override;
     void GrabarTabla1() override;
+    bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
 
 private:
     void CrearCabecera();
     void CrearLineas();
     void CrearPie();
     void EnlazarEventosPedido();
-    bool EditandoCabecera() const;
-    bool EditandoLineas() const;
     bool NumeracionPorSeries() const;
     int NumeroPedidoActual() const;
     QString Param(const char* Tabla, const char* Campo) const;
@@ -179,7 +173,6 @@ private:
     void AsignarDatosProveedor();
     // Every line of the order takes the header's supplier and date.
     void ReasignarDatosLineas();
-    void RefrescarCabecera();
     void IrALinea(const QVariantList& Clave);
     // The production start report of a subcontracted operation ordered by
     // the line ("OF:" reference), at the order's date.
@@ -196,7 +189,6 @@ private:
     qlonglong fDesdeSerie = 0;
     qlonglong fHastaSerie = 0;
     compras::TTransaccionPropia fTransaccion;
-    bool fValidandoColumna = false;
     QString fArticuloAnterior; // the stored article of the line being posted
     bool fLineaLeida = false;
 };

@@ -3,7 +3,6 @@
 // sets off: the order's state, the start report of a subcontracted
 // operation, inspection requests, the offer line and the material-request
 // line it came from.
-#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TfCCOMPEDI.h"
 
 #include "common/services/TfGENEINIC.h"
@@ -20,6 +19,7 @@
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
+#include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
@@ -50,16 +50,6 @@ const QStringList kCamposObservados = {
     QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
     QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
 
-fw::ui::TColumn ColumnaPedido(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
-
 // The work order and sequence of an "OF:" reference; false when it is none.
 bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
 {
@@ -74,43 +64,25 @@ bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
     return ok1 && ok2;
 }
 
+// A column of the lines' grid (the warehouse windows' own column).
+fw::ui::TColumn ColumnaPedido(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
+{
+    return pantallasAlmacen::Columna(Campo, Titulo, Ancho, SoloLectura);
+}
+
 } // namespace tfCcomPediLineas
 
 using namespace tfCcomPediLineas;
 
 void TfCCOMPEDI::CrearLineas()
 {
-    Table2 = new TZRBTable(this);
-    Table2->setObjectName(QStringLiteral("Table2"));
-    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Table2->SetTableName(QStringLiteral("LPEDIDOC"));
-    Table2->SetMasterFields(QStringLiteral("NumeroPedido"));
+    CrearTablaLineas(QStringLiteral("LPEDIDOC"), QStringLiteral("NumeroPedido"));
     Table2->CreateField(QStringLiteral("PendienteRecibirLinea"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Decimal);
     // The tables the line's effects write by statement come with the window.
-    for (const char* nombre : {"PARTE", "LSOLIMAT", "LOFERTAP", "OORDEN", "UDADCOM", "UDADEXT"}) {
-        auto* tabla = new TZRBTable(this);
-        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
-        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
-        tabla->SetTableName(QLatin1String(nombre));
-        tabla->SetReadOnly(true);
-    }
-    DataSource2 = new TZRBDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(Table2);
-    DataSource2->AutoEdit = true;
+    AbrirTablasAuxiliares({"PARTE", "LSOLIMAT", "LOFERTAP", "OORDEN", "UDADCOM", "UDADEXT"});
 
-    auto* panel = new QWidget(AreaCliente());
-    panel->setObjectName(QStringLiteral("PanelLineas"));
-    auto* disposicion = new QVBoxLayout(panel);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    Rejilla = new TZRBDBGrid(panel);
-    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    Rejilla->SetDataSource(DataSource2);
-    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    Rejilla->setTabKeyNavigation(true);
-    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    QWidget* panel = CrearRejillaLineas();
     fw::ui::TColumn estado = ColumnaPedido("Estado", QStringLiteral("Estado"), 80);
     estado.PickList = {QStringLiteral("Previsto"), QStringLiteral("Pendiente"), QStringLiteral("Terminado"),
                        QStringLiteral("Anulado")};
@@ -134,32 +106,10 @@ void TfCCOMPEDI::CrearLineas()
                          ColumnaPedido("DestinoContable2", QStringLiteral("Destino Contable 2"), 100),
                          ColumnaPedido("NumeroOferta", QStringLiteral("Nº Oferta"), 70, true),
                          ColumnaPedido("LineaOferta", QStringLiteral("Lin.Of."), 50, true)});
-    disposicion->addWidget(Rejilla);
     DisposicionCliente()->addWidget(panel, 1);
     fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
     // Leaving a column of a line being typed checks it (and prices the line).
-    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
-                if (fValidandoColumna || SeleccionandoColumna() || !Actual.isValid() || !Anterior.isValid()
-                    || Actual.row() != Anterior.row() || Actual.column() == Anterior.column() || !EditandoLineas())
-                    return;
-                fValidandoColumna = true;
-                const TField* campo = Rejilla->CampoDeColumna(Anterior.column());
-                bool valido = true;
-                Proteger([&] { valido = ValidarDatos(Rejilla, campo ? campo->FieldName() : QString()); });
-                fValidandoColumna = false;
-                if (valido)
-                    return;
-                QPointer<TfCCOMPEDI> yo(this);
-                const int columna = Anterior.column();
-                QMetaObject::invokeMethod(
-                    this,
-                    [yo, columna] {
-                        if (yo)
-                            yo->SeleccionarColumna(yo->Rejilla, columna);
-                    },
-                    Qt::QueuedConnection);
-            });
+    SeguirSalidaColumna();
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || !EditandoLineas() || !kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
@@ -406,20 +356,15 @@ void TfCCOMPEDI::Table2CalcFields(QObject*)
 
 void TfCCOMPEDI::DBGrid1Enter(QObject*)
 {
-    Proteger([this] {
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
-        if (TModuloDatos::EsTablaVacia(Table2) && NumeroPedidoActual() != 0 && !EditandoLineas()) {
-            try {
-                Table2->Append();
-            } catch (const fw::dataset::EAbort&) {
-                fw::dataset::FalloTolerado("a new line refused on entering the grid");
-            }
-        }
-    });
+    EntrarEnLineas(NumeroPedidoActual() != 0);
+}
+
+bool TfCCOMPEDI::ValidarColumnaLinea(const TField* Campo)
+{
+    return ValidarDatos(Rejilla, Campo ? Campo->FieldName() : QString());
 }
 
 void TfCCOMPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    Proteger([this, &Key, Shift] { compras::TeclaEliminarLinea(Key, Shift, EditandoLineas(), Table2); });
+    Proteger([this, &Key, Shift] { TeclaEliminarLinea(Key, Shift); });
 }

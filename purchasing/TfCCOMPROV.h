@@ -19,6 +19,7 @@
 //   TfCCOMPROV_Control.cpp     queries, figures, evaluation and the homologation grids
 //   TfCCOMPROV_Busquedas.cpp   look-ups and Name=Value editors on a double click
 //   TfCCOMPROV_Fichas.cpp      analysis groups, contact persons, agreements by article
+#include "common/masters/PaginasFicha.h"
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDate>
@@ -26,6 +27,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -287,6 +289,7 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
 
 private:
+    std::unique_ptr<paginasFicha::TGruposAnalisisFicha> fGruposAnalisis;
     void CrearPaginaGeneral();
     void CrearPaginaComercial();
     void CrearPaginaDomiciliacion();

@@ -112,19 +112,18 @@ QWidget* TfCCOMPROV::CrearGruposAnalisis(QWidget* Padre)
     DBGridGA->SetColumns({ColumnaFicha("GrupoAnalisis", QStringLiteral("G.A."), 80),
                           ColumnaFicha("CategoriaGA", QStringLiteral("Categoría"), 120, true),
                           ColumnaFicha("DescripcionGA", QStringLiteral("Descripción"), 220, true)});
-    const paginasFicha::TMenuGruposAnalisis menu =
-        paginasFicha::CrearMenuGruposAnalisis(this, QStringLiteral("Proveedores"));
-    MenuGA = menu.Menu;
-    SeleccionMultipleDeGA = menu.SeleccionMultiple;
-    CopiarGAsAOtrosRegistros = menu.Copiar;
-    EliminarGAsEnRegistros = menu.Eliminar;
-    DBGridGA->SetPopupMenu(MenuGA);
-    connect(SeleccionMultipleDeGA, &QAction::triggered, this,
-            [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); });
-    connect(CopiarGAsAOtrosRegistros, &QAction::triggered, this,
-            [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); });
-    connect(EliminarGAsEnRegistros, &QAction::triggered, this,
-            [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
+    fGruposAnalisis = std::make_unique<paginasFicha::TGruposAnalisisFicha>(
+        paginasFicha::TGruposAnalisisFicha::TDatos{
+            this, Table1, GATablas, DBGridGA, QStringLiteral("Proveedor"), QStringLiteral("Proveedores"),
+            QStringLiteral("PROVEEDR"), [this] { return QString::number(CodigoActual()); },
+            [this](const std::function<void()>& Accion) { return Proteger(Accion); }},
+        [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); },
+        [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); },
+        [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
+    MenuGA = fGruposAnalisis->Menu();
+    SeleccionMultipleDeGA = fGruposAnalisis->SeleccionMultiple();
+    CopiarGAsAOtrosRegistros = fGruposAnalisis->Copiar();
+    EliminarGAsEnRegistros = fGruposAnalisis->Eliminar();
     connect(DBGridGA, &QAbstractItemView::doubleClicked, this, [this] { DBGridGADblClick(DBGridGA); });
     (new QVBoxLayout(caja))->addWidget(DBGridGA);
     return caja;
@@ -195,11 +194,7 @@ void TfCCOMPROV::CalcularGrupoAnalisis1()
 
 void TfCCOMPROV::GATablasNewRecord(QObject*)
 {
-    GATablas->FieldByName(QStringLiteral("NombreTabla"))
-        ->SetAsString(ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : Table1->TableName());
-    GATablas->FieldByName(QStringLiteral("ClaveTabla"))->SetAsString(QString::number(CodigoActual()));
-    // The group is typed first.
-    IrAPrimeraColumna(DBGridGA);
+    fGruposAnalisis->NuevoRegistro();
 }
 
 void TfCCOMPROV::IrAPrimeraColumna(TZRBDBGrid* Rejilla)
@@ -220,69 +215,27 @@ void TfCCOMPROV::IrAPrimeraColumna(TZRBDBGrid* Rejilla)
 
 void TfCCOMPROV::GATablasCalcFields(QObject*)
 {
-    const QString grupo = GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
-    const QVariantList datos = grupo.isEmpty() || !ModuloDatos
-                                   ? QVariantList()
-                                   : ModuloDatos
-                                         ->MirarRegistroSinTabla(QStringLiteral("GRANALIS"), grupo,
-                                                                 QStringLiteral("CategoriaGrupo;Descripcion"))
-                                         .toList();
-    GATablas->FieldByName(QStringLiteral("CategoriaGA"))->SetValue(datos.value(0).toString());
-    GATablas->FieldByName(QStringLiteral("DescripcionGA"))->SetValue(datos.value(1).toString());
+    fGruposAnalisis->CalcularCampos();
 }
 
 void TfCCOMPROV::DBGridGADblClick(QObject*)
 {
-    Proteger([this] {
-        if (DBGridGA->ReadOnly)
-            return;
-        const fw::ui::TColumn* columna = DBGridGA->ColumnaDeVista(DBGridGA->currentIndex().column());
-        if (columna && columna->FieldName.compare(QLatin1String("GrupoAnalisis"), Qt::CaseInsensitive) != 0)
-            return;
-        if (GATablas->State() == TDataSetState::dsBrowse) {
-            if (TModuloDatos::EsTablaVacia(GATablas))
-                GATablas->Append();
-            else
-                GATablas->Edit();
-        }
-        if (!EnEdicionFicha(GATablas))
-            return;
-        // Only the categories the user may give to a supplier are offered.
-        const QString categorias =
-            ModuloDatos ? ModuloDatos->FiltroGrupoAnalisis(QStringLiteral("Proveedor")) : QString();
-        const std::optional<QStringList> elegido =
-            PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, categorias, QString());
-        if (elegido && !elegido->isEmpty())
-            GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
-    });
+    fGruposAnalisis->DobleClic();
 }
 
 void TfCCOMPROV::SeleccionMultipleDeGAClick(QObject*)
 {
-    const bool activar = !DBGridGA->MultiSeleccion();
-    Proteger([&] {
-        GATablas->CheckBrowseMode();
-        DBGridGA->SetMultiSeleccion(activar);
-    });
-    paginasFicha::MostrarSeleccionMultipleGA(DBGridGA, SeleccionMultipleDeGA, CopiarGAsAOtrosRegistros,
-                                             EliminarGAsEnRegistros);
+    fGruposAnalisis->AlternarSeleccionMultiple();
 }
 
 void TfCCOMPROV::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    if (ModuloDatos && DBGridGA->MultiSeleccion())
-        Proteger([this] { ModuloDatos->CopiarGAEnTabla(Table1, DBGridGA); });
+    fGruposAnalisis->CopiarEnRegistros();
 }
 
 void TfCCOMPROV::EliminarGAsEnRegistrosClick(QObject*)
 {
-    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
-        return;
-    Proteger([this] {
-        ModuloDatos->EliminarGADeTabla(Table1, DBGridGA);
-        // The supplier on screen loses them too.
-        ModuloDatos->RefrescarTabla(GATablas, QString());
-    });
+    fGruposAnalisis->EliminarEnRegistros();
 }
 
 // ------------------------------------------------------------ buttons

@@ -5,7 +5,6 @@
 #include "production/TMDProduccion.h"
 
 #include "accounting/TMDContabilidad.h"
-#include "purchasing/EdicionDocumentoCompra.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -83,18 +82,14 @@ void RegistrarRecepciones()
 // ------------------------------------------------------------ components
 
 TfCCOMRECE::TfCCOMRECE(QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fCCOMRECE"), Titulo(), QStringLiteral("ENTRADA"),
-                        Parent)
+    : TfEntradaDocumento(QStringLiteral("fCCOMRECE"), Titulo(), QStringLiteral("ENTRADA"), Parent)
 {
     RepintarAlActivar = true;
     CampoNumeracion = QStringLiteral("NumeroRegistro");
     // The totals shown beside the tabs, read from the receipt's totals.
-    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                               "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"}) {
-        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
-                                            fw::db::TColumnKind::Decimal);
-        campo->DisplayFormat = QStringLiteral("#,###.##");
-    }
+    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                           "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"},
+                          QStringLiteral("#,###.##"));
     CrearBarra();
     CrearCabecera();
     CrearLineas();
@@ -106,58 +101,49 @@ TfCCOMRECE::TfCCOMRECE(QWidget* Parent)
     FormCreate();
 }
 
-TfCCOMRECE::~TfCCOMRECE()
-{
-    // The tables close as the form's children go: nothing of the form may
-    // follow their states by then.
-    disconnect(DataSource2, nullptr, this, nullptr);
-    disconnect(DataSource1, nullptr, this, nullptr);
-    Table2->OnCalcFields = nullptr;
-    Table1->OnCalcFields = nullptr;
-}
+TfCCOMRECE::~TfCCOMRECE() = default;
 
 void TfCCOMRECE::CrearBarra()
 {
     auto* barra = new QHBoxLayout();
     barra->setSpacing(2);
-    auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
-                     const char* Manejador) {
-        Boton = fw::entrada::BotonBarra(AreaCliente(), barra, Nombre, Pista, Icono);
-        if (Manejador)
-            ConectarBoton(Boton, QLatin1String(Manejador));
-    };
-    boton(pbDocumentacionElectronica, "pbDocumentacionElectronica",
-          QStringLiteral("Acceso a la Documentación Electrónica"), QStyle::SP_FileDialogDetailedView,
-          "pbDocumentacionElectronicaClick");
-    boton(pbImportar, "pbImportar", QStringLiteral("Importar albaranes desde un fichero de texto (ASCII)"),
-          QStyle::SP_DialogOpenButton, "pbImportarClick");
-    boton(pbExportar, "pbExportar", QStringLiteral("Exportar los albaranes activos a un fichero de texto (ASCII)"),
-          QStyle::SP_DialogSaveButton, "pbExportarClick");
-    boton(pbImportar2_Pedido, "pbImportar2_Pedido", QStringLiteral("Importar pedidos a proveedor"),
-          QStyle::SP_ArrowDown, "pbImportar2_PedidoClick");
+    pbDocumentacionElectronica =
+        AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
+                          QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
+    pbImportar =
+        AgregarBotonBarra(barra, "pbImportar", QStringLiteral("Importar albaranes desde un fichero de texto (ASCII)"),
+                          QStyle::SP_DialogOpenButton, "pbImportarClick");
+    pbExportar = AgregarBotonBarra(barra, "pbExportar",
+                                   QStringLiteral("Exportar los albaranes activos a un fichero de texto (ASCII)"),
+                                   QStyle::SP_DialogSaveButton, "pbExportarClick");
+    pbImportar2_Pedido = AgregarBotonBarra(barra, "pbImportar2_Pedido", QStringLiteral("Importar pedidos a proveedor"),
+                                           QStyle::SP_ArrowDown, "pbImportar2_PedidoClick");
     auto* gne = new QLabel(QStringLiteral("GNE"), AreaCliente());
     gne->setObjectName(QStringLiteral("LabelGNE"));
     barra->addWidget(gne);
-    boton(pbImportar3_GAIANET, "pbImportar3_GAIANET",
-          QStringLiteral("Importar una recepcion GAIA NET desde un fichero XML"), QStyle::SP_FileIcon,
-          "pbImportar3_GAIANETClick");
-    boton(pbGrid_Zoom, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
-          QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
+    pbImportar3_GAIANET = AgregarBotonBarra(barra, "pbImportar3_GAIANET",
+                                            QStringLiteral("Importar una recepcion GAIA NET desde un fichero XML"),
+                                            QStyle::SP_FileIcon, "pbImportar3_GAIANETClick");
+    pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
+                                    QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
-    boton(pbAccederA_InformeInspeccion, "pbAccederA_InformeInspeccion",
-          QStringLiteral("Visualizar/Generar el Informe de Inspección del Registro actual"),
-          QStyle::SP_FileDialogContentsView, "pbAccederA_InformeInspeccionClick");
+    pbAccederA_InformeInspeccion =
+        AgregarBotonBarra(barra, "pbAccederA_InformeInspeccion",
+                          QStringLiteral("Visualizar/Generar el Informe de Inspección del Registro actual"),
+                          QStyle::SP_FileDialogContentsView, "pbAccederA_InformeInspeccionClick");
     barra->addStretch(1);
-    boton(pbImprimirEtiquetas, "pbImprimirEtiquetas",
-          QStringLiteral("Imprimir las etiquetas de los artículos de las líneas recepcionadas"),
-          QStyle::SP_FileDialogListView, "pbImprimir3_EtiquetasClick");
-    boton(pbImprimirInformesInspeccion, "pbImprimirInformesInspeccion",
-          QStringLiteral("Imprimir los Informes de Inspección del Registro"), QStyle::SP_FileDialogInfoView,
-          "pbImprimir2_InspeccionesClick");
-    boton(pbImprimir, "pbImprimir", QStringLiteral("Imprimir el registro actual"), QStyle::SP_DriveFDIcon,
-          "pbImprimir_ConDialogoClick");
-    boton(pbFacturar, "pbFacturar", QStringLiteral("Actualizar e Imprimir la entrada actual como Factura"),
-          QStyle::SP_DialogApplyButton, "pbImprimir4_FacturarClick");
+    pbImprimirEtiquetas =
+        AgregarBotonBarra(barra, "pbImprimirEtiquetas",
+                          QStringLiteral("Imprimir las etiquetas de los artículos de las líneas recepcionadas"),
+                          QStyle::SP_FileDialogListView, "pbImprimir3_EtiquetasClick");
+    pbImprimirInformesInspeccion = AgregarBotonBarra(barra, "pbImprimirInformesInspeccion",
+                                                     QStringLiteral("Imprimir los Informes de Inspección del Registro"),
+                                                     QStyle::SP_FileDialogInfoView, "pbImprimir2_InspeccionesClick");
+    pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el registro actual"),
+                                   QStyle::SP_DriveFDIcon, "pbImprimir_ConDialogoClick");
+    pbFacturar =
+        AgregarBotonBarra(barra, "pbFacturar", QStringLiteral("Actualizar e Imprimir la entrada actual como Factura"),
+                          QStyle::SP_DialogApplyButton, "pbImprimir4_FacturarClick");
     DisposicionCliente()->addLayout(barra);
 }
 
@@ -338,35 +324,11 @@ void TfCCOMRECE::CrearPie()
 
 void TfCCOMRECE::EnlazarEventosRecepcion()
 {
-    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
-    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
-    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
-    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
-    Table1->AfterDelete = [this](TDataSet&) { Table1AfterDelete(Table1); };
-    Table1->AfterScroll = [this](TDataSet&) { Table1AfterScroll(Table1); };
-    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+    EnlazarEventosDocumento();
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { DSMonedaDataChange(DataSource1); });
     });
-    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
-    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
-    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
-    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
-    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
-    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
-    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
-    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
-    Table2->AfterScroll = [this](TDataSet&) { Table2AfterScroll(Table2); };
-    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
-    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-        DBGrid1KeyDown(Sender, Key, Shift);
-    };
-    Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
-    connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
-    Rejilla->Loaded();
-    DataSource2->Loaded();
-    Table2->Loaded();
 }
 
 void TfCCOMRECE::TrasCrear()
@@ -380,7 +342,7 @@ void TfCCOMRECE::TrasCrear()
         // The lines shown are those of the receipt on screen.
         Table2->SetMasterSource(DataSource1);
     });
-    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfCCOMRECE::AlCambiarCeldaLinea);
+    SeguirSalidaColumna();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
     // A change of supplier brings the supplier's terms.
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
@@ -504,21 +466,6 @@ void TfCCOMRECE::AplicarParametros()
 
 // ------------------------------------------------------------ state
 
-bool TfCCOMRECE::EditandoLineas() const
-{
-    return Editando(Table2);
-}
-
-bool TfCCOMRECE::EditandoCabecera() const
-{
-    return Editando(Table1);
-}
-
-void TfCCOMRECE::EstadoLineasCambiado()
-{
-    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
-}
-
 int TfCCOMRECE::NumeroRegistroActual() const
 {
     return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger() : 0;
@@ -528,16 +475,6 @@ double TfCCOMRECE::CambioCabecera() const
 {
     const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
     return cambio == 0 ? 1.0 : cambio;
-}
-
-void TfCCOMRECE::RefrescarCabecera()
-{
-    if (EditandoCabecera())
-        return;
-    if (ModuloDatos)
-        ModuloDatos->RefrescarTabla(Table1, QString());
-    else
-        Table1->Refresh();
 }
 
 // ------------------------------------------------------------ transactions
@@ -1158,19 +1095,12 @@ void TfCCOMRECE::EliminacionMultiple1Click(QObject*)
 
 void TfCCOMRECE::pbRefrescarClick(QObject*)
 {
-    Proteger([this] {
-        if (TfGENEINIC* servicios = Servicios())
-            servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
-        else {
-            Table1->Refresh();
-            Table2->Refresh();
-        }
-    });
+    Proteger([this] { RefrescarDocumento(); });
 }
 
 void TfCCOMRECE::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 {
-    Proteger([this] { ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2}); });
+    Proteger([this] { CopiarDocumentoOtrasEmpresas(); });
 }
 
 void TfCCOMRECE::ListadoProgramable1Click(QObject*)
@@ -1216,18 +1146,4 @@ void TfCCOMRECE::PageControl1Change(QObject*)
             Table2->Refresh();
         MostrarStocksArticulo();
     });
-}
-
-void TfCCOMRECE::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    if (!compras::TeclaDocumento(
-            Key, Shift, EditandoLineas() || EditandoCabecera(), [this] { pbCancelarClick(this); },
-            [this] { Eliminar1Click(this); }))
-    TfMaestroEstandar::FormKeyDown(Key, Shift);
-}
-
-void TfCCOMRECE::FormCloseQuery(bool& CanClose)
-{
-    Proteger([this] { compras::DescartarLineaSinTocar(Table2); });
-    TfMaestroEstandar::FormCloseQuery(CanClose);
 }

@@ -22,8 +22,7 @@
 //   TfCCOMRECE_Consignacion.cpp  consigned components' transfers
 //   TfCCOMRECE_Importacion.cpp   purchase-order lines and text files into receipts
 //   TfCCOMRECE_Acciones.cpp      printout, labels, inspection reports and invoicing
-#include "common/masters/EntradaDocumentos.h"
-#include "common/masters/TfMaestroEstandar.h"
+#include "common/masters/TfEntradaDocumento.h"
 
 #include <QDateTime>
 #include <QList>
@@ -81,7 +80,7 @@ inline const QString kAsientoNoModificado =
     QStringLiteral("¡No ha sido posible modificar el asiento del registro de entrada!");
 } // namespace textosRecepcion
 
-class TfCCOMRECE : public TfMaestroEstandar {
+class TfCCOMRECE : public TfEntradaDocumento {
     Q_OBJECT
 public:
     explicit TfCCOMRECE(QWidget* Parent = nullptr);
@@ -117,9 +116,7 @@ public:
     QToolButton* pbFacturar = nullptr;
 
     // ---- Lines ----
-    TZRBTable* Table2 = nullptr; // LENTRADA of the receipt shown
-    TZRBDataSource* DataSource2 = nullptr;
-    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+    // Table2 holds LENTRADA of the receipt shown.
     QWidget* PanelLineas = nullptr;
 
     // ---- Footer ----
@@ -185,13 +182,13 @@ public:
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void EditCodigoProveedorExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
@@ -200,15 +197,15 @@ public:
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
 
     // ---- Published handlers: lines (TfCCOMRECE_Lineas.cpp) ----
-    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1ColExit(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     // The checks of the line (Campo: the field being left; empty: the
     // whole line); true when it may go on.
     Q_INVOKABLE void PopupMenu1Popup(QObject* Sender = nullptr);
@@ -225,11 +222,11 @@ public:
     void CargarVersionesArticulo();
 
     // ---- Published handlers: line post and deletion (TfCCOMRECE_Grabacion.cpp) ----
-    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
     bool InsertarMovimientoLinea();
     bool EliminarMovimientoLinea();
     void GenerarLineasImpuestoEcologico();
@@ -288,20 +285,18 @@ public:
 
     // Stores one of the two tables as the accept button does (a header
     // through the safe numbering); false when it stays unstored.
-    bool GrabarDatos(TZRBTable* Tabla);
-    using TfMaestroEstandar::GrabarDatos;
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfEntradaDocumento::GrabarDatos;
 
     // The receipt's header parameters read at set-up.
     bool SolicitarDestino = false;
     bool SolicitarDestino2 = false;
 
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormCloseQuery(bool& CanClose) override;
-
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
     bool ValidarDatos(int Columna = -1) override;
+    bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
 
 private:
     void CrearCabecera();
@@ -319,10 +314,6 @@ private:
     void AbrirListadoFacturas(const QString& NumeroFactura);
     void EnlazarEventosRecepcion();
     void AplicarParametros();
-    void EstadoLineasCambiado();
-    void AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior);
-    bool EditandoLineas() const;
-    bool EditandoCabecera() const;
     // The header checks (Objeto: the control being left; none: the whole
     // record).
     bool ValidarCabecera(QObject* Objeto);
@@ -350,7 +341,6 @@ private:
     QString Param(const char* Tabla, const char* Campo) const;
     bool ParamSI(const char* Tabla, const char* Campo) const;
     QString ParamAlmacen(const char* Campo) const;
-    void RefrescarCabecera();
     void IrALinea(const QVariantList& Clave);
     // Whether the quality module holds an inspection report of the document
     // (only completed ones when Terminadas).
@@ -382,9 +372,6 @@ private:
     QDate FechaPartes() const;
 
     QString fAbreviaturaMoneda;
-    // The check of the line column the user leaves.
-    fw::entrada::TSalidaColumna fSalidaColumna{
-        this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); }, [this] { return SeleccionandoColumna(); }};
     bool fEliminandoCabecera = false;
     bool fTransaccionPropia = false;
     double fCambioAnterior = 1;

@@ -3,7 +3,6 @@
 // recalculation of descriptions, taxes, prices and amount from the
 // supplier's price agreements, the lookups and the stock page.
 #include "purchasing/TfCCOMRECE.h"
-#include "purchasing/EdicionDocumentoCompra.h"
 
 #include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
@@ -20,6 +19,7 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
@@ -60,16 +60,6 @@ const QStringList kCamposRecalculo = {QStringLiteral("CodigoArticulo"), QStringL
                                       QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"),
                                       QStringLiteral("Dto3")};
 
-fw::ui::TColumn ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
-
 bool EsReferenciaLinea(const QString& Codigo)
 {
     return EsReferenciaOF(Codigo) || EsReferenciaOT(Codigo) || EsReferenciaUC(Codigo) || EsReferenciaUE(Codigo);
@@ -82,6 +72,12 @@ QString Parte(const char* Nombre, const QString& Referencia)
     return r.trimmed();
 }
 
+// A column of the lines' grid (the warehouse windows' own column).
+fw::ui::TColumn ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
+{
+    return pantallasAlmacen::Columna(Campo, Titulo, Ancho, SoloLectura);
+}
+
 } // namespace tfCcomReceLineas
 
 using namespace tfCcomReceLineas;
@@ -90,39 +86,15 @@ using namespace tfCcomReceLineas;
 
 void TfCCOMRECE::CrearLineas()
 {
-    Table2 = new TZRBTable(this);
-    Table2->setObjectName(QStringLiteral("Table2"));
-    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Table2->SetTableName(QStringLiteral("LENTRADA"));
     // Its master is set once the tables are open (TrasCrear).
-    Table2->SetMasterFields(QStringLiteral("NumeroRegistro"));
+    CrearTablaLineas(QStringLiteral("LENTRADA"), QStringLiteral("NumeroRegistro"));
     for (const char* nombre : {"Disponible", "PteEnviar", "PteRecibir"})
         Table2->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text, 30);
     // The tables the line's effects write by statement are opened with the
     // window, so that a company that lacks them gets them.
-    for (const char* nombre : {"PARTE", "PARTMAT", "PARTMATF", "ECOARTIC", "TARIFA", "HOMOARTI", "PARAFABR"}) {
-        auto* tabla = new TZRBTable(this);
-        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
-        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
-        tabla->SetTableName(QLatin1String(nombre));
-        tabla->SetReadOnly(true);
-    }
-    DataSource2 = new TZRBDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(Table2);
-    DataSource2->AutoEdit = true;
+    AbrirTablasAuxiliares({"PARTE", "PARTMAT", "PARTMATF", "ECOARTIC", "TARIFA", "HOMOARTI", "PARAFABR"});
 
-    PanelLineas = new QWidget(AreaCliente());
-    PanelLineas->setObjectName(QStringLiteral("PanelLineas"));
-    auto* disposicion = new QVBoxLayout(PanelLineas);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    Rejilla = new TZRBDBGrid(PanelLineas);
-    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    Rejilla->SetDataSource(DataSource2);
-    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    Rejilla->setTabKeyNavigation(true);
-    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    PanelLineas = CrearRejillaLineas();
     Rejilla->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { color: navy; font-weight: bold; }"));
     fw::ui::TColumn ampliada = ColumnaLinea("DescripcionAmpliada", QStringLiteral("..."), 30);
@@ -151,7 +123,6 @@ void TfCCOMRECE::CrearLineas()
                          ColumnaLinea("LineaPedido", QStringLiteral("Lin.Ped."), 50, true),
                          ColumnaLinea("NumeroMovimiento", QStringLiteral("Nº Movimiento"), 80, true),
                          ColumnaLinea("NumeroFactura", QStringLiteral("Nº Factura"), 90, true)});
-    disposicion->addWidget(Rejilla);
     DisposicionCliente()->addWidget(PanelLineas, 1);
     // Invoiced lines in red; eco-tax lines on money green.
     Rejilla->OnEstiloFila = [](TDataSet& Lineas) {
@@ -272,24 +243,14 @@ void TfCCOMRECE::CargarVersionesArticulo()
 
 // ------------------------------------------------------------ checks
 
-void TfCCOMRECE::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
+bool TfCCOMRECE::ValidarColumnaLinea(const TField* Campo)
 {
-    fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
-        bool permitido = true;
-        const TField* campo = Rejilla->CampoDeColumna(Columna);
-        const QString nombre = campo ? campo->FieldName() : QString();
-        Proteger([&] { permitido = ValidarDatosLinea(nombre); });
-        return permitido;
-    });
+    return ValidarDatosLinea(Campo ? Campo->FieldName() : QString());
 }
 
 void TfCCOMRECE::DBGrid1ColExit(QObject*)
 {
-    if (!EditandoLineas())
-        return;
-    const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
-    if (!ValidarDatosLinea(campo ? campo->FieldName() : QString()))
-        fw::dataset::Abort();
+    ComprobarColumnaLinea();
 }
 
 bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
@@ -623,22 +584,12 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
 
 void TfCCOMRECE::DBGrid1Enter(QObject*)
 {
-    Proteger([this] {
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
-        if (TModuloDatos::EsTablaVacia(Table2) && NumeroRegistroActual() != 0) {
-            try {
-                Table2->Append();
-            } catch (const fw::dataset::EAbort&) {
-                fw::dataset::FalloTolerado("a new line refused on entering the grid");
-            }
-        }
-    });
+    EntrarEnLineas(NumeroRegistroActual() != 0);
 }
 
 void TfCCOMRECE::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    Proteger([this, &Key, Shift] { compras::TeclaEliminarLinea(Key, Shift, EditandoLineas(), Table2); });
+    Proteger([this, &Key, Shift] { TeclaEliminarLinea(Key, Shift); });
 }
 
 void TfCCOMRECE::DBGrid1DblClick(QObject*)

@@ -75,16 +75,13 @@ void RegistrarOfertasProveedor()
 // ------------------------------------------------------------ components
 
 TfOPROOFER::TfOPROOFER(QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fOPROOFER"), Titulo(), QStringLiteral("OFERTAP"),
-                        Parent)
+    : TfEntradaDocumento(QStringLiteral("fOPROOFER"), Titulo(), QStringLiteral("OFERTAP"), Parent)
 {
     RepintarAlActivar = true;
-    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                               "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"}) {
-        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
-                                            fw::db::TColumnKind::Decimal);
-        campo->DisplayFormat = QStringLiteral("#,###.##");
-    }
+    GuardarRejillaAlCerrar = true;
+    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                           "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"},
+                          QStringLiteral("#,###.##"));
     Table1->CreateField(QStringLiteral("DescripcionReferencia"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     CrearBarra();
@@ -97,44 +94,27 @@ TfOPROOFER::TfOPROOFER(QWidget* Parent)
     FormCreate();
 }
 
-TfOPROOFER::~TfOPROOFER()
-{
-    // The tables close as the form's children go: nothing of the form may
-    // follow their states by then.
-    disconnect(DataSource2, nullptr, this, nullptr);
-    disconnect(DataSource1, nullptr, this, nullptr);
-    Table2->OnCalcFields = nullptr;
-    Table1->OnCalcFields = nullptr;
-}
+TfOPROOFER::~TfOPROOFER() = default;
 
 void TfOPROOFER::CrearBarra()
 {
     auto* barra = new QHBoxLayout();
     barra->setSpacing(2);
-    auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
-                     const char* Manejador) {
-        Boton = new QToolButton(AreaCliente());
-        Boton->setObjectName(QLatin1String(Nombre));
-        Boton->setToolTip(Pista);
-        Boton->setIcon(style()->standardIcon(Icono));
-        Boton->setAutoRaise(true);
-        barra->addWidget(Boton);
-        ConectarBoton(Boton, QLatin1String(Manejador));
-    };
-    boton(pbDocumentacionElectronica, "pbDocumentacionElectronica",
-          QStringLiteral("Acceso a la Documentación Electrónica"), QStyle::SP_FileDialogDetailedView,
-          "pbDocumentacionElectronicaClick");
-    boton(pbZoom, "pbZoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"), QStyle::SP_TitleBarMaxButton,
-          "pbZoomClick");
+    pbDocumentacionElectronica =
+        AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
+                          QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
+    pbZoom = AgregarBotonBarra(barra, "pbZoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
+                               QStyle::SP_TitleBarMaxButton, "pbZoomClick");
     pbZoom->setCheckable(true);
-    boton(pbFiltrar_NuestraReferencia, "pbFiltrar_NuestraReferencia",
-          QStringLiteral("Filtrar Ofertas de una Referencia"), QStyle::SP_FileDialogContentsView,
-          "pbFiltrar_NuestraReferenciaClick");
+    pbFiltrar_NuestraReferencia =
+        AgregarBotonBarra(barra, "pbFiltrar_NuestraReferencia", QStringLiteral("Filtrar Ofertas de una Referencia"),
+                          QStyle::SP_FileDialogContentsView, "pbFiltrar_NuestraReferenciaClick");
     barra->addStretch(1);
-    boton(pbImprimir2, "pbImprimir2", QStringLiteral("Imprimir el registro actual directamente"),
-          QStyle::SP_DialogApplyButton, "pbImprimir2Click");
-    boton(pbImprimir_ConDialogo, "pbImprimir_ConDialogo", QStringLiteral("Imprimir el registro actual"),
-          QStyle::SP_DriveFDIcon, "pbImprimir_ConDialogoClick");
+    pbImprimir2 = AgregarBotonBarra(barra, "pbImprimir2", QStringLiteral("Imprimir el registro actual directamente"),
+                                    QStyle::SP_DialogApplyButton, "pbImprimir2Click");
+    pbImprimir_ConDialogo =
+        AgregarBotonBarra(barra, "pbImprimir_ConDialogo", QStringLiteral("Imprimir el registro actual"),
+                          QStyle::SP_DriveFDIcon, "pbImprimir_ConDialogoClick");
     DisposicionCliente()->addLayout(barra);
 }
 
@@ -266,32 +246,11 @@ void TfOPROOFER::CrearPie()
 
 void TfOPROOFER::EnlazarEventosOferta()
 {
-    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
-    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
-    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
-    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
-    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+    EnlazarEventosDocumento();
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { DSMonedaDataChange(DataSource1); });
     });
-    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
-    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
-    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
-    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
-    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
-    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
-    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
-    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
-    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
-    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-        DBGrid1KeyDown(Sender, Key, Shift);
-    };
-    Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
-    connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
-    Rejilla->Loaded();
-    DataSource2->Loaded();
-    Table2->Loaded();
 }
 
 void TfOPROOFER::TrasCrear()
@@ -306,7 +265,7 @@ void TfOPROOFER::TrasCrear()
         // The lines shown are those of the offer on screen.
         Table2->SetMasterSource(DataSource1);
     });
-    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfOPROOFER::AlCambiarCeldaLinea);
+    SeguirSalidaColumna();
     AplicarParametros();
     if (ModuloDatos)
         ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
@@ -345,21 +304,6 @@ void TfOPROOFER::AplicarParametros()
 
 // ------------------------------------------------------------ state
 
-bool TfOPROOFER::EditandoCabecera() const
-{
-    return EditandoTablaOferta(Table1);
-}
-
-bool TfOPROOFER::EditandoLineas() const
-{
-    return EditandoTablaOferta(Table2);
-}
-
-void TfOPROOFER::EstadoLineasCambiado()
-{
-    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
-}
-
 int TfOPROOFER::NumeroOfertaActual() const
 {
     return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() : 0;
@@ -374,16 +318,6 @@ double TfOPROOFER::CambioCabecera() const
 {
     const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
     return cambio == 0 ? 1.0 : cambio;
-}
-
-void TfOPROOFER::RefrescarCabecera()
-{
-    if (EditandoCabecera())
-        return;
-    if (ModuloDatos)
-        ModuloDatos->RefrescarTabla(Table1, QString());
-    else
-        Table1->Refresh();
 }
 
 // ------------------------------------------------------------ a new offer
@@ -898,63 +832,20 @@ void TfOPROOFER::ImprimirOferta(bool)
 
 void TfOPROOFER::pbRefrescarClick(QObject*)
 {
-    Proteger([this] {
-        if (TfGENEINIC* servicios = Servicios())
-            servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
-        else {
-            Table1->Refresh();
-            Table2->Refresh();
-        }
-    });
+    Proteger([this] { RefrescarDocumento(); });
 }
 
 void TfOPROOFER::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 {
-    Proteger([this] { ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2}); });
+    Proteger([this] { CopiarDocumentoOtrasEmpresas(); });
 }
 
 void TfOPROOFER::ListadoProgramable1Click(QObject*)
 {
-    Proteger([this] {
-        if (!ModuloDatos)
-            return;
-        QString respuesta;
-        MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"),
-                            QStringLiteral("NO"), respuesta);
-        ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table2)
-                                                                              : static_cast<TDataSet*>(Table1));
-    });
+    Proteger([this] { ListadoProgramableDocumento(); });
 }
 
 void TfOPROOFER::pbDocumentacionElectronicaClick(QObject* Sender)
 {
     DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);
-}
-
-void TfOPROOFER::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
-        Key = 0;
-        pbCancelarClick(this);
-        return;
-    }
-    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
-        Key = 0;
-        Eliminar1Click(this);
-        return;
-    }
-    TfMaestroEstandar::FormKeyDown(Key, Shift);
-}
-
-void TfOPROOFER::FormCloseQuery(bool& CanClose)
-{
-    Proteger([this] {
-        Table2->UpdateRecord();
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
-            Table2->Cancel();
-    });
-    TfMaestroEstandar::FormCloseQuery(CanClose);
-    if (CanClose && ModuloDatos)
-        ModuloDatos->GuardarConfiguracionGrid(objectName(), Rejilla);
 }

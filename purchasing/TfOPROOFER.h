@@ -17,8 +17,7 @@
 // Split by concern:
 //   TfOPROOFER.cpp         components, creation, header life, deletion, commands
 //   TfOPROOFER_Lineas.cpp  the grid, line defaults, checks, pricing, insertion and deletion
-#include "common/masters/EntradaDocumentos.h"
-#include "common/masters/TfMaestroEstandar.h"
+#include "common/masters/TfEntradaDocumento.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QStringList>
@@ -53,7 +52,7 @@ inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta de Proveedor
 inline const QString kPreguntaReferencia = QStringLiteral("Introduzca el valor de Nuestra Referencia:");
 } // namespace textosOfertaProveedor
 
-class TfOPROOFER : public TfMaestroEstandar {
+class TfOPROOFER : public TfEntradaDocumento {
     Q_OBJECT
 public:
     explicit TfOPROOFER(QWidget* Parent = nullptr);
@@ -81,10 +80,7 @@ public:
     QToolButton* pbImprimir2 = nullptr;
     QToolButton* pbImprimir_ConDialogo = nullptr;
 
-    // ---- Lines ----
-    TZRBTable* Table2 = nullptr; // LOFERTAP of the offer shown
-    TZRBDataSource* DataSource2 = nullptr;
-    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+    // ---- Lines: Table2 holds LOFERTAP of the offer shown ----
 
     // ---- Footer ----
     QWidget* PanelPie = nullptr;
@@ -120,11 +116,11 @@ public:
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void EditCodigoProveedorExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
@@ -136,25 +132,25 @@ public:
     Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
     // Stores one of the tables as the accept button does (a new header
     // through the safe numbering); false when it stays unstored.
-    bool GrabarDatos(TZRBTable* Tabla);
-    using TfMaestroEstandar::GrabarDatos;
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfEntradaDocumento::GrabarDatos;
     // The supplier's terms into the header being edited.
     void CargarDatosProveedor();
 
     // ---- Published handlers: lines (TfOPROOFER_Lineas.cpp) ----
-    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1ColExit(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     // The line checks (Campo: the field being left; empty: the whole line),
     // then its recalculation; true when the line may go on.
     bool ValidarDatosLinea(const QString& Campo);
@@ -164,15 +160,13 @@ public:
     // The version pick list: the article's version and its other versions.
     void CargarVersionesArticulo();
 
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormCloseQuery(bool& CanClose) override;
-
 protected:
     void TrasCrear() override;
     void RellenarCamposFijos() override;
     void CompletarNuevoRegistro() override;
     bool ValidarDatos(int Columna = -1) override;
     void GrabarTabla1() override;
+    bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
 
 private:
     void CrearBarra();
@@ -181,16 +175,11 @@ private:
     void CrearPie();
     void EnlazarEventosOferta();
     void AplicarParametros();
-    void EstadoLineasCambiado();
-    void AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior);
     // The header checks (Objeto: the control being left; none: the record).
     bool ValidarCabecera(QObject* Objeto);
-    bool EditandoCabecera() const;
-    bool EditandoLineas() const;
     int NumeroOfertaActual() const;
     int ProveedorCabecera() const;
     double CambioCabecera() const;
-    void RefrescarCabecera();
     // Every line stored again after a header change, re-priced.
     void RegrabarLineas();
     // The offer's lines gone in one transaction (a savepoint of one already
@@ -206,9 +195,6 @@ private:
     // The number range of the series of the offer being created (0, 0: none).
     qlonglong fDesdeSerie = 0;
     qlonglong fHastaSerie = 0;
-    // The check of the line column the user leaves.
-    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); },
-                                               [this] { return SeleccionandoColumna(); }};
     bool fEliminandoOferta = false;
     fw::dataset::TDataSetState fEstadoAnterior2 = fw::dataset::TDataSetState::dsBrowse;
 };

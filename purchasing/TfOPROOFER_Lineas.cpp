@@ -112,12 +112,8 @@ using namespace tfOproOferLineas;
 
 void TfOPROOFER::CrearLineas()
 {
-    Table2 = new TZRBTable(this);
-    Table2->setObjectName(QStringLiteral("Table2"));
-    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Table2->SetTableName(QStringLiteral("LOFERTAP"));
     // Its master is set once the tables are open (TrasCrear).
-    Table2->SetMasterFields(QStringLiteral("NumeroOferta"));
+    CrearTablaLineas(QStringLiteral("LOFERTAP"), QStringLiteral("NumeroOferta"));
     Table2->CreateField(QStringLiteral("DocumentacionElectronica"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 2);
     Table2->OnCalcFields = [this](TDataSet& Lineas) {
@@ -128,22 +124,8 @@ void TfOPROOFER::CrearLineas()
                               ? QStringLiteral("SI")
                               : QStringLiteral("  "));
     };
-    DataSource2 = new TZRBDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(Table2);
-    DataSource2->AutoEdit = true;
 
-    auto* panel = new QWidget(AreaCliente());
-    panel->setObjectName(QStringLiteral("PanelLineas"));
-    auto* disposicion = new QVBoxLayout(panel);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    Rejilla = new TZRBDBGrid(panel);
-    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    Rejilla->SetDataSource(DataSource2);
-    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    Rejilla->setTabKeyNavigation(true);
-    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    QWidget* panel = CrearRejillaLineas();
     fw::ui::TColumn ampliada = Columna("DescripcionAmpliada", QStringLiteral("..."), 30);
     ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
     fw::ui::TColumn estado = Columna("Estado", QStringLiteral("Estado"), 80);
@@ -160,7 +142,6 @@ void TfOPROOFER::CrearLineas()
          Columna("NumeroSolicitud", QStringLiteral("Nº Solicitud"), 70, true),
          Columna("LineaSolicitud", QStringLiteral("L.Solic."), 50, true),
          Columna("Destino", QStringLiteral("Destino"), 100)});
-    disposicion->addWidget(Rejilla);
     DisposicionCliente()->addWidget(panel, 1);
     // Lines accepted or denied in red.
     Rejilla->OnEstiloFila = [](TDataSet& Lineas) {
@@ -325,24 +306,14 @@ void TfOPROOFER::Table2AfterDelete(QObject*)
 
 // ------------------------------------------------------------ grid
 
-void TfOPROOFER::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
+bool TfOPROOFER::ValidarColumnaLinea(const TField* Campo)
 {
-    fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
-        bool permitido = true;
-        const TField* campo = Rejilla->CampoDeColumna(Columna);
-        const QString nombre = campo ? campo->FieldName() : QString();
-        Proteger([&] { permitido = ValidarDatosLinea(nombre); });
-        return permitido;
-    });
+    return ValidarDatosLinea(Campo ? Campo->FieldName() : QString());
 }
 
 void TfOPROOFER::DBGrid1ColExit(QObject*)
 {
-    if (!EditandoLineas())
-        return;
-    const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
-    if (!ValidarDatosLinea(campo ? campo->FieldName() : QString()))
-        fw::dataset::Abort();
+    ComprobarColumnaLinea();
 }
 
 void TfOPROOFER::DBGrid1Enter(QObject*)

@@ -61,17 +61,14 @@ using namespace tfOcliOfer;
 // ------------------------------------------------------------ components
 
 TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Ficha, QStringLiteral("fOCLIOFER"), Titulo(), QStringLiteral("OFERTA"),
-                        Parent)
+    : TfEntradaDocumento(QStringLiteral("fOCLIOFER"), Titulo(), QStringLiteral("OFERTA"), Parent)
 {
     RepintarAlActivar = true;
+    GuardarRejillaAlCerrar = true;
     CampoNumeracion = QStringLiteral("NumeroOferta");
-    for (const char* nombre : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                               "Subtotal", "BaseImponible", "Impuestos", "TotalOferta", "ImporteMargenes"}) {
-        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
-                                            fw::db::TColumnKind::Decimal);
-        campo->DisplayFormat = QStringLiteral("#,##0.00");
-    }
+    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                           "Subtotal", "BaseImponible", "Impuestos", "TotalOferta", "ImporteMargenes"},
+                          QStringLiteral("#,##0.00"));
     Table1->CreateField(QStringLiteral("DescripcionFPago"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     Table1->CreateField(QStringLiteral("DescripcionMargen"), fw::dataset::TFieldKind::Calculated,
@@ -88,36 +85,25 @@ TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
     FormCreate();
 }
 
-TfOCLIOFER::~TfOCLIOFER()
-{
-    // The tables close as the form's children go: nothing of the form may
-    // follow their states by then.
-    disconnect(DataSource2, nullptr, this, nullptr);
-    disconnect(DataSource1, nullptr, this, nullptr);
-    Table2->OnCalcFields = nullptr;
-    Table1->OnCalcFields = nullptr;
-}
+TfOCLIOFER::~TfOCLIOFER() = default;
 
 void TfOCLIOFER::CrearBarra()
 {
     auto* barra = new QHBoxLayout();
     barra->setSpacing(2);
-    auto boton = [&](QToolButton*& Boton, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono,
-                     const char* Manejador) {
-        Boton = fw::entrada::BotonBarra(AreaCliente(), barra, Nombre, Pista, Icono);
-        ConectarBoton(Boton, QLatin1String(Manejador));
-    };
-    boton(pbImportar, "pbImportar", QStringLiteral("Importar ofertas desde un fichero de texto (ASCII)"),
-          QStyle::SP_DialogOpenButton, "pbImportarClick");
-    boton(pbExportar, "pbExportar", QStringLiteral("Exportar las ofertas activas a un fichero de texto (ASCII)"),
-          QStyle::SP_DialogSaveButton, "pbExportarClick");
-    boton(pbGrid_Zoom, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
-          QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
+    pbImportar =
+        AgregarBotonBarra(barra, "pbImportar", QStringLiteral("Importar ofertas desde un fichero de texto (ASCII)"),
+                          QStyle::SP_DialogOpenButton, "pbImportarClick");
+    pbExportar = AgregarBotonBarra(barra, "pbExportar",
+                                   QStringLiteral("Exportar las ofertas activas a un fichero de texto (ASCII)"),
+                                   QStyle::SP_DialogSaveButton, "pbExportarClick");
+    pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
+                                    QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
-    boton(pbImprimir, "pbImprimir", QStringLiteral("Imprimir el documento de la Oferta"),
-          QStyle::SP_FileDialogDetailedView, "pbImprimirClick");
-    boton(pbMaximizar, "pbMaximizar", QStringLiteral("Maximizar/Restaurar la ventana"), QStyle::SP_TitleBarNormalButton,
-          "pbMaximizarClick");
+    pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el documento de la Oferta"),
+                                   QStyle::SP_FileDialogDetailedView, "pbImprimirClick");
+    pbMaximizar = AgregarBotonBarra(barra, "pbMaximizar", QStringLiteral("Maximizar/Restaurar la ventana"),
+                                    QStyle::SP_TitleBarNormalButton, "pbMaximizarClick");
     pbMaximizar->setCheckable(true);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
@@ -377,22 +363,6 @@ void TfOCLIOFER::CrearPie()
 
 void TfOCLIOFER::EnlazarEventosOferta()
 {
-    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
-    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
-    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
-    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
-    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
-    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
-    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
-    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
-    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
-    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
-    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
-    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
-    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
-    Table2->AfterScroll = [this](TDataSet&) { Table2AfterScroll(Table2); };
-    Table2->OnCalcFields = [this](TDataSet&) { Table2CalcFields(Table2); };
-    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { TitulosMoneda(); });
@@ -400,14 +370,7 @@ void TfOCLIOFER::EnlazarEventosOferta()
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
             Proteger([this] { CargarDireccionesEnvio(); });
     });
-    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-        DBGrid1KeyDown(Sender, Key, Shift);
-    };
-    Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
-    connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
-    Rejilla->Loaded();
-    DataSource2->Loaded();
-    Table2->Loaded();
+    EnlazarEventosDocumento();
 }
 
 void TfOCLIOFER::TrasCrear()
@@ -422,7 +385,7 @@ void TfOCLIOFER::TrasCrear()
         if (ModuloDatos)
             ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
     });
-    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfOCLIOFER::AlCambiarCeldaLinea);
+    SeguirSalidaColumna();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
     AplicarParametros();
     PageControl1->setCurrentWidget(TabSheetDescuentos);
@@ -469,21 +432,6 @@ void TfOCLIOFER::AplicarParametros()
 
 // ------------------------------------------------------------ state
 
-bool TfOCLIOFER::EditandoLineas() const
-{
-    return Editando(Table2);
-}
-
-bool TfOCLIOFER::EditandoCabecera() const
-{
-    return Editando(Table1);
-}
-
-void TfOCLIOFER::EstadoLineasCambiado()
-{
-    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
-}
-
 int TfOCLIOFER::NumeroOfertaActual() const
 {
     return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() : 0;
@@ -493,12 +441,7 @@ void TfOCLIOFER::RefrescarCabecera()
 {
     if (EditandoCabecera())
         return;
-    fw::dataset::MejorEsfuerzo("Releer la oferta", [this] {
-        if (ModuloDatos)
-            ModuloDatos->RefrescarTabla(Table1, QString());
-        else
-            Table1->Refresh();
-    });
+    fw::dataset::MejorEsfuerzo("Releer la oferta", [this] { TfEntradaDocumento::RefrescarCabecera(); });
 }
 
 // ------------------------------------------------------------ saving
@@ -691,26 +634,13 @@ void TfOCLIOFER::pbRefrescarClick(QObject*)
 {
     Proteger([this] {
         OlvidarDatosRejilla();
-        if (TfGENEINIC* servicios = Servicios())
-            servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
-        else {
-            Table1->Refresh();
-            Table2->Refresh();
-        }
+        RefrescarDocumento();
     });
 }
 
 void TfOCLIOFER::ListadoProgramable1Click(QObject*)
 {
-    Proteger([this] {
-        if (!ModuloDatos)
-            return;
-        QString respuesta;
-        MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"),
-                            QStringLiteral("NO"), respuesta);
-        ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table2)
-                                                                              : static_cast<TDataSet*>(Table1));
-    });
+    Proteger([this] { ListadoProgramableDocumento(); });
 }
 
 void TfOCLIOFER::pbImportarClick(QObject*)
@@ -829,33 +759,4 @@ void TfOCLIOFER::MostrarStocksArticulo()
     PanelStock->setText(QString::number(stock, 'f', 2));
     PanelDisponible->setStyleSheet(disponible < 0 ? QStringLiteral("color: red") : QString());
     PanelStock->setStyleSheet(stock < 0 ? QStringLiteral("color: red") : QString());
-}
-
-void TfOCLIOFER::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_Escape && mods == Qt::NoModifier && (EditandoLineas() || EditandoCabecera())) {
-        Key = 0;
-        pbCancelarClick(this);
-        return;
-    }
-    if (Key == Qt::Key_F6 && mods == Qt::NoModifier) {
-        Key = 0;
-        Eliminar1Click(this);
-        return;
-    }
-    TfMaestroEstandar::FormKeyDown(Key, Shift);
-}
-
-void TfOCLIOFER::FormCloseQuery(bool& CanClose)
-{
-    Proteger([this] {
-        Table2->UpdateRecord();
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
-            Table2->Cancel();
-    });
-    TfMaestroEstandar::FormCloseQuery(CanClose);
-    if (CanClose && ModuloDatos)
-        fw::dataset::MejorEsfuerzo("Guardar la rejilla de líneas",
-                                   [this] { ModuloDatos->GuardarConfiguracionGrid(objectName(), Rejilla); });
 }

@@ -22,8 +22,7 @@
 //   TfOCLIOFER_Lineas.cpp   line entry, checks, saving, deletion, insertion, propagation
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
-#include "common/masters/EntradaDocumentos.h"
-#include "common/masters/TfMaestroEstandar.h"
+#include "common/masters/TfEntradaDocumento.h"
 #include "sales/TMDOfertas.h"
 
 #include <QHash>
@@ -71,7 +70,7 @@ inline const QString kTransaccionNoCompletada =
     QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 } // namespace textosOfertaCliente
 
-class TfOCLIOFER : public TfMaestroEstandar {
+class TfOCLIOFER : public TfEntradaDocumento {
     Q_OBJECT
 public:
     explicit TfOCLIOFER(QWidget* Parent = nullptr);
@@ -117,9 +116,7 @@ public:
     QToolButton* pbMaximizar = nullptr; // toggle
 
     // ---- Lines ----
-    TZRBTable* Table2 = nullptr; // LOFERTA of the offer shown
-    TZRBDataSource* DataSource2 = nullptr;
-    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+    // Table2 holds LOFERTA of the offer shown.
     QMenu* PopupMenu1 = nullptr;
     QAction* SeleccionMultiple1 = nullptr;
     QAction* RestaurarConfiguracionRejilla1 = nullptr;
@@ -188,11 +185,11 @@ public:
     Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditFechaOfertaExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
@@ -210,8 +207,8 @@ public:
     bool ValidarCampo(QObject* Sender);
     // Stores one of the tables as the accept button does (a new header
     // through the safe numbering); false when it stays unstored.
-    bool GrabarDatos(TZRBTable* Tabla);
-    using TfMaestroEstandar::GrabarDatos;
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfEntradaDocumento::GrabarDatos;
     // Freight terms from the customer's threshold, and the net weight from
     // the lines, written to the stored offer.
     void CalculoPortes();
@@ -220,19 +217,19 @@ public:
     void AplicarDireccionEnvio(const QString& CodigoDireccion);
 
     // ---- Published handlers: lines (TfOCLIOFER_Lineas.cpp) ----
-    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr);
-    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
     // Leaving the grid checks the line being edited and saves it.
     Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     // Opens a line at the cursor (the Insert key): refused while an order
     // line comes from this line or a later one.
     bool InsertarLineaEnMedio();
@@ -250,9 +247,9 @@ public:
     void CalculaLineasImpuestoEcologico();
 
     // ---- Grid (TfOCLIOFER_Rejilla.cpp) ----
-    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
     Q_INVOKABLE void SeleccionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void RestaurarConfiguracionRejilla1Click(QObject* Sender = nullptr);
     // The route panel shows the routes of the current line's document and
@@ -272,18 +269,14 @@ public:
     // Statements the grid ran to draw its lines since the last refresh.
     int LecturasRejilla() const { return fLecturasRejilla; }
 
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void FormCloseQuery(bool& CanClose) override;
-
     int NumeroOfertaActual() const;
-    bool EditandoLineas() const;
-    bool EditandoCabecera() const;
 
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
     bool ValidarDatos(int Columna = -1) override;
     void GrabarTabla1() override;
+    bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
 
 private:
     void CrearCabecera();
@@ -293,8 +286,6 @@ private:
     void CrearPanelRutas();
     void EnlazarEventosOferta();
     void AplicarParametros();
-    void EstadoLineasCambiado();
-    void AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior);
     void AsignarDatosCliente();
     void RefrescarCabecera();
     void IrALinea(const QVariantList& Clave);
@@ -335,9 +326,6 @@ private:
     QString fDocumentoRutas; // "offer/line|article" the route panel shows
     bool fSaliendoRejilla = false; // the line is saved as the grid is left
     bool fTablasAbiertas = false; // the creation has opened the tables
-    // The check of the line column the user leaves.
-    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); },
-                                               [this] { return SeleccionandoColumna(); }};
     bool fEliminandoCabecera = false;
     bool fCalculando = false;
     fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;

@@ -14,6 +14,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/FiltroEventos.h"
+#include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
@@ -52,16 +53,6 @@ const QStringList kCamposPrecio = {QStringLiteral("CodigoArticulo"),
                                    QStringLiteral("Dto2"),
                                    QStringLiteral("Dto3")};
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
-
 double NumeroLinea(const QVariant& v)
 {
     bool ok = false;
@@ -77,16 +68,13 @@ bool EsReferencia(const QString& Descripcion)
 } // namespace tfOcliOferLineas
 
 using namespace tfOcliOferLineas;
+using pantallasAlmacen::Columna;
 
 // ------------------------------------------------------------ components
 
 void TfOCLIOFER::CrearLineas()
 {
-    Table2 = new TZRBTable(this);
-    Table2->setObjectName(QStringLiteral("Table2"));
-    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Table2->SetTableName(QStringLiteral("LOFERTA"));
-    Table2->SetMasterFields(QStringLiteral("NumeroOferta"));
+    CrearTablaLineas(QStringLiteral("LOFERTA"), QStringLiteral("NumeroOferta"));
     Table2->CreateField(QStringLiteral("DescripcionMargen"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     Table2->CreateField(QStringLiteral("TieneRutaAuxiliar"), fw::dataset::TFieldKind::Calculated,
@@ -97,31 +85,10 @@ void TfOCLIOFER::CrearLineas()
                         fw::db::TColumnKind::Text, 40);
     // The tables the lines' work writes by statement open with the window,
     // so that a company that lacks them gets them.
-    for (const char* nombre :
-         {"RUTAAUX", "OPERAUX", "COMPOAUX", "OPALTAUX", "MARGNAUX", "ECOARTIC", "TARIFA", "PROVARTI", "CLIEARTI",
-          "MARGEN", "MOTDENOF", "LPEDIDO", "PEDIDO", "LALBARAN", "ALBARAN", "PARAFACT"}) {
-        auto* tabla = new TZRBTable(this);
-        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
-        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
-        tabla->SetTableName(QLatin1String(nombre));
-        tabla->SetReadOnly(true);
-    }
-    DataSource2 = new TZRBDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(Table2);
-    DataSource2->AutoEdit = true;
+    AbrirTablasAuxiliares({"RUTAAUX", "OPERAUX", "COMPOAUX", "OPALTAUX", "MARGNAUX", "ECOARTIC", "TARIFA", "PROVARTI",
+                           "CLIEARTI", "MARGEN", "MOTDENOF", "LPEDIDO", "PEDIDO", "LALBARAN", "ALBARAN", "PARAFACT"});
 
-    auto* panel = new QWidget(AreaCliente());
-    panel->setObjectName(QStringLiteral("PanelLineas"));
-    auto* disposicion = new QVBoxLayout(panel);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    Rejilla = new TZRBDBGrid(panel);
-    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    Rejilla->SetDataSource(DataSource2);
-    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    Rejilla->setTabKeyNavigation(true);
-    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    QWidget* panel = CrearRejillaLineas();
     fw::ui::TColumn ampliada = Columna("DescripcionAmpliada", QStringLiteral("..."), 30);
     ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
     fw::ui::TColumn tipo = Columna("TipoPrecio", QStringLiteral("Tipo Precio"), 80);
@@ -153,7 +120,6 @@ void TfOCLIOFER::CrearLineas()
                          Columna("LUCodigoMotivoDenegacion", QStringLiteral("Motivo Denegación"), 120, true),
                          Columna("PorcentajeIVA", QStringLiteral("%IVA"), 50),
                          Columna("PorcentajeRgo", QStringLiteral("%Rgo"), 50)});
-    disposicion->addWidget(Rejilla);
     // The routes of the current line below the lines, half and half.
     SplitterRutas = new QSplitter(Qt::Vertical, AreaCliente());
     SplitterRutas->setObjectName(QStringLiteral("SplitterRutas"));
@@ -292,12 +258,7 @@ void TfOCLIOFER::CargarVersionesArticulo()
 
 void TfOCLIOFER::DBGrid1Enter(QObject*)
 {
-    Proteger([this] {
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
-        if (NumeroOfertaActual() != 0 && TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas())
-            fw::dataset::MejorEsfuerzo("Primera línea de la oferta", [this] { Table2->Append(); });
-    });
+    EntrarEnLineas(NumeroOfertaActual() != 0);
 }
 
 void TfOCLIOFER::DBGrid1Exit(QObject*)
@@ -325,15 +286,10 @@ void TfOCLIOFER::DBGrid1Exit(QObject*)
 
 // ------------------------------------------------------------ checks
 
-void TfOCLIOFER::AlCambiarCeldaLinea(const QModelIndex& Actual, const QModelIndex& Anterior)
+bool TfOCLIOFER::ValidarColumnaLinea(const TField* Campo)
 {
-    fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
-        bool permitido = true;
-        const TField* campo = Rejilla->CampoDeColumna(Columna);
-        const QString nombre = campo ? campo->FieldName() : QStringLiteral("?");
-        Proteger([&] { permitido = ValidarLinea(nombre); });
-        return permitido;
-    });
+    // A column without a field checks nothing of the line.
+    return ValidarLinea(Campo ? Campo->FieldName() : QStringLiteral("?"));
 }
 
 bool TfOCLIOFER::ValidarLinea(const QString& Campo)

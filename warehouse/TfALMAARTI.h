@@ -28,10 +28,12 @@
 //   TfALMAARTI_Paginas.cpp    the tabs and their controls
 //   TfALMAARTI_Detalles.cpp   the detail tables, their grids and the picture
 //   TfALMAARTI_Datos.cpp      checks, calculated fields and the stock panels
+#include "common/masters/PaginasFicha.h"
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -419,6 +421,7 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
 
 private:
+    std::unique_ptr<paginasFicha::TGruposAnalisisFicha> fGruposAnalisis;
     void CrearCabecera();
     void CrearBarraConsultas();
     void CrearBotonesConsultas();

@@ -411,69 +411,32 @@ void TfALMAARTI::DBGridEspecificacionesEditButtonClick(QObject*)
 
 void TfALMAARTI::GATablasNewRecord(QObject*)
 {
-    GATablas->FieldByName(QStringLiteral("NombreTabla"))
-        ->SetAsString(ModuloDatos ? ModuloDatos->NombreTablaOriginal(Table1->TableName()) : QStringLiteral("ARTICULO"));
-    GATablas->FieldByName(QStringLiteral("ClaveTabla"))->SetAsString(CodigoArticulo());
-    PrimeraColumna(DBGridGA);
+    fGruposAnalisis->NuevoRegistro();
 }
 
 void TfALMAARTI::GATablasCalcFields(QObject*)
 {
-    const QString grupo = GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
-    QVariantList fila;
-    if (!grupo.isEmpty()) {
-        const QList<QVariantList> filas = consultasAlmacen::Filas(
-            this, QStringLiteral("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ?"), {grupo});
-        if (!filas.isEmpty())
-            fila = filas.first();
-    }
-    GATablas->FieldByName(QStringLiteral("CategoriaGA"))->SetValue(fila.value(0).toString());
-    GATablas->FieldByName(QStringLiteral("DescripcionGA"))->SetValue(fila.value(1).toString());
+    fGruposAnalisis->CalcularCampos();
 }
 
 void TfALMAARTI::DBGridGADblClick(QObject*)
 {
-    Proteger([this] {
-        if (DBGridGA->ReadOnly)
-            return;
-        if (!EditarFila(GATablas))
-            fw::dataset::Abort();
-        // The categories the user's profile may use for items.
-        const QString categorias =
-            ModuloDatos ? ModuloDatos->FiltroGrupoAnalisis(QStringLiteral("Articulo")) : QString();
-        const std::optional<QStringList> elegido =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, categorias, QString());
-        if (elegido && !elegido->isEmpty())
-            GATablas->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
-    });
+    fGruposAnalisis->DobleClic();
 }
 
 void TfALMAARTI::SeleccionMultipleDeGAClick(QObject*)
 {
-    const bool activar = !DBGridGA->MultiSeleccion();
-    Proteger([&] {
-        GATablas->CheckBrowseMode();
-        DBGridGA->SetMultiSeleccion(activar);
-    });
-    paginasFicha::MostrarSeleccionMultipleGA(DBGridGA, SeleccionMultipleDeGA, CopiarGAsAOtrosRegistros,
-                                             EliminarGAsEnRegistros);
+    fGruposAnalisis->AlternarSeleccionMultiple();
 }
 
 void TfALMAARTI::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
-        return;
-    Proteger([this] { ModuloDatos->CopiarGAEnTabla(Table1, DBGridGA); });
+    fGruposAnalisis->CopiarEnRegistros();
 }
 
 void TfALMAARTI::EliminarGAsEnRegistrosClick(QObject*)
 {
-    if (!ModuloDatos || !DBGridGA->MultiSeleccion())
-        return;
-    Proteger([this] {
-        ModuloDatos->EliminarGADeTabla(Table1, DBGridGA);
-        ModuloDatos->RefrescarTabla(GATablas, QString());
-    });
+    fGruposAnalisis->EliminarEnRegistros();
 }
 
 // ------------------------------------------------------------ picture

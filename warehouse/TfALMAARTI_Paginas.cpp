@@ -140,19 +140,18 @@ void TfALMAARTI::CrearPaginaGeneral()
                               {Columna("GrupoAnalisis", QStringLiteral("G.A."), 70),
                                Columna("CategoriaGA", QStringLiteral("Categoría"), 110, true),
                                Columna("DescripcionGA", QStringLiteral("Descripción"), 200, true)});
-    const paginasFicha::TMenuGruposAnalisis menuGA =
-        paginasFicha::CrearMenuGruposAnalisis(this, QStringLiteral("Artículos"));
-    MenuGA = menuGA.Menu;
-    SeleccionMultipleDeGA = menuGA.SeleccionMultiple;
-    CopiarGAsAOtrosRegistros = menuGA.Copiar;
-    EliminarGAsEnRegistros = menuGA.Eliminar;
-    connect(SeleccionMultipleDeGA, &QAction::triggered, this,
-            [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); });
-    connect(CopiarGAsAOtrosRegistros, &QAction::triggered, this,
-            [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); });
-    connect(EliminarGAsEnRegistros, &QAction::triggered, this,
-            [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
-    DBGridGA->SetPopupMenu(MenuGA);
+    fGruposAnalisis = std::make_unique<paginasFicha::TGruposAnalisisFicha>(
+        paginasFicha::TGruposAnalisisFicha::TDatos{
+            this, Table1, GATablas, DBGridGA, QStringLiteral("Articulo"), QStringLiteral("Artículos"),
+            QStringLiteral("ARTICULO"), [this] { return CodigoArticulo(); },
+            [this](const std::function<void()>& Accion) { return Proteger(Accion); }},
+        [this] { SeleccionMultipleDeGAClick(SeleccionMultipleDeGA); },
+        [this] { CopiarGAsAOtrosRegistrosClick(CopiarGAsAOtrosRegistros); },
+        [this] { EliminarGAsEnRegistrosClick(EliminarGAsEnRegistros); });
+    MenuGA = fGruposAnalisis->Menu();
+    SeleccionMultipleDeGA = fGruposAnalisis->SeleccionMultiple();
+    CopiarGAsAOtrosRegistros = fGruposAnalisis->Copiar();
+    EliminarGAsEnRegistros = fGruposAnalisis->Eliminar();
     auto* cajaGA = new QGroupBox(QStringLiteral("Grupos de Análisis"), TabGeneral);
     (new QVBoxLayout(cajaGA))->addWidget(DBGridGA);
     p.Rejilla->addWidget(cajaGA, 8, 0, 1, 2);

@@ -1,7 +1,10 @@
 // The pieces the masters with many pages build alike.
 #include "common/masters/PaginasFicha.h"
 
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBEdit.h"
 
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -121,28 +125,126 @@ TPanelFoto CrearPanelFoto(QWidget* Form, QWidget* Padre, const char* NombreImage
     return f;
 }
 
-TMenuGruposAnalisis CrearMenuGruposAnalisis(QWidget* Form, const QString& Registros)
+TGruposAnalisisFicha::TGruposAnalisisFicha(TDatos Datos, std::function<void()> AlSeleccionMultiple,
+                                           std::function<void()> AlCopiar, std::function<void()> AlEliminar)
+    : fDatos(std::move(Datos))
 {
-    TMenuGruposAnalisis m{};
-    m.Menu = new QMenu(Form);
-    m.Menu->setObjectName(QStringLiteral("MenuGA"));
-    m.SeleccionMultiple =
-        AccionMenu(m.Menu, "SeleccionMultipleDeGA", QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    m.Copiar = AccionMenu(m.Menu, "CopiarGAsAOtrosRegistros", QStringLiteral("Copiar GAs a otros ") + Registros);
-    m.Eliminar = AccionMenu(m.Menu, "EliminarGAsEnRegistros", QStringLiteral("Eliminar GAs en ") + Registros);
-    m.Copiar->setEnabled(false);
-    m.Eliminar->setEnabled(false);
-    return m;
+    fMenu = new QMenu(fDatos.Form);
+    fMenu->setObjectName(QStringLiteral("MenuGA"));
+    fSeleccionMultiple =
+        AccionMenu(fMenu, "SeleccionMultipleDeGA", QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
+    fCopiar = AccionMenu(fMenu, "CopiarGAsAOtrosRegistros", QStringLiteral("Copiar GAs a otros ") + fDatos.Registros);
+    fEliminar = AccionMenu(fMenu, "EliminarGAsEnRegistros", QStringLiteral("Eliminar GAs en ") + fDatos.Registros);
+    fCopiar->setEnabled(false);
+    fEliminar->setEnabled(false);
+    QObject::connect(fSeleccionMultiple, &QAction::triggered, fDatos.Form, std::move(AlSeleccionMultiple));
+    QObject::connect(fCopiar, &QAction::triggered, fDatos.Form, std::move(AlCopiar));
+    QObject::connect(fEliminar, &QAction::triggered, fDatos.Form, std::move(AlEliminar));
+    fDatos.Rejilla->SetPopupMenu(fMenu);
 }
 
-void MostrarSeleccionMultipleGA(TZRBDBGrid* Rejilla, QAction* SeleccionMultiple, QAction* Copiar, QAction* Eliminar)
+void TGruposAnalisisFicha::NuevoRegistro()
 {
-    const bool activa = Rejilla->MultiSeleccion();
-    Rejilla->ReadOnly = activa;
-    SeleccionMultiple->setText(activa ? QStringLiteral("Selección Múltiple de GA (Activada)")
-                                      : QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
-    Copiar->setEnabled(activa);
-    Eliminar->setEnabled(activa);
+    TZRBTable* grupos = fDatos.Grupos;
+    grupos->FieldByName(QStringLiteral("NombreTabla"))
+        ->SetAsString(ModuloDatos ? ModuloDatos->NombreTablaOriginal(fDatos.Maestro->TableName())
+                                  : fDatos.TablaPorDefecto);
+    grupos->FieldByName(QStringLiteral("ClaveTabla"))->SetAsString(fDatos.Clave());
+    // The group is typed first: its column takes the focus once the grid
+    // shows the new row.
+    QPointer<TZRBDBGrid> rejilla(fDatos.Rejilla);
+    QMetaObject::invokeMethod(
+        fDatos.Form,
+        [rejilla] {
+            if (!rejilla || !rejilla->model() || rejilla->model()->rowCount() == 0)
+                return;
+            const QModelIndex actual = rejilla->currentIndex();
+            const int fila = actual.isValid() ? actual.row() : qMax(0, rejilla->FilaActual());
+            rejilla->selectionModel()->setCurrentIndex(rejilla->model()->index(fila, 0),
+                                                       QItemSelectionModel::ClearAndSelect);
+        },
+        Qt::QueuedConnection);
+}
+
+void TGruposAnalisisFicha::CalcularCampos()
+{
+    TZRBTable* grupos = fDatos.Grupos;
+    const QString grupo = grupos->FieldByName(QStringLiteral("GrupoAnalisis"))->AsString();
+    const QVariantList datos = grupo.isEmpty() || !ModuloDatos
+                                   ? QVariantList()
+                                   : ModuloDatos
+                                         ->MirarRegistroSinTabla(QStringLiteral("GRANALIS"), grupo,
+                                                                 QStringLiteral("CategoriaGrupo;Descripcion"))
+                                         .toList();
+    grupos->FieldByName(QStringLiteral("CategoriaGA"))->SetValue(datos.value(0).toString());
+    grupos->FieldByName(QStringLiteral("DescripcionGA"))->SetValue(datos.value(1).toString());
+}
+
+void TGruposAnalisisFicha::DobleClic()
+{
+    fDatos.Proteger([this] {
+        TZRBDBGrid* rejilla = fDatos.Rejilla;
+        TZRBTable* grupos = fDatos.Grupos;
+        if (rejilla->ReadOnly)
+            return;
+        const fw::ui::TColumn* columna = rejilla->ColumnaDeVista(rejilla->currentIndex().column());
+        if (columna && columna->FieldName.compare(QLatin1String("GrupoAnalisis"), Qt::CaseInsensitive) != 0)
+            return;
+        if (grupos->State() == fw::dataset::TDataSetState::dsBrowse) {
+            if (TModuloDatos::EsTablaVacia(grupos))
+                grupos->Append();
+            else
+                grupos->Edit();
+        }
+        using fw::dataset::TDataSetState;
+        if (grupos->State() != TDataSetState::dsEdit && grupos->State() != TDataSetState::dsInsert)
+            return;
+        // Only the categories the user may give to this kind of record.
+        const QString categorias = ModuloDatos ? ModuloDatos->FiltroGrupoAnalisis(fDatos.Perfil) : QString();
+        const std::optional<QStringList> elegido =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("GRANALIS"), 0, categorias, QString());
+        if (elegido && !elegido->isEmpty())
+            grupos->FieldByName(QStringLiteral("GrupoAnalisis"))->SetAsString(elegido->last());
+    });
+}
+
+void TGruposAnalisisFicha::AlternarSeleccionMultiple()
+{
+    const bool activar = !fDatos.Rejilla->MultiSeleccion();
+    fDatos.Proteger([&] {
+        fDatos.Grupos->CheckBrowseMode();
+        fDatos.Rejilla->SetMultiSeleccion(activar);
+    });
+    MostrarSeleccionMultiple();
+}
+
+void TGruposAnalisisFicha::CopiarEnRegistros()
+{
+    if (ModuloDatos && fDatos.Rejilla->MultiSeleccion())
+        fDatos.Proteger([this] { ModuloDatos->CopiarGAEnTabla(fDatos.Maestro, fDatos.Rejilla); });
+}
+
+void TGruposAnalisisFicha::EliminarEnRegistros()
+{
+    if (!ModuloDatos || !fDatos.Rejilla->MultiSeleccion())
+        return;
+    fDatos.Proteger([this] {
+        ModuloDatos->EliminarGADeTabla(fDatos.Maestro, fDatos.Rejilla);
+        // The record shown loses them too.
+        ModuloDatos->RefrescarTabla(fDatos.Grupos, QString());
+    });
+}
+
+// A grid selecting many rows is not typed in; the menu's caption and its
+// copy and delete items follow the state.
+void TGruposAnalisisFicha::MostrarSeleccionMultiple()
+{
+    const bool activa = fDatos.Rejilla->MultiSeleccion();
+    fDatos.Rejilla->ReadOnly = activa;
+    fSeleccionMultiple->setText(activa ? QStringLiteral("Selección Múltiple de GA (Activada)")
+                                       : QStringLiteral("&Selección Múltiple de GA (Desactivada)"));
+    fCopiar->setEnabled(activa);
+    fEliminar->setEnabled(activa);
 }
 
 } // namespace paginasFicha

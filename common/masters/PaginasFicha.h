@@ -1,8 +1,8 @@
 #pragma once
-// What the record masters with many pages build alike (the equipment and
-// the item masters): a page of labelled controls bound to the record, the
-// photo panel that takes dropped files with its pop-up menu, and the pop-up
-// menu of the analysis-groups grid with its multiple-selection switch.
+// What the record masters with many pages build alike (the equipment, item
+// and supplier masters): a page of labelled controls bound to the record,
+// the photo panel that takes dropped files with its pop-up menu, and the
+// analysis-groups grid with its pop-up menu and handlers.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +16,7 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 class TZRBDBGrid;
+class TZRBTable;
 
 namespace fw::dataset {
 class TDataSource;
@@ -67,21 +68,64 @@ struct TPanelFoto {
 TPanelFoto CrearPanelFoto(QWidget* Form, QWidget* Padre, const char* NombreImagen,
                           std::function<void(const QStringList&)> AlSoltar);
 
-// The pop-up menu "MenuGA" of an analysis-groups grid: multiple selection
-// (off at first) and copying or deleting the selected groups in other
-// records (Registros: "Equipos", "Artículos"…), both off until the multiple
-// selection is on. The menu belongs to Form; the caller connects the actions.
-struct TMenuGruposAnalisis {
-    QMenu* Menu;
-    QAction* SeleccionMultiple;
-    QAction* Copiar;
-    QAction* Eliminar;
-};
-TMenuGruposAnalisis CrearMenuGruposAnalisis(QWidget* Form, const QString& Registros);
+// The analysis-groups grid of a record master (the GRANTAB rows of the
+// record shown: NombreTabla, ClaveTabla, GrupoAnalisis, with the calculated
+// CategoriaGA and DescripcionGA): its pop-up menu "MenuGA" (multiple
+// selection, off at first, and copying or deleting the selected groups in
+// other records, both off until the multiple selection is on) and what its
+// handlers do. The form keeps its own handlers (the program's registration
+// reaches them) and forwards them here; where the grid stands and how its
+// columns look is the form's.
+class TGruposAnalisisFicha {
+public:
+    struct TDatos {
+        QWidget* Form = nullptr;     // owns the menu and runs the queued focus move
+        TZRBTable* Maestro = nullptr; // the record (Table1)
+        TZRBTable* Grupos = nullptr;  // its GRANTAB rows
+        TZRBDBGrid* Rejilla = nullptr;
+        QString Perfil;              // the profile whose categories are offered: "Equipo", "Articulo"…
+        QString Registros;           // the records in the menu's captions: "Equipos", "Artículos"…
+        QString TablaPorDefecto;     // NombreTabla when no data module is open
+        std::function<QString()> Clave; // the record's key text (ClaveTabla)
+        // The form's guard: runs the step, shows a failure, answers false.
+        std::function<bool(const std::function<void()>&)> Proteger;
+    };
 
-// Shows the grid's multiple selection as it now stands: a grid selecting
-// many rows is not typed in, and the menu's caption and its copy and delete
-// items follow the state.
-void MostrarSeleccionMultipleGA(TZRBDBGrid* Rejilla, QAction* SeleccionMultiple, QAction* Copiar, QAction* Eliminar);
+    // Builds the menu, hangs it on the grid and connects its items to the
+    // given handlers of the form (so a click reaches the same handler the
+    // program's registration names).
+    TGruposAnalisisFicha(TDatos Datos, std::function<void()> AlSeleccionMultiple, std::function<void()> AlCopiar,
+                         std::function<void()> AlEliminar);
+
+    QMenu* Menu() const { return fMenu; }
+    QAction* SeleccionMultiple() const { return fSeleccionMultiple; }
+    QAction* Copiar() const { return fCopiar; }
+    QAction* Eliminar() const { return fEliminar; }
+
+    // A new row takes the record's table and key; the group is typed first.
+    void NuevoRegistro();
+    // The group's category and description.
+    void CalcularCampos();
+    // On the group's column: the row is edited (a new one when there is
+    // none) and the groups of the categories the profile may use are
+    // offered; the one chosen is set. Nothing on a read-only grid.
+    void DobleClic();
+    // Turns the multiple selection on or off (a row being typed is posted
+    // first) and shows it.
+    void AlternarSeleccionMultiple();
+    // The selected groups copied to, or deleted from, the records the form
+    // filters; after a deletion the record shown reads its groups again.
+    void CopiarEnRegistros();
+    void EliminarEnRegistros();
+
+private:
+    void MostrarSeleccionMultiple();
+
+    TDatos fDatos;
+    QMenu* fMenu = nullptr;
+    QAction* fSeleccionMultiple = nullptr;
+    QAction* fCopiar = nullptr;
+    QAction* fEliminar = nullptr;
+};
 
 } // namespace paginasFicha

@@ -1,0 +1,331 @@
+#include "common/masters/TfEntradaDocumento.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/Abort.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/TForm.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QVBoxLayout>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfEntradaDocumento {
+
+const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
+
+bool EnEdicion(const TDataSet* Tabla)
+{
+    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
+}
+
+Qt::KeyboardModifiers Modificadores(Qt::KeyboardModifiers Shift)
+{
+    return Shift & ~Qt::KeypadModifier;
+}
+
+// Every event of a table the document window may have hung a handler on.
+void SoltarEventos(TDataSet* Tabla)
+{
+    if (!Tabla)
+        return;
+    Tabla->BeforeInsert = nullptr;
+    Tabla->OnNewRecord = nullptr;
+    Tabla->BeforeEdit = nullptr;
+    Tabla->BeforePost = nullptr;
+    Tabla->AfterPost = nullptr;
+    Tabla->BeforeCancel = nullptr;
+    Tabla->AfterCancel = nullptr;
+    Tabla->BeforeDelete = nullptr;
+    Tabla->AfterDelete = nullptr;
+    Tabla->AfterScroll = nullptr;
+    Tabla->OnCalcFields = nullptr;
+}
+
+} // namespace tfEntradaDocumento
+
+using namespace tfEntradaDocumento;
+
+TfEntradaDocumento::TfEntradaDocumento(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
+                                       QWidget* Parent)
+    : TfMaestroEstandar(TVarianteMaestro::Ficha, NombreForm, Titulo, NombreTabla, Parent)
+{ }
+
+TfEntradaDocumento::~TfEntradaDocumento()
+{
+    // The tables close as the form's children go: nothing of the window may
+    // follow their states or events by then.
+    if (DataSource2)
+        disconnect(DataSource2, nullptr, this, nullptr);
+    disconnect(DataSource1, nullptr, this, nullptr);
+    if (Rejilla && Rejilla->selectionModel())
+        disconnect(Rejilla->selectionModel(), nullptr, this, nullptr);
+    SoltarEventos(Table2);
+    SoltarEventos(Table1);
+}
+
+// ------------------------------------------------------------ components
+
+void TfEntradaDocumento::CrearTablaLineas(const QString& NombreTabla, const QString& CampoMaestro)
+{
+    Table2 = new TZRBTable(this);
+    Table2->setObjectName(QStringLiteral("Table2"));
+    Table2->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Table2->SetTableName(NombreTabla);
+    Table2->SetMasterFields(CampoMaestro);
+    DataSource2 = new TZRBDataSource(this);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
+    DataSource2->SetDataSet(Table2);
+    DataSource2->AutoEdit = true;
+}
+
+void TfEntradaDocumento::AbrirTablasAuxiliares(std::initializer_list<const char*> Tablas)
+{
+    for (const char* nombre : Tablas) {
+        auto* tabla = new TZRBTable(this);
+        tabla->setObjectName(QStringLiteral("Tabla") + QLatin1String(nombre));
+        tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
+        tabla->SetTableName(QLatin1String(nombre));
+        tabla->SetReadOnly(true);
+    }
+}
+
+QWidget* TfEntradaDocumento::CrearRejillaLineas()
+{
+    auto* panel = new QWidget(AreaCliente());
+    panel->setObjectName(QStringLiteral("PanelLineas"));
+    auto* disposicion = new QVBoxLayout(panel);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    Rejilla = new TZRBDBGrid(panel);
+    Rejilla->setObjectName(QStringLiteral("DBGrid1"));
+    Rejilla->SetDataSource(DataSource2);
+    Rejilla->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Rejilla->setTabKeyNavigation(true);
+    Rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    disposicion->addWidget(Rejilla);
+    return panel;
+}
+
+QToolButton* TfEntradaDocumento::AgregarBotonBarra(QBoxLayout* Barra, const char* Nombre, const QString& Pista,
+                                                   QStyle::StandardPixmap Icono, const char* Manejador)
+{
+    QToolButton* boton = fw::entrada::BotonBarra(AreaCliente(), Barra, Nombre, Pista, Icono);
+    if (Manejador)
+        ConectarBoton(boton, QLatin1String(Manejador));
+    return boton;
+}
+
+void TfEntradaDocumento::CrearImportesCabecera(std::initializer_list<const char*> Campos, const QString& Formato)
+{
+    for (const char* nombre : Campos) {
+        TField* campo = Table1->CreateField(QLatin1String(nombre), fw::dataset::TFieldKind::Calculated,
+                                            fw::db::TColumnKind::Decimal);
+        campo->DisplayFormat = Formato;
+    }
+}
+
+// ------------------------------------------------------------ events
+
+bool TfEntradaDocumento::PublicaManejador(const char* Firma) const
+{
+    return metaObject()->indexOfMethod(Firma) >= TfEntradaDocumento::staticMetaObject.methodCount();
+}
+
+void TfEntradaDocumento::EnlazarEventosDocumento()
+{
+    Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
+    Table1->BeforePost = [this](TDataSet&) { Table1BeforePost(Table1); };
+    Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
+    if (PublicaManejador("Table1BeforeCancel(QObject*)"))
+        Table1->BeforeCancel = [this](TDataSet&) { Table1BeforeCancel(Table1); };
+    Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
+    if (PublicaManejador("Table1AfterDelete(QObject*)"))
+        Table1->AfterDelete = [this](TDataSet&) { Table1AfterDelete(Table1); };
+    if (PublicaManejador("Table1AfterScroll(QObject*)"))
+        Table1->AfterScroll = [this](TDataSet&) { Table1AfterScroll(Table1); };
+    Table1->OnCalcFields = [this](TDataSet&) { Table1CalcFields(Table1); };
+
+    Table2->BeforeInsert = [this](TDataSet&) { Table2BeforeInsert(Table2); };
+    Table2->OnNewRecord = [this](TDataSet&) { Table2NewRecord(Table2); };
+    Table2->BeforeEdit = [this](TDataSet&) { Table2BeforeEdit(Table2); };
+    Table2->BeforePost = [this](TDataSet&) { Table2BeforePost(Table2); };
+    Table2->AfterPost = [this](TDataSet&) { Table2AfterPost(Table2); };
+    Table2->AfterCancel = [this](TDataSet&) { Table2AfterCancel(Table2); };
+    Table2->BeforeDelete = [this](TDataSet&) { Table2BeforeDelete(Table2); };
+    Table2->AfterDelete = [this](TDataSet&) { Table2AfterDelete(Table2); };
+    if (PublicaManejador("Table2AfterScroll(QObject*)"))
+        Table2->AfterScroll = [this](TDataSet&) { Table2AfterScroll(Table2); };
+    if (PublicaManejador("Table2CalcFields(QObject*)"))
+        Table2->OnCalcFields = [this](TDataSet&) { Table2CalcFields(Table2); };
+    connect(DataSource2, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoLineasCambiado(); });
+
+    Rejilla->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+        DBGrid1KeyDown(Sender, Key, Shift);
+    };
+    if (PublicaManejador("DBGrid1EditButtonClick(QObject*)"))
+        Rejilla->OnEditButtonClick = [this](fw::ui::TDBGrid&) { DBGrid1EditButtonClick(Rejilla); };
+    if (PublicaManejador("DBGrid1DblClick(QObject*)"))
+        connect(Rejilla, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(Rejilla); });
+    Rejilla->Loaded();
+    DataSource2->Loaded();
+    Table2->Loaded();
+}
+
+// ------------------------------------------------------------ state
+
+bool TfEntradaDocumento::EditandoCabecera() const
+{
+    return EnEdicion(Table1);
+}
+
+bool TfEntradaDocumento::EditandoLineas() const
+{
+    return EnEdicion(Table2);
+}
+
+void TfEntradaDocumento::EstadoLineasCambiado()
+{
+    ActivarControlesEdicion(EditandoLineas() || EditandoCabecera());
+}
+
+void TfEntradaDocumento::RefrescarCabecera()
+{
+    if (EditandoCabecera())
+        return;
+    if (ModuloDatos)
+        ModuloDatos->RefrescarTabla(Table1, QString());
+    else
+        Table1->Refresh();
+}
+
+void TfEntradaDocumento::RefrescarDocumento()
+{
+    if (TfGENEINIC* servicios = Servicios())
+        servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
+    else {
+        Table1->Refresh();
+        Table2->Refresh();
+    }
+}
+
+void TfEntradaDocumento::CopiarDocumentoOtrasEmpresas()
+{
+    ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2});
+}
+
+void TfEntradaDocumento::ListadoProgramableDocumento()
+{
+    if (!ModuloDatos)
+        return;
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"), QStringLiteral("NO"),
+                        respuesta);
+    ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table2)
+                                                                          : static_cast<TDataSet*>(Table1));
+}
+
+// ------------------------------------------------------------ the grid
+
+void TfEntradaDocumento::SeguirSalidaColumna()
+{
+    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
+                fSalidaColumna.CeldaCambiada(Actual, Anterior, EditandoLineas(), [this](int Columna) {
+                    bool permitido = true;
+                    const TField* campo = Rejilla->CampoDeColumna(Columna);
+                    Proteger([&] { permitido = ValidarColumnaLinea(campo); });
+                    return permitido;
+                });
+            });
+}
+
+void TfEntradaDocumento::ComprobarColumnaLinea()
+{
+    if (!EditandoLineas())
+        return;
+    if (!ValidarColumnaLinea(Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla))))
+        fw::dataset::Abort();
+}
+
+void TfEntradaDocumento::EntrarEnLineas(bool HayDocumento)
+{
+    Proteger([this, HayDocumento] {
+        if (EditandoCabecera() && !GrabarDatos(Table1))
+            return;
+        if (HayDocumento && TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas()) {
+            try {
+                Table2->Append();
+            } catch (const fw::dataset::EAbort&) {
+                fw::dataset::FalloTolerado("a new line refused on entering the grid");
+            }
+        }
+    });
+}
+
+bool TfEntradaDocumento::TeclaEliminarLinea(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != Qt::Key_Delete || Modificadores(Shift) != Qt::ControlModifier)
+        return false;
+    Key = 0;
+    if (!Table2 || EditandoLineas() || TModuloDatos::EsTablaVacia(Table2))
+        return true;
+    QString respuesta;
+    MensajeConfirmacion(kPreguntaEliminarLinea, QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return true;
+    try {
+        Table2->Delete();
+    } catch (const fw::dataset::EAbort&) {
+        fw::dataset::FalloTolerado("a before-delete step refused and said why");
+    } catch (const std::exception&) {
+        MensajeAviso(textosFicha::kNoEliminadaLinea);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ keys and closing
+
+void TfEntradaDocumento::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Modificadores(Shift) == Qt::NoModifier) {
+        // The window's own handlers, as its buttons reach them.
+        if (Key == Qt::Key_Escape && (EditandoLineas() || EditandoCabecera())) {
+            Key = 0;
+            InvocarMetodo(this, QStringLiteral("pbCancelarClick"), this);
+            return;
+        }
+        if (Key == Qt::Key_F6) {
+            Key = 0;
+            InvocarMetodo(this, QStringLiteral("Eliminar1Click"), this);
+            return;
+        }
+    }
+    TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+void TfEntradaDocumento::FormCloseQuery(bool& CanClose)
+{
+    Proteger([this] {
+        if (!Table2)
+            return;
+        Table2->UpdateRecord();
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            Table2->Cancel();
+    });
+    TfMaestroEstandar::FormCloseQuery(CanClose);
+    if (CanClose && GuardarRejillaAlCerrar && ModuloDatos)
+        fw::dataset::MejorEsfuerzo("Guardar la rejilla de líneas",
+                                   [this] { ModuloDatos->GuardarConfiguracionGrid(objectName(), Rejilla); });
+}

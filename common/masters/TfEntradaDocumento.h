@@ -1,0 +1,170 @@
+#pragma once
+// The base of the windows that enter a document: a header (Table1, the
+// standard master's record) over its lines (Table2) typed in the grid below
+// it (Rejilla, object name "DBGrid1"): supplier offers, purchase orders,
+// receipts, customer offers, and the invoices, customer orders and delivery
+// notes to come.
+//
+// What every such window gets from here:
+//   - the lines' table with its source (CrearTablaLineas), the tables the
+//     lines' work writes by statement (AbrirTablasAuxiliares), and the grid
+//     in its panel (CrearRejillaLineas);
+//   - both tables' events and the grid's keys wired to the window's handlers
+//     (EnlazarEventosDocumento): the handlers every document window
+//     publishes are the pure virtual ones below; the optional ones
+//     (Table1BeforeCancel, Table1AfterDelete, Table1AfterScroll,
+//     Table2AfterScroll, Table2CalcFields, DBGrid1EditButtonClick,
+//     DBGrid1DblClick) are wired only when the window publishes them;
+//   - the edit controls on while the header or a line is being edited;
+//   - Esc cancels what is being edited and F6 deletes the document (the
+//     window's own pbCancelarClick and Eliminar1Click, by name);
+//   - Ctrl+Del on the grid deletes the line after asking (TeclaEliminarLinea);
+//   - closing drops a new line the user has not touched, and keeps the
+//     user's grid layout when the window asks (GuardarRejillaAlCerrar);
+//   - the check of the line column the user leaves (SeguirSalidaColumna,
+//     ComprobarColumnaLinea, the window's ValidarColumnaLinea);
+//   - entering the grid stores the header being edited and opens the first
+//     line of a document without lines (EntrarEnLineas);
+//   - the header read again (RefrescarCabecera).
+//
+// A new document window derives from it, creates its header, lines (with
+// CrearTablaLineas/CrearRejillaLineas) and footer, calls
+// EnlazarEventosDocumento and then FormCreate, and overrides the handlers,
+// GrabarDatos(TZRBTable*) and ValidarColumnaLinea.
+#include "common/masters/EntradaDocumentos.h"
+#include "common/masters/TfMaestroEstandar.h"
+
+#include <initializer_list>
+
+class QWidget;
+class TZRBDBGrid;
+class TZRBDataSource;
+class TZRBTable;
+
+class TfEntradaDocumento : public TfMaestroEstandar {
+    Q_OBJECT
+public:
+    ~TfEntradaDocumento() override;
+
+    // ---- Lines ----
+    TZRBTable* Table2 = nullptr; // the lines of the document shown
+    TZRBDataSource* DataSource2 = nullptr; // automatic edit
+    TZRBDBGrid* Rejilla = nullptr; // object name "DBGrid1"
+
+    bool EditandoCabecera() const;
+    bool EditandoLineas() const;
+
+    // Stores one of the two tables as the accept button does (a new header
+    // through the safe numbering); false when it stays unstored.
+    virtual bool GrabarDatos(TZRBTable* Tabla) = 0;
+    using TfMaestroEstandar::GrabarDatos;
+
+    // ---- The handlers every document window publishes ----
+    virtual void Table1BeforeEdit(QObject* Sender = nullptr) = 0;
+    virtual void Table1BeforePost(QObject* Sender = nullptr) = 0;
+    virtual void Table1AfterPost(QObject* Sender = nullptr) = 0;
+    virtual void Table1BeforeDelete(QObject* Sender = nullptr) = 0;
+    virtual void Table1CalcFields(QObject* Sender = nullptr) = 0;
+    virtual void Table2BeforeInsert(QObject* Sender = nullptr) = 0;
+    virtual void Table2NewRecord(QObject* Sender = nullptr) = 0;
+    virtual void Table2BeforeEdit(QObject* Sender = nullptr) = 0;
+    virtual void Table2BeforePost(QObject* Sender = nullptr) = 0;
+    virtual void Table2AfterPost(QObject* Sender = nullptr) = 0;
+    virtual void Table2AfterCancel(QObject* Sender = nullptr) = 0;
+    virtual void Table2BeforeDelete(QObject* Sender = nullptr) = 0;
+    virtual void Table2AfterDelete(QObject* Sender = nullptr) = 0;
+    virtual void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) = 0;
+
+    // ---- The handlers a window may publish (wired only when it does) ----
+    virtual void Table1BeforeCancel(QObject* Sender = nullptr) { }
+    virtual void Table1AfterDelete(QObject* Sender = nullptr) { }
+    virtual void Table1AfterScroll(QObject* Sender = nullptr) { }
+    virtual void Table2AfterScroll(QObject* Sender = nullptr) { }
+    virtual void Table2CalcFields(QObject* Sender = nullptr) { }
+    virtual void DBGrid1EditButtonClick(QObject* Sender = nullptr) { }
+    virtual void DBGrid1DblClick(QObject* Sender = nullptr) { }
+
+    // Esc cancels what is being edited (only while editing), F6 deletes the
+    // document; any other key goes to the standard master.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // A new line the user has not touched is dropped before the window
+    // closes; a window that closes keeps the user's grid layout when
+    // GuardarRejillaAlCerrar.
+    void FormCloseQuery(bool& CanClose) override;
+
+protected:
+    TfEntradaDocumento(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
+                       QWidget* Parent = nullptr);
+
+    // Table2 on the company connection over NombreTabla, the lines of the
+    // header's CampoMaestro (its master source is set once the tables are
+    // open), with DataSource2 on it.
+    void CrearTablaLineas(const QString& NombreTabla, const QString& CampoMaestro);
+    // The tables the lines' work writes by statement, read-only, opened
+    // with the window so that a company that lacks them gets them.
+    void AbrirTablasAuxiliares(std::initializer_list<const char*> Tablas);
+    // The lines' panel ("PanelLineas") holding the grid on DataSource2,
+    // moved by cells; the window adds its columns and the panel to its
+    // layout.
+    QWidget* CrearRejillaLineas();
+
+    // A tool-bar button added to Barra (fw::entrada::BotonBarra) whose click
+    // calls the window's handler Manejador by name (none: no handler).
+    QToolButton* AgregarBotonBarra(QBoxLayout* Barra, const char* Nombre, const QString& Pista,
+                                   QStyle::StandardPixmap Icono, const char* Manejador);
+    // The header's calculated amounts (the totals beside the footer), shown
+    // in Formato.
+    void CrearImportesCabecera(std::initializer_list<const char*> Campos, const QString& Formato);
+
+    // Wires the header's and the lines' events, the lines' state and the
+    // grid's keys to the window's handlers; then the lines' components are
+    // loaded.
+    void EnlazarEventosDocumento();
+
+    // Ctrl+Del on the lines' grid: true (the key consumed) when it was that
+    // key. The line goes after the user's "SI", unless a line is being
+    // edited or there is none; a deletion refused by a step that said why
+    // says nothing more, any other failure "¡No ha sido posible eliminar la
+    // línea!".
+    bool TeclaEliminarLinea(int& Key, Qt::KeyboardModifiers Shift);
+
+    // The check of a line column the user leaves, from now on: a refusal
+    // takes the user back to it.
+    void SeguirSalidaColumna();
+    // The grid's column being left, checked (the grid's own column exit):
+    // an edited line that may not go on aborts the move.
+    void ComprobarColumnaLinea();
+    // The line checks for the field of a column being left (none: the
+    // column shows no field); true when the line may go on.
+    virtual bool ValidarColumnaLinea(const fw::dataset::TField* Campo) { return true; }
+
+    // Entering the grid: the header being edited is stored first (nothing
+    // more when it stays unstored); a stored document without lines
+    // (HayDocumento) gets its first line.
+    void EntrarEnLineas(bool HayDocumento);
+
+    // The header read again, unless it is being edited.
+    void RefrescarCabecera();
+    // The refresh button: both tables read again through the common
+    // services ("Apertura/Cierre"), or by themselves without them.
+    void RefrescarDocumento();
+    // The copy to other companies of the header shown with its lines.
+    void CopiarDocumentoOtrasEmpresas();
+    // The programmable listing of the lines when the user says "SI" to
+    // "¿Desea realizar el Listado Programable de las Líneas?", of the
+    // headers otherwise.
+    void ListadoProgramableDocumento();
+
+    // The closing window keeps the user's grid layout.
+    bool GuardarRejillaAlCerrar = false;
+
+    // The check of the line column the user leaves.
+    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { SeleccionarColumna(Rejilla, Columna); },
+                                               [this] { return SeleccionandoColumna(); }};
+
+private:
+    void EstadoLineasCambiado();
+    // Whether the window itself (not this base) publishes a handler of that
+    // signature.
+    bool PublicaManejador(const char* Firma) const;
+};
