@@ -497,6 +497,42 @@ TEST_F(TfOCLIOFERTest, TheGridColoursLinesByStateAndMarksOutdatedRouteCosts)
     EXPECT_EQ(Campo(form->Table2, "TieneRutaAuxiliar"), "NO");
 }
 
+TEST_F(TfOCLIOFERTest, TheLinesMenuTakesTheRoutesCostIntoALinePricedAtCost)
+{
+    Oferta(1);
+    Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI'"));
+    LineaOferta(1, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 2);
+    LineaOferta(1, 2, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 2);
+    Sql("UPDATE LOFERTA SET PrecioCosto = 1, TipoPrecio = CASE WHEN Linea = 1 THEN 'Costo' ELSE 'Tarifa' END");
+    for (const char* d : {"1/1", "1/2"}) {
+        Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES (?, 'A', 'R')",
+            {QString::fromLatin1(d)});
+        Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+            "Cantidad, Importe) VALUES (?, 'A', 'R', 10, 'B', 1, 7)",
+            {QString::fromLatin1(d)});
+    }
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_TRUE(form->ActualizarPrecioCosto1);
+    EXPECT_EQ(form->ActualizarPrecioCosto1->text(), "Actualizar el Precio Costo de la Línea");
+    double materiales = 0, internas = 0, externas = 0;
+    const double coste = MDAlmacen->PrecioCostoUnitario(QStringLiteral("1/1"), 2, materiales, internas, externas);
+    EXPECT_DOUBLE_EQ(coste, 7);
+    // A line priced from the tariff keeps its cost.
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    form->ActualizarPrecioCosto1->trigger();
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    // A line priced at cost takes its route's and stays in edit.
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    form->ActualizarPrecioCosto1->trigger();
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    EXPECT_DOUBLE_EQ(static_cast<double>(form->Table2->FieldByName("PrecioCosto")->AsFloat()), coste);
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Linea, PrecioCosto FROM LOFERTA WHERE NumeroOferta = 1 ORDER BY Linea"), "1|7\n2|1");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
 TEST_F(TfOCLIOFERTest, TheFooterShowsTheTotalsAndTheMarginsApart)
 {
     Oferta(1);
