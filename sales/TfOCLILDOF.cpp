@@ -540,8 +540,12 @@ void TfOCLILDOF::RellenarDetalleRuta(TZRBTable& Lineas, int NumeroOferta, const 
 {
     const QString articulo = Linea.Texto(QStringLiteral("CodigoArticulo"));
     const QString documento = QString::number(NumeroOferta) + u'/' + Linea.Texto(QStringLiteral("Linea"));
-    const QString ruta =
+    // A route without code is the empty text, never null (which matches no
+    // row on a server).
+    QString ruta =
         MDAlmacen ? MDAlmacen->VersionARuta(articulo, Linea.Texto(QStringLiteral("Version")), QString()) : QString();
+    if (ruta.isNull())
+        ruta = QStringLiteral("");
     if (!Fila({QStringLiteral("NumeroDocumento")},
               QStringLiteral("FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta = ?"),
               {documento, articulo, ruta})
