@@ -151,7 +151,9 @@ protected:
     // height fixed; a window created to print at once prints without
     // preview and closes once its opener has placed it.
     void FormCreate();
-    void CargarPlantillas();
+    // The templates offered; a window whose documents have more than one
+    // type reads its own.
+    virtual void CargarPlantillas();
     void MostrarMensajeEstado(const QString& Texto);
     // The template check: false, after its warning, when none is chosen.
     bool ValidarPlantilla();

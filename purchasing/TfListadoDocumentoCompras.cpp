@@ -69,6 +69,23 @@ void TfListadoDocumentoCompras::Asignar(TZRBTable& Tabla, const QString& Campo, 
     }
 }
 
+QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString membrete = Documento.Texto(QStringLiteral("Nombre")) + crlf + Documento.Texto(QStringLiteral("RazonSocial"))
+                       + crlf + Documento.Texto(QStringLiteral("Direccion")) + crlf
+                       + Documento.Texto(QStringLiteral("CodigoPostal")) + u' '
+                       + Documento.Texto(QStringLiteral("Poblacion")) + crlf
+                       + Documento.Texto(QStringLiteral("Provincia")) + u' ' + Documento.Texto(QStringLiteral("Pais"));
+    const QString separador =
+        Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
+            .Texto(QStringLiteral("CaracterSeparadorCRLF"));
+    if (!separador.isEmpty())
+        membrete.replace(separador, crlf);
+    membrete.replace(crlf + crlf, crlf);
+    return membrete;
+}
+
 QString TfListadoDocumentoCompras::ComponerDescripcion(const QString& Composicion, const QString& Descripcion,
                                                        const QString& DescripcionAmpliada, const QString& CodigoGama,
                                                        const QString& TextoGama)
@@ -95,23 +112,6 @@ QString TfListadoDocumentoCompras::ComponerDescripcion(const QString& Composicio
     QString resultado;
     QuitarCRLFFinal(texto, resultado);
     return resultado;
-}
-
-QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    QString membrete = Documento.Texto(QStringLiteral("Nombre")) + crlf + Documento.Texto(QStringLiteral("RazonSocial"))
-                       + crlf + Documento.Texto(QStringLiteral("Direccion")) + crlf
-                       + Documento.Texto(QStringLiteral("CodigoPostal")) + u' '
-                       + Documento.Texto(QStringLiteral("Poblacion")) + crlf
-                       + Documento.Texto(QStringLiteral("Provincia")) + u' ' + Documento.Texto(QStringLiteral("Pais"));
-    const QString separador =
-        Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
-            .Texto(QStringLiteral("CaracterSeparadorCRLF"));
-    if (!separador.isEmpty())
-        membrete.replace(separador, crlf);
-    membrete.replace(crlf + crlf, crlf);
-    return membrete;
 }
 
 void TfListadoDocumentoCompras::AsignarDescripcionesCodigos(TZRBTable& Tabla, const TFilaListado& Documento)

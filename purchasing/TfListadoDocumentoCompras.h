@@ -1,6 +1,7 @@
 #pragma once
-// What the purchasing documents printed over templates (orders, material
-// requests, receipts and receipt labels) add to the shared listing window:
+// What the documents printed over templates for a supplier or a customer
+// (purchase orders, material requests, receipts and receipt labels, the
+// customers' offers) add to the shared listing window:
 // the program's keys, the templates shown by description, the direct-print
 // switch, the checks of their selection ranges, a value that does not fit
 // its column left empty, and the composed description of a printed line.
@@ -41,6 +42,12 @@ public:
     // when the document has no record.
     static void AsignarResponsabilidad(TZRBTable& Tabla, const QString& TablaDocumento, int Numero,
                                        const QStringList& Campos);
+    // The address block of a document's row (its Nombre, RazonSocial,
+    // Direccion, CodigoPostal, Poblacion, Provincia and Pais): one line
+    // each, the postcode beside the town and the province beside the
+    // country; the general parameters' line-break character made a line
+    // break and a doubled break made one (one pass).
+    static QString Membrete(const TFilaListado& Documento);
     // The composed description of a printed line: the composition items
     // joined by "+" ("Descripcion", "DescripcionAmpliada", "GamaControl"),
     // the line's texts, the control-range code and the text that precedes
@@ -48,11 +55,6 @@ public:
     static QString ComponerDescripcion(const QString& Composicion, const QString& Descripcion,
                                        const QString& DescripcionAmpliada, const QString& CodigoGama,
                                        const QString& TextoGama);
-    // The address block of a party as the document copied it: name,
-    // company name, address, postcode and town, province and country on
-    // their lines; the general parameters' line-break character turned into
-    // a line break, and an empty value leaving no empty line.
-    static QString Membrete(const TFilaListado& Documento);
     // The descriptions of a document's codes: its payment term's
     // (DescripcionFPago), its carrier's name (NombreTransporte) and, where
     // the table has them, its currency's (DescripcionMoneda,

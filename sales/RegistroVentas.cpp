@@ -4,6 +4,7 @@
 #include "data/TModuloDatos.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
 
 #include "sales/TotalesVentas.h"
@@ -21,6 +22,9 @@ void RegistrarModuloVentas()
     // "Introducción de Ofertas a Clientes", from the menu and by drill-down
     // on an offer number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });
+    // "Listado de Documento de Oferta", from the menu and from the offer
+    // window's print button.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLILDOF"), [] { return new TfOCLILDOF(); });
     // The agreements master the offer lines open on their customer and
     // article.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTECLA"), [] { return new TfFACTECLA(); });

@@ -1,7 +1,9 @@
 // The customer-article agreements master (table CLIEARTI), grid variant.
 #include "sales/TfFACTECLA.h"
 
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
 
 namespace tfFactEcla {
 
@@ -36,4 +38,23 @@ TfFACTECLA::TfFACTECLA(QWidget* Parent)
     SetCampoClave(QStringLiteral("CodigoCliente"));
     resize(980, 480);
     FormCreate();
+}
+
+void TfFACTECLA::DBGrid1EditButtonClick(QObject*)
+{
+    Proteger([this] {
+        try {
+            if (Table1->State() == fw::dataset::TDataSetState::dsBrowse)
+                Table1->Edit();
+        } catch (const std::exception&) {
+            return; // the row cannot be edited now: nothing to do
+        }
+        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
+            Table1,
+            QStringLiteral("Artículo ") + Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
+                + QStringLiteral(" - Descripción Ampliada"),
+            QStringLiteral("DescripcionAmpliada"));
+        if (texto)
+            Table1->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
+    });
 }

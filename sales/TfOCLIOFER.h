@@ -120,6 +120,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* SeleccionMultiple1 = nullptr;
     QAction* RestaurarConfiguracionRejilla1 = nullptr;
+    QAction* ActualizarPrecioCosto1 = nullptr; // "Actualizar el Precio Costo de la Línea"
     // The auxiliary routes of the current line (RUTAAUX), below the lines;
     // shown when the offer parameters turn routes on.
     QSplitter* SplitterRutas = nullptr;
@@ -252,6 +253,9 @@ public:
     Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
     Q_INVOKABLE void SeleccionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void RestaurarConfiguracionRejilla1Click(QObject* Sender = nullptr);
+    // A line priced at cost that has a route takes its route's unit cost
+    // for its quantity as cost price, and stays in edit to be saved.
+    Q_INVOKABLE void ActualizarPrecioCosto1Click(QObject* Sender = nullptr);
     // The route panel shows the routes of the current line's document and
     // article (nothing changes when it already does).
     void SeguirLineaRutas();

@@ -148,6 +148,10 @@ void TfOCLIOFER::CrearLineas()
     RestaurarConfiguracionRejilla1->setObjectName(QStringLiteral("RestaurarConfiguracionRejilla1"));
     connect(RestaurarConfiguracionRejilla1, &QAction::triggered, this,
             [this] { RestaurarConfiguracionRejilla1Click(RestaurarConfiguracionRejilla1); });
+    ActualizarPrecioCosto1 = PopupMenu1->addAction(QStringLiteral("Actualizar el Precio Costo de la Línea"));
+    ActualizarPrecioCosto1->setObjectName(QStringLiteral("ActualizarPrecioCosto1"));
+    connect(ActualizarPrecioCosto1, &QAction::triggered, this,
+            [this] { ActualizarPrecioCosto1Click(ActualizarPrecioCosto1); });
     Rejilla->SetPopupMenu(PopupMenu1);
     fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
     fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {

@@ -10,6 +10,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -314,6 +316,35 @@ void TfOCLIOFER::MarcarColumnaDocumentos()
             campo && campo->FieldName().compare(QLatin1String("DocumentacionElectronica"), Qt::CaseInsensitive) == 0;
         Rejilla->setItemDelegateForColumn(i, documentos ? fDelegadoDocumentos : nullptr);
     }
+}
+
+void TfOCLIOFER::ActualizarPrecioCosto1Click(QObject*)
+{
+    Proteger([this] {
+        if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2))
+            return;
+        // The lines as they are now (a line being typed is not read again).
+        if (!EditandoLineas()) {
+            OlvidarDatosRejilla();
+            Table2->Refresh();
+        }
+        if (Table2->FieldByName(QStringLiteral("TipoPrecio"))->AsString().trimmed() != QLatin1String("Costo")
+            || Table2->FieldByName(QStringLiteral("TieneRutaAuxiliar"))->AsString() != QLatin1String("SI"))
+            return;
+        try {
+            if (!MDAlmacen)
+                throw std::runtime_error("sin módulo de almacén");
+            if (!EditandoLineas())
+                Table2->Edit();
+            double materiales = 0, internas = 0, externas = 0;
+            const double coste = MDAlmacen->PrecioCostoUnitario(
+                QString::number(NumeroOfertaActual()) + u'/' + Table2->FieldByName(QStringLiteral("Linea"))->AsString(),
+                Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat(), materiales, internas, externas);
+            Table2->FieldByName(QStringLiteral("PrecioCosto"))->SetAsFloat(coste);
+        } catch (const std::exception&) {
+            MensajeAviso(QStringLiteral("¡No ha sido posible actualizar el Precio Costo!"));
+        }
+    });
 }
 
 // ------------------------------------------------------------ the route panel

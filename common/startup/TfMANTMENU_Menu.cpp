@@ -105,6 +105,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      "fFABRORDP", nullptr, kNada},
     {1, u"Introducción de Ofertas a Clientes", "IntroduccindeOfertasaClientes1", "TfOCLIOFER", "fOCLIOFER", nullptr,
      kNada},
+    {1, u"Listado de Documento de Oferta", "ListadodeDocumentodeOferta1", "TfOCLILDOF", "fOCLILDOF", nullptr, kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
      kNada},
 

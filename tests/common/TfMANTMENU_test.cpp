@@ -98,8 +98,9 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     ASSERT_TRUE(procesos);
     // The processes end with the offers to customers and from suppliers,
     // after a separator.
-    EXPECT_EQ(procesos->actions().size(), 25);
+    EXPECT_EQ(procesos->actions().size(), 26);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
+    EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
 
     // Component names, caption paths (the program titles of the rights).
@@ -111,6 +112,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"Aplicacion1", "&Parámetros de Mantenimiento de Equipos"},
         {"MaestrodeArtculos1", "Maestro de &Artículos"},
         {"IntroduccindeOfertasaClientes1", "Introducción de Ofertas a Clientes"},
+        {"ListadodeDocumentodeOferta1", "Listado de Documento de Oferta"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

@@ -60,6 +60,7 @@ const TListadoConPlantilla kListados[] = {
     {"TfCCOMLDH2", "fCCOMLDH2", "Homologacion 2", "HOMOLOGA2", "ARTÍCULOS HOMOLOGADOS", "TORN-8", true},
     {"TfOPROLDOF", "fOPROLDOF", "Oferta Proveedor", "OFERTAPROV", "OFERTA DE PROVEEDOR", "Tuerca M8", true},
     {"TfOPROLDSO", "fOPROLDSO", "Solicitud Oferta", "SOLOFERTA", "SOLICITUD DE OFERTA", "Muelle 12", true},
+    {"TfOCLILDOF", "fOCLILDOF", "Oferta Cliente", "OFERTACLI", "OFERTA A CLIENTE", "Brida DN50", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -181,6 +182,11 @@ protected:
         Sql("INSERT INTO FACTURAC (CodigoProveedor, NumeroFactura, Fecha, CodigoMoneda, Cambio, TotalFactura) VALUES "
             "(7, 'FP-3', ?, 1, 1, 0.3)",
             {hoy});
+        Sql("INSERT INTO OFERTA (NumeroOferta, FechaOferta, CodigoCliente, Nombre, CodigoMoneda, Cambio, "
+            "EstadoGlobal) VALUES (61, ?, 7, 'Talleres Norte', 1, 1, 'Ofertada')",
+            {hoy});
+        Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
+            "PorcentajeIVA, Estado) VALUES (61, 1, 'BRI-50', 'Brida DN50', 4, 12.5, 50, 21, 'Ofertada')");
         Sql("INSERT INTO SOLIMAT (NumeroSolicitud, Fecha, CodigoOperario, Nombre) VALUES (51, ?, 1, 'Almacén')", {hoy});
         Sql("INSERT INTO LSOLIMAT (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (51, 1, "
             "'ARA-8', 'Arandela', 40)");

@@ -15,10 +15,12 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
@@ -70,7 +72,7 @@ protected:
     void TearDown() override
     {
         PuertaPantallasPrueba().Busqueda.reset();
-        CerrarArea({"TfOCLIOFER", "TfFACTECLA"});
+        CerrarArea({"TfOCLIOFER", "TfFACTECLA", "TfOCLILDOF"});
         VentasTest::TearDown();
     }
     TfOCLIOFER* AbrirOfertas()
@@ -495,6 +497,42 @@ TEST_F(TfOCLIOFERTest, TheGridColoursLinesByStateAndMarksOutdatedRouteCosts)
     EXPECT_EQ(Campo(form->Table2, "TieneRutaAuxiliar"), "NO");
 }
 
+TEST_F(TfOCLIOFERTest, TheLinesMenuTakesTheRoutesCostIntoALinePricedAtCost)
+{
+    Oferta(1);
+    Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI'"));
+    LineaOferta(1, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 2);
+    LineaOferta(1, 2, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 2);
+    Sql("UPDATE LOFERTA SET PrecioCosto = 1, TipoPrecio = CASE WHEN Linea = 1 THEN 'Costo' ELSE 'Tarifa' END");
+    for (const char* d : {"1/1", "1/2"}) {
+        Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES (?, 'A', 'R')",
+            {QString::fromLatin1(d)});
+        Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+            "Cantidad, Importe) VALUES (?, 'A', 'R', 10, 'B', 1, 7)",
+            {QString::fromLatin1(d)});
+    }
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    ASSERT_TRUE(form->ActualizarPrecioCosto1);
+    EXPECT_EQ(form->ActualizarPrecioCosto1->text(), "Actualizar el Precio Costo de la Línea");
+    double materiales = 0, internas = 0, externas = 0;
+    const double coste = MDAlmacen->PrecioCostoUnitario(QStringLiteral("1/1"), 2, materiales, internas, externas);
+    EXPECT_DOUBLE_EQ(coste, 7);
+    // A line priced from the tariff keeps its cost.
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    form->ActualizarPrecioCosto1->trigger();
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    // A line priced at cost takes its route's and stays in edit.
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    form->ActualizarPrecioCosto1->trigger();
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    EXPECT_DOUBLE_EQ(static_cast<double>(form->Table2->FieldByName("PrecioCosto")->AsFloat()), coste);
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Linea, PrecioCosto FROM LOFERTA WHERE NumeroOferta = 1 ORDER BY Linea"), "1|7\n2|1");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
 TEST_F(TfOCLIOFERTest, TheFooterShowsTheTotalsAndTheMarginsApart)
 {
     Oferta(1);
@@ -741,19 +779,26 @@ TEST_F(TfOCLIOFERTest, PrintPresetsTheListingWithTheOfferAndMaximiseFitsTheWindo
     SeleccionInicialOfertas() = TSeleccionInicialOfertas();
     Limpiar();
     form->pbImprimir->click();
-    const TSeleccionInicialOfertas& p = SeleccionInicialOfertas();
-    EXPECT_EQ(p.DesdeOferta, 1);
-    EXPECT_EQ(p.HastaOferta, 1);
-    EXPECT_EQ(p.DesdeFecha, QDate(2026, 6, 1));
-    EXPECT_EQ(p.HastaFecha, QDate(2026, 6, 1));
-    EXPECT_EQ(p.DesdeCliente, 7);
-    EXPECT_EQ(p.HastaAgente, 3);
-    EXPECT_EQ(p.HastaResponsable, 4);
-    // The listing is opened by its class: until it is built, the program
-    // says it is not available.
-    EXPECT_EQ(Mostrados().size(), 1);
-    EXPECT_TRUE(Mostrados().value(0).contains(QStringLiteral("no está disponible")))
-        << Mostrados().value(0).toStdString();
+    QCoreApplication::processEvents();
+    // The listing opens on the offer alone and takes the preset once.
+    TfOCLILDOF* listado = nullptr;
+    for (QMdiSubWindow* v : area->subWindowList())
+        if (auto* l = qobject_cast<TfOCLILDOF*>(v->widget()))
+            listado = l;
+    ASSERT_TRUE(listado) << Lista(Mostrados());
+    EXPECT_EQ(listado->windowTitle(), "Listado de Documento de Oferta");
+    EXPECT_EQ(listado->DesdeOferta->text(), "1");
+    EXPECT_EQ(listado->HastaOferta->text(), "1");
+    EXPECT_EQ(listado->DesdeFecha->text(), "01/06/2026");
+    EXPECT_EQ(listado->HastaFecha->text(), "01/06/2026");
+    EXPECT_EQ(listado->DesdeCliente->text(), "7");
+    EXPECT_EQ(listado->HastaAgente->text(), "3");
+    EXPECT_EQ(listado->HastaResponsable->text(), "4");
+    EXPECT_EQ(SeleccionInicialOfertas().DesdeOferta, 0);
+    EXPECT_EQ(SeleccionInicialOfertas().HastaOferta, 0);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    listado->pbSalirClick();
+    Procesar();
     SeleccionInicialOfertas() = TSeleccionInicialOfertas();
     EXPECT_EQ(form->pbImprimir->toolTip(), "Imprimir el documento de la Oferta");
     EXPECT_EQ(form->pbMaximizar->toolTip(), "Maximizar/Restaurar la ventana");
