@@ -6,6 +6,7 @@
 #include "common/masters/PaginasFicha.h"
 #include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
+#include "warehouse/PantallasAlmacen.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDBGrid.h"
@@ -123,15 +124,6 @@ QLineEdit* Cifra(QWidget* Padre, const char* Nombre)
     return e;
 }
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    return c;
-}
-
 bool EnEdicionControl(const TDataSet* Tabla)
 {
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
@@ -140,6 +132,7 @@ bool EnEdicionControl(const TDataSet* Tabla)
 } // namespace tfCComProvControl
 
 using namespace tfCComProvControl;
+using pantallasAlmacen::Columna;
 
 // ------------------------------------------------------------ pages
 

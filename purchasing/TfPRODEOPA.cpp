@@ -14,6 +14,8 @@
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QToolButton>
+
 namespace tfProdEopa {
 
 fw::ui::TColumn ColumnaRangoOperacion(const char* Campo, const QString& Titulo, int Ancho)
