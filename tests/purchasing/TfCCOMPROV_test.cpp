@@ -13,6 +13,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "purchasing/TfCCOMCFAC.h"
 #include "purchasing/TfCCOMCREC.h"
 #include "purchasing/TfCCOMPROV.h"
 #include "quality/TMDCalidad.h"
@@ -421,7 +422,14 @@ TEST_F(TfCCOMPROVTest, OtherQueriesAndTheControlCentre)
     Limpiar();
     form->cbAccesoConsultas->setCurrentText(QStringLiteral("Consulta de Facturas"));
     form->pbIrAConsultaClick();
-    EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡El programa TfCCOMCFAC no está disponible!")});
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    TfCCOMCFAC* facturas = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* c = qobject_cast<TfCCOMCFAC*>(sub->widget()))
+            facturas = c;
+    ASSERT_TRUE(facturas);
+    EXPECT_EQ((QStringList{facturas->EditDesdeProveedor->text(), facturas->EditHastaProveedor->text()}),
+              (QStringList{QStringLiteral("7"), QStringLiteral("7")}));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -242,8 +242,8 @@ TEST_F(TfOPROCOFETest, OrdenPorTitulos)
     EXPECT_EQ(f->ProximaOrdenacion, "Descendente");
 }
 
-// 1001 offers ask first; "NO" leaves the grid empty. The entry form is not
-// there yet: the access button says so.
+// 1001 offers ask first; "NO" leaves the grid empty. With the entry form
+// not installed, the access button says so.
 TEST_F(TfOPROCOFETest, MuchasFilasYAcceso)
 {
     Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
@@ -251,6 +251,7 @@ TEST_F(TfOPROCOFETest, MuchasFilasYAcceso)
         "NuestraReferencia) SELECT 1000 + i, ?, 9, 1, 1, 'Ofertada', 'R' FROM n",
         {F(2026, 6, 1)});
     Usuario(QStringLiteral("COMPRAS"));
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROOFER"), nullptr);
     auto* f = AbrirConsulta();
     ASSERT_TRUE(f);
     f->EditDesdeOferta->setText("1001");
