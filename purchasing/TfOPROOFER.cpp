@@ -114,6 +114,9 @@ void TfOPROOFER::CrearBarra()
         AgregarBotonBarra(barra, "pbGenerar_Especificacion", QStringLiteral("Generar Especificaciones"),
                           QStyle::SP_FileDialogNewFolder, "pbGenerar_EspecificacionClick");
     barra->addStretch(1);
+    pbMailing_EnviarEMail = AgregarBotonBarra(barra, "pbMailing_EnviarEMail",
+                                              QStringLiteral("Enviar el documento en formato PDF por Correo Electrónico"),
+                                              QStyle::SP_DialogYesButton, "pbMailing_EnviarEMailClick");
     pbImprimir2 = AgregarBotonBarra(barra, "pbImprimir2", QStringLiteral("Imprimir el registro actual directamente"),
                                     QStyle::SP_DialogApplyButton, "pbImprimir2Click");
     pbImprimir_ConDialogo =
@@ -781,6 +784,16 @@ void TfOPROOFER::pbZoomClick(QObject*)
                 Table2->Refresh();
         }
     });
+}
+
+void TfOPROOFER::pbMailing_EnviarEMailClick(QObject*)
+{
+    // The current offer, printed to a PDF and mailed to its supplier; the
+    // data module tells what went wrong.
+    if (!MDOfProveedor || TModuloDatos::EsTablaVacia(Table1))
+        return;
+    const int oferta = Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    Proteger([oferta] { MDOfProveedor->EnviarOfertaPorEMail(oferta); });
 }
 
 void TfOPROOFER::pbImprimir2Click(QObject*)

@@ -79,6 +79,7 @@ public:
     QToolButton* pbZoom = nullptr; // toggle
     QToolButton* pbFiltrar_NuestraReferencia = nullptr;
     QToolButton* pbGenerar_Especificacion = nullptr;
+    QToolButton* pbMailing_EnviarEMail = nullptr;
     QToolButton* pbImprimir2 = nullptr;
     QToolButton* pbImprimir_ConDialogo = nullptr;
 
@@ -130,6 +131,7 @@ public:
     Q_INVOKABLE void DSMonedaDataChange(QObject* Sender = nullptr);
     Q_INVOKABLE void pbFiltrar_NuestraReferenciaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbZoomClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
     // The supplier's agreement of the current line's article or operation,

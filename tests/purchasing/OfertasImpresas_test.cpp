@@ -7,6 +7,7 @@
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfOPROLDOF.h"
 #include "purchasing/TfOPROLDSO.h"
+#include "purchasing/TfOPROOFER.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
 
@@ -218,6 +219,33 @@ TEST_F(OfertasImpresasTest, AnOfferGoesToItsSupplierWithTheSuppliersMailTemplate
     EXPECT_EQ(Mostrados().size(), 1) << Lista(Mostrados());
     EXPECT_EQ(sumidero.Mensajes().size(), 4);
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+}
+
+// The offer window's mail button sends the offer it shows, as the data
+// module's mail does.
+TEST_F(OfertasImpresasTest, TheOfferWindowsMailButtonSendsTheOfferShown)
+{
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    Paragene(QStringLiteral("CfgCorreoElectronico = ?"), {ConfiguracionSmtp(sumidero.Puerto())});
+    Instrucciones("ImpresoOfertaProveedorEMail=OFEMAIL");
+    Oferta(22, "Ofertada");
+    LineaOferta(22, 1, "A", 4, 12.5, "Ofertada", "");
+    RegistrarOfertasProveedor();
+    auto* form = Abrir<TfOPROOFER>("TfOPROOFER", "fOPROOFER");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->Table1->FindKey({20}));
+    Limpiar();
+    ASSERT_TRUE(form->pbMailing_EnviarEMail);
+    form->pbMailing_EnviarEMail->click();
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());
+    EXPECT_EQ(mensajes.first().value("to").toString(), "ofertas@proveedor.test");
+    QString nombre;
+    EXPECT_EQ(Adjunto(mensajes.first(), nombre).value(0), "OFEMAIL 20 272,25 Transportes Ría");
+    EXPECT_EQ(nombre, "Oferta_20.pdf");
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+    CerrarArea({"TfOPROOFER"});
 }
 
 TEST_F(OfertasImpresasTest, ARequestGoesToItsSupplierAsARequestForQuotation)
