@@ -2,6 +2,8 @@
 // What the benchmarks share to load their data: a statement that must run,
 // and rows inserted in statements of many rows, values bound.
 #include "platform/db/DbConnection.h"
+#include "platform/db/MemoriaProceso.h"
+#include "platform/db/ZonaHoraria.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,6 +12,23 @@
 #include <stdexcept>
 
 namespace fwbench {
+
+// What every benchmark does before its application object: the process's
+// time zone and memory settings as the program's, and the headless
+// platform unless one is chosen.
+inline void PrepararProcesoBench()
+{
+    fw::db::FijarZonaHorariaProceso();
+    fw::db::FijarMemoriaProceso();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The number of timed runs: FW_BENCH_VECES, or Defecto when it is not set.
+inline int VecesBench(int Defecto)
+{
+    return qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : Defecto;
+}
 
 // Runs Sql; a failure ends the benchmark with the statement's start and the
 // engine's text.

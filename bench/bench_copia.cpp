@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     fw::db::FijarMemoriaProceso();
     const int filas =
         qEnvironmentVariableIsSet("FW_BENCH_FILAS") ? qEnvironmentVariableIntValue("FW_BENCH_FILAS") : 100000;
-    const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 3;
+    const int veces = fwbench::VecesBench(3);
     const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
     QTemporaryDir carpeta;
     fw::db::TDbServerConfig config;

@@ -178,10 +178,7 @@ struct TCifras {
 
 int main(int argc, char** argv)
 {
-    fw::db::FijarZonaHorariaProceso();
-    fw::db::FijarMemoriaProceso();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int articulos =

@@ -16,6 +16,7 @@
 //   bench_impresos            (FW_BENCH_FACTURAS=n for another count,
 //                              FW_BENCH_SIN_PRECALENTAR=1 without the untimed
 //                              writer pass that maps the heap first)
+#include "bench/InsercionBench.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
@@ -171,10 +172,7 @@ std::unique_ptr<TfVAZEROVE> PrepararFormulario(int Facturas)
 
 int main(int argc, char** argv)
 {
-    fw::db::FijarZonaHorariaProceso();
-    fw::db::FijarMemoriaProceso();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
     QTemporaryDir carpeta;
     bool ok = false;

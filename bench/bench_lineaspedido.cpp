@@ -100,12 +100,9 @@ bool MismosPendientes(const QHash<int, double>& A, const QHash<int, double>& B)
 
 int main(int argc, char** argv)
 {
-    fw::db::FijarZonaHorariaProceso();
-    fw::db::FijarMemoriaProceso();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
-    const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
+    const int veces = fwbench::VecesBench(5);
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
     int resultado = 0;
     try {

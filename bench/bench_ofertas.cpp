@@ -12,6 +12,7 @@
 //     the colour of its cost, which compares it with its route's unit cost);
 //   - beside it, one SELECT of those lines with the same data joined.
 // The target is the grid within 3 times the SELECT.
+#include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
@@ -108,19 +109,6 @@ void CargarOfertaBench(fw::db::TDbConnection& C)
         throw std::runtime_error("no se pudo terminar la carga");
 }
 
-double MedirOfertaBench(int Veces, const std::function<void()>& Medido)
-{
-    std::vector<double> tiempos;
-    for (int i = 0; i < Veces; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
-}
-
 // The lines with what the grid shows of them, joined in one statement: the
 // route, the attached documents, the margin's description, the reason of
 // denial, and the figures of the route's unit cost.
@@ -146,12 +134,9 @@ const char* const kSelectLineasBench =
 
 int main(int argc, char** argv)
 {
-    fw::db::FijarZonaHorariaProceso();
-    fw::db::FijarMemoriaProceso();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
-    const int veces = qEnvironmentVariableIsSet("FW_BENCH_VECES") ? qEnvironmentVariableIntValue("FW_BENCH_VECES") : 5;
+    const int veces = fwbench::VecesBench(5);
     const bool pg = qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql");
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
     QTemporaryDir carpeta;
@@ -192,7 +177,7 @@ int main(int argc, char** argv)
         if (!form->Table1->FindKey({1}))
             throw std::runtime_error("no se encuentra la oferta");
         int lineas = 0, conRuta = 0, rojas = 0;
-        const double grid_ms = MedirOfertaBench(veces, [&] {
+        const double grid_ms = fwbench::MedianaMs(veces, [&] {
             lineas = conRuta = rojas = 0;
             form->OlvidarDatosRejilla();
             form->Table2->Refresh();
@@ -209,13 +194,13 @@ int main(int argc, char** argv)
         // walk with the grid's calculated columns and colours left out.
         const auto calculos = form->Table2->OnCalcFields;
         form->Table2->OnCalcFields = nullptr;
-        const double lineas_ms = MedirOfertaBench(veces, [&] {
+        const double lineas_ms = fwbench::MedianaMs(veces, [&] {
             form->Table2->Refresh();
             form->Table2->RecorrerFilas([] { return true; });
         });
         form->Table2->OnCalcFields = calculos;
         int filasSql = 0;
-        const double sql_ms = MedirOfertaBench(veces, [&] {
+        const double sql_ms = fwbench::MedianaMs(veces, [&] {
             filasSql = 0;
             if (!c.ReadRows(QLatin1String(kSelectLineasBench), {}, 15, [&](const QVariant*) { ++filasSql; }))
                 throw std::runtime_error("la consulta de las líneas falla");

@@ -220,10 +220,7 @@ BENCHMARK(BM_GenerarPizarra)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    fw::db::FijarZonaHorariaProceso();
-    fw::db::FijarMemoriaProceso();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
