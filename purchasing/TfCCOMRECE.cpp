@@ -1105,15 +1105,7 @@ void TfCCOMRECE::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 
 void TfCCOMRECE::ListadoProgramable1Click(QObject*)
 {
-    Proteger([this] {
-        if (!ModuloDatos)
-            return;
-        QString respuesta;
-        MensajeConfirmacion(QStringLiteral("¿Desea realizar el Listado Programable de las Líneas?"), QStringLiteral("NO"),
-                            respuesta);
-        ModuloDatos->ListadoProgramableTabla(respuesta == QLatin1String("SI") ? static_cast<TDataSet*>(Table1)
-                                                                             : static_cast<TDataSet*>(Table2));
-    });
+    Proteger([this] { ListadoProgramableDocumento(); });
 }
 
 void TfCCOMRECE::pbDocumentacionElectronicaClick(QObject* Sender)

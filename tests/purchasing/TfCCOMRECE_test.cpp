@@ -13,6 +13,7 @@
 #include "purchasing/TfCCOMRECE.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace tfCCOMRECETest {
@@ -472,6 +473,30 @@ TEST_F(TfCCOMRECETest, TheBreakdownButtonsOpenTheDetailOfTheLinesArticle)
     TMDAlmacen::SetMantenimientoLista({});
     EXPECT_EQ(titulos, (QStringList{"Titulo=Detalle de Cantidad Pendiente de Enviar del Artículo: B",
                                     "Titulo=Detalle de Cantidad Pendiente de Recibir del Artículo: B"}));
+}
+
+// "SI" to the programmable listing's question lists the lines, anything else
+// the receipts, as on the other document windows.
+TEST_F(TfCCOMRECETest, TheProgrammableListingListsTheLinesOnYesAndTheReceiptsOtherwise)
+{
+    struct TListados : IServiciosBusqueda {
+        QStringList Tablas;
+        void ListadoProgramable(TZRBTable* Tabla, const QString&, const QString&, const QString&, bool, bool) override
+        {
+            Tablas << Tabla->TableName();
+        }
+    };
+    auto listados = std::make_unique<TListados>();
+    TListados* registro = listados.get();
+    PuertaPantallasPrueba().Busqueda = std::move(listados);
+    const auto devolver = qScopeGuard([] { PuertaPantallasPrueba().Busqueda.reset(); });
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    Responder({"SI"});
+    form->ListadoProgramable1Click();
+    Responder({"NO"});
+    form->ListadoProgramable1Click();
+    EXPECT_EQ(registro->Tablas, (QStringList{"LENTRADA", "ENTRADA"}));
 }
 
 // The e-document receipt import needs the EDI module, which the program has
