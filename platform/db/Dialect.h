@@ -164,6 +164,10 @@ public:
         return {};
     }
 
+    // A value every engine binds as NULL: a null variant, or a null text,
+    // byte array, date or time (Qt 6 no longer calls those null variants).
+    static bool IsNullValue(const QVariant& value);
+
 protected:
     // Reads a value as the kind asks, once the engine's own forms of dates
     // and times have been turned into QDateTime / QTime. Null stays null.
@@ -174,7 +178,6 @@ protected:
     // Parses the ISO text forms back (date only, "T" or blank separator,
     // fractions of a second); invalid when the text is not a date.
     static QDateTime ParseIsoDateTime(const QString& text);
-    static bool IsNullValue(const QVariant& value);
     // A result column from what Qt reports for it: its value type, and the
     // length of a text column.
     static TColumnInfo ResultColumnOfField(const QSqlField& field);

@@ -3,6 +3,8 @@
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/Identificadores.h"
+#include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteSession.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -67,33 +69,10 @@ QVariant ColumnaSQLite(sqlite3_stmt* st, int i)
     }
 }
 
+// A value bound as the connection's own statements bind it.
 int EnlazarSQLite(sqlite3_stmt* st, int i, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QDateTime:
-        return EnlazarSQLite(st, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    case QMetaType::QDate:
-        return EnlazarSQLite(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    default: {
-        const QByteArray u = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-    }
-    }
+    return SqliteEnlazarParametro(st, i, TSqliteDialect().ToDb(v));
 }
 
 // Reads on the connection that runs the statement; the first failure is

@@ -235,21 +235,6 @@ TPgLectura PgLectura(Oid type)
     }
 }
 
-// A value that QtSql binds as NULL.
-bool PgNullParam(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
 // A value as text for a parameter of the given server type, as QtSql would
 // have written it into EXECUTE (where the server casts it to that type).
 QByteArray PgParamText(const QVariant& v, Oid type)
@@ -359,7 +344,7 @@ struct TPgParamTexts {
     {
         for (int i = 0; i < params.size(); ++i) {
             const QVariant value = dialect.ToDb(params.at(i));
-            if (PgNullParam(value))
+            if (TDialect::IsNullValue(value))
                 continue;
             Texts[i] = PgParamText(value, types.value(i, 0));
             Values[i] = Texts[i].constData();

@@ -25,12 +25,11 @@
 
 namespace fw::db {
 
-namespace {
-
-// A value bound as QtSql's SQLite driver binds it.
-int SqliteBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+// A value bound as QtSql's SQLite driver binds it: a null text or byte
+// array is NULL, as on the server.
+int SqliteEnlazarParametro(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (TDialect::IsNullValue(value))
         return sqlite3_bind_null(stmt, index);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
@@ -41,8 +40,10 @@ int SqliteBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         return sqlite3_bind_int64(stmt, index, value.toLongLong());
     case QMetaType::Double:
+    case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, value.toDouble());
     default: {
         const QString text = value.toString();
@@ -51,6 +52,8 @@ int SqliteBindRawValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
     }
 }
+
+namespace {
 
 // A column read as QtSql's SQLite driver reads it.
 QVariant SqliteRawColumn(sqlite3_stmt* stmt, int i)
@@ -414,7 +417,7 @@ bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbErro
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i) {
-        const int rc = SqliteBindRawValue(st, i + 1, c_.dialect_->ToDb(params.at(i)));
+        const int rc = SqliteEnlazarParametro(st, i + 1, c_.dialect_->ToDb(params.at(i)));
         if (rc != SQLITE_OK) {
             sqlite3_reset(st);
             return failed(rc);

@@ -11,6 +11,10 @@ struct sqlite3_stmt;
 
 namespace fw::db {
 
+// Binds one parameter already in the dialect's form (dates as ISO text,
+// booleans as 0 and 1) as every statement on this engine binds it.
+int SqliteEnlazarParametro(sqlite3_stmt* stmt, int index, const QVariant& value);
+
 class TSqliteSession final : public TDbSession {
 public:
     using TDbSession::TDbSession;

@@ -143,6 +143,30 @@ TEST(DbConnectionPreparadas, StatementsStayPreparedForTheConnection)
     EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM MOVI").toInt(), 6);
 }
 
+// A null text is bound as NULL and an empty one as an empty text, on both
+// engines and on every path (a kept statement, a read, a plain statement);
+// a float and an unsigned number are bound as numbers.
+TEST(DbConnectionPreparadas, NullAndEmptyTextsAndNumbersBindAlikeOnBothEngines)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    PreparadasExec(*c, QStringLiteral("CREATE TABLE VAL (ID %1 NOT NULL PRIMARY KEY, TXT %2, NUM %3)")
+                           .arg(c->Dialect().ColumnType(TColumnKind::Integer),
+                                c->Dialect().ColumnType(TColumnKind::Text, 10),
+                                c->Dialect().ColumnType(TColumnKind::Float)));
+    PreparadasExec(*c, "INSERT INTO VAL (ID, TXT, NUM) VALUES (?, ?, ?)", {1, QString(), QVariant(2.5f)});
+    PreparadasExec(*c, "INSERT INTO VAL (ID, TXT, NUM) VALUES (?, ?, ?)",
+                   {2, QString(QLatin1String("")), QVariant(qulonglong(7))});
+    EXPECT_EQ(c->Scalar("SELECT ID FROM VAL WHERE TXT IS NULL").toInt(), 1);
+    EXPECT_EQ(c->Scalar("SELECT ID FROM VAL WHERE TXT = ''").toInt(), 2);
+    QList<int> ids;
+    ASSERT_TRUE(c->ReadRows("SELECT ID FROM VAL WHERE COALESCE(TXT, 'nulo') = COALESCE(?, 'nulo') ORDER BY ID",
+                            {QString()}, 1, [&](const QVariant* v) { ids << v[0].toInt(); }));
+    EXPECT_EQ(ids, QList<int>{1});
+    EXPECT_EQ(c->Scalar("SELECT SUM(NUM) FROM VAL WHERE NUM > ?", {QVariant(2.0f)}).toDouble(), 9.5);
+}
+
 // What ReadResult gives (columns and values) is what Select and the
 // dialect give for the same statement, for every kind the program stores,
 // computed columns and aliases included, whatever the time zone.
