@@ -17,6 +17,7 @@
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfOPROISOL.h"
 
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <memory>
 
@@ -56,18 +57,6 @@ bool ExisteProveedor(int Codigo)
     return c && Codigo != 0
            && compras::Primero(*c, QStringLiteral("SELECT Codigo FROM PROVEEDR WHERE Codigo = ?"), {Codigo}).isValid();
 }
-
-// Something switched on while an import runs, off whatever happens.
-class TMientras {
-public:
-    explicit TMientras(bool& Valor) : valor_(Valor) { valor_ = true; }
-    ~TMientras() { valor_ = false; }
-    TMientras(const TMientras&) = delete;
-    TMientras& operator=(const TMientras&) = delete;
-
-private:
-    bool& valor_;
-};
 
 // A line for outside work: the article reference ("UC:"/"UE:" works
 // order "/" unit), or the "RU:" destination of an operation and its
@@ -158,7 +147,7 @@ void TfOPROOFER::pbImportar_SolicitudClick(QObject*)
         bool importada = false;
         {
             // The header's totals wait until the lines are written.
-            const TMientras importando(EsImportacionSolicitudes);
+            const QScopedValueRollback importando(EsImportacionSolicitudes, true);
             if (ModuloDatos)
                 ModuloDatos->MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Importación de Solicitudes de Oferta"),
                                              QStringLiteral("Importando..."), QString());
@@ -195,7 +184,7 @@ void TfOPROOFER::pbImportar2_ProduccionClick(QObject*)
             MensajeConfirmacion(kPreguntaUnidadesComerciales, QStringLiteral("NO"), respuesta);
             tipo = respuesta == QLatin1String("SI") ? QStringLiteral("UC") : QStringLiteral("UE");
         }
-        const TMientras importando(EsImportacionOperaciones);
+        const QScopedValueRollback importando(EsImportacionOperaciones, true);
         ImportarDesdeFabricacion(tipo);
     });
 }

@@ -514,6 +514,28 @@ TEST_F(TfOPROOFERTest, UnitsOfOpenWorksOrdersBecomeOfferLines)
               "7|B|UC:12/C1|3");
     EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "6");
 
+    // An external operation of a routing chosen in the search: its
+    // destination and description on a line of the current offer.
+    Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, Descripcion, "
+        "TipoOperacion) VALUES ('A', 'R1', 10, '7', 'Cromado', 'Externa')");
+    struct TBusquedaOperacion : IServiciosBusqueda {
+        QStringList Filtros;
+        std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro,
+                                                 const QString&) override
+        {
+            Filtros << Tabla + u':' + Filtro;
+            return QStringList{"A", "R1", "10"};
+        }
+    };
+    auto busqueda = std::make_unique<TBusquedaOperacion>();
+    TBusquedaOperacion* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    Responder({"NO", "NO"});
+    form->pbImportar2_ProduccionClick(form->pbImportar2_Produccion);
+    EXPECT_EQ(buscada->Filtros, QStringList{"OPERCION:TipoOperacion = 'Externa'"});
+    EXPECT_EQ(Consulta("SELECT Destino, Descripcion FROM LOFERTAP WHERE NumeroOferta = 6 AND Linea = 2"),
+              "RU:A/R1/10|Cromado");
+
     // A line being edited must be stored or cancelled first.
     form->Table2->Edit();
     Responder({"SI", "NO"});
