@@ -7,11 +7,14 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/BasesDatos.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,6 +34,44 @@ inline double MedianaMs(int Veces, const std::function<void()>& Medido)
     }
     std::sort(tiempos.begin(), tiempos.end());
     return tiempos[tiempos.size() / 2];
+}
+
+// The process's CPU time (user and system) in milliseconds.
+inline double CpuMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// A measure over several runs: the median wall and CPU times in
+// milliseconds (each its own median) and the statements of one run
+// (fw::db::SentenciasEjecutadas, the last run's).
+struct TMedida {
+    double Ms = 0;
+    double CpuMs = 0;
+    qint64 Sentencias = 0;
+};
+
+inline TMedida Medir(int Veces, const std::function<void()>& Medido)
+{
+    std::vector<double> tiempos, cpu;
+    TMedida m;
+    for (int i = 0; i < Veces; ++i) {
+        const qint64 sentencias = fw::db::SentenciasEjecutadas();
+        const double cpu0 = CpuMs();
+        QElapsedTimer reloj;
+        reloj.start();
+        Medido();
+        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs() - cpu0);
+        m.Sentencias = fw::db::SentenciasEjecutadas() - sentencias;
+    }
+    std::sort(tiempos.begin(), tiempos.end());
+    std::sort(cpu.begin(), cpu.end());
+    m.Ms = tiempos[tiempos.size() / 2];
+    m.CpuMs = cpu[cpu.size() / 2];
+    return m;
 }
 
 // Company 1 open, its central data module the program's; everything goes

@@ -14,7 +14,8 @@
 //   - beside them, one grouped SQL pass per document kind giving the same
 //     base and total of every document.
 // The target is the queries' totals within 3 times the grouped pass; all
-// must give the same figures (the command fails otherwise).
+// must give the same figures (the command fails otherwise). Each measure
+// shows its median wall and CPU times and its statements.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
 #include "platform/db/MemoriaProceso.h"
@@ -75,7 +76,7 @@ void CargarComprasBench(fw::db::TDbConnection& C)
 
 // Base and total of every document in one statement: each VAT group's tax
 // rounded as the totals round it, then summed per document.
-QHash<int, std::pair<double, double>> TotalesAgrupados(fw::db::TDbConnection& C, const QString& Lineas,
+[[gnu::noinline]] QHash<int, std::pair<double, double>> TotalesAgrupados(fw::db::TDbConnection& C, const QString& Lineas,
                                                        const QString& Clave)
 {
     QHash<int, std::pair<double, double>> r;
@@ -134,14 +135,14 @@ int main(int argc, char** argv)
             numeros << d;
         // What the queries do now: the totals of all the rows copied at once.
         QHash<int, std::pair<double, double>> porFilaOfertas, porFilaPedidos;
-        const double ofertas_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida ofertas_m = fwbench::Medir(veces, [&] {
             QHash<int, fw::funciones::TTotalesCompra> t;
             fw::funciones::CalculaTotalesDocumentosCompra(c, fw::funciones::TDocumentoCompra::Oferta, numeros,
                                                           QString(), t);
             for (auto it = t.cbegin(); it != t.cend(); ++it)
                 porFilaOfertas.insert(it.key(), {it->BaseImponible, it->Total});
         });
-        const double pedidos_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida pedidos_m = fwbench::Medir(veces, [&] {
             QHash<int, TTotalesPedidoC> t;
             compras->CalculaTotalesPedidos(numeros, true, t);
             for (auto it = t.cbegin(); it != t.cend(); ++it)
@@ -149,14 +150,14 @@ int main(int argc, char** argv)
         });
         // What they did before: one document at a time.
         QHash<int, std::pair<double, double>> unoAUnoOfertas, unoAUnoPedidos;
-        const double unoOfertas_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida unoOfertas_m = fwbench::Medir(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesOferta t;
                 ofertas->CalculaTotalesOferta(d, t);
                 unoAUnoOfertas.insert(d, {t.BaseImponible, t.TotalOferta});
             }
         });
-        const double unoPedidos_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida unoPedidos_m = fwbench::Medir(veces, [&] {
             for (int d = 1; d <= kDocumentosBench; ++d) {
                 TTotalesPedidoC t;
                 compras->CalculaTotalesPedido(d, true, t);
@@ -164,10 +165,10 @@ int main(int argc, char** argv)
             }
         });
         QHash<int, std::pair<double, double>> sqlOfertas, sqlPedidos;
-        const double sqlOfertas_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida sqlOfertas_m = fwbench::Medir(veces, [&] {
             sqlOfertas = TotalesAgrupados(c, QStringLiteral("LOFERTAP"), QStringLiteral("NumeroOferta"));
         });
-        const double sqlPedidos_ms = fwbench::MedianaMs(veces, [&] {
+        const fwbench::TMedida sqlPedidos_m = fwbench::Medir(veces, [&] {
             sqlPedidos = TotalesAgrupados(c, QStringLiteral("LPEDIDOC"), QStringLiteral("NumeroPedido"));
         });
 
@@ -175,12 +176,18 @@ int main(int argc, char** argv)
         const bool igualesPedidos = Iguales(porFilaPedidos, sqlPedidos) && Iguales(unoAUnoPedidos, sqlPedidos);
         std::printf("motor %s: %d ofertas y %d pedidos de %d líneas\n", pg ? "PostgreSQL" : "SQLite", kDocumentosBench,
                     kDocumentosBench, kLineasBench);
-        std::printf("ofertas: totales por fila %9.1f ms   pasada SQL agrupada %9.1f ms   %.2f ×   %s\n", ofertas_ms,
-                    sqlOfertas_ms, ofertas_ms / sqlOfertas_ms, igualesOfertas ? "mismos totales" : "TOTALES DISTINTOS");
-        std::printf("pedidos: totales por fila %9.1f ms   pasada SQL agrupada %9.1f ms   %.2f ×   %s\n", pedidos_ms,
-                    sqlPedidos_ms, pedidos_ms / sqlPedidos_ms, igualesPedidos ? "mismos totales" : "TOTALES DISTINTOS");
-        std::printf("uno a uno (como antes): ofertas %9.1f ms (%.2f ×)   pedidos %9.1f ms (%.2f ×)\n", unoOfertas_ms,
-                    unoOfertas_ms / sqlOfertas_ms, unoPedidos_ms, unoPedidos_ms / sqlPedidos_ms);
+        const auto linea = [](const char* Nombre, const fwbench::TMedida& M, const fwbench::TMedida& Sql) {
+            std::printf("%-28s %9.1f ms (%6.2f ×)   CPU %9.1f ms (%6.2f ×)   %lld sentencias\n", Nombre, M.Ms,
+                        M.Ms / Sql.Ms, M.CpuMs, M.CpuMs / Sql.CpuMs, static_cast<long long>(M.Sentencias));
+        };
+        linea("ofertas: totales por fila", ofertas_m, sqlOfertas_m);
+        linea("ofertas: uno a uno", unoOfertas_m, sqlOfertas_m);
+        linea("ofertas: pasada SQL agrupada", sqlOfertas_m, sqlOfertas_m);
+        linea("pedidos: totales por fila", pedidos_m, sqlPedidos_m);
+        linea("pedidos: uno a uno", unoPedidos_m, sqlPedidos_m);
+        linea("pedidos: pasada SQL agrupada", sqlPedidos_m, sqlPedidos_m);
+        std::printf("%s, %s\n", igualesOfertas ? "ofertas: mismos totales" : "ofertas: TOTALES DISTINTOS",
+                    igualesPedidos ? "pedidos: mismos totales" : "pedidos: TOTALES DISTINTOS");
         if (!igualesOfertas || !igualesPedidos)
             resultado = 1;
         delete ofertas;

@@ -38,6 +38,19 @@ inline QVariant Primero(fw::db::TDbConnection& Conexion, const QString& Sql, con
     return valor;
 }
 
+// The first row's Columnas values (empty when none).
+inline QVariantList Fila(fw::db::TDbConnection& Conexion, const QString& Sql, const QVariantList& Valores,
+                         int Columnas)
+{
+    QVariantList fila;
+    Conexion.ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
+        if (fila.isEmpty())
+            for (int i = 0; i < Columnas; ++i)
+                fila << v[i];
+    });
+    return fila;
+}
+
 // The decimals of a currency as stored now (a currency added since the
 // program started counts too); Defecto when MONEDA lacks it.
 inline int DecimalesMoneda(fw::db::TDbConnection& Conexion, int CodigoMoneda, int Defecto)

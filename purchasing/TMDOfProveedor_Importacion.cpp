@@ -43,13 +43,7 @@ const char* const kDireccionSolicitud[] = {"Nombre",    "RazonSocial", "Direccio
 
 QVariantList FilaImportacion(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores, int Columnas)
 {
-    QVariantList fila;
-    C.ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
-        if (fila.isEmpty())
-            for (int i = 0; i < Columnas; ++i)
-                fila << v[i];
-    });
-    return fila;
+    return compras::Fila(C, Sql, Valores, Columnas);
 }
 
 int EnteroImportacion(const QVariant& Valor)

@@ -1,6 +1,8 @@
 // The selection of request-for-quotation lines for a supplier offer.
 #include "purchasing/TfOPROISOL.h"
 
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
 #include "purchasing/TMDOfProveedor.h"
 
 int& ProveedorImportacionSolicitudes()
@@ -24,4 +26,13 @@ TfOPROISOL::TfOPROISOL(QWidget* Parent)
          QStringLiteral("las solicitudes"), [] { return ProveedorImportacionSolicitudes(); },
          &TMDOfProveedor::CantidadPteRecibirSolicitud, &TMDOfProveedor::CantidadRecibidaSolicitud},
         Parent)
-{ }
+{
+    // F1: the help page the program's help map gives for the caption; every
+    // key then goes on to the standard handler.
+    OnKeyDown = [](fw::ui::TForm& Form, int& Key, Qt::KeyboardModifiers Shift) {
+        if (Key == Qt::Key_F1 && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier)
+            PuertaPantallas().MostrarAyuda(Form.Caption());
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+            servicios->FormKeyDownStandard(&Form, Key, Shift);
+    };
+}

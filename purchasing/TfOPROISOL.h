@@ -7,7 +7,7 @@
 // offer form sets ProveedorImportacionSolicitudes(), calls
 // ImportacionSolicitudes, creates the offer lines from LTemporal's marked
 // rows (request, line, quantity, the state the request line takes) and
-// frees the window.
+// frees the window. F1 opens the window's help page.
 #include "purchasing/TfSeleccionLineasDocumento.h"
 
 int& ProveedorImportacionSolicitudes();

@@ -16,6 +16,7 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/RegistroCompras.h"
@@ -27,10 +28,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -63,6 +67,40 @@ QVariant ValorOfertas(const QString& Sql, const QVariantList& Valores)
     fw::db::TDbConnection* c = ConexionOfertas();
     return c ? compras::Primero(*c, Sql, Valores) : QVariant();
 }
+
+// A read-only list of the company's table, with its source.
+TZRBTable* TablaLista(QObject* Form, const char* Nombre, const char* Tabla, const char* NombreFuente,
+                      TZRBDataSource*& Fuente)
+{
+    auto* t = new TZRBTable(Form);
+    t->setObjectName(QLatin1String(Nombre));
+    t->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    t->SetTableName(QLatin1String(Tabla));
+    t->SetReadOnly(true);
+    Fuente = new TZRBDataSource(Form);
+    Fuente->setObjectName(QLatin1String(NombreFuente));
+    Fuente->SetDataSet(t);
+    return t;
+}
+
+// The lists whose codes the header stores: its field, the list's table and
+// the key column, and what a code it lacks is told with.
+struct TListaCodigos {
+    const char* Campo;
+    const char* Tabla;
+    const QString& Aviso;
+};
+
+const TListaCodigos kListasCodigos[] = {
+    {"CodigoFPago", "FPAGO", textosOfertaProveedor::kNoExisteFormaPago},
+    {"CodigoMoneda", "MONEDA", textosOfertaProveedor::kNoExisteMoneda},
+    {"CodigoTransporte", "TRANSPRT", textosOfertaProveedor::kNoExisteTransportista},
+    {"CodigoDireccionRecepcion", "DIRRECEP", textosOfertaProveedor::kNoExisteDireccionRecepcion}};
+
+// The delivery address's fields shown under its code.
+const char* const kCamposDireccionRecepcion[] = {"Nombre",   "RazonSocial",     "Direccion", "CodigoPostal",
+                                                 "Poblacion", "Provincia",      "Pais",      "PersonaContacto",
+                                                 "Telefono", "Fax"};
 
 } // namespace tfOproOfer
 
@@ -104,6 +142,12 @@ void TfOPROOFER::CrearBarra()
     pbDocumentacionElectronica =
         AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
+    pbImportar_Solicitud =
+        AgregarBotonBarra(barra, "pbImportar_Solicitud", QStringLiteral("Importar Solicitud de Oferta"),
+                          QStyle::SP_ArrowDown, "pbImportar_SolicitudClick");
+    pbImportar2_Produccion =
+        AgregarBotonBarra(barra, "pbImportar2_Produccion", QStringLiteral("Importar datos desde producción"),
+                          QStyle::SP_ComputerIcon, "pbImportar2_ProduccionClick");
     pbZoom = AgregarBotonBarra(barra, "pbZoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                QStyle::SP_TitleBarMaxButton, "pbZoomClick");
     pbZoom->setCheckable(true);
@@ -156,7 +200,6 @@ void TfOPROOFER::CrearCabecera()
     EditFechaValidez = edit("EditFechaValidez", "FechaValidez", 100);
     EditSuOferta = edit("EditSuOferta", "SuOferta", 120);
     EditRevision = edit("EditRevision", "Revision", 60);
-    EditCodigoDireccionRecepcion = edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion", 100);
     LabelNumeroOferta = etiqueta(kNumeroOferta, EditNumeroOferta, 0);
     LabelNumeroOferta->setObjectName(QStringLiteral("LabelNumeroOferta"));
     etiqueta(QStringLiteral("Proveedor"), EditCodigoProveedor, 1);
@@ -167,11 +210,105 @@ void TfOPROOFER::CrearCabecera()
     etiqueta(QStringLiteral("F.Validez"), EditFechaValidez, 6);
     etiqueta(QStringLiteral("Su Oferta"), EditSuOferta, 7);
     etiqueta(QStringLiteral("Revisión"), EditRevision, 8);
-    etiqueta(QStringLiteral("Dirección Recepción"), EditCodigoDireccionRecepcion, 9);
     rejilla->setColumnStretch(5, 1);
+    CrearDirecciones(rejilla);
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::MouseButtonDblClick,
                      [this] { BuscarDatosDBEdit(EditCodigoProveedor); });
+}
+
+void TfOPROOFER::CrearDirecciones(QGridLayout* Rejilla)
+{
+    PageControlDirecciones = new QTabWidget(AreaCliente());
+    PageControlDirecciones->setObjectName(QStringLiteral("PageControlDirecciones"));
+    Rejilla->addWidget(PageControlDirecciones, 2, 0, 1, 9);
+    auto pagina = [&](const char* Nombre, const QString& Titulo) {
+        auto* p = new QWidget(PageControlDirecciones);
+        p->setObjectName(QLatin1String(Nombre));
+        PageControlDirecciones->addTab(p, Titulo);
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(4, 4, 4, 4);
+        return std::pair{p, g};
+    };
+    auto [proveedor, gp] = pagina("TabSheetDireccionProveedor", QStringLiteral("Dirección Proveedor"));
+    int columna = 0;
+    for (auto [edit, nombre, campo, titulo] :
+         {std::tuple{&EditNombre, "EditNombre", "Nombre", "Nombre"},
+          std::tuple{&EditRazonSocial, "EditRazonSocial", "RazonSocial", "Razón Social"},
+          std::tuple{&EditDireccion, "EditDireccion", "Direccion", "Dirección"},
+          std::tuple{&EditCodigoPostal, "EditCodigoPostal", "CodigoPostal", "C.Postal"},
+          std::tuple{&EditPoblacion, "EditPoblacion", "Poblacion", "Población"},
+          std::tuple{&EditProvincia, "EditProvincia", "Provincia", "Provincia"},
+          std::tuple{&EditPais, "EditPais", "Pais", "País"}}) {
+        *edit = EnlazarControlFicha(new fw::ui::TDBEdit(proveedor), nombre, campo);
+        gp->addWidget(new QLabel(QString::fromUtf8(titulo), proveedor), 0, columna);
+        gp->addWidget(*edit, 1, columna++);
+    }
+
+    auto [recepcion, gr] = pagina("TabSheetDireccionRecepcion", QStringLiteral("Dirección Recepción"));
+    DirRecepcion = TablaLista(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    EditCodigoDireccionRecepcion = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(recepcion),
+                                                       "EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
+    EditCodigoDireccionRecepcion->SetListSource(DSDirrecep);
+    EditCodigoDireccionRecepcion->SetKeyField(QStringLiteral("Codigo"));
+    EditCodigoDireccionRecepcion->SetListField(QStringLiteral("Codigo"));
+    EditCodigoDireccionRecepcion->setMinimumWidth(110);
+    gr->addWidget(new QLabel(QStringLiteral("Código"), recepcion), 0, 0);
+    gr->addWidget(EditCodigoDireccionRecepcion, 1, 0);
+    columna = 1;
+    for (const char* campo : kCamposDireccionRecepcion) {
+        auto* e = new QLineEdit(recepcion);
+        e->setObjectName(QStringLiteral("EditDR") + QLatin1String(campo));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        EditsDireccionRecepcion << e;
+        gr->addWidget(new QLabel(QLatin1String(campo), recepcion), columna < 6 ? 0 : 2, columna % 6);
+        gr->addWidget(e, columna < 6 ? 1 : 3, columna % 6);
+        ++columna;
+    }
+    PageControlDirecciones->setCurrentWidget(proveedor);
+}
+
+void TfOPROOFER::MostrarDireccionRecepcion()
+{
+    const QString codigo = Table1->Active()
+                               ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString().trimmed()
+                               : QString();
+    QVariantList fila;
+    if (fw::db::TDbConnection* c = codigo.isEmpty() ? nullptr : ConexionOfertas()) {
+        QStringList campos;
+        for (const char* campo : kCamposDireccionRecepcion)
+            campos << QLatin1String(campo);
+        fila = compras::Fila(*c,
+                             QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM DIRRECEP WHERE Codigo = ?"),
+                             {codigo}, static_cast<int>(campos.size()));
+    }
+    for (int i = 0; i < EditsDireccionRecepcion.size(); ++i)
+        EditsDireccionRecepcion.at(i)->setText(fila.value(i).toString().trimmed());
+}
+
+void TfOPROOFER::AvisarCodigosDesconocidos()
+{
+    fw::db::TDbConnection* c = ConexionOfertas();
+    if (!c || !Table1->Active())
+        return;
+    for (const TListaCodigos& lista : kListasCodigos) {
+        const TField* campo = Table1->FieldByName(QLatin1String(lista.Campo));
+        const QString codigo = campo->AsString().trimmed();
+        if (codigo.isEmpty() || codigo == QLatin1String("0"))
+            continue;
+        // A code the user has not changed has been told already.
+        if (Table1->State() == TDataSetState::dsEdit && ModuloDatos
+            && !ModuloDatos->HaCambiadoValorCampo(Table1, QLatin1String(lista.Campo), DatosAnteriores))
+            continue;
+        if (!compras::Primero(*c,
+                              QStringLiteral("SELECT Codigo FROM ") + QLatin1String(lista.Tabla)
+                                  + QStringLiteral(" WHERE Codigo = ?"),
+                              {campo->Value()})
+                 .isValid())
+            MensajeAviso(lista.Aviso);
+    }
 }
 
 void TfOPROOFER::CrearPie()
@@ -216,18 +353,34 @@ void TfOPROOFER::CrearPie()
     calculado(g, 2, 2, "ImporteDtoPPago");
     campo(g, 3, QStringLiteral("Rgo.Financiación"), EditRgoFinanciacion, "EditRgoFinanciacion", "RgoFinanciacion");
     calculado(g, 2, 3, "ImporteRgoFinanciacion");
+    // The lists show the description (the carrier's name) and store the code.
+    auto lista = [&](QGridLayout* G, int Columna, const QString& Titulo, fw::ui::TDBLookupComboBox*& Combo,
+                     const char* Nombre, const char* Campo, TZRBDataSource* Fuente, const char* Texto) {
+        Combo = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), Nombre, Campo);
+        Combo->SetListSource(Fuente);
+        Combo->SetKeyField(QStringLiteral("Codigo"));
+        Combo->SetListField(QLatin1String(Texto));
+        Combo->setMinimumWidth(180);
+        G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
+        G->addWidget(Combo, 1, Columna);
+    };
+    FPago = TablaLista(this, "FPago", "FPAGO", "DSFPago", DSFPago);
+    Moneda = TablaLista(this, "Moneda", "MONEDA", "DSMoneda", DSMoneda);
+    Transporte = TablaLista(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte);
     auto fp = pagina("TabSheetFormaPago", QStringLiteral("Forma Pago"));
-    campo(fp.second, 0, QStringLiteral("Forma Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago");
+    lista(fp.second, 0, QStringLiteral("Forma Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago", DSFPago,
+          "Descripcion");
     auto mon = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
-    campo(mon.second, 0, QStringLiteral("Moneda"), EditCodigoMoneda, "EditCodigoMoneda", "CodigoMoneda");
+    lista(mon.second, 0, QStringLiteral("Moneda"), EditCodigoMoneda, "EditCodigoMoneda", "CodigoMoneda", DSMoneda,
+          "Descripcion");
     campo(mon.second, 1, QStringLiteral("Cambio"), EditCambio, "EditCambio", "Cambio");
     auto tr = pagina("TabSheetTransporte", QStringLiteral("Transporte"));
     EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
     EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura")});
     tr.second->addWidget(new QLabel(QStringLiteral("Tipo Portes"), PanelPie), 0, 0);
     tr.second->addWidget(EditTipoPortes, 1, 0);
-    campo(tr.second, 1, QStringLiteral("Transportista"), EditCodigoTransporte, "EditCodigoTransporte",
-          "CodigoTransporte");
+    lista(tr.second, 1, QStringLiteral("Transportista"), EditCodigoTransporte, "EditCodigoTransporte",
+          "CodigoTransporte", DSTransporte, "Nombre");
     auto obs = pagina("TabSheetObservaciones", QStringLiteral("Observaciones"));
     MemoObservaciones = EnlazarControlFicha(new fw::ui::TDBMemo(PanelPie), "MemoObservaciones", "Observaciones");
     obs.second->addWidget(MemoObservaciones, 0, 0);
@@ -244,7 +397,7 @@ void TfOPROOFER::CrearPie()
     fila->addLayout(totales);
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
         fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
-    fw::ui::AlEvento(EditCodigoMoneda, QEvent::FocusOut, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
+    connect(EditCodigoMoneda, &QComboBox::activated, this, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
     DisposicionCliente()->addWidget(PanelPie);
     PageControl1->setCurrentWidget(TabSheetDescuentos);
 }
@@ -257,6 +410,8 @@ void TfOPROOFER::EnlazarEventosOferta()
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { DSMonedaDataChange(DataSource1); });
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoDireccionRecepcion"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { MostrarDireccionRecepcion(); });
     });
 }
 
@@ -442,7 +597,6 @@ void TfOPROOFER::EditCodigoMonedaClick(QObject*)
     if (!EditandoCabecera() || ActiveControl() == pbCancelar)
         return;
     Proteger([this] {
-        EditCodigoMoneda->UpdateRecord();
         const QVariant cambio = ValorOfertas(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
                                              {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
         if (cambio.isValid())
@@ -577,6 +731,7 @@ void TfOPROOFER::Table1BeforePost(QObject*)
     ForzadoRecalculoLineas = false;
     if (!ValidarCabecera(nullptr))
         fw::dataset::Abort();
+    AvisarCodigosDesconocidos();
     if (Table1->State() != TDataSetState::dsEdit || !ModuloDatos
         || !ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha;CodigoProveedor;Cambio"), DatosAnteriores))
         return;
@@ -634,7 +789,7 @@ void TfOPROOFER::RegrabarLineas()
 
 void TfOPROOFER::Table1CalcFields(QObject*)
 {
-    if ((pbZoom && pbZoom->isChecked()) || !MDOfProveedor)
+    if ((pbZoom && pbZoom->isChecked()) || EsImportacionSolicitudes || !MDOfProveedor)
         return;
     const int numero = NumeroOfertaActual();
     TTotalesOferta t;

@@ -18,21 +18,25 @@
 //   TfOPROOFER.cpp         components, creation, header life, deletion, commands
 //   TfOPROOFER_Lineas.cpp  the grid, line defaults, checks, pricing, insertion and deletion
 //   TfOPROOFER_Acciones.cpp  the supplier's agreement made from the offer's lines
+//   TfOPROOFER_Importacion.cpp  lines from requests for quotation and from production
 #include "common/masters/TfEntradaDocumento.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QStringList>
 #include <QVariant>
 
+class QGridLayout;
 class QLabel;
 class QTabWidget;
 class QToolButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
+class QLineEdit;
 namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 } // namespace fw::ui
 
@@ -51,6 +55,12 @@ inline const QString kTransaccionNoCompletada =
     QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta de Proveedor:");
 inline const QString kPreguntaReferencia = QStringLiteral("Introduzca el valor de Nuestra Referencia:");
+inline const QString kNoExisteFormaPago = QStringLiteral("¡ No existe la Forma de Pago !");
+inline const QString kNoExisteMoneda = QStringLiteral("¡ No existe la Moneda !");
+inline const QString kNoExisteTransportista = QStringLiteral("¡ No existe el Transportista !");
+inline const QString kNoExisteDireccionRecepcion = QStringLiteral("¡ No existe la Dirección de Recepción !");
+inline const QString kEliminarFiltros = QStringLiteral("¡Debe eliminar los filtros antes de realizar este proceso!");
+inline const QString kGrabarOCancelar = QStringLiteral("¡Debe grabar o cancelar la edición previamente!");
 } // namespace textosOfertaProveedor
 
 class TfOPROOFER : public TfEntradaDocumento {
@@ -72,10 +82,34 @@ public:
     fw::ui::TDBEdit* EditFechaValidez = nullptr;
     fw::ui::TDBEdit* EditSuOferta = nullptr;
     fw::ui::TDBEdit* EditRevision = nullptr;
-    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
+    // "Dirección Proveedor": the offer's own name and address.
+    QTabWidget* PageControlDirecciones = nullptr;
+    fw::ui::TDBEdit* EditNombre = nullptr;
+    fw::ui::TDBEdit* EditRazonSocial = nullptr;
+    fw::ui::TDBEdit* EditDireccion = nullptr;
+    fw::ui::TDBEdit* EditCodigoPostal = nullptr;
+    fw::ui::TDBEdit* EditPoblacion = nullptr;
+    fw::ui::TDBEdit* EditProvincia = nullptr;
+    fw::ui::TDBEdit* EditPais = nullptr;
+    // "Dirección Recepción": the delivery address chosen by its code, and
+    // its data read-only (EditDR + the DIRRECEP field).
+    fw::ui::TDBLookupComboBox* EditCodigoDireccionRecepcion = nullptr;
+    QList<QLineEdit*> EditsDireccionRecepcion;
+
+    // ---- The lists of the footer's and the address's combos ----
+    TZRBTable* Moneda = nullptr;
+    TZRBDataSource* DSMoneda = nullptr;
+    TZRBTable* Transporte = nullptr;
+    TZRBDataSource* DSTransporte = nullptr;
+    TZRBTable* FPago = nullptr;
+    TZRBDataSource* DSFPago = nullptr;
+    TZRBTable* DirRecepcion = nullptr;
+    TZRBDataSource* DSDirrecep = nullptr;
 
     // ---- Tool bar ----
     QToolButton* pbDocumentacionElectronica = nullptr;
+    QToolButton* pbImportar_Solicitud = nullptr;
+    QToolButton* pbImportar2_Produccion = nullptr;
     QToolButton* pbZoom = nullptr; // toggle
     QToolButton* pbFiltrar_NuestraReferencia = nullptr;
     QToolButton* pbGenerar_Especificacion = nullptr;
@@ -93,11 +127,11 @@ public:
     fw::ui::TDBEdit* EditDtoEspecial = nullptr;
     fw::ui::TDBEdit* EditDtoPPago = nullptr;
     fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
-    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
-    fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr;
     fw::ui::TDBEdit* EditCambio = nullptr;
     fw::ui::TDBComboBox* EditTipoPortes = nullptr;
-    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoTransporte = nullptr;
     fw::ui::TDBMemo* MemoObservaciones = nullptr;
 
     // ---- Window state ----
@@ -110,6 +144,9 @@ public:
     int ContadorLineas = 0; // the number the line being added takes
     QVariantList ClaveAnterior2; // the key of the line before its edit or deletion
     fw::dataset::TBookmark MarcaInsercion;
+    bool EsImportacionSolicitudes = false; // the request import is writing
+    bool EsImportacionOperaciones = false; // the production import is writing its lines
+    QString ModalidadPorDefectoImportacionSolicitudes = QStringLiteral("Proveedor");
 
     // ---- Published handlers: header ----
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
@@ -138,6 +175,17 @@ public:
     // opened in its master; made from the lines selected in the grid (one
     // range each) when it does not exist (TfOPROOFER_Acciones.cpp).
     Q_INVOKABLE void pbGenerar_EspecificacionClick(QObject* Sender = nullptr);
+    // ---- Imports (TfOPROOFER_Importacion.cpp) ----
+    // The chosen lines of the supplier's pending requests for quotation
+    // (the picker TfOPROISOL) into the current offer or a new one.
+    Q_INVOKABLE void pbImportar_SolicitudClick(QObject* Sender = nullptr);
+    // Lines for outside work: an external operation of a routing ("OF"),
+    // or commercial ("UC") or external ("UE") units of open works orders.
+    Q_INVOKABLE void pbImportar2_ProduccionClick(QObject* Sender = nullptr);
+    void ImportarDesdeFabricacion(const QString& Tipo);
+    // The units of that kind no purchase order names yet, chosen in the
+    // common list: one row each, fields separated by "|".
+    QStringList SeleccionarUnidades(const QString& Tipo);
     // The numbers of the lines selected in the grid, in its order.
     QList<int> LineasSeleccionadas() const;
     // Stores one of the tables as the accept button does (a new header
@@ -184,6 +232,12 @@ private:
     void CrearLineas();
     void CrearPie();
     void EnlazarEventosOferta();
+    void CrearDirecciones(QGridLayout* Rejilla);
+    // The delivery address of the code in the header, shown read-only.
+    void MostrarDireccionRecepcion();
+    // Each code of the header being stored that its list does not hold
+    // (new, or changed since the edit began), told; the header keeps it.
+    void AvisarCodigosDesconocidos();
     void AplicarParametros();
     // The header checks (Objeto: the control being left; none: the record).
     bool ValidarCabecera(QObject* Objeto);

@@ -80,14 +80,8 @@ TOperacionRuta OperacionRuta(const QString& Referencia)
 
 QVariantList FilaOferta(const QString& Sql, const QVariantList& Valores, int Columnas)
 {
-    QVariantList r;
-    if (fw::db::TDbConnection* c = TMDOfProveedor::Conexion())
-        c->ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
-            if (r.isEmpty())
-                for (int i = 0; i < Columnas; ++i)
-                    r << v[i];
-        });
-    return r;
+    fw::db::TDbConnection* c = TMDOfProveedor::Conexion();
+    return c ? compras::Fila(*c, Sql, Valores, Columnas) : QVariantList();
 }
 
 QVariant ValorOferta(const QString& Sql, const QVariantList& Valores)
@@ -500,11 +494,13 @@ bool TfOPROOFER::ValidarDatosLinea(const QString& Campo)
 
 void TfOPROOFER::CalcularLinea(const QString& Campo)
 {
-    if (!MDAlmacen)
+    // The request import writes its lines priced already.
+    if (!MDAlmacen || EsImportacionSolicitudes)
         return;
     const bool forzado = ForzadoRecalculoLineas;
-    // Before a save the field changed is the one the grid stands on.
-    QString campo = Campo;
+    // Before a save the field changed is the one the grid stands on; a line
+    // for outside work is filled as if its article had just been typed.
+    QString campo = EsImportacionOperaciones ? QStringLiteral("CodigoArticulo") : Campo;
     if (campo.isEmpty())
         if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
             campo = f->FieldName();

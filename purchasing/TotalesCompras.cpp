@@ -293,8 +293,45 @@ const char* const kColumnasCabeceraOferta = "CodigoMoneda, Cambio, DtoComercial,
                                             "RgoFinanciacion, 0, '', 0, 0, 0";
 
 // The numbers bound in one statement of a batch: well under the bound
-// values the engines take.
-constexpr int kNumerosPorLectura = 400;
+// values the engines take (SQLite 32,766, PostgreSQL 65,535), so that a
+// query's thousand rows take one reading of headers and one of lines.
+constexpr int kNumerosPorLectura = 1000;
+
+// A value as the engine read it, as a number (0 when null or not one),
+// without making a QVariant of it: the batch reads thousands of lines.
+double NumeroCrudo(const TRawValue& V)
+{
+    switch (V.Kind) {
+    case TRawValue::TKind::Null:
+        return 0;
+    case TRawValue::TKind::Integer:
+        return static_cast<double>(V.Integer);
+    case TRawValue::TKind::Real:
+        return V.Real;
+    case TRawValue::TKind::Text:
+        return NumeroTotales(QString::fromUtf8(V.Text, V.Bytes));
+    case TRawValue::TKind::Other:
+        break;
+    }
+    return V.Value ? NumeroTotales(*V.Value) : 0;
+}
+
+QString TextoCrudo(const TRawValue& V)
+{
+    switch (V.Kind) {
+    case TRawValue::TKind::Null:
+        return QString();
+    case TRawValue::TKind::Integer:
+        return QString::number(V.Integer);
+    case TRawValue::TKind::Real:
+        return QString::number(V.Real, 'g', 17);
+    case TRawValue::TKind::Text:
+        return QString::fromUtf8(V.Text, V.Bytes);
+    case TRawValue::TKind::Other:
+        break;
+    }
+    return V.Value ? V.Value->toString() : QString();
+}
 
 struct TDocumentoLeido {
     TCabeceraCompra Cabecera;
@@ -316,24 +353,24 @@ bool LeerDocumentos(TDbConnection& Conexion, const QString& Cabecera, const QStr
         for (const int n : parte)
             valores << n;
         const QString lista = QStringList(parte.size(), QStringLiteral("?")).join(u',');
-        if (!Conexion.ReadRows(
+        if (!Conexion.ReadRawRows(
                 QStringLiteral("SELECT ") + Clave + QStringLiteral(", ") + QLatin1String(Columnas)
                     + QStringLiteral(" FROM ") + Cabecera + QStringLiteral(" WHERE ") + Clave
                     + QStringLiteral(" IN (") + lista + u')',
                 valores, 12,
-                [&](const QVariant* v) {
-                    TCabeceraCompra& c = Documentos[static_cast<int>(NumeroTotales(v[0]))].Cabecera;
-                    c.CodigoMoneda = static_cast<int>(NumeroTotales(v[1]));
-                    c.Cambio = NumeroTotales(v[2]);
-                    c.DtoComercial = NumeroTotales(v[3]);
-                    c.DtoEspecial = NumeroTotales(v[4]);
-                    c.DtoPPago = NumeroTotales(v[5]);
-                    c.RgoFinanciacion = NumeroTotales(v[6]);
-                    c.ImporteEmbalaje = NumeroTotales(v[7]);
-                    c.TipoPortes = v[8].toString();
-                    c.ImportePortes = NumeroTotales(v[9]);
-                    c.PorcentajeIVAPortes = NumeroTotales(v[10]);
-                    c.PorcentajeRgoPortes = NumeroTotales(v[11]);
+                [&](const TRawValue* v) {
+                    TCabeceraCompra& c = Documentos[static_cast<int>(NumeroCrudo(v[0]))].Cabecera;
+                    c.CodigoMoneda = static_cast<int>(NumeroCrudo(v[1]));
+                    c.Cambio = NumeroCrudo(v[2]);
+                    c.DtoComercial = NumeroCrudo(v[3]);
+                    c.DtoEspecial = NumeroCrudo(v[4]);
+                    c.DtoPPago = NumeroCrudo(v[5]);
+                    c.RgoFinanciacion = NumeroCrudo(v[6]);
+                    c.ImporteEmbalaje = NumeroCrudo(v[7]);
+                    c.TipoPortes = TextoCrudo(v[8]);
+                    c.ImportePortes = NumeroCrudo(v[9]);
+                    c.PorcentajeIVAPortes = NumeroCrudo(v[10]);
+                    c.PorcentajeRgoPortes = NumeroCrudo(v[11]);
                 },
                 &Fallo))
             return false;
@@ -344,12 +381,22 @@ bool LeerDocumentos(TDbConnection& Conexion, const QString& Cabecera, const QStr
             valores << QStringLiteral("Anulado");
         }
         sql += QStringLiteral(" ORDER BY ") + Clave + QStringLiteral(", Linea");
-        if (!Conexion.ReadRows(
+        // The lines come in document order: the document is looked up
+        // once per document, not once per line.
+        int numero = 0;
+        TDocumentoLeido* documento = nullptr;
+        if (!Conexion.ReadRawRows(
                 sql, valores, 4,
-                [&](const QVariant* v) {
-                    const auto it = Documentos.find(static_cast<int>(NumeroTotales(v[0])));
-                    if (it != Documentos.end())
-                        it->Lineas.append({NumeroTotales(v[1]), NumeroTotales(v[2]), NumeroTotales(v[3])});
+                [&](const TRawValue* v) {
+                    const int n = static_cast<int>(NumeroCrudo(v[0]));
+                    if (!documento || n != numero) {
+                        numero = n;
+                        const auto it = Documentos.find(n);
+                        documento = it != Documentos.end() ? &*it : nullptr;
+                        if (!documento)
+                            return;
+                    }
+                    documento->Lineas.append({NumeroCrudo(v[1]), NumeroCrudo(v[2]), NumeroCrudo(v[3])});
                 },
                 &Fallo))
             return false;

@@ -6,6 +6,7 @@
 #include "data/TZRBTable.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfOPROISOL.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include <QLineEdit>
@@ -160,6 +161,18 @@ TEST_F(TfOPROISOLTest, AnUnknownSupplierIsRefusedAndNothingChosenGivesAnEmptyTab
     });
     EXPECT_TRUE(form->ImportacionSolicitudes());
     EXPECT_TRUE(Devueltas(form->LTemporal).isEmpty());
+}
+
+TEST_F(TfOPROISOLTest, F1OpensTheHelpPageOfItsCaption)
+{
+    std::unique_ptr<TfOPROISOL> form = Crear();
+    ASSERT_TRUE(form);
+    QStringList ayudas;
+    PuertaPantallasPrueba().OnMostrarAyuda = [&](const QString& Titulo) { ayudas << Titulo; };
+    form->PulsarTecla(Qt::Key_F2, Qt::NoModifier, QString());
+    form->PulsarTecla(Qt::Key_F1, Qt::NoModifier, QString());
+    InstalarPuertaPantallas(nullptr);
+    EXPECT_EQ(ayudas, QStringList{"Seleccionar las Solicitudes a Incorporar"});
 }
 
 } // namespace

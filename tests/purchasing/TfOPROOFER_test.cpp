@@ -13,10 +13,13 @@
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfOPROLDOF.h"
+#include "purchasing/TfOPROISOL.h"
 #include "purchasing/TfOPROOFER.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace tfOPROOFERTest {
 
@@ -391,6 +394,204 @@ TEST_F(TfOPROOFERTest, ElImpresoSeAbreSobreLaOfertaActual)
     EXPECT_TRUE(listado->VisualizacionPrevia->isChecked());
     EXPECT_EQ(SeleccionInicialOfertasProveedor().DesdeOferta, 0);
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROLDOF"), nullptr);
+}
+
+// Request lines chosen in the picker become lines of the offer shown,
+// priced from the supplier's agreement; a late offer is told and goes on
+// after "NO"; the requests follow the states chosen.
+TEST_F(TfOPROOFERTest, RequestLinesChosenInThePickerBecomeLinesOfTheOffer)
+{
+    Oferta(5);
+    Sql("INSERT INTO SOLICTD (NumeroSolicitud, Fecha, FechaLimite, CodigoProveedor, EstadoGlobal) VALUES "
+        "(8, ?, ?, 7, 'Pendiente')",
+        {F(2026, 6, 1), F(2026, 6, 10)});
+    for (const auto& [linea, articulo, cantidad] : {std::tuple{1, "A", 10}, std::tuple{2, "B", 4}})
+        Sql("INSERT INTO LSOLICTD (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad, Estado) VALUES "
+            "(8, ?, ?, ?, ?, 'Pendiente')",
+            {linea, articulo, QStringLiteral("Artículo ") + articulo, cantidad});
+    Sql("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, PrecioCompra) VALUES (7, 'A', 8)");
+    // The picker, as the offer window creates it, marks the whole request.
+    struct TOlvidarSelector {
+        ~TOlvidarSelector()
+        {
+            TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROISOL"), nullptr);
+            ProveedorImportacionSolicitudes() = 0;
+        }
+    } olvidar;
+    QString proveedorPropuesto;
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOPROISOL"), [&] {
+        auto* selector = new TfOPROISOL();
+        QTimer::singleShot(0, selector, [&, selector] {
+            proveedorPropuesto = selector->EditCodigoProveedor->text();
+            selector->EditNuestraReferenciaExit();
+            if (selector->IrASolicitud(8))
+                selector->DBGrid1DblClick();
+            selector->pbConformeClick();
+        });
+        return selector;
+    });
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 5);
+
+    // With a filter on, nothing happens.
+    form->Table1->SetFiltroUsuario(QStringLiteral("(NumeroOferta = 5)"));
+    form->Table1->SetFiltered(true);
+    Responder({});
+    form->pbImportar_SolicitudClick(form->pbImportar_Solicitud);
+    EXPECT_EQ(Mostrados(), QStringList{"A:" + textosOfertaProveedor::kEliminarFiltros});
+    form->Table1->SetFiltered(false);
+    form->Table1->SetFiltroUsuario(QString());
+
+    // Into the current offer; received on the 16th, after the request's
+    // deadline: told, and "NO" to cancelling imports all the same.
+    Responder({"NO", "16/06/2026", "30/06/2026", "", "NO"});
+    form->pbImportar_SolicitudClick(form->pbImportar_Solicitud);
+    EXPECT_EQ(proveedorPropuesto, "7");
+    EXPECT_TRUE(Mostrados().contains("A:¡Oferta recibida fuera de plazo!")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Precio, Importe, NumeroSolicitud, LineaSolicitud, "
+                       "Estado FROM LOFERTAP WHERE NumeroOferta = 5 ORDER BY Linea"),
+              "1|A|10|8|80|8|1|Ofertada\r\n2|B|4|0|0|8|2|Ofertada");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LSOLICTD WHERE NumeroSolicitud = 8 ORDER BY Linea"),
+              "Terminada\r\nTerminada");
+    EXPECT_EQ(Consulta("SELECT EstadoGlobal FROM SOLICTD WHERE NumeroSolicitud = 8"), "Terminada");
+    EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "5");
+    EXPECT_EQ(form->Table2->RecordCount(), 2);
+    EXPECT_FALSE(form->EsImportacionSolicitudes);
+
+    // A validity date that is not one ends the import with the shared
+    // warning; nothing is written.
+    Sql("UPDATE LSOLICTD SET Estado = 'Pendiente'");
+    Sql("UPDATE SOLICTD SET EstadoGlobal = 'Pendiente'");
+    Responder({"SI", "16/06/2026", "", ""});
+    form->pbImportar_SolicitudClick(form->pbImportar_Solicitud);
+    EXPECT_TRUE(Mostrados().contains("A:¡La fecha de Fecha de Validez es incorrecta! Repita por favor."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OFERTAP"), "1");
+}
+
+// Units of open works orders that no purchase order names yet, chosen in
+// the common list, become lines of the current offer or of a new one
+// numbered plainly, filled by the line's own rules.
+TEST_F(TfOPROOFERTest, UnitsOfOpenWorksOrdersBecomeOfferLines)
+{
+    Sql("UPDATE PARAOPRO SET Series = 'SI'");
+    Oferta(5);
+    Sql("INSERT INTO ORDENF (NumeroOrden, Situacion) VALUES (12, 'Abierta'), (13, 'Cerrada')");
+    Sql("INSERT INTO UDADEXT (NumeroOrden, Unidad, Descripcion, Cantidad, FechaFinal, CodigoProveedor) VALUES "
+        "(12, 'U1', 'Tratamiento', 5, ?, 7), (12, 'U2', 'Pintura', 2, ?, 7), (13, 'U3', 'Cerrada', 1, ?, 7)",
+        {F(2026, 7, 1), F(2026, 7, 1), F(2026, 7, 1)});
+    Sql("INSERT INTO UDADCOM (NumeroOrden, Unidad, CodigoArticulo, Descripcion, Cantidad, FechaFinal, "
+        "CodigoProveedor) VALUES (12, 'C1', 'B', 'Tornillos', 3, ?, 7)",
+        {F(2026, 7, 2)});
+    Pedido(50);
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Destino) VALUES (50, 1, 'A', 2, "
+        "'UE:12/U2')");
+    QStringList listas;
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& Parametros, const QString& Datos) {
+        listas << Parametros.section(u'\r', 0, 0) + u'=' + Datos;
+        return Datos.section(QStringLiteral("\r\n"), 0, 0);
+    };
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 5);
+    // Outside units into the current offer: only U1 is offered.
+    Responder({"SI", "NO", "NO"});
+    form->pbImportar2_ProduccionClick(form->pbImportar2_Produccion);
+    EXPECT_EQ(listas, QStringList{"Titulo=Selección de Unidades Externas=12|U1||Tratamiento|5|7"});
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, Destino, Cantidad FROM LOFERTAP WHERE NumeroOferta = 5"),
+              "UE:12/U1|UE:12/U1|5");
+    EXPECT_FALSE(form->EsImportacionOperaciones);
+
+    // Commercial units into a new offer: the next plain number, series on
+    // or not, with the unit's article and quantity.
+    listas.clear();
+    Responder({"SI", "SI", "SI"});
+    form->pbImportar2_ProduccionClick(form->pbImportar2_Produccion);
+    EXPECT_EQ(listas, QStringList{"Titulo=Selección de Unidades Comerciales=12|C1|B|Tornillos|3|7"});
+    EXPECT_EQ(Consulta("SELECT O.CodigoProveedor, L.CodigoArticulo, L.Destino, L.Cantidad FROM OFERTAP O JOIN "
+                       "LOFERTAP L ON L.NumeroOferta = O.NumeroOferta WHERE O.NumeroOferta = 6"),
+              "7|B|UC:12/C1|3");
+    EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "6");
+
+    // An external operation of a routing chosen in the search: its
+    // destination and description on a line of the current offer.
+    Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, Descripcion, "
+        "TipoOperacion) VALUES ('A', 'R1', 10, '7', 'Cromado', 'Externa')");
+    struct TBusquedaOperacion : IServiciosBusqueda {
+        QStringList Filtros;
+        std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro,
+                                                 const QString&) override
+        {
+            Filtros << Tabla + u':' + Filtro;
+            return QStringList{"A", "R1", "10"};
+        }
+    };
+    auto busqueda = std::make_unique<TBusquedaOperacion>();
+    TBusquedaOperacion* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    Responder({"NO", "NO"});
+    form->pbImportar2_ProduccionClick(form->pbImportar2_Produccion);
+    EXPECT_EQ(buscada->Filtros, QStringList{"OPERCION:TipoOperacion = 'Externa'"});
+    EXPECT_EQ(Consulta("SELECT Destino, Descripcion FROM LOFERTAP WHERE NumeroOferta = 6 AND Linea = 2"),
+              "RU:A/R1/10|Cromado");
+
+    // A line being edited must be stored or cancelled first.
+    form->Table2->Edit();
+    Responder({"SI", "NO"});
+    form->pbImportar2_ProduccionClick(form->pbImportar2_Produccion);
+    EXPECT_TRUE(Mostrados().contains("A:" + textosOfertaProveedor::kGrabarOCancelar)) << Lista(Mostrados());
+    form->Table2->Cancel();
+}
+
+// The footer's lists and the delivery address show what a code stands for
+// and store the code chosen; a code its list lacks is told when saved.
+TEST_F(TfOPROOFERTest, FooterListsAndTheDeliveryAddressShowTheirDescriptions)
+{
+    Sql("INSERT INTO FPAGO (Codigo, Descripcion) VALUES (1, 'Contado'), (5, 'Giro a 30 días')");
+    Sql("INSERT INTO TRANSPRT (Codigo, Nombre) VALUES (4, 'Transportes Rápidos')");
+    Sql("INSERT INTO DIRRECEP (Codigo, Nombre, Direccion, Poblacion) VALUES ('MUELLE1', 'Muelle norte', 'Puerto 3', "
+        "'Vigo')");
+    Oferta(5);
+    Sql("UPDATE OFERTAP SET CodigoFPago = 5, CodigoTransporte = 4, CodigoDireccionRecepcion = 'MUELLE1'");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    En(form, 5);
+    EXPECT_EQ(form->EditCodigoFPago->currentText(), "Giro a 30 días");
+    EXPECT_EQ(form->EditCodigoTransporte->currentText(), "Transportes Rápidos");
+    EXPECT_EQ(form->EditCodigoMoneda->currentText(), Consulta("SELECT Descripcion FROM MONEDA WHERE Codigo = 1"));
+    EXPECT_EQ(form->EditCodigoDireccionRecepcion->currentText(), "MUELLE1");
+    auto* nombre = form->findChild<QLineEdit*>("EditDRNombre");
+    auto* poblacion = form->findChild<QLineEdit*>("EditDRPoblacion");
+    ASSERT_TRUE(nombre && poblacion);
+    EXPECT_EQ(nombre->text(), "Muelle norte");
+    EXPECT_EQ(poblacion->text(), "Vigo");
+    EXPECT_TRUE(nombre->isReadOnly());
+
+    // The one chosen is the code stored.
+    const int contado = form->EditCodigoFPago->findText("Contado");
+    ASSERT_GE(contado, 0);
+    form->EditCodigoFPago->setCurrentIndex(contado);
+    emit form->EditCodigoFPago->activated(contado);
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoFPago FROM OFERTAP WHERE NumeroOferta = 5"), "1");
+
+    // A supplier whose codes the lists lack: each told when the offer is
+    // saved, which keeps the codes; no address shown.
+    Sql("UPDATE PROVEEDR SET CodigoFPago = 9, CodigoTransporte = 8, CodigoDireccionRecepcion = 'NINGUNA'");
+    form->Table1->Edit();
+    form->Table1->FieldByName("CodigoProveedor")->SetAsInteger(7);
+    form->EditCodigoProveedorExit(form->EditCodigoProveedor);
+    EXPECT_EQ(form->EditCodigoFPago->currentIndex(), -1);
+    EXPECT_TRUE(nombre->text().isEmpty());
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Mostrados(), (QStringList{"A:" + textosOfertaProveedor::kNoExisteFormaPago,
+                                        "A:" + textosOfertaProveedor::kNoExisteTransportista,
+                                        "A:" + textosOfertaProveedor::kNoExisteDireccionRecepcion}));
+    EXPECT_EQ(Consulta("SELECT CodigoFPago, CodigoTransporte FROM OFERTAP WHERE NumeroOferta = 5"), "9|8");
 }
 
 } // namespace tfOPROOFERTest
