@@ -371,6 +371,8 @@ void TfOCLIOFER::EnlazarEventosOferta()
             Proteger([this] { CargarDireccionesEnvio(); });
     });
     EnlazarEventosDocumento();
+    // What the grid read of the lines is read again after every refresh.
+    Table2->BeforeRefresh = [this](fw::dataset::TDataSet&) { OlvidarDatosRejilla(); };
 }
 
 void TfOCLIOFER::TrasCrear()

@@ -23,6 +23,7 @@
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
 #include "common/masters/TfEntradaDocumento.h"
+#include "helpers/PaginaLineas.h"
 #include "sales/TMDOfertas.h"
 
 #include <QHash>
@@ -268,10 +269,13 @@ public:
     QIcon IconoCeldaDocumentos(const QModelIndex& Celda) const;
     // The column that draws it, wherever the user's layout put it.
     void MarcarColumnaDocumentos();
-    // Forgets what the grid read of the lines (routes, margins, documents).
+    // Forgets what the grid read of the lines (routes, margins, documents,
+    // routes' costs): the next lines drawn read theirs again.
     void OlvidarDatosRejilla();
-    // Statements the grid ran to draw its lines since the last refresh.
+    // Statements the grid ran to draw its lines since it last forgot them.
     int LecturasRejilla() const { return fLecturasRejilla; }
+    // The lines of a page of the grid's readings.
+    static constexpr int kLineasPaginaRejilla = 50;
 
     int NumeroOfertaActual() const;
 
@@ -308,20 +312,27 @@ private:
     void GenerarEspecificacion();
     // The customer-article agreements master, on the row of the line.
     void MostrarEspecificacion(int Cliente, const QString& Articulo);
-    // The calculated line fields, read once per offer and kept until the
-    // lines change.
+    // The calculated line fields of the lines drawn, read a page of lines
+    // at a time (one statement per page) and kept until the next refresh or
+    // a change of the lines; the route costs of a page the first time one
+    // of its costs is coloured.
     struct TDatosLinea {
         bool TieneRuta = false;
         bool TieneDocumentos = false;
+        double Cantidad = 0; // as stored: the route's cost is worked out for it
     };
-    void CargarDatosRejilla();
-    void CargarCostesRuta();
-    bool fCostesLeidos = false;
-    QHash<int, TDatosLinea> fDatosLineas;
+    const TDatosLinea& DatosLinea(int Linea);
+    QString SentenciaPaginaRejilla(fw::db::TDbConnection& Conexion);
+    QString fSentenciaPagina; // made again after every refresh
+    QString CosteRutaMostrado(int Linea);
+    QString DescripcionMargen(const QString& Codigo);
+    QString MotivoDenegacion(int Codigo);
+    fw::TPaginaLineas<TDatosLinea> fPaginaDatos{kLineasPaginaRejilla};
+    fw::TPaginaLineas<QString> fPaginaCostes{kLineasPaginaRejilla}; // a route's unit cost, as shown
+    // The descriptions of the codes the lines drawn hold, filled by the
+    // pages' readings; a code typed in a line is read by itself.
     QHash<QString, QString> fDescripcionesMargen;
     QHash<int, QString> fMotivosDenegacion;
-    QHash<int, QString> fCostesRuta; // the route's unit cost of a line, as shown
-    int fOfertaDatosRejilla = -1;
     int fLecturasRejilla = 0;
 
     QString ParamGeneral(const char* Campo) const;

@@ -1,6 +1,7 @@
 // The offer window's line grid: the calculated columns (route, margin,
-// attached documents, reason of denial) read for the whole offer at once
-// and kept until the lines change, the colours of a line, and the grid's
+// attached documents, reason of denial) and the routes' costs read for the
+// lines drawn, a page of lines at a time, and kept until the next refresh
+// or a change of the lines; the colours of a line, and the grid's
 // searches, text editor, multiple selection and layout reset.
 #include "sales/TfOCLIOFER.h"
 
@@ -49,16 +50,6 @@ QColor ColorEstado(const QString& Estado)
     return QColor();
 }
 
-// The line number of an "offer/line" document of the offer; -1 otherwise.
-int LineaDocumento(const QString& Documento, const QString& Prefijo)
-{
-    if (!Documento.startsWith(Prefijo))
-        return -1;
-    bool ok = false;
-    const int l = Documento.mid(Prefijo.size()).trimmed().toInt(&ok);
-    return ok ? l : -1;
-}
-
 // The attached-documents column: the marker in place of the text.
 class TDelegadoDocumentosOferta : public QStyledItemDelegate {
 public:
@@ -87,119 +78,148 @@ const QString kMascaraCoste = QStringLiteral("#,##0.00");
 
 using namespace tfOcliOferRejilla;
 
+QString TfOCLIOFER::SentenciaPaginaRejilla(fw::db::TDbConnection& Conexion)
+{
+    // The page's lines with what their calculated columns show: the route
+    // of the line's document ("offer/line", only while routes are active),
+    // its attached documents ("offer|line" in the tables that keep them,
+    // made with the first one stored), and the descriptions of its margin
+    // and its reason of denial.
+    const QString clave = QStringLiteral("CAST(L.NumeroOferta AS VARCHAR(12)) || '%1' || CAST(L.Linea AS VARCHAR(6))");
+    const QString ruta = MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI")
+                             ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM RUTAAUX R WHERE R.NumeroDocumento = ")
+                                   + clave.arg(QStringLiteral("/")) + QStringLiteral(") THEN 1 ELSE 0 END")
+                             : QStringLiteral("0");
+    QStringList documentos;
+    for (const char* tabla : {"VARUZUZO", "BLOBTAB"})
+        if (!Conexion.TableCatalog(Conexion.LogicalDatabase(), QLatin1String(tabla)).Columns.isEmpty())
+            documentos << QStringLiteral("EXISTS (SELECT 1 FROM ") + QLatin1String(tabla)
+                              + QStringLiteral(" V WHERE V.NombreTabla = 'LOFERTA' AND V.ClaveTabla = ")
+                              + clave.arg(QStringLiteral("|")) + u')';
+    const QString conDocumentos = documentos.isEmpty()
+                                      ? QStringLiteral("0")
+                                      : QStringLiteral("CASE WHEN ") + documentos.join(QStringLiteral(" OR "))
+                                            + QStringLiteral(" THEN 1 ELSE 0 END");
+    return QStringLiteral("SELECT L.Linea, L.Cantidad, ") + ruta + QStringLiteral(", ") + conDocumentos
+           + QStringLiteral(", L.CodigoMargen, M.Descripcion, L.CodigoMotivoDenegacion, D.Descripcion FROM LOFERTA L "
+                            "LEFT JOIN MARGEN M ON M.CodigoMargen = L.CodigoMargen LEFT JOIN MOTDENOF D ON D.Codigo "
+                            "= L.CodigoMotivoDenegacion WHERE L.NumeroOferta = ? AND L.Linea >= ? AND L.Linea <= ?");
+}
+
 void TfOCLIOFER::OlvidarDatosRejilla()
 {
-    fOfertaDatosRejilla = -1;
-    fDatosLineas.clear();
-    fCostesRuta.clear();
-    fCostesLeidos = false;
+    fSentenciaPagina.clear();
+    fPaginaDatos.Olvidar();
+    fPaginaCostes.Olvidar();
     fDescripcionesMargen.clear();
     fMotivosDenegacion.clear();
-}
-
-void TfOCLIOFER::CargarDatosRejilla()
-{
-    const int oferta = NumeroOfertaActual();
-    if (oferta == fOfertaDatosRejilla)
-        return;
-    fDatosLineas.clear();
-    fCostesRuta.clear();
-    fCostesLeidos = false;
-    fOfertaDatosRejilla = oferta;
     fLecturasRejilla = 0;
-    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (!c || oferta == 0)
-        return;
-    const QString prefijo = QString::number(oferta) + u'/';
-    if (MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI")) {
-        ++fLecturasRejilla;
-        c->ReadRows(QStringLiteral("SELECT DISTINCT NumeroDocumento FROM RUTAAUX WHERE NumeroDocumento LIKE ?"),
-                    {prefijo + u'%'}, 1, [&](const QVariant* v) {
-                        const int l = LineaDocumento(v[0].toString(), prefijo);
-                        if (l >= 0)
-                            fDatosLineas[l].TieneRuta = true;
-                    });
-    }
-    // The attached documents of every line ("offer|line") in one reading
-    // per table that keeps them.
-    const QString clave = QString::number(oferta) + u'|';
-    for (const char* tabla : {"VARUZUZO", "BLOBTAB"}) {
-        ++fLecturasRejilla;
-        c->ReadRows(QStringLiteral("SELECT DISTINCT ClaveTabla FROM ") + QLatin1String(tabla)
-                        + QStringLiteral(" WHERE NombreTabla = ? AND ClaveTabla LIKE ?"),
-                    {QStringLiteral("LOFERTA"), clave + u'%'}, 1, [&](const QVariant* v) {
-                        const int l = LineaDocumento(v[0].toString(), clave);
-                        if (l >= 0)
-                            fDatosLineas[l].TieneDocumentos = true;
-                    });
-    }
-    {
-        fDescripcionesMargen.clear();
-        fMotivosDenegacion.clear();
-        ++fLecturasRejilla;
-        c->ReadRows(
-            QStringLiteral("SELECT CodigoMargen, Descripcion FROM MARGEN ORDER BY CodigoMargen"), {}, 2,
-            [&](const QVariant* v) { fDescripcionesMargen.insert(v[0].toString().trimmed(), v[1].toString()); });
-        ++fLecturasRejilla;
-        c->ReadRows(QStringLiteral("SELECT Codigo, Descripcion FROM MOTDENOF ORDER BY Codigo"), {}, 2,
-                    [&](const QVariant* v) { fMotivosDenegacion.insert(v[0].toInt(), v[1].toString()); });
-    }
 }
 
-void TfOCLIOFER::CargarCostesRuta()
+const TfOCLIOFER::TDatosLinea& TfOCLIOFER::DatosLinea(int Linea)
 {
-    // The routes' unit costs of every line with a route, at its quantity,
-    // in one reading for the whole offer.
-    fCostesLeidos = true;
-    fCostesRuta.clear();
-    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
     const int oferta = NumeroOfertaActual();
-    if (!c || !MDAlmacen || oferta == 0)
-        return;
-    QHash<int, double> cantidades;
-    ++fLecturasRejilla;
-    c->ReadRows(QStringLiteral("SELECT Linea, Cantidad FROM LOFERTA WHERE NumeroOferta = ?"), {oferta}, 2,
-                [&](const QVariant* v) {
-                    if (fDatosLineas.value(v[0].toInt()).TieneRuta)
-                        cantidades.insert(v[0].toInt(), v[1].toDouble());
-                });
-    if (cantidades.isEmpty())
-        return;
-    ++fLecturasRejilla;
-    const QHash<QString, double> costes = PreciosCostoUnitariosOferta(*MDAlmacen, oferta, cantidades);
-    const QString prefijo = QString::number(oferta) + u'/';
-    // Kept as shown: a cost differs from its route's when the two read
-    // differently.
-    for (auto l = cantidades.cbegin(); l != cantidades.cend(); ++l)
-        fCostesRuta.insert(l.key(),
-                           fw::FormatearConPlantilla(costes.value(prefijo + QString::number(l.key())), kMascaraCoste));
+    return fPaginaDatos.Valor(oferta, Linea, [&](int Desde, int Hasta) {
+        QHash<int, TDatosLinea> pagina;
+        fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+        if (!c || oferta == 0)
+            return pagina;
+        // One statement per page, its text made once after each refresh.
+        if (fSentenciaPagina.isEmpty())
+            fSentenciaPagina = SentenciaPaginaRejilla(*c);
+        const QString& sql = fSentenciaPagina;
+        ++fLecturasRejilla;
+        c->ReadRows(sql, {oferta, Desde, Hasta}, 8, [&](const QVariant* v) {
+            TDatosLinea& d = pagina[v[0].toInt()];
+            d.Cantidad = v[1].toDouble();
+            d.TieneRuta = v[2].toInt() != 0;
+            d.TieneDocumentos = v[3].toInt() != 0;
+            // A code the join did not find has no description (a margin
+            // code with blanks around it is looked for trimmed, by itself).
+            const QString margen = v[4].toString();
+            if (!v[5].isNull() || margen == margen.trimmed())
+                fDescripcionesMargen.insert(margen.trimmed(), v[5].toString());
+            fMotivosDenegacion.insert(v[6].toInt(), v[7].toString());
+        });
+        return pagina;
+    });
+}
+
+QString TfOCLIOFER::CosteRutaMostrado(int Linea)
+{
+    const int oferta = NumeroOfertaActual();
+    return fPaginaCostes.Valor(oferta, Linea, [&](int Desde, int Hasta) {
+        // The routes' unit costs of the page's lines that have a route, at
+        // their stored quantity, kept as shown: a cost differs from its
+        // route's when the two read differently.
+        QHash<int, QString> pagina;
+        QHash<int, double> cantidades;
+        for (int l = Desde; l <= Hasta; ++l)
+            if (const TDatosLinea& d = DatosLinea(l); d.TieneRuta)
+                cantidades.insert(l, d.Cantidad);
+        if (cantidades.isEmpty() || !MDAlmacen || oferta == 0)
+            return pagina;
+        ++fLecturasRejilla;
+        const QHash<QString, double> costes = PreciosCostoUnitariosOferta(*MDAlmacen, oferta, cantidades);
+        const QString prefijo = QString::number(oferta) + u'/';
+        for (auto l = cantidades.cbegin(); l != cantidades.cend(); ++l)
+            pagina.insert(l.key(),
+                          fw::FormatearConPlantilla(costes.value(prefijo + QString::number(l.key())), kMascaraCoste));
+        return pagina;
+    });
+}
+
+QString TfOCLIOFER::DescripcionMargen(const QString& Codigo)
+{
+    if (Codigo.isEmpty())
+        return QString();
+    if (const auto it = fDescripcionesMargen.constFind(Codigo); it != fDescripcionesMargen.cend())
+        return it.value();
+    // A code the pages did not bring (typed in the line being edited).
+    QString descripcion;
+    if (fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr) {
+        ++fLecturasRejilla;
+        c->ReadRows(QStringLiteral("SELECT Descripcion FROM MARGEN WHERE CodigoMargen = ?"), {Codigo}, 1,
+                    [&](const QVariant* v) { descripcion = v[0].toString(); });
+    }
+    fDescripcionesMargen.insert(Codigo, descripcion);
+    return descripcion;
+}
+
+QString TfOCLIOFER::MotivoDenegacion(int Codigo)
+{
+    if (const auto it = fMotivosDenegacion.constFind(Codigo); it != fMotivosDenegacion.cend())
+        return it.value();
+    QString descripcion;
+    if (fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr) {
+        ++fLecturasRejilla;
+        c->ReadRows(QStringLiteral("SELECT Descripcion FROM MOTDENOF WHERE Codigo = ?"), {Codigo}, 1,
+                    [&](const QVariant* v) { descripcion = v[0].toString(); });
+    }
+    fMotivosDenegacion.insert(Codigo, descripcion);
+    return descripcion;
 }
 
 void TfOCLIOFER::Table2CalcFields(QObject*)
 {
-    CargarDatosRejilla();
-    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-    // A line has a route only while routes are active (the reading of the
-    // refresh looks for them then alone).
-    const TDatosLinea d = fDatosLineas.value(linea);
+    const TDatosLinea d = DatosLinea(Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+    // A line has a route only while routes are active (the page's reading
+    // looks for them then alone).
     Table2->FieldByName(QStringLiteral("TieneRutaAuxiliar"))
         ->SetAsString(d.TieneRuta ? QStringLiteral("SI") : QStringLiteral("NO"));
     Table2->FieldByName(QStringLiteral("DocumentacionElectronica"))
         ->SetAsString(d.TieneDocumentos ? QStringLiteral("SI") : QStringLiteral("  "));
-    const QString margen = Table2->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed();
     Table2->FieldByName(QStringLiteral("DescripcionMargen"))
-        ->SetAsString(margen.isEmpty() ? QString() : fDescripcionesMargen.value(margen));
+        ->SetAsString(DescripcionMargen(Table2->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed()));
     Table2->FieldByName(QStringLiteral("LUCodigoMotivoDenegacion"))
-        ->SetAsString(
-            fMotivosDenegacion.value(Table2->FieldByName(QStringLiteral("CodigoMotivoDenegacion"))->AsInteger()));
+        ->SetAsString(MotivoDenegacion(Table2->FieldByName(QStringLiteral("CodigoMotivoDenegacion"))->AsInteger()));
 }
 
 QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
 {
-    CargarDatosRejilla();
     const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
     const int linea = Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger();
-    const bool ruta = fDatosLineas.value(linea).TieneRuta;
+    const bool ruta = DatosLinea(linea).TieneRuta;
     const QColor rojo = GetBetterColor(ColorBGR(0x0000FF));
     if (ruta && Campo.compare(QLatin1String("TieneRutaAuxiliar"), Qt::CaseInsensitive) == 0)
         return rojo;
@@ -208,10 +228,11 @@ QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
         && estado != QLatin1String("Sustituida")) {
         // An outdated cost: the route's unit cost for the quantity, compared
         // as both are shown.
-        if (!fCostesLeidos)
-            CargarCostesRuta();
+        QString coste = CosteRutaMostrado(linea);
+        if (coste.isEmpty())
+            coste = fw::FormatearConPlantilla(0.0, kMascaraCoste);
         if (fw::FormatearConPlantilla(Lineas.FieldByName(QStringLiteral("PrecioCosto"))->AsFloat(), kMascaraCoste)
-            != fCostesRuta.value(linea, fw::FormatearConPlantilla(0.0, kMascaraCoste)))
+            != coste)
             return rojo;
     }
     return ColorEstado(estado);

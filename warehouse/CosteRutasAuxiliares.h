@@ -1,8 +1,8 @@
 #pragma once
-// The unit costs of an offer's auxiliary route documents ("offer/line") all
-// at once: the rule of TMDAlmacen::PrecioCostoUnitario, its rows read in
-// four statements for the whole offer instead of several per line, for a
-// screen that shows every line's cost.
+// The unit costs of some of an offer's auxiliary route documents
+// ("offer/line") at once: the rule of TMDAlmacen::PrecioCostoUnitario, the
+// rows of the lines given read in one statement (their documents bound)
+// instead of several per line, for a screen that shows the lines' costs.
 #include <QHash>
 #include <QString>
 

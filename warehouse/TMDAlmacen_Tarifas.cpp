@@ -29,40 +29,44 @@ struct TCosteRutaAuxiliar {
 };
 
 // The costing rows of the documents a condition on NumeroDocumento picks
-// (Condicion with its values), four statements whatever their number; by
-// document.
+// (Condicion with its values), one statement whatever their number: the
+// components' amount (part 'C'), the operations ('O'), the lots of the
+// routes ('R') and the margin lines' results ('M'), by document.
 QHash<QString, TCosteRutaAuxiliar> LeerCosteRutaAuxiliar(fw::db::TDbConnection* C, const QString& Condicion,
                                                          const QVariantList& Valores)
 {
     QHash<QString, TCosteRutaAuxiliar> costes;
-    for (const TRegistro& r : Registros(C,
-                                        QStringLiteral("SELECT NumeroDocumento, SUM(Importe) AS Importe FROM COMPOAUX")
-                                            + Condicion + QStringLiteral(" GROUP BY NumeroDocumento"),
-                                        Valores))
-        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Materiales = r.Numero(QStringLiteral("Importe"));
-    for (const TRegistro& r : Registros(
-             C,
-             QStringLiteral("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, Precio, "
-                            "PorcentajeMargen, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, "
-                            "TiempoEjecucionPrev FROM OPERAUX")
-                 + Condicion + QStringLiteral(" ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion"),
-             Valores))
-        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Operaciones << r;
-    for (const TRegistro& r :
-         Registros(C,
-                   QStringLiteral("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, CantidadLote FROM RUTAAUX")
-                       + Condicion,
-                   Valores))
-        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Lotes.insert(
-            r.Texto(QStringLiteral("CodigoArticulo")).trimmed() + u'|'
-                + r.Texto(QStringLiteral("CodigoRuta")).trimmed(),
-            r.Numero(QStringLiteral("CantidadLote")));
-    for (const TRegistro& r :
-         Registros(C,
-                   QStringLiteral("SELECT NumeroDocumento, SUM(Resultado) AS Resultado FROM MARGNAUX") + Condicion
-                       + QStringLiteral(" GROUP BY NumeroDocumento"),
-                   Valores))
-        costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()].Margenes = r.Numero(QStringLiteral("Resultado"));
+    const QString sql =
+        QStringLiteral("SELECT 'O' AS Parte, NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, Precio, "
+                       "PorcentajeMargen, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, TiempoEjecucionPrev "
+                       "FROM OPERAUX")
+        + Condicion
+        + QStringLiteral(" UNION ALL SELECT 'C', NumeroDocumento, '', '', 0, SUM(Importe), 0, '', '', 0, 0 FROM "
+                         "COMPOAUX")
+        + Condicion
+        + QStringLiteral(" GROUP BY NumeroDocumento UNION ALL SELECT 'R', NumeroDocumento, CodigoArticulo, CodigoRuta, "
+                         "0, CantidadLote, 0, '', '', 0, 0 FROM RUTAAUX")
+        + Condicion
+        + QStringLiteral(" UNION ALL SELECT 'M', NumeroDocumento, '', '', 0, SUM(Resultado), 0, '', '', 0, 0 FROM "
+                         "MARGNAUX")
+        + Condicion + QStringLiteral(" GROUP BY NumeroDocumento ORDER BY 1, 2, 3, 4, 5");
+    QVariantList valores;
+    for (int i = 0; i < 4; ++i)
+        valores += Valores;
+    for (const TRegistro& r : Registros(C, sql, valores)) {
+        const QString parte = r.Texto(QStringLiteral("Parte")).trimmed();
+        TCosteRutaAuxiliar& coste = costes[r.Texto(QStringLiteral("NumeroDocumento")).trimmed()];
+        if (parte == QLatin1String("O"))
+            coste.Operaciones << r;
+        else if (parte == QLatin1String("C"))
+            coste.Materiales = r.Numero(QStringLiteral("Precio"));
+        else if (parte == QLatin1String("R"))
+            coste.Lotes.insert(r.Texto(QStringLiteral("CodigoArticulo")).trimmed() + u'|'
+                                   + r.Texto(QStringLiteral("CodigoRuta")).trimmed(),
+                               r.Numero(QStringLiteral("Precio")));
+        else if (parte == QLatin1String("M"))
+            coste.Margenes = r.Numero(QStringLiteral("Precio"));
+    }
     return costes;
 }
 
@@ -333,11 +337,18 @@ QHash<QString, double> PreciosCostoUnitariosOferta(TMDAlmacen& Almacen, int Nume
                            Almacen.PrecioCostoUnitario(prefijo + QString::number(l.key()), l.value(), m, i, e));
         return precios;
     }
-    // The documents of the offer's lines lie between "offer/" and "offer0"
-    // ('0' follows '/'): the key's order finds them, and no other offer's.
-    const QHash<QString, TCosteRutaAuxiliar> costes =
-        LeerCosteRutaAuxiliar(Almacen.Conexion(), QStringLiteral(" WHERE NumeroDocumento >= ? AND NumeroDocumento < ?"),
-                              {prefijo, QString::number(NumeroOferta) + u'0'});
+    if (Cantidades.isEmpty())
+        return precios;
+    // The documents of the lines asked for, each bound: a page of a grid
+    // reads its own lines' rows, the whole offer its every line's.
+    QVariantList documentos;
+    QString marcas;
+    for (auto l = Cantidades.cbegin(); l != Cantidades.cend(); ++l) {
+        documentos << prefijo + QString::number(l.key());
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    const QHash<QString, TCosteRutaAuxiliar> costes = LeerCosteRutaAuxiliar(
+        Almacen.Conexion(), QStringLiteral(" WHERE NumeroDocumento IN (") + marcas + u')', documentos);
     for (auto l = Cantidades.cbegin(); l != Cantidades.cend(); ++l) {
         const QString documento = prefijo + QString::number(l.key());
         precios.insert(documento, CosteUnitarioRutaAuxiliar(costes.value(documento), l.value(), m, i, e));

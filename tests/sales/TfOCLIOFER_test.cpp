@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
@@ -531,6 +532,24 @@ TEST_F(TfOCLIOFERTest, TheLinesMenuTakesTheRoutesCostIntoALinePricedAtCost)
     Grabar(form);
     EXPECT_EQ(Consulta("SELECT Linea, PrecioCosto FROM LOFERTA WHERE NumeroOferta = 1 ORDER BY Linea"), "1|7\n2|1");
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    // The cost marker follows: the saved line's cost is its route's now.
+    const QColor rojo(0xFF, 0, 0);
+    const auto colorCoste = [&](int Linea) {
+        EXPECT_TRUE(form->Table2->FindKey({1, Linea}));
+        return form->ColorTextoLinea(*form->Table2, QStringLiteral("PrecioCosto"));
+    };
+    EXPECT_EQ(colorCoste(1), QColor());
+    EXPECT_EQ(colorCoste(2), rojo);
+    // Line 2's route now costs what the line says; the grid keeps what it
+    // read until the line changes, and a saved change shows the new cost.
+    Sql("UPDATE COMPOAUX SET Importe = 1 WHERE NumeroDocumento = '1/2'");
+    EXPECT_EQ(colorCoste(2), rojo);
+    form->Table2->Edit();
+    form->Table2->FieldByName("Descripcion")->SetAsString(QStringLiteral("Otra"));
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM LOFERTA WHERE NumeroOferta = 1 AND Linea = 2"), "Otra");
+    EXPECT_EQ(colorCoste(2), QColor());
+    EXPECT_EQ(colorCoste(1), QColor());
 }
 
 TEST_F(TfOCLIOFERTest, TheFooterShowsTheTotalsAndTheMarginsApart)
@@ -663,30 +682,72 @@ TEST_F(TfOCLIOFERTest, TheMultipleDeletionWarnsThatTheRoutesProductionStaysAsItI
 
 namespace tfOCLIOFERTest {
 
-// The grid reads what its calculated columns need for the whole offer at
-// once (routes, attached documents, margins, reasons of denial) whatever
-// the number of lines, not once per line drawn.
-TEST_F(TfOCLIOFERTest, TheGridReadsTheLinesDataOncePerRefresh)
+// The grid reads what its calculated columns need for the lines it draws,
+// one statement per page of lines (and one for the routes' costs of a page
+// when one of them is coloured), and nothing when a page is drawn again.
+TEST_F(TfOCLIOFERTest, TheGridReadsTheLinesDataOncePerPageDrawn)
 {
     Oferta(1);
     Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI'"));
     for (int l = 1; l <= 120; ++l) {
-        LineaOferta(1, l, 10, 21, 0, QStringLiteral("Aceptada"));
+        LineaOferta(1, l, 10, 21, 0, QStringLiteral("Ofertada"));
         Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES (?, 'A', 'R')",
             {QStringLiteral("1/%1").arg(l)});
     }
+    Sql("UPDATE LOFERTA SET PrecioCosto = 0");
+    Sql("UPDATE LOFERTA SET PrecioCosto = 4 WHERE Linea = 70");
+    Sql("INSERT INTO MARGEN (CodigoMargen, Descripcion, Tipo) VALUES ('M1', 'Margen uno', 'Hoja Ruta Aux.')");
+    Sql("UPDATE LOFERTA SET CodigoMargen = 'M1' WHERE Linea = 101");
+    Sql("INSERT INTO MOTDENOF (Codigo, Descripcion) VALUES (2, 'Caro')");
+    Sql("UPDATE LOFERTA SET CodigoMotivoDenegacion = 2, Estado = 'Denegada' WHERE Linea = 3");
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('LOFERTA', '1|51', 'Plano', "
+        "'/doc/plano.pdf')");
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     En(form, 1);
+    form->Table2->First();
+    const auto dibujar = [&](int Filas) {
+        QStringList rojas;
+        const fw::dataset::TVentanaFilas pagina = form->Table2->FilasAlrededor(0, Filas - 1);
+        for (const fw::dataset::TFila& fila : pagina.Filas)
+            form->Table2->LeerEnFila(fila, [&] {
+                if (form->ColorTextoLinea(*form->Table2, QStringLiteral("PrecioCosto")) == QColor(0xFF, 0, 0))
+                    rojas << Campo(form->Table2, "Linea");
+                return QVariant();
+            });
+        return rojas;
+    };
     form->OlvidarDatosRejilla();
-    int conRuta = 0;
+    EXPECT_TRUE(dibujar(25).isEmpty());
+    EXPECT_EQ(form->LecturasRejilla(), 2);
+    dibujar(25);
+    EXPECT_EQ(form->LecturasRejilla(), 2);
+    // Every line: three pages of 50, each read once; the calculated
+    // columns as the lines hold them.
+    QMap<int, QStringList> vistos;
+    QStringList rojas;
     form->Table2->RecorrerFilas([&] {
-        conRuta += Campo(form->Table2, "TieneRutaAuxiliar") == "SI";
-        form->ColorTextoLinea(*form->Table2, QStringLiteral("PrecioCosto"));
+        const int linea = form->Table2->FieldByName("Linea")->AsInteger();
+        if (Campo(form->Table2, "TieneRutaAuxiliar") != "SI")
+            vistos[linea] << "sin ruta";
+        if (Campo(form->Table2, "DocumentacionElectronica") == "SI")
+            vistos[linea] << "documentos";
+        if (!Campo(form->Table2, "DescripcionMargen").isEmpty())
+            vistos[linea] << Campo(form->Table2, "DescripcionMargen");
+        if (!Campo(form->Table2, "LUCodigoMotivoDenegacion").isEmpty())
+            vistos[linea] << Campo(form->Table2, "LUCodigoMotivoDenegacion");
+        if (form->ColorTextoLinea(*form->Table2, QStringLiteral("PrecioCosto")) == QColor(0xFF, 0, 0))
+            rojas << QString::number(linea);
         return true;
     });
-    EXPECT_EQ(conRuta, 120);
-    EXPECT_LE(form->LecturasRejilla(), 5);
+    EXPECT_EQ(vistos, (QMap<int, QStringList>{{3, {"Caro"}}, {51, {"documentos"}}, {101, {"Margen uno"}}}));
+    EXPECT_EQ(rojas, QStringList{"70"});
+    EXPECT_EQ(form->LecturasRejilla(), 6);
+    // A refresh reads them again.
+    form->Table2->Refresh();
+    form->Table2->First();
+    dibujar(25);
+    EXPECT_EQ(form->LecturasRejilla(), 2);
 }
 
 } // namespace tfOCLIOFERTest

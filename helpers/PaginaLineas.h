@@ -1,0 +1,86 @@
+#pragma once
+// What a grid works out for each line of a document, read a page of lines
+// at a time as the grid asks for them: a line not yet known loads its whole
+// page (the lines numbered from a multiple of the page size plus one to the
+// next multiple, so that rows drawn upwards or downwards fall in the same
+// page) with one call of the loader, and a page drawn again or a cell
+// painted reads nothing. Olvidar() after a refresh or a change of the lines.
+#include <QHash>
+#include <QList>
+#include <QPair>
+
+#include <functional>
+#include <utility>
+
+namespace fw {
+
+template <class T> class TPaginaLineas {
+public:
+    // The values of the document's lines numbered Desde to Hasta that
+    // exist; a line left out has no value (T()).
+    using TCargador = std::function<QHash<int, T>(int Desde, int Hasta)>;
+
+    explicit TPaginaLineas(int LineasPorPagina = 50) : fLineasPorPagina(LineasPorPagina > 0 ? LineasPorPagina : 1) { }
+
+    // The value of line Linea of document Documento, its page loaded by
+    // Cargar when it is not known yet; another document forgets the last.
+    const T& Valor(int Documento, int Linea, const TCargador& Cargar)
+    {
+        if (Documento != fDocumento) {
+            Olvidar();
+            fDocumento = Documento;
+        }
+        if (const auto it = fValores.constFind(Linea); it != fValores.cend())
+            return it.value();
+        const int desde = PrimeraDePagina(Linea);
+        const int hasta = desde + fLineasPorPagina - 1;
+        for (const auto& [d, h] : std::as_const(fRangos))
+            if (Linea >= d && Linea <= h)
+                return fVacio; // a line its page did not find (a new one)
+        const QHash<int, T> pagina = Cargar(desde, hasta);
+        ++fLecturas;
+        for (auto it = pagina.cbegin(); it != pagina.cend(); ++it)
+            if (it.key() >= desde && it.key() <= hasta)
+                fValores.insert(it.key(), it.value());
+        fRangos.append({desde, hasta});
+        const auto it = fValores.constFind(Linea);
+        return it != fValores.cend() ? it.value() : fVacio;
+    }
+    // Whether the line's page has been read (the value may still be T()).
+    bool Conocida(int Documento, int Linea) const
+    {
+        if (Documento != fDocumento)
+            return false;
+        for (const auto& [d, h] : fRangos)
+            if (Linea >= d && Linea <= h)
+                return true;
+        return false;
+    }
+    void Olvidar()
+    {
+        fValores.clear();
+        fRangos.clear();
+        fDocumento = -1;
+    }
+    // The loader's calls since the start (what the benches and tests count).
+    int Lecturas() const { return fLecturas; }
+    int LineasPorPagina() const { return fLineasPorPagina; }
+    // The first line of Linea's page (pages 1 to n, n + 1 to 2n, …; line 0
+    // and below in the pages before the first).
+    int PrimeraDePagina(int Linea) const
+    {
+        const int n = fLineasPorPagina;
+        const int pagina = Linea > 0 ? (Linea - 1) / n : -((n - Linea) / n);
+        return pagina * n + 1;
+    }
+
+private:
+    int fLineasPorPagina;
+    int fDocumento = -1;
+    int fLecturas = 0;
+    QHash<int, T> fValores;
+    QList<QPair<int, int>> fRangos; // the lines each loaded page covers
+    const T fVacio{};
+};
+
+} // namespace fw
