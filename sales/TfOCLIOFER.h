@@ -327,6 +327,8 @@ private:
     QString CosteRutaMostrado(int Linea);
     QString DescripcionMargen(const QString& Codigo);
     QString MotivoDenegacion(int Codigo);
+    template <class TCodigo>
+    QString DescripcionDeCodigo(QHash<TCodigo, QString>& Descripciones, const TCodigo& Codigo, const QString& Sql);
     fw::TPaginaLineas<TDatosLinea> fPaginaDatos{kLineasPaginaRejilla};
     fw::TPaginaLineas<QString> fPaginaCostes{kLineasPaginaRejilla}; // a route's unit cost, as shown
     // The descriptions of the codes the lines drawn hold, filled by the

@@ -169,35 +169,35 @@ QString TfOCLIOFER::CosteRutaMostrado(int Linea)
     });
 }
 
-QString TfOCLIOFER::DescripcionMargen(const QString& Codigo)
+// The description of a code the pages did not bring (typed in the line
+// being edited), read by itself and kept with the others.
+template <class TCodigo>
+QString TfOCLIOFER::DescripcionDeCodigo(QHash<TCodigo, QString>& Descripciones, const TCodigo& Codigo,
+                                        const QString& Sql)
 {
-    if (Codigo.isEmpty())
-        return QString();
-    if (const auto it = fDescripcionesMargen.constFind(Codigo); it != fDescripcionesMargen.cend())
+    if (const auto it = Descripciones.constFind(Codigo); it != Descripciones.cend())
         return it.value();
-    // A code the pages did not bring (typed in the line being edited).
     QString descripcion;
     if (fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr) {
         ++fLecturasRejilla;
-        c->ReadRows(QStringLiteral("SELECT Descripcion FROM MARGEN WHERE CodigoMargen = ?"), {Codigo}, 1,
-                    [&](const QVariant* v) { descripcion = v[0].toString(); });
+        c->ReadRows(Sql, {QVariant::fromValue(Codigo)}, 1, [&](const QVariant* v) { descripcion = v[0].toString(); });
     }
-    fDescripcionesMargen.insert(Codigo, descripcion);
+    Descripciones.insert(Codigo, descripcion);
     return descripcion;
+}
+
+QString TfOCLIOFER::DescripcionMargen(const QString& Codigo)
+{
+    return Codigo.isEmpty()
+               ? QString()
+               : DescripcionDeCodigo(fDescripcionesMargen, Codigo,
+                                     QStringLiteral("SELECT Descripcion FROM MARGEN WHERE CodigoMargen = ?"));
 }
 
 QString TfOCLIOFER::MotivoDenegacion(int Codigo)
 {
-    if (const auto it = fMotivosDenegacion.constFind(Codigo); it != fMotivosDenegacion.cend())
-        return it.value();
-    QString descripcion;
-    if (fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr) {
-        ++fLecturasRejilla;
-        c->ReadRows(QStringLiteral("SELECT Descripcion FROM MOTDENOF WHERE Codigo = ?"), {Codigo}, 1,
-                    [&](const QVariant* v) { descripcion = v[0].toString(); });
-    }
-    fMotivosDenegacion.insert(Codigo, descripcion);
-    return descripcion;
+    return DescripcionDeCodigo(fMotivosDenegacion, Codigo,
+                               QStringLiteral("SELECT Descripcion FROM MOTDENOF WHERE Codigo = ?"));
 }
 
 void TfOCLIOFER::Table2CalcFields(QObject*)

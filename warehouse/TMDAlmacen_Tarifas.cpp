@@ -30,7 +30,7 @@ struct TCosteRutaAuxiliar {
 
 // The costing rows of the documents a condition on NumeroDocumento picks
 // (Condicion with its values), one statement whatever their number: the
-// components' amount (part 'C'), the operations ('O'), the lots of the
+// components' amount (rows marked 'C'), the operations ('O'), the lots of the
 // routes ('R') and the margin lines' results ('M'), by document.
 QHash<QString, TCosteRutaAuxiliar> LeerCosteRutaAuxiliar(fw::db::TDbConnection* C, const QString& Condicion,
                                                          const QVariantList& Valores)
