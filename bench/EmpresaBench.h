@@ -14,23 +14,47 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace fwbench {
 
-// The median, in milliseconds, of Veces runs of Medido.
-inline double MedianaMs(int Veces, const std::function<void()>& Medido)
+// The medians, in milliseconds, of Veces runs of Medido: the wall time and
+// the processor time of this thread (SQLite works in it; a PostgreSQL
+// server's work is in neither).
+struct TMedianas {
+    double Pared = 0;
+    double CPU = 0;
+};
+
+inline double TiempoCPUHiloMs()
 {
-    std::vector<double> tiempos;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+inline TMedianas MedianasMs(int Veces, const std::function<void()>& Medido)
+{
+    std::vector<double> tiempos, cpu;
     for (int i = 0; i < Veces; ++i) {
         QElapsedTimer reloj;
         reloj.start();
+        const double cpu0 = TiempoCPUHiloMs();
         Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+        cpu.push_back(TiempoCPUHiloMs() - cpu0);
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
     }
     std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    return {tiempos[tiempos.size() / 2], cpu[cpu.size() / 2]};
+}
+
+// The median, in milliseconds, of Veces runs of Medido.
+inline double MedianaMs(int Veces, const std::function<void()>& Medido)
+{
+    return MedianasMs(Veces, Medido).Pared;
 }
 
 // Company 1 open, its central data module the program's; everything goes
