@@ -22,20 +22,6 @@
 
 namespace fwbench {
 
-// The median, in milliseconds, of Veces runs of Medido.
-inline double MedianaMs(int Veces, const std::function<void()>& Medido)
-{
-    std::vector<double> tiempos;
-    for (int i = 0; i < Veces; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
-}
-
 // The process's CPU time (user and system) in milliseconds.
 inline double CpuMs()
 {
@@ -72,6 +58,12 @@ inline TMedida Medir(int Veces, const std::function<void()>& Medido)
     m.Ms = tiempos[tiempos.size() / 2];
     m.CpuMs = cpu[cpu.size() / 2];
     return m;
+}
+
+// The median wall time, in milliseconds, of Veces runs of Medido.
+inline double MedianaMs(int Veces, const std::function<void()>& Medido)
+{
+    return Medir(Veces, Medido).Ms;
 }
 
 // Company 1 open, its central data module the program's; everything goes

@@ -10,9 +10,12 @@
 //   - beside it, one grouped SQL pass giving the same figures: the orders
 //     with their parents, the three kinds of units of every order in one
 //     statement each, and the root's value in one statement.
-// The target is the module within 3 times the grouped pass.
+// The target is the module within 3 times the grouped pass. Wall and
+// processor (this thread's) medians are shown, and the statements each side
+// runs once.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
@@ -102,17 +105,21 @@ int main(int argc, char** argv)
 
         QTreeWidget arbol;
         double valor = 0;
-        const double modulo_ms = fwbench::MedianaMs(veces, [&] {
+        const auto modulo = [&] {
             md->GetTreeViewOT(QStringLiteral("1"), &arbol, opciones);
             valor = md->ValoracionRealOrden(1);
-        });
+        };
+        const fwbench::TMedida modulo_ms = fwbench::Medir(veces, modulo);
+        const qint64 antesModulo = fw::db::SentenciasEjecutadas();
+        modulo();
+        const qint64 sentenciasModulo = fw::db::SentenciasEjecutadas() - antesModulo;
         int nodos = 0;
         for (QTreeWidgetItemIterator it(&arbol); *it; ++it)
             ++nodos;
 
         double valorSql = 0;
         int filasSql = 0;
-        const double sql_ms = fwbench::MedianaMs(veces, [&] {
+        const auto pasada = [&] {
             filasSql = 0;
             const auto leer = [&](const QString& Sql, const QVariantList& Valores, int Columnas) {
                 if (!c.ReadRows(Sql, Valores, Columnas, [&](const QVariant*) { ++filasSql; }))
@@ -135,11 +142,19 @@ int main(int argc, char** argv)
                                                "L.Destino LIKE 'UE:1/%') + (SELECT COALESCE(SUM(P.Importe), 0) "
                                                "FROM PARTEF P WHERE P.NumeroOrden = 1)"))
                            .toDouble();
-        });
+        };
+        const fwbench::TMedida sql_ms = fwbench::Medir(veces, pasada);
+        const qint64 antesSql = fw::db::SentenciasEjecutadas();
+        pasada();
+        const qint64 sentenciasSql = fw::db::SentenciasEjecutadas() - antesSql;
         std::printf("motor %s: %d órdenes, %d partes; árbol de %d nodos, valor de la raíz %.2f (SQL %.2f)\n",
                     pg ? "PostgreSQL" : "SQLite", kOrdenesBench, kPartesBench, nodos, valor, valorSql);
         std::printf("árbol con unidades + valoración: %9.1f ms   pasada SQL agrupada (%d filas): %9.1f ms   %.2f ×\n",
-                    modulo_ms, filasSql, sql_ms, modulo_ms / sql_ms);
+                    modulo_ms.Ms, filasSql, sql_ms.Ms, modulo_ms.Ms / sql_ms.Ms);
+        std::printf("tiempo de proceso (este hilo):   %9.1f ms   pasada SQL agrupada:            %9.1f ms   %.2f ×\n",
+                    modulo_ms.CpuMs, sql_ms.CpuMs, modulo_ms.CpuMs / sql_ms.CpuMs);
+        std::printf("sentencias: árbol + valoración %lld, pasada agrupada %lld\n",
+                    static_cast<long long>(sentenciasModulo), static_cast<long long>(sentenciasSql));
         if (nodos != kOrdenesBench * 21 || std::abs(valor - valorSql) > 1e-6)
             resultado = 1;
         delete md;

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tmdFabricacionArbol {
@@ -22,14 +24,6 @@ constexpr int kProfundidadMaxima = 100;
 const QString kPregunta = QStringLiteral("El árbol de ésta Orden o Plantilla podría tener un desarrollo infinito. "
                                          "¿Desea abortar la construcción del mismo?");
 const QString kAviso = QStringLiteral("¡ El árbol de ésta Orden o Plantilla tiene un desarrollo excesivo !");
-
-int Profundidad(const QTreeWidgetItem* Nodo)
-{
-    int p = 0;
-    for (const QTreeWidgetItem* n = Nodo->parent(); n; n = n->parent())
-        ++p;
-    return p;
-}
 
 QStringList Lineas(const QString& Lista)
 {
@@ -78,19 +72,154 @@ QVariant ValorClave(const QString& Texto, bool Plantillas)
     return Plantillas ? QVariant(Texto) : QVariant(Texto.toInt());
 }
 
+// A unit node. Its one text is kept as a string of its own and given by
+// data() (to text(0), to the view and to the searches alike), so that
+// making it fills no list of values per role: a project has thousands of
+// unit nodes, and they carry nothing else. Any other value (another column
+// or role) is kept by the item as ever.
+class TNodoUnidad final : public QTreeWidgetItem {
+public:
+    explicit TNodoUnidad(QString Texto) : QTreeWidgetItem(UserType), fTexto(std::move(Texto)) { }
+
+    QVariant data(int Columna, int Papel) const override
+    {
+        if (Columna == 0 && (Papel == Qt::DisplayRole || Papel == Qt::EditRole))
+            return fTexto;
+        return QTreeWidgetItem::data(Columna, Papel);
+    }
+
+    void setData(int Columna, int Papel, const QVariant& Valor) override
+    {
+        if (Columna != 0 || (Papel != Qt::DisplayRole && Papel != Qt::EditRole)) {
+            QTreeWidgetItem::setData(Columna, Papel, Valor);
+            return;
+        }
+        QString texto = Valor.toString();
+        if (texto == fTexto)
+            return;
+        fTexto = std::move(texto);
+        emitDataChanged();
+    }
+
+    // A copy of the node with its text (and of any children it was given).
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copia = new TNodoUnidad(*this);
+        for (int i = 0; i < childCount(); ++i)
+            copia->addChild(child(i)->clone());
+        return copia;
+    }
+
+private:
+    TNodoUnidad(const TNodoUnidad& Otro) : QTreeWidgetItem(Otro), fTexto(Otro.fTexto) { }
+
+    QString fTexto;
+};
+
+// A value read as it came from the engine, as the text a node shows: a
+// missing value reads empty.
+void AnadirTextoCrudo(std::string& Destino, const fw::db::TRawValue& V)
+{
+    using TClase = fw::db::TRawValue::TKind;
+    switch (V.Kind) {
+    case TClase::Null:
+        return;
+    case TClase::Text:
+        Destino.append(V.Text, V.Bytes);
+        return;
+    case TClase::Integer:
+        Destino.append(QByteArray::number(V.Integer).constData());
+        return;
+    case TClase::Real:
+        Destino.append(QVariant(V.Real).toString().toStdString());
+        return;
+    case TClase::Other:
+        if (V.Value)
+            Destino.append(V.Value->toString().toStdString());
+        return;
+    }
+}
+
+// The key of a row as the tables compare it (ClaveNodo of its text).
+QString ClaveCruda(const fw::db::TRawValue& V, bool Plantillas)
+{
+    using TClase = fw::db::TRawValue::TKind;
+    if (Plantillas) {
+        std::string texto;
+        AnadirTextoCrudo(texto, V);
+        return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())).toCaseFolded();
+    }
+    switch (V.Kind) {
+    case TClase::Integer:
+        return QString::number(V.Integer);
+    case TClase::Real:
+        return QString::number(static_cast<long long>(V.Real));
+    case TClase::Text:
+        return QString::number(static_cast<long long>(QString::fromUtf8(V.Text, V.Bytes).toDouble()));
+    case TClase::Other:
+        return QString::number(static_cast<long long>(V.Value ? V.Value->toDouble() : 0));
+    case TClase::Null:
+        break;
+    }
+    return QStringLiteral("0");
+}
+
+// Whether two values read are the same key: rows come grouped by it, so
+// that its text is made once per key, not per row.
+struct TClaveCruda {
+    fw::db::TRawValue::TKind Clase = fw::db::TRawValue::TKind::Null;
+    qlonglong Entero = 0;
+    double Real = 0;
+    QByteArray Texto;
+    QVariant Otro;
+    bool Leida = false;
+
+    bool Cambia(const fw::db::TRawValue& V)
+    {
+        using TClase = fw::db::TRawValue::TKind;
+        bool igual = Leida && V.Kind == Clase;
+        if (igual) {
+            switch (V.Kind) {
+            case TClase::Integer:
+                igual = V.Integer == Entero;
+                break;
+            case TClase::Real:
+                igual = V.Real == Real;
+                break;
+            case TClase::Text:
+                igual = QByteArrayView(V.Text, V.Bytes) == QByteArrayView(Texto);
+                break;
+            case TClase::Other:
+                igual = V.Value && *V.Value == Otro;
+                break;
+            case TClase::Null:
+                break;
+            }
+        }
+        if (igual)
+            return false;
+        Leida = true;
+        Clase = V.Kind;
+        Entero = V.Integer;
+        Real = V.Real;
+        Texto = V.Kind == TClase::Text ? QByteArray(V.Text, V.Bytes) : QByteArray();
+        Otro = V.Kind == TClase::Other && V.Value ? *V.Value : QVariant();
+        return true;
+    }
+};
+
 // The rows of Sql ("… IN (%1) …", the key first among its columns) for
-// every key, read a chunk of keys at a time and handed to Fila with the
-// key as the tables compare it.
+// every key, read a chunk of keys at a time and handed to Fila, values as
+// the engine read them, with the key as the tables compare it.
 void LeerPorClaves(TMDFabricacion* Modulo, const QString& Sql, const QStringList& Textos, bool Plantillas, int Columnas,
-                   const std::function<void(const QString& Clave, const QVariant* Fila)>& Fila)
+                   const std::function<void(const QString& Clave, const fw::db::TRawValue* Fila)>& Fila)
 {
     fw::db::TDbConnection* c = Modulo->Conexion();
     if (!c)
         return;
     const qsizetype porSentencia = Textos.size() > kClavesPorSentencia ? kClavesPorSentenciaLarga : kClavesPorSentencia;
     const QString marcas = QStringLiteral("?, ").repeated(porSentencia).chopped(2);
-    // Rows come grouped by their key: its text is made once per key.
-    QVariant anterior;
+    TClaveCruda anterior;
     QString clave;
     for (qsizetype inicio = 0; inicio < Textos.size(); inicio += porSentencia) {
         QVariantList valores;
@@ -98,14 +227,11 @@ void LeerPorClaves(TMDFabricacion* Modulo, const QString& Sql, const QStringList
         for (qsizetype i = inicio; i < inicio + porSentencia; ++i)
             valores << ValorClave(Textos.at(std::min(i, Textos.size() - 1)), Plantillas);
         fw::db::TDbError error;
-        if (!c->ReadRows(
+        if (!c->ReadRawRows(
                 Sql.arg(marcas), valores, Columnas,
-                [&](const QVariant* v) {
-                    if (!anterior.isValid() || v[0] != anterior) {
-                        anterior = v[0];
-                        clave = Plantillas ? v[0].toString().toCaseFolded()
-                                           : QString::number(static_cast<long long>(v[0].toDouble()));
-                    }
+                [&](const fw::db::TRawValue* v) {
+                    if (anterior.Cambia(v[0]))
+                        clave = ClaveCruda(v[0], Plantillas);
                     Fila(clave, v);
                 },
                 &error))
@@ -184,34 +310,42 @@ bool AgregarUnidades(TMDFabricacion* Modulo, const QStringList& Lista, const QHa
         }
     // The unit nodes of every order, by kind, in one statement per chunk.
     // Each row's node is made as it is read, kept under its order's key;
-    // the engine joins the node's text (prefix, unit, code, description),
-    // so that one text is read a row instead of three, a missing value
-    // reading empty as before.
+    // its text (prefix, unit, code, description, a missing value reading
+    // empty) is joined from the bytes the engine read and made a string
+    // once. (Joined by the engine instead, each "||" is a string the engine
+    // allocates: three times the reading's work on SQLite.)
     QHash<QString, QList<QTreeWidgetItem*>> unidades[std::size(kUnidades)];
+    // The separator of the node's parts, " · " in UTF-8.
+    static constexpr std::string_view kSeparador = " \xC2\xB7 ";
+    std::string texto;
     for (size_t k = 0; k < std::size(kUnidades); ++k) {
         const TTablaUnidades& t = kUnidades[k];
         if (!Opciones.contains(QLatin1String(t.Opcion)))
             continue;
         const QString codigo = QLatin1String(t.Codigo);
+        const std::string_view prefijo(t.Prefijo);
         QString claveActual;
         QList<QTreeWidgetItem*>* nodos = nullptr;
-        LeerPorClaves(
-            Modulo,
-            QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", '") + QLatin1String(t.Prefijo)
-                + QStringLiteral("' || COALESCE(Unidad, '') || ' \u00B7 ' || COALESCE(") + codigo
-                + QStringLiteral(", '') || ' \u00B7 ' || COALESCE(Descripcion, '') FROM ")
-                + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla) + QStringLiteral(" WHERE ") + columnaClave
-                + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
-                + QStringLiteral(", Descripcion"),
-            conNodo, plantillas, 2, [&](const QString& Clave, const QVariant* v) {
-                if (!nodos || Clave != claveActual) {
-                    claveActual = Clave;
-                    nodos = &unidades[k][Clave];
-                }
-                auto* nodo = new QTreeWidgetItem();
-                nodo->setText(0, v[1].toString().trimmed());
-                *nodos << nodo;
-            });
+        LeerPorClaves(Modulo,
+                      QStringLiteral("SELECT ") + columnaClave + QStringLiteral(", Unidad, ") + codigo
+                          + QStringLiteral(", Descripcion FROM ")
+                          + QLatin1String(plantillas ? t.TablaPlantilla : t.Tabla) + QStringLiteral(" WHERE ")
+                          + columnaClave + QStringLiteral(" IN (%1) ORDER BY ") + columnaClave
+                          + QStringLiteral(", Unidad, ") + codigo + QStringLiteral(", Descripcion"),
+                      conNodo, plantillas, 4, [&](const QString& Clave, const fw::db::TRawValue* v) {
+                          if (!nodos || Clave != claveActual) {
+                              claveActual = Clave;
+                              nodos = &unidades[k][Clave];
+                          }
+                          texto.assign(prefijo);
+                          AnadirTextoCrudo(texto, v[1]);
+                          texto.append(kSeparador);
+                          AnadirTextoCrudo(texto, v[2]);
+                          texto.append(kSeparador);
+                          AnadirTextoCrudo(texto, v[3]);
+                          *nodos << new TNodoUnidad(
+                              QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())).trimmed());
+                      });
     }
     bool agregado = false;
     // A node named by several lines takes its units once (again would give
@@ -268,11 +402,17 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
     // The nodes in display order; a leaf's children go right after it.
     // The tree grows apart from the view and joins it whole at the end:
     // the view then hears of one insertion, not of every node.
-    std::vector<QTreeWidgetItem*> nodos;
+    // Each node keeps beside it its key and its depth, made once.
+    struct TNodoArbol {
+        QTreeWidgetItem* Nodo;
+        QString Clave;
+        int Profundidad;
+    };
+    std::vector<TNodoArbol> nodos;
     QList<QTreeWidgetItem*> raices;
     for (const QString& l : lista) {
         auto* raiz = new QTreeWidgetItem(QStringList{l});
-        nodos.push_back(raiz);
+        nodos.push_back({raiz, ClaveNodo(l, plantillas), 0});
         raices << raiz;
     }
     int profundidad = 1;
@@ -293,15 +433,19 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
         }
         const size_t total = nodos.size();
         for (size_t i = 0; i < total; ++i) {
-            QTreeWidgetItem* nodo = nodos[i];
-            profundidad = std::max(profundidad, Profundidad(nodo));
+            QTreeWidgetItem* nodo = nodos[i].Nodo;
+            const int p = nodos[i].Profundidad;
+            profundidad = std::max(profundidad, p);
             if (nodo->childCount() > 0)
                 continue;
-            const QStringList hijos = hijosDe.value(ClaveNodo(nodo->text(0), plantillas));
+            const auto hijos = hijosDe.constFind(nodos[i].Clave);
+            if (hijos == hijosDe.constEnd())
+                continue;
             size_t posicion = i + 1;
-            for (const QString& h : hijos) {
+            for (const QString& h : *hijos) {
                 auto* hijo = new QTreeWidgetItem(nodo, QStringList{h});
-                nodos.insert(nodos.begin() + static_cast<std::ptrdiff_t>(posicion++), hijo);
+                nodos.insert(nodos.begin() + static_cast<std::ptrdiff_t>(posicion++),
+                             TNodoArbol{hijo, ClaveNodo(h, plantillas), p + 1});
                 lista << h;
                 agregado = true;
             }
@@ -310,9 +454,9 @@ void TMDFabricacion::GetTreeViewOT(const QString& ListaOrdenes, QTreeWidget* Tre
     // The units as FillTreeViewUd adds them, on the nodes in display order.
     if (Opciones.contains(QLatin1String("ConUd"))) {
         QHash<QString, QTreeWidgetItem*> primeros;
-        for (QTreeWidgetItem* n : nodos)
-            if (!TMDFabricacion::EsNodoDeUnidadesOT(n) && !primeros.contains(n->text(0)))
-                primeros.insert(n->text(0), n);
+        for (const TNodoArbol& n : nodos)
+            if (!TMDFabricacion::EsNodoDeUnidadesOT(n.Nodo) && !primeros.contains(n.Nodo->text(0)))
+                primeros.insert(n.Nodo->text(0), n.Nodo);
         AgregarUnidades(this, lista, primeros, Opciones);
     }
     TreeView1->addTopLevelItems(raices);

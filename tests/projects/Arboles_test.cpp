@@ -2,6 +2,7 @@
 // windows, and templates made from an order.
 #include "tests/projects/ProyectosFixture.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
@@ -9,6 +10,8 @@
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,19 @@ TEST_F(ArbolesTest, ArbolConUnidades)
     EXPECT_EQ(arbol.topLevelItem(0)->child(0)->text(0), QStringLiteral("Ud.Int: 10 · INT · Interna 10"));
     EXPECT_EQ(arbol.topLevelItem(0)->childCount(), 4);
     EXPECT_FALSE(md->FillTreeViewUd(QStringLiteral("102"), &arbol, opciones));
+    // A unit node takes a new text and another column like any node, and
+    // the searches by text find it.
+    QTreeWidgetItem* unidad = arbol.topLevelItem(0)->child(0);
+    unidad->setText(0, QStringLiteral("Revisada"));
+    unidad->setText(1, QStringLiteral("B"));
+    EXPECT_EQ(unidad->text(0), QStringLiteral("Revisada"));
+    EXPECT_EQ(unidad->text(1), QStringLiteral("B"));
+    EXPECT_EQ(TfGENEINIC::GetNodoTreeView(&arbol, QStringLiteral("Revisada")), unidad);
+    EXPECT_EQ(arbol.findItems(QStringLiteral("Revisada"), Qt::MatchExactly | Qt::MatchRecursive),
+              QList<QTreeWidgetItem*>{unidad});
+    const std::unique_ptr<QTreeWidgetItem> copia(unidad->clone());
+    EXPECT_EQ(copia->text(0), QStringLiteral("Revisada"));
+    EXPECT_EQ(copia->text(1), QStringLiteral("B"));
 }
 
 // Two nodes that name one order each get its units; a line given twice
