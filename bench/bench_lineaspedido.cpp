@@ -16,9 +16,14 @@
 // The target is the paged walk within 3 times the single SELECT; the walk
 // and the SELECT must give the same pending quantities (the command fails
 // otherwise), and the statements of the cache are counted: one per page.
+// Each figure is given as the median wall time, the median CPU time of the
+// process (the client's; PostgreSQL's server work is not in it) and the
+// statements the program asked for. Each measured step is a function of
+// its own (Fase...), so that callgrind's inclusive costs tell them apart.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
 #include "data/TZRBTable.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
@@ -28,9 +33,13 @@
 #include <QApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -86,6 +95,73 @@ QHash<int, double> RecorrerPaginas(TZRBTable& Lineas)
     return r;
 }
 
+// The medians of a measured step: wall and CPU milliseconds, and the
+// statements one run asked for.
+struct TMedida {
+    double Ms = 0;
+    double CpuMs = 0;
+    qint64 Sentencias = 0;
+};
+
+double CpuMsProceso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+TMedida Medir(int Veces, const std::function<void()>& Paso)
+{
+    std::vector<double> cpu;
+    TMedida m;
+    m.Ms = fwbench::MedianaMs(Veces, [&] {
+        const double antes = CpuMsProceso();
+        const qint64 sentencias = fw::db::SentenciasEjecutadas();
+        Paso();
+        m.Sentencias = fw::db::SentenciasEjecutadas() - sentencias;
+        cpu.push_back(CpuMsProceso() - antes);
+    });
+    std::sort(cpu.begin(), cpu.end());
+    m.CpuMs = cpu[cpu.size() / 2];
+    return m;
+}
+
+// The measured steps, apart for the profiler.
+[[gnu::noinline]] QHash<int, double> FasePaginada(TZRBTable& Lineas, compras::TPendientesPedidoPagina& Cache)
+{
+    Cache.Olvidar();
+    return RecorrerPaginas(Lineas);
+}
+[[gnu::noinline]] QHash<int, double> FasePorLinea(TZRBTable& Lineas)
+{
+    return RecorrerPaginas(Lineas);
+}
+[[gnu::noinline]] void FaseSinPendientes(TZRBTable& Lineas)
+{
+    RecorrerPaginas(Lineas);
+}
+[[gnu::noinline]] QHash<int, double> FaseSelect(fw::db::TDbConnection& C)
+{
+    QHash<int, double> sql;
+    fw::db::TDbError error;
+    if (!C.ReadRows(QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, COALESCE(R.Recibida, 0) FROM "
+                                   "LPEDIDOC L LEFT JOIN (SELECT LineaPedido, SUM(Cantidad) AS Recibida FROM "
+                                   "LENTRADA WHERE NumeroPedido = ? GROUP BY LineaPedido) R ON R.LineaPedido "
+                                   "= L.Linea WHERE L.NumeroPedido = ? ORDER BY L.Linea"),
+                    {kPedidoBench, kPedidoBench}, 4,
+                    [&](const QVariant* v) {
+                        const QString estado = v[1].toString().trimmed();
+                        const double p = v[2].toDouble() - v[3].toDouble();
+                        sql.insert(v[0].toInt(),
+                                   (estado == QLatin1String("Pendiente") || estado == QLatin1String("Previsto")) && p > 0
+                                       ? p
+                                       : 0.0);
+                    },
+                    &error))
+        throw std::runtime_error(error.Text.toStdString());
+    return sql;
+}
+
 bool MismosPendientes(const QHash<int, double>& A, const QHash<int, double>& B)
 {
     if (A.size() != B.size())
@@ -139,53 +215,33 @@ int main(int argc, char** argv)
 
         QHash<int, double> paginado, linea, sql;
         int lecturasCache = 0;
-        const double paginado_ms = fwbench::MedianaMs(veces, [&] {
-            cache.Olvidar();
+        const TMedida mPaginado = Medir(veces, [&] {
             const int antes = cache.Lecturas();
-            paginado = RecorrerPaginas(lineas);
+            paginado = FasePaginada(lineas, cache);
             lecturasCache = cache.Lecturas() - antes;
         });
         porPagina = false;
-        const double linea_ms = fwbench::MedianaMs(veces, [&] {
+        const TMedida mLinea = Medir(veces, [&] {
             sentenciasPorLinea = 0;
-            linea = RecorrerPaginas(lineas);
+            linea = FasePorLinea(lineas);
         });
         sinPendientes = true;
-        const double recorrido_ms = fwbench::MedianaMs(veces, [&] { RecorrerPaginas(lineas); });
-        const double sql_ms = fwbench::MedianaMs(veces, [&] {
-            sql.clear();
-            fw::db::TDbError error;
-            if (!c.ReadRows(QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, COALESCE(R.Recibida, 0) FROM "
-                                           "LPEDIDOC L LEFT JOIN (SELECT LineaPedido, SUM(Cantidad) AS Recibida FROM "
-                                           "LENTRADA WHERE NumeroPedido = ? GROUP BY LineaPedido) R ON R.LineaPedido "
-                                           "= L.Linea WHERE L.NumeroPedido = ? ORDER BY L.Linea"),
-                            {kPedidoBench, kPedidoBench}, 4,
-                            [&](const QVariant* v) {
-                                const QString estado = v[1].toString().trimmed();
-                                const double p = v[2].toDouble() - v[3].toDouble();
-                                sql.insert(v[0].toInt(), (estado == QLatin1String("Pendiente")
-                                                          || estado == QLatin1String("Previsto"))
-                                                                 && p > 0
-                                                             ? p
-                                                             : 0.0);
-                            },
-                            &error))
-                throw std::runtime_error(error.Text.toStdString());
-        });
+        const TMedida mRecorrido = Medir(veces, [&] { FaseSinPendientes(lineas); });
+        const TMedida mSql = Medir(veces, [&] { sql = FaseSelect(c); });
 
         const bool iguales = MismosPendientes(paginado, sql) && MismosPendientes(linea, sql);
         std::printf("motor %s: un pedido de %d líneas, %d líneas de entrada, páginas de %d filas\n",
                     pg ? "PostgreSQL" : "SQLite", kLineasPedidoBench, kEntradasBench, kFilasPagina);
-        std::printf("rejilla paginada, pendientes por página %9.1f ms  (%d sentencias de pendientes)  %.2f × el "
-                    "SELECT\n",
-                    paginado_ms, lecturasCache, paginado_ms / sql_ms);
-        std::printf("rejilla paginada, pendientes por línea  %9.1f ms  (%d sentencias de pendientes)  %.2f × el "
-                    "SELECT\n",
-                    linea_ms, sentenciasPorLinea, linea_ms / sql_ms);
-        std::printf("rejilla paginada, sin pendientes         %9.1f ms  (el recorrido de la tabla)  %.2f × el SELECT\n",
-                    recorrido_ms, recorrido_ms / sql_ms);
-        std::printf("un SELECT de las líneas con lo recibido %9.1f ms   %s\n", sql_ms,
-                    iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
+        const auto fila = [&](const char* Titulo, const TMedida& M) {
+            std::printf("%-42s %9.1f ms (%.2f ×)  CPU %9.1f ms (%.2f ×)  %6lld sentencias\n", Titulo, M.Ms,
+                        M.Ms / mSql.Ms, M.CpuMs, M.CpuMs / mSql.CpuMs, static_cast<long long>(M.Sentencias));
+        };
+        fila("rejilla paginada, pendientes por página", mPaginado);
+        fila("rejilla paginada, pendientes por línea", mLinea);
+        fila("rejilla paginada, sin pendientes", mRecorrido);
+        fila("un SELECT de las líneas con lo recibido", mSql);
+        std::printf("sentencias de pendientes: %d por página, %d por línea; %s\n", lecturasCache,
+                    sentenciasPorLinea, iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
         if (!iguales)
             resultado = 1;
     } catch (const std::exception& e) {

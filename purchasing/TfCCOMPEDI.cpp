@@ -71,8 +71,10 @@ TfCCOMPEDI::TfCCOMPEDI(QWidget* Parent)
     CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
                            "Subtotal", "BaseImponible", "Impuestos", "TotalPedido"},
                           QStringLiteral("#,##0.00"));
+    CrearBarra();
     CrearCabecera();
     CrearLineas();
+    CrearMenuLineas();
     CrearPie();
     SetCampoClave(EditNumeroPedido);
     EnlazarEventosPedido();
@@ -144,7 +146,8 @@ void TfCCOMPEDI::CrearCabecera()
 
 void TfCCOMPEDI::CrearPie()
 {
-    auto* panel = new QWidget(AreaCliente());
+    PanelPie = new QWidget(AreaCliente());
+    QWidget* panel = PanelPie;
     panel->setObjectName(QStringLiteral("PanelPie"));
     auto* fila = new QHBoxLayout(panel);
     fila->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +178,7 @@ void TfCCOMPEDI::CrearPie()
         G->addWidget(e, Fila, Columna);
     };
     QGridLayout* g = pagina("TabSheetDescuentos", QStringLiteral("Descuentos"));
+    TabSheetDescuentos = g->parentWidget();
     campo(g, 0, QStringLiteral("Dto.Comercial"), EditDtoComercial, "EditDtoComercial", "DtoComercial");
     calculado(g, 2, 0, "ImporteDtoComercial");
     campo(g, 1, QStringLiteral("Dto.Especial"), EditDtoEspecial, "EditDtoEspecial", "DtoEspecial");
@@ -198,11 +202,16 @@ void TfCCOMPEDI::CrearPie()
     g = pagina("TabSheetObservaciones", QStringLiteral("Observaciones"));
     MemoObservaciones = EnlazarControlFicha(new fw::ui::TDBMemo(panel), "MemoObservaciones", "Observaciones");
     g->addWidget(MemoObservaciones, 0, 0);
+    g = pagina("TabSheetStocks", QStringLiteral("Stocks"));
+    TabSheetStocks = g->parentWidget();
+    CrearPaginaStocks(TabSheetStocks);
+    PageControl1->setCurrentWidget(TabSheetDescuentos);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
 
     auto* totales = new QGridLayout();
     int f = 0;
     for (const auto& [campoTotal, titulo] :
-         {std::pair{"Subtotal", "Subtotal"}, std::pair{"BaseImponible", "B.Imponible"},
+         {std::pair{"Subtotal", "Subtotal"}, std::pair{"BaseImponible", "B.Imponible "},
           std::pair{"Impuestos", "Impuestos"}, std::pair{"TotalPedido", "Total Pedido"}}) {
         totales->addWidget(new QLabel(QString::fromUtf8(titulo), panel), f, 0);
         calculado(totales, f, 1, campoTotal);

@@ -17,13 +17,19 @@
 //   TfCCOMPEDI_Lineas.cpp     the line grid, line post and deletion and their effects
 //   TfCCOMPEDI_Validacion.cpp the checks of the header and of a line (ValidarDatos, ValidarDestino)
 //   TfCCOMPEDI_Calculo.cpp    the line's completion and pricing (CalcularLinea)
+//   TfCCOMPEDI_Acciones.cpp   the tool bar, the lines' pop-up menu, the "Stocks" page and the zoom
 #include "common/masters/TfEntradaDocumento.h"
+#include "purchasing/PendientesPedidoPagina.h"
 #include "purchasing/TransaccionPropia.h"
+
+#include <functional>
 
 #include <QStringList>
 #include <QVariant>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QToolButton;
 class TZRBDBGrid;
@@ -58,6 +64,32 @@ public:
 
     static QString Titulo() { return QStringLiteral("Introducción de Pedidos a Proveedor"); }
 
+    // ---- Tool bar (TfCCOMPEDI_Acciones.cpp) ----
+    QToolButton* pbGrid_Zoom = nullptr; // toggle
+    QToolButton* pbImportar2_Orden = nullptr;
+    QToolButton* pbImprimir = nullptr;
+    QToolButton* pbImportar = nullptr;
+    QToolButton* pbExportar = nullptr;
+    QToolButton* pbImprimir2_InformesInspeccion = nullptr;
+    QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbImportar3_Pedido = nullptr;
+    QToolButton* pbImportar4_Oferta = nullptr;
+    QToolButton* pbMailing_EnviarEMail = nullptr;
+    QToolButton* pbEnviar_GAIANET = nullptr;
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QToolButton* pbWord = nullptr;
+    QToolButton* pbBorrar_DocumentoWord = nullptr;
+    QToolButton* pb_VuRA = nullptr;
+
+    // ---- Pop-up menu of the lines' grid ----
+    QMenu* PopupMenu1 = nullptr;
+    QAction* VerDetalleCantidadRecibida1 = nullptr;
+    QAction* SegregarPedidoNuevo1 = nullptr;
+    QAction* SegregarPedidoExistente1 = nullptr;
+    QAction* CambiarlaFechadeEntregadelasLneas1 = nullptr;
+    QAction* CambiarelDestinoaTodaslasLneas1 = nullptr;
+    QAction* RestaurarConfiguracionOriginalRejilla1 = nullptr;
+
     // ---- Header ----
     QLabel* LabelNumeroPedido = nullptr; // "Nº Pedido", or "Serie" while a series is typed
     fw::ui::TDBEdit* EditNumeroPedido = nullptr; // the key (CampoClave)
@@ -78,7 +110,18 @@ public:
     // Table2 holds LPEDIDOC of the order shown.
 
     // ---- Footer ----
+    QWidget* PanelPie = nullptr; // hidden while the grid is zoomed
     QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetDescuentos = nullptr;
+    QWidget* TabSheetStocks = nullptr;
+    QLabel* PanelDisponible = nullptr;
+    QLabel* PanelPteEnviar = nullptr;
+    QLabel* PanelPteRecibir = nullptr;
+    QLabel* PanelReservadoFabricacion = nullptr;
+    QLabel* PanelRecibida = nullptr;
+    QToolButton* pbVer_DetallePendienteEnviar = nullptr;
+    QToolButton* pbVer_DetallePendienteRecibir = nullptr;
+    QToolButton* pbVer_DetalleReservadoFabricacion = nullptr;
     fw::ui::TDBEdit* EditDtoComercial = nullptr;
     fw::ui::TDBEdit* EditDtoEspecial = nullptr;
     fw::ui::TDBEdit* EditDtoPPago = nullptr;
@@ -131,8 +174,52 @@ public:
     Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+
+    // ---- Published handlers: tool bar, pop-up menu, pages (TfCCOMPEDI_Acciones.cpp) ----
+    Q_INVOKABLE void pbGrid_ZoomClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportar2_OrdenClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir2_InformesInspeccionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportar3_PedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportar4_OfertaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbEnviar_GAIANETClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pb_VuRAClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void PopupMenu1Popup(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalleCantidadRecibida1Click(QObject* Sender = nullptr);
+    // Both split items: into a new order (SegregarPedidoNuevo1) or an
+    // existing one.
+    Q_INVOKABLE void SegregarPedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CambiarlaFechadeEntregadelasLneas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void CambiarelDestinoaTodaslasLneas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void RestaurarConfiguracionOriginalRejilla1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+
+    // The sender of an order to the e-document platform, installed by the
+    // program when it has one: the kind of document ("Pedido") and its
+    // number; a non-empty answer is a warning for the user.
+    using TEnvioPlataforma = std::function<QString(const QString& TipoDocumento, int Numero)>;
+    static void InstalarEnvioPlataforma(TEnvioPlataforma Envio);
+
+    // The five figures of the "Stocks" page for the current line's article
+    // (none while the grid is zoomed or another page shows).
+    void MostrarStocksLinea();
+    // Whether the line is partly received: something pending, not all of
+    // what was ordered (in the purchase unit's quantity when the article
+    // buys in another), both to 2 decimals.
+    static bool LineaParcialmenteRecibida(double Pendiente, double Pedida);
+    // The statements the lines' pending quantities took since the window
+    // opened.
+    int LecturasPendientes() const { return fPendientes.Lecturas(); }
 
     // Posts the header (Tabla = Table1) or the current line (Table2) as the
     // accept button does; false when it stays unposted.
@@ -162,6 +249,11 @@ private:
     void CrearCabecera();
     void CrearLineas();
     void CrearPie();
+    void CrearBarra();
+    void CrearMenuLineas();
+    void CrearPaginaStocks(QWidget* Pagina);
+    // The line numbers of the rows selected in the grid, in order.
+    QList<int> LineasSeleccionadas() const;
     void EnlazarEventosPedido();
     bool NumeracionPorSeries() const;
     int NumeroPedidoActual() const;
@@ -191,4 +283,6 @@ private:
     compras::TTransaccionPropia fTransaccion;
     QString fArticuloAnterior; // the stored article of the line being posted
     bool fLineaLeida = false;
+    // The pending quantities of the lines shown, a page per statement.
+    compras::TPendientesPedidoPagina fPendientes;
 };

@@ -5,6 +5,7 @@
 // line it came from.
 #include "purchasing/TfCCOMPEDI.h"
 
+#include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -23,6 +24,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
+#include <QColor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -30,6 +32,8 @@
 #include <QPointer>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -107,6 +111,45 @@ void TfCCOMPEDI::CrearLineas()
                          ColumnaPedido("NumeroOferta", QStringLiteral("Nº Oferta"), 70, true),
                          ColumnaPedido("LineaOferta", QStringLiteral("Lin.Of."), 50, true)});
     DisposicionCliente()->addWidget(panel, 1);
+    // Forecast lines in green, finished in red, cancelled in grey, partly
+    // received ones in blue.
+    Rejilla->OnEstiloFila = [](TDataSet& Lineas) {
+        fw::ui::TDBGrid::TEstiloFila estilo;
+        const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
+        if (estado == QLatin1String("Previsto"))
+            estilo.Texto = GetBetterColor(QColor(0, 128, 0));
+        else if (estado == QLatin1String("Terminado"))
+            estilo.Texto = GetBetterColor(QColor(255, 0, 0));
+        else if (estado == QLatin1String("Anulado"))
+            estilo.Texto = GetBetterColor(QColor(128, 128, 128));
+        else if (MDAlmacen) {
+            const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+            const bool alternativa = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra"));
+            const double pedida =
+                Lineas.FieldByName(alternativa ? QStringLiteral("Cantidad2") : QStringLiteral("Cantidad"))->AsFloat();
+            if (LineaParcialmenteRecibida(Lineas.FieldByName(QStringLiteral("PendienteRecibirLinea"))->AsFloat(),
+                                          pedida))
+                estilo.Texto = GetBetterColor(QColor(0, 0, 255));
+        }
+        return estilo;
+    };
+    // Quantities with their unit: the purchase unit when the article buys in
+    // another (its second quantity then in the measure unit), else the
+    // measure unit.
+    Rejilla->OnTextoCelda = [](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (!MDAlmacen)
+            return QString();
+        const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+        const bool alternativa = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra"));
+        if (Campo.FieldName().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0)
+            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(),
+                                            alternativa ? QStringLiteral("Compra") : QStringLiteral("Medida"));
+        if (alternativa && Campo.FieldName().compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) == 0)
+            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
+        return QString();
+    };
+    // Lines read again (another order, the refresh) are read afresh.
+    Table2->BeforeRefresh = [this](TDataSet&) { fPendientes.Olvidar(); };
     fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
     // Leaving a column of a line being typed checks it (and prices the line).
     SeguirSalidaColumna();
@@ -134,6 +177,7 @@ void TfCCOMPEDI::Table2NewRecord(QObject*)
             ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
     }
     CamposModificados.clear();
+    MostrarStocksLinea();
     QPointer<TfCCOMPEDI> yo(this);
     QMetaObject::invokeMethod(
         this,
@@ -189,6 +233,7 @@ void TfCCOMPEDI::Table2BeforePost(QObject*)
 void TfCCOMPEDI::Table2AfterPost(QObject*)
 {
     CamposModificados.clear();
+    fPendientes.Olvidar();
     if (MotivoGrabacion == QLatin1String("ModificacionCabecera"))
         return;
     if (TfGENEINIC* s = Servicios())
@@ -326,6 +371,7 @@ void TfCCOMPEDI::Table2BeforeDelete(QObject*)
 
 void TfCCOMPEDI::Table2AfterDelete(QObject*)
 {
+    fPendientes.Olvidar();
     if (MotivoGrabacion == QLatin1String("ModificacionCabecera") || EstaEliminandoCabecera
         || (ModuloDatos && ModuloDatos->EsEliminacionMultiple))
         return;
@@ -341,17 +387,29 @@ void TfCCOMPEDI::Table2CalcFields(QObject*)
 {
     TField* pendiente = Table2->FieldByName(QStringLiteral("PendienteRecibirLinea"));
     const QString estado = Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
-    if (!MDAlmacen || (estado != QLatin1String("Previsto") && estado != QLatin1String("Pendiente"))) {
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    if (!c || !MDAlmacen || (estado != QLatin1String("Previsto") && estado != QLatin1String("Pendiente"))) {
         pendiente->SetAsFloat(0);
         return;
     }
-    double cantidad =
-        MDAlmacen->CantidadPteRecibirPedido(Table2->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger(),
+    // From the page of lines read at once: a row painted again reads nothing.
+    double cantidad = fPendientes.Pendiente(*c, Table2->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger(),
                                             Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
     const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
     if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra")))
         cantidad = MDAlmacen->ConvertirCantidad(cantidad, articulo, QStringLiteral("CompraAMedida"));
     pendiente->SetAsFloat(cantidad);
+}
+
+void TfCCOMPEDI::Table2AfterScroll(QObject*)
+{
+    MostrarStocksLinea();
+}
+
+bool TfCCOMPEDI::LineaParcialmenteRecibida(double Pendiente, double Pedida)
+{
+    const double pendiente = std::round(Pendiente * 100) / 100;
+    return pendiente != 0 && pendiente != std::round(Pedida * 100) / 100;
 }
 
 void TfCCOMPEDI::DBGrid1Enter(QObject*)

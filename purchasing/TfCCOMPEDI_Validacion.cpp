@@ -174,6 +174,7 @@ bool TfCCOMPEDI::ValidarLinea(QObject* Origen, const QString& Campo)
                 if (!ok || compras::Numero(n) == 0)
                     MensajeAviso(kArticuloNoHomologado);
             }
+            MostrarStocksLinea();
         } else if (EsReferenciaOF(articulo)) {
             const int orden = EnteroRefPedido("OF", articulo);
             if (compras::Primero(*c, QStringLiteral("SELECT Situacion FROM ORDEN WHERE Numero = ?"), {orden})

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QMdiSubWindow>
+#include <QToolButton>
 
 namespace pedidosCompraAccionesTest {
 
@@ -239,7 +240,7 @@ TEST_F(PedidosCompraAccionesTest, OrdersRoundTripThroughTheirTextFile)
     };
     const QString antes = Consulta("SELECT NumeroPedido, Linea, CodigoArticulo, Cantidad, Importe FROM LPEDIDOC "
                                    "ORDER BY NumeroPedido, Linea");
-    pedidosCompra::ExportarFicheroPedidos(*form);
+    form->pbExportar->click();
     EXPECT_TRUE(propuesto.endsWith("PEDIDOSC.TXT")) << propuesto.toStdString();
     ASSERT_TRUE(QFile::exists(ruta));
     Sql("DELETE FROM LPEDIDOC");
@@ -247,7 +248,7 @@ TEST_F(PedidosCompraAccionesTest, OrdersRoundTripThroughTheirTextFile)
     form->Table1->Refresh();
     Limpiar();
     Responder({"SI"});
-    pedidosCompra::ImportarFicheroPedidos(*form);
+    form->pbImportar->click();
     EXPECT_FALSE(form->EsImportacionDatos);
     EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoProveedor FROM PEDIDOC ORDER BY NumeroPedido"), "1|7\r\n2|8")
         << Lista(Mostrados());
@@ -265,10 +266,15 @@ TEST_F(PedidosCompraAccionesTest, AForecastLineSplitsIntoAFirmLineOfANewOrExisti
     LineaPedido(1, 2, 10, 10);
     auto* form = AbrirEn(1);
     ASSERT_TRUE(form);
+    // The split items of the grid's pop-up menu, on a forecast line only.
     ASSERT_TRUE(form->Table2->FindKey({1, 2}));
-    EXPECT_FALSE(pedidosCompra::SegregacionDisponible(*form));
+    emit form->PopupMenu1->aboutToShow();
+    EXPECT_FALSE(form->SegregarPedidoNuevo1->isEnabled());
+    EXPECT_FALSE(form->SegregarPedidoExistente1->isEnabled());
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));
-    EXPECT_TRUE(pedidosCompra::SegregacionDisponible(*form));
+    emit form->PopupMenu1->aboutToShow();
+    EXPECT_TRUE(form->SegregarPedidoNuevo1->isEnabled());
+    EXPECT_TRUE(form->SegregarPedidoExistente1->isEnabled());
     EXPECT_EQ(pedidosCompra::OpcionesCantidadSegregar(100, 25, 50).toStdString(),
               "25 - Lote mínimo\r\n100 - Cantidad pendiente de recibir \r\n125 - Lote óptimo según pendiente\r\n"
               "Otra cantidad");
@@ -282,7 +288,7 @@ TEST_F(PedidosCompraAccionesTest, AForecastLineSplitsIntoAFirmLineOfANewOrExisti
     };
     Limpiar();
     Responder({"SI", "40"});
-    pedidosCompra::SegregarPedido(*form, true);
+    form->SegregarPedidoNuevo1->trigger();
     EXPECT_EQ(opciones, "Titulo=Seleccione una cantidad\r\nFormato=0,0,400,0");
     EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoProveedor, Nombre FROM PEDIDOC WHERE NumeroPedido = 2"),
               "2|7|Cabecera prevista")
@@ -297,13 +303,13 @@ TEST_F(PedidosCompraAccionesTest, AForecastLineSplitsIntoAFirmLineOfANewOrExisti
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));
     Limpiar();
     Responder({"SI", "2,5"});
-    pedidosCompra::SegregarPedido(*form, true);
+    form->SegregarPedidoNuevo1->trigger();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "2");
     PuertaPantallasPrueba().Busqueda = std::make_unique<TBusquedaPedido>(QStringList{"99"});
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));
     Limpiar();
     Responder({"SI", "10"});
-    pedidosCompra::SegregarPedido(*form, false);
+    form->SegregarPedidoExistente1->trigger();
     EXPECT_TRUE(Dicho("¡No existe el pedido!")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC"), "3");
 }
@@ -322,13 +328,13 @@ TEST_F(PedidosCompraAccionesTest, ASplitUnderSeriesAsksTheSeriesOfTheNewOrder)
     };
     Limpiar();
     Responder({"SI", "99"});
-    pedidosCompra::SegregarPedido(*form, true);
+    form->SegregarPedidoNuevo1->trigger();
     EXPECT_TRUE(Dicho("¡ No existe la Serie !")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "1");
     ASSERT_TRUE(form->Table2->FindKey({120008, 1}));
     Limpiar();
     Responder({"SI", "12"});
-    pedidosCompra::SegregarPedido(*form, true);
+    form->SegregarPedidoNuevo1->trigger();
     EXPECT_TRUE(Dicho("Introduzca la Serie por Defecto:")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT Linea, Cantidad, Destino FROM LPEDIDOC WHERE NumeroPedido = 120009"),
               "1|100|PP:120008/1");
@@ -352,7 +358,7 @@ TEST_F(PedidosCompraAccionesTest, AnOrderDuplicatesIntoTheNextNumberOfItsSeries)
     // offer references; the original untouched.
     Limpiar();
     Responder({"03/07/2026", "12"});
-    pedidosCompra::DuplicarPedido(*form);
+    form->pbDuplicar->click();
     EXPECT_TRUE(Dicho("Introduzca la Serie del nuevo pedido:")) << Lista(Mostrados());
     const QDateTime dia = F(2026, 7, 3);
     EXPECT_EQ(Consulta("SELECT Estado FROM PEDIDOC WHERE NumeroPedido = 120009 AND Fecha = ?", {dia}), "Pendiente");
@@ -366,10 +372,10 @@ TEST_F(PedidosCompraAccionesTest, AnOrderDuplicatesIntoTheNextNumberOfItsSeries)
     // A series that does not exist, and an empty date, copy nothing.
     Limpiar();
     Responder({"03/07/2026", "77"});
-    pedidosCompra::DuplicarPedido(*form);
+    form->pbDuplicar->click();
     EXPECT_TRUE(Dicho("¡No existe la Serie!"));
     Responder({""});
-    pedidosCompra::DuplicarPedido(*form);
+    form->pbDuplicar->click();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "3");
 
     // Without series, a number taken is asked about: "SI" takes the stored
@@ -379,7 +385,7 @@ TEST_F(PedidosCompraAccionesTest, AnOrderDuplicatesIntoTheNextNumberOfItsSeries)
     ASSERT_TRUE(form->Table1->FindKey({120008}));
     Limpiar();
     Responder({"04/07/2026", "120008", "SI"});
-    pedidosCompra::DuplicarPedido(*form);
+    form->pbDuplicar->click();
     EXPECT_TRUE(Dicho("¡El pedido 120008 ya existe!. ¿Desea que se reasigne uno nuevo?")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC WHERE NumeroPedido = 130002"), "2");
 }
@@ -396,21 +402,21 @@ TEST_F(PedidosCompraAccionesTest, TheDestinationAndDeliveryDateOfAllLinesChangeA
     ASSERT_TRUE(form);
     Limpiar();
     Responder({"SI", "O'Brien"});
-    pedidosCompra::CambiarDestinoTodasLineas(*form);
+    form->CambiarelDestinoaTodaslasLneas1->trigger();
     EXPECT_EQ(Consulta("SELECT NumeroPedido, Linea, Destino FROM LPEDIDOC ORDER BY NumeroPedido, Linea"),
               "1|1|O'Brien\r\n1|2|O'Brien\r\n2|1|") << Lista(Mostrados());
     // "NO" and an empty answer change nothing.
     Responder({"NO"});
-    pedidosCompra::CambiarDestinoTodasLineas(*form);
+    form->CambiarelDestinoaTodaslasLneas1->trigger();
     Responder({"SI", ""});
-    pedidosCompra::CambiarFechaEntregaTodasLineas(*form);
+    form->CambiarlaFechadeEntregadelasLneas1->trigger();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC WHERE FechaEntrega = ?", {F(2026, 6, 20)}), "2");
     Responder({"SI", "31/02/2026"});
-    pedidosCompra::CambiarFechaEntregaTodasLineas(*form);
+    form->CambiarlaFechadeEntregadelasLneas1->trigger();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC WHERE FechaEntrega = ?", {F(2026, 6, 20)}), "2");
     Limpiar();
     Responder({"SI", "15/07/2026"});
-    pedidosCompra::CambiarFechaEntregaTodasLineas(*form);
+    form->CambiarlaFechadeEntregadelasLneas1->trigger();
     EXPECT_TRUE(Dicho("Introduzca la nueva Fecha de Entrega: ")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT Linea FROM LPEDIDOC WHERE FechaEntrega = ? ORDER BY Linea", {F(2026, 7, 15)}),
               "1\r\n2");
@@ -429,15 +435,16 @@ TEST_F(PedidosCompraAccionesTest, TheOrderPrintsToPdfWithItsLinesAndIsMailedToIt
         "'A', 'Arandela', 5, 'Pendiente'), (4, 2, 'B', 'Tuerca', 2, 'Pendiente')");
     auto* form = AbrirEn(4);
     ASSERT_TRUE(form);
-    pedidosCompra::ImprimirPedido(*form, {2});
+    // The print button with no lines selected: all of them.
+    form->pbImprimir->click();
     auto* listado = qobject_cast<TfCCOMLDOC*>(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
     ASSERT_TRUE(listado);
-    EXPECT_EQ(listado->LineasAImprimir->text(), "2,");
+    EXPECT_EQ(listado->LineasAImprimir->text(), "Todas");
     EXPECT_EQ(listado->DesdeFecha->text(), "01/06/2026");
-    // Line 2 alone, printed as the first line of the document.
-    EXPECT_EQ(Lineas(Listar(listado)), (QStringList{"4", "1 Tuerca"}));
-    listado->LineasAImprimir->setText("Todas");
     EXPECT_EQ(Lineas(Listar(listado)), (QStringList{"4", "1 Arandela", "2 Tuerca"}));
+    // Line 2 alone, printed as the first line of the document.
+    listado->LineasAImprimir->setText("2,");
+    EXPECT_EQ(Lineas(Listar(listado)), (QStringList{"4", "1 Tuerca"}));
 
     // Mailed: the PDF reaches the sink.
     qputenv("FORNWIX_CLAVE_SECRETOS", "clave de las pruebas de compras");
@@ -452,7 +459,7 @@ TEST_F(PedidosCompraAccionesTest, TheOrderPrintsToPdfWithItsLinesAndIsMailedToIt
               + QStringLiteral("\r\nNivelSeguridad=Ninguno\r\nCuentaFromSMTP=compras@empresa.test")});
     Sql("UPDATE PROVEEDR SET DirecCorreoElectronico = 'ventas@proveedor.test' WHERE Codigo = 7");
     Limpiar();
-    pedidosCompra::EnviarPedidoEMail(*form);
+    form->pbMailing_EnviarEMail->click();
     qunsetenv("FORNWIX_CLAVE_SECRETOS");
     const QList<QJsonObject> mensajes = sumidero.Mensajes();
     ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());

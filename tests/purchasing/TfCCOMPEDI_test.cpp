@@ -5,6 +5,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
 
+#include "common/services/Aspecto.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
@@ -14,6 +15,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace tfCCOMPEDITest {
@@ -201,6 +203,53 @@ TEST_F(TfCCOMPEDITest, SavingTheHeaderGivesItsSupplierAndDateToEveryLineAndShows
         Consulta("SELECT Linea, CodigoProveedor FROM LPEDIDOC WHERE NumeroPedido = 1 AND Fecha = ? ORDER BY Linea",
                  {F(2026, 6, 20)}),
         "1|8\r\n2|8\r\n3|8");
+}
+
+TEST_F(TfCCOMPEDITest, PartlyReceivedLinesShowInBlueAndTheStocksPageFollowsTheLine)
+{
+    Pedido(1);
+    LineaPedido(1, 1, 10, 10);
+    LineaPedido(1, 2, 10, 10);
+    LineaPedido(1, 3, 10, 10, 21, 0, "Previsto");
+    LineaPedido(1, 4, 10, 10, 21, 0, "Terminado");
+    LineaPedido(1, 5, 10, 10, 21, 0, "Anulado");
+    LineaEntrada(1, 1, 1, 1, 4);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    // 4 of 10 received: blue; nothing received: the grid's own colour.
+    const struct {
+        int Linea;
+        double Pendiente;
+        QColor Color;
+    } casos[] = {{1, 6, GetBetterColor(QColor(0, 0, 255))},  {2, 10, QColor()},
+                 {3, 10, GetBetterColor(QColor(0, 128, 0))}, {4, 0, GetBetterColor(QColor(255, 0, 0))},
+                 {5, 0, GetBetterColor(QColor(128, 128, 128))}};
+    for (const auto& caso : casos) {
+        ASSERT_TRUE(form->Table2->FindKey({1, caso.Linea}));
+        EXPECT_EQ(form->Table2->FieldByName("PendienteRecibirLinea")->AsFloat(), caso.Pendiente) << caso.Linea;
+        EXPECT_EQ(form->Rejilla->OnEstiloFila(*form->Table2).Texto, caso.Color) << caso.Linea;
+    }
+    // The lines drawn again read no pending quantity again.
+    const int lecturas = form->LecturasPendientes();
+    EXPECT_GE(lecturas, 1);
+    for (const auto& caso : casos)
+        ASSERT_TRUE(form->Table2->FindKey({1, caso.Linea}));
+    EXPECT_EQ(form->LecturasPendientes(), lecturas);
+
+    // The "Stocks" page shows the current line's figures; the zoom hides
+    // the footer and works none out.
+    form->PageControl1->setCurrentWidget(form->TabSheetStocks);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(form->PanelRecibida->text(), "4 ");
+    EXPECT_FALSE(form->PanelDisponible->text().isEmpty());
+    form->pbGrid_Zoom->click();
+    EXPECT_TRUE(form->PanelPie->isHidden());
+    EXPECT_TRUE(form->PanelRecibida->text().isEmpty());
+    form->pbGrid_Zoom->click();
+    EXPECT_FALSE(form->PanelPie->isHidden());
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(form->PanelRecibida->text(), "4 ");
 }
 
 TEST_F(TfCCOMPEDITest, ALineIsPricedWithARoundingAfterEachDiscount)
