@@ -12,6 +12,12 @@ namespace fw::db {
 
 namespace {
 
+// The values a statement binds at most, well under either engine's limit:
+// a PostgreSQL session given tens of thousands in one statement was seen
+// to lose its connection, and past a few thousand rows a statement saves
+// nothing more.
+constexpr qsizetype kValoresPorSentencia = 8192;
+
 QString Grupo(qsizetype Columnas)
 {
     return u'(' + QStringLiteral("?, ").repeated(Columnas).chopped(2) + u')';
@@ -48,7 +54,8 @@ TDbResult InsertarFilas(TDbConnection& C, const QString& Tabla, const QStringLis
         return r;
     }
     const qsizetype columnas = Columnas.size();
-    qsizetype limite = std::max<qsizetype>(1, MaxValoresSentencia(C.Engine()) / columnas);
+    qsizetype limite =
+        std::max<qsizetype>(1, std::min<qsizetype>(MaxValoresSentencia(C.Engine()), kValoresPorSentencia) / columnas);
     if (MaxFilas > 0)
         limite = std::min(limite, MaxFilas);
     // Statements of a power of two rows: a few texts a table, each kept
@@ -84,7 +91,8 @@ TDbResult InsertarFilas(TDbConnection& C, const QString& Tabla, const QStringLis
         for (qsizetype i = Desde; i < Desde + Cuantas; ++i)
             Valores(Filas.at(i), columnas, valores);
         TDbResult resultado;
-        C.ReadRows(texto(Cuantas), valores, 0, [](const QVariant*) { }, &resultado.Error);
+        C.ReadRows(
+            texto(Cuantas), valores, 0, [](const QVariant*) {}, &resultado.Error);
         return resultado;
     };
     for (qsizetype desde = 0; desde < Filas.size();) {

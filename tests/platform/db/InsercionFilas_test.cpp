@@ -59,16 +59,17 @@ TEST(InsercionFilas, RowsGoInFewStatementsUnderTheBoundValues)
     const qint64 vacias = SentenciasEjecutadas();
     EXPECT_TRUE(InsertarFilas(*c, QStringLiteral("FILA"), {"ID"}, {}, fallida).Ok());
     EXPECT_EQ(SentenciasEjecutadas(), vacias);
-    // Past the engine's bound values a statement is cut even uncapped:
-    // 12,000 rows of 3 columns are 36,000 values, written 8,192 + 2,048 +
-    // 1,024 + 512 + 128 + 64 + 32 rows.
+    // Many values are cut even uncapped: 12,000 rows of 3 columns, at most
+    // 8,192 values a statement, are written 2,048 rows at a time (5), then
+    // 1,024 + 512 + 128 + 64 + 32.
     const QStringList columnas{"ID", "TXT", "IMPORTE"};
     QList<QVariantList> muchas;
     for (int i = 100; i < 12100; ++i)
         muchas << QVariantList{i, QStringLiteral("M"), 1};
     const qint64 antesMuchas = SentenciasEjecutadas();
-    ASSERT_TRUE(InsertarFilas(*c, QStringLiteral("FILA"), columnas, muchas, fallida).Ok());
-    EXPECT_EQ(SentenciasEjecutadas() - antesMuchas, 7);
+    const TDbResult grande = InsertarFilas(*c, QStringLiteral("FILA"), columnas, muchas, fallida);
+    ASSERT_TRUE(grande.Ok()) << fallida << ": " << grande.Error.Text.toStdString();
+    EXPECT_EQ(SentenciasEjecutadas() - antesMuchas, 10);
     EXPECT_EQ(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM FILA")).toInt(), 12011);
 }
 
