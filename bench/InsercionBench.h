@@ -2,6 +2,7 @@
 // What the benchmarks share to load their data: a statement that must run,
 // and rows inserted in statements of many rows, values bound.
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 
@@ -43,21 +44,10 @@ inline void EjecutarBench(fw::db::TDbConnection& C, const QString& Sql, const QV
 inline void InsertarPorLotes(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& Columnas,
                              const QList<QVariantList>& Filas, qsizetype Lote)
 {
-    const QString grupo = QStringLiteral("(") + QStringLiteral("?, ").repeated(Columnas.size()).chopped(2) + u')';
-    for (qsizetype inicio = 0; inicio < Filas.size(); inicio += Lote) {
-        QStringList grupos;
-        QVariantList valores;
-        for (qsizetype i = inicio; i < std::min(inicio + Lote, Filas.size()); ++i) {
-            grupos << grupo;
-            valores << Filas.at(i);
-        }
-        const fw::db::TDbResult r =
-            C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + Columnas.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES ") + grupos.join(QStringLiteral(", ")),
-                   valores);
-        if (!r.Ok())
-            throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
-    }
+    qsizetype fallida = -1;
+    const fw::db::TDbResult r = fw::db::InsertarFilas(C, Tabla, Columnas, Filas, fallida, Lote);
+    if (fallida >= 0)
+        throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
 }
 
 } // namespace fwbench

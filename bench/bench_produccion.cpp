@@ -18,6 +18,11 @@
 //   - 500 postings with RecalculoCosteAutomatico "SI" (time, statements,
 //     rows);
 //   - a routing that contains itself refused (time).
+// FW_BENCH_VECES=n also runs each launch and pass n times, each rolled
+// back, and gives their medians, wall and CPU time of the process;
+// FW_BENCH_SOLO_LANZAMIENTOS=1 stops after the launches (a profile's run:
+// the measured calls are MedidoLanzarTodos, MedidoLanzarIndependientes,
+// LanzarTodosSql and LanzarIndependientesSql).
 // The targets: launch and costing within 3 times their pass; statements
 // growing with the distinct assemblies, not the paths; the cycle refused
 // in under 0.1 s.
@@ -34,8 +39,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -361,16 +369,61 @@ bool Iguales(double A, double B)
 struct TMedida {
     double Ms = 0;
     qint64 Sentencias = 0;
+    double CpuMs = 0; // the process's CPU time (the client's alone on PostgreSQL)
 };
 
-template <typename F>
-TMedida Medir(F&& Medido)
+double CpuProcesoMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <typename F> TMedida Medir(F&& Medido)
 {
     const qint64 antes = fw::db::SentenciasEjecutadas();
+    const double cpu = CpuProcesoMs();
     QElapsedTimer reloj;
     reloj.start();
     Medido();
-    return {reloj.nsecsElapsed() / 1e6, fw::db::SentenciasEjecutadas() - antes};
+    return {reloj.nsecsElapsed() / 1e6, fw::db::SentenciasEjecutadas() - antes, CpuProcesoMs() - cpu};
+}
+
+double Mediana(QList<double> Valores)
+{
+    std::sort(Valores.begin(), Valores.end());
+    const qsizetype n = Valores.size();
+    return n == 0 ? 0 : (n % 2 ? Valores.at(n / 2) : (Valores.at(n / 2 - 1) + Valores.at(n / 2)) / 2);
+}
+
+// The medians of Veces runs of Medido, each inside a transaction rolled
+// back afterwards, so that every run meets the same data.
+template <typename F> TMedida MedirVeces(fw::db::TDbConnection& C, int Veces, F&& Medido)
+{
+    QList<double> ms, cpu;
+    TMedida m;
+    for (int i = 0; i < Veces; ++i) {
+        if (!C.BeginTransaction())
+            throw std::runtime_error("no se pudo empezar la repetición");
+        m = Medir(Medido);
+        C.Rollback();
+        ms << m.Ms;
+        cpu << m.CpuMs;
+    }
+    return {Mediana(ms), m.Sentencias, Mediana(cpu)};
+}
+
+// The measured calls, each a function of its own, so that a profile can
+// take each apart (callgrind's --toggle-collect).
+[[gnu::noinline]] bool MedidoLanzarTodos(const std::function<bool(const QString&, int, int&)>& Lanzar, int& Nuevo)
+{
+    return Lanzar(QStringLiteral("Todos los Niveles"), 0, Nuevo);
+}
+
+[[gnu::noinline]] bool MedidoLanzarIndependientes(const std::function<bool(const QString&, int, int&)>& Lanzar,
+                                                  int& Nuevo)
+{
+    return Lanzar(QStringLiteral("Ordenes Independientes"), 0, Nuevo);
 }
 
 } // namespace
@@ -406,15 +459,27 @@ int main(int argc, char** argv)
 
         // The two launches, then their passes on numbers of their own.
         int todos = 0;
-        const TMedida mTodos = Medir([&] {
-            if (!lanzar(QStringLiteral("Todos los Niveles"), 0, todos))
+        const auto medirTodos = [&] {
+            if (!MedidoLanzarTodos(lanzar, todos))
                 throw std::runtime_error("lanzamiento a todos los niveles rechazado");
-        });
+        };
         int independiente = 0;
-        const TMedida mInd = Medir([&] {
-            if (!lanzar(QStringLiteral("Ordenes Independientes"), 0, independiente))
+        const auto medirInd = [&] {
+            if (!MedidoLanzarIndependientes(lanzar, independiente))
                 throw std::runtime_error("lanzamiento de órdenes independientes rechazado");
-        });
+        };
+        // FW_BENCH_VECES runs of each launch and pass, rolled back: their
+        // medians (wall and CPU) beside the kept run's figures.
+        const int veces = fwbench::VecesBench(0);
+        TMedida vTodos, vInd, vSqlTodos, vSqlInd;
+        if (veces > 0) {
+            vTodos = MedirVeces(c, veces, medirTodos);
+            vInd = MedirVeces(c, veces, medirInd);
+            vSqlTodos = MedirVeces(c, veces, [&] { LanzarTodosSql(c, 100000); });
+            vSqlInd = MedirVeces(c, veces, [&] { LanzarIndependientesSql(c, 200000); });
+        }
+        const TMedida mTodos = Medir(medirTodos);
+        const TMedida mInd = Medir(medirInd);
         const TFilasOrden fTodos = Filas(c, todos, todos);
         const TFilasOrden fInd = Filas(c, independiente, 99999);
         // A pass is one transaction, as a launch is.
@@ -454,6 +519,23 @@ int main(int argc, char** argv)
                         fInd.Ordenes, fIndSql.Ordenes, fInd.Componentes, fIndSql.Componentes, fInd.Operaciones,
                         fIndSql.Operaciones, fInd.Cantidad, fIndSql.Cantidad);
             resultado = 1;
+        }
+
+        if (veces > 0) {
+            std::printf("medianas de %d (pared / CPU del proceso): todos los niveles %.1f / %.1f ms, pasada %.1f / "
+                        "%.1f ms: %.2f × / %.2f ×\n",
+                        veces, vTodos.Ms, vTodos.CpuMs, vSqlTodos.Ms, vSqlTodos.CpuMs, vTodos.Ms / vSqlTodos.Ms,
+                        vTodos.CpuMs / vSqlTodos.CpuMs);
+            std::printf("medianas de %d (pared / CPU del proceso): órdenes independientes %.1f / %.1f ms, pasada "
+                        "%.1f / %.1f ms: %.2f × / %.2f ×\n",
+                        veces, vInd.Ms, vInd.CpuMs, vSqlInd.Ms, vSqlInd.CpuMs, vInd.Ms / vSqlInd.Ms,
+                        vInd.CpuMs / vSqlInd.CpuMs);
+        }
+        // FW_BENCH_SOLO_LANZAMIENTOS: the launches alone (a profile's run).
+        if (qEnvironmentVariableIntValue("FW_BENCH_SOLO_LANZAMIENTOS") != 0) {
+            delete md;
+            delete almacen;
+            return resultado;
         }
 
         // A year of reports, then the order's costs.

@@ -123,10 +123,13 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
         ModuloDatos->MensajeProgreso(QStringLiteral("ON"), QStringLiteral("Lanzamiento de orden de fabricación"),
                                      QStringLiteral("Lanzando..."), QString());
 
-    lineasRuta.clear();
+    // Routes read by an earlier launch may have changed since.
+    LimpiarLecturas();
     cambios.clear();
-    descripciones.clear();
-    tieneOperaciones.clear();
+    filasComponentes.clear();
+    filasOperaciones.clear();
+    filasAlternativas.clear();
+    inspeccionesPendientes.clear();
     OrigenLLamadaVar = OrigenLlamada;
     TipoLanzamientoVar = NoNulo(TipoLanzamiento);
     TipoOrdenVar = NoNulo(TipoOrden);
@@ -194,6 +197,7 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                 numero = LanzarOrdenesIndependientes();
             if (numero == 0)
                 Abortar();
+            EscribirFilas();
             if (OptimizarComponentes && SituacionVar != kReservada && TipoLanzamientoVar != kIndependientes
                 && Produccion())
                 Produccion()->OptimizarComponentesOF(QString::number(numero), QString(), progreso);
@@ -228,10 +232,7 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
 int TfPRODLANZ::GrabarOrden(int OrdenPrincipal)
 {
     if (SituacionVar != kReservada) {
-        const double operaciones = fw::db::NumeroDeValor(
-            c->Scalar(QStringLiteral("SELECT COUNT(*) FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ?"),
-                      {CodigoArticuloVar, CodigoRutaVar}));
-        if (operaciones == 0) {
+        if (OperacionesRuta(CodigoArticuloVar, CodigoRutaVar).isEmpty()) {
             QString respuesta;
             MensajeConfirmacion(QStringLiteral("¡El Artículo ") + CodigoArticuloVar
                                     + QStringLiteral(" no tiene definidas operaciones!. ¿Desea lanzar la Orden?"),
@@ -242,11 +243,7 @@ int TfPRODLANZ::GrabarOrden(int OrdenPrincipal)
     }
     QString version = VersionVar;
     if (version.isEmpty())
-        version =
-            NoNulo(c->Scalar(QStringLiteral("SELECT Version FROM RUTA WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                                            "ORDER BY CodigoArticulo, Version, CodigoRuta LIMIT 1"),
-                             {CodigoArticuloVar, CodigoRutaVar})
-                       .toString());
+        version = VersionRuta(CodigoArticuloVar, CodigoRutaVar);
     const int numero = InsertarCabecera(OrdenPrincipal, version);
     if (SituacionVar == kReservada)
         return numero;
@@ -329,17 +326,7 @@ int TfPRODLANZ::LanzarOrdenesIndependientes()
     int principal = 0;
     for (int i = 1; i <= todos.size(); ++i) {
         const TNodo& q = todos.at(i - 1);
-        const QString clave = q.Articulo.toLower() + u'\x1f' + q.Ruta.toLower();
-        auto it = tieneOperaciones.find(clave);
-        if (it == tieneOperaciones.end()) {
-            bool hay = false;
-            c->ReadRows(
-                QStringLiteral("SELECT CodigoArticulo FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                               "ORDER BY CodigoArticulo, CodigoRuta, NumeroOperacion LIMIT 1"),
-                {q.Articulo, q.Ruta}, 1, [&](const QVariant*) { hay = true; });
-            it = tieneOperaciones.insert(clave, hay);
-        }
-        if (q.Hijos.isEmpty() && !it.value())
+        if (q.Hijos.isEmpty() && OperacionesRuta(q.Articulo, q.Ruta).isEmpty())
             continue;
         CodigoArticuloVar = q.Articulo;
         CodigoRutaVar = q.Ruta;

@@ -25,7 +25,11 @@
 //   TfPRODLANZ.cpp             the launch, headers and their numbers, the
 //                              tree of independent orders, the follow-ups
 //   TfPRODLANZ_Estructura.cpp  the structure tree and its quantities
-//   TfPRODLANZ_Filas.cpp       components, operations and alternatives
+//   TfPRODLANZ_Filas.cpp       components, operations and alternatives,
+//                              kept and written a table at a time when
+//                              the order (or the tree of orders) is made
+//   TfPRODLANZ_Lecturas.cpp    what a launch reads, many articles a
+//                              statement and each article once
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -33,6 +37,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class TOutline;
 class TMDProduccion;
@@ -117,6 +123,14 @@ public:
 private:
     // The launch's failure: what was written goes, the caller is told.
     struct TAbortoLanzamiento { };
+    // A row that waits to be written with the others of its table, and
+    // what the user is told if the database refuses it (with the
+    // engine's reason when Motivo).
+    struct TFilaPendiente {
+        QVariantList Valores;
+        QString Error;
+        bool Motivo = false;
+    };
 
     // TfPRODLANZ.cpp
     int GrabarOrden(int OrdenPrincipal);
@@ -146,12 +160,37 @@ private:
     void GrabarOperaciones(const QList<TNodo>& Nodos, const QList<int>& Indices);
     void GrabarOperacionesAlternativas(const QString& Articulo, const QString& Ruta, int NumeroOperacion, int Secuencia,
                                        double Cantidad);
+    // Writes the rows kept, a table at a time in statements of many rows,
+    // then generates the inspection reports of their operations.
+    void EscribirFilas();
+    void EscribirTabla(const QString& Tabla, const QStringList& Columnas, QList<TFilaPendiente>& Filas);
+    // The columns of a route operation and of an alternative (the last,
+    // Linea, the alternative's only) the order copies.
+    static const QStringList& ColumnasOperacion();
     // Rate, description, long description and both times of an
     // operation or alternative as written into the order.
     QVariantList DatosOperacion(const QVariantList& Fila, const QStringList& Columnas, const QString& Articulo,
                                 const QString& Ruta, int NumeroOperacion, int Linea, double Cantidad);
-    QString DescripcionArticulo(const QString& Codigo);
     int SiguienteSecuencia(int& Secuencia);
+
+    // TfPRODLANZ_Lecturas.cpp
+    void LimpiarLecturas();
+    // Runs Sentencia, whose "%1" is the list of the articles bound, over
+    // Articulos a few hundred at a time.
+    void LeerPorArticulos(const QStringList& Articulos, const QString& Sentencia, int Columnas,
+                          const std::function<void(const QVariant*)>& Fila);
+    // The route lines of the articles not yet read; the sub-assemblies
+    // they name that are not read either.
+    QStringList LeerEstructuras(const QStringList& Articulos);
+    // The route lines of the structure below Articulo, level by level.
+    void LeerArbol(const QString& Articulo);
+    // Routes' versions, operations, alternatives and descriptions of the
+    // articles not yet read.
+    void LeerArticulos(const QStringList& Articulos);
+    const QList<QVariantList>& OperacionesRuta(const QString& Articulo, const QString& Ruta);
+    const QList<QVariantList>& AlternativasOperacion(const QString& Articulo, const QString& Ruta, int NumeroOperacion);
+    QString VersionRuta(const QString& Articulo, const QString& Ruta);
+    QString DescripcionArticulo(const QString& Codigo);
 
     TMDProduccion* Produccion() const;
     TMDAlmacen* Almacen() const;
@@ -177,12 +216,15 @@ private:
 
     // What one launch reads once.
     QHash<QString, QList<TLineaRuta>> lineasRuta;
+    QSet<QString> estructurasLeidas, articulosLeidos;
     QList<TCambio> cambios;
     QHash<QString, QString> descripciones;
-    QHash<QString, bool> tieneOperaciones;
-    QHash<QString, QList<QVariantList>> operacionesRuta;
+    QHash<QString, QList<QVariantList>> operacionesRuta, alternativasOperacion;
     QHash<QString, QString> versionesRuta;
     QHash<QString, double> tarifasProceso, tarifasOperario;
+    // What it writes when the order, or the tree of orders, is made.
+    QList<TFilaPendiente> filasComponentes, filasOperaciones, filasAlternativas;
+    QStringList inspeccionesPendientes;
     int intervalo = 0;
     bool generarInspecciones = false;
 };

@@ -1,9 +1,10 @@
 // The structure tree a launch writes from: the article's route lines and,
 // under every sub-assembly ("Conjunto"), its own route's, to any depth,
 // with the customer-order line's structure changes applied and the
-// quantities of each node per unit of the root. A route is read once per
-// launch however often it appears; a structure that contains itself stops
-// the launch.
+// quantities of each node per unit of the root. The route lines are read
+// level by level before the tree is built, each article's once per launch
+// however often it appears; a structure that contains itself stops the
+// launch.
 #include "production/TfPRODLANZ.h"
 
 #include "helpers/Mensajes.h"
@@ -39,29 +40,8 @@ using namespace tfPRODLANZEstructura;
 
 const QList<TfPRODLANZ::TLineaRuta>& TfPRODLANZ::LineasRuta(const QString& Articulo, const QString& Ruta)
 {
-    const QString clave = ClaveRuta(Articulo, Ruta);
-    auto it = lineasRuta.find(clave);
-    if (it != lineasRuta.end())
-        return it.value();
-    QList<TLineaRuta> lineas;
-    const bool leidas = c->ReadRows(
-        QStringLiteral("SELECT CodigoComponente, CodigoRutaComponente, NumeroSecuencia, Cantidad, Tipo, "
-                       "NumeroOperacion, DescuentoManual FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                       "ORDER BY CodigoArticulo, CodigoRuta, NumeroSecuencia"),
-        {Articulo, Ruta}, 7, [&](const QVariant* v) {
-            TLineaRuta l;
-            l.Componente = NoNulo(v[0].toString().trimmed());
-            l.RutaComponente = NoNulo(v[1].toString().trimmed());
-            l.Secuencia = static_cast<int>(fw::db::NumeroDeValor(v[2]));
-            l.Cantidad = fw::db::NumeroDeValor(v[3]);
-            l.Tipo = NoNulo(v[4].toString().trimmed());
-            l.NumeroOperacion = static_cast<int>(fw::db::NumeroDeValor(v[5]));
-            l.DescuentoManual = NoNulo(v[6].toString().trimmed());
-            lineas << l;
-        });
-    if (!leidas)
-        Abortar(QStringLiteral("¡ No se ha podido lanzar la orden ! Motivo: ") + c->LastError().Text);
-    return lineasRuta.insert(clave, lineas).value();
+    LeerEstructuras({Articulo});
+    return lineasRuta[ClaveRuta(Articulo, Ruta)];
 }
 
 void TfPRODLANZ::LeerCambiosPedido()
@@ -134,8 +114,15 @@ void TfPRODLANZ::ConstruirEstructura(QList<TNodo>& Nodos, const QString& Articul
     raiz.Ruta = NoNulo(Ruta);
     raiz.Texto = Articulo + u';' + Ruta;
     Nodos << raiz;
-    if (!Articulo.isEmpty())
-        AnadirHijos(Nodos, 1, true);
+    if (Articulo.isEmpty())
+        return;
+    LeerArbol(Articulo);
+    AnadirHijos(Nodos, 1, true);
+    // What the rows of every node need, read before they are made.
+    QStringList articulos;
+    for (const TNodo& n : Nodos)
+        articulos << n.Articulo;
+    LeerArticulos(articulos);
 }
 
 void TfPRODLANZ::AnadirHijos(QList<TNodo>& Nodos, int Indice, bool Expandir)

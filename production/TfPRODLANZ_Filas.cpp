@@ -2,14 +2,19 @@
 // manufactured node (CORDEN), the operations of their routes (OORDEN, one
 // row per article and operation, the quantities of every use added), their
 // alternatives (OORDALT) with the rates of each, and the inspection reports
-// of internal operations.
+// of internal operations. The rows are kept as they are made and written a
+// table at a time, many rows a statement, when the order (or the tree of
+// orders) is complete; a row the database refuses is told as when it was
+// written alone.
 #include "production/TfPRODLANZ.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 #include "production/TMDProduccion.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tfPRODLANZFilas {
@@ -67,18 +72,60 @@ QString ClaveFilas(const QString& A, const QString& B)
     return A.toLower() + u'\x1f' + B.toLower();
 }
 
-// The rows of a statement over the columns above (the first Columnas of
-// them).
-bool LeerOperaciones(fw::db::TDbConnection& C, const QString& Sentencia, const QVariantList& Valores, int Columnas,
-                     QList<QVariantList>& Filas)
-{
-    return C.ReadRows(Sentencia, Valores, Columnas, [&](const QVariant* v) {
-        QVariantList f;
-        for (int i = 0; i < Columnas; ++i)
-            f << v[i];
-        Filas << f;
-    });
-}
+const QStringList kColumnasCORDEN{QStringLiteral("NumeroOrden"),     QStringLiteral("CodigoArticulo"),
+                                  QStringLiteral("NumeroSecuencia"), QStringLiteral("CodigoComponente"),
+                                  QStringLiteral("Descripcion"),     QStringLiteral("Version"),
+                                  QStringLiteral("NumeroOperacion"), QStringLiteral("DescuentoManual"),
+                                  QStringLiteral("Cantidad"),        QStringLiteral("Tipo"),
+                                  QStringLiteral("SituacionOrden")};
+const QStringList kColumnasOORDEN{QStringLiteral("NumeroOrden"),
+                                  QStringLiteral("NumeroSecuencia"),
+                                  QStringLiteral("CodigoComponente"),
+                                  QStringLiteral("CodigoOperacion"),
+                                  QStringLiteral("NumeroOperacion"),
+                                  QStringLiteral("CodigoProceso"),
+                                  QStringLiteral("Descripcion"),
+                                  QStringLiteral("DescripcionAmpliada"),
+                                  QStringLiteral("FactorConversionCompra"),
+                                  QStringLiteral("CantidadLote"),
+                                  QStringLiteral("Cantidad"),
+                                  QStringLiteral("TipoOperacion"),
+                                  QStringLiteral("TiempoPreparacionPrev"),
+                                  QStringLiteral("TiempoEjecucionPrev"),
+                                  QStringLiteral("Tarifa"),
+                                  QStringLiteral("CodigoOperario"),
+                                  QStringLiteral("UnidadTiempo"),
+                                  QStringLiteral("PorcentajeDefectuosas"),
+                                  QStringLiteral("OperacionCronometrada"),
+                                  QStringLiteral("CodigoGama"),
+                                  QStringLiteral("CodigoUtillaje"),
+                                  QStringLiteral("SituacionOrden"),
+                                  QStringLiteral("OperacionPERT"),
+                                  QStringLiteral("NivelSolapamiento"),
+                                  QStringLiteral("TextoAviso")};
+const QStringList kColumnasOORDALT{QStringLiteral("NumeroOrden"),
+                                   QStringLiteral("NumeroSecuencia"),
+                                   QStringLiteral("Linea"),
+                                   QStringLiteral("CodigoOperacion"),
+                                   QStringLiteral("CodigoProceso"),
+                                   QStringLiteral("Descripcion"),
+                                   QStringLiteral("DescripcionAmpliada"),
+                                   QStringLiteral("TiempoPreparacionPrev"),
+                                   QStringLiteral("TiempoEjecucionPrev"),
+                                   QStringLiteral("CodigoOperario"),
+                                   QStringLiteral("UnidadTiempo"),
+                                   QStringLiteral("TipoOperacion"),
+                                   QStringLiteral("PorcentajeDefectuosas"),
+                                   QStringLiteral("OperacionCronometrada"),
+                                   QStringLiteral("CodigoGama"),
+                                   QStringLiteral("Tarifa"),
+                                   QStringLiteral("FactorConversionCompra"),
+                                   QStringLiteral("OperacionPERT"),
+                                   QStringLiteral("CodigoUtillaje"),
+                                   QStringLiteral("NivelSolapamiento"),
+                                   QStringLiteral("CantidadLote"),
+                                   QStringLiteral("TextoAviso")};
+const QString kAbierta = QStringLiteral("Abierta");
 
 } // namespace tfPRODLANZFilas
 
@@ -93,16 +140,9 @@ int TfPRODLANZ::SiguienteSecuencia(int& Secuencia)
     return Secuencia;
 }
 
-QString TfPRODLANZ::DescripcionArticulo(const QString& Codigo)
+const QStringList& TfPRODLANZ::ColumnasOperacion()
 {
-    const QString clave = Codigo.toLower();
-    auto it = descripciones.find(clave);
-    if (it == descripciones.end())
-        it = descripciones.insert(
-            clave,
-            NoNulo(
-                c->Scalar(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {Codigo}).toString()));
-    return it.value();
+    return kColumnasOperacion;
 }
 
 void TfPRODLANZ::GrabarComponentes(const QList<TNodo>& Nodos, int Indice)
@@ -113,16 +153,7 @@ void TfPRODLANZ::GrabarComponentes(const QList<TNodo>& Nodos, int Indice)
     int secuencia = 0;
     for (const int hijo : p.Hijos) {
         const TNodo& q = Nodos.at(hijo - 1);
-        const QString claveRuta = ClaveFilas(q.Articulo, q.Ruta);
-        auto v = versionesRuta.find(claveRuta);
-        if (v == versionesRuta.end())
-            v = versionesRuta.insert(
-                claveRuta, NoNulo(c->Scalar(QStringLiteral("SELECT Version FROM RUTA WHERE CodigoArticulo = ? "
-                                                           "AND CodigoRuta = ? ORDER BY CodigoArticulo, Version, "
-                                                           "CodigoRuta LIMIT 1"),
-                                            {q.Articulo, q.Ruta})
-                                      .toString()));
-        QString version = v.value();
+        QString version = VersionRuta(q.Articulo, q.Ruta);
         SiguienteSecuencia(secuencia);
         QString tipo = kPiezaFilas, descuento = QStringLiteral("");
         int operacion = 0;
@@ -149,15 +180,12 @@ void TfPRODLANZ::GrabarComponentes(const QList<TNodo>& Nodos, int Indice)
             && (tipo.compare(kConjuntoFilas, Qt::CaseInsensitive) == 0
                 || tipo.compare(kPiezaFilas, Qt::CaseInsensitive) == 0))
             tipo = kPiezaFilas;
-        const fw::db::TDbResult r = c->Exec(
-            QStringLiteral("INSERT INTO CORDEN (NumeroOrden, CodigoArticulo, NumeroSecuencia, CodigoComponente, "
-                           "Descripcion, Version, NumeroOperacion, DescuentoManual, Cantidad, Tipo, "
-                           "SituacionOrden) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Abierta')"),
+        filasComponentes << TFilaPendiente{
             {NumeroOrdenVar, p.Articulo, secuencia, q.Articulo, DescripcionArticulo(q.Articulo).left(40), version,
-             operacion, descuento, cantidad, tipo});
-        if (!r.Ok())
-            Abortar(QStringLiteral("¡ ERROR grabando la secuencia del componente ") + QString::number(NumeroOrdenVar)
-                    + u'/' + p.Texto + u'/' + QString::number(secuencia) + QStringLiteral("!"));
+             operacion, descuento, cantidad, tipo, kAbierta},
+            QStringLiteral("¡ ERROR grabando la secuencia del componente ") + QString::number(NumeroOrdenVar) + u'/'
+                + p.Texto + u'/' + QString::number(secuencia) + QStringLiteral("!"),
+            false};
     }
 }
 
@@ -226,22 +254,10 @@ void TfPRODLANZ::GrabarOperaciones(const QList<TNodo>& Nodos, const QList<int>& 
     };
     QList<TPendiente> pendientes;
     QHash<QString, int> posicion;
-    const QString columnas = kColumnasOperacion.mid(0, kColumnasOperacion.size() - 1).join(QStringLiteral(", "));
     for (const int i : Indices) {
         const TNodo& p = Nodos.at(i - 1);
-        const QString claveRuta = ClaveFilas(p.Articulo, p.Ruta);
-        auto it = operacionesRuta.find(claveRuta);
-        if (it == operacionesRuta.end()) {
-            QList<QVariantList> filas;
-            if (!LeerOperaciones(*c,
-                                 QStringLiteral("SELECT ") + columnas
-                                     + QStringLiteral(" FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                                                      "ORDER BY NumeroOperacion"),
-                                 {p.Articulo, p.Ruta}, static_cast<int>(kColumnasOperacion.size()) - 1, filas))
-                Abortar(QStringLiteral("¡ No se ha podido lanzar la orden ! Motivo: ") + c->LastError().Text);
-            it = operacionesRuta.insert(claveRuta, filas);
-        }
-        for (const QVariantList& fila : it.value()) {
+        const QList<QVariantList>& filas = OperacionesRuta(p.Articulo, p.Ruta);
+        for (const QVariantList& fila : filas) {
             const QString clave = ClaveFilas(TextoColumna(fila, QStringLiteral("CodigoArticulo")),
                                              QString::number(NumeroColumna(fila, QStringLiteral("NumeroOperacion"))));
             const double cantidad = p.Acumulado * CantidadVar;
@@ -261,74 +277,51 @@ void TfPRODLANZ::GrabarOperaciones(const QList<TNodo>& Nodos, const QList<int>& 
         const QVariantList d = DatosOperacion(o.Fila, kColumnasOperacion, articulo, o.Ruta, operacion, 0, o.Cantidad);
         const auto t = [&](const char* Nombre) { return TextoColumna(o.Fila, QLatin1String(Nombre)); };
         const auto n = [&](const char* Nombre) { return NumeroColumna(o.Fila, QLatin1String(Nombre)); };
-        const fw::db::TDbResult r =
-            c->Exec(QStringLiteral(
-                        "INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, CodigoOperacion, "
-                        "NumeroOperacion, CodigoProceso, Descripcion, DescripcionAmpliada, FactorConversionCompra, "
-                        "CantidadLote, Cantidad, TipoOperacion, TiempoPreparacionPrev, TiempoEjecucionPrev, Tarifa, "
-                        "CodigoOperario, UnidadTiempo, PorcentajeDefectuosas, OperacionCronometrada, CodigoGama, "
-                        "CodigoUtillaje, SituacionOrden, OperacionPERT, NivelSolapamiento, TextoAviso) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Abierta', ?, ?, ?)"),
-                    {NumeroOrdenVar,
-                     secuencia,
-                     articulo,
-                     t("CodigoOperacion"),
-                     operacion,
-                     t("CodigoProceso"),
-                     d.at(1),
-                     d.at(2),
-                     d.at(5),
-                     n("CantidadLote"),
-                     o.Cantidad,
-                     t("TipoOperacion"),
-                     d.at(3),
-                     d.at(4),
-                     d.at(0),
-                     static_cast<int>(n("CodigoOperario")),
-                     t("UnidadTiempo"),
-                     n("PorcentajeDefectuosas"),
-                     t("OperacionCronometrada"),
-                     t("CodigoGama"),
-                     t("CodigoUtillaje"),
-                     t("OperacionPERT"),
-                     t("NivelSolapamiento"),
-                     t("TextoAviso")});
-        if (!r.Ok())
-            Abortar(QStringLiteral("¡No ha sido posible grabar la operacion de la orden ")
-                    + QString::number(NumeroOrdenVar) + u'/' + QString::number(secuencia) + QStringLiteral("!")
-                    + QStringLiteral(" Motivo: ") + r.Error.Text);
+        filasOperaciones << TFilaPendiente{{NumeroOrdenVar,
+                                            secuencia,
+                                            articulo,
+                                            t("CodigoOperacion"),
+                                            operacion,
+                                            t("CodigoProceso"),
+                                            d.at(1),
+                                            d.at(2),
+                                            d.at(5),
+                                            n("CantidadLote"),
+                                            o.Cantidad,
+                                            t("TipoOperacion"),
+                                            d.at(3),
+                                            d.at(4),
+                                            d.at(0),
+                                            static_cast<int>(n("CodigoOperario")),
+                                            t("UnidadTiempo"),
+                                            n("PorcentajeDefectuosas"),
+                                            t("OperacionCronometrada"),
+                                            t("CodigoGama"),
+                                            t("CodigoUtillaje"),
+                                            kAbierta,
+                                            t("OperacionPERT"),
+                                            t("NivelSolapamiento"),
+                                            t("TextoAviso")},
+                                           QStringLiteral("¡No ha sido posible grabar la operacion de la orden ")
+                                               + QString::number(NumeroOrdenVar) + u'/' + QString::number(secuencia)
+                                               + QStringLiteral("!"),
+                                           true};
         GrabarOperacionesAlternativas(articulo, o.Ruta, operacion, secuencia, o.Cantidad);
         if (t("TipoOperacion").trimmed() == kInterna && generarInspecciones && Produccion())
-            Produccion()->GenerarInformeInspeccion(QStringLiteral("OF:%1/%2").arg(NumeroOrdenVar).arg(secuencia),
-                                                   QStringLiteral("Generar"));
+            inspeccionesPendientes << QStringLiteral("OF:%1/%2").arg(NumeroOrdenVar).arg(secuencia);
     }
 }
 
 void TfPRODLANZ::GrabarOperacionesAlternativas(const QString& Articulo, const QString& Ruta, int NumeroOperacion,
                                                int Secuencia, double Cantidad)
 {
-    QList<QVariantList> filas;
-    const QString columnas = kColumnasOperacion.join(QStringLiteral(", "));
-    if (!LeerOperaciones(*c,
-                         QStringLiteral("SELECT ") + columnas
-                             + QStringLiteral(" FROM OPERALT WHERE CodigoArticulo = ? AND CodigoRuta = ? "
-                                              "AND NumeroOperacion = ? "
-                                              "ORDER BY CodigoArticulo, CodigoRuta, NumeroOperacion, Linea"),
-                         {Articulo, Ruta, NumeroOperacion}, static_cast<int>(kColumnasOperacion.size()), filas))
-        Abortar(QStringLiteral("¡ No se ha podido lanzar la orden ! Motivo: ") + c->LastError().Text);
-    for (const QVariantList& fila : filas) {
+    for (const QVariantList& fila : AlternativasOperacion(Articulo, Ruta, NumeroOperacion)) {
         const int linea = static_cast<int>(NumeroColumna(fila, QStringLiteral("Linea")));
         const QVariantList d =
             DatosOperacion(fila, kColumnasOperacion, Articulo, Ruta, NumeroOperacion, linea, Cantidad);
         const auto t = [&](const char* Nombre) { return TextoColumna(fila, QLatin1String(Nombre)); };
         const auto n = [&](const char* Nombre) { return NumeroColumna(fila, QLatin1String(Nombre)); };
-        const fw::db::TDbResult r = c->Exec(
-            QStringLiteral("INSERT INTO OORDALT (NumeroOrden, NumeroSecuencia, Linea, CodigoOperacion, CodigoProceso, "
-                           "Descripcion, DescripcionAmpliada, TiempoPreparacionPrev, TiempoEjecucionPrev, "
-                           "CodigoOperario, UnidadTiempo, TipoOperacion, PorcentajeDefectuosas, OperacionCronometrada, "
-                           "CodigoGama, Tarifa, FactorConversionCompra, OperacionPERT, CodigoUtillaje, "
-                           "NivelSolapamiento, CantidadLote, TextoAviso) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        filasAlternativas << TFilaPendiente{
             {NumeroOrdenVar,
              Secuencia,
              linea,
@@ -350,10 +343,36 @@ void TfPRODLANZ::GrabarOperacionesAlternativas(const QString& Articulo, const QS
              t("CodigoUtillaje"),
              t("NivelSolapamiento"),
              n("CantidadLote"),
-             t("TextoAviso")});
-        if (!r.Ok())
-            Abortar(QStringLiteral("¡No ha sido posible grabar la operacion alternativa de la orden ")
-                    + QString::number(NumeroOrdenVar) + u'/' + QString::number(Secuencia) + u'/'
-                    + QString::number(linea) + QStringLiteral("!") + QStringLiteral(" Motivo: ") + r.Error.Text);
+             t("TextoAviso")},
+            QStringLiteral("¡No ha sido posible grabar la operacion alternativa de la orden ")
+                + QString::number(NumeroOrdenVar) + u'/' + QString::number(Secuencia) + u'/' + QString::number(linea)
+                + QStringLiteral("!"),
+            true};
     }
+}
+
+void TfPRODLANZ::EscribirTabla(const QString& Tabla, const QStringList& Columnas, QList<TFilaPendiente>& Filas)
+{
+    QList<QVariantList> valores;
+    valores.reserve(Filas.size());
+    for (const TFilaPendiente& f : Filas)
+        valores << f.Valores;
+    qsizetype fallida = -1;
+    const fw::db::TDbResult r = fw::db::InsertarFilas(*c, Tabla, Columnas, valores, fallida);
+    if (fallida >= 0) {
+        const TFilaPendiente& f = Filas.at(std::min(fallida, Filas.size() - 1));
+        Abortar(f.Motivo ? f.Error + QStringLiteral(" Motivo: ") + r.Error.Text : f.Error);
+    }
+    Filas.clear();
+}
+
+void TfPRODLANZ::EscribirFilas()
+{
+    EscribirTabla(QStringLiteral("CORDEN"), kColumnasCORDEN, filasComponentes);
+    EscribirTabla(QStringLiteral("OORDEN"), kColumnasOORDEN, filasOperaciones);
+    EscribirTabla(QStringLiteral("OORDALT"), kColumnasOORDALT, filasAlternativas);
+    const QStringList inspecciones = inspeccionesPendientes;
+    inspeccionesPendientes.clear();
+    for (const QString& documento : inspecciones)
+        Produccion()->GenerarInformeInspeccion(documento, QStringLiteral("Generar"));
 }

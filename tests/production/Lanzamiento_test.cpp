@@ -3,6 +3,7 @@
 // an alternative; reserved numbers, numbers taken, generic routes, the
 // customer-order lines served and their structure changes; and what a
 // launch refuses, which leaves nothing written.
+#include "platform/db/ContadorSentencias.h"
 #include "production/TfPRODLANZ.h"
 #include "tests/production/ProduccionFixture.h"
 #include "warehouse/TMDAlmacen.h"
@@ -119,6 +120,32 @@ TEST_F(LanzamientoTest, AllLevelsWriteEachSubAssemblyOnceWithTheQuantitiesAdded)
     EXPECT_EQ(Operaciones(nuevo), QStringLiteral("10|A|10|5|25|1;20|A|20|5|2.5|1;30|A|30|5|20|1;40|S|10|15|20|1;"
                                                  "50|S|20|15|20|1;60|T|10|45|20|1"));
     EXPECT_EQ(motor.Outline1().ItemsCount(), 11);
+}
+
+// A launch's statements follow the distinct assemblies, not the paths:
+// four more uses of the shared S add rows and no statement. A route
+// changed between two launches of the same engine is read again.
+TEST_F(LanzamientoTest, StatementsFollowTheAssembliesAndEachLaunchReadsTheRoutesAgain)
+{
+    int primero = -1;
+    const qint64 antes = fw::db::SentenciasEjecutadas();
+    ASSERT_TRUE(Lanzar({.Tipo = QStringLiteral("Todos los Niveles")}, primero));
+    const qint64 sentencias = fw::db::SentenciasEjecutadas() - antes;
+    for (const int operacion : {40, 50, 60, 70})
+        Componente("A", "", operacion + 10, "S", "RS", 1, "Conjunto", operacion);
+    Sql(QStringLiteral("UPDATE OPERCION SET CodigoProceso = 'C2' WHERE CodigoArticulo = 'T'"));
+    int segundo = -1;
+    const qint64 desde = fw::db::SentenciasEjecutadas();
+    ASSERT_TRUE(Lanzar({.Tipo = QStringLiteral("Todos los Niveles")}, segundo));
+    EXPECT_EQ(fw::db::SentenciasEjecutadas() - desde, sentencias);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM CORDEN WHERE NumeroOrden = ?"), {segundo}),
+              QStringLiteral("11"));
+    // S: (2 + 1 + 4) × 5 = 35; T: 35 × 3 = 105, now at C2.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoComponente, Cantidad, Tarifa FROM OORDEN WHERE NumeroOrden = ? "
+                                   "AND NumeroOperacion = 10 ORDER BY NumeroSecuencia"),
+                    {segundo}),
+              QStringLiteral("A|5|25;S|35|20;T|105|30"));
+    EXPECT_EQ(motor.Outline1().ItemsCount(), 27);
 }
 
 // Optimised against stock: 4 S available are taken before making them (15
