@@ -221,14 +221,9 @@ public:
             Cerrar();
         }
 
-        qint64 largo = 0;
-        for (const QByteArray& linea : Pagina.Content)
-            largo += linea.size() + 2;
         Abrir(Pagina.ContentObjectID);
-        salida_ << "<< /Length " << largo << " >>\nstream\n";
-        for (const QByteArray& linea : Pagina.Content)
-            salida_ << linea << "\r\n";
-        salida_ << "endstream";
+        salida_ << "<< /Length " << qint64(Pagina.Contenido.size()) << " >>\nstream\n";
+        salida_ << Pagina.Contenido << "endstream";
         Cerrar();
 
         Abrir(Pagina.PageObjectID);
@@ -268,6 +263,21 @@ private:
 };
 
 EArchivoPDF::EArchivoPDF(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) { }
+
+QByteArrayList TPdfVectorialPage::Content() const
+{
+    QByteArrayList lineas = Contenido.split('\n');
+    lineas.removeLast(); // after the last statement's end
+    for (QByteArray& linea : lineas)
+        linea.chop(1); // its "\r"
+    return lineas;
+}
+
+void TPdfVectorialPage::AgregarContenido(const QByteArray& Sentencia)
+{
+    Contenido.append(Sentencia);
+    Contenido.append("\r\n", 2);
+}
 
 TPdfVectorialWriter::TPdfVectorialWriter() : FCurrentFontName(QStringLiteral("Helvetica")), FCurrentFontColor(Qt::black)
 {
@@ -350,8 +360,8 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
             *o++ = c;
         }
     }
-    poner(") Tj ET");
-    FCurrentPage->Content.append(QByteArray(linea.data(), o - linea.data()));
+    poner(") Tj ET\r\n");
+    FCurrentPage->Contenido.append(linea.data(), o - linea.data());
 }
 
 void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double Y2MM, int WidthPx, int DPI,
@@ -362,10 +372,10 @@ void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double
     const double h = FCurrentPage->HeightPt;
     // The dash setting stays outside the saved state: it holds until the
     // next line or rectangle sets its own.
-    FCurrentPage->Content.append(PdfTrazo(Style));
-    FCurrentPage->Content.append("q " + PdfColor(Color) + " RG " + PdfAncho(WidthPx, DPI) + " w "
-                                 + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(h - PdfPuntos(Y1MM)) + " m "
-                                 + PdfNumero(PdfPuntos(X2MM)) + ' ' + PdfNumero(h - PdfPuntos(Y2MM)) + " l S Q");
+    FCurrentPage->AgregarContenido(PdfTrazo(Style));
+    FCurrentPage->AgregarContenido("q " + PdfColor(Color) + " RG " + PdfAncho(WidthPx, DPI) + " w "
+                                   + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(h - PdfPuntos(Y1MM)) + " m "
+                                   + PdfNumero(PdfPuntos(X2MM)) + ' ' + PdfNumero(h - PdfPuntos(Y2MM)) + " l S Q");
 }
 
 void TPdfVectorialWriter::DrawRect(double X1MM, double Y1MM, double X2MM, double Y2MM, double RXMM, double RYMM,
@@ -382,10 +392,10 @@ void TPdfVectorialWriter::DrawRect(double X1MM, double Y1MM, double X2MM, double
     const double ancho = PdfPuntos(X2MM - X1MM);
     const double alto = PdfPuntos(Y2MM - Y1MM);
     const double y = FCurrentPage->HeightPt - PdfPuntos(Y1MM) - alto;
-    FCurrentPage->Content.append(PdfTrazo(PenStyle));
-    FCurrentPage->Content.append("q " + PdfColor(PenColor) + " RG " + PdfColor(BrushColor) + " rg "
-                                 + PdfAncho(WidthPx, DPI) + " w " + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y)
-                                 + ' ' + PdfNumero(ancho) + ' ' + PdfNumero(alto) + " re " + operador + " Q");
+    FCurrentPage->AgregarContenido(PdfTrazo(PenStyle));
+    FCurrentPage->AgregarContenido("q " + PdfColor(PenColor) + " RG " + PdfColor(BrushColor) + " rg "
+                                   + PdfAncho(WidthPx, DPI) + " w " + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y)
+                                   + ' ' + PdfNumero(ancho) + ' ' + PdfNumero(alto) + " re " + operador + " Q");
 }
 
 void TPdfVectorialWriter::DrawGraphic(double X1MM, double Y1MM, double X2MM, double Y2MM, const QImage& Graphic)
@@ -414,8 +424,8 @@ void TPdfVectorialWriter::DrawGraphic(double X1MM, double Y1MM, double X2MM, dou
     const double ancho = PdfPuntos(X2MM - X1MM);
     const double alto = PdfPuntos(Y2MM - Y1MM);
     const double y = FCurrentPage->HeightPt - PdfPuntos(Y1MM) - alto;
-    FCurrentPage->Content.append("q " + PdfNumero(ancho) + " 0 0 " + PdfNumero(alto) + ' ' + PdfNumero(PdfPuntos(X1MM))
-                                 + ' ' + PdfNumero(y) + " cm /" + nombre + " Do Q");
+    FCurrentPage->AgregarContenido("q " + PdfNumero(ancho) + " 0 0 " + PdfNumero(alto) + ' '
+                                   + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y) + " cm /" + nombre + " Do Q");
 }
 
 void TPdfVectorialWriter::SaveToFile(const QString& FileName)

@@ -58,7 +58,12 @@ struct TPdfVectorialImage {
 struct TPdfVectorialPage {
     double WidthPt = 0;
     double HeightPt = 0;
-    QByteArrayList Content; // one content statement per line, in drawing order
+    // The content statements in drawing order, each ended by "\r\n" as the
+    // file holds them: one buffer a page, not one allocation a statement.
+    QByteArray Contenido;
+    // The statements one by one.
+    QByteArrayList Content() const;
+    void AgregarContenido(const QByteArray& Sentencia);
     std::vector<TPdfVectorialImage> Images; // in drawing order
     int ContentObjectID = 0; // assigned while saving
     int PageObjectID = 0; // assigned while saving

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <array>
 #include <map>
 #include <memory>
@@ -51,14 +52,10 @@ bool ppCaraAjena(const QFont& F)
 
 bool ppTextoRepresentable(const QString& Texto)
 {
-    bool ascii = true;
-    for (const QChar c : Texto) {
+    for (const QChar c : Texto)
         if (c.unicode() < 32 && c != u'\n')
             return false;
-        ascii = ascii && c.unicode() < 127;
-    }
-    QByteArray bytes;
-    return ascii || CodificarWindows1252(Texto, bytes);
+    return RepresentableEnWindows1252(Texto);
 }
 
 // The advances of the 256 Windows-1252 characters of one face, as a fraction
@@ -96,7 +93,7 @@ struct TFuentePdf {
     double Ascenso = 0; // page units, as the painter places the baseline
     double Interlinea = 0; // page units
 
-    double Ancho(const QByteArray& Bytes) const
+    double Ancho(QByteArrayView Bytes) const
     {
         double em = 0;
         for (const char c : Bytes)
@@ -224,11 +221,14 @@ private:
             fuenteActual_ = &f;
             colorActual_ = E.Color;
         }
-        const QByteArray bytes = CodificarWindows1252Sustituyendo(E.Texto);
+        // The bytes made in place: a listing draws a text per value.
+        QVarLengthArray<char, 256> cifrado(E.Texto.size());
+        const QByteArrayView bytes(cifrado.data(),
+                                   CodificarWindows1252Sustituyendo(QStringView(E.Texto), cifrado.data()));
         // The writer places a text by its top, its baseline 0.82 of the size
         // below; the painter puts the baseline an ascent below the line's top.
         const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;
-        auto linea = [&](qsizetype I, const QByteArray& Linea) {
+        auto linea = [&](qsizetype I, QByteArrayView Linea) {
             if (Linea.isEmpty())
                 return;
             const double base = E.Rect.top() + I * f.Interlinea + f.Ascenso;
@@ -244,7 +244,7 @@ private:
             linea(0, bytes); // a listing's texts: one line each, no list made
             return;
         }
-        const QList<QByteArray> lineas = ppPartirLineas(bytes, f, E.Rect.width(), E.WordWrap);
+        const QList<QByteArray> lineas = ppPartirLineas(bytes.toByteArray(), f, E.Rect.width(), E.WordWrap);
         for (qsizetype i = 0; i < lineas.size(); ++i) {
             if (i > 0 && E.Rect.top() + i * f.Interlinea + f.Ascenso > E.Rect.bottom())
                 break; // the painter clips what falls below the box
@@ -294,6 +294,7 @@ namespace {
 // are kept in Vistas so that a long run asks each font once.
 bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas)
 {
+    size_t ultima = 0;
     for (const TBandaImpresa& b : P.Bandas)
         for (const TElementoPagina& e : b.Elementos) {
             if (e.Tipo == TTipoElemento::Elipse)
@@ -302,11 +303,18 @@ bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas
                 continue;
             if (!ppTextoRepresentable(e.Texto))
                 return false;
-            if (std::find(Vistas.begin(), Vistas.end(), e.Font) != Vistas.end())
+            // Texts come in runs of one font: the last one found is tried
+            // first (the same font shares its data, a quick comparison).
+            if (ultima < Vistas.size() && Vistas[ultima] == e.Font)
                 continue;
+            if (const auto v = std::find(Vistas.begin(), Vistas.end(), e.Font); v != Vistas.end()) {
+                ultima = size_t(v - Vistas.begin());
+                continue;
+            }
             if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
                 return false;
             Vistas.push_back(e.Font);
+            ultima = Vistas.size() - 1;
         }
     return true;
 }
