@@ -281,7 +281,16 @@ void TPdfVectorialPage::AgregarContenido(const QByteArray& Sentencia)
 
 TPdfVectorialWriter::TPdfVectorialWriter() : FCurrentFontName(QStringLiteral("Helvetica")), FCurrentFontColor(Qt::black)
 {
-    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
+    PrepararCabeceraTexto();
+}
+
+void TPdfVectorialWriter::PrepararCabeceraTexto()
+{
+    FCabeceraTexto = "BT /F";
+    FCabeceraTexto += char('1' + FCurrentFontIndex);
+    FCabeceraTexto += ' ';
+    PdfAnadirNumero(FCabeceraTexto, FCurrentFontSize);
+    FCabeceraTexto += " Tf " + PdfColor(FCurrentFontColor) + " rg ";
 }
 
 TPdfVectorialWriter::~TPdfVectorialWriter()
@@ -315,7 +324,7 @@ void TPdfVectorialWriter::SetFont(const QString& Name, int Size, const QColor& C
     FCurrentFontColor = Color;
     FCurrentFontStyle = Style;
     FCurrentFontIndex = PdfIndiceFuente(FCurrentFontName, FCurrentFontStyle);
-    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
+    PrepararCabeceraTexto();
 }
 
 void TPdfVectorialWriter::DrawText(double XMM, double YMM, const QString& Text)
@@ -332,16 +341,10 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
     // The baseline lies 0.82 of the font size below the top of the text.
     const double y = FCurrentPage->HeightPt - PdfPuntos(YMM) - 0.82 * FCurrentFontSize;
     // Written in place into one line: a listing writes tens of thousands.
-    QVarLengthArray<char, 2048> linea(qsizetype(3 * 400 + 40) + FCurrentFontColorPdf.size() + Text.size() * 4);
+    QVarLengthArray<char, 2048> linea(qsizetype(2 * 400 + 40) + FCabeceraTexto.size() + Text.size() * 4);
     char* o = linea.data();
     const auto poner = [&o](std::string_view Trozo) { o = std::copy(Trozo.begin(), Trozo.end(), o); };
-    poner("BT /F");
-    *o++ = char('1' + FCurrentFontIndex);
-    *o++ = ' ';
-    o = PdfCifras(o, FCurrentFontSize);
-    poner(" Tf ");
-    o = std::copy(FCurrentFontColorPdf.cbegin(), FCurrentFontColorPdf.cend(), o);
-    poner(" rg ");
+    o = std::copy(FCabeceraTexto.cbegin(), FCabeceraTexto.cend(), o);
     o = PdfCifras(o, PdfPuntos(XMM));
     *o++ = ' ';
     o = PdfCifras(o, y);

@@ -130,6 +130,7 @@ public:
 
 private:
     void EscribirPaginaEnFlujo();
+    void PrepararCabeceraTexto();
 
     std::vector<std::unique_ptr<TPdfVectorialPage>> FPages;
     std::unique_ptr<TPdfFlujo> FFlujo; // while streaming
@@ -139,7 +140,9 @@ private:
     int FCurrentFontSize = 10;
     TFontStyles FCurrentFontStyle;
     int FCurrentFontIndex = 0; // F1 to F8 less one, from the name and style
-    QByteArray FCurrentFontColorPdf; // the colour as the text statements write it
+    // What every text statement begins with for the current font, size and
+    // colour ("BT /F1 10.000 Tf 0.000 0.000 0.000 rg "), made when they are set.
+    QByteArray FCabeceraTexto;
     QColor FCurrentFontColor;
 };
 

@@ -102,18 +102,61 @@ struct TFuentePdf {
     }
 };
 
+// The fonts met on the pages, each copy of one (an item's font copied into
+// every element it prints) recognised by its shared data, not by comparing
+// every attribute: a listing asks at every text, its items' fonts are equal
+// in value but each item has its own.
+template <class T> class TCopiasFuente {
+public:
+    // What was kept for Fuente's data, or nullptr.
+    const T* Buscar(const QFont& Fuente)
+    {
+        // The items of a band print in their order, row after row: the copy
+        // after the last one found, then that one, come first.
+        for (const size_t i : {ultima_ + 1, ultima_})
+            if (i < copias_.size() && copias_[i].first.isCopyOf(Fuente)) {
+                ultima_ = i;
+                return &copias_[i].second;
+            }
+        for (size_t i = 0; i < copias_.size(); ++i)
+            if (copias_[i].first.isCopyOf(Fuente)) {
+                ultima_ = i;
+                return &copias_[i].second;
+            }
+        return nullptr;
+    }
+    // Keeps Valor for Fuente's data (a bounded number of copies: fonts made
+    // anew for every element are then compared by value each time).
+    void Guardar(const QFont& Fuente, const T& Valor)
+    {
+        if (copias_.size() >= 64)
+            return;
+        copias_.emplace_back(Fuente, Valor);
+        ultima_ = copias_.size() - 1;
+    }
+
+private:
+    std::vector<std::pair<QFont, T>> copias_;
+    size_t ultima_ = 0;
+};
+
 class TFuentesPdf {
 public:
     const TFuentePdf& De(const QFont& Diseno)
     {
-        // Texts come in runs of one font: the last one found is tried first.
-        if (ultima_ < fuentes_.size() && fuentes_[ultima_].first == Diseno)
-            return *fuentes_[ultima_].second;
-        for (size_t i = 0; i < fuentes_.size(); ++i)
-            if (fuentes_[i].first == Diseno) {
-                ultima_ = i;
-                return *fuentes_[i].second;
-            }
+        if (const TFuentePdf* const* f = copias_.Buscar(Diseno))
+            return **f;
+        const TFuentePdf& f = PorValor(Diseno);
+        copias_.Guardar(Diseno, &f);
+        return f;
+    }
+
+private:
+    const TFuentePdf& PorValor(const QFont& Diseno)
+    {
+        for (const auto& [fuente, datos] : fuentes_)
+            if (fuente == Diseno)
+                return *datos;
         auto f = std::make_unique<TFuentePdf>();
         const bool courier = ppEsCourier(Diseno);
         f->Nombre = courier ? QStringLiteral("Courier") : QStringLiteral("Helvetica");
@@ -132,14 +175,12 @@ public:
         f->Ascenso = m.ascent();
         f->Interlinea = m.lineSpacing();
         fuentes_.emplace_back(Diseno, std::move(f));
-        ultima_ = fuentes_.size() - 1;
         return *fuentes_.back().second;
     }
 
-private:
     std::vector<std::pair<QFont, std::unique_ptr<TFuentePdf>>> fuentes_;
+    TCopiasFuente<const TFuentePdf*> copias_;
     std::map<int, TAnchos> anchos_;
-    size_t ultima_ = 0;
 };
 
 // The lines a word-wrapped text breaks into within a width, as the painter
@@ -290,11 +331,16 @@ private:
 
 namespace {
 
+// The fonts found fit for the standard fonts (Vistas) and their copies met.
+struct TFuentesVistas {
+    std::vector<QFont> Vistas;
+    TCopiasFuente<bool> Copias;
+};
+
 // Whether the standard fonts can show a page; the fonts already found fit
-// are kept in Vistas so that a long run asks each font once.
-bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas)
+// are kept so that a long run asks each font once.
+bool ppPaginaRepresentable(const TPaginaPreparada& P, TFuentesVistas& F)
 {
-    size_t ultima = 0;
     for (const TBandaImpresa& b : P.Bandas)
         for (const TElementoPagina& e : b.Elementos) {
             if (e.Tipo == TTipoElemento::Elipse)
@@ -303,18 +349,14 @@ bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas
                 continue;
             if (!ppTextoRepresentable(e.Texto))
                 return false;
-            // Texts come in runs of one font: the last one found is tried
-            // first (the same font shares its data, a quick comparison).
-            if (ultima < Vistas.size() && Vistas[ultima] == e.Font)
+            if (F.Copias.Buscar(e.Font))
                 continue;
-            if (const auto v = std::find(Vistas.begin(), Vistas.end(), e.Font); v != Vistas.end()) {
-                ultima = size_t(v - Vistas.begin());
-                continue;
+            if (std::find(F.Vistas.begin(), F.Vistas.end(), e.Font) == F.Vistas.end()) {
+                if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
+                    return false;
+                F.Vistas.push_back(e.Font);
             }
-            if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
-                return false;
-            Vistas.push_back(e.Font);
-            ultima = Vistas.size() - 1;
+            F.Copias.Guardar(e.Font, true);
         }
     return true;
 }
@@ -323,7 +365,7 @@ bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas
 
 bool PaginasEnPdfPropio(const TQRPreparedPages& Paginas)
 {
-    std::vector<QFont> vistas;
+    TFuentesVistas vistas;
     for (const TPaginaPreparada& p : Paginas.Pages())
         if (!ppPaginaRepresentable(p, vistas))
             return false;
@@ -335,7 +377,7 @@ struct TPdfPropioEnCurso::TDatos {
     QSaveFile ArchivoPdf;
     pdf::TPdfVectorialWriter W;
     TEscritorPaginas Escritor;
-    std::vector<QFont> Vistas;
+    TFuentesVistas Vistas;
     bool Rechazado = false;
     QString Motivo;
 };
