@@ -1,22 +1,8 @@
 #include "platform/dataset/DataSet.h"
 
-#include <atomic>
-
 namespace fw::dataset {
 
-namespace {
-
-// One count for every dataset of the process, so that a dataset made where
-// a freed one lay never repeats the number of the fields it had.
-quint64 NuevaGeneracionCampos()
-{
-    static std::atomic<quint64> contador{0};
-    return ++contador;
-}
-
-} // namespace
-
-TDataSet::TDataSet(QObject* Owner) : QObject(Owner), generacionCampos_(NuevaGeneracionCampos()) { }
+TDataSet::TDataSet(QObject* Owner) : QObject(Owner) { }
 
 TDataSet::~TDataSet()
 {
@@ -358,7 +344,6 @@ TField* TDataSet::CreateField(const QString& Nombre, TFieldKind Kind, fw::db::TC
     auto* campo = new TField(this, static_cast<int>(campos_.size()), Nombre, DataType, Size);
     campo->SetFieldKind(Kind);
     campos_.append(campo);
-    generacionCampos_ = NuevaGeneracionCampos();
     actual_.resize(campos_.size());
     if (EnEdicion()) {
         edicion_.resize(campos_.size());
@@ -481,7 +466,6 @@ void TDataSet::LiberarCampos()
 
 void TDataSet::NumerarCampos()
 {
-    generacionCampos_ = NuevaGeneracionCampos();
     for (int i = 0; i < campos_.size(); ++i)
         campos_.at(i)->SetIndex(i);
 }

@@ -150,11 +150,6 @@ public:
     // when it is missing; FindField answers nullptr.
     TField* FieldByName(const QString& Nombre) const;
     TField* FindField(const QString& Nombre) const;
-    // A number that changes whenever a field is made or freed, never the
-    // same for two sets of fields of the process: a caller that found a
-    // field by name may keep it while this number stands (a listing looks
-    // its fields up once, not at every row).
-    quint64 GeneracionCampos() const { return generacionCampos_; }
     QStringList FieldNames() const;
     // Adds a calculated or lookup field. It belongs to the dataset, comes
     // after the data fields and stays across Close and Open.
@@ -327,7 +322,6 @@ private:
     TDataSetState state_ = TDataSetState::dsInactive;
     std::optional<TDataSetState> estadoTemporal_;
     QList<TField*> campos_;
-    quint64 generacionCampos_ = 0;
     int camposDatos_ = 0;
     QList<TFieldDef> definiciones_;
 

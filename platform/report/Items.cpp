@@ -46,15 +46,19 @@ fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString&
     if (!Ds || Buscado.isEmpty() || !Ds->Active())
         return nullptr;
     // The same name is mostly the very same text: its data is compared
-    // before its characters.
+    // before its characters. The field kept is compared as a pointer with
+    // the one at its place before it is read: a field freed since (the
+    // dataset closed and opened again) is never touched.
     const bool mismoNombre =
         (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
-    if (Ds != DataSet || Ds->GeneracionCampos() != Generacion || !mismoNombre) {
-        DataSet = Ds;
-        Generacion = Ds->GeneracionCampos();
-        Nombre = Buscado;
-        Campo = Ds->FindField(Buscado);
-    }
+    const QList<fw::dataset::TField*>& campos = Ds->Fields();
+    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo
+        && Campo->FieldName() == Buscado)
+        return Campo;
+    DataSet = Ds;
+    Nombre = Buscado;
+    Campo = Ds->FindField(Buscado);
+    Indice = Campo ? static_cast<int>(campos.indexOf(Campo)) : -1;
     return Campo;
 }
 

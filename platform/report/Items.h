@@ -94,12 +94,12 @@ public:
     TValorImpreso Valor(const TQuickRep& Report) const override;
 };
 
-// A field an item found by name, kept while the dataset's fields stand
-// (TDataSet::GeneracionCampos): a listing looks each item's field up once,
-// not at every row.
+// A field an item found by name, kept while it is still that field of the
+// dataset (the field at its place with its name): a listing looks each
+// item's field up once, not at every row.
 struct TCampoBuscado {
     const fw::dataset::TDataSet* DataSet = nullptr;
-    quint64 Generacion = 0;
+    int Indice = -1;
     QString Nombre;
     fw::dataset::TField* Campo = nullptr;
 
