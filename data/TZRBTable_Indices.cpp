@@ -663,7 +663,7 @@ constexpr unsigned char MinusculaAscii(unsigned char c)
 // ASCII text trimmed and in lower case, or a number.
 struct TValorBuscado {
     enum class TClase : unsigned char { Texto, Numero, Otro } Clase = TClase::Otro;
-    QByteArray Minusculas;
+    QVarLengthArray<char, 32> Minusculas; // a key's text without a buffer of its own
     double Numero = 0;
 };
 
@@ -697,8 +697,8 @@ TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
 // the cell: plain ASCII texts trimmed and compared without case, numbers by
 // value, as MismoValorClave decides. Anything else (nulls, dates, texts
 // beyond ASCII, which Qt's case folding may match to ASCII) is left to it.
-TComparacionEnSitio CompararEnSitio(const fw::dataset::TAlmacenFilas& Filas, int Indice, int Columna,
-                                    const TValorBuscado& Buscado)
+inline TComparacionEnSitio CompararEnSitio(const fw::dataset::TAlmacenFilas& Filas, int Indice, int Columna,
+                                           const TValorBuscado& Buscado)
 {
     switch (Buscado.Clase) {
     case TValorBuscado::TClase::Otro:

@@ -112,44 +112,6 @@ QVariant TAlmacenFilas::Valor(int Fila, int Columna) const
     return r.Bloque->ValorCelda(r.Bloque->Celdas[static_cast<size_t>(r.Inicio + Columna)], Columna);
 }
 
-const TAlmacenFilas::TCelda* TAlmacenFilas::CeldaEn(int Fila, int Columna) const
-{
-    if (Fila < 0 || Fila >= filas_.size())
-        return nullptr;
-    const TRefFila& r = filas_.at(Fila);
-    if (Columna < 0 || Columna >= r.Bloque->Columnas)
-        return nullptr;
-    return &r.Bloque->Celdas[static_cast<size_t>(r.Inicio + Columna)];
-}
-
-bool TAlmacenFilas::TextoEnSitio(int Fila, int Columna, const char*& Utf8, int& Bytes) const
-{
-    const TCelda* c = CeldaEn(Fila, Columna);
-    if (!c || c->Clase != TClase::Texto)
-        return false;
-    Utf8 = filas_.at(Fila).Bloque->Textos.data() + c->Entero;
-    Bytes = c->Bytes;
-    return true;
-}
-
-bool TAlmacenFilas::NumeroEnSitio(int Fila, int Columna, double& Valor) const
-{
-    const TCelda* c = CeldaEn(Fila, Columna);
-    if (!c)
-        return false;
-    switch (c->Clase) {
-    case TClase::Entero:
-    case TClase::EnteroLargo:
-        Valor = static_cast<double>(c->Entero);
-        return true;
-    case TClase::Real:
-        Valor = c->Real;
-        return true;
-    default:
-        return false;
-    }
-}
-
 TFila TAlmacenFilas::Fila(int Indice) const
 {
     TFila fila;

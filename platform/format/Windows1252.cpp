@@ -38,21 +38,30 @@ QString DecodificarWindows1252(const QByteArray& Bytes)
 
 bool CodificarWindows1252(const QString& Texto, QByteArray& Bytes)
 {
-    Bytes.clear();
-    Bytes.reserve(Texto.size());
+    Bytes.resize(Texto.size());
+    char* o = Bytes.data();
     for (const QChar c : Texto) {
         const int b = Cp1252Byte(c.unicode());
-        if (b < 0)
+        if (b < 0) {
+            Bytes.truncate(o - Bytes.data());
             return false;
-        Bytes.append(char(b));
+        }
+        *o++ = char(b);
     }
     return true;
 }
 
-QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)
+bool RepresentableEnWindows1252(QStringView Texto)
 {
-    QByteArray bytes(Texto.size(), Qt::Uninitialized);
-    char* o = bytes.data();
+    for (const QChar c : Texto)
+        if (Cp1252Byte(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino)
+{
+    char* o = Destino;
     for (qsizetype i = 0; i < Texto.size(); ++i) {
         const QChar c = Texto.at(i);
         // A character beyond the basic plane is one character: one "?".
@@ -61,7 +70,13 @@ QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)
         const int b = Cp1252Byte(c.unicode());
         *o++ = b < 0 ? '?' : char(b);
     }
-    bytes.truncate(o - bytes.data());
+    return o - Destino;
+}
+
+QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)
+{
+    QByteArray bytes(Texto.size(), Qt::Uninitialized);
+    bytes.truncate(CodificarWindows1252Sustituyendo(QStringView(Texto), bytes.data()));
     return bytes;
 }
 

@@ -221,14 +221,9 @@ public:
             Cerrar();
         }
 
-        qint64 largo = 0;
-        for (const QByteArray& linea : Pagina.Content)
-            largo += linea.size() + 2;
         Abrir(Pagina.ContentObjectID);
-        salida_ << "<< /Length " << largo << " >>\nstream\n";
-        for (const QByteArray& linea : Pagina.Content)
-            salida_ << linea << "\r\n";
-        salida_ << "endstream";
+        salida_ << "<< /Length " << qint64(Pagina.Contenido.size()) << " >>\nstream\n";
+        salida_ << Pagina.Contenido << "endstream";
         Cerrar();
 
         Abrir(Pagina.PageObjectID);
@@ -269,9 +264,33 @@ private:
 
 EArchivoPDF::EArchivoPDF(const QString& Mensaje) : std::runtime_error(Mensaje.toStdString()) { }
 
+QByteArrayList TPdfVectorialPage::Content() const
+{
+    QByteArrayList lineas = Contenido.split('\n');
+    lineas.removeLast(); // after the last statement's end
+    for (QByteArray& linea : lineas)
+        linea.chop(1); // its "\r"
+    return lineas;
+}
+
+void TPdfVectorialPage::AgregarContenido(const QByteArray& Sentencia)
+{
+    Contenido.append(Sentencia);
+    Contenido.append("\r\n", 2);
+}
+
 TPdfVectorialWriter::TPdfVectorialWriter() : FCurrentFontName(QStringLiteral("Helvetica")), FCurrentFontColor(Qt::black)
 {
-    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
+    PrepararCabeceraTexto();
+}
+
+void TPdfVectorialWriter::PrepararCabeceraTexto()
+{
+    FCabeceraTexto = "BT /F";
+    FCabeceraTexto += char('1' + FCurrentFontIndex);
+    FCabeceraTexto += ' ';
+    PdfAnadirNumero(FCabeceraTexto, FCurrentFontSize);
+    FCabeceraTexto += " Tf " + PdfColor(FCurrentFontColor) + " rg ";
 }
 
 TPdfVectorialWriter::~TPdfVectorialWriter()
@@ -305,7 +324,7 @@ void TPdfVectorialWriter::SetFont(const QString& Name, int Size, const QColor& C
     FCurrentFontColor = Color;
     FCurrentFontStyle = Style;
     FCurrentFontIndex = PdfIndiceFuente(FCurrentFontName, FCurrentFontStyle);
-    FCurrentFontColorPdf = PdfColor(FCurrentFontColor);
+    PrepararCabeceraTexto();
 }
 
 void TPdfVectorialWriter::DrawText(double XMM, double YMM, const QString& Text)
@@ -322,16 +341,10 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
     // The baseline lies 0.82 of the font size below the top of the text.
     const double y = FCurrentPage->HeightPt - PdfPuntos(YMM) - 0.82 * FCurrentFontSize;
     // Written in place into one line: a listing writes tens of thousands.
-    QVarLengthArray<char, 2048> linea(qsizetype(3 * 400 + 40) + FCurrentFontColorPdf.size() + Text.size() * 4);
+    QVarLengthArray<char, 2048> linea(qsizetype(2 * 400 + 40) + FCabeceraTexto.size() + Text.size() * 4);
     char* o = linea.data();
     const auto poner = [&o](std::string_view Trozo) { o = std::copy(Trozo.begin(), Trozo.end(), o); };
-    poner("BT /F");
-    *o++ = char('1' + FCurrentFontIndex);
-    *o++ = ' ';
-    o = PdfCifras(o, FCurrentFontSize);
-    poner(" Tf ");
-    o = std::copy(FCurrentFontColorPdf.cbegin(), FCurrentFontColorPdf.cend(), o);
-    poner(" rg ");
+    o = std::copy(FCabeceraTexto.cbegin(), FCabeceraTexto.cend(), o);
     o = PdfCifras(o, PdfPuntos(XMM));
     *o++ = ' ';
     o = PdfCifras(o, y);
@@ -350,8 +363,8 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
             *o++ = c;
         }
     }
-    poner(") Tj ET");
-    FCurrentPage->Content.append(QByteArray(linea.data(), o - linea.data()));
+    poner(") Tj ET\r\n");
+    FCurrentPage->Contenido.append(linea.data(), o - linea.data());
 }
 
 void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double Y2MM, int WidthPx, int DPI,
@@ -362,10 +375,10 @@ void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double
     const double h = FCurrentPage->HeightPt;
     // The dash setting stays outside the saved state: it holds until the
     // next line or rectangle sets its own.
-    FCurrentPage->Content.append(PdfTrazo(Style));
-    FCurrentPage->Content.append("q " + PdfColor(Color) + " RG " + PdfAncho(WidthPx, DPI) + " w "
-                                 + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(h - PdfPuntos(Y1MM)) + " m "
-                                 + PdfNumero(PdfPuntos(X2MM)) + ' ' + PdfNumero(h - PdfPuntos(Y2MM)) + " l S Q");
+    FCurrentPage->AgregarContenido(PdfTrazo(Style));
+    FCurrentPage->AgregarContenido("q " + PdfColor(Color) + " RG " + PdfAncho(WidthPx, DPI) + " w "
+                                   + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(h - PdfPuntos(Y1MM)) + " m "
+                                   + PdfNumero(PdfPuntos(X2MM)) + ' ' + PdfNumero(h - PdfPuntos(Y2MM)) + " l S Q");
 }
 
 void TPdfVectorialWriter::DrawRect(double X1MM, double Y1MM, double X2MM, double Y2MM, double RXMM, double RYMM,
@@ -382,10 +395,10 @@ void TPdfVectorialWriter::DrawRect(double X1MM, double Y1MM, double X2MM, double
     const double ancho = PdfPuntos(X2MM - X1MM);
     const double alto = PdfPuntos(Y2MM - Y1MM);
     const double y = FCurrentPage->HeightPt - PdfPuntos(Y1MM) - alto;
-    FCurrentPage->Content.append(PdfTrazo(PenStyle));
-    FCurrentPage->Content.append("q " + PdfColor(PenColor) + " RG " + PdfColor(BrushColor) + " rg "
-                                 + PdfAncho(WidthPx, DPI) + " w " + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y)
-                                 + ' ' + PdfNumero(ancho) + ' ' + PdfNumero(alto) + " re " + operador + " Q");
+    FCurrentPage->AgregarContenido(PdfTrazo(PenStyle));
+    FCurrentPage->AgregarContenido("q " + PdfColor(PenColor) + " RG " + PdfColor(BrushColor) + " rg "
+                                   + PdfAncho(WidthPx, DPI) + " w " + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y)
+                                   + ' ' + PdfNumero(ancho) + ' ' + PdfNumero(alto) + " re " + operador + " Q");
 }
 
 void TPdfVectorialWriter::DrawGraphic(double X1MM, double Y1MM, double X2MM, double Y2MM, const QImage& Graphic)
@@ -414,8 +427,8 @@ void TPdfVectorialWriter::DrawGraphic(double X1MM, double Y1MM, double X2MM, dou
     const double ancho = PdfPuntos(X2MM - X1MM);
     const double alto = PdfPuntos(Y2MM - Y1MM);
     const double y = FCurrentPage->HeightPt - PdfPuntos(Y1MM) - alto;
-    FCurrentPage->Content.append("q " + PdfNumero(ancho) + " 0 0 " + PdfNumero(alto) + ' ' + PdfNumero(PdfPuntos(X1MM))
-                                 + ' ' + PdfNumero(y) + " cm /" + nombre + " Do Q");
+    FCurrentPage->AgregarContenido("q " + PdfNumero(ancho) + " 0 0 " + PdfNumero(alto) + ' '
+                                   + PdfNumero(PdfPuntos(X1MM)) + ' ' + PdfNumero(y) + " cm /" + nombre + " Do Q");
 }
 
 void TPdfVectorialWriter::SaveToFile(const QString& FileName)

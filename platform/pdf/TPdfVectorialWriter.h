@@ -58,7 +58,12 @@ struct TPdfVectorialImage {
 struct TPdfVectorialPage {
     double WidthPt = 0;
     double HeightPt = 0;
-    QByteArrayList Content; // one content statement per line, in drawing order
+    // The content statements in drawing order, each ended by "\r\n" as the
+    // file holds them: one buffer a page, not one allocation a statement.
+    QByteArray Contenido;
+    // The statements one by one.
+    QByteArrayList Content() const;
+    void AgregarContenido(const QByteArray& Sentencia);
     std::vector<TPdfVectorialImage> Images; // in drawing order
     int ContentObjectID = 0; // assigned while saving
     int PageObjectID = 0; // assigned while saving
@@ -125,6 +130,7 @@ public:
 
 private:
     void EscribirPaginaEnFlujo();
+    void PrepararCabeceraTexto();
 
     std::vector<std::unique_ptr<TPdfVectorialPage>> FPages;
     std::unique_ptr<TPdfFlujo> FFlujo; // while streaming
@@ -134,7 +140,9 @@ private:
     int FCurrentFontSize = 10;
     TFontStyles FCurrentFontStyle;
     int FCurrentFontIndex = 0; // F1 to F8 less one, from the name and style
-    QByteArray FCurrentFontColorPdf; // the colour as the text statements write it
+    // What every text statement begins with for the current font, size and
+    // colour ("BT /F1 10.000 Tf 0.000 0.000 0.000 rg "), made when they are set.
+    QByteArray FCabeceraTexto;
     QColor FCurrentFontColor;
 };
 

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <array>
 #include <map>
 #include <memory>
@@ -51,14 +52,10 @@ bool ppCaraAjena(const QFont& F)
 
 bool ppTextoRepresentable(const QString& Texto)
 {
-    bool ascii = true;
-    for (const QChar c : Texto) {
+    for (const QChar c : Texto)
         if (c.unicode() < 32 && c != u'\n')
             return false;
-        ascii = ascii && c.unicode() < 127;
-    }
-    QByteArray bytes;
-    return ascii || CodificarWindows1252(Texto, bytes);
+    return RepresentableEnWindows1252(Texto);
 }
 
 // The advances of the 256 Windows-1252 characters of one face, as a fraction
@@ -96,7 +93,7 @@ struct TFuentePdf {
     double Ascenso = 0; // page units, as the painter places the baseline
     double Interlinea = 0; // page units
 
-    double Ancho(const QByteArray& Bytes) const
+    double Ancho(QByteArrayView Bytes) const
     {
         double em = 0;
         for (const char c : Bytes)
@@ -105,18 +102,61 @@ struct TFuentePdf {
     }
 };
 
+// The fonts met on the pages, each copy of one (an item's font copied into
+// every element it prints) recognised by its shared data, not by comparing
+// every attribute: a listing asks at every text, its items' fonts are equal
+// in value but each item has its own.
+template <class T> class TCopiasFuente {
+public:
+    // What was kept for Fuente's data, or nullptr.
+    const T* Buscar(const QFont& Fuente)
+    {
+        // The items of a band print in their order, row after row: the copy
+        // after the last one found, then that one, come first.
+        for (const size_t i : {ultima_ + 1, ultima_})
+            if (i < copias_.size() && copias_[i].first.isCopyOf(Fuente)) {
+                ultima_ = i;
+                return &copias_[i].second;
+            }
+        for (size_t i = 0; i < copias_.size(); ++i)
+            if (copias_[i].first.isCopyOf(Fuente)) {
+                ultima_ = i;
+                return &copias_[i].second;
+            }
+        return nullptr;
+    }
+    // Keeps Valor for Fuente's data (a bounded number of copies: fonts made
+    // anew for every element are then compared by value each time).
+    void Guardar(const QFont& Fuente, const T& Valor)
+    {
+        if (copias_.size() >= 64)
+            return;
+        copias_.emplace_back(Fuente, Valor);
+        ultima_ = copias_.size() - 1;
+    }
+
+private:
+    std::vector<std::pair<QFont, T>> copias_;
+    size_t ultima_ = 0;
+};
+
 class TFuentesPdf {
 public:
     const TFuentePdf& De(const QFont& Diseno)
     {
-        // Texts come in runs of one font: the last one found is tried first.
-        if (ultima_ < fuentes_.size() && fuentes_[ultima_].first == Diseno)
-            return *fuentes_[ultima_].second;
-        for (size_t i = 0; i < fuentes_.size(); ++i)
-            if (fuentes_[i].first == Diseno) {
-                ultima_ = i;
-                return *fuentes_[i].second;
-            }
+        if (const TFuentePdf* const* f = copias_.Buscar(Diseno))
+            return **f;
+        const TFuentePdf& f = PorValor(Diseno);
+        copias_.Guardar(Diseno, &f);
+        return f;
+    }
+
+private:
+    const TFuentePdf& PorValor(const QFont& Diseno)
+    {
+        for (const auto& [fuente, datos] : fuentes_)
+            if (fuente == Diseno)
+                return *datos;
         auto f = std::make_unique<TFuentePdf>();
         const bool courier = ppEsCourier(Diseno);
         f->Nombre = courier ? QStringLiteral("Courier") : QStringLiteral("Helvetica");
@@ -135,14 +175,12 @@ public:
         f->Ascenso = m.ascent();
         f->Interlinea = m.lineSpacing();
         fuentes_.emplace_back(Diseno, std::move(f));
-        ultima_ = fuentes_.size() - 1;
         return *fuentes_.back().second;
     }
 
-private:
     std::vector<std::pair<QFont, std::unique_ptr<TFuentePdf>>> fuentes_;
+    TCopiasFuente<const TFuentePdf*> copias_;
     std::map<int, TAnchos> anchos_;
-    size_t ultima_ = 0;
 };
 
 // The lines a word-wrapped text breaks into within a width, as the painter
@@ -224,11 +262,14 @@ private:
             fuenteActual_ = &f;
             colorActual_ = E.Color;
         }
-        const QByteArray bytes = CodificarWindows1252Sustituyendo(E.Texto);
+        // The bytes made in place: a listing draws a text per value.
+        QVarLengthArray<char, 256> cifrado(E.Texto.size());
+        const QByteArrayView bytes(cifrado.data(),
+                                   CodificarWindows1252Sustituyendo(QStringView(E.Texto), cifrado.data()));
         // The writer places a text by its top, its baseline 0.82 of the size
         // below; the painter puts the baseline an ascent below the line's top.
         const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;
-        auto linea = [&](qsizetype I, const QByteArray& Linea) {
+        auto linea = [&](qsizetype I, QByteArrayView Linea) {
             if (Linea.isEmpty())
                 return;
             const double base = E.Rect.top() + I * f.Interlinea + f.Ascenso;
@@ -244,7 +285,7 @@ private:
             linea(0, bytes); // a listing's texts: one line each, no list made
             return;
         }
-        const QList<QByteArray> lineas = ppPartirLineas(bytes, f, E.Rect.width(), E.WordWrap);
+        const QList<QByteArray> lineas = ppPartirLineas(bytes.toByteArray(), f, E.Rect.width(), E.WordWrap);
         for (qsizetype i = 0; i < lineas.size(); ++i) {
             if (i > 0 && E.Rect.top() + i * f.Interlinea + f.Ascenso > E.Rect.bottom())
                 break; // the painter clips what falls below the box
@@ -290,9 +331,15 @@ private:
 
 namespace {
 
+// The fonts found fit for the standard fonts (Vistas) and their copies met.
+struct TFuentesVistas {
+    std::vector<QFont> Vistas;
+    TCopiasFuente<bool> Copias;
+};
+
 // Whether the standard fonts can show a page; the fonts already found fit
-// are kept in Vistas so that a long run asks each font once.
-bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas)
+// are kept so that a long run asks each font once.
+bool ppPaginaRepresentable(const TPaginaPreparada& P, TFuentesVistas& F)
 {
     for (const TBandaImpresa& b : P.Bandas)
         for (const TElementoPagina& e : b.Elementos) {
@@ -302,11 +349,14 @@ bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas
                 continue;
             if (!ppTextoRepresentable(e.Texto))
                 return false;
-            if (std::find(Vistas.begin(), Vistas.end(), e.Font) != Vistas.end())
+            if (F.Copias.Buscar(e.Font))
                 continue;
-            if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
-                return false;
-            Vistas.push_back(e.Font);
+            if (std::find(F.Vistas.begin(), F.Vistas.end(), e.Font) == F.Vistas.end()) {
+                if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
+                    return false;
+                F.Vistas.push_back(e.Font);
+            }
+            F.Copias.Guardar(e.Font, true);
         }
     return true;
 }
@@ -315,7 +365,7 @@ bool ppPaginaRepresentable(const TPaginaPreparada& P, std::vector<QFont>& Vistas
 
 bool PaginasEnPdfPropio(const TQRPreparedPages& Paginas)
 {
-    std::vector<QFont> vistas;
+    TFuentesVistas vistas;
     for (const TPaginaPreparada& p : Paginas.Pages())
         if (!ppPaginaRepresentable(p, vistas))
             return false;
@@ -327,7 +377,7 @@ struct TPdfPropioEnCurso::TDatos {
     QSaveFile ArchivoPdf;
     pdf::TPdfVectorialWriter W;
     TEscritorPaginas Escritor;
-    std::vector<QFont> Vistas;
+    TFuentesVistas Vistas;
     bool Rechazado = false;
     QString Motivo;
 };

@@ -39,14 +39,28 @@ bool itemsAgregado(const QString& Expresion, QString& Funcion, QString& Campo)
     return true;
 }
 
-fw::dataset::TField* itemsCampo(fw::dataset::TDataSet* DataSet, const QString& Nombre)
-{
-    if (!DataSet || Nombre.isEmpty() || !DataSet->Active())
-        return nullptr;
-    return DataSet->FindField(Nombre);
-}
-
 } // namespace
+
+fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString& Buscado)
+{
+    if (!Ds || Buscado.isEmpty() || !Ds->Active())
+        return nullptr;
+    // The same name is mostly the very same text: its data is compared
+    // before its characters. The field kept is compared as a pointer with
+    // the one at its place before it is read: a field freed since (the
+    // dataset closed and opened again) is never touched.
+    const bool mismoNombre =
+        (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
+    const QList<fw::dataset::TField*>& campos = Ds->Fields();
+    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo
+        && Campo->FieldName() == Buscado)
+        return Campo;
+    DataSet = Ds;
+    Nombre = Buscado;
+    Campo = Ds->FindField(Buscado);
+    Indice = Campo ? static_cast<int>(campos.indexOf(Campo)) : -1;
+    return Campo;
+}
 
 TQRPrintable::TQRPrintable(TQRBand* Band, const QString& Nombre) : TQRComponent(Nombre), band_(Band) { }
 
@@ -63,7 +77,7 @@ TValorImpreso TQRLabel::Valor(const TQuickRep&) const
 TValorImpreso TQRDBText::Valor(const TQuickRep&) const
 {
     TValorImpreso v;
-    fw::dataset::TField* campo = itemsCampo(DataSet, DataField);
+    fw::dataset::TField* campo = campo_.De(DataSet, DataField);
     if (!campo)
         return v;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
@@ -136,7 +150,7 @@ void TQRExpr::Acumular(const TQuickRep& Report)
         ++cuenta_;
         return;
     }
-    fw::dataset::TField* campo = itemsCampo(Report.DataSet, campo_);
+    fw::dataset::TField* campo = buscado_.De(Report.DataSet, campo_);
     if (!campo || campo->IsNull())
         return;
     const long double x = campo->AsFloat();
@@ -174,7 +188,7 @@ TValorImpreso TQRExpr::Valor(const TQuickRep& Report) const
     const QString e = Expression.trimmed();
     if (e.size() >= 2 && e.startsWith(u'\'') && e.endsWith(u'\''))
         return {e.mid(1, e.size() - 2), false, 0};
-    if (fw::dataset::TField* campo = itemsCampo(Report.DataSet, e)) {
+    if (fw::dataset::TField* campo = buscado_.De(Report.DataSet, e)) {
         if (itemsEsNumerico(campo->DataType()) && !campo->IsNull())
             return {itemsTextoNumero(campo->AsFloat(), Mask), true, static_cast<double>(campo->AsFloat())};
         return {campo->DisplayText(), false, 0};
@@ -193,7 +207,7 @@ TValorImpreso TQRMemo::Valor(const TQuickRep&) const
 
 QImage TQRImage::Imagen() const
 {
-    if (fw::dataset::TField* campo = itemsCampo(DataSet, DataField)) {
+    if (fw::dataset::TField* campo = campo_.De(DataSet, DataField)) {
         QImage img;
         const QVariant v = campo->Value();
         if (!v.isNull())

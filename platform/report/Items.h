@@ -94,6 +94,20 @@ public:
     TValorImpreso Valor(const TQuickRep& Report) const override;
 };
 
+// A field an item found by name, kept while it is still that field of the
+// dataset (the field at its place with its name): a listing looks each
+// item's field up once, not at every row.
+struct TCampoBuscado {
+    const fw::dataset::TDataSet* DataSet = nullptr;
+    int Indice = -1;
+    QString Nombre;
+    fw::dataset::TField* Campo = nullptr;
+
+    // The field Nombre of DataSet; nullptr when there is no such field or
+    // the dataset is missing or closed.
+    fw::dataset::TField* De(fw::dataset::TDataSet* DataSet, const QString& Nombre);
+};
+
 // The text of a field of the current row (its display text; a number with
 // Mask when one is given).
 class TQRDBText : public TQRPrintable {
@@ -103,6 +117,9 @@ public:
     QString DataField;
     QString Mask; // a number template of the formatting service
     TValorImpreso Valor(const TQuickRep& Report) const override;
+
+private:
+    mutable TCampoBuscado campo_;
 };
 
 enum class TQRSysDataType { PageNumber, DateTime, Date, Time, ReportTitle, DetailNo };
@@ -143,6 +160,7 @@ private:
     mutable bool agregado_ = false;
     mutable QString funcion_;
     mutable QString campo_;
+    mutable TCampoBuscado buscado_;
     long double suma_ = 0;
     long double maximo_ = 0;
     long double minimo_ = 0;
@@ -184,6 +202,9 @@ public:
     TValorImpreso Valor(const TQuickRep&) const override { return {}; }
     // The picture to draw for the current row.
     QImage Imagen() const;
+
+private:
+    mutable TCampoBuscado campo_;
 };
 
 } // namespace fw::report

@@ -18,7 +18,7 @@ namespace {
 
 QByteArrayList Contenido(const TPdfVectorialWriter& Writer, int Pagina = 0)
 {
-    return Writer.Page(Pagina).Content;
+    return Writer.Page(Pagina).Content();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace informePrueba;
 
@@ -84,6 +85,53 @@ TEST(InformeBandas, NestedGroupsCloseInnerFirstAndSumsCoverTheirOwnGroup)
     r.AddBand("D", TQRBandType::Detail)->Height = 10;
     ASSERT_TRUE(r.Prepare());
     EXPECT_EQ(orden.join(' '), "HAa HBx =3 FB HBy =4 FB =7 FA HAb HBy =8 FB =8 FA");
+}
+
+// Items keep the field they found from one row to the next: a dataset made
+// anew where the former one lay, with its fields in another order, and an
+// item given another field, are read right.
+TEST(InformeBandas, ItemsFollowTheirFieldWhenTheDatasetOrTheFieldNameChanges)
+{
+    std::optional<fw::dataset::TMemDataSet> ds;
+    auto abrir = [&ds](const QStringList& Nombres, const QList<fw::dataset::TFila>& Filas) {
+        ds.reset();
+        ds.emplace();
+        for (const QString& n : Nombres)
+            ds->AddFieldDef(n, n == "Importe" ? TColumnKind::Float : TColumnKind::Text, 10);
+        ds->SetFilas(Filas);
+        ds->Open();
+    };
+    abrir({"Equipo", "Importe"}, {{"EQ1", 1.5}, {"EQ2", 2.0}});
+    TQuickRep r;
+    TQRBand* detalle = r.AddBand("D", TQRBandType::Detail);
+    detalle->Height = 16;
+    auto* equipo = detalle->Add<TQRDBText>("DBEquipo");
+    equipo->Width = 100;
+    equipo->DataField = "Equipo";
+    auto* importe = detalle->Add<TQRDBText>("DBImporte");
+    importe->Left = 100;
+    importe->Width = 100;
+    importe->DataField = "Importe";
+    importe->Mask = "#,##0.00";
+    TQRBand* totales = r.AddBand("T", TQRBandType::Summary);
+    totales->Height = 16;
+    auto* suma = totales->Add<TQRExpr>("Suma");
+    suma->Left = 100;
+    suma->Width = 100;
+    suma->Expression = "Sum(Importe)";
+    suma->Mask = "#,##0.00";
+    auto imprimir = [&] {
+        r.DataSet = equipo->DataSet = importe->DataSet = &*ds;
+        EXPECT_TRUE(r.Prepare());
+        return TextoCSV(r.PreparedPages());
+    };
+    EXPECT_EQ(imprimir(), "EQ1;1,50\nEQ2;2,00\n3,50\n");
+    abrir({"Nota", "Importe", "Equipo"}, {{"uno", 10.0, "EQ9"}, {"dos", 0.25, "EQ8"}});
+    EXPECT_EQ(imprimir(), "EQ9;10,00\nEQ8;0,25\n10,25\n");
+    equipo->DataField = "Nota";
+    EXPECT_EQ(imprimir(), "uno;10,00\ndos;0,25\n10,25\n");
+    equipo->DataField = "Falta";
+    EXPECT_EQ(imprimir(), ";10,00\n;0,25\n10,25\n"); // a field not found prints nothing
 }
 
 TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
