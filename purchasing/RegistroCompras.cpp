@@ -2,6 +2,7 @@
 #include "purchasing/RegistroCompras.h"
 
 #include "data/TModuloDatos.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMCFAC.h"
@@ -10,6 +11,7 @@
 #include "purchasing/TfCCOMDPED.h"
 #include "purchasing/TfCCOMEPRA.h"
 #include "purchasing/TfCCOMFAC3.h"
+#include "purchasing/TfCCOMHFAC.h"
 #include "purchasing/TfCCOMLFAC.h"
 #include "purchasing/TfCCOMVENC.h"
 #include "purchasing/TfCCOMIPEC.h"
@@ -63,6 +65,8 @@ void RegistrarListadosCompras()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMVENC"), [] { return new TfCCOMVENC(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMLFAC"), [] { return new TfCCOMLFAC(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCFAC"), [] { return new TfCCOMCFAC(); });
+    // "Histórico de Facturas de Compras", reached from the invoice query.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMHFAC"), [] { return new TfCCOMHFAC(); });
 }
 
 void ImprimirPedidoProveedor(int NumeroPedido, const QString& LineasAImprimir, bool SoloFechaPedido)
@@ -115,4 +119,22 @@ void ImprimirOfertaProveedor(int NumeroOferta, bool Directa)
     p.DesdeOferta = p.HastaOferta = 0;
     if (!form)
         ImpresionDirecta() = false;
+}
+
+void ImprimirFacturaCompra(int CodigoProveedor, const QString& NumeroFactura, const QDate& Fecha)
+{
+    if (!ModuloDatos || CodigoProveedor == 0 || !TModuloDatos::ClaseFormularioRegistrada(QStringLiteral("TfCCOMLFAC")))
+        return;
+    if (!ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfCCOMLFAC::Titulo(), QString()))
+        return;
+    // Invoices from and to, suppliers from and to, dates from and to.
+    const QString proveedor = QString::number(CodigoProveedor);
+    const QString fecha = Fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    ValoresInicialesPrograma(QStringLiteral("TfCCOMLFAC")) = {
+        NumeroFactura, NumeroFactura, proveedor, proveedor, Fecha.isValid() ? fecha : QStringLiteral("01/01/1990"),
+        Fecha.isValid() ? fecha : QStringLiteral("31/12/9940")};
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfCCOMLFAC"), form, QStringLiteral("fCCOMLFAC"), QStringLiteral("Create"));
+    // A window that did not open leaves no preset for the next one.
+    TomarValoresInicialesPrograma(QStringLiteral("TfCCOMLFAC"));
 }

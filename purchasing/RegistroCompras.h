@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 // The purchasing module's registration at start-up: its data module is
@@ -15,3 +16,7 @@ void ImprimirPedidoProveedor(int NumeroPedido, const QString& LineasAImprimir = 
 // Opens the offer printout on one offer (under the right of its title):
 // Directa prints it at once, without preview, and closes the window.
 void ImprimirOfertaProveedor(int NumeroOferta, bool Directa);
+// Opens the purchase-invoice printout on one invoice (under the right of
+// its title): its number and supplier as both bounds, and its date as both
+// bounds when given.
+void ImprimirFacturaCompra(int CodigoProveedor, const QString& NumeroFactura, const QDate& Fecha);

@@ -183,6 +183,10 @@ TfCCOMCFAC::TfCCOMCFAC(QWidget* Parent)
     VerDetalledeAlbaran = PopupMenu1->addAction(QStringLiteral("&Ver Detalle de Albarán"));
     VerDetalledeAlbaran->setObjectName(QStringLiteral("VerDetalledeAlbaran"));
     connect(VerDetalledeAlbaran, &QAction::triggered, this, [this] { VerDetalledeAlbaranClick(); });
+    DefinirAcceso(QStringLiteral("pbAccederA_HistoricoFactura"), QStringLiteral("Acceso al Histórico de Facturas"),
+                  {QStringLiteral("TfCCOMHFAC"), QStringLiteral("fCCOMHFAC"), QStringLiteral("Histórico de Facturas"),
+                   QStringLiteral("Table1"), QStringLiteral("CodigoProveedor;NumeroFactura"),
+                   QStringLiteral("CodigoProveedor;NumeroFactura")});
     resize(1100, 640);
     FormCreate(this);
 }
@@ -306,4 +310,9 @@ void TfCCOMCFAC::VerDetalledeAlbaranClick(QObject*)
         }
         detalle.Mostrar(detalle.QueryDetalle);
     });
+}
+
+void TfCCOMCFAC::pbAccederA_HistoricoFacturaClick(QObject* Sender)
+{
+    pbAccesoClick(Sender);
 }

@@ -34,6 +34,8 @@ public:
 
     // The receipt lines of the current invoice in the detail window.
     Q_INVOKABLE void VerDetalledeAlbaranClick(QObject* Sender = nullptr);
+    // The invoice record opened on the current invoice.
+    Q_INVOKABLE void pbAccederA_HistoricoFacturaClick(QObject* Sender = nullptr);
 
 protected:
     void IniciarSeleccion() override;

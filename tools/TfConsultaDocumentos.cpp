@@ -588,9 +588,15 @@ void TfConsultaDocumentos::pbAccesoClick(QObject*)
             MensajeAviso(QStringLiteral("¡El programa ") + fAcceso.Clase + QStringLiteral(" no está disponible!"));
             return;
         }
-        const QVariant clave = ClientDataSet1->Active() && !ClientDataSet1->IsEmpty()
-                                   ? ClientDataSet1->FieldByName(fAcceso.CampoFila)->Value()
-                                   : QVariant();
+        // A key of several fields (joined by ";") as the list of their values.
+        QVariant clave;
+        if (ClientDataSet1->Active() && !ClientDataSet1->IsEmpty()) {
+            const QStringList campos = fAcceso.CampoFila.split(u';', Qt::SkipEmptyParts);
+            QVariantList valores;
+            for (const QString& campo : campos)
+                valores << ClientDataSet1->FieldByName(campo)->Value();
+            clave = campos.size() == 1 ? valores.first() : QVariant(valores);
+        }
         QWidget* form = nullptr;
         ModuloDatos->LlamarPrograma(fAcceso.Clase, form, fAcceso.NombreForm, QString());
         if (!form)

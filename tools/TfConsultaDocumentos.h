@@ -140,7 +140,7 @@ protected:
     };
     // The entry program the access button opens: class, form name, title
     // of the right, its header table and key field, and the row's field
-    // that holds the key.
+    // that holds the key (several fields joined by ";", in the same order).
     struct TAcceso {
         QString Clase, NombreForm, Titulo, Tabla = QStringLiteral("Table1"), CampoClave, CampoFila;
     };

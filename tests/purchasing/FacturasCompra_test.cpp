@@ -9,6 +9,9 @@
 #include "purchasing/TfCCOMFAC3.h"
 #include "purchasing/TotalesCompras.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using fw::funciones::TTotalesFacturaCompra;
@@ -384,6 +387,63 @@ TEST_F(FacturasCompraTest, CambiosYEliminacionDeLaFactura)
     ASSERT_TRUE(mdc->Conexion()->Commit());
     EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO") + Filas("INTRSTAT"), 0);
     EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LENTRADA"), "");
+}
+
+// Two users at once: while this connection invoices receipts, another one
+// takes book numbers of the same year under the book's lock; every number
+// is drawn once and nothing fails.
+TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
+{
+    constexpr int kPropias = 4, kOtras = 12;
+    for (int r = 0; r < kPropias; ++r) {
+        Entrada(600 + r);
+        Linea(600 + r, 1, 10);
+    }
+    Silencio();
+    std::atomic<int> fallos{0};
+    std::thread otra([&fallos, config = srv->Config(), base = mdc->Conexion()->LogicalDatabase()] {
+        fw::db::TDbConnection c(config, base);
+        if (!c.Open()) {
+            ++fallos;
+            return;
+        }
+        for (int i = 0; i < kOtras; ++i) {
+            bool bien = c.BeginTransaction() && c.LockKeyInTransaction("RECIBIDA", "2026").Ok();
+            const int n = bien ? TMDContabilidad::SiguienteDocumentoCompras(c, QString(), 2026, QString()) : 0;
+            bien = bien && n > 0
+                   && c.Exec("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, ?, 'OTRA')",
+                             {n})
+                          .Ok()
+                   && c.Commit();
+            if (!bien) {
+                ++fallos;
+                c.Rollback();
+            }
+        }
+    });
+    QStringList facturadas;
+    for (int r = 0; r < kPropias; ++r) {
+        TfCCOMFAC3 facturacion;
+        facturacion.EmpresaContable = ContextoDatos()->CodigoEmpresaActual();
+        facturacion.ElEjercicio = 2026;
+        facturacion.FechaFactura = F(2026, 6, 20);
+        TfCCOMFAC3::TFacturaSeleccion f;
+        f.NumeroFactura = QStringLiteral("P-%1").arg(r);
+        f.CodigoProveedor = 7;
+        f.Registros = {600 + r};
+        f.Lineas = {{600 + r, 1}};
+        if (facturacion.ActualizarFacturas({f}))
+            facturadas << f.NumeroFactura;
+    }
+    otra.join();
+    EXPECT_EQ(fallos.load(), 0);
+    EXPECT_EQ(facturadas.size(), kPropias);
+    EXPECT_EQ(Consulta("SELECT COUNT(*), COUNT(DISTINCT NumeroDocumento), MAX(NumeroDocumento) FROM RECIBIDA"),
+              QStringLiteral("%1|%1|%1").arg(kPropias + kOtras));
+    // Each invoice keeps the book number it wrote.
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURAC F INNER JOIN RECIBIDA R ON R.Ejercicio = F.Ejercicio "
+                       "AND R.NumeroDocumento = F.NumeroDocumento AND R.NumeroFactura = F.NumeroFactura"),
+              QString::number(kPropias));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/dataset/MemDataSet.h"
 #include "purchasing/TfCCOMCFAC.h"
+#include "tools/TfGENEVDET.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -83,6 +84,30 @@ TEST_F(TfCCOMCFACTest, PostedInvoicesByTheirBoxAmountsByCurrencyAndTheReceiptLin
     f->SinContabilizar->click();
     f->pbAplicar->click();
     EXPECT_TRUE(Mostrados().contains("A:¡Debe seleccionar al menos una Situación!")) << Mostrados().join('\n').toStdString();
+}
+
+// "&Ver Detalle de Albarán": the receipt lines of the invoice chosen, its
+// number with a quote, in the detail window titled with number and date.
+TEST_F(TfCCOMCFACTest, TheReceiptLinesOfTheCurrentInvoice)
+{
+    auto* f = Abrir<TfCCOMCFAC>("TfCCOMCFAC", "fCCOMCFAC");
+    ASSERT_TRUE(f);
+    f->pbAplicar->click();
+    ASSERT_TRUE(f->ClientDataSet1->Locate("NumeroFactura", "O'Neil/1"));
+    QString titulo;
+    QStringList filas;
+    TfGENEVDET::SetResponder([&](TfGENEVDET& Visor) {
+        titulo = Visor.windowTitle();
+        fw::dataset::TDataSet* d = Visor.QueryDetalle;
+        for (d->First(); !d->Eof(); d->Next())
+            filas << d->FieldByName("NumeroRegistro")->AsString() + u'/' + d->FieldByName("Linea")->AsString() + u' '
+                         + d->FieldByName("Descripcion")->AsString();
+        return 0;
+    });
+    f->VerDetalledeAlbaran->trigger();
+    TfGENEVDET::SetResponder({});
+    EXPECT_EQ(titulo, "Detalle de Reg. de Entrada de la Factura: O'Neil/1 de Fecha: 10/06/2026");
+    EXPECT_EQ(filas, QStringList{"60/1 Pieza"});
 }
 
 } // namespace

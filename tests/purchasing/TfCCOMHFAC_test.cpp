@@ -1,0 +1,266 @@
+// The purchase-invoice record as the purchasing office uses it: opened by
+// class and from the invoice query on one invoice, its receipt lines and
+// due dates shown, the bank account and the form of payment changed, the
+// corrective-invoice data checked, a new due date of a negative invoice,
+// the printout of the invoice, and its deletion, all or nothing.
+#include "tests/purchasing/ListadosComprasFixture.h"
+
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBMemo.h"
+#include "purchasing/TfCCOMCFAC.h"
+#include "purchasing/TfCCOMFAC3.h"
+#include "purchasing/TfCCOMHFAC.h"
+#include "purchasing/TfCCOMLFAC.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class TfCCOMHFACTest : public ListadosComprasTest {
+protected:
+    void SetUp() override
+    {
+        ListadosComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        ProveedorCompras(7);
+        Sql("UPDATE PROVEEDR SET CuentaContable = '400007', Origen = 'Nacional', RgoFinanciacion = 0, "
+            "DtoComercial = 0, DtoPPago = 0 WHERE Codigo = 7");
+        Sql("INSERT INTO CUENTA (Codigo, Titulo) VALUES ('400007', 'Proveedor 7')");
+        Sql("DELETE FROM FPAGO");
+        Sql("INSERT INTO FPAGO (Codigo, NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+            "SituacionEfectoPago, DomiciliacionFactura) VALUES (1, 3, 30, 30, 'SI', 'NO', 'Iniciativa Propia', 'NO')");
+        Paragene("ValidarEntidadSucursal = 'NO'");
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfCCOMHFAC", "TfCCOMCFAC", "TfCCOMLFAC", "TfCCOMFAC3", "TfCCOMVENC"});
+        ListadosComprasTest::TearDown();
+    }
+    // Receipt Registro of supplier 7 with lines of those amounts at 21 %,
+    // invoiced as the receipt window does with the number given.
+    void Facturada(int Registro, const QString& Numero, const QList<double>& Importes)
+    {
+        Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio, CodigoFPago) "
+            "VALUES (?, ?, 7, 1, 1, 1)",
+            {Registro, F(2026, 6, 10)});
+        int linea = 0;
+        for (double importe : Importes)
+            Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, "
+                "PorcentajeIVA, PorcentajeRgo) VALUES (?, ?, 'A', 'Pieza', 2, ?, 21, 0)",
+                {Registro, ++linea, importe});
+        Limpiar();
+        Responder({Numero, QStringLiteral("20/06/2026")});
+        TfCCOMFAC3 facturacion;
+        ASSERT_EQ(facturacion.FacturacionAutomatica(Registro), Numero) << Lista(Mostrados());
+        Limpiar();
+    }
+    TfCCOMHFAC* AbrirFactura(const QString& Numero)
+    {
+        auto* f = Abrir<TfCCOMHFAC>("TfCCOMHFAC", "fCCOMHFAC");
+        if (f && !f->Table1->Locate(QStringLiteral("CodigoProveedor;NumeroFactura"), QVariantList{7, Numero}))
+            return nullptr;
+        return f;
+    }
+    int Filas(const QString& Tabla) { return Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + Tabla).toInt(); }
+    static bool Dicho(const QString& Texto)
+    {
+        for (const QString& m : Mostrados())
+            if (m.section(u':', 1) == Texto)
+                return true;
+        return false;
+    }
+    // The open window of that name in the area.
+    template <class T> T* Ventana(const char* Nombre)
+    {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(Nombre))
+                return qobject_cast<T*>(sub->widget());
+        return nullptr;
+    }
+    static QString Valor(TZRBTable* Tabla, const char* Campo)
+    {
+        return Tabla->FieldByName(QLatin1String(Campo))->AsString();
+    }
+};
+
+// Opened by class: the invoice with its receipt lines and its due dates,
+// adding off; a new bank account reaches the due dates not managed; a new
+// form of payment recalculates them, refused while one is managed.
+TEST_F(TfCCOMHFACTest, TheInvoiceItsLinesAndDueDatesTheAccountAndTheFormOfPayment)
+{
+    Facturada(500, "F-1", {100, 33.33, 50});
+    auto* f = AbrirFactura("F-1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Histórico de Facturas de Compras");
+    EXPECT_FALSE(f->pbAgregar->isEnabled());
+    EXPECT_FALSE(f->Agregar->isEnabled());
+    EXPECT_EQ(f->Table2->RecordCount(), 3);
+    EXPECT_EQ(f->Efecto(), f->Pago);
+    EXPECT_EQ(f->Pago->RecordCount(), 3);
+    EXPECT_EQ(f->EditNombreProveedor->text(), "Proveedor 7");
+    // The lines are read only.
+    EXPECT_ANY_THROW(f->Table2->Edit());
+
+    // The account to the due dates, but not to a managed one.
+    Sql("UPDATE PAGO SET Situacion = 'Remesable' WHERE NumeroOrden = 3");
+    f->DataSource1->Edit();
+    f->Table1->FieldByName("CodigoEntidad")->SetAsString("2100");
+    f->Table1->FieldByName("CodigoSucursal")->SetAsString("0001");
+    f->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CodigoEntidad, CodigoSucursal FROM PAGO ORDER BY NumeroOrden"),
+              "1|2100|0001\r\n2|2100|0001\r\n3||")
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoEntidad FROM FACTURAC"), "2100");
+
+    // A managed due date refuses the recalculation.
+    Responder({"SI"});
+    f->EditCodigoFPagoClick();
+    EXPECT_TRUE(Dicho("¡ No ha sido posible cambiar la forma de pago !")) << Lista(Mostrados());
+    EXPECT_EQ(Filas("PAGO"), 3);
+    // Without it, two due dates instead of three; "NO" changes nothing.
+    Sql("UPDATE PAGO SET Situacion = 'Iniciativa Propia'");
+    Sql("UPDATE FPAGO SET NumeroEfectos = 2");
+    Responder({"NO"});
+    f->EditCodigoFPagoClick();
+    EXPECT_EQ(Filas("PAGO"), 3);
+    Responder({"SI"});
+    f->EditCodigoFPagoClick();
+    EXPECT_EQ(Filas("PAGO"), 2);
+    EXPECT_EQ(f->Pago->RecordCount(), 2);
+}
+
+// The corrective-invoice data: the list of rectified numbers tidied on
+// leaving it, its type and key asked for before the save; a posted
+// invoice's nature is read only.
+TEST_F(TfCCOMHFACTest, CorrectiveInvoiceDataAndAPostedInvoice)
+{
+    Facturada(500, "F-1", {100});
+    auto* f = AbrirFactura("F-1");
+    ASSERT_TRUE(f);
+    f->DataSource1->Edit();
+    f->Table1->FieldByName("NumeroFacturaRectificada")->SetAsString("A,,B,");
+    f->EditNumeroFacturaRectificadaExit(f->EditNumeroFacturaRectificada);
+    EXPECT_EQ(Valor(f->Table1, "NumeroFacturaRectificada"), "A,B");
+    f->pbConformeClick();
+    EXPECT_TRUE(Dicho("¡Debe seleccionar el Tipo de Factura Rectificativa!")) << Lista(Mostrados());
+    f->Table1->FieldByName("TipoFacturaRectificativa")->SetAsString("Diferencias");
+    Limpiar();
+    f->pbConformeClick();
+    EXPECT_TRUE(Dicho("¡Debe seleccionar la Clave del Tipo de Factura!")) << Lista(Mostrados());
+    f->Table1->FieldByName("ClaveTipoFactura")->SetAsString("R4");
+    f->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT NumeroFacturaRectificada, TipoFacturaRectificativa, ClaveTipoFactura FROM FACTURAC"),
+              "A,B|Diferencias|R4");
+
+    EXPECT_TRUE(f->EditOrigenImputacion->isEnabled());
+    Sql("UPDATE FACTURAC SET Contabilizada = 'SI'");
+    f->pbRefrescarClick();
+    EXPECT_FALSE(f->EditOrigenImputacion->isEnabled());
+}
+
+// A negative invoice's due dates are collections, from 100; a new one
+// takes the last one's values, the next number and "Pendiente Aceptar".
+TEST_F(TfCCOMHFACTest, ANegativeInvoiceShowsItsCollections)
+{
+    Sql("UPDATE FPAGO SET NumeroEfectos = 1");
+    Facturada(500, "A-1", {-100});
+    auto* f = AbrirFactura("A-1");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->EsCobro());
+    EXPECT_EQ(f->Efecto(), f->Cobro);
+    EXPECT_EQ(f->Cobro->RecordCount(), 1);
+    f->Cobro->Append();
+    EXPECT_EQ(Valor(f->Cobro, "NumeroOrden"), "102");
+    EXPECT_EQ(Valor(f->Cobro, "Situacion"), "Pendiente Aceptar");
+    EXPECT_EQ(Valor(f->Cobro, "CodigoCuenta"), "400007");
+    f->Cobro->FieldByName("Importe")->SetAsFloat(10);
+    f->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, Importe FROM COBRO ORDER BY NumeroOrden"), "101|121\r\n102|10")
+        << Lista(Mostrados());
+}
+
+// Deleting: a managed due date refuses it, a book entry that cannot go
+// leaves everything, a posted invoice asks again; otherwise the invoice
+// goes with all that hangs on it.
+TEST_F(TfCCOMHFACTest, DeletionAllOrNothing)
+{
+    Facturada(500, "F-1", {100});
+    auto* f = AbrirFactura("F-1");
+    ASSERT_TRUE(f);
+    Sql("UPDATE PAGO SET Situacion = 'Remesable' WHERE NumeroOrden = 2");
+    Responder({"SI"});
+    f->Eliminar1Click();
+    EXPECT_TRUE(Dicho("¡No se puede eliminar la factura 7/F-1 porque hay efectos ya gestionados."))
+        << Lista(Mostrados());
+    EXPECT_TRUE(Dicho("¡ Este registro no puede eliminarse !"));
+    EXPECT_EQ(Filas("FACTURAC"), 1);
+
+    Sql("UPDATE PAGO SET Situacion = 'Iniciativa Propia'");
+    Sql("ALTER TABLE RECIBIDA RENAME TO RECIBIDA_OTRA");
+    Limpiar();
+    Responder({"SI"});
+    f->Eliminar1Click();
+    EXPECT_TRUE(Dicho("¡ La transacción no ha sido completada ! Inténtelo de nuevo.")) << Lista(Mostrados());
+    Sql("ALTER TABLE RECIBIDA_OTRA RENAME TO RECIBIDA");
+    EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO"), 5);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'F-1'"), "1");
+
+    // Posted: "NO" to the second question keeps it.
+    Sql("UPDATE FACTURAC SET Contabilizada = 'SI'");
+    f->pbRefrescarClick();
+    Responder({"SI", "NO"});
+    f->Eliminar1Click();
+    EXPECT_EQ(Filas("FACTURAC"), 1);
+    Responder({"SI", "SI"});
+    f->Eliminar1Click();
+    EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO"), 0) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LENTRADA"), "");
+    EXPECT_TRUE(TModuloDatos::EsTablaVacia(f->Table1));
+}
+
+// The invoice query's access button opens the record on the current
+// invoice; its print button opens the printout on it, printed to a sound
+// PDF.
+TEST_F(TfCCOMHFACTest, FromTheQueryAndToThePrintout)
+{
+    Facturada(500, "F-1", {100});
+    Facturada(501, "O'Neil/2", {40, 60});
+    auto* q = Abrir<TfCCOMCFAC>("TfCCOMCFAC", "fCCOMCFAC");
+    ASSERT_TRUE(q);
+    q->pbAplicar->click();
+    ASSERT_TRUE(q->ClientDataSet1->Locate("NumeroFactura", "O'Neil/2"));
+    auto* acceso = q->findChild<QPushButton*>("pbAccederA_HistoricoFactura");
+    ASSERT_TRUE(acceso);
+    acceso->click();
+    QCoreApplication::processEvents();
+    auto* f = Ventana<TfCCOMHFAC>("fCCOMHFAC");
+    ASSERT_TRUE(f) << Lista(Mostrados());
+    EXPECT_EQ(Valor(f->Table1, "NumeroFactura"), "O'Neil/2");
+    EXPECT_EQ(f->Table2->RecordCount(), 2);
+
+    Plantilla(QStringLiteral("FAC"), QStringLiteral("Factura Proveedor"),
+              QStringLiteral("[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=40\r\nFinLineas=270\r\n[CABECERA]\r\n"
+                             "Camp=10;10;0;NumeroFactura\r\n[LINEAS]\r\nCamp=10;0;0;Linea\r\n"
+                             "Camp=30;0;0;Importe\r\n"));
+    f->pbImprimir->click();
+    QCoreApplication::processEvents();
+    auto* listado = Ventana<TfCCOMLFAC>("fCCOMLFAC");
+    ASSERT_TRUE(listado) << Lista(Mostrados());
+    EXPECT_EQ(listado->DesdeFactura->text(), "O'Neil/2");
+    EXPECT_EQ(listado->HastaProveedor->text(), "7");
+    EXPECT_EQ(listado->DesdeFecha->text(), "20/06/2026");
+    const QString texto = Listar(listado);
+    EXPECT_TRUE(texto.contains("O'Neil/2")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("F-1")) << texto.toStdString();
+}
+
+} // namespace
