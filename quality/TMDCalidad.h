@@ -203,6 +203,23 @@ public:
     // lines written; -1 when the statement failed.
     int CopiarLineasGama(int NumeroInforme, const QString& CodigoGama);
 
+    // What a label of the inspected pieces takes from the report's
+    // document: of an "OF:" operation its first production or purchase
+    // receipt movement ("EOF", "EC", by Numero) and the order's delivery
+    // date; of a "PP:" line only its delivery date; of a receipt (line 1
+    // when none is named) the line's batch, article and version, the
+    // receipt's supplier and date and its number. What is not found stays
+    // empty or 0.
+    struct TOrigenEtiqueta {
+        int CodigoCuenta = 0;
+        QString CodigoArticulo;
+        QString NumeroLote;
+        QString Version;
+        QDateTime FechaEntrega;
+        int NumeroEntrada = 0;
+    };
+    TOrigenEtiqueta OrigenEtiquetaInspeccion(const QString& NumeroDocumento);
+
     // Whether a report is complete (no line "Pendiente"); *ConRechazo
     // tells whether one of its lines is "No Aceptado".
     bool InspeccionCompleta(int NumeroInforme, bool* ConRechazo = nullptr);

@@ -345,6 +345,60 @@ QString TMDCalidad::ArticuloInspeccion(const QString& NumeroDocumento)
                           {e.Registro, e.Linea > 0 ? e.Linea : 1}));
 }
 
+TMDCalidad::TOrigenEtiqueta TMDCalidad::OrigenEtiquetaInspeccion(const QString& NumeroDocumento)
+{
+    TOrigenEtiqueta o;
+    const QString documento = NumeroDocumento.trimmed();
+    auto texto = [](const QVariant& Valor) { return Valor.toString().trimmed(); };
+    auto fecha = [](const QVariant& Valor) {
+        const QDateTime f = Valor.toDateTime();
+        return Valor.isNull() || !f.isValid() ? QDateTime() : f;
+    };
+    if (EsReferenciaOF(documento)) {
+        const int orden = Entero(ParteDocumento("OF", documento));
+        const QList<QVariantList> movimiento =
+            Filas(QStringLiteral("SELECT NumeroLote, CodigoArticulo, CodigoCuenta, Version FROM MOVIMTO "
+                                 "WHERE NumeroDocumento = ? AND LineaDocumento = ? "
+                                 "AND TipoMovimiento IN ('EOF', 'EC') ORDER BY Numero"),
+                  {orden, Entero(ParteDocumento("SEC", documento))});
+        if (!movimiento.isEmpty()) {
+            o.NumeroLote = texto(movimiento.first().value(0));
+            o.CodigoArticulo = texto(movimiento.first().value(1));
+            o.CodigoCuenta = movimiento.first().value(2).toInt();
+            o.Version = texto(movimiento.first().value(3));
+        }
+        const QList<QVariantList> f = Filas(QStringLiteral("SELECT FechaEntrega FROM ORDEN WHERE Numero = ?"), {orden});
+        if (!f.isEmpty())
+            o.FechaEntrega = fecha(f.first().value(0));
+        return o;
+    }
+    if (EsReferenciaPP(documento)) {
+        const QList<QVariantList> f =
+            Filas(QStringLiteral("SELECT FechaEntrega FROM LPEDIDOC WHERE NumeroPedido = ? AND Linea = ?"),
+                  {Entero(ParteDocumento("PP", documento)), Entero(ParteDocumento("LPP", documento))});
+        if (!f.isEmpty())
+            o.FechaEntrega = fecha(f.first().value(0));
+        return o;
+    }
+    const TEntradaDocumento e = EntradaDocumento(documento);
+    const QList<QVariantList> linea = Filas(QStringLiteral("SELECT NumeroLote, CodigoArticulo, Version FROM LENTRADA "
+                                                           "WHERE NumeroRegistro = ? AND Linea = ?"),
+                                            {e.Registro, e.Linea > 0 ? e.Linea : 1});
+    if (!linea.isEmpty()) {
+        o.NumeroLote = texto(linea.first().value(0));
+        o.CodigoArticulo = texto(linea.first().value(1));
+        o.Version = texto(linea.first().value(2));
+    }
+    const QList<QVariantList> entrada =
+        Filas(QStringLiteral("SELECT CodigoProveedor, Fecha FROM ENTRADA WHERE NumeroRegistro = ?"), {e.Registro});
+    if (!entrada.isEmpty()) {
+        o.CodigoCuenta = entrada.first().value(0).toInt();
+        o.FechaEntrega = fecha(entrada.first().value(1));
+    }
+    o.NumeroEntrada = e.Registro;
+    return o;
+}
+
 int TMDCalidad::CopiarLineasGama(int NumeroInforme, const QString& CodigoGama)
 {
     if (!ModuloDatos)

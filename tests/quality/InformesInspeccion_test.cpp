@@ -176,6 +176,48 @@ TEST_F(InformesInspeccionTest, TheRangesOfferedAndTheArticleFollowTheDocument)
     }
 }
 
+TEST_F(InformesInspeccionTest, ALabelTakesBatchArticleAndDatesFromTheDocument)
+{
+    const QDateTime junio(QDate(2026, 6, 20), QTime(0, 0));
+    Sql(QStringLiteral("INSERT INTO ORDEN (Numero, FechaEntrega) VALUES (700, ?)"), {junio});
+    // The first movement by number, whatever order the engine returns.
+    Sql(QStringLiteral("INSERT INTO MOVIMTO (Numero, NumeroDocumento, LineaDocumento, TipoMovimiento, NumeroLote, "
+                       "CodigoArticulo, CodigoCuenta, Version) VALUES (9, 700, 10, 'EC', 'L9', 'P', 3, 'V9'), "
+                       "(4, 700, 10, 'EOF', 'L4', 'P', 0, 'V4'), (2, 700, 10, 'SOF', 'L2', 'P', 0, 'V2')"));
+    Sql(QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, FechaEntrega) VALUES (900, 1, ?)"),
+        {junio.addDays(1)});
+    Sql(QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, CodigoProveedor, Fecha) VALUES (31, 7, ?)"),
+        {junio.addDays(2)});
+    Sql(QStringLiteral("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, NumeroLote, Version) VALUES "
+                       "(31, 1, 'ART', 'B1', 'A'), (31, 2, 'ART2', 'B2', 'B')"));
+    const struct {
+        const char* Documento;
+        int Cuenta;
+        const char *Articulo, *Lote, *Version;
+        QDateTime Entrega;
+        int Entrada;
+    } casos[] = {
+        {"OF:700/10", 0, "P", "L4", "V4", junio, 0},
+        {"OF:700/20", 0, "", "", "", junio, 0},
+        {"PP:900/1", 0, "", "", "", junio.addDays(1), 0},
+        {"31/2", 7, "ART2", "B2", "B", junio.addDays(2), 31},
+        // Without a line, or with one that does not read, line 1.
+        {"31", 7, "ART", "B1", "A", junio.addDays(2), 31},
+        {"RE:31/x", 7, "ART", "B1", "A", junio.addDays(2), 31},
+        {"32/1", 0, "", "", "", QDateTime(), 32},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Documento);
+        const TMDCalidad::TOrigenEtiqueta o = md->OrigenEtiquetaInspeccion(QString::fromUtf8(c.Documento));
+        EXPECT_EQ(o.CodigoCuenta, c.Cuenta);
+        EXPECT_EQ(o.CodigoArticulo, QString::fromUtf8(c.Articulo));
+        EXPECT_EQ(o.NumeroLote, QString::fromUtf8(c.Lote));
+        EXPECT_EQ(o.Version, QString::fromUtf8(c.Version));
+        EXPECT_EQ(o.FechaEntrega.date(), c.Entrega.date());
+        EXPECT_EQ(o.NumeroEntrada, c.Entrada);
+    }
+}
+
 TEST_F(InformesInspeccionTest, ANewReportTakesTheLinesOfItsRangePending)
 {
     Sql(QStringLiteral("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, DescripcionAmpliada) VALUES "
