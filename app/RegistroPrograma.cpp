@@ -55,6 +55,8 @@ void RegistrarModulosPrograma()
     InstalarPreciosCosteProduccion();
     // Quality first: its data module is created before maintenance's.
     RegistrarModuloCalidad();
+    // The inspection reports apply to what they inspected through production.
+    InstalarInspeccionesProduccion();
     // The project work orders, created after quality's data module.
     RegistrarModuloFabricacion();
     RegistrarModuloMantenimiento();

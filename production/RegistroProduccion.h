@@ -5,3 +5,6 @@ void RegistrarModuloProduccion();
 void RegistrarModuloFabricacion();
 // The customer-order state service, as the warehouse's order-state service.
 void InstalarGestorPedidos();
+// What quality's inspection reports ask of production: applying and
+// undoing them, their state, their non-conformities and transfers.
+void InstalarInspeccionesProduccion();

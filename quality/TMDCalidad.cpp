@@ -24,15 +24,6 @@ const QString kCRLFCalidad = QStringLiteral("\r\n");
 const QString kSI = QStringLiteral("SI");
 const QString kNO = QStringLiteral("NO");
 
-// Runs a SELECT on the company database with Valores bound in order; the
-// rows, each with its values in column order. Empty when the statement
-// failed (the central data module has reported it).
-QList<QVariantList> FilasCalidad(QObject* Propietario, const QString& SentenciaSQL, const QVariantList& Valores)
-{
-    return ModuloDatos ? ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), Propietario)
-                       : QList<QVariantList>();
-}
-
 // A value read from a result as a date: null, not a date or the program's
 // empty date give the empty date.
 QDateTime FechaCalidad(const QVariant& Valor)
@@ -115,16 +106,16 @@ bool TMDCalidad::NotificarEquiposACalibrar() const
 
 QDateTime TMDCalidad::FechaUltimaCalibracion(const QString& CodigoEquipo)
 {
-    const QList<QVariantList> filas = tmdCalidad::FilasCalidad(
-        this, QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM CALIBRAC WHERE CodigoEquipo = ?"), {CodigoEquipo});
+    const QList<QVariantList> filas =
+        Filas(QStringLiteral("SELECT MAX(Fecha) AS Ultima FROM CALIBRAC WHERE CodigoEquipo = ?"), {CodigoEquipo});
     return filas.isEmpty() ? QDateTime() : tmdCalidad::FechaCalidad(filas.first().value(0));
 }
 
 void TMDCalidad::AjustaFechaProximaCalibracion(const QString& CodigoEquipo)
 {
-    const QList<QVariantList> equipo = tmdCalidad::FilasCalidad(
-        this, QStringLiteral("SELECT FechaProxCalBloqueada, IntervaloCalibracion FROM EQUIPO WHERE CodigoEquipo = ?"),
-        {CodigoEquipo});
+    const QList<QVariantList> equipo =
+        Filas(QStringLiteral("SELECT FechaProxCalBloqueada, IntervaloCalibracion FROM EQUIPO WHERE CodigoEquipo = ?"),
+              {CodigoEquipo});
     // A date fixed by hand is never moved.
     if (equipo.isEmpty() || tmdCalidad::EsSI(equipo.first().value(0).toString()))
         return;
@@ -170,13 +161,12 @@ QString TMDCalidad::GetEquiposSinCalibrar(const QDateTime& DesdeFecha)
     // statement takes every date up to the widest warning, and each
     // equipment's own warning decides below.
     const QList<QVariantList> maximo =
-        tmdCalidad::FilasCalidad(this, QStringLiteral("SELECT MAX(DiasAntelacion) AS Antelacion") + enServicio, {});
+        Filas(QStringLiteral("SELECT MAX(DiasAntelacion) AS Antelacion") + enServicio, {});
     const int antelacionMaxima = maximo.isEmpty() ? 0 : qMax(0, tmdCalidad::EnteroCalidad(maximo.first().value(0)));
-    const QList<QVariantList> filas = tmdCalidad::FilasCalidad(
-        this,
-        QStringLiteral("SELECT FechaProximaCalibracion, CodigoEquipo, Descripcion, DiasAntelacion") + enServicio
-            + QStringLiteral(" AND FechaProximaCalibracion <= ? ORDER BY FechaProximaCalibracion, CodigoEquipo"),
-        {DesdeFecha.addDays(antelacionMaxima)});
+    const QList<QVariantList> filas =
+        Filas(QStringLiteral("SELECT FechaProximaCalibracion, CodigoEquipo, Descripcion, DiasAntelacion") + enServicio
+                  + QStringLiteral(" AND FechaProximaCalibracion <= ? ORDER BY FechaProximaCalibracion, CodigoEquipo"),
+              {DesdeFecha.addDays(antelacionMaxima)});
     QStringList lineas;
     for (const QVariantList& fila : filas) {
         const QDateTime proxima = tmdCalidad::FechaCalidad(fila.value(0));
@@ -232,4 +222,10 @@ void TMDCalidad::AvisoInicio()
 {
     if (NotificarEquiposACalibrar())
         AvisoEquiposACalibrar();
+}
+
+QList<QVariantList> TMDCalidad::Filas(const QString& SentenciaSQL, const QVariantList& Valores)
+{
+    return ModuloDatos ? ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), this)
+                       : QList<QVariantList>();
 }

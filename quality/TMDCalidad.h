@@ -14,7 +14,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <array>
 
 class TZRBTable;
@@ -144,7 +147,102 @@ public:
     // one of its reports does ("SI"), or one of its control ranges does.
     // False for order or sequence 0.
     bool HayInspeccionConPiezasContables(int NumeroOrden, int NumeroSecuencia);
+    // Whether a batch of an article made by work orders still waits for an
+    // inspection: a report "Pendiente" of an operation of an order whose
+    // production receipt ("EOF") brought in that batch. False when the
+    // article or the batch is empty. The delivery of a batch asks it.
+    bool TieneInspeccionesPendientes(const QString& CodigoArticulo, const QString& NumeroLote);
+
+    // ---- Inspection reports (TMDCalidad_Informes.cpp) ----
+    // What the inspection form asks of the data module about a report's
+    // document, its control ranges, its lines and its article.
+
+    // The next report number: the last one + 1 (1 with none), even when
+    // lower numbers are free.
+    int SiguienteNumeroInforme();
+
+    // What a report's NumeroDocumento names, checked by its kind: "OF:"
+    // order/sequence, "OT:" works order, "UI:", "UE:", "UC:" works
+    // order/unit, "PP:" purchase order/line, receipt/line ("RE:" before the
+    // receipt is ignored) and a receipt alone.
+    struct TDocumentoInspeccion {
+        bool Correcto = true; // an empty document is not checked
+        QString Mensaje; // the warning when it is not correct
+        bool PanelProduccion = false; // progress, amount and time apply
+        bool ImporteHabilitado = false; // an external operation or unit
+        bool TiempoHabilitado = false; // an internal one
+        bool HayCantidad = false; // Cantidad is proposed for the report
+        double Cantidad = 0;
+        bool AsignaCuenta = false; // a receipt: CodigoCuenta and CodigoArticulo are refilled
+        int CodigoCuenta = 0;
+        QString CodigoArticulo;
+        double Tarifa = 0; // the rate of an "OF:" operation
+    };
+    // An "OF:" operation proposes its quantity less what its work reports
+    // finished (through production), only when some is left.
+    TDocumentoInspeccion DocumentoInspeccion(const QString& NumeroDocumento);
+
+    // The control ranges offered for a document: of an "OF:" operation its
+    // own ranges, of an "OT:" every range, both only "Normal" and
+    // "SemiAuto" ones; of a unit its range; of a purchase-order or receipt
+    // line every range of its article. GamaMostrada receives the code the
+    // edit shows (the last offered of "OF:" and "OT:", the first of the
+    // lines), empty to leave it unchanged. None for a document that does
+    // not exist.
+    QStringList GamasDocumentoInspeccion(const QString& NumeroDocumento, QString& GamaMostrada);
+
+    // The article a report inspects: an operation's component, a works
+    // order's article (a commercial unit's own), a purchase-order or
+    // receipt line's article (the component of an operation bought as
+    // "OF:"); a receipt alone, its first line's. Empty when unknown.
+    QString ArticuloInspeccion(const QString& NumeroDocumento);
+
+    // The lines of a new report from its control range, in the range's
+    // line order: Linea and LineaGamaControl the range line's, its
+    // description and extended description, "Pendiente". The count of
+    // lines written; -1 when the statement failed.
+    int CopiarLineasGama(int NumeroInforme, const QString& CodigoGama);
+
+    // What a label of the inspected pieces takes from the report's
+    // document: of an "OF:" operation its first production or purchase
+    // receipt movement ("EOF", "EC", by Numero) and the order's delivery
+    // date; of a "PP:" line only its delivery date; of a receipt (line 1
+    // when none is named) the line's batch, article and version, the
+    // receipt's supplier and date and its number. What is not found stays
+    // empty or 0.
+    struct TOrigenEtiqueta {
+        int CodigoCuenta = 0;
+        QString CodigoArticulo;
+        QString NumeroLote;
+        QString Version;
+        QDateTime FechaEntrega;
+        int NumeroEntrada = 0;
+    };
+    TOrigenEtiqueta OrigenEtiquetaInspeccion(const QString& NumeroDocumento);
+
+    // Whether a report is complete (no line "Pendiente"); *ConRechazo
+    // tells whether one of its lines is "No Aceptado".
+    bool InspeccionCompleta(int NumeroInforme, bool* ConRechazo = nullptr);
+
+    // Deletes a report with everything that hangs on it, all or nothing (a
+    // savepoint of a transaction already open): its lines, its application
+    // to an operation undone, the non-conformities made from it ("II:" +
+    // number), the transfers out of the quality warehouse of a receipt
+    // report, and the report. False, with Motivo, when nothing was deleted.
+    bool EliminarInspeccion(int NumeroInforme, QString& Motivo);
+
+    // The non-conformity reports of an article, in number order.
+    QList<int> NoConformidadesArticulo(const QString& CodigoArticulo);
+    // The first non-conformity report of an inspection ("II:" + number);
+    // 0 when it has none.
+    int NoConformidadInspeccion(int NumeroInforme);
 
     // Today (Hoy) and its clock hook (SetReloj) are those of every module
     // data module (TModuloDatosModulo).
+
+protected:
+    // A SELECT on the company database with Valores bound in order; its
+    // rows, each with its values in column order. Empty when the statement
+    // failed (the central data module has reported it).
+    QList<QVariantList> Filas(const QString& SentenciaSQL, const QVariantList& Valores = {});
 };

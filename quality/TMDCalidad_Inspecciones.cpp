@@ -1,22 +1,18 @@
-// The inspection rules the production module asks of quality: whether an
+// The inspection rules the other modules ask of quality: whether an
 // inspection may be skipped by the inspection level of its supplier,
-// article and control range, and whether the inspections of a work-order
-// operation count its pieces.
+// article and control range, whether the inspections of a work-order
+// operation count its pieces, and whether a batch still has pending
+// inspections.
 #include "quality/TMDCalidad.h"
 
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 
 namespace tmdCalidadInspecciones {
-
-QList<QVariantList> FilasInspeccion(QObject* Propietario, const QString& SentenciaSQL, const QVariantList& Valores)
-{
-    return ModuloDatos ? ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), Propietario)
-                       : QList<QVariantList>();
-}
 
 // A count or small number read from a result: empty or unreadable is 0.
 qlonglong NumeroInspeccion(const QVariant& Valor)
@@ -34,10 +30,9 @@ bool TMDCalidad::EsInspeccionExenta(int CodigoProveedor, const QString& CodigoAr
 {
     const QVariantList clave{CodigoProveedor, CodigoArticulo, CodigoGama};
     const QList<QVariantList> nivel =
-        FilasInspeccion(this,
-                        QStringLiteral("SELECT InspeccionesIniciales FROM NIVINSP WHERE CodigoProveedor = ? "
-                                       "AND CodigoArticulo = ? AND CodigoGama = ?"),
-                        clave);
+        Filas(QStringLiteral("SELECT InspeccionesIniciales FROM NIVINSP WHERE CodigoProveedor = ? "
+                             "AND CodigoArticulo = ? AND CodigoGama = ?"),
+              clave);
     if (nivel.isEmpty())
         return false;
     const qlonglong credito = NumeroInspeccion(nivel.first().value(0));
@@ -45,12 +40,11 @@ bool TMDCalidad::EsInspeccionExenta(int CodigoProveedor, const QString& CodigoAr
     // The clean finished reports since the last defective one; the credit
     // of the level stands only while none was defective.
     qlonglong cuenta = credito;
-    const QList<QVariantList> informes = FilasInspeccion(
-        this,
-        QStringLiteral("SELECT NumeroInforme, Estado, CantidadDefectuosas FROM INSPECC WHERE CodigoCuenta = ? "
-                       "AND CodigoArticulo = ? AND CodigoGama = ? "
-                       "ORDER BY CodigoCuenta, CodigoArticulo, CodigoGama, Fecha, NumeroInforme"),
-        clave);
+    const QList<QVariantList> informes =
+        Filas(QStringLiteral("SELECT NumeroInforme, Estado, CantidadDefectuosas FROM INSPECC WHERE CodigoCuenta = ? "
+                             "AND CodigoArticulo = ? AND CodigoGama = ? "
+                             "ORDER BY CodigoCuenta, CodigoArticulo, CodigoGama, Fecha, NumeroInforme"),
+              clave);
     for (qsizetype i = informes.size() - 1; i >= 0; --i) {
         if (informes.at(i).value(1).toString().trimmed() != QLatin1String("Terminado"))
             continue;
@@ -62,12 +56,11 @@ bool TMDCalidad::EsInspeccionExenta(int CodigoProveedor, const QString& CodigoAr
         }
     }
 
-    const QList<QVariantList> lineas = FilasInspeccion(
-        this,
-        QStringLiteral("SELECT NumInspeccionesMin, FrecuenciaInspeccion FROM LNIVINSP WHERE CodigoProveedor = ? "
-                       "AND CodigoArticulo = ? AND CodigoGama = ? "
-                       "ORDER BY CodigoProveedor, CodigoArticulo, CodigoGama, Linea"),
-        clave);
+    const QList<QVariantList> lineas =
+        Filas(QStringLiteral("SELECT NumInspeccionesMin, FrecuenciaInspeccion FROM LNIVINSP WHERE CodigoProveedor = ? "
+                             "AND CodigoArticulo = ? AND CodigoGama = ? "
+                             "ORDER BY CodigoProveedor, CodigoArticulo, CodigoGama, Linea"),
+              clave);
     for (qsizetype i = lineas.size() - 1; i >= 0; --i) {
         if (NumeroInspeccion(lineas.at(i).value(0)) >= cuenta)
             continue;
@@ -84,13 +77,13 @@ bool TMDCalidad::HayInspeccionConPiezasContables(int NumeroOrden, int NumeroSecu
     if (NumeroOrden == 0 || NumeroSecuencia == 0)
         return false;
     const QString referencia = QStringLiteral("OF:%1/%2").arg(NumeroOrden).arg(NumeroSecuencia);
-    const QList<QVariantList> maximo = FilasInspeccion(
-        this, QStringLiteral("SELECT MAX(PiezasContables) FROM INSPECC WHERE NumeroDocumento = ?"), {referencia});
+    const QList<QVariantList> maximo =
+        Filas(QStringLiteral("SELECT MAX(PiezasContables) FROM INSPECC WHERE NumeroDocumento = ?"), {referencia});
     if (!maximo.isEmpty() && maximo.first().value(0).toString().trimmed() == QLatin1String("SI"))
         return true;
-    const QList<QVariantList> operacion = FilasInspeccion(
-        this, QStringLiteral("SELECT CodigoGama FROM OORDEN WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
-        {NumeroOrden, NumeroSecuencia});
+    const QList<QVariantList> operacion =
+        Filas(QStringLiteral("SELECT CodigoGama FROM OORDEN WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
+              {NumeroOrden, NumeroSecuencia});
     if (operacion.isEmpty())
         return false;
     QStringList gamas;
@@ -102,9 +95,26 @@ bool TMDCalidad::HayInspeccionConPiezasContables(int NumeroOrden, int NumeroSecu
     if (operacion.first().value(0).toString().isEmpty())
         return false;
     const QList<QVariantList> cuenta =
-        FilasInspeccion(this,
-                        QStringLiteral("SELECT COUNT(*) FROM GCNTROL WHERE PiezasContables = 'SI' AND Codigo IN (")
-                            + gamas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        valores);
+        Filas(QStringLiteral("SELECT COUNT(*) FROM GCNTROL WHERE PiezasContables = 'SI' AND Codigo IN (")
+                  + gamas.join(QLatin1Char(',')) + QLatin1Char(')'),
+              valores);
     return !cuenta.isEmpty() && NumeroInspeccion(cuenta.first().value(0)) != 0;
+}
+
+bool TMDCalidad::TieneInspeccionesPendientes(const QString& CodigoArticulo, const QString& NumeroLote)
+{
+    if (CodigoArticulo.trimmed().isEmpty() || NumeroLote.trimmed().isEmpty())
+        return false;
+    MostrarMensajeProgreso(QStringLiteral("ON"), QStringLiteral("Comprobando Inspecciones Pendientes"),
+                           QStringLiteral("Procesando..."), QString());
+    // The reports of the work-order operations whose production receipts
+    // ("EOF") brought that batch in: "OF:" + order + "/" + sequence.
+    const QList<QVariantList> pendientes =
+        Filas(QStringLiteral("SELECT I.NumeroDocumento FROM MOVIMTO M INNER JOIN INSPECC I "
+                             "ON I.NumeroDocumento LIKE 'OF:' || CAST(M.NumeroDocumento AS VARCHAR(20)) || '/%' "
+                             "WHERE M.CodigoArticulo = ? AND M.NumeroLote = ? AND M.TipoMovimiento = 'EOF' "
+                             "AND I.Estado = 'Pendiente'"),
+              {CodigoArticulo, NumeroLote});
+    MostrarMensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
+    return !pendientes.isEmpty();
 }

@@ -50,8 +50,10 @@ TEST_F(ParametrosMantenimientoTest, AnEmptyTableGetsTheQualityDefaultsAndTheSett
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PARACALI"), "1");
     EXPECT_EQ(Consulta("SELECT IdRegistro || '|' || GenerarInfInspPedidoC || '|' || GenerarInfInspRecepcion || '|' || "
                        "GenerarInfInspOF || '|' || GenerarInformesNC || '|' || ModoBusquedaCertificados || '|' || "
-                       "NivelCategoriaProveedorA || '|' || NivelCategoriaProveedorB || '|' || "
-                       "NivelCategoriaProveedorC || '|' || NivelCategoriaProveedorD || '|' || "
+                       "CAST(NivelCategoriaProveedorA AS INTEGER) || '|' || "
+                       "CAST(NivelCategoriaProveedorB AS INTEGER) || '|' || "
+                       "CAST(NivelCategoriaProveedorC AS INTEGER) || '|' || "
+                       "CAST(NivelCategoriaProveedorD AS INTEGER) || '|' || "
                        "NotificarEquiposACalibrar FROM PARACALI"),
               "1|NO|NO|NO|NO|Trazabilidad N.Lote|90|80|70|0|NO");
     EXPECT_EQ(form->DBComboBoxNotificarEquiposACalibrar->currentText(), "NO");

@@ -2,6 +2,8 @@
 // costs, grade, last day), the operations before and after it, and the
 // small lookups of posting and costing: component version, default route,
 // component kind and the working calendar of a process.
+#include "production/RegistroProduccion.h"
+#include "quality/ProduccionInspecciones.h"
 #include "tests/production/ProduccionFixture.h"
 
 namespace {
@@ -104,6 +106,18 @@ TEST_F(SituacionTest, TheOperationsBeforeAndAfterAreThoseOfTheSameComponent)
     EXPECT_EQ(mdp->CantidadRealizada(500, QStringLiteral("S")), 77);
     EXPECT_EQ(mdp->CantidadRealizada(500, QString(), F(2026, 6, 13)), 0);
     EXPECT_EQ(mdp->CantidadRealizada(500, QStringLiteral("X")), 0);
+}
+
+// Quality's inspection form proposes what is left of an operation: 100
+// pieces of which its reports finished 100 (sequence 10) and 90 (40).
+TEST_F(SituacionTest, QualityReadsTheFinishedPiecesOfAnOperationThroughProduction)
+{
+    InstalarInspeccionesProduccion();
+    ASSERT_TRUE(ProduccionInspecciones());
+    EXPECT_EQ(ProduccionInspecciones()->CantidadTerminadaOperacion(500, 10), 100);
+    EXPECT_EQ(ProduccionInspecciones()->CantidadTerminadaOperacion(500, 40), 90);
+    EXPECT_EQ(ProduccionInspecciones()->CantidadTerminadaOperacion(500, 20), 0);
+    InstalarProduccionInspecciones(nullptr);
 }
 
 TEST_F(SituacionTest, VersionsRoutesAndKindsOfComponents)
