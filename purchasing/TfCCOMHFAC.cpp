@@ -114,14 +114,8 @@ void TfCCOMHFAC::CrearCabecera()
 {
     auto* barra = new QHBoxLayout();
     barra->setSpacing(6);
-    auto edit = [&](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
-        e->setMaximumWidth(Ancho);
-        if (SoloLectura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);
-        }
-        return e;
+    const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     EditNumeroFactura = edit("EditNumeroFactura", "NumeroFactura", 160);
     EditFecha = edit("EditFecha", "Fecha", 100);

@@ -90,11 +90,8 @@ void TfCCOMPEDI::CrearCabecera()
     rejilla->setHorizontalSpacing(6);
     rejilla->setVerticalSpacing(4);
     DisposicionCliente()->addLayout(rejilla);
-    auto edit = [&](const char* Nombre, const char* Campo, int Ancho) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
-        if (Ancho > 0)
-            e->setMaximumWidth(Ancho);
-        return e;
+    const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     auto lista = [&](const char* Nombre, const char* Campo, const QStringList& Valores) {
         auto* c = EnlazarControlFicha(new fw::ui::TDBComboBox(AreaCliente()), Nombre, Campo);

@@ -247,20 +247,9 @@ QList<int> TfCCOMPEDI::LineasSeleccionadas() const
 {
     // A grid that selects one row at a time has no lines selected: its
     // current row is only where the cursor stands.
-    QList<int> filas;
     if (!Rejilla->MultiSeleccion())
         return {};
-    if (QItemSelectionModel* seleccion = Rejilla->selectionModel())
-        for (const QModelIndex& i : seleccion->selectedRows())
-            filas << i.row();
-    std::sort(filas.begin(), filas.end());
-    QList<int> lineas;
-    for (const int f : filas) {
-        const QVariant linea = Rejilla->ValorEnFila(f, QStringLiteral("Linea"));
-        if (linea.isValid() && !linea.isNull())
-            lineas << linea.toInt();
-    }
-    return lineas;
+    return LineasSeleccionadasRejilla();
 }
 
 // ------------------------------------------------------------ tool bar

@@ -153,11 +153,8 @@ void TfCCOMRECE::CrearCabecera()
     rejilla->setHorizontalSpacing(6);
     rejilla->setVerticalSpacing(4);
     DisposicionCliente()->addLayout(rejilla);
-    auto edit = [&](const char* Nombre, const char* Campo, int Ancho) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
-        if (Ancho > 0)
-            e->setMaximumWidth(Ancho);
-        return e;
+    const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
         auto* l = new QLabel(Texto, AreaCliente());

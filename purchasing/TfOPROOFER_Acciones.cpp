@@ -13,18 +13,7 @@
 
 QList<int> TfOPROOFER::LineasSeleccionadas() const
 {
-    QList<int> filas;
-    if (QItemSelectionModel* seleccion = Rejilla->selectionModel())
-        for (const QModelIndex& i : seleccion->selectedRows())
-            filas << i.row();
-    std::sort(filas.begin(), filas.end());
-    QList<int> lineas;
-    for (const int f : filas) {
-        const QVariant linea = Rejilla->ValorEnFila(f, QStringLiteral("Linea"));
-        if (linea.isValid() && !linea.isNull())
-            lineas << linea.toInt();
-    }
-    return lineas;
+    return LineasSeleccionadasRejilla();
 }
 
 void TfOPROOFER::pbGenerar_EspecificacionClick(QObject*)

@@ -115,15 +115,8 @@ void TfOCLIOFER::CrearCabecera()
     rejilla->setHorizontalSpacing(6);
     rejilla->setVerticalSpacing(4);
     DisposicionCliente()->addLayout(rejilla);
-    auto edit = [&](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
-        if (Ancho > 0)
-            e->setMaximumWidth(Ancho);
-        if (SoloLectura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);
-        }
-        return e;
+    const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
+        return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
         auto* l = new QLabel(Texto, AreaCliente());

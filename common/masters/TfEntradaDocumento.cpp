@@ -11,11 +11,14 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TForm.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -223,6 +226,34 @@ void TfEntradaDocumento::RefrescarDocumento()
 void TfEntradaDocumento::CopiarDocumentoOtrasEmpresas()
 {
     ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2});
+}
+
+fw::ui::TDBEdit* TfEntradaDocumento::EditCabecera(const char* Nombre, const char* Campo, int Ancho, bool SoloLectura)
+{
+    auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(AreaCliente()), Nombre, Campo);
+    if (Ancho > 0)
+        e->setMaximumWidth(Ancho);
+    if (SoloLectura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    return e;
+}
+
+QList<int> TfEntradaDocumento::LineasSeleccionadasRejilla() const
+{
+    QList<int> filas;
+    if (QItemSelectionModel* seleccion = Rejilla->selectionModel())
+        for (const QModelIndex& i : seleccion->selectedRows())
+            filas << i.row();
+    std::sort(filas.begin(), filas.end());
+    QList<int> lineas;
+    for (const int f : filas) {
+        const QVariant linea = Rejilla->ValorEnFila(f, QStringLiteral("Linea"));
+        if (linea.isValid() && !linea.isNull())
+            lineas << linea.toInt();
+    }
+    return lineas;
 }
 
 void TfEntradaDocumento::ListadoProgramableDocumento()

@@ -108,6 +108,13 @@ protected:
     // layout.
     QWidget* CrearRejillaLineas();
 
+    // A header field's edit on the client area, linked to Campo, at most
+    // Ancho wide (0: as wide as its place); a read-only one is reached by
+    // the mouse only.
+    fw::ui::TDBEdit* EditCabecera(const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false);
+    // The "Linea" of the grid's selected rows, in the grid's order.
+    QList<int> LineasSeleccionadasRejilla() const;
+
     // A tool-bar button added to Barra (fw::entrada::BotonBarra) whose click
     // calls the window's handler Manejador by name (none: no handler).
     QToolButton* AgregarBotonBarra(QBoxLayout* Barra, const char* Nombre, const QString& Pista,
