@@ -151,7 +151,7 @@ int main(int argc, char** argv)
                     pg ? "PostgreSQL" : "SQLite", kOrdenesBench, kPartesBench, nodos, valor, valorSql);
         std::printf("árbol con unidades + valoración: %9.1f ms   pasada SQL agrupada (%d filas): %9.1f ms   %.2f ×\n",
                     modulo_ms.Ms, filasSql, sql_ms.Ms, modulo_ms.Ms / sql_ms.Ms);
-        std::printf("tiempo de proceso (este hilo):   %9.1f ms   pasada SQL agrupada:            %9.1f ms   %.2f ×\n",
+        std::printf("tiempo de proceso (CPU):         %9.1f ms   pasada SQL agrupada:            %9.1f ms   %.2f ×\n",
                     modulo_ms.CpuMs, sql_ms.CpuMs, modulo_ms.CpuMs / sql_ms.CpuMs);
         std::printf("sentencias: árbol + valoración %lld, pasada agrupada %lld\n",
                     static_cast<long long>(sentenciasModulo), static_cast<long long>(sentenciasSql));
