@@ -903,10 +903,12 @@ void TfCCOMHFAC::EliminacionMultiple1Click(QObject*)
 
 void TfCCOMHFAC::Table1BeforeDelete(QObject*)
 {
+    // The common checks first (a printed invoice may be kept, or asked
+    // about): they write nothing, and what they refuse must stay whole.
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetBeforeDeleteStandard(*Table1);
     // The invoice goes with its book entry, due dates, its lines' marks and
     // its Intrastat entries, or nothing goes (each failure told).
     if (!MDCompras || !MDCompras->EliminarFacturaCompra(ProveedorActual(), FacturaActual()))
         fw::dataset::Abort();
-    if (TfGENEINIC* s = Servicios())
-        s->DataSetBeforeDeleteStandard(*Table1);
 }

@@ -214,6 +214,22 @@ TEST_F(TfCCOMHFACTest, DeletionAllOrNothing)
     EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO"), 5);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'F-1'"), "1");
 
+    // Printed, with printouts that block deletion: nothing goes.
+    ParametroGeneral(QStringLiteral("ControlImpresionGeneral"), QStringLiteral("Por Impreso (Bloqueo)"));
+    Sql("INSERT INTO IMPRESO (Codigo, Descripcion, ControlImpresion, TablaControlImpresion) "
+        "VALUES ('FACTP', 'Factura', 'Por Defecto', 'FACTURAC')");
+    Sql("INSERT INTO CTRLIMPR (Id, NombreTabla, ClaveRegistro, CodigoImpreso, Fecha, Hora) "
+        "VALUES (1, 'FACTURAC', '7|F-1', 'FACTP', ?, ?)",
+        {F(2026, 6, 1), QDateTime(QDate(2026, 6, 1), QTime(10, 0))});
+    Limpiar();
+    Responder({"SI"});
+    f->Eliminar1Click();
+    EXPECT_TRUE(Dicho("¡El documento actual no puede ser eliminado porque ha sido impreso previamente!"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO"), 5);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'F-1'"), "1");
+    Sql("DELETE FROM CTRLIMPR");
+
     // Posted: "NO" to the second question keeps it.
     Sql("UPDATE FACTURAC SET Contabilizada = 'SI'");
     f->pbRefrescarClick();
