@@ -39,11 +39,14 @@ struct TMedida {
     qint64 Sentencias = 0;
 };
 
-inline TMedida Medir(int Veces, const std::function<void()>& Medido)
+// Veces runs of Medido, each after Preparar (not timed; none: nothing).
+inline TMedida Medir(int Veces, const std::function<void()>& Preparar, const std::function<void()>& Medido)
 {
     std::vector<double> tiempos, cpu;
     TMedida m;
     for (int i = 0; i < Veces; ++i) {
+        if (Preparar)
+            Preparar();
         const qint64 sentencias = fw::db::SentenciasEjecutadas();
         const double cpu0 = CpuMs();
         QElapsedTimer reloj;
@@ -58,6 +61,11 @@ inline TMedida Medir(int Veces, const std::function<void()>& Medido)
     m.Ms = tiempos[tiempos.size() / 2];
     m.CpuMs = cpu[cpu.size() / 2];
     return m;
+}
+
+inline TMedida Medir(int Veces, const std::function<void()>& Medido)
+{
+    return Medir(Veces, {}, Medido);
 }
 
 // The median wall time, in milliseconds, of Veces runs of Medido.

@@ -89,29 +89,8 @@ int Contar(fw::db::TDbConnection& C, const QString& Sql)
     return n;
 }
 
-struct TMedida {
-    double Ms = 0;
-    qint64 Sentencias = 0;
-};
-
-// The median of Veces runs of Medido, each after Preparar (not timed),
-// and the statements of one run.
-TMedida Medir(int Veces, const std::function<void()>& Preparar, const std::function<void()>& Medido)
-{
-    std::vector<double> tiempos;
-    qint64 sentencias = 0;
-    for (int i = 0; i < Veces; ++i) {
-        Preparar();
-        const qint64 antes = fw::db::SentenciasEjecutadas();
-        QElapsedTimer reloj;
-        reloj.start();
-        Medido();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-        sentencias = fw::db::SentenciasEjecutadas() - antes;
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return {tiempos[tiempos.size() / 2], sentencias};
-}
+using fwbench::Medir;
+using fwbench::TMedida;
 
 // The floor: one SELECT of the lines of receipts Desde..Hasta, then the
 // rows of Facturas invoices (each with its book entry and three due dates)

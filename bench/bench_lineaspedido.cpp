@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -97,34 +96,8 @@ QHash<int, double> RecorrerPaginas(TZRBTable& Lineas)
 
 // The medians of a measured step: wall and CPU milliseconds, and the
 // statements one run asked for.
-struct TMedida {
-    double Ms = 0;
-    double CpuMs = 0;
-    qint64 Sentencias = 0;
-};
-
-double CpuMsProceso()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-TMedida Medir(int Veces, const std::function<void()>& Paso)
-{
-    std::vector<double> cpu;
-    TMedida m;
-    m.Ms = fwbench::MedianaMs(Veces, [&] {
-        const double antes = CpuMsProceso();
-        const qint64 sentencias = fw::db::SentenciasEjecutadas();
-        Paso();
-        m.Sentencias = fw::db::SentenciasEjecutadas() - sentencias;
-        cpu.push_back(CpuMsProceso() - antes);
-    });
-    std::sort(cpu.begin(), cpu.end());
-    m.CpuMs = cpu[cpu.size() / 2];
-    return m;
-}
+using fwbench::Medir;
+using fwbench::TMedida;
 
 // The measured steps, apart for the profiler.
 [[gnu::noinline]] QHash<int, double> FasePaginada(TZRBTable& Lineas, compras::TPendientesPedidoPagina& Cache)
