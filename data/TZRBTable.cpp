@@ -306,6 +306,11 @@ void TZRBTable::InternalLoadRow(TFila& Fila) const
     d->Filas.LlenarFila(d->Pos, Fila);
 }
 
+bool TZRBTable::InternalValorEnSitio(int Columna, fw::dataset::TValorEnSitio& Valor) const
+{
+    return d->Filas.ValorEnSitio(d->Pos, Columna, Valor);
+}
+
 fw::dataset::TBookmark TZRBTable::InternalGetBookmark() const
 {
     if (d->Pos < 0 || d->Pos >= d->Filas.size())

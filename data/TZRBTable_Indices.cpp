@@ -15,8 +15,13 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVarLengthArray>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using fw::dataset::TFila;
 using fw::db::TColumnKind;
@@ -395,6 +400,20 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     QVarLengthArray<TLecturaColumna, 32> lecturas;
     for (const fw::db::TColumnInfo& columna : columnas)
         lecturas.append(LecturaDeColumna(columna.Kind));
+    // The date-times read from texts (SQLite keeps them as text), by their
+    // text, for each date or time column.
+    using TFechasLeidas = QHash<QByteArray, QVariant>;
+    constexpr qsizetype kFechasLeidasMaximo = 4096;
+    const auto esFecha = [](const fw::db::TColumnInfo& C) {
+        return C.Kind == TColumnKind::DateTime || C.Kind == TColumnKind::Time;
+    };
+    std::vector<std::unique_ptr<TFechasLeidas>> fechas;
+    if (std::any_of(columnas.cbegin(), columnas.cend(), esFecha)) {
+        fechas.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            if (esFecha(columnas.at(i)))
+                fechas[static_cast<size_t>(i)] = std::make_unique<TFechasLeidas>();
+    }
     // A value the engine gives in the field's own type goes into the rows
     // held as it is (texts as their UTF-8 bytes, made QString only when a
     // row is shown); anything else through the dialect, as a QVariant.
@@ -458,6 +477,22 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                     case TClaseCruda::Text:
                         if (lecturas[i] == TLecturaColumna::Texto) {
                             filas.AnadirTexto(v.Text, v.Bytes);
+                            continue;
+                        }
+                        if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
+                            // A date column repeats few texts: each is read
+                            // into its date-time once per statement.
+                            TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
+                            const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
+                            if (hallada != leidas.cend()) {
+                                filas.AnadirValor(*hallada);
+                                continue;
+                            }
+                            const QVariant fecha =
+                                dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
+                            if (leidas.size() < kFechasLeidasMaximo)
+                                leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
+                            filas.AnadirValor(fecha);
                             continue;
                         }
                         valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))

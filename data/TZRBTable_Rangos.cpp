@@ -240,9 +240,9 @@ bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool 
         d.Completo = completo;
         return false;
     }
-    // The dataset takes the row as current through its own bookmark road
-    // (the row is among those held now: no further statement).
-    T.GotoBookmark(MarcaDeClave(ClaveDeFila(T, d.Filas, d.Pos)));
+    // The row read is under the cursor: the dataset takes it as current with
+    // the events of a move (no further statement, no search for it again).
+    T.TomarFilaDelCursor();
     return true;
 }
 

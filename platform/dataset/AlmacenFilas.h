@@ -74,6 +74,9 @@ public:
     // cell holds something else (or lies out of range).
     bool TextoEnSitio(int Fila, int Columna, const char*& Utf8, int& Bytes) const;
     bool NumeroEnSitio(int Fila, int Columna, double& Valor) const;
+    // A null, a whole number, a real or a text where it is kept; false for
+    // any other value (kept as a QVariant) or out of range.
+    bool ValorEnSitio(int Fila, int Columna, TValorEnSitio& Valor) const;
     TFila Fila(int Indice) const;
     // The row at Indice written over Fila, one value per column: a row that
     // is not shared keeps its storage, and a text column's string is
@@ -183,6 +186,34 @@ inline bool TAlmacenFilas::NumeroEnSitio(int Fila, int Columna, double& Valor) c
         return true;
     case TClase::Real:
         Valor = c->Real;
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool TAlmacenFilas::ValorEnSitio(int Fila, int Columna, TValorEnSitio& Valor) const
+{
+    const TCelda* c = CeldaEn(Fila, Columna);
+    if (!c)
+        return false;
+    switch (c->Clase) {
+    case TClase::Nulo:
+        Valor.Clase = TValorEnSitio::TClase::Nulo;
+        return true;
+    case TClase::Entero:
+    case TClase::EnteroLargo:
+        Valor.Clase = TValorEnSitio::TClase::Entero;
+        Valor.Entero = c->Entero;
+        return true;
+    case TClase::Real:
+        Valor.Clase = TValorEnSitio::TClase::Real;
+        Valor.Real = c->Real;
+        return true;
+    case TClase::Texto:
+        Valor.Clase = TValorEnSitio::TClase::Texto;
+        Valor.Utf8 = filas_.at(Fila).Bloque->Textos.data() + c->Entero;
+        Valor.Bytes = c->Bytes;
         return true;
     default:
         return false;

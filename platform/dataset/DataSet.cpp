@@ -372,6 +372,19 @@ void TDataSet::GotoBookmark(const TBookmark& Marca)
         BeforeScroll(*this);
     if (!InternalGotoBookmark(Marca))
         Error(QStringLiteral("Registro no encontrado"));
+    TomarFilaActual();
+}
+
+void TDataSet::TomarFilaDelCursor()
+{
+    TerminarEdicionAlMover();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    TomarFilaActual();
+}
+
+void TDataSet::TomarFilaActual()
+{
     tieneFila_ = true;
     eof_ = bof_ = false;
     CargarFilaActual();
@@ -405,6 +418,15 @@ QVariant TDataSet::ValorCampo(int Indice) const
     if (!fila)
         return QVariant();
     return Indice >= 0 && Indice < fila->size() ? fila->at(Indice) : QVariant();
+}
+
+bool TDataSet::ValorCampoEnSitio(int Indice, TValorEnSitio& Valor) const
+{
+    // The row under the cursor is the row shown only while browsing: an
+    // edit, an insert or a calculation works on a row of its own.
+    if (filaTrabajo_ || state_ != TDataSetState::dsBrowse || !tieneFila_ || Indice < 0 || Indice >= camposDatos_)
+        return false;
+    return InternalValorEnSitio(Indice, Valor);
 }
 
 void TDataSet::DefinirCampos(const QList<TFieldDef>& Definiciones)

@@ -202,6 +202,9 @@ public:
     // For TField: the value of field Indice as the state in force reads it
     // (null when there is no row), and the edit buffer's bookkeeping.
     QVariant ValorCampo(int Indice) const;
+    // The value of data field Indice where the derived dataset keeps it, in
+    // browsing only (what ValorCampo gives then is that very value).
+    bool ValorCampoEnSitio(int Indice, TValorEnSitio& Valor) const;
     QVariant ValorAnteriorCampo(int Indice) const;
     bool CampoModificado(int Indice) const;
     void AsignarValorCampo(TField& Campo, const QVariant& Valor);
@@ -236,6 +239,14 @@ protected:
     // over again and again): a dataset that can refill it in place avoids a
     // new row per move. By default Fila = InternalGetRow().
     virtual void InternalLoadRow(TFila& Fila) const;
+    // The value at column Columna of the row under the cursor, looked at
+    // where the dataset keeps it; false (the default) when it does not keep
+    // it typed.
+    virtual bool InternalValorEnSitio(int Columna, TValorEnSitio& Valor) const { return false; }
+    // The derived dataset has put its cursor on a row by its own means (a
+    // key search that read the row's block): that row becomes the current
+    // one with the events of a move, as GotoBookmark makes it.
+    void TomarFilaDelCursor();
     virtual TBookmark InternalGetBookmark() const;
     // False, and the cursor unmoved, when the row is not there.
     virtual bool InternalGotoBookmark(const TBookmark& Marca);
@@ -309,6 +320,8 @@ private:
     void NumerarCampos();
     void LimpiarEdicion();
     void CargarFilaActual();
+    // The row under the cursor becomes the current one, after a move.
+    void TomarFilaActual();
     void CalcularCampos(TFila& Fila);
     bool FilaAceptada();
     bool SaltarRechazadas(bool Adelante);

@@ -199,6 +199,11 @@ bool TField::Modified() const
     return dataSet_ && dataSet_->CampoModificado(index_);
 }
 
+bool TField::ValorEnSitio(TValorEnSitio& Valor) const
+{
+    return dataSet_ && fieldKind_ == TFieldKind::Data && dataSet_->ValorCampoEnSitio(index_, Valor);
+}
+
 bool TField::IsNull() const
 {
     return EsValorNulo(Value());

@@ -19,6 +19,19 @@ class TDataSet;
 // another dataset by key. The last two are read-only for the user.
 enum class TFieldKind { Data, Calculated, Lookup };
 
+// A value of the current row looked at where the dataset keeps it, without
+// a QVariant or a QString made for it: a whole number, a real, or a text as
+// its UTF-8 bytes (valid until the dataset moves). A listing turns it
+// straight into the printed text.
+struct TValorEnSitio {
+    enum class TClase : unsigned char { Nulo, Entero, Real, Texto };
+    TClase Clase = TClase::Nulo;
+    qlonglong Entero = 0;
+    double Real = 0;
+    const char* Utf8 = nullptr;
+    int Bytes = 0;
+};
+
 class TField {
 public:
     TField(TDataSet* DataSet, int Index, const QString& FieldName, fw::db::TColumnKind DataType, int Size);
@@ -35,6 +48,10 @@ public:
     // no current row.
     QVariant Value() const;
     bool IsNull() const;
+    // The value of the current row where the dataset keeps it (a data field
+    // of a dataset that is browsing and holds its values typed); false
+    // when it cannot be seen so, and then Value() is the way.
+    bool ValorEnSitio(TValorEnSitio& Valor) const;
     // The value when the edit began (null for a new row); out of editing,
     // the value itself.
     QVariant OldValue() const;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ValoresCampo.h"
 #include "platform/format/Regional.h"
 #include "platform/report/Bands.h"
 #include "platform/report/Report.h"
@@ -21,6 +22,46 @@ bool itemsEsNumerico(fw::db::TColumnKind Tipo)
 QString itemsTextoNumero(long double Valor, const QString& Mascara)
 {
     return Mascara.isEmpty() ? fw::NumeroGeneralRegional(Valor) : fw::FormatearConPlantilla(Valor, Mascara);
+}
+
+// The printed value of a field taken where its dataset keeps it (a whole
+// number, a real, a text's bytes) and written straight into its text, the
+// very text DisplayText or the mask gives; false when the field has its own
+// text handler or format, or its value is not kept so.
+bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara, TValorImpreso& V)
+{
+    using TClase = fw::dataset::TValorEnSitio::TClase;
+    if (Campo.OnGetText || !Campo.DisplayFormat.isEmpty())
+        return false;
+    fw::dataset::TValorEnSitio en;
+    if (!Campo.ValorEnSitio(en))
+        return false;
+    const fw::db::TColumnKind tipo = Campo.DataType();
+    switch (en.Clase) {
+    case TClase::Nulo:
+        V = {};
+        return true;
+    case TClase::Entero:
+    case TClase::Real: {
+        if (!itemsEsNumerico(tipo))
+            return false;
+        const long double x =
+            en.Clase == TClase::Entero ? static_cast<long double>(en.Entero) : static_cast<long double>(en.Real);
+        V.EsNumero = true;
+        V.Numero = static_cast<double>(x);
+        if (!Mascara.isEmpty())
+            V.Texto = fw::FormatearConPlantilla(x, Mascara);
+        else
+            V.Texto = en.Clase == TClase::Entero ? QString::number(en.Entero) : fw::dataset::TextoNumero(en.Real);
+        return true;
+    }
+    case TClase::Texto:
+        if (tipo != fw::db::TColumnKind::Text && tipo != fw::db::TColumnKind::Memo)
+            return false;
+        V = {QString::fromUtf8(en.Utf8, en.Bytes), false, 0};
+        return true;
+    }
+    return false;
 }
 
 // "Sum(Importe)" → ("SUM", "Importe"); "Count" → ("COUNT", "").
@@ -78,7 +119,7 @@ TValorImpreso TQRDBText::Valor(const TQuickRep&) const
 {
     TValorImpreso v;
     fw::dataset::TField* campo = campo_.De(DataSet, DataField);
-    if (!campo)
+    if (!campo || itemsValorEnSitio(*campo, Mask, v))
         return v;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
         const long double x = campo->AsFloat();
@@ -151,9 +192,21 @@ void TQRExpr::Acumular(const TQuickRep& Report)
         return;
     }
     fw::dataset::TField* campo = buscado_.De(Report.DataSet, campo_);
-    if (!campo || campo->IsNull())
+    if (!campo)
         return;
-    const long double x = campo->AsFloat();
+    // A number kept in place is added as it is (as AsFloat reads it).
+    using TClase = fw::dataset::TValorEnSitio::TClase;
+    fw::dataset::TValorEnSitio en;
+    long double x = 0;
+    if (campo->ValorEnSitio(en) && en.Clase != TClase::Texto) {
+        if (en.Clase == TClase::Nulo)
+            return;
+        x = en.Clase == TClase::Entero ? static_cast<long double>(en.Entero) : static_cast<long double>(en.Real);
+    } else {
+        if (campo->IsNull())
+            return;
+        x = campo->AsFloat();
+    }
     if (cuenta_ == 0) {
         maximo_ = minimo_ = x;
     } else {

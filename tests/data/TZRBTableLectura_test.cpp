@@ -5,6 +5,8 @@
 // the dialect narrows them.
 #include "data/TZRBTable.h"
 #include "data/TZRBTable_Interno.h"
+#include "platform/format/Regional.h"
+#include "platform/report/Report.h"
 #include "tests/data/ContextoDatosPrueba.h"
 
 #include <QSqlError>
@@ -95,6 +97,86 @@ TEST_F(TablaLectura, CadaClaseDeColumnaDaSuTipoDeValorEnTodosLosBloques)
         ASSERT_TRUE(t->FindKey({c.Codigo}));
         Comprobar(c, "FindKey");
     }
+}
+
+// A value looked at where the table keeps it is the value the field reads,
+// and a listing's texts and sums made from it are those the field's own
+// texts give; while editing the row there is no such look. A date repeated
+// on another row reads as the same date-time.
+TEST_F(TablaLectura, ElValorEnSuSitioEsElDelCampoYElListadoImprimeLoMismo)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("INSERT INTO LECT VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {4, QStringLiteral("Ñandú"), 0, Q_INT64_C(7), -1234.565, 1e-7,
+              QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))});
+    using TClase = fw::dataset::TValorEnSitio::TClase;
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Open();
+    fw::report::TQuickRep informe;
+    informe.DataSet = t.get();
+    fw::report::TQRBand* detalle = informe.AddBand("Detalle", fw::report::TQRBandType::Detail);
+    auto* suma = detalle->Add<fw::report::TQRExpr>("Suma");
+    suma->Expression = "Sum(Importe)";
+    suma->Master = &informe;
+    long double esperada = 0;
+    int filas = 0, comoValor = 0;
+    for (t->First(); !t->Eof(); t->Next(), ++filas) {
+        for (fw::dataset::TField* f : t->Fields()) {
+            SCOPED_TRACE(t->FieldByName("Codigo")->AsString().toStdString() + " " + f->FieldName().toStdString());
+            fw::dataset::TValorEnSitio en;
+            if (f->ValorEnSitio(en)) {
+                switch (en.Clase) {
+                case TClase::Nulo:
+                    EXPECT_TRUE(f->IsNull());
+                    break;
+                case TClase::Entero:
+                    EXPECT_EQ(en.Entero, f->Value().toLongLong());
+                    break;
+                case TClase::Real:
+                    EXPECT_EQ(en.Real, f->Value().toDouble());
+                    break;
+                case TClase::Texto:
+                    EXPECT_EQ(QString::fromUtf8(en.Utf8, en.Bytes), f->Value().toString());
+                    break;
+                }
+            } else {
+                // Kept as a value (a date-time, a number the engine stored in
+                // another type): not looked at in place.
+                ++comoValor;
+            }
+            for (const QString& mascara : {QString(), QStringLiteral("#,##0.00")}) {
+                fw::report::TQRDBText item(detalle, "Item");
+                item.DataSet = t.get();
+                item.DataField = f->FieldName();
+                item.Mask = mascara;
+                const fw::report::TValorImpreso v = item.Valor(informe);
+                const bool numero = f->DataType() != TColumnKind::Text && f->DataType() != TColumnKind::DateTime;
+                EXPECT_EQ(v.EsNumero, numero && !f->IsNull());
+                EXPECT_EQ(v.Texto, numero && !f->IsNull() && !mascara.isEmpty()
+                                       ? fw::FormatearConPlantilla(f->AsFloat(), mascara)
+                                       : f->DisplayText());
+            }
+        }
+        suma->Acumular(informe);
+        esperada += t->FieldByName("Importe")->AsFloat();
+    }
+    EXPECT_EQ(filas, 4);
+    EXPECT_LT(comoValor, filas * 3); // most values are looked at in place
+    EXPECT_EQ(suma->Valor(informe).Numero, static_cast<double>(esperada));
+    t->First();
+    ASSERT_TRUE(t->FindKey({4}));
+    const QDateTime fecha4 = t->FieldByName("Fecha")->AsDateTime();
+    ASSERT_TRUE(t->FindKey({1}));
+    EXPECT_EQ(t->FieldByName("Fecha")->AsDateTime(), fecha4);
+    EXPECT_EQ(fecha4, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    t->Edit();
+    fw::dataset::TValorEnSitio en;
+    EXPECT_FALSE(t->FieldByName("Codigo")->ValorEnSitio(en));
+    t->Cancel();
+    EXPECT_TRUE(t->FieldByName("Codigo")->ValorEnSitio(en));
 }
 
 TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
