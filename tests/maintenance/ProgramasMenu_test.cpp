@@ -49,7 +49,8 @@ const char* const kClasesRegistradas[] = {
     "TfMANTPMAN", "TfMANTAVER", "TfMANTCAVE", "TfMANTPAOP", "TfMANTPATA", "TfMANTPAUS", "TfGENEPARA",
     "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
-    "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER"};
+    "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
+    "TfPEDIPEDI"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -494,6 +495,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFABRORDP", ficha},
         // The supplier offers.
         {"fOPROOFER", ficha},
+        // The customer orders.
+        {"fPEDIPEDI", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
