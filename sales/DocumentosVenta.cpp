@@ -1,7 +1,11 @@
 // What the sales document windows do the same way.
 #include "sales/DocumentosVenta.h"
 
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "warehouse/TMDAlmacen.h"
@@ -115,6 +119,61 @@ bool GrabarPesoNeto(fw::db::TDbConnection* Conexion, const QString& Tabla, const
         return true;
     MensajeAviso(kPesoNoCalculado);
     return false;
+}
+
+bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea)
+{
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("¿Desea generar una especificación para esta línea?"), QStringLiteral("NO"),
+                        respuesta);
+    if (respuesta != QLatin1String("SI") || !Conexion)
+        return true;
+    const auto f = [&](const char* Campo) { return Linea.FieldByName(QLatin1String(Campo))->Value(); };
+    const QString articulo = Linea.FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
+    bool existe = false;
+    Conexion->ReadRows(QStringLiteral("SELECT CodigoCliente FROM CLIEARTI WHERE CodigoCliente = ? AND CodigoArticulo = ? "
+                                      "LIMIT 1"),
+                       {Cliente, articulo}, 1, [&](const QVariant*) { existe = true; });
+    fw::db::TDbResult r;
+    if (existe) {
+        MensajeConfirmacion(QStringLiteral("La especificación ya existe ¿Desea actualizarla con los nuevos valores?"),
+                            QStringLiteral("NO"), respuesta);
+        // Declined, the agreement as it stands is still shown.
+        if (respuesta == QLatin1String("SI"))
+            r = Conexion->Exec(QStringLiteral("UPDATE CLIEARTI SET Descripcion = ?, DescripcionAmpliada = ?, "
+                                              "PrecioVenta = ?, DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = ?, Version = ? "
+                                              "WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
+                               {f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"),
+                                f("Dto3"), f("Version"), Cliente, articulo});
+    } else {
+        r = Conexion->Exec(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, Descripcion, "
+                                          "DescripcionAmpliada, PrecioVenta, DtoLinea1, DtoLinea2, DtoLinea3, Version) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {Cliente, articulo, f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"),
+                            f("Dto2"), f("Dto3"), f("Version")});
+    }
+    if (!r.Ok()) {
+        MensajeAviso(QStringLiteral("Ha sido imposible generar/actualizar la especificación."));
+        return true;
+    }
+    if (!ModuloDatos
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
+                                                  QStringLiteral("Maestro de Especificaciones Cliente-Artículo"),
+                                                  QString()))
+        return true;
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfFACTECLA"), form, QStringLiteral("fFACTECLA"), QString());
+    auto* tabla = form ? form->findChild<TZRBTable*>(QStringLiteral("Table1")) : nullptr;
+    if (!tabla)
+        return true;
+    if (tabla->State() == fw::dataset::TDataSetState::dsEdit || tabla->State() == fw::dataset::TDataSetState::dsInsert) {
+        MensajeAviso(QStringLiteral("¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"));
+        return false;
+    }
+    tabla->Refresh();
+    if (!tabla->Locate(QStringLiteral("CodigoCliente;CodigoArticulo"), QVariantList{Cliente, articulo}))
+        MensajeAviso(QStringLiteral("¡Ha sido imposible encontrar la especificación!"));
+    return true;
 }
 
 } // namespace fw::ventas

@@ -9,6 +9,9 @@
 namespace fw::db {
 class TDbConnection;
 }
+namespace fw::dataset {
+class TDataSet;
+}
 
 namespace fw::ventas {
 
@@ -38,5 +41,12 @@ bool GrabarPortes(fw::db::TDbConnection* Conexion, const QString& Tabla, const Q
                   const QString& Tipo, double Importe);
 bool GrabarPesoNeto(fw::db::TDbConnection* Conexion, const QString& Tabla, const QString& CampoNumero, int Numero,
                     double Peso);
+
+// After a line is saved, when the user says "SI": the customer's agreement
+// for the line's article (CLIEARTI) created with the line's description,
+// price, discounts and version, or updated after a second "SI"; then the
+// agreements master is shown on it. False only when that master was being
+// edited (told), so the caller's further work after the save stops.
+bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea);
 
 } // namespace fw::ventas

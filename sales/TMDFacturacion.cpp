@@ -155,7 +155,7 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
             if (l.Pedido != anterior) {
                 anterior = l.Pedido;
                 double bruto = 0;
-                c->ReadRows(QStringLiteral("SELECT SUM(Importe * (1 + (PorcentajeIVA + PorcentajeRgo) / 100)) "
+                c->ReadRows(QStringLiteral("SELECT SUM(Importe * (1 + (PorcentajeIVA + PorcentajeRgo) / 100.0)) "
                                            "FROM LPEDIDO WHERE NumeroRegistro = ?"),
                             {l.Pedido}, 1, [&](const QVariant* v) { bruto = NumeroFac(v[0]); });
                 brutoPedido = RedondearDecimales(decimalesBase, AlCambioFac(bruto, l.Cambio));
@@ -188,7 +188,7 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
         QList<TLinea> lineas;
         QVariantList valores{Cliente};
         QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Importe * (1 + (L.PorcentajeIVA + "
-                                     "L.PorcentajeRgo) / 100), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
+                                     "L.PorcentajeRgo) / 100.0), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
                                      "L.NumeroAlbaran = A.NumeroAlbaran WHERE (L.NumeroFactura = 0 OR L.NumeroFactura "
                                      "IS NULL) AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL) "
                                      "AND A.CodigoCliente = ?");

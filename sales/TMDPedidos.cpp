@@ -62,7 +62,13 @@ void MostrarDetallePedido(const QString& Titulo, const QList<fw::ui::TColumn>& C
 
 using namespace tmdPedidos;
 
-TMDPedidos::TMDPedidos(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDPedidos"), Owner) { }
+TMDPedidos::TMDPedidos(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDPedidos"), Owner)
+{
+    fParametros = new TZRBTable(this);
+    fParametros->setObjectName(QStringLiteral("Parametros"));
+    fParametros->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    fParametros->SetTableName(QStringLiteral("PARAPEDI"));
+}
 
 TMDPedidos::~TMDPedidos() = default;
 
@@ -77,18 +83,16 @@ void TMDPedidos::ModuloDatosCreate(QObject*)
         return;
     CrearTablasQueFalten(kTablasPedidosPed);
     // The parameter row is read where it is used; it is only made here.
-    TZRBTable parametros;
-    parametros.SetDatabaseName(QStringLiteral("ZRBPDX"));
-    parametros.SetTableName(QStringLiteral("PARAPEDI"));
-    if (!AbrirParametros(&parametros))
+    if (!AbrirParametros(fParametros))
         return;
-    CrearFilaParametros(&parametros, TFaltaParametros::SinFila1, [](TZRBTable& fila) {
+    CrearFilaParametros(fParametros, TFaltaParametros::SinFila1, [](TZRBTable& fila) {
         fila.FieldByName(QStringLiteral("SituacionPedido"))->SetAsString(QStringLiteral("Pendiente"));
         fila.FieldByName(QStringLiteral("Series"))->SetAsString(QStringLiteral("NO"));
         fila.FieldByName(QStringLiteral("AgregarPrecioAEspec"))->SetAsString(QStringLiteral("NO"));
         fila.FieldByName(QStringLiteral("CfgDescripcionPedido"))
             ->SetAsString(QStringLiteral("Descripcion+DescripcionAmpliada"));
     });
+    fParametros->Close();
 }
 
 const QStringList& TMDPedidos::EstadosLinea()

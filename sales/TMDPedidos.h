@@ -14,6 +14,7 @@
 
 #include <QString>
 
+class TZRBTable;
 namespace fw::dataset {
 class TDataSet;
 }
@@ -89,6 +90,10 @@ public:
     // order lines bought for it, in the detail window.
     static void VerDetalledeCantidadEnviada(int NumeroPedido, int Linea);
     static void VerDetalledeCantidadPedidaaProveedor(int NumeroPedido, int Linea);
+
+private:
+    // The parameter table, open only while the creation makes its row.
+    TZRBTable* fParametros = nullptr;
 };
 
 extern TMDPedidos* MDPedidos;

@@ -308,8 +308,6 @@ private:
     bool DesplazarDocumentosAuxiliares(int NumeroOferta, int Linea);
     void PropagarPrecio();
     void GenerarEspecificacion();
-    // The customer-article agreements master, on the row of the line.
-    void MostrarEspecificacion(int Cliente, const QString& Articulo);
     // The calculated line fields of the lines drawn, read a page of lines
     // at a time (one statement per page) and kept until the next refresh or
     // a change of the lines; the route costs of a page the first time one

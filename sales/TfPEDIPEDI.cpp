@@ -292,6 +292,10 @@ void TfPEDIPEDI::TrasCrear()
         if (MDAlmacen)
             MDAlmacen->Parametros->Refresh();
         Table2->SetMasterSource(DataSource1);
+        // The work order and the offer a line comes from are never typed.
+        for (const char* campo : {"NumeroOrden", "NumeroOferta", "LineaOferta"})
+            if (fw::dataset::TField* f = Table2->FindField(QLatin1String(campo)))
+                f->ReadOnly = true;
         if (ModuloDatos)
             ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
     });
@@ -381,8 +385,6 @@ void TfPEDIPEDI::GrabarTabla1()
         Table1->Post();
         return;
     }
-    if (!ValidarCampo(nullptr))
-        fw::dataset::Abort();
     const qlonglong numero = Table1->FieldByName(QStringLiteral("NumeroRegistro"))->Value().toLongLong();
     // A series that does not exist gives no number: nothing is saved.
     if (numero <= 0) {

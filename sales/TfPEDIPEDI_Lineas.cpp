@@ -128,8 +128,6 @@ void TfPEDIPEDI::CrearLineas()
                          ColumnaLin("LineaOferta", QStringLiteral("Lin. Of."), 50, true),
                          ColumnaLin("Observaciones", QStringLiteral("Observaciones"), 150),
                          ColumnaLin("CodigoPromocion", QStringLiteral("C.Promoción"), 90)});
-    for (const char* campo : {"NumeroOrden", "NumeroOferta", "LineaOferta"})
-        Table2->FieldByName(QLatin1String(campo))->ReadOnly = true;
     DisposicionCliente()->addWidget(panel, 1);
     Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
         fw::ui::TDBGrid::TEstiloFila estilo;
@@ -482,13 +480,15 @@ bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
                                         "Artículo ")
                          + articulo);
     }
-    int columna = -1;
+    // Only the list of the grid's selected column is checked: the column
+    // being left, or where the cursor stands when the line is saved.
+    int columna = guardar ? ColumnaSeleccionada(Rejilla) : -1;
     if (!guardar)
         for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
             if (const TField* f = Rejilla->CampoDeColumna(i);
                 f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
                 columna = i;
-    if ((guardar || columna >= 0) && !ValidarColumnasConLista(Rejilla, columna))
+    if (columna >= 0 && !ValidarColumnasConLista(Rejilla, columna))
         resultado = false;
     if (resultado && deja("Estado") && valor("Estado")->AsString().trimmed() == QLatin1String("Anulado")
         && servida > 0) {
@@ -712,6 +712,11 @@ void TfPEDIPEDI::Table2AfterPost(QObject*)
         RegenerarLineasEco();
     CalculoPortes();
     CalculoPesoNeto();
+    if (!EsImportacionOfertas && TMDPedidos::Parametro(QStringLiteral("AgregarPrecioAEspec")) == QLatin1String("SI")
+        && !fw::ventas::GenerarEspecificacionLinea(TMDPedidos::Conexion(),
+                                                   Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                                   *Table2))
+        return;
     CamposModificados.clear();
     TMDPedidos::ActualizarEstadoPedido(NumeroRegistroActual());
     RefrescarCabecera();

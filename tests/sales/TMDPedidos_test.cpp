@@ -5,6 +5,7 @@
 #include "tests/sales/VentasFixture.h"
 
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "production/GestorPedidos.h"
@@ -127,7 +128,7 @@ TEST_F(TMDPedidosTest, DeliveryNotesFinishAndReopenLines)
     Responder({QStringLiteral("SI")});
     EXPECT_TRUE(TMDPedidos::ReabrirLineaPedidoPorAlbaran(1, 2));
     EXPECT_EQ(Mostrados(),
-              QStringList{"C:Por la modificación de la cantidad del albarán la Línea 2 del Pedido 1 que estaba en "
+              QStringList{"Por la modificación de la cantidad del albarán la Línea 2 del Pedido 1 que estaba en "
                           "Terminado pasa a Pendiente ¿Desea continuar?"});
     EXPECT_EQ(Consulta("SELECT Estado FROM LPEDIDO WHERE NumeroRegistro = 1 AND Linea = 2"), "Pendiente");
     EXPECT_TRUE(TMDPedidos::PonerLineaPedidoPendiente(1, 1));
@@ -194,13 +195,13 @@ TEST_F(TMDPedidosTest, TheRiskAddsPendingOrdersNotesAndCollectionsOnlyWithContro
     EXPECT_FALSE(TMDFacturacion::TieneCobrosImpagados(7));
     Sql("UPDATE PARAFACT SET ControlRiesgosCliente = 'SI'");
     QString detalle;
-    EXPECT_NEAR(TMDFacturacion::RiesgoEnCurso(7, detalle), 121 + 60.5 + 10, 0.001);
+    EXPECT_NEAR(TMDFacturacion::RiesgoEnCurso(7, detalle), 121 + 60.5 + 10, 0.001) << detalle.toStdString();
     EXPECT_EQ(detalle.count(QStringLiteral("\r\n")), 3);
     EXPECT_TRUE(TMDFacturacion::TieneCobrosImpagados(7));
     EXPECT_TRUE(TMDFacturacion::SuperaLimiteRiesgoCliente(7));
     // "P1" leaves the orders out.
     Sql("UPDATE PARAFACT SET ControlRiesgosCliente = 'P1'");
-    EXPECT_NEAR(TMDFacturacion::RiesgoEnCurso(7), 60.5 + 10, 0.001);
+    EXPECT_NEAR(TMDFacturacion::RiesgoEnCurso(7, detalle), 60.5 + 10, 0.001) << detalle.toStdString();
     Sql("UPDATE CLIENTE SET LimiteRiesgo = -1 WHERE Codigo = 7");
     EXPECT_FALSE(TMDFacturacion::SuperaLimiteRiesgoCliente(7));
 }

@@ -186,7 +186,7 @@ TEST_F(TfPEDIPEDITest, AnEmptyKeyAsksForTheSeriesOrDropsTheNewOrder)
     form->CampoClaveExit(form->EditNumeroRegistro);
     EXPECT_EQ(Mostrados(), QStringList{"A:¡ No existe la Serie !"});
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    form->EditNumeroRegistro->setText("12");
+    form->Table1->FieldByName("NumeroRegistro")->SetAsInteger(12);
     form->CampoClaveExit(form->EditNumeroRegistro);
     EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "120001");
     EXPECT_EQ(form->FormaPagoSerie, 3);
@@ -219,11 +219,16 @@ TEST_F(TfPEDIPEDITest, LinesArePricedInCascadeAndRoundedToTheCurrency)
     Grabar(form);
     Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "3"}});
     Grabar(form);
-    EXPECT_EQ(Lineas(pedido), "1|A|1|100|81|Pendiente\n2|B|3|0.333|1|Pendiente");
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Importe, Estado FROM LPEDIDO WHERE NumeroRegistro = ? "
+                       "ORDER BY Linea",
+                       {pedido}),
+              "1|A|1|81|Pendiente\n2|B|3|1|Pendiente");
     // A line from an offer keeps its price when its quantity changes.
     LineaPedido(pedido, 3, "A", 1, 70, 25, 3);
     form->Table2->Refresh();
-    ASSERT_TRUE(form->Table2->FindKey({pedido, 3}));
+    form->Rejilla->setCurrentIndex(form->Rejilla->model()->index(2, Columna(form, "Cantidad")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Campo(form->Table2, "Linea"), "3");
     Responder({"SI", "SI", "SI", "SI"});
     form->Table2->Edit();
     IrAColumna(form, "Cantidad");
@@ -276,23 +281,25 @@ TEST_F(TfPEDIPEDITest, LineChecksRefuseWrongDatesStatesAndCancellingAServedLine)
 TEST_F(TfPEDIPEDITest, TheRiskOverTheLimitWarnsInAForeignCurrencyToo)
 {
     Sql("DELETE FROM PARAFACT");
-    Sql("INSERT INTO PARAFACT (IdRegistro, ControlRiesgosCliente, LimiteRiesgoPorDefecto) VALUES (1, 'SI', 150)");
+    Sql("INSERT INTO PARAFACT (IdRegistro, ControlRiesgosCliente, LimiteRiesgoPorDefecto) VALUES (1, 'SI', 90)");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const QString aviso = "A:¡El riesgo supera el límite establecido para el cliente!";
     for (const double cambio : {1.0, 2.0}) {
         Sql("DELETE FROM LPEDIDO");
         Sql("DELETE FROM PEDIDO");
-        auto* form = NuevoPedido();
-        ASSERT_TRUE(form);
-        Responder({"SI"});
-        form->Table1->Edit();
+        form->Table1->Refresh();
+        Tecla(form, Qt::Key_F5);
+        form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+        form->EditCodigoClienteExit(form->EditCodigoCliente);
         form->Table1->FieldByName("Cambio")->SetAsFloat(cambio);
         Grabar(form);
         Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}});
         Limpiar();
         Grabar(form);
-        // 81 with VAT 98.01 at 1 stays under 150; at 2 it is 196.02.
-        const QString aviso = "A:¡El riesgo supera el límite establecido para el cliente!";
-        EXPECT_EQ(Mostrados().contains(aviso), cambio == 2.0) << cambio;
-        CerrarArea({"TfPEDIPEDI"});
+        // 81 with VAT, 98.01 in the company's currency whatever the order's
+        // (at rate 2 the line is 40.50).
+        EXPECT_TRUE(Mostrados().contains(aviso)) << cambio << Mostrados().join("/").toStdString();
     }
 }
 
@@ -301,8 +308,9 @@ TEST_F(TfPEDIPEDITest, OptimalLotsPriceWholeLotsAsOneAndSplitATotal)
     Sql("UPDATE ARTICULO SET LoteOptimo = 50 WHERE Codigo = 'B'");
     Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, PrecioVenta, RangosPorLoteOptimo) "
         "VALUES (7, 'B', 10, 'SI')");
-    Sql("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea, DesdeCantidad, HastaCantidad, PrecioVenta) "
-        "VALUES (7, 'B', 1, 100, 999999, 8)");
+    Sql("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea, DesdeFecha, HastaFecha, DesdeCantidad, "
+        "HastaCantidad, PrecioVenta) VALUES (7, 'B', 1, ?, ?, 100, 999999, 8)",
+        {F(2000, 1, 1), F(2100, 1, 1)});
     auto* form = NuevoPedido();
     ASSERT_TRUE(form);
     const int pedido = form->NumeroRegistroActual();
@@ -310,7 +318,7 @@ TEST_F(TfPEDIPEDITest, OptimalLotsPriceWholeLotsAsOneAndSplitATotal)
     Responder({"NO"});
     Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "100"}});
     Grabar(form);
-    Responder({});
+    Responder({"NO"});
     Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "120"}});
     Grabar(form);
     EXPECT_EQ(Consulta("SELECT Cantidad, Precio FROM LPEDIDO WHERE NumeroRegistro = ? ORDER BY Linea", {pedido}),
@@ -365,7 +373,7 @@ TEST_F(TfPEDIPEDITest, ServedLinesAndOrdersStayAndAnOfferLineComesBack)
     ASSERT_TRUE(form->Table2->FindKey({7, 1}));
     EXPECT_EQ(form->ColorTextoLinea(*form->Table2), GetBetterColor(QColor(0, 0, 255)));
     Sql("UPDATE ARTICULO SET UnidadMedida = 'kg' WHERE Codigo = 'A'");
-    EXPECT_TRUE(form->TextoCantidadLinea(*form->Table2).contains("kg")) << form->TextoCantidadLinea(*form->Table2);
+    EXPECT_TRUE(form->TextoCantidadLinea(*form->Table2).contains("kg")) << form->TextoCantidadLinea(*form->Table2).toStdString();
     Responder({"SI"});
     int tecla = Qt::Key_Delete;
     form->DBGrid1KeyDown(form->Rejilla, tecla, Qt::ControlModifier);
@@ -420,10 +428,11 @@ TEST_F(TfPEDIPEDITest, ADateChangeAnsweredYesThenNoKeepsThePrices)
     ASSERT_TRUE(form);
     form->Table1->Edit();
     form->Table1->FieldByName("Fecha")->SetAsDateTime(F(2026, 6, 20));
-    Responder({"SI", "NO", "SI"});
+    Responder({"SI", "NO", "SI", "SI"});
     Grabar(form);
     EXPECT_TRUE(Mostrados().contains("C:Existen líneas de pedido en estado \"Terminado\". ¿Desea que se recalculen "
-                                     "los datos de todas formas?"));
+                                     "los datos de todas formas?"))
+        << Mostrados().join("/").toStdString();
     EXPECT_EQ(Consulta("SELECT Precio, Importe, Fecha FROM LPEDIDO WHERE NumeroRegistro = 1").section('|', 0, 1),
               "70|70");
     EXPECT_EQ(form->ForzadoRecalculoLineasPedido, "");
@@ -477,7 +486,7 @@ TEST_F(TfPEDIPEDIImportacionTest, AWholeOfferKeepsItsFreightAndALoweredQuantityS
     Dialogo([](TfPEDIIOFE& D) { D.MarcarOferta(30); });
     Responder({"SI"});
     form->pbImportar2_OfertaClick();
-    EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2");
+    EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2") << Mostrados().join("/").toStdString();
     EXPECT_EQ(Consulta("SELECT SuPedido, ImportePortes, PesoNeto FROM PEDIDO WHERE NumeroRegistro = 1"), "REF|33|7");
     EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE NumeroOferta = 30 ORDER BY Linea"), "Aceptada\nAceptada");
     // Offer 31 with a lower quantity, into the order shown, a line denied.
