@@ -5,6 +5,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
@@ -119,6 +120,32 @@ bool GrabarPesoNeto(fw::db::TDbConnection* Conexion, const QString& Tabla, const
         return true;
     MensajeAviso(kPesoNoCalculado);
     return false;
+}
+
+void EliminarDocumentoVenta(fw::db::TDbConnection* Conexion, fw::dataset::TDataSet& Cabecera)
+{
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?"),
+                        QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return;
+    // The header goes with its lines, or none goes.
+    const bool propia = Conexion && Conexion->BeginTransaction();
+    bool eliminado = false;
+    try {
+        Cabecera.Delete();
+        eliminado = true;
+    } catch (const fw::dataset::EAbort&) {
+        fw::dataset::FalloTolerado("the document's deletion was refused and said why");
+    } catch (const std::exception&) {
+        MensajeAviso(QStringLiteral("¡ Se ha producido un error eliminando el registro !"));
+    }
+    if (propia && !(eliminado && Conexion->Commit())) {
+        Conexion->Rollback();
+        if (eliminado)
+            MensajeAviso(kTransaccionNoCompletada);
+        Cabecera.Refresh();
+    }
 }
 
 bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea)

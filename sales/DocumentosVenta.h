@@ -42,6 +42,13 @@ bool GrabarPortes(fw::db::TDbConnection* Conexion, const QString& Tabla, const Q
 bool GrabarPesoNeto(fw::db::TDbConnection* Conexion, const QString& Tabla, const QString& CampoNumero, int Numero,
                     double Peso);
 
+// Deletes the document shown (Cabecera, whose before-delete handler takes
+// its lines) after the user's "SI" to "¿Está seguro de querer eliminar el
+// registro y todas sus líneas?", in one transaction: a refusal said why,
+// any other failure "¡ Se ha producido un error eliminando el registro !",
+// and nothing is deleted. The table is read again when it failed.
+void EliminarDocumentoVenta(fw::db::TDbConnection* Conexion, fw::dataset::TDataSet& Cabecera);
+
 // After a line is saved, when the user says "SI": the customer's agreement
 // for the line's article (CLIEARTI) created with the line's description,
 // price, discounts and version, or updated after a second "SI"; then the

@@ -76,22 +76,35 @@ QString TMDFacturacion::Parametro(const QString& Campo)
 
 QString TMDFacturacion::GetModalidadIVASerie(qlonglong NumeroDocumento)
 {
+    int serie = 0;
+    qlonglong desde = 0, hasta = 0;
+    QString modalidad;
+    return SerieDeNumero(NumeroDocumento, serie, desde, hasta, modalidad) ? modalidad : QString();
+}
+
+bool TMDFacturacion::SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlonglong& Desde, qlonglong& Hasta,
+                                   QString& ModalidadIVA)
+{
     fw::db::TDbConnection* c = Conexion();
     const QString numero = QString::number(NumeroDocumento);
     if (!c || NumeroDocumento <= 0)
-        return QString();
+        return false;
+    // The series is the number's leading digits: each code it may be.
     for (int n = 1; n < numero.size(); ++n) {
-        QString modalidad;
         bool es = false;
         c->ReadRows(QStringLiteral("SELECT NumeroDigitos, ModalidadIVA FROM SERIE WHERE Codigo = ?"),
                     {numero.left(n).toInt()}, 2, [&](const QVariant* v) {
                         es = AnchoSerieFac(v[0]) == numero.size();
-                        modalidad = v[1].toString().trimmed();
+                        ModalidadIVA = v[1].toString().trimmed();
                     });
-        if (es)
-            return modalidad;
+        if (es) {
+            Serie = numero.left(n).toInt();
+            Desde = (numero.left(n) + QStringLiteral("000000000")).left(int(numero.size())).toLongLong();
+            Hasta = (numero.left(n) + QStringLiteral("999999999")).left(int(numero.size())).toLongLong();
+            return true;
+        }
     }
-    return QString();
+    return false;
 }
 
 bool TMDFacturacion::HayControlRiesgos()

@@ -26,6 +26,10 @@ public:
     // with and whose width (NumeroDigitos, 4 to 9, any other 9) is the
     // number's. Empty when it belongs to none.
     static QString GetModalidadIVASerie(qlonglong NumeroDocumento);
+    // The series document number NumeroDocumento belongs to (as above):
+    // its code, its range of numbers and its VAT mode; false when none.
+    static bool SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlonglong& Desde, qlonglong& Hasta,
+                              QString& ModalidadIVA);
 
     // Risk control is on: ControlRiesgosCliente "SI" or "P1".
     static bool HayControlRiesgos();

@@ -17,6 +17,7 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -36,8 +37,6 @@ using fw::dataset::TField;
 
 namespace tfPediPedi {
 
-const QString kPreguntaEliminarPed = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
-const QString kErrorEliminandoPed = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 const QString kImposibleModificarPed =
     QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
 const QString kRegistroYaExistePed = QStringLiteral("¡ El registro ya existe !");
@@ -395,23 +394,12 @@ void TfPEDIPEDI::GrabarTabla1()
     // A number another user took meanwhile moves to the next free one,
     // within the order's series when numbered by series.
     qlonglong desde = 1, hasta = 999999999;
-    if (TMDPedidos::Parametro(QStringLiteral("Series")) == QLatin1String("SI")) {
-        const QString texto = QString::number(numero);
-        fw::db::TDbConnection* c = TMDPedidos::Conexion();
-        for (int n = 1; n < texto.size() && c; ++n) {
-            bool es = false;
-            c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {texto.left(n).toInt()}, 1,
-                        [&](const QVariant* v) {
-                            bool ok = false;
-                            const int d = v[0].toString().trimmed().toInt(&ok);
-                            es = (ok && d >= 4 && d <= 9 ? d : 9) == texto.size();
-                        });
-            if (es) {
-                desde = (texto.left(n) + QStringLiteral("000000000")).left(texto.size()).toLongLong();
-                hasta = (texto.left(n) + QStringLiteral("999999999")).left(texto.size()).toLongLong();
-                break;
-            }
-        }
+    int serie = 0;
+    QString modalidad;
+    if (TMDPedidos::Parametro(QStringLiteral("Series")) == QLatin1String("SI")
+        && !TMDFacturacion::SerieDeNumero(numero, serie, desde, hasta, modalidad)) {
+        desde = 1;
+        hasta = 999999999;
     }
     ModuloDatos->GrabarRegistroSeguro(Table1, Table1->FieldByName(QStringLiteral("NumeroRegistro")), desde, hasta);
 }
@@ -448,28 +436,7 @@ void TfPEDIPEDI::Eliminar1Click(QObject*)
     Proteger([this] {
         if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
             return;
-        QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminarPed, QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        // The header goes with its lines, or none goes.
-        fw::db::TDbConnection* c = TMDPedidos::Conexion();
-        const bool propia = c && c->BeginTransaction();
-        bool eliminado = false;
-        try {
-            Table1->Delete();
-            eliminado = true;
-        } catch (const fw::dataset::EAbort&) {
-            fw::dataset::FalloTolerado("the order's deletion was refused and said why");
-        } catch (const std::exception&) {
-            MensajeAviso(kErrorEliminandoPed);
-        }
-        if (propia && !(eliminado && c->Commit())) {
-            c->Rollback();
-            if (eliminado)
-                MensajeAviso(fw::ventas::kTransaccionNoCompletada);
-            Table1->Refresh();
-        }
+        fw::ventas::EliminarDocumentoVenta(TMDPedidos::Conexion(), *Table1);
         Table2->Refresh();
     });
 }
