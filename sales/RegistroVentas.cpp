@@ -3,9 +3,11 @@
 
 #include "data/TModuloDatos.h"
 #include "sales/TMDOfertas.h"
+#include "sales/TMDPedidos.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
+#include "sales/TfPEDIPEDI.h"
 
 #include "sales/TotalesVentas.h"
 
@@ -19,6 +21,10 @@ void RegistrarModuloVentas()
     RegistrarFuncionesSQLVentas();
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfertas"),
                                           [](QObject* Owner) { TMDOfertas::CrearMDOfertas(Owner); });
+    // The order services keep no state; their creation gives the company
+    // its order tables and parameters.
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDPedidos"),
+                                          [](QObject* Owner) { TMDPedidos::CrearMDPedidos(Owner); });
     // "Introducción de Ofertas a Clientes", from the menu and by drill-down
     // on an offer number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });
@@ -28,4 +34,7 @@ void RegistrarModuloVentas()
     // The agreements master the offer lines open on their customer and
     // article.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTECLA"), [] { return new TfFACTECLA(); });
+    // "Introducción de Pedidos de Cliente", from the menu and by drill-down
+    // on an order number.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
 }

@@ -37,8 +37,6 @@ using fw::dataset::TField;
 
 namespace tfOcliOfer {
 
-const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
-const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 const QString kImposibleModificar =
     QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
 const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
@@ -539,28 +537,7 @@ void TfOCLIOFER::Eliminar1Click(QObject*)
     Proteger([this] {
         if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
             return;
-        QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        // The header goes with its lines, routes and margins, or none goes.
-        fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-        const bool propia = c && c->BeginTransaction();
-        bool eliminada = false;
-        try {
-            Table1->Delete();
-            eliminada = true;
-        } catch (const fw::dataset::EAbort&) {
-            fw::dataset::FalloTolerado("the offer's deletion was refused and said why");
-        } catch (const std::exception&) {
-            MensajeAviso(kErrorEliminando);
-        }
-        if (propia && !(eliminada && c->Commit())) {
-            c->Rollback();
-            if (eliminada)
-                MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
-            Table1->Refresh();
-        }
+        fw::ventas::EliminarDocumentoVenta(MDOfertas ? MDOfertas->Conexion() : nullptr, *Table1);
         Table2->Refresh();
         OlvidarDatosRejilla();
     });

@@ -24,6 +24,7 @@
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
 #include "common/masters/TfEntradaDocumento.h"
 #include "helpers/PaginaLineas.h"
+#include "sales/DocumentosVenta.h"
 #include "sales/TMDOfertas.h"
 
 #include <QHash>
@@ -59,16 +60,13 @@ inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código
 inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta:");
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
-inline const QString kPortesNoReasignados = QStringLiteral("¡El tipo de portes no ha sido reasignado!");
-inline const QString kPesoNoCalculado = QStringLiteral("¡El peso neto no ha sido calculado!");
 inline const QString kInsercionConPedidos = QStringLiteral(
     "¡No es posible la inserción en la posición actual porque hay líneas de oferta asignadas a pedidos!");
 inline const QString kSinMasLineas = QStringLiteral("¡La oferta no admite más líneas!");
 inline const QString kPreguntaPropagar =
     QStringLiteral("¿Desea propagar el precio de la Línea de Oferta a las Líneas de Pedido y Líneas de Albarán (sin "
                    "facturar) asociadas?");
-inline const QString kTransaccionNoCompletada =
-    QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+inline const QString& kTransaccionNoCompletada = fw::ventas::kTransaccionNoCompletada;
 } // namespace textosOfertaCliente
 
 class TfOCLIOFER : public TfEntradaDocumento {
@@ -310,8 +308,6 @@ private:
     bool DesplazarDocumentosAuxiliares(int NumeroOferta, int Linea);
     void PropagarPrecio();
     void GenerarEspecificacion();
-    // The customer-article agreements master, on the row of the line.
-    void MostrarEspecificacion(int Cliente, const QString& Articulo);
     // The calculated line fields of the lines drawn, read a page of lines
     // at a time (one statement per page) and kept until the next refresh or
     // a change of the lines; the route costs of a page the first time one

@@ -14,6 +14,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
+#include "sales/DocumentosVenta.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QApplication>
@@ -468,32 +469,18 @@ void TfOCLIOFER::CalculoPortes()
     TipoPortesCalculado = tipo;
     if (tipo == actual)
         return;
-    fw::db::TDbConnection* conexion = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (!conexion
-        || !conexion
-                ->Exec(QStringLiteral("UPDATE OFERTA SET TipoPortes = ?, ImportePortes = ? WHERE NumeroOferta = ?"),
-                       {tipo, nuevo, numero})
-                .Ok()) {
-        MensajeAviso(textosOfertaCliente::kPortesNoReasignados);
-        return;
-    }
-    RefrescarCabecera();
+    if (fw::ventas::GrabarPortes(MDOfertas ? MDOfertas->Conexion() : nullptr, QStringLiteral("OFERTA"),
+                                 QStringLiteral("NumeroOferta"), numero, tipo, nuevo))
+        RefrescarCabecera();
 }
 
 void TfOCLIOFER::CalculoPesoNeto()
 {
     const int numero = NumeroOfertaActual();
-    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (numero == 0)
-        return;
-    if (!c
-        || !c->Exec(QStringLiteral("UPDATE OFERTA SET PesoNeto = ? WHERE NumeroOferta = ?"),
-                    {TotalesOferta.TotalPesoNeto, numero})
-                .Ok()) {
-        MensajeAviso(textosOfertaCliente::kPesoNoCalculado);
-        return;
-    }
-    RefrescarCabecera();
+    if (numero != 0
+        && fw::ventas::GrabarPesoNeto(MDOfertas ? MDOfertas->Conexion() : nullptr, QStringLiteral("OFERTA"),
+                                      QStringLiteral("NumeroOferta"), numero, TotalesOferta.TotalPesoNeto))
+        RefrescarCabecera();
 }
 
 void TfOCLIOFER::Table1CalcFields(QObject*)

@@ -13,6 +13,7 @@
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
+#include "sales/DocumentosVenta.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
@@ -40,7 +41,6 @@ const QString kNoExisteMargen = QStringLiteral("No existe el Margen");
 const QString kPreguntaMargen = QStringLiteral(
     "Al modificar el margen se eliminarán las líneas de márgenes de la ruta auxiliar. ¿Desea continuar?");
 const QString kModificacionCabecera = QStringLiteral("ModificacionCabecera");
-const QString kMaestroEspecificaciones = QStringLiteral("Maestro de Especificaciones Cliente-Artículo");
 
 // The fields whose change the pricing follows.
 const QStringList kCamposPrecio = {QStringLiteral("CodigoArticulo"),
@@ -475,62 +475,8 @@ void TfOCLIOFER::Table2AfterPost(QObject*)
 
 void TfOCLIOFER::GenerarEspecificacion()
 {
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¿Desea generar una especificación para esta línea?"), QStringLiteral("NO"),
-                        respuesta);
-    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (respuesta != QLatin1String("SI") || !c)
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    const auto f = [this](const char* Campo) { return Table2->FieldByName(QLatin1String(Campo))->Value(); };
-    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
-    bool existe = false;
-    c->ReadRows(QStringLiteral("SELECT CodigoCliente FROM CLIEARTI WHERE CodigoCliente = ? AND CodigoArticulo = ? "
-                               "LIMIT 1"),
-                {cliente, articulo}, 1, [&](const QVariant*) { existe = true; });
-    fw::db::TDbResult r;
-    if (existe) {
-        MensajeConfirmacion(QStringLiteral("La especificación ya existe ¿Desea actualizarla con los nuevos valores?"),
-                            QStringLiteral("NO"), respuesta);
-        // Declined, the agreement as it stands is still shown.
-        if (respuesta == QLatin1String("SI"))
-            r = c->Exec(QStringLiteral("UPDATE CLIEARTI SET Descripcion = ?, DescripcionAmpliada = ?, PrecioVenta = ?, "
-                                       "DtoLinea1 = ?, DtoLinea2 = ?, DtoLinea3 = ?, Version = ? "
-                                       "WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
-                        {f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"), f("Dto3"),
-                         f("Version"), cliente, articulo});
-    } else {
-        r = c->Exec(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, Descripcion, "
-                                   "DescripcionAmpliada, PrecioVenta, DtoLinea1, DtoLinea2, DtoLinea3, Version) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {cliente, articulo, f("Descripcion"), f("DescripcionAmpliada"), f("Precio"), f("Dto1"), f("Dto2"),
-                     f("Dto3"), f("Version")});
-    }
-    if (!r.Ok()) {
-        MensajeAviso(QStringLiteral("Ha sido imposible generar/actualizar la especificación."));
-        return;
-    }
-    MostrarEspecificacion(cliente, articulo);
-}
-
-void TfOCLIOFER::MostrarEspecificacion(int Cliente, const QString& Articulo)
-{
-    if (!ModuloDatos
-        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), kMaestroEspecificaciones,
-                                                  QString()))
-        return;
-    QWidget* form = nullptr;
-    ModuloDatos->LlamarPrograma(QStringLiteral("TfFACTECLA"), form, QStringLiteral("fFACTECLA"), QString());
-    auto* tabla = form ? form->findChild<TZRBTable*>(QStringLiteral("Table1")) : nullptr;
-    if (!tabla)
-        return;
-    if (tabla->State() == TDataSetState::dsEdit || tabla->State() == TDataSetState::dsInsert) {
-        MensajeAviso(QStringLiteral("¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"));
-        return;
-    }
-    tabla->Refresh();
-    if (!tabla->Locate(QStringLiteral("CodigoCliente;CodigoArticulo"), QVariantList{Cliente, Articulo}))
-        MensajeAviso(QStringLiteral("¡Ha sido imposible encontrar la especificación!"));
+    fw::ventas::GenerarEspecificacionLinea(MDOfertas ? MDOfertas->Conexion() : nullptr,
+                                           Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(), *Table2);
 }
 
 void TfOCLIOFER::PropagarPrecio()

@@ -11,6 +11,8 @@
 #include "helpers/Redondeo.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
+#include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
 #include "warehouse/TMDAlmacen.h"
 
 using fw::dataset::TDataSetState;
@@ -38,19 +40,7 @@ QString ModalidadIVASerieOferta(int NumeroOferta)
 {
     if (!MDOfertas || MDOfertas->ParametrosSeries() != QLatin1String("SI"))
         return QString();
-    const QString numero = QString::number(NumeroOferta);
-    fw::db::TDbConnection* c = MDOfertas->Conexion();
-    for (int n = 1; n < numero.size() && c; ++n) {
-        qlonglong desde = 0, hasta = 0;
-        const int serie = numero.left(n).toInt();
-        if (!MDOfertas->RangoSerieOfertas(serie, desde, hasta) || NumeroOferta < desde || NumeroOferta > hasta)
-            continue;
-        QString modalidad;
-        c->ReadRows(QStringLiteral("SELECT ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 1,
-                    [&](const QVariant* v) { modalidad = v[0].toString().trimmed(); });
-        return modalidad;
-    }
-    return QString();
+    return TMDFacturacion::GetModalidadIVASerie(NumeroOferta);
 }
 
 } // namespace tfOcliOferPrecios
@@ -188,63 +178,13 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
 void TfOCLIOFER::CalculaLineasImpuestoEcologico()
 {
     const int oferta = NumeroOfertaActual();
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
     fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (oferta == 0 || !c || !MDAlmacen)
-        return;
-    QString origen;
-    c->ReadRows(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente}, 1,
-                [&](const QVariant* v) { origen = v[0].toString().trimmed(); });
-    if (origen != QLatin1String("Nacional"))
+    if (oferta == 0 || !c)
         return;
     ModalidadIVASerie = ModalidadIVASerieOferta(oferta);
-    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
-    // The old tax lines go and the new ones come together: a failure keeps
-    // the old ones.
-    if (!c->BeginTransaction()) {
-        MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
-        return;
-    }
-    bool ok = c->Exec(QStringLiteral("DELETE FROM LOFERTA WHERE NumeroOferta = ? AND Linea >= 9000"), {oferta}).Ok();
-    QList<QPair<QString, double>> grupos;
-    ok = ok
-         && c->ReadRows(QStringLiteral("SELECT E.CodigoArticuloEco, SUM(L.Cantidad) FROM LOFERTA L JOIN ECOARTIC E "
-                                       "ON L.CodigoArticulo = E.CodigoArticulo WHERE L.NumeroOferta = ? "
-                                       "GROUP BY E.CodigoArticuloEco ORDER BY E.CodigoArticuloEco"),
-                        {oferta}, 2, [&](const QVariant* v) {
-                            grupos.append({v[0].toString(), NumeroPrecio(v[1])});
-                        });
-    int linea = 9000;
-    for (const auto& [item, cantidad] : grupos) {
-        if (!ok)
-            break;
-        double precio = 0;
-        c->ReadRows(QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ? ORDER BY NumeroTarifa DESC "
-                                   "LIMIT 1"),
-                    {item}, 1, [&](const QVariant* v) { precio = NumeroPrecio(v[0]); });
-        QString descripcion, ampliada;
-        c->ReadRows(QStringLiteral("SELECT Descripcion, DescripcionAmpliada FROM ARTICULO WHERE Codigo = ?"), {item}, 2,
-                    [&](const QVariant* v) {
-                        descripcion = v[0].toString();
-                        ampliada = v[1].toString();
-                    });
-        ampliada.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
-        const double importe = MDAlmacen->CalculaImporteLinea(cantidad, precio, 0, 0, 0, moneda);
-        ok = c->Exec(QStringLiteral("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Descripcion, "
-                                    "DescripcionAmpliada, Cantidad, Precio, Importe, PorcentajeIVA, PorcentajeRgo) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {oferta, linea, item, descripcion, ampliada, cantidad, precio, importe,
-                      MDAlmacen->PorcentajeIVAVenta(cliente, item, ModalidadIVASerie),
-                      MDAlmacen->PorcentajeRgoVenta(cliente, item, ModalidadIVASerie)})
-                 .Ok();
-        ++linea;
-    }
-    if (ok)
-        ok = c->Commit();
-    if (!ok) {
-        c->Rollback();
-        MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
-    }
+    fw::ventas::RegenerarLineasEco(*c, QStringLiteral("LOFERTA"), QStringLiteral("NumeroOferta"), oferta,
+                                   Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                   Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger(), ModalidadIVASerie);
     OlvidarDatosRejilla();
     if (!EditandoLineas())
         Table2->Refresh();

@@ -15,6 +15,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
+#include "sales/DocumentosVenta.h"
 #include "warehouse/CosteRutasAuxiliares.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -30,12 +31,7 @@ using fw::dataset::TField;
 
 namespace tfOcliOferRejilla {
 
-// A colour written as the usual 24-bit blue-green-red number.
-QColor ColorBGR(unsigned Valor)
-{
-    return QColor(static_cast<int>(Valor & 0xFF), static_cast<int>((Valor >> 8) & 0xFF),
-                  static_cast<int>((Valor >> 16) & 0xFF));
-}
+using fw::ventas::ColorBGR;
 
 QColor ColorEstado(const QString& Estado)
 {
@@ -240,7 +236,7 @@ QColor TfOCLIOFER::ColorTextoLinea(TDataSet& Lineas, const QString& Campo)
 
 QColor TfOCLIOFER::ColorFondoLinea(TDataSet& Lineas)
 {
-    return Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger() > 8999 ? ColorBGR(0xC0DCC0) : QColor();
+    return fw::ventas::ColorFondoLineaEco(Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger());
 }
 
 void TfOCLIOFER::DBGrid1DblClick(QObject*)

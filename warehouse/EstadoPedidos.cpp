@@ -27,6 +27,30 @@ IEstadoPedidos* EstadoPedidos()
     return estadoPedidos::Instalado().get();
 }
 
+namespace estadoPedidos {
+
+const QString kSinGestor = QStringLiteral("¡El estado de los pedidos no puede cambiarse sin su gestor!");
+
+} // namespace estadoPedidos
+
+bool IEstadoPedidos::SetEstadoPedido(int)
+{
+    TextoError = estadoPedidos::kSinGestor;
+    return false;
+}
+
+void IEstadoPedidos::EstadoPedido(int, bool, QString& Estado)
+{
+    Estado.clear();
+    TextoError = estadoPedidos::kSinGestor;
+}
+
+bool IEstadoPedidos::CambiarEstadoLineaPedido(int, int, const QString&)
+{
+    TextoError = estadoPedidos::kSinGestor;
+    return false;
+}
+
 double TEstadoPedidosBaseDatos::CantidadEnviadaPedido(int NumeroRegistro, int Linea)
 {
     fw::db::TDbConnection* c = consultasAlmacen::ConexionEmpresa();

@@ -2,7 +2,9 @@
 // The order-state service the warehouse asks how much of a customer-order
 // line has been shipped. Production's order manager gives it; until then
 // the program installs TEstadoPedidosBaseDatos, which asks the company
-// database's function with the order and line bound as integers.
+// database's function with the order and line bound as integers. The state
+// changes are the order manager's alone: a service without them answers
+// false with the reason in TextoError.
 #include <QString>
 #include <memory>
 
@@ -12,6 +14,15 @@ public:
     // The shipped quantity of the line; 0 when there is none or the call
     // failed, the reason then added to TextoError.
     virtual double CantidadEnviadaPedido(int NumeroRegistro, int Linea) = 0;
+    // The order's state recomputed from its lines; true when it ran.
+    virtual bool SetEstadoPedido(int NumeroRegistro);
+    // The order's state ("" for none); with IndicarLineasPrevistas,
+    // " (Previsto)" after it while forecast lines remain.
+    virtual void EstadoPedido(int NumeroRegistro, bool IndicarLineasPrevistas, QString& Estado);
+    // A line moved between "Pendiente" and "Terminado" as its shipped
+    // quantity says; back to "Pendiente" only with Opciones
+    // "Terminado>Pendiente" (without it: false, "Reintentar" in TextoError).
+    virtual bool CambiarEstadoLineaPedido(int NumeroRegistro, int Linea, const QString& Opciones);
     QString TextoError;
 };
 

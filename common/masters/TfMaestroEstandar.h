@@ -146,6 +146,9 @@ protected:
     virtual void RellenarCamposFijos() { }
     // The new row once filled and, when asked, duplicated.
     virtual void CompletarNuevoRegistro() { }
+    // The user leaves the key of a new row empty: the key is asked for (a
+    // master may rather drop the row or word it its own way).
+    virtual void ClaveVaciaAlSalir() { AvisoClaveSinAsignar(); }
 
     // Particulars of a master, set by its constructor.
     bool RepintarAlActivar = false; // FormActivate repaints
@@ -179,6 +182,8 @@ protected:
     // Posts Table1: a new numbered row through the safe numbering. A master
     // that holds something for the length of a post wraps it.
     virtual void GrabarTabla1();
+    // Warns that the key is blank and takes the focus back to it.
+    void AvisoClaveSinAsignar();
 
 private:
     void CrearComponentes();
@@ -193,7 +198,6 @@ private:
     // inserted whose key is empty or blank is refused with the key asked
     // for and the focus on it.
     void ComprobarClaveAsignada();
-    void AvisoClaveSinAsignar();
     int ColumnaClave() const;
     bool ColumnaPuedeDejarse(int Columna);
     void AgregarFilaRejilla();

@@ -148,7 +148,7 @@ void TfMaestroEstandar::CampoClaveExit(QObject*)
             // is typed next never lands on the row shown before it: the
             // key is asked for (Esc drops the row).
             if (Table1->State() == TDataSetState::dsInsert && QApplication::focusWidget() != pbCancelar)
-                AvisoClaveSinAsignar();
+                ClaveVaciaAlSalir();
             return;
         }
         // The typed key into its field (a text that is no number is refused

@@ -106,6 +106,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Ofertas a Clientes", "IntroduccindeOfertasaClientes1", "TfOCLIOFER", "fOCLIOFER", nullptr,
      kNada},
     {1, u"Listado de Documento de Oferta", "ListadodeDocumentodeOferta1", "TfOCLILDOF", "fOCLILDOF", nullptr, kNada},
+    {1, u"Introducción de Pedidos de Cliente", "IntroduccindePedidosdeCliente1", "TfPEDIPEDI", "fPEDIPEDI", nullptr,
+     kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
      kNada},
 

@@ -1,0 +1,503 @@
+// The order window's header: a new order and its number (running or by
+// series), the header checks, the customer's defaults and delivery
+// addresses, dates, currency, the lines posted again after a header save,
+// and the header's freight terms, net weight and state.
+#include "sales/TfPEDIPEDI.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
+#include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TMDPedidos.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QApplication>
+#include <QLabel>
+
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfPediPediCabecera {
+
+double NumeroCab(const QVariant& v)
+{
+    return fw::db::NumeroDeValor(v);
+}
+
+// The first row of a statement on the company, its values by position;
+// empty when there is none or it failed.
+QVariantList FilaCab(const QString& Sql, const QVariantList& Valores, int Columnas)
+{
+    QVariantList r;
+    if (fw::db::TDbConnection* c = TMDPedidos::Conexion())
+        c->ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
+            if (!r.isEmpty())
+                return;
+            for (int i = 0; i < Columnas; ++i)
+                r << v[i];
+        });
+    return r;
+}
+
+QVariant ValorCab(const QString& Sql, const QVariantList& Valores)
+{
+    const QVariantList f = FilaCab(Sql, Valores, 1);
+    return f.isEmpty() ? QVariant() : f.first();
+}
+
+const QString kSeriePed = QStringLiteral("Serie");
+const QString kNumeroRegistroPed = QStringLiteral("N.Registro");
+const QString kPreguntaRecalcularPed = QStringLiteral(
+    "El cambio que ha realizado afecta a las líneas del pedido. ¿Desea que se recalculen los datos asociados a las "
+    "líneas?");
+const QString kPreguntaTerminadasPed = QStringLiteral(
+    "Existen líneas de pedido en estado \"Terminado\". ¿Desea que se recalculen los datos de todas formas?");
+
+} // namespace tfPediPediCabecera
+
+using namespace tfPediPediCabecera;
+
+// ------------------------------------------------------------ a new order
+
+void TfPEDIPEDI::CompletarNuevoRegistro()
+{
+    Table1->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(TModuloDatosModulo::Hoy());
+    Table1->FieldByName(QStringLiteral("Estado"))->SetAsString(QStringLiteral("Pendiente"));
+    Table1->FieldByName(QStringLiteral("ImporteAnticipo"))->SetAsFloat(0);
+    Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->Clear();
+    if (TMDPedidos::Parametro(QStringLiteral("Series")) == QLatin1String("SI")) {
+        // The user types the series code in the number field.
+        LabelNumeroRegistro->setText(kSeriePed);
+        Table1->FieldByName(QStringLiteral("NumeroRegistro"))->Clear();
+        return;
+    }
+    LabelNumeroRegistro->setText(kNumeroRegistroPed);
+    Table1->FieldByName(QStringLiteral("NumeroRegistro"))->SetAsInteger(TMDPedidos::SiguienteNumeroPedido(0));
+}
+
+void TfPEDIPEDI::ClaveVaciaAlSalir()
+{
+    if (LabelNumeroRegistro->text() == kSeriePed) {
+        MensajeAviso(textosPedidoCliente::kNoExisteSerie);
+        DevolverFoco(EditNumeroRegistro);
+        return;
+    }
+    // Without series an order whose number was emptied is given up.
+    Table1->Cancel();
+}
+
+// Leaving the number field (the standard master's key exit asks this once
+// the key holds a number in range).
+bool TfPEDIPEDI::ValidarDatos(int)
+{
+    if (!EditandoCabecera() || ActiveControl() == pbCancelar)
+        return true;
+    if (TMDPedidos::Parametro(QStringLiteral("Series")) != QLatin1String("SI")) {
+        FormaPagoSerie = 0;
+        ModalidadIVASerie.clear();
+    }
+    if (LabelNumeroRegistro->text() == kSeriePed && Table1->State() == TDataSetState::dsInsert) {
+        const int serie = Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
+        const QVariantList s =
+            FilaCab(QStringLiteral("SELECT Codigo, FormaPago, ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 3);
+        const int numero = s.isEmpty() ? -1 : TMDPedidos::SiguienteNumeroPedido(serie);
+        if (numero == -1) {
+            MensajeAviso(textosPedidoCliente::kNoExisteSerie);
+            DevolverFoco(EditNumeroRegistro);
+            return false;
+        }
+        bool ok = false;
+        const int forma = s.at(1).toString().trimmed().toInt(&ok);
+        FormaPagoSerie = ok ? forma : 0;
+        ModalidadIVASerie = s.at(2).toString().trimmed();
+        LabelNumeroRegistro->setText(kNumeroRegistroPed);
+        Table1->FieldByName(QStringLiteral("NumeroRegistro"))->SetAsInteger(numero);
+    }
+    const qlonglong numero = Table1->FieldByName(QStringLiteral("NumeroRegistro"))->Value().toLongLong();
+    if (numero <= 0 || numero >= 1000000000) {
+        MensajeAviso(QStringLiteral("¡ El valor debe estar entre 1 y 999999999 !"));
+        DevolverFoco(EditNumeroRegistro);
+        return false;
+    }
+    return ValidarCampo(EditNumeroRegistro);
+}
+
+bool TfPEDIPEDI::ValidarCampo(QObject* Sender)
+{
+    if (ActiveControl() == pbCancelar || !(EditandoCabecera() || EditandoLineas()))
+        return true;
+    if (!EditandoCabecera()) {
+        if (!Sender)
+            return ValidarLinea(QString());
+        if (Sender != Rejilla)
+            return true;
+        const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+        return ValidarLinea(campo ? campo->FieldName() : QStringLiteral("?"));
+    }
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    if (!Sender && Table1->State() == TDataSetState::dsInsert && cliente == 0) {
+        MensajeAviso(textosPedidoCliente::kAsignarCliente);
+        DevolverFoco(EditCodigoCliente);
+        return false;
+    }
+    const QString suPedido = Table1->FieldByName(QStringLiteral("SuPedido"))->AsString().trimmed();
+    if (!suPedido.isEmpty()
+        && NumeroCab(ValorCab(QStringLiteral("SELECT COUNT(*) FROM PEDIDO WHERE CodigoCliente = ? AND SuPedido = ? AND "
+                                       "NumeroRegistro <> ?"),
+                        {cliente, suPedido, NumeroRegistroActual()}))
+               != 0)
+        MensajeAviso(textosPedidoCliente::kMismoSuPedido);
+    if (Table1->State() == TDataSetState::dsEdit && ModuloDatos && ForzadoRecalculoLineasPedido.isEmpty()
+        && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha;CodigoCliente;Cambio"), DatosAnteriores)) {
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaRecalcularPed, QStringLiteral("NO"), respuesta);
+        ForzadoRecalculoLineasPedido = respuesta == QLatin1String("SI") ? QStringLiteral("SI") : QStringLiteral("NO");
+        if (ForzadoRecalculoLineasPedido == QLatin1String("SI")
+            && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha"), DatosAnteriores)
+            && ValorCab(QStringLiteral("SELECT Linea FROM LPEDIDO WHERE NumeroRegistro = ? AND Estado = 'Terminado' "
+                                    "LIMIT 1"),
+                     {NumeroRegistroActual()})
+                   .isValid()) {
+            MensajeConfirmacion(kPreguntaTerminadasPed, QStringLiteral("NO"), respuesta);
+            if (respuesta != QLatin1String("SI"))
+                ForzadoRecalculoLineasPedido = QStringLiteral("NO");
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ header events
+
+void TfPEDIPEDI::Table1BeforeEdit(QObject*)
+{
+    if (ModuloDatos)
+        DatosAnteriores = ModuloDatos->GuardaValoresAnterioresRegistro(Table1);
+}
+
+void TfPEDIPEDI::Table1BeforePost(QObject*)
+{
+    fEstadoAnteriorCabecera = Table1->State();
+    if (!ValidarCampo(nullptr))
+        fw::dataset::Abort();
+}
+
+void TfPEDIPEDI::Table1AfterPost(QObject*)
+{
+    LabelNumeroRegistro->setText(kNumeroRegistroPed);
+    if (fEstadoAnteriorCabecera == TDataSetState::dsEdit && ModuloDatos
+        && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha;CodigoCliente;Cambio"), DatosAnteriores))
+        RegrabarLineasCabecera();
+    ForzadoRecalculoLineasPedido.clear();
+    DatosAnteriores.clear();
+    RefrescarCabecera();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table1);
+}
+
+void TfPEDIPEDI::RegrabarLineasCabecera()
+{
+    // Each ordinary line is posted again: its checks and pricing run, and
+    // ForzadoRecalculoLineasPedido says whether it is priced again.
+    QList<int> lineas;
+    Table2->Refresh();
+    Table2->RecorrerFilas([&] {
+        const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+        if (l > 8999)
+            return false;
+        lineas << l;
+        return true;
+    });
+    const int numero = NumeroRegistroActual();
+    for (int l : lineas) {
+        fw::dataset::MejorEsfuerzo("Regrabar la línea tras la cabecera", [&] {
+            Table2->Cancel();
+            if (!Table2->FindKey({numero, l}))
+                return;
+            Table2->Edit();
+            if (Table2->State() != TDataSetState::dsEdit)
+                return;
+            CamposModificados.clear();
+            try {
+                Table2->Post();
+            } catch (...) {
+                Table2->Cancel();
+                throw;
+            }
+        });
+    }
+    Table2->Refresh();
+}
+
+// ------------------------------------------------------------ customer
+
+void TfPEDIPEDI::EditCodigoClienteExit(QObject*)
+{
+    if (!EditandoCabecera())
+        return;
+    Proteger([this] {
+        EditCodigoCliente->UpdateRecord();
+        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+        const QVariantList fila =
+            FilaCab(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
+        if (fila.isEmpty()) {
+            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
+                MensajeAviso(textosPedidoCliente::kNoExisteCliente);
+                DevolverFoco(EditCodigoCliente);
+            }
+            return;
+        }
+        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
+            ModuloDatos->MostrarAviso(textosPedidoCliente::kAvisoPedido, fila.at(1).toString());
+        AsignarDatosCliente();
+        CargarDireccionesEnvio();
+        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuPedido)
+                                                                    : static_cast<QWidget*>(pbConforme));
+    });
+}
+
+void TfPEDIPEDI::AsignarDatosCliente()
+{
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    static const char* const kCamposPed[] = {
+        "DtoComercial", "DtoPPago",     "RgoFinanciacion", "CodigoTransporte", "CodigoReexpedidor",
+        "CodigoFPago",  "CodigoAgente", "CodigoResponsableCuenta", "Nombre",   "RazonSocial",
+        "Direccion",    "CodigoPostal", "Poblacion",       "Provincia",        "Pais",
+        "CIF",          "TipoPortes",   "ImportePortesPorDefecto", "Incoterms", "Reexpedidor",
+        "CodigoMoneda"};
+    QStringList lista;
+    for (const char* c : kCamposPed)
+        lista << QLatin1String(c);
+    const QVariantList v = FilaCab(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
+                                    + QStringLiteral(" FROM CLIENTE WHERE Codigo = ?"),
+                                {cliente}, int(lista.size()));
+    if (v.isEmpty())
+        return;
+    const auto de = [&](const char* Campo) { return v.at(static_cast<int>(lista.indexOf(QLatin1String(Campo)))); };
+    const auto copiar = [&](const char* Campo) {
+        const QVariant x = de(Campo);
+        TField* f = Table1->FieldByName(QLatin1String(Campo));
+        if (x.isNull())
+            f->Clear();
+        else
+            f->SetAsString(x.toString().trimmed());
+    };
+    for (const char* c : {"DtoComercial", "DtoPPago", "RgoFinanciacion", "CodigoTransporte", "CodigoReexpedidor"})
+        copiar(c);
+    if (FormaPagoSerie != 0)
+        Table1->FieldByName(QStringLiteral("CodigoFPago"))->SetAsInteger(FormaPagoSerie);
+    else
+        copiar("CodigoFPago");
+    for (const char* c : {"CodigoAgente", "CodigoResponsableCuenta", "Nombre", "RazonSocial", "Direccion",
+                          "CodigoPostal", "Poblacion", "Provincia", "Pais"})
+        copiar(c);
+    // The first delivery address is taken only when it is address 1.
+    const QVariant menor = ValorCab(QStringLiteral("SELECT MIN(CodigoDireccion) FROM DIRCCION WHERE CodigoCliente = ? "
+                                                "AND Tipo = ?"),
+                                 {cliente, QStringLiteral("Envio")});
+    if (!menor.isValid() || menor.toString().trimmed().isEmpty())
+        Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->Clear();
+    else if (menor.toString().trimmed().toInt() == 1)
+        AplicarDireccionEnvio(menor.toString().trimmed());
+    copiar("CIF");
+    const QString portes = de("TipoPortes").toString().trimmed();
+    Table1->FieldByName(QStringLiteral("TipoPortes"))
+        ->SetAsString(portes.isEmpty() ? ParamGeneral("TipoPortesVenta") : portes);
+    if (portes == QLatin1String("En Factura"))
+        Table1->FieldByName(QStringLiteral("ImportePortes"))->SetAsFloat(NumeroCab(de("ImportePortesPorDefecto")));
+    copiar("Incoterms");
+    copiar("Reexpedidor");
+    if (MDAlmacen) {
+        Table1->FieldByName(QStringLiteral("PorcentajeIVAPortes"))
+            ->SetAsFloat(MDAlmacen->PorcentajeIVAPortes(cliente, ModalidadIVASerie));
+        Table1->FieldByName(QStringLiteral("PorcentajeRgoPortes"))
+            ->SetAsFloat(MDAlmacen->PorcentajeRgoPortes(cliente, ModalidadIVASerie));
+    }
+    const int moneda = static_cast<int>(NumeroCab(de("CodigoMoneda")));
+    Table1->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
+    const QVariant cambio = ValorCab(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda});
+    Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroCab(cambio) : 1.0);
+}
+
+void TfPEDIPEDI::CargarDireccionesEnvio()
+{
+    if (!fTablasAbiertas || !Table1->Active())
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    if (!Direccion->Active())
+        Direccion->Open();
+    Direccion->SetRange({cliente, QStringLiteral("Envio")}, {cliente, QStringLiteral("Envio")});
+    EditCodigoDireccion->RefrescarLista();
+}
+
+void TfPEDIPEDI::AplicarDireccionEnvio(const QString& CodigoDireccion)
+{
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const QVariantList d = FilaCab(QStringLiteral("SELECT Nombre, RazonSocial, Direccion, CodigoPostal, Poblacion, "
+                                               "Provincia, Pais FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = ? "
+                                               "AND CodigoDireccion = ?"),
+                                {cliente, QStringLiteral("Envio"), CodigoDireccion}, 7);
+    if (d.isEmpty())
+        return;
+    if (!EditandoCabecera()) {
+        try {
+            Table1->Edit();
+        } catch (const std::exception&) {
+            MensajeAviso(QStringLiteral("¡El registro esta siendo utilizado por otro usuario!"));
+            return;
+        }
+    }
+    Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->SetAsString(CodigoDireccion);
+    int i = 0;
+    for (const char* c : {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais"})
+        Table1->FieldByName(QLatin1String(c))->SetAsString(d.at(i++).toString().trimmed());
+}
+
+void TfPEDIPEDI::BuscarDatosDBEdit(QObject* Sender)
+{
+    Proteger([this, Sender] {
+        if (Sender != EditCodigoCliente && Sender != EditCodigoDireccion)
+            return;
+        if (!EditandoCabecera())
+            Table1->Edit();
+        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+        if (Sender == EditCodigoCliente) {
+            const std::optional<QStringList> r =
+                ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CLIENTE"), 0, QString(), QString());
+            if (r && !r->isEmpty())
+                Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsString(r->first());
+            return;
+        }
+        // The customer code is a number: the condition carries no text.
+        const std::optional<QStringList> r = ServiciosBusqueda().BuscarEnTabla(
+            QStringLiteral("DIRCCION"), 0, QStringLiteral("(CodigoCliente = %1) AND (Tipo = 'Envio')").arg(cliente),
+            QString());
+        if (r && r->size() >= 3)
+            AplicarDireccionEnvio(r->at(2));
+    });
+}
+
+// ------------------------------------------------------------ date, currency, discounts
+
+void TfPEDIPEDI::EditFechaExit(QObject*)
+{
+    if (!EditandoCabecera())
+        return;
+    Proteger([this] {
+        EditFecha->UpdateRecord();
+        TField* fecha = Table1->FieldByName(QStringLiteral("Fecha"));
+        if (fecha->IsNull())
+            fecha->SetAsDateTime(TModuloDatosModulo::Hoy());
+    });
+}
+
+void TfPEDIPEDI::EditCodigoMonedaClick(QObject*)
+{
+    Proteger([this] {
+        if (!EditandoCabecera())
+            return;
+        const QVariant cambio = ValorCab(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
+                                      {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
+        Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroCab(cambio) : 1.0);
+        if (Table1->State() == TDataSetState::dsEdit)
+            GrabarDatos(Table1);
+    });
+}
+
+void TfPEDIPEDI::EditDescuentosExit(QObject*)
+{
+    if (Table1->State() != TDataSetState::dsEdit || ActiveControl() == pbCancelar)
+        return;
+    Proteger([this] { GrabarDatos(Table1); });
+}
+
+void TfPEDIPEDI::TitulosMoneda()
+{
+    const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
+    const QString abreviatura =
+        moneda ? ValorCab(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}).toString().trimmed()
+               : QString();
+    if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
+        return;
+    fAbreviaturaMoneda = abreviatura;
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    for (fw::ui::TColumn& c : columnas) {
+        if (c.FieldName == QLatin1String("Precio") || c.FieldName == QLatin1String("Importe"))
+            c.Title = abreviatura.isEmpty() ? c.FieldName : c.FieldName + QStringLiteral(" (") + abreviatura + u')';
+    }
+    Rejilla->SetColumns(columnas);
+}
+
+// ------------------------------------------------------------ freight, weight, state
+
+void TfPEDIPEDI::CalculoPortes()
+{
+    const int numero = NumeroRegistroActual();
+    if (EsImportacionOfertas || numero == 0)
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const QString actual = Table1->FieldByName(QStringLiteral("TipoPortes"))->AsString().trimmed();
+    QString tipo = actual;
+    double importe = Table1->FieldByName(QStringLiteral("ImportePortes"))->AsFloat();
+    const QVariantList c = FilaCab(QStringLiteral("SELECT Codigo, PortesPagadosDesde, TipoPortes FROM CLIENTE WHERE "
+                                               "Codigo = ?"),
+                                {cliente}, 3);
+    double desde = c.isEmpty() ? 0 : NumeroCab(c.at(1));
+    const QString tipoCliente = c.isEmpty() ? QString() : c.at(2).toString().trimmed();
+    if (tipoCliente.isEmpty() && desde == 0) {
+        tipo = ParamGeneral("TipoPortesVenta");
+        desde = ParamGeneral("PortesPagadosDesdeVenta").toDouble();
+    }
+    if (tipoCliente == QLatin1String("Pagados")) {
+        tipo = QStringLiteral("Pagados");
+        importe = 0;
+    } else {
+        // Cancelled lines do not count towards the threshold.
+        TotalesPedido t;
+        TMDPedidos::CalculaTotalesPedido(numero, QStringLiteral("ExcluirAnulados"), t);
+        if (desde > 0 && t.BaseImponible >= desde) {
+            tipo = QStringLiteral("Pagados");
+            importe = 0;
+        } else {
+            tipo = tipoCliente.isEmpty() ? ParamGeneral("TipoPortesVenta") : tipoCliente;
+        }
+    }
+    if (tipo == actual)
+        return;
+    if (fw::ventas::GrabarPortes(TMDPedidos::Conexion(), QStringLiteral("PEDIDO"), QStringLiteral("NumeroRegistro"),
+                                 numero, tipo, importe))
+        RefrescarCabecera();
+}
+
+void TfPEDIPEDI::CalculoPesoNeto()
+{
+    const int numero = NumeroRegistroActual();
+    if (EsImportacionOfertas || numero == 0)
+        return;
+    TotalesPedido t;
+    TMDPedidos::CalculaTotalesPedido(numero, QStringLiteral("ExcluirAnulados"), t);
+    if (fw::ventas::GrabarPesoNeto(TMDPedidos::Conexion(), QStringLiteral("PEDIDO"), QStringLiteral("NumeroRegistro"),
+                                   numero, t.TotalPesoNeto))
+        RefrescarCabecera();
+}
+
+void TfPEDIPEDI::Table1CalcFields(QObject*)
+{
+    Table1->FieldByName(QStringLiteral("EstadoGlobal"))
+        ->SetAsString(TMDPedidos::EstadoPedidoTexto(NumeroRegistroActual()));
+}
+
+QString TfPEDIPEDI::ModalidadIVAPedido() const
+{
+    if (TMDPedidos::Parametro(QStringLiteral("Series")) != QLatin1String("SI"))
+        return QString();
+    return TMDFacturacion::GetModalidadIVASerie(NumeroRegistroActual());
+}

@@ -1,0 +1,821 @@
+// The order window's lines: the grid, a new line, the confirmations before
+// a line is edited, the line checks as a column or the grid is left and
+// before a save, the pricing, the lines by optimal-lot ranges, what saving
+// and deleting a line sets going, and how the lines are drawn.
+#include "sales/TfPEDIPEDI.h"
+
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "platform/widgets/FiltroEventos.h"
+#include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TMDOfertas.h"
+#include "sales/TMDPedidos.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <cmath>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfPediPediLineas {
+
+const QString kModificacionCabeceraPed = QStringLiteral("ModificacionCabecera");
+const QString kLoteOptimoPed = QStringLiteral("GenerarLineaRangosLoteOptimo");
+const QStringList kCamposObservadosPed = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
+                                       QStringLiteral("Precio"),         QStringLiteral("Dto1"),
+                                       QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
+
+double NumeroLin(const QVariant& v)
+{
+    return fw::db::NumeroDeValor(v);
+}
+
+fw::ui::TColumn ColumnaLin(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
+QVariant ValorLin(const QString& Sql, const QVariantList& Valores)
+{
+    QVariant r;
+    bool leido = false;
+    if (fw::db::TDbConnection* c = TMDPedidos::Conexion())
+        c->ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
+            if (!leido)
+                r = v[0];
+            leido = true;
+        });
+    return r;
+}
+
+// An optimal lot below one is no lot at all.
+double LoteOptimoLin(const QString& Articulo)
+{
+    const double lote = NumeroLin(ValorLin(QStringLiteral("SELECT LoteOptimo FROM ARTICULO WHERE Codigo = ?"), {Articulo}));
+    return lote >= 1 ? lote : 0;
+}
+
+// The quantity a line is priced at: one lot when it holds whole lots.
+double CantidadPrecioLin(double Cantidad, double Lote)
+{
+    if (Lote < 1)
+        return Cantidad;
+    const auto lotes = static_cast<long long>(std::trunc(Lote));
+    return static_cast<long long>(std::trunc(Cantidad)) % lotes == 0 ? Lote : Cantidad;
+}
+
+} // namespace tfPediPediLineas
+
+using namespace tfPediPediLineas;
+
+void TfPEDIPEDI::CrearLineas()
+{
+    CrearTablaLineas(QStringLiteral("LPEDIDO"), QStringLiteral("NumeroRegistro"));
+    Table2->CreateField(QStringLiteral("PendienteEnviarLinea"), fw::dataset::TFieldKind::Calculated,
+                        fw::db::TColumnKind::Float);
+    AbrirTablasAuxiliares({"ECOARTIC", "TARIFA", "CLIEARTI", "LALBARAN", "ALBARAN", "PARAFACT", "PARAPEDI", "OFERTA",
+                           "LOFERTA", "SERIE", "COBRO", "DIRCCION"});
+    QWidget* panel = CrearRejillaLineas();
+    fw::ui::TColumn ampliada = ColumnaLin("DescripcionAmpliada", QStringLiteral("..."), 30);
+    ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
+    fw::ui::TColumn estado = ColumnaLin("Estado", QStringLiteral("Estado"), 80);
+    estado.PickList = TMDPedidos::EstadosLinea();
+    fw::ui::TColumn comision = ColumnaLin("TipoComision", QStringLiteral("Tipo Comisión"), 110);
+    comision.PickList = {QStringLiteral("Porcentaje"), QStringLiteral("Importe por Cantidad"),
+                         QStringLiteral("Importe Fijo")};
+    Rejilla->SetColumns({ColumnaLin("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaLin("Version", QStringLiteral("Versión"), 60),
+                         ColumnaLin("Descripcion", QStringLiteral("Descripción"), 220),
+                         ampliada,
+                         ColumnaLin("Cantidad", QStringLiteral("Cantidad"), 90),
+                         ColumnaLin("PendienteEnviarLinea", QStringLiteral("Pdte.Enviar"), 70, true),
+                         ColumnaLin("FechaEntregaJIT", QStringLiteral("F.Entrega JIT"), 80),
+                         ColumnaLin("FechaEntrega", QStringLiteral("F. Entrega"), 80),
+                         ColumnaLin("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaLin("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaLin("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaLin("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaLin("Importe", QStringLiteral("Importe"), 90),
+                         estado,
+                         ColumnaLin("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaLin("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         comision,
+                         ColumnaLin("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaLin("SuLineaPedido", QStringLiteral("S/L.Pedido"), 80),
+                         ColumnaLin("NumeroOrden", QStringLiteral("OF"), 60, true),
+                         ColumnaLin("NumeroOferta", QStringLiteral("Nº Oferta"), 60, true),
+                         ColumnaLin("LineaOferta", QStringLiteral("Lin. Of."), 50, true),
+                         ColumnaLin("Observaciones", QStringLiteral("Observaciones"), 150),
+                         ColumnaLin("CodigoPromocion", QStringLiteral("C.Promoción"), 90)});
+    DisposicionCliente()->addWidget(panel, 1);
+    Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
+        fw::ui::TDBGrid::TEstiloFila estilo;
+        estilo.Texto = ColorTextoLinea(Lineas);
+        estilo.Fondo = fw::ventas::ColorFondoLineaEco(Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger());
+        return estilo;
+    };
+    // The quantity with its unit, right-aligned at the cell's top.
+    Rejilla->OnTextoCelda = [this](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (Campo.FieldName().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) != 0)
+            return QString();
+        return TextoCantidadLinea(Lineas);
+    };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    VerDetalleCantidadEnviada1 = PopupMenu1->addAction(QStringLiteral("Ver &Detalle de Cantidad Enviada"));
+    VerDetalleCantidadEnviada1->setObjectName(QStringLiteral("VerDetalleCantidadEnviada1"));
+    connect(VerDetalleCantidadEnviada1, &QAction::triggered, this, [this] {
+        if (!TModuloDatos::EsTablaVacia(Table2))
+            Proteger([this] {
+                TMDPedidos::VerDetalledeCantidadEnviada(NumeroRegistroActual(),
+                                                        Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+            });
+    });
+    VerDetalleCantidadPedida1 = PopupMenu1->addAction(QStringLiteral("Ver Detalle de Cantidad Pedida a Proveedor"));
+    VerDetalleCantidadPedida1->setObjectName(QStringLiteral("VerDetalleCantidadPedida1"));
+    connect(VerDetalleCantidadPedida1, &QAction::triggered, this, [this] {
+        if (!TModuloDatos::EsTablaVacia(Table2))
+            Proteger([this] {
+                TMDPedidos::VerDetalledeCantidadPedidaaProveedor(
+                    NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+            });
+    });
+    Rejilla->SetPopupMenu(PopupMenu1);
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
+        QWidget* destino = QApplication::focusWidget();
+        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
+            || destino == pbCancelar)
+            return;
+        DBGrid1Exit(Rejilla);
+    });
+    // Every change of a priced field is noted for the pricing.
+    connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || !EditandoLineas() || !kCamposObservadosPed.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            return;
+        CamposModificados << Campo->FieldName();
+    });
+}
+
+// ------------------------------------------------------------ a new line
+
+void TfPEDIPEDI::Table2BeforeInsert(QObject*)
+{
+    if (ModuloDatos)
+        PosicionRegistroDuplicacion = ModuloDatos->PosicionActual(Table2);
+    ContadorLineas = ModuloDatos ? ModuloDatos->ContadorLinea(Table2, 1, 1, 8999) : 1;
+    if (ContadorLineas > 8999) {
+        // Numbers from 9000 up are the eco-tax lines'.
+        MensajeAviso(textosPedidoCliente::kSinMasLineas);
+        fw::dataset::Abort();
+    }
+}
+
+void TfPEDIPEDI::Table2NewRecord(QObject*)
+{
+    if (Agregar->text() == TituloAgregarConDuplicacion() && ModuloDatos)
+        ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
+    Table2->FieldByName(QStringLiteral("NumeroRegistro"))->SetAsInteger(NumeroRegistroActual());
+    Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ContadorLineas);
+    Table2->FieldByName(QStringLiteral("Estado"))->SetAsString(TMDPedidos::Parametro(QStringLiteral("SituacionPedido")));
+    for (const char* campo : {"CodigoCliente", "Fecha"}) {
+        const TField* f = Table1->FieldByName(QLatin1String(campo));
+        if (!f->IsNull())
+            Table2->FieldByName(QLatin1String(campo))->SetValue(f->Value());
+    }
+    CodigoArticuloAnterior.clear();
+    CamposModificados.clear();
+    DatosAnteriores2.clear();
+    MostrarStocksLinea();
+}
+
+void TfPEDIPEDI::Table2BeforeEdit(QObject*)
+{
+    if (ModuloDatos)
+        DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    ClaveAnterior2 = {NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    const auto preguntar = [](const QString& Texto) {
+        QString respuesta;
+        MensajeConfirmacion(Texto, QStringLiteral("NO"), respuesta);
+        if (respuesta == QLatin1String("NO"))
+            fw::dataset::Abort();
+    };
+    if (Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() == QLatin1String("Terminado"))
+        preguntar(QStringLiteral("La línea de pedido está completamente servida. ¿Desea continuar en cualquier caso?"));
+    if (Table2->FieldByName(QStringLiteral("NumeroOrden"))->AsInteger() != 0)
+        preguntar(QStringLiteral("¡La línea tiene una OF asociada!. ¿Desea continuar con la edición?"));
+    if (!Table2->FieldByName(QStringLiteral("CodigoPromocion"))->AsString().trimmed().isEmpty())
+        preguntar(QStringLiteral(
+            "La línea de pedido tiene una promoción aplicada. ¿Desea continuar en cualquier caso?"));
+    if (Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat()
+        > Table2->FieldByName(QStringLiteral("PendienteEnviarLinea"))->AsFloat() + 0.0000001)
+        preguntar(QStringLiteral("La línea se ha servido parcialmente. ¿Desea continuar en cualquier caso?"));
+}
+
+void TfPEDIPEDI::Table2AfterCancel(QObject*)
+{
+    CamposModificados.clear();
+}
+
+void TfPEDIPEDI::Table2AfterScroll(QObject*)
+{
+    MostrarStocksLinea();
+}
+
+void TfPEDIPEDI::Table2CalcFields(QObject*)
+{
+    // While a line is checked the column waits (a statement per line).
+    if (fValidando || !MDAlmacen)
+        return;
+    Table2->FieldByName(QStringLiteral("PendienteEnviarLinea"))
+        ->SetAsFloat(MDAlmacen->CantidadPteEnviarPedido(NumeroRegistroActual(),
+                                                        Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()));
+}
+
+void TfPEDIPEDI::MostrarStocksLinea()
+{
+    const bool visible = PageControl1 && PageControl1->currentWidget() == TabSheetStocks;
+    const QString articulo = Table2->Active() && !TModuloDatos::EsTablaVacia(Table2)
+                                 ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
+                                 : QString();
+    if (!visible || !MDAlmacen || articulo.isEmpty()) {
+        for (QLabel* p : {EditDisponible, EditPteEnviar, EditPteRecibir, EditEnviada})
+            p->clear();
+        return;
+    }
+    const QString disponible = MDAlmacen->TextoCantidad(articulo, MDAlmacen->Disponible(articulo), QStringLiteral("Venta"));
+    EditDisponible->setText(disponible);
+    EditDisponible->setStyleSheet(disponible.startsWith(u'-') ? QStringLiteral("color: red") : QString());
+    EditPteEnviar->setText(
+        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteEnviar(articulo), QStringLiteral("Venta")));
+    EditPteRecibir->setText(
+        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteRecibir(articulo), QStringLiteral("Venta")));
+    EditEnviada->setText(MDAlmacen->TextoCantidad(
+        articulo,
+        MDAlmacen->CantidadEnviadaPedido(NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()),
+        QStringLiteral("Venta")));
+}
+
+// ------------------------------------------------------------ entering and leaving the grid
+
+void TfPEDIPEDI::DBGrid1Enter(QObject*)
+{
+    EntrarEnLineas(NumeroRegistroActual() != 0);
+}
+
+void TfPEDIPEDI::DBGrid1Exit(QObject*)
+{
+    if (!EditandoLineas() || ActiveControl() == pbCancelar || QApplication::focusWidget() == pbCancelar)
+        return;
+    Proteger([this] {
+        ConfirmarEdicionRejilla(Rejilla);
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified()) {
+            Table2->Cancel();
+            return;
+        }
+        if (!ValidarCampo(Rejilla)) {
+            DevolverFoco(Rejilla);
+            return;
+        }
+        fSaliendoRejilla = true;
+        const bool grabada = GrabarDatos(Table2);
+        fSaliendoRejilla = false;
+        if (!grabada && EditandoLineas())
+            DevolverFoco(Rejilla);
+    });
+}
+
+void TfPEDIPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier || EditandoLineas()
+        || TModuloDatos::EsTablaVacia(Table2))
+        return;
+    // The line and what its deletion gives back (its offer line) go
+    // together, or nothing does.
+    fw::db::TDbConnection* c = TMDPedidos::Conexion();
+    const QVariantList clave{NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    const bool propia = c && c->BeginTransaction();
+    TeclaEliminarLinea(Key, Shift);
+    if (!propia)
+        return;
+    const bool sigue =
+        ValorLin(QStringLiteral("SELECT Linea FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = ?"), clave).isValid();
+    if (sigue || !c->Commit())
+        c->Rollback();
+}
+
+void TfPEDIPEDI::DBGrid1DblClick(QObject*)
+{
+    Proteger([this] {
+        const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+        if (!campo)
+            return;
+        if (!EditandoLineas()) {
+            if (TModuloDatos::EsTablaVacia(Table2))
+                return;
+            Table2->Edit();
+        }
+        if (campo->FieldName() != QLatin1String("CodigoArticulo"))
+            return;
+        const std::optional<QStringList> r =
+            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ARTICULO"), 0, QString(), QString());
+        if (r && !r->isEmpty())
+            Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(r->first());
+    });
+}
+
+void TfPEDIPEDI::DBGrid1EditButtonClick(QObject*)
+{
+    Proteger([this] {
+        if (TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas())
+            return;
+        try {
+            if (!EditandoLineas())
+                Table2->Edit();
+        } catch (const std::exception&) {
+            return;
+        }
+        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
+            Table2,
+            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
+                + QStringLiteral(" - Descripción Ampliada"),
+            QStringLiteral("DescripcionAmpliada"));
+        if (texto)
+            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
+    });
+}
+
+// ------------------------------------------------------------ checks
+
+bool TfPEDIPEDI::ValidarColumnaLinea(const TField* Campo)
+{
+    return ValidarLinea(Campo ? Campo->FieldName() : QStringLiteral("?"));
+}
+
+bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
+{
+    if (!(EditandoLineas() || EditandoCabecera()) || ActiveControl() == pbCancelar
+        || MotivoGrabacion == kModificacionCabeceraPed)
+        return true;
+    fValidando = true;
+    struct TFin {
+        bool& Validando;
+        ~TFin() { Validando = false; }
+    } fin{fValidando};
+    const bool guardar = Campo.isEmpty();
+    const auto es = [&](const char* Nombre) { return Campo.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
+    const auto deja = [&](const char* Nombre) { return guardar || es(Nombre); };
+    const auto valor = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    const int numero = NumeroRegistroActual();
+    const int linea = valor("Linea")->AsInteger();
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const bool insertando = Table2->State() == TDataSetState::dsInsert;
+    const bool articuloCambiado = !insertando && ModuloDatos
+                                  && ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("CodigoArticulo"),
+                                                                       DatosAnteriores2);
+    bool resultado = true;
+
+    double servida = 0;
+    if (MDAlmacen && (deja("Estado") || (es("CodigoArticulo") && articuloCambiado)))
+        servida = MDAlmacen->CantidadEnviadaPedido(numero, linea);
+
+    const QString codigo = valor("CodigoArticulo")->AsString().trimmed();
+    if (deja("CodigoArticulo") && MDAlmacen) {
+        if (articuloCambiado && servida > 0)
+            MensajeAviso(QStringLiteral("¡La línea está parcial o totalmente servida!"));
+        QString articulo;
+        if (!codigo.isEmpty() && MDAlmacen->ExisteCodigoClienteArticulo(cliente, codigo, articulo)) {
+            if (articulo != codigo)
+                valor("CodigoArticulo")->SetAsString(articulo);
+            if (!guardar && CamposModificados.contains(QStringLiteral("CodigoArticulo"), Qt::CaseInsensitive)
+                && MDAlmacen->ControlVersion())
+                valor("Version")->SetAsString(
+                    ValorLin(QStringLiteral("SELECT Version FROM ARTICULO WHERE Codigo = ?"), {articulo}).toString().trimmed());
+            const QString aviso =
+                ValorLin(QStringLiteral("SELECT TextoAviso FROM ARTICULO WHERE Codigo = ?"), {articulo}).toString();
+            if (ModuloDatos && !aviso.trimmed().isEmpty())
+                ModuloDatos->MostrarAviso(QStringLiteral("Aviso de Pedido de Cliente:"), aviso);
+            if (insertando && es("CodigoArticulo") && CodigoArticuloAnterior != articulo
+                && TMDPedidos::RangosPorLoteOptimoCliente(articulo, cliente)) {
+                QString respuesta;
+                MensajeConfirmacion(QStringLiteral("El artículo ") + articulo
+                                        + QStringLiteral(" tiene rangos por lote optimo para este cliente. ¿Desea "
+                                                         "introducir la cantidad completa a continuación? En caso "
+                                                         "contrario deberá introducir las líneas manualmente."),
+                                    QStringLiteral("NO"), respuesta);
+                if (respuesta != QLatin1String("SI")) {
+                    CodigoArticuloAnterior = articulo;
+                } else {
+                    QString total;
+                    MensajePedirDato(QStringLiteral("Cantidad total para el artículo ") + articulo, total);
+                    if (ValidarEntero(total, QStringLiteral("Cantidad total"))) {
+                        Table2->Cancel();
+                        GenerarLineaRangosLoteOptimo(articulo, total.trimmed().toDouble());
+                        return false;
+                    }
+                }
+            }
+        } else if (!codigo.isEmpty()) {
+            if (!MDAlmacen->AltaArticulo(codigo))
+                return false;
+            valor("Descripcion")->SetAsString(
+                ValorLin(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {codigo}).toString());
+            valor("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, codigo, QString()));
+        }
+        MostrarStocksLinea();
+    }
+    // A new line without article nor quantity is a text line.
+    if (guardar && insertando && valor("CodigoArticulo")->AsString().trimmed().isEmpty()
+        && valor("Cantidad")->AsFloat() == 0)
+        valor("Estado")->SetAsString(QStringLiteral("Terminado"));
+    const QDate fechaPedido = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
+    const auto fecha = [&](const char* Nombre, const QString& Menor, const QString& Festivo) {
+        if (!deja(Nombre) || valor(Nombre)->IsNull())
+            return;
+        const QDate f = valor(Nombre)->AsDateTime().date();
+        if (f < fechaPedido) {
+            MensajeAviso(Menor);
+            resultado = false;
+        } else if (f.dayOfWeek() >= 6) {
+            MensajeInformacion(Festivo);
+        }
+    };
+    fecha("FechaEntrega", QStringLiteral("¡La Fecha de Entrega no puede ser menor que la Fecha del Pedido!"),
+          QStringLiteral("La Fecha de Entrega es Sábado o Domingo"));
+    fecha("FechaEntregaJIT", QStringLiteral("¡La Fecha de Entrega JIT no puede ser menor que la Fecha del Pedido!"),
+          QStringLiteral("La Fecha de Entrega JIT es Sábado o Domingo"));
+    // The delivery date follows the JIT date less the address's transit days.
+    if (es("FechaEntregaJIT") && !valor("FechaEntregaJIT")->IsNull()) {
+        const int dias = TMDPedidos::DiasTransitoCliente(
+            cliente, Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->AsString().trimmed());
+        valor("FechaEntrega")->SetAsDateTime(valor("FechaEntregaJIT")->AsDateTime().addDays(-dias));
+    }
+    if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
+        const QString articulo = valor("CodigoArticulo")->AsString().trimmed();
+        const double minima =
+            NumeroLin(ValorLin(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
+        if (minima != 0 && valor("Cantidad")->AsFloat() < minima)
+            MensajeAviso(QStringLiteral("La Cantidad introducida es inferior a la Cantidad Mínima de Envio del "
+                                        "Artículo ")
+                         + articulo);
+    }
+    // Only the list of the grid's selected column is checked: the column
+    // being left, or where the cursor stands when the line is saved.
+    int columna = guardar ? ColumnaSeleccionada(Rejilla) : -1;
+    if (!guardar)
+        for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
+            if (const TField* f = Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+                columna = i;
+    if (columna >= 0 && !ValidarColumnasConLista(Rejilla, columna))
+        resultado = false;
+    if (resultado && deja("Estado") && valor("Estado")->AsString().trimmed() == QLatin1String("Anulado")
+        && servida > 0) {
+        MensajeAviso(QStringLiteral("¡No se puede anular un pedido parcial o totalmente servido, introduzca una nueva "
+                                    "linea con la cantidad anulada!"));
+        resultado = false;
+    }
+    if (resultado)
+        CalculoLineaPedido(Campo);
+    if (deja("Importe") && valor("Importe")->AsFloat() != 0)
+        ComprobarRiesgo();
+    return resultado;
+}
+
+void TfPEDIPEDI::ComprobarRiesgo()
+{
+    if (TMDFacturacion::Parametro(QStringLiteral("ControlRiesgosCliente")) != QLatin1String("SI") || !ModuloDatos)
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
+    const double propio = NumeroLin(ValorLin(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
+    if (propio != 0)
+        limite = propio;
+    if (limite >= 0) {
+        // Both amounts in the company's currency, at the order's rate (a new
+        // line had nothing before).
+        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
+        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
+        double anterior = 0;
+        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
+            const auto previo = [&](const char* Campo) {
+                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
+            };
+            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
+        }
+        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente) + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
+                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
+        if (riesgo > limite)
+            MensajeAviso(QStringLiteral("¡El riesgo supera el límite establecido para el cliente!"));
+    }
+    if (TMDFacturacion::TieneCobrosImpagados(cliente))
+        MensajeAviso(QStringLiteral("¡El cliente tiene efectos impagados!"));
+}
+
+// ------------------------------------------------------------ pricing
+
+void TfPEDIPEDI::CalculoLineaPedido(const QString& Columna)
+{
+    if (EsImportacionDatos || EsImportacionOfertas || !EditandoLineas() || !MDAlmacen)
+        return;
+    QString columna = Columna;
+    if (columna.isEmpty())
+        if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
+            columna = f->FieldName();
+    columna = columna.left(30);
+    const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    const auto es = [&](const char* Nombre) { return columna.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
+    const auto modificado = [&](const char* Nombre) {
+        return CamposModificados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
+    };
+    if (f("Estado")->AsString().trimmed().isEmpty())
+        f("Estado")->SetAsString(QStringLiteral("Pendiente"));
+    f("CodigoCliente")->SetValue(Table1->FieldByName(QStringLiteral("CodigoCliente"))->Value());
+    f("Fecha")->SetValue(Table1->FieldByName(QStringLiteral("Fecha"))->Value());
+    const QString forzado = ForzadoRecalculoLineasPedido;
+    if (forzado == QLatin1String("NO"))
+        return;
+    const bool todo = forzado == QLatin1String("SI");
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const QString articulo = f("CodigoArticulo")->AsString().trimmed();
+
+    if (todo || (es("CodigoArticulo") && modificado("CodigoArticulo"))) {
+        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
+            cliente, articulo, QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
+        if (e) {
+            f("Descripcion")->SetAsString(e->value(0).toString());
+            if (ParamGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI"))
+                f("DescripcionAmpliada")->SetAsString(e->value(1).toString());
+            if (MDAlmacen->ControlVersion())
+                f("Version")->SetAsString(e->value(2).toString());
+        }
+        f("Precio")->SetAsFloat(0);
+        CamposModificados << QStringLiteral("Precio");
+    }
+    if (todo
+        || (f("NumeroOferta")->AsInteger() == 0
+            && ((es("Cantidad") && modificado("Cantidad")) || (es("CodigoArticulo") && modificado("CodigoArticulo"))))) {
+        ModalidadIVASerie = ModalidadIVAPedido();
+        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, articulo, ModalidadIVASerie));
+        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, articulo, ModalidadIVASerie));
+        f("TipoComision")->SetAsString(MDAlmacen->TipoComisionVenta(articulo));
+        const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
+        f("Comision")->SetAsFloat(MDAlmacen->ComisionVenta(cliente,
+                                                           Table1->FieldByName(QStringLiteral("CodigoAgente"))->AsInteger(),
+                                                           articulo, f("Cantidad")->AsFloat(), fecha));
+        double cantidad = f("Cantidad")->AsFloat();
+        if (TMDPedidos::RangosPorLoteOptimoCliente(articulo, cliente))
+            cantidad = CantidadPrecioLin(cantidad, LoteOptimoLin(articulo));
+        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
+            cliente, articulo, fecha, cantidad, Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat());
+        if (e) {
+            f("Precio")->SetAsFloat(NumeroLin(e->value(0)));
+            f("Dto1")->SetAsFloat(NumeroLin(e->value(1)));
+            f("Dto2")->SetAsFloat(NumeroLin(e->value(2)));
+            f("Dto3")->SetAsFloat(NumeroLin(e->value(3)));
+        }
+        TAlertaStock alerta;
+        alerta.CodigoArticulo = articulo;
+        alerta.Version = f("Version")->AsString().trimmed();
+        alerta.Cantidad = f("Cantidad")->AsFloat();
+        MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
+    }
+    if (todo || modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+        || modificado("Dto3"))
+        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(
+            f("Cantidad")->AsFloat(), f("Precio")->AsFloat(), f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
+            f("Dto3")->AsFloat(), Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()));
+}
+
+void TfPEDIPEDI::GenerarLineaRangosLoteOptimo(const QString& CodigoArticulo, double CantidadTotal)
+{
+    if (!MDAlmacen)
+        return;
+    MotivoGrabacion = kLoteOptimoPed;
+    struct TFin {
+        QString& Motivo;
+        ~TFin() { Motivo.clear(); }
+    } fin{MotivoGrabacion};
+    const double lote = LoteOptimoLin(CodigoArticulo);
+    double enLotes = CantidadTotal, resto = 0;
+    if (lote > 0) {
+        const double n = std::trunc(CantidadTotal / lote);
+        if (n > 0) {
+            enLotes = n * lote;
+            resto = CantidadTotal - enLotes;
+        }
+    }
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
+        cliente, CodigoArticulo, QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
+    ModalidadIVASerie = ModalidadIVAPedido();
+    const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    const auto linea = [&](double Cantidad, double Precio) {
+        Table2->Append();
+        const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+        f("CodigoCliente")->SetAsInteger(cliente);
+        f("Fecha")->SetAsDateTime(fecha);
+        f("CodigoArticulo")->SetAsString(CodigoArticulo);
+        if (e) {
+            f("Descripcion")->SetAsString(e->value(0).toString());
+            if (ParamGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI"))
+                f("DescripcionAmpliada")->SetAsString(e->value(1).toString());
+            if (MDAlmacen->ControlVersion())
+                f("Version")->SetAsString(e->value(2).toString());
+        }
+        f("Cantidad")->SetAsFloat(Cantidad);
+        const TMDAlmacen::TEspecificacion p = MDAlmacen->MirarEspecificacionRangoCliente(
+            cliente, CodigoArticulo, fecha, Precio, Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat());
+        if (p) {
+            f("Precio")->SetAsFloat(NumeroLin(p->value(0)));
+            f("Dto1")->SetAsFloat(NumeroLin(p->value(1)));
+            f("Dto2")->SetAsFloat(NumeroLin(p->value(2)));
+            f("Dto3")->SetAsFloat(NumeroLin(p->value(3)));
+        }
+        TAlertaStock alerta;
+        alerta.CodigoArticulo = CodigoArticulo;
+        alerta.Cantidad = Cantidad;
+        MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
+        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(Cantidad, f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
+                                                                f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda));
+        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, CodigoArticulo, ModalidadIVASerie));
+        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, CodigoArticulo, ModalidadIVASerie));
+        Table2->Post();
+    };
+    linea(enLotes, CantidadPrecioLin(enLotes, lote));
+    if (resto > 0)
+        linea(resto, resto);
+}
+
+// ------------------------------------------------------------ saving a line
+
+void TfPEDIPEDI::Table2BeforePost(QObject*)
+{
+    if (Table2->State() == TDataSetState::dsInsert)
+        Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ContadorLineas);
+    if (MotivoGrabacion == kLoteOptimoPed)
+        return;
+    if (!ValidarCampo(nullptr))
+        fw::dataset::Abort();
+}
+
+bool TfPEDIPEDI::TieneImpuestoEcologico() const
+{
+    return TMDFacturacion::Parametro(QStringLiteral("TieneImpuestoEcologico")) == QLatin1String("SI");
+}
+
+void TfPEDIPEDI::RegenerarLineasEco()
+{
+    const int numero = NumeroRegistroActual();
+    fw::db::TDbConnection* c = TMDPedidos::Conexion();
+    if (numero == 0 || !c)
+        return;
+    fw::ventas::RegenerarLineasEco(*c, QStringLiteral("LPEDIDO"), QStringLiteral("NumeroRegistro"), numero,
+                                   Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                   Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger(),
+                                   ModalidadIVAPedido());
+}
+
+void TfPEDIPEDI::Table2AfterPost(QObject*)
+{
+    const QVariantList clave{NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    if (clave.at(1).toInt() >= 9000) {
+        RefrescarCabecera();
+        return;
+    }
+    if (!EsImportacionOfertas && TieneImpuestoEcologico())
+        RegenerarLineasEco();
+    CalculoPortes();
+    CalculoPesoNeto();
+    if (!EsImportacionOfertas && TMDPedidos::Parametro(QStringLiteral("AgregarPrecioAEspec")) == QLatin1String("SI")
+        && !fw::ventas::GenerarEspecificacionLinea(TMDPedidos::Conexion(),
+                                                   Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                                   *Table2))
+        return;
+    CamposModificados.clear();
+    TMDPedidos::ActualizarEstadoPedido(NumeroRegistroActual());
+    RefrescarCabecera();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table2);
+    if (!EsImportacionOfertas && MotivoGrabacion.isEmpty())
+        IrALinea(clave);
+}
+
+// ------------------------------------------------------------ deleting a line
+
+void TfPEDIPEDI::Table2BeforeDelete(QObject*)
+{
+    if (ModuloDatos)
+        DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    const int numero = NumeroRegistroActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    ClaveAnterior2 = {numero, linea};
+    if (ValorLin(QStringLiteral("SELECT NumeroAlbaran FROM LALBARAN WHERE NumeroRegistro = ? AND LineaRegistro = ?"),
+              {numero, linea})
+            .isValid()) {
+        MensajeAviso(QStringLiteral("¡No puede eliminar una línea parcial o totalmente servida!"));
+        fw::dataset::Abort();
+    }
+    // The offer line the line came from is offered again.
+    const int oferta = Table2->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    const int lineaOferta = Table2->FieldByName(QStringLiteral("LineaOferta"))->AsInteger();
+    const QString referencia = QString::number(numero) + u'/' + QString::number(linea);
+    if (oferta != 0 && MDOfertas) {
+        if (!MDOfertas->AsignaEstadoOfertadaLOferta(oferta, lineaOferta))
+            MensajeAviso(QStringLiteral("El estado de la linea de la oferta asociada a la línea de pedido: ") + referencia
+                         + QStringLiteral(" no ha sido actualizado a ofertada."));
+        if (!MDOfertas->AsignaEstadoOferta(oferta))
+            MensajeAviso(QStringLiteral("El estado global de la oferta asociada a la línea de pedido: ") + referencia
+                         + QStringLiteral(" no ha sido asignado."));
+    }
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetBeforeDeleteStandard(*Table2);
+}
+
+void TfPEDIPEDI::Table2AfterDelete(QObject*)
+{
+    if (MotivoGrabacion == kModificacionCabeceraPed || (ModuloDatos && ModuloDatos->EsEliminacionMultiple))
+        return;
+    if (ClaveAnterior2.value(1).toInt() < 9000 && TieneImpuestoEcologico())
+        RegenerarLineasEco();
+    CalculoPortes();
+    CalculoPesoNeto();
+    TMDPedidos::ActualizarEstadoPedido(NumeroRegistroActual());
+    RefrescarCabecera();
+    IrALinea(ClaveAnterior2);
+}
+
+void TfPEDIPEDI::IrALinea(const QVariantList& Clave)
+{
+    if (Clave.size() < 2)
+        return;
+    fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
+        Table2->Refresh();
+        if (Table2->FindKey(Clave))
+            return;
+        int cercana = -1;
+        Table2->RecorrerFilas([&] {
+            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+            if (l <= Clave.at(1).toInt())
+                cercana = l;
+            return true;
+        });
+        if (cercana >= 0)
+            Table2->FindKey({Clave.at(0), cercana});
+    });
+}
+
+// ------------------------------------------------------------ display
+
+QColor TfPEDIPEDI::ColorTextoLinea(TDataSet& Lineas)
+{
+    using fw::ventas::ColorBGR;
+    const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
+    if (estado == QLatin1String("Previsto"))
+        return GetBetterColor(ColorBGR(0x008000));
+    if (estado == QLatin1String("Terminado"))
+        return GetBetterColor(ColorBGR(0x0000FF));
+    if (estado == QLatin1String("Anulado"))
+        return GetBetterColor(ColorBGR(0x808080));
+    const double pendiente = Lineas.FieldByName(QStringLiteral("PendienteEnviarLinea"))->AsFloat();
+    if (pendiente != 0 && pendiente != Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat())
+        return GetBetterColor(ColorBGR(0xFF0000));
+    if (!Lineas.FieldByName(QStringLiteral("CodigoPromocion"))->AsString().trimmed().isEmpty())
+        return GetBetterColor(ColorBGR(0x800080));
+    return QColor();
+}
+
+QString TfPEDIPEDI::TextoCantidadLinea(TDataSet& Lineas)
+{
+    if (!MDAlmacen)
+        return QString();
+    return MDAlmacen->TextoCantidad(Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed(),
+                                    Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                                    ParamGeneral("UdAltVentaEnPedido") == QLatin1String("NO") ? QStringLiteral("Medida")
+                                                                                              : QStringLiteral("Venta"));
+}

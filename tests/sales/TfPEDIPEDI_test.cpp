@@ -1,0 +1,529 @@
+// The customer-order window as the user drives it, opened by the program's
+// own registration: a new order's number and checks, the customer's terms,
+// lines typed, checked and priced, the lines by optimal-lot ranges, the
+// freight terms, deleting lines and orders, the grid's colours and units,
+// and the import of offered lines.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/VentasFixture.h"
+
+#include "app/RegistroPrograma.h"
+#include "common/services/Aspecto.h"
+#include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/TDBEdit.h"
+#include "sales/TMDPedidos.h"
+#include "sales/TfPEDIIOFE.h"
+#include "sales/TfPEDIPEDI.h"
+#include "tools/ServiciosHerramientas.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace tfPEDIPEDITest {
+
+using fw::dataset::TDataSetState;
+
+class TfPEDIPEDITest : public ProgramasEnAreaTest<VentasTest> {
+protected:
+    void SetUp() override
+    {
+        VentasTest::SetUp();
+        if (IsSkipped())
+            return;
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        RegistrarModulosPrograma();
+        TMDPedidos::CrearMDPedidos(inic.get());
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        Paragene(QStringLiteral("NumeroDtosLineaVenta = 3, DtosCascadaVenta = 'SI', TipoPortesVenta = 'Debidos'"));
+        Parafact(QStringLiteral("NO"));
+        Cliente(7, QStringLiteral("Normal"));
+        Sql("UPDATE CLIENTE SET Origen = 'Nacional', TipoPortes = 'Debidos' WHERE Codigo = 7");
+        ArticuloPrecios(QStringLiteral("A"), 1, 1, 10, 10);
+        ArticuloPrecios(QStringLiteral("B"), 1, 1);
+        Sql("UPDATE ARTICULO SET UnidadMedida = 'kg' WHERE Codigo = 'B'");
+        Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('A', 1, 100)");
+        Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('B', 1, 0.333)");
+    }
+    void TearDown() override
+    {
+        TfPEDIIOFE::SetResponder({});
+        CerrarArea({"TfPEDIPEDI"});
+        delete MDPedidos;
+        VentasTest::TearDown();
+    }
+    TfPEDIPEDI* AbrirPedidos()
+    {
+        auto* form = Abrir<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI");
+        if (form)
+            form->Table1->Refresh();
+        return form;
+    }
+    static int Columna(TfPEDIPEDI* Form, const QString& Campo)
+    {
+        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
+            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    static void IrAColumna(TfPEDIPEDI* Form, const QString& Campo)
+    {
+        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
+        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, Columna(Form, Campo)));
+        QCoreApplication::processEvents();
+    }
+    // A line typed cell after cell: leaving each cell checks and prices it.
+    static void Teclear(TfPEDIPEDI* Form, const QList<QPair<QString, QString>>& Valores)
+    {
+        if (Form->Table2->State() == TDataSetState::dsBrowse)
+            Form->Table2->Append();
+        QCoreApplication::processEvents();
+        for (const auto& [campo, valor] : Valores) {
+            IrAColumna(Form, campo);
+            Form->Table2->FieldByName(campo)->SetAsString(valor);
+        }
+        IrAColumna(Form, QStringLiteral("Observaciones"));
+    }
+    static void Grabar(TfPEDIPEDI* Form)
+    {
+        Form->pbConforme->click();
+        QCoreApplication::processEvents();
+        if (Form->Table2->State() == TDataSetState::dsInsert && !Form->Table2->Modified())
+            Form->Table2->Cancel();
+    }
+    static QString Campo(fw::dataset::TDataSet* Tabla, const char* Nombre)
+    {
+        return Tabla->FieldByName(QLatin1String(Nombre))->AsString();
+    }
+    void Pedido(int Numero, int Cliente = 7)
+    {
+        Sql(QStringLiteral("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, CodigoMoneda, Cambio, Estado, "
+                           "TipoPortes) VALUES (?, ?, ?, 1, 1, 'Pendiente', 'Debidos')"),
+            {Numero, F(2026, 6, 15), Cliente});
+    }
+    void LineaPedido(int Numero, int Linea, const QString& Articulo, double Cantidad, double Precio,
+                     int Oferta = 0, int LineaOferta = 0)
+    {
+        Sql(QStringLiteral("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Precio, Importe, "
+                           "PorcentajeIVA, Estado, NumeroOferta, LineaOferta, CodigoCliente, Fecha) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 21, 'Pendiente', ?, ?, 7, ?)"),
+            {Numero, Linea, Articulo, Cantidad, Precio, Cantidad * Precio, Oferta, LineaOferta, F(2026, 6, 15)});
+    }
+    void Albaran(int Numero, int Pedido, int Linea, double Cantidad)
+    {
+        Sql(QStringLiteral("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio) "
+                           "VALUES (?, ?, 7, 1, 1)"),
+            {Numero, F(2026, 6, 16)});
+        Sql(QStringLiteral("INSERT INTO LALBARAN (NumeroAlbaran, Linea, Cantidad, NumeroRegistro, LineaRegistro) "
+                           "VALUES (?, 1, ?, ?, ?)"),
+            {Numero, Cantidad, Pedido, Linea});
+    }
+    TfPEDIPEDI* NuevoPedido()
+    {
+        auto* form = AbrirPedidos();
+        if (!form)
+            return nullptr;
+        Tecla(form, Qt::Key_F5);
+        form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+        form->EditCodigoClienteExit(form->EditCodigoCliente);
+        Grabar(form);
+        return form;
+    }
+    QString Lineas(int Pedido)
+    {
+        return Consulta(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Importe, Estado FROM LPEDIDO "
+                                       "WHERE NumeroRegistro = ? ORDER BY Linea"),
+                        {Pedido});
+    }
+};
+
+TEST_F(TfPEDIPEDITest, TheMenuOpensOnTheLastOrderAndANewOneTakesItsNumberAndChecks)
+{
+    Pedido(3);
+    Pedido(5);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Introducción de Pedidos de Cliente");
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "5");
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "6");
+    EXPECT_EQ(Campo(form->Table1, "Estado"), "Pendiente");
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe asignar el Código del Cliente!"});
+    // A reference of the customer's used before warns, and the order is saved.
+    Sql("UPDATE PEDIDO SET SuPedido = 'O''Brien' WHERE NumeroRegistro = 3");
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->Table1->FieldByName("SuPedido")->SetAsString("O'Brien");
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"A:Ya existen pedidos de este cliente con el mismo nº de Su Pedido!"});
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, SuPedido, Estado FROM PEDIDO WHERE NumeroRegistro = 6"),
+              "6|O'Brien|Pendiente");
+}
+
+TEST_F(TfPEDIPEDITest, AnEmptyKeyAsksForTheSeriesOrDropsTheNewOrder)
+{
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    form->Table1->FieldByName("NumeroRegistro")->Clear();
+    form->EditNumeroRegistro->setText(QString());
+    form->CampoClaveExit(form->EditNumeroRegistro);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    Sql("UPDATE PARAPEDI SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (12, 6, '3')");
+    Tecla(form, Qt::Key_F5);
+    EXPECT_EQ(form->LabelNumeroRegistro->text(), "Serie");
+    Limpiar();
+    form->EditNumeroRegistro->setText(QString());
+    form->CampoClaveExit(form->EditNumeroRegistro);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ No existe la Serie !"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->FieldByName("NumeroRegistro")->SetAsInteger(12);
+    form->CampoClaveExit(form->EditNumeroRegistro);
+    EXPECT_EQ(Campo(form->Table1, "NumeroRegistro"), "120001");
+    EXPECT_EQ(form->FormaPagoSerie, 3);
+    form->pbCancelarClick();
+}
+
+TEST_F(TfPEDIPEDITest, OnlyADeliveryAddressNumberedOneIsCopied)
+{
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre) VALUES (7, 'Envio', '2', 'Almacén')");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->EditCodigoClienteExit(form->EditCodigoCliente);
+    EXPECT_EQ(Campo(form->Table1, "CodigoDireccionEnvio"), "");
+    EXPECT_EQ(Campo(form->Table1, "Nombre"), "Cliente 7");
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre) VALUES (7, 'Envio', '1', 'Nave')");
+    form->EditCodigoClienteExit(form->EditCodigoCliente);
+    EXPECT_EQ(Campo(form->Table1, "CodigoDireccionEnvio"), "1");
+    EXPECT_EQ(Campo(form->Table1, "Nombre"), "Nave");
+    form->pbCancelarClick();
+}
+
+TEST_F(TfPEDIPEDITest, LinesArePricedInCascadeAndRoundedToTheCurrency)
+{
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}});
+    Grabar(form);
+    Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "3"}});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Importe, Estado FROM LPEDIDO WHERE NumeroRegistro = ? "
+                       "ORDER BY Linea",
+                       {pedido}),
+              "1|A|1|81|Pendiente\n2|B|3|1|Pendiente");
+    // A line from an offer keeps its price when its quantity changes.
+    LineaPedido(pedido, 3, "A", 1, 70, 25, 3);
+    form->Table2->Refresh();
+    form->Rejilla->setCurrentIndex(form->Rejilla->model()->index(2, Columna(form, "Cantidad")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Campo(form->Table2, "Linea"), "3");
+    Responder({"SI", "SI", "SI", "SI"});
+    form->Table2->Edit();
+    IrAColumna(form, "Cantidad");
+    form->Table2->FieldByName("Cantidad")->SetAsFloat(2);
+    IrAColumna(form, "Observaciones");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Precio, Importe FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = 3", {pedido}),
+              "70|140");
+}
+
+TEST_F(TfPEDIPEDITest, LineChecksRefuseWrongDatesStatesAndCancellingAServedLine)
+{
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    Sql("UPDATE CLIENTE SET DiasTransito = 3 WHERE Codigo = 7");
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}});
+    Limpiar();
+    IrAColumna(form, "FechaEntregaJIT");
+    form->Table2->FieldByName("FechaEntregaJIT")->SetAsDateTime(F(2026, 6, 22)); // a Monday
+    IrAColumna(form, "FechaEntrega");
+    EXPECT_EQ(form->Table2->FieldByName("FechaEntrega")->AsDateTime().date(), QDate(2026, 6, 19));
+    form->Table2->FieldByName("FechaEntrega")->SetAsDateTime(F(2026, 6, 14));
+    Limpiar();
+    EXPECT_FALSE(form->ValidarLinea(QStringLiteral("FechaEntrega")));
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡La Fecha de Entrega no puede ser menor que la Fecha del Pedido!"});
+    form->Table2->FieldByName("FechaEntrega")->SetAsDateTime(F(2026, 6, 19));
+    form->Table2->FieldByName("Estado")->SetAsString("anulado");
+    IrAColumna(form, "Estado");
+    Limpiar();
+    EXPECT_FALSE(form->ValidarLinea(QStringLiteral("Estado")));
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ El valor \"anulado\" de la columna \"Estado\" no es correcto !"});
+    form->Table2->FieldByName("Estado")->SetAsString("Pendiente");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE NumeroRegistro = ?", {pedido}), "1");
+    // A served line cannot be cancelled.
+    Albaran(1, pedido, 1, 1);
+    form->Table2->Refresh();
+    Responder({"SI", "SI", "SI", "SI"});
+    form->Table2->Edit();
+    form->Table2->FieldByName("Estado")->SetAsString("Anulado");
+    IrAColumna(form, "Estado");
+    Limpiar();
+    EXPECT_FALSE(form->ValidarLinea(QStringLiteral("Estado")));
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No se puede anular un pedido parcial o totalmente servido, introduzca una "
+                                       "nueva linea con la cantidad anulada!"});
+    form->pbCancelarClick();
+}
+
+TEST_F(TfPEDIPEDITest, TheRiskOverTheLimitWarnsInAForeignCurrencyToo)
+{
+    Sql("DELETE FROM PARAFACT");
+    Sql("INSERT INTO PARAFACT (IdRegistro, ControlRiesgosCliente, LimiteRiesgoPorDefecto) VALUES (1, 'SI', 90)");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const QString aviso = "A:¡El riesgo supera el límite establecido para el cliente!";
+    for (const double cambio : {1.0, 2.0}) {
+        Sql("DELETE FROM LPEDIDO");
+        Sql("DELETE FROM PEDIDO");
+        form->Table1->Refresh();
+        Tecla(form, Qt::Key_F5);
+        form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+        form->EditCodigoClienteExit(form->EditCodigoCliente);
+        form->Table1->FieldByName("Cambio")->SetAsFloat(cambio);
+        Grabar(form);
+        Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "1"}});
+        Limpiar();
+        Grabar(form);
+        // 81 with VAT, 98.01 in the company's currency whatever the order's
+        // (at rate 2 the line is 40.50).
+        EXPECT_TRUE(Mostrados().contains(aviso)) << cambio << Mostrados().join("/").toStdString();
+    }
+}
+
+TEST_F(TfPEDIPEDITest, OptimalLotsPriceWholeLotsAsOneAndSplitATotal)
+{
+    Sql("UPDATE ARTICULO SET LoteOptimo = 50 WHERE Codigo = 'B'");
+    Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, PrecioVenta, RangosPorLoteOptimo) "
+        "VALUES (7, 'B', 10, 'SI')");
+    Sql("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea, DesdeFecha, HastaFecha, DesdeCantidad, "
+        "HastaCantidad, PrecioVenta) VALUES (7, 'B', 1, ?, ?, 100, 999999, 8)",
+        {F(2000, 1, 1), F(2100, 1, 1)});
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    // Declined: the question is not asked again for the article.
+    Responder({"NO"});
+    Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "100"}});
+    Grabar(form);
+    Responder({"NO"});
+    Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "120"}});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio FROM LPEDIDO WHERE NumeroRegistro = ? ORDER BY Linea", {pedido}),
+              "100|10\n120|8");
+    // A total of 120 in lots of 50: 100 priced as one lot, and 20.
+    Sql("DELETE FROM LPEDIDO");
+    form->Table2->Refresh();
+    form->GenerarLineaRangosLoteOptimo("B", 120);
+    form->GenerarLineaRangosLoteOptimo("B", 150);
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio FROM LPEDIDO WHERE NumeroRegistro = ? ORDER BY Linea", {pedido}),
+              "100|10\n20|10\n150|10");
+    // A lot below one is no lot.
+    Sql("UPDATE ARTICULO SET LoteOptimo = 0.5 WHERE Codigo = 'B'");
+    form->GenerarLineaRangosLoteOptimo("B", 7);
+    EXPECT_EQ(Consulta("SELECT Cantidad FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = 4", {pedido}), "7");
+}
+
+TEST_F(TfPEDIPEDITest, TheFreightIsPaidFromTheCustomersThreshold)
+{
+    Sql("UPDATE CLIENTE SET PortesPagadosDesde = 500 WHERE Codigo = 7");
+    Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('C', 1, 499.99)");
+    ArticuloPrecios(QStringLiteral("C"), 1, 1);
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    Sql("UPDATE PEDIDO SET ImportePortes = 12 WHERE NumeroRegistro = ?", {pedido});
+    form->Table1->Refresh();
+    Teclear(form, {{"CodigoArticulo", "C"}, {"Cantidad", "1"}});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT TipoPortes, ImportePortes FROM PEDIDO WHERE NumeroRegistro = ?", {pedido}),
+              "Debidos|12");
+    Sql("UPDATE TARIFA SET Precio = 0.01 WHERE CodigoArticulo = 'C'");
+    Teclear(form, {{"CodigoArticulo", "C"}, {"Cantidad", "1"}});
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT TipoPortes, ImportePortes FROM PEDIDO WHERE NumeroRegistro = ?", {pedido}),
+              "Pagados|0");
+}
+
+TEST_F(TfPEDIPEDITest, ServedLinesAndOrdersStayAndAnOfferLineComesBack)
+{
+    Oferta(25);
+    LineaOferta(25, 3, 70, 21, 0, QStringLiteral("Aceptada"), QStringLiteral("A"));
+    Sql("UPDATE OFERTA SET EstadoGlobal = 'Resuelta' WHERE NumeroOferta = 25");
+    Pedido(7);
+    LineaPedido(7, 1, "A", 10, 1);
+    LineaPedido(7, 2, "A", 1, 70, 25, 3);
+    Albaran(1, 7, 1, 6);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    // 4 of 10 still to ship: blue; the quantity shows its unit.
+    ASSERT_TRUE(form->Table2->FindKey({7, 1}));
+    EXPECT_EQ(form->ColorTextoLinea(*form->Table2), GetBetterColor(QColor(0, 0, 255)));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'kg' WHERE Codigo = 'A'");
+    EXPECT_TRUE(form->TextoCantidadLinea(*form->Table2).contains("kg")) << form->TextoCantidadLinea(*form->Table2).toStdString();
+    Responder({"SI"});
+    int tecla = Qt::Key_Delete;
+    form->DBGrid1KeyDown(form->Rejilla, tecla, Qt::ControlModifier);
+    EXPECT_TRUE(Mostrados().contains("A:¡No puede eliminar una línea parcial o totalmente servida!"));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE NumeroRegistro = 7"), "2");
+    ASSERT_TRUE(form->Table2->FindKey({7, 2}));
+    Responder({"SI"});
+    tecla = Qt::Key_Delete;
+    form->DBGrid1KeyDown(form->Rejilla, tecla, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE NumeroRegistro = 7"), "1");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE NumeroOferta = 25 AND Linea = 3"), "Ofertada");
+    EXPECT_EQ(Estado(25), "Ofertada");
+    // The served order is not deleted.
+    Responder({"SI"});
+    form->Eliminar1Click();
+    EXPECT_TRUE(Mostrados().contains(
+        "A:No es posible eliminar el pedido Nº: 7 por estar parcial o totalmente servido."));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO WHERE NumeroRegistro = 7"), "1");
+    // Without its delivery note it goes with its lines.
+    Sql("DELETE FROM LALBARAN");
+    Responder({"SI"});
+    form->Eliminar1Click();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO WHERE NumeroRegistro = 7"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE NumeroRegistro = 7"), "0");
+}
+
+TEST_F(TfPEDIPEDITest, NewLinesTakeTheNextOrdinaryNumberUpTo8999)
+{
+    Pedido(1);
+    for (int linea : {1, 2, 7, 9000})
+        LineaPedido(1, linea, "A", 1, 1);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    form->Table2->Append();
+    EXPECT_EQ(Campo(form->Table2, "Linea"), "8");
+    EXPECT_EQ(Campo(form->Table2, "Estado"), "Pendiente");
+    form->Table2->Cancel();
+    LineaPedido(1, 8999, "A", 1, 1);
+    form->Table2->Refresh();
+    Limpiar();
+    EXPECT_ANY_THROW(form->Table2->Append());
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El pedido no admite más líneas!"});
+}
+
+TEST_F(TfPEDIPEDITest, ADateChangeAnsweredYesThenNoKeepsThePrices)
+{
+    Pedido(1);
+    LineaPedido(1, 1, "A", 1, 70);
+    Sql("UPDATE LPEDIDO SET Estado = 'Terminado'");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table1->Edit();
+    form->Table1->FieldByName("Fecha")->SetAsDateTime(F(2026, 6, 20));
+    Responder({"SI", "NO", "SI", "SI"});
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains("C:Existen líneas de pedido en estado \"Terminado\". ¿Desea que se recalculen "
+                                     "los datos de todas formas?"))
+        << Mostrados().join("/").toStdString();
+    EXPECT_EQ(Consulta("SELECT Precio, Importe, Fecha FROM LPEDIDO WHERE NumeroRegistro = 1").section('|', 0, 1),
+              "70|70");
+    EXPECT_EQ(form->ForzadoRecalculoLineasPedido, "");
+}
+
+// The offer import, with the dialog played by a responder.
+class TfPEDIPEDIImportacionTest : public TfPEDIPEDITest {
+protected:
+    void SetUp() override
+    {
+        TfPEDIPEDITest::SetUp();
+        if (IsSkipped())
+            return;
+        Oferta(30);
+        LineaOferta(30, 1, 100, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 2);
+        LineaOferta(30, 2, 50, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("B"), 1);
+        Sql("UPDATE OFERTA SET ImportePortes = 33, PesoNeto = 7, SuReferencia = 'REF' WHERE NumeroOferta = 30");
+        Oferta(31);
+        LineaOferta(31, 1, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
+    }
+    // Plays the dialog: Marcar run on it, then "&Conforme" (or cancel).
+    void Dialogo(std::function<void(TfPEDIIOFE&)> Marcar, bool Conforme = true)
+    {
+        TfPEDIIOFE::SetResponder([Marcar, Conforme](TfPEDIIOFE& D) {
+            Marcar(D);
+            return Conforme ? int(TDialogoComun::mrOk) : int(TDialogoComun::mrCancel);
+        });
+    }
+    QString OrdenLineas()
+    {
+        return Consulta("SELECT NumeroRegistro, Linea, CodigoArticulo, Cantidad, NumeroOferta, LineaOferta FROM LPEDIDO "
+                        "ORDER BY NumeroRegistro, Linea");
+    }
+};
+
+TEST_F(TfPEDIPEDIImportacionTest, CancellingCreatesNothing)
+{
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Dialogo([](TfPEDIIOFE& D) { D.MarcarOferta(30); }, false);
+    Responder({"SI"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "0");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE NumeroOferta = 30 ORDER BY Linea"), "Ofertada\nOfertada");
+}
+
+TEST_F(TfPEDIPEDIImportacionTest, AWholeOfferKeepsItsFreightAndALoweredQuantityStaysOffered)
+{
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Dialogo([](TfPEDIIOFE& D) { D.MarcarOferta(30); });
+    Responder({"SI"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2") << Mostrados().join("/").toStdString();
+    EXPECT_EQ(Consulta("SELECT SuPedido, ImportePortes, PesoNeto FROM PEDIDO WHERE NumeroRegistro = 1"), "REF|33|7");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE NumeroOferta = 30 ORDER BY Linea"), "Aceptada\nAceptada");
+    // Offer 31 with a lower quantity, into the order shown, a line denied.
+    LineaOferta(31, 2, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("B"), 1);
+    Sql("UPDATE LOFERTA SET Cantidad = 5 WHERE NumeroOferta = 31 AND Linea = 1");
+    Dialogo([](TfPEDIIOFE& D) {
+        D.MarcarOferta(31);
+        D.CambiarCantidad(31, 1, 2);
+        EXPECT_FALSE(D.CambiarEstado(31, 2, "denegada"));
+        EXPECT_TRUE(D.CambiarEstado(31, 2, "Denegada"));
+    });
+    Responder({"NO"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2\n1|3|A|2|31|1");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE NumeroOferta = 31 ORDER BY Linea"), "Ofertada\nDenegada");
+}
+
+TEST_F(TfPEDIPEDIImportacionTest, TwoOffersMakeOneOrderFromTheLowerAndAFailureLeavesNothing)
+{
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    // A line whose article is unknown and not created fails: nothing stays.
+    Sql("UPDATE LOFERTA SET CodigoArticulo = 'ZZ' WHERE NumeroOferta = 31");
+    Dialogo([](TfPEDIIOFE& D) {
+        D.MarcarOferta(31);
+        D.MarcarOferta(30);
+    });
+    Responder({"SI", "NO"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO"), "0");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA ORDER BY NumeroOferta, Linea"), "Ofertada\nOfertada\nOfertada");
+    Sql("UPDATE LOFERTA SET CodigoArticulo = 'A' WHERE NumeroOferta = 31");
+    Responder({"SI"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2\n1|3|A|1|31|1");
+    EXPECT_EQ(Consulta("SELECT SuPedido FROM PEDIDO"), "REF");
+}
+
+} // namespace tfPEDIPEDITest
