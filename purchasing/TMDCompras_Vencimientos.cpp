@@ -161,36 +161,32 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
 
     // The invoices, a few hundred a statement; their forms of payment and
     // suppliers once each.
-    constexpr qsizetype kNumerosSentencia = 512;
     QHash<int, TFactura> facturas;
-    for (qsizetype desde = 0; desde < NumerosDocumento.size(); desde += kNumerosSentencia) {
-        QVariantList numeros;
-        for (qsizetype i = desde; i < std::min(NumerosDocumento.size(), desde + kNumerosSentencia); ++i)
-            numeros << NumerosDocumento.at(i);
-        const QString lista = fw::db::ListaValores(numeros);
-        c->ReadRows(QStringLiteral("SELECT NumeroDocumento, CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, "
-                                   "TotalFactura, ImporteAnticipo, ImporteRetencionIRPF, Cambio, CodigoEntidad, "
-                                   "CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN FROM FACTURAC "
-                                   "WHERE Ejercicio = ? AND EmpresaContable = ? AND NumeroDocumento IN (")
-                        + lista + u')',
-                    QVariantList{Ejercicio, EmpresaContable} + numeros, 15, [&](const QVariant* v) {
-                        TFactura& f = facturas[static_cast<int>(compras::Numero(v[0]))];
-                        f.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
-                        f.CodigoProveedor = static_cast<int>(compras::Numero(v[2]));
-                        f.CodigoMoneda = static_cast<int>(compras::Numero(v[3]));
-                        f.Fecha = compras::Fecha(v[4]);
-                        f.TotalFactura = compras::Numero(v[5]);
-                        f.ImporteAnticipo = compras::Numero(v[6]);
-                        f.ImporteRetencionIRPF = compras::Numero(v[7]);
-                        f.Cambio = compras::Numero(v[8]);
-                        f.CodigoEntidad = v[9].toString();
-                        f.CodigoSucursal = v[10].toString();
-                        f.DigitosControl = v[11].toString();
-                        f.NumeroCuenta = v[12].toString();
-                        f.CodigoSWIFT = v[13].toString();
-                        f.CodigoIBAN = v[14].toString();
-                    });
-    }
+    compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
+        return c->ReadRows(
+            QStringLiteral("SELECT NumeroDocumento, CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, TotalFactura, "
+                           "ImporteAnticipo, ImporteRetencionIRPF, Cambio, CodigoEntidad, CodigoSucursal, "
+                           "DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN FROM FACTURAC "
+                           "WHERE Ejercicio = ? AND EmpresaContable = ? AND NumeroDocumento IN (")
+                + lista + u')',
+            QVariantList{Ejercicio, EmpresaContable} + numeros, 15, [&](const QVariant* v) {
+                TFactura& f = facturas[static_cast<int>(compras::Numero(v[0]))];
+                f.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
+                f.CodigoProveedor = static_cast<int>(compras::Numero(v[2]));
+                f.CodigoMoneda = static_cast<int>(compras::Numero(v[3]));
+                f.Fecha = compras::Fecha(v[4]);
+                f.TotalFactura = compras::Numero(v[5]);
+                f.ImporteAnticipo = compras::Numero(v[6]);
+                f.ImporteRetencionIRPF = compras::Numero(v[7]);
+                f.Cambio = compras::Numero(v[8]);
+                f.CodigoEntidad = v[9].toString();
+                f.CodigoSucursal = v[10].toString();
+                f.DigitosControl = v[11].toString();
+                f.NumeroCuenta = v[12].toString();
+                f.CodigoSWIFT = v[13].toString();
+                f.CodigoIBAN = v[14].toString();
+            });
+    });
     const QString motivo = QStringLiteral("¡ No es posible calcular los vencimientos porque no existe ");
     QHash<int, TFormaPago> formas;
     QHash<int, TProveedorVto> proveedores;
@@ -278,11 +274,8 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
     };
     // A second run replaces the invoices' due dates rather than adding to
     // them (their collections are those numbered from 101).
-    for (qsizetype desde = 0; desde < NumerosDocumento.size(); desde += kNumerosSentencia) {
-        QVariantList numeros;
-        for (qsizetype i = desde; i < std::min(NumerosDocumento.size(), desde + kNumerosSentencia); ++i)
-            numeros << NumerosDocumento.at(i);
-        const QString lista = fw::db::ListaValores(numeros);
+    QString fallo;
+    const bool borrados = compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
         for (const QString& sql :
              {QStringLiteral("DELETE FROM ") + prefijo + QStringLiteral("PAGO WHERE Ejercicio = ? AND NumeroEfecto IN (")
                   + lista + u')',
@@ -290,10 +283,15 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
                   + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroOrden > 100 AND NumeroEfecto IN (") + lista
                   + u')'}) {
             const fw::db::TDbResult r = destino->Exec(sql, QVariantList{Ejercicio} + numeros);
-            if (!r.Ok())
-                return abandonar(r.Error.Text);
+            if (!r.Ok()) {
+                fallo = r.Error.Text;
+                return false;
+            }
         }
-    }
+        return true;
+    });
+    if (!borrados)
+        return abandonar(fallo);
 
     QList<QVariantList> pagos, cobros;
     for (const int numero : NumerosDocumento) {

@@ -195,28 +195,24 @@ bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefi
         QString Datos[14];
     };
     QHash<int, TEntradaFac3> entradas;
-    constexpr qsizetype kRegistrosSentencia = 512;
-    for (qsizetype desde = 0; desde < registros.size(); desde += kRegistrosSentencia) {
-        QVariantList valores;
-        for (qsizetype i = desde; i < std::min(registros.size(), desde + kRegistrosSentencia); ++i)
-            valores << registros.at(i);
-        const QString lista = fw::db::ListaValores(valores);
-        if (!C.ReadRows(QStringLiteral("SELECT E.NumeroRegistro, E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, "
-                                       "P.Direccion, P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, "
-                                       "P.CodigoEntidad, P.CodigoSucursal, P.DigitosControl, P.NumeroCuenta, "
-                                       "P.CodigoSWIFT, P.CodigoIBAN FROM ENTRADA E INNER JOIN PROVEEDR P "
-                                       "ON P.Codigo = E.CodigoProveedor WHERE E.NumeroRegistro IN (")
-                            + lista + u')',
-                        valores, 17, [&](const QVariant* v) {
-                            TEntradaFac3& e = entradas[static_cast<int>(compras::Numero(v[0]))];
-                            e.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
-                            e.Fecha = compras::Fecha(v[2]);
-                            for (int i = 0; i < 14; ++i)
-                                e.Datos[i] = TextoFac3(v[i + 3]);
-                        })) {
-            Parada = kFacturaNoActualizada + C.LastError().Text;
-            return false;
-        }
+    const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
+        return C.ReadRows(QStringLiteral("SELECT E.NumeroRegistro, E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, "
+                                         "P.Direccion, P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, "
+                                         "P.CodigoEntidad, P.CodigoSucursal, P.DigitosControl, P.NumeroCuenta, "
+                                         "P.CodigoSWIFT, P.CodigoIBAN FROM ENTRADA E INNER JOIN PROVEEDR P "
+                                         "ON P.Codigo = E.CodigoProveedor WHERE E.NumeroRegistro IN (")
+                              + lista + u')',
+                          valores, 17, [&](const QVariant* v) {
+                              TEntradaFac3& e = entradas[static_cast<int>(compras::Numero(v[0]))];
+                              e.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
+                              e.Fecha = compras::Fecha(v[2]);
+                              for (int i = 0; i < 14; ++i)
+                                  e.Datos[i] = TextoFac3(v[i + 3]);
+                          });
+    });
+    if (!leidas) {
+        Parada = kFacturaNoActualizada + C.LastError().Text;
+        return false;
     }
     // The supplier's account and what follows from it, once a supplier.
     struct TProveedorFac3 {

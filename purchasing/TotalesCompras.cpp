@@ -2,6 +2,7 @@
 #include "purchasing/TotalesCompras.h"
 
 #include "production/FuncionesPedidosClientes.h"
+#include "purchasing/Compras_Interno.h"
 
 #include "data/TModuloDatos.h"
 #include "helpers/Redondeo.h"
@@ -518,49 +519,44 @@ bool CalculaTotalesFacturasCompra(TDbConnection& Conexion, QList<TFacturaCompraT
     }
     std::sort(registros.begin(), registros.end());
     registros.erase(std::unique(registros.begin(), registros.end()), registros.end());
-    constexpr qsizetype kRegistrosSentencia = 512;
     TDbError fallo;
-    for (qsizetype desde = 0; desde < registros.size(); desde += kRegistrosSentencia) {
-        QVariantList valores;
-        for (qsizetype i = desde; i < std::min(registros.size(), desde + kRegistrosSentencia); ++i)
-            valores << registros.at(i);
-        const QString lista = fw::db::ListaValores(valores);
-        if (!Conexion.ReadRows(
-                QStringLiteral("SELECT NumeroRegistro, ") + QLatin1String(kColumnasCabecera)
-                    + QStringLiteral(", ImporteAnticipo FROM ENTRADA WHERE NumeroRegistro IN (") + lista + u')',
-                valores, 13,
-                [&](const QVariant* v) {
-                    TEntradaLeida& e = entradas[static_cast<int>(NumeroTotales(v[0]))];
-                    TCabeceraCompra& c = e.Cabecera;
-                    c.CodigoMoneda = static_cast<int>(NumeroTotales(v[1]));
-                    c.Cambio = NumeroTotales(v[2]);
-                    c.DtoComercial = NumeroTotales(v[3]);
-                    c.DtoEspecial = NumeroTotales(v[4]);
-                    c.DtoPPago = NumeroTotales(v[5]);
-                    c.RgoFinanciacion = NumeroTotales(v[6]);
-                    e.Portes.ImporteEmbalaje = NumeroTotales(v[7]);
-                    e.Portes.TipoPortes = v[8].toString();
-                    e.Portes.ImportePortes = NumeroTotales(v[9]);
-                    c.PorcentajeIVAPortes = e.Portes.PorcentajeIVAPortes = NumeroTotales(v[10]);
-                    c.PorcentajeRgoPortes = e.Portes.PorcentajeRgoPortes = NumeroTotales(v[11]);
-                    e.ImporteAnticipo = NumeroTotales(v[12]);
-                },
-                &fallo))
-            return Fallo(Error, fallo);
-        if (!Conexion.ReadRows(
-                QStringLiteral("SELECT NumeroRegistro, Linea, Importe, PorcentajeIVA, PorcentajeRgo FROM LENTRADA "
-                               "WHERE NumeroRegistro IN (")
-                    + lista + QStringLiteral(") ORDER BY NumeroRegistro, Linea"),
-                valores, 5,
-                [&](const QVariant* v) {
-                    const auto it = entradas.find(static_cast<int>(NumeroTotales(v[0])));
-                    if (it != entradas.end())
-                        it->Lineas.append({static_cast<int>(NumeroTotales(v[1])),
-                                           {NumeroTotales(v[2]), NumeroTotales(v[3]), NumeroTotales(v[4])}});
-                },
-                &fallo))
-            return Fallo(Error, fallo);
-    }
+    const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
+        return Conexion.ReadRows(
+                   QStringLiteral("SELECT NumeroRegistro, ") + QLatin1String(kColumnasCabecera)
+                       + QStringLiteral(", ImporteAnticipo FROM ENTRADA WHERE NumeroRegistro IN (") + lista + u')',
+                   valores, 13,
+                   [&](const QVariant* v) {
+                       TEntradaLeida& e = entradas[static_cast<int>(NumeroTotales(v[0]))];
+                       TCabeceraCompra& c = e.Cabecera;
+                       c.CodigoMoneda = static_cast<int>(NumeroTotales(v[1]));
+                       c.Cambio = NumeroTotales(v[2]);
+                       c.DtoComercial = NumeroTotales(v[3]);
+                       c.DtoEspecial = NumeroTotales(v[4]);
+                       c.DtoPPago = NumeroTotales(v[5]);
+                       c.RgoFinanciacion = NumeroTotales(v[6]);
+                       e.Portes.ImporteEmbalaje = NumeroTotales(v[7]);
+                       e.Portes.TipoPortes = v[8].toString();
+                       e.Portes.ImportePortes = NumeroTotales(v[9]);
+                       c.PorcentajeIVAPortes = e.Portes.PorcentajeIVAPortes = NumeroTotales(v[10]);
+                       c.PorcentajeRgoPortes = e.Portes.PorcentajeRgoPortes = NumeroTotales(v[11]);
+                       e.ImporteAnticipo = NumeroTotales(v[12]);
+                   },
+                   &fallo)
+               && Conexion.ReadRows(
+                   QStringLiteral("SELECT NumeroRegistro, Linea, Importe, PorcentajeIVA, PorcentajeRgo FROM LENTRADA "
+                                  "WHERE NumeroRegistro IN (")
+                       + lista + QStringLiteral(") ORDER BY NumeroRegistro, Linea"),
+                   valores, 5,
+                   [&](const QVariant* v) {
+                       const auto it = entradas.find(static_cast<int>(NumeroTotales(v[0])));
+                       if (it != entradas.end())
+                           it->Lineas.append({static_cast<int>(NumeroTotales(v[1])),
+                                              {NumeroTotales(v[2]), NumeroTotales(v[3]), NumeroTotales(v[4])}});
+                   },
+                   &fallo);
+    });
+    if (!leidas)
+        return Fallo(Error, fallo);
     QHash<int, bool> rgoSobreBaseMasIVA;
     {
         QVariantList valores;

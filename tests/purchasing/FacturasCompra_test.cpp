@@ -443,7 +443,7 @@ TEST_F(FacturasCompraTest, UnaTandaDeFacturas)
     // Two invoices written at once take book numbers one after the other.
     EXPECT_TRUE(facturar({t3, factura("T-6", {503}, {{503, 1}, {503, 2}, {503, 3}})}));
     EXPECT_EQ(Consulta("SELECT NumeroFactura, NumeroDocumento FROM RECIBIDA ORDER BY NumeroDocumento"),
-              "T-1|1\nT-3|2\nT-6|3");
+              "T-1|1\r\nT-3|2\r\nT-6|3");
     EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT NumeroEfecto), COUNT(*) FROM PAGO"), "3|9");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = ''"), "1");
 }
