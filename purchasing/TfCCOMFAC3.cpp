@@ -485,7 +485,8 @@ bool TfCCOMFAC3::MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion&
         lineas[l.NumeroRegistro] << l.Linea;
         distintas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
     }
-    constexpr qsizetype kValoresSentencia = 4096;
+    // Bound through QtSql: a few hundred values a statement.
+    constexpr qsizetype kValoresSentencia = 512;
     qsizetype marcadas = 0;
     for (qsizetype desde = 0; desde < registros.size();) {
         QString filtro;
@@ -500,17 +501,17 @@ bool TfCCOMFAC3::MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion&
             valores << registros.at(desde) << l;
             ++desde;
         }
-        // A kept statement (its values bound to the engine's own "?"); the
-        // lines it marked come back as rows.
-        fw::db::TDbError error;
-        if (!C.ReadRows(QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = ? WHERE (") + filtro
-                            + QStringLiteral(") AND COALESCE(NumeroFactura, '') = '' RETURNING Linea"),
-                        valores, 1, [&](const QVariant*) { ++marcadas; }, &error)) {
+        const fw::db::TDbResult r =
+            C.Exec(QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = ? WHERE (") + filtro
+                       + QStringLiteral(") AND COALESCE(NumeroFactura, '') = ''"),
+                   valores);
+        if (!r.Ok()) {
             Motivo = QStringLiteral("¡La entrada ") + QString::number(registros.value(0))
                      + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura
-                     + QStringLiteral("!. ") + error.Text;
+                     + QStringLiteral("!. ") + r.Error.Text;
             return false;
         }
+        marcadas += r.RowsAffected;
     }
     if (marcadas == distintas.size())
         return true;
