@@ -106,6 +106,28 @@ public:
     // RangoAgrupacionCobros or RangoAgrupacionPagos ("a-b").
     bool EsMesEnRangoCobroPago(const QString& Referencia, const QString& Tipo);
 
+    // ---- Rectified-invoice references (TMDContabilidad_Rectificadas.cpp) ----
+    // A part of one reference "year/number" (or "number"): "Ejercicio" (the
+    // year, Ejercicio when there is none), "NumeroFacturaRectificada" (the
+    // number), any other name both as "year/number"; a part that is not a
+    // whole number reads 0, an empty reference gives "".
+    static QString GetValorCampoFraRectificada(const QString& NombreCampo, const QString& NumeroFacturaRectificada,
+                                               int Ejercicio);
+    // The list of references after the user chose rows of NombreTabla
+    // (narrowed by Filtro, a condition written by the program) in the
+    // search dialog; ValorActual when nothing was chosen or the user
+    // cancelled. Between member states (OrigenDocumento contains
+    // "Intracomunitario") each reference carries the amount asked for.
+    QString SeleccionarNumeroFacturaRectificada(const QString& NombreTabla, const QString& Filtro,
+                                                const QString& ValorActual, const QString& OrigenDocumento);
+    // Whether every reference of the list names an existing document of
+    // NombreTabla for CodigoDestinatario (and, between member states, the
+    // amounts add up to ImporteTotal); the first invalid one is told and
+    // stops the checks. Values are bound.
+    bool ValidarNumeroFacturaRectificada(const QString& NombreTabla, const QString& ValorActual,
+                                         const QString& OrigenDocumento, double ImporteTotal, int Ejercicio,
+                                         const QString& CodigoDestinatario);
+
 private:
     TZRBTable* Asiento = nullptr;
 };

@@ -197,6 +197,10 @@ int main(int argc, char** argv)
                     "sentencias   %.2f ×\n",
                     kRegistrosBench, mil.Ms, static_cast<long long>(mil.Sentencias), double(mil.Sentencias) / lineasMil,
                     sueloMil.Ms, static_cast<long long>(sueloMil.Sentencias), mil.Ms / sueloMil.Ms);
+        std::printf("CPU del proceso (medianas): una factura %.1f ms, suelo %.1f ms, %.2f ×; %d facturas %.1f ms, suelo "
+                    "%.1f ms, %.2f ×\n",
+                    una.CpuMs, sueloUna.CpuMs, una.CpuMs / sueloUna.CpuMs, kRegistrosBench, mil.CpuMs, sueloMil.CpuMs,
+                    mil.CpuMs / sueloMil.CpuMs);
         if (!escritas || marcadasUna != lineasUna || facturasMil != kRegistrosBench || pagosMil != 3 * kRegistrosBench) {
             std::fprintf(stderr, "bench_facturas: la facturación no escribió lo esperado (%d líneas, %d facturas, %d "
                                  "vencimientos)\n",

@@ -8,6 +8,7 @@
 #include "data/TZRBDatabase.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 #include "production/TMDProduccion.h"
 #include "warehouse/TMDAlmacen.h"
@@ -205,7 +206,8 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                 RedefinirOrdenGenerica(numero);
             if (!NumeroPedidoVar.isEmpty())
                 VincularLineasPedido(numero);
-            if (SituacionVar != kReservada && TipoLanzamientoVar == kIndependientes && ModuloDatos) {
+            if (SituacionVar != kReservada && TipoLanzamientoVar == kIndependientes && ModuloDatos
+                && HayResponsabilidadQueCopiar()) {
                 // Each order of the tree takes the document responsibility
                 // of the order it hangs from.
                 TOutline& arbol = *outline1;
@@ -274,25 +276,54 @@ int TfPRODLANZ::GrabarOrden(int OrdenPrincipal)
     return numero;
 }
 
+const QStringList& TfPRODLANZ::ColumnasCabecera()
+{
+    static const QStringList columnas{
+        QStringLiteral("Numero"),       QStringLiteral("TipoOrden"),     QStringLiteral("Descripcion"),
+        QStringLiteral("Observaciones"), QStringLiteral("CodigoArticulo"), QStringLiteral("CodigoCliente"),
+        QStringLiteral("Cantidad"),     QStringLiteral("NumeroPedido"),  QStringLiteral("Fecha"),
+        QStringLiteral("FechaEntrega"), QStringLiteral("FechaInicioPrevista"), QStringLiteral("Situacion"),
+        QStringLiteral("CodigoRuta"),   QStringLiteral("OrdenPrincipal"), QStringLiteral("CodigoAlmacen"),
+        QStringLiteral("Version"),      QStringLiteral("NumeroLote"),    QStringLiteral("NumerosLoteReservados")};
+    return columnas;
+}
+
+QVariantList TfPRODLANZ::ValoresCabecera(int OrdenPrincipal, const QString& VersionOrden) const
+{
+    const bool principal = OrdenPrincipal == 0;
+    const auto fecha = [](const QDateTime& Fecha) {
+        return Fecha.isValid() ? QVariant(Fecha) : QVariant(QMetaType::fromType<QDateTime>());
+    };
+    return {NumeroOrdenVar,
+            TipoOrdenVar,
+            DescripcionVar.left(40),
+            ObservacionesVar,
+            CodigoArticuloVar,
+            CodigoClienteVar,
+            CantidadVar,
+            NumeroPedidoVar,
+            fecha(FechaOrdenVar),
+            fecha(FechaEntregaVar),
+            fecha(FechaInicioPrevistaVar),
+            SituacionVar.isEmpty() ? QStringLiteral("Abierta") : SituacionVar,
+            CodigoRutaVar,
+            OrdenPrincipal,
+            CodigoAlmacenVar,
+            VersionOrden,
+            principal ? NumeroLoteVar : QString(),
+            principal ? NumerosLoteReservadosVar : QString()};
+}
+
 int TfPRODLANZ::InsertarCabecera(int OrdenPrincipal, const QString& VersionOrden)
 {
     const bool principal = OrdenPrincipal == 0;
+    QStringList marcas;
+    for (qsizetype i = 0; i < ColumnasCabecera().size(); ++i)
+        marcas << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO ORDEN (") + ColumnasCabecera().join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + u')';
     for (int intento = 0; intento < kIntentosNumeroOrden; ++intento) {
-        const fw::db::TDbResult r =
-            c->Exec(QStringLiteral(
-                        "INSERT INTO ORDEN (Numero, TipoOrden, Descripcion, Observaciones, CodigoArticulo, "
-                        "CodigoCliente, Cantidad, NumeroPedido, Fecha, FechaEntrega, FechaInicioPrevista, Situacion, "
-                        "CodigoRuta, OrdenPrincipal, CodigoAlmacen, Version, NumeroLote, NumerosLoteReservados) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {NumeroOrdenVar, TipoOrdenVar, DescripcionVar.left(40), ObservacionesVar, CodigoArticuloVar,
-                     CodigoClienteVar, CantidadVar, NumeroPedidoVar,
-                     FechaOrdenVar.isValid() ? QVariant(FechaOrdenVar) : QVariant(QMetaType::fromType<QDateTime>()),
-                     FechaEntregaVar.isValid() ? QVariant(FechaEntregaVar) : QVariant(QMetaType::fromType<QDateTime>()),
-                     FechaInicioPrevistaVar.isValid() ? QVariant(FechaInicioPrevistaVar)
-                                                      : QVariant(QMetaType::fromType<QDateTime>()),
-                     SituacionVar.isEmpty() ? QStringLiteral("Abierta") : SituacionVar, CodigoRutaVar, OrdenPrincipal,
-                     CodigoAlmacenVar, VersionOrden, principal ? NumeroLoteVar : QString(),
-                     principal ? NumerosLoteReservadosVar : QString()});
+        const fw::db::TDbResult r = c->Exec(sql, ValoresCabecera(OrdenPrincipal, VersionOrden));
         if (r.Ok())
             return NumeroOrdenVar;
         if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
@@ -315,6 +346,8 @@ int TfPRODLANZ::InsertarCabecera(int OrdenPrincipal, const QString& VersionOrden
 
 int TfPRODLANZ::LanzarOrdenesIndependientes()
 {
+    // The whole structure is built once; each order's rows come from its
+    // node and the node's children in it.
     QList<TNodo> todos;
     ConstruirEstructura(todos, CodigoArticuloVar, CodigoRutaVar);
     CalcularAcumulados(todos);
@@ -322,26 +355,108 @@ int TfPRODLANZ::LanzarOrdenesIndependientes()
 
     const double pedida = CantidadVar;
     const QString tipo = TipoLanzamientoVar;
-    QList<int> ordenDe(todos.size(), 0);
-    int principal = 0;
+    const QString articulo = CodigoArticuloVar, ruta = CodigoRutaVar;
+    TipoLanzamientoVar = kNivelInmediato;
+    // The nodes that become orders, in the tree's order; one without
+    // operations is launched only when the user says so.
+    QList<int> nodosOrden;
     for (int i = 1; i <= todos.size(); ++i) {
         const TNodo& q = todos.at(i - 1);
-        if (q.Hijos.isEmpty() && OperacionesRuta(q.Articulo, q.Ruta).isEmpty())
+        if (!OperacionesRuta(q.Articulo, q.Ruta).isEmpty()) {
+            nodosOrden << i;
             continue;
+        }
+        if (q.Hijos.isEmpty())
+            continue;
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¡El Artículo ") + q.Articulo
+                                + QStringLiteral(" no tiene definidas operaciones!. ¿Desea lanzar la Orden?"),
+                            QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            Abortar();
+        nodosOrden << i;
+    }
+    if (nodosOrden.isEmpty() || nodosOrden.first() != 1) {
+        CantidadVar = pedida;
+        TipoLanzamientoVar = tipo;
+        return 0;
+    }
+    const auto aOrden = [&](int Indice) {
+        const TNodo& q = todos.at(Indice - 1);
         CodigoArticuloVar = q.Articulo;
         CodigoRutaVar = q.Ruta;
         CantidadVar = q.Acumulado * pedida;
-        TipoLanzamientoVar = kNivelInmediato;
-        const int numero = GrabarOrden(q.Padre == 0 ? 0 : ordenDe.at(q.Padre - 1));
-        ordenDe[i - 1] = numero;
-        if (i == 1)
-            principal = numero;
-        NumeroOrdenVar = numero + 1;
+        return VersionVar.isEmpty() ? VersionRuta(q.Articulo, q.Ruta) : VersionVar;
+    };
+
+    // The headers, numbered on from the main order, many a statement; from
+    // a number another station took meanwhile on, one at a time, each
+    // moving on to a free number as a single order does.
+    QList<int> ordenDe(todos.size(), 0);
+    QList<QVariantList> cabeceras;
+    const int primero = NumeroOrdenVar;
+    for (int k = 0; k < nodosOrden.size(); ++k) {
+        const int i = nodosOrden.at(k);
+        const QString version = aOrden(i);
+        NumeroOrdenVar = primero + k;
+        ordenDe[i - 1] = NumeroOrdenVar;
+        const int padre = todos.at(i - 1).Padre;
+        cabeceras << ValoresCabecera(padre == 0 ? 0 : ordenDe.at(padre - 1), version);
+    }
+    qsizetype fallida = -1;
+    const fw::db::TDbResult escritas = fw::db::InsertarFilas(*c, QStringLiteral("ORDEN"), ColumnasCabecera(), cabeceras,
+                                                             fallida);
+    if (fallida >= 0) {
+        if (escritas.Error.Class != fw::db::TDbErrorClass::KeyViolation)
+            Abortar(QStringLiteral("¡ No se ha podido lanzar la orden ! Motivo: ") + escritas.Error.Text);
+        NumeroOrdenVar = ordenDe.at(nodosOrden.at(fallida) - 1);
+        for (qsizetype k = fallida; k < nodosOrden.size(); ++k) {
+            const int i = nodosOrden.at(k);
+            const QString version = aOrden(i);
+            const int padre = todos.at(i - 1).Padre;
+            ordenDe[i - 1] = InsertarCabecera(padre == 0 ? 0 : ordenDe.at(padre - 1), version);
+            NumeroOrdenVar = ordenDe.at(i - 1) + 1;
+        }
+    }
+
+    // Each order's components and operations: those of its node, the
+    // node's children its parts and sub-assemblies.
+    for (const int i : std::as_const(nodosOrden)) {
+        aOrden(i);
+        NumeroOrdenVar = ordenDe.at(i - 1);
+        const TNodo& q = todos.at(i - 1);
+        QList<TNodo> nodos;
+        if (q.Hijos.isEmpty()) {
+            // A node the tree did not open (a part with a route of its
+            // own) is opened as the order's own article would be.
+            ConstruirEstructura(nodos, q.Articulo, q.Ruta);
+        } else {
+            TNodo raiz = q;
+            raiz.Padre = 0;
+            raiz.Nivel = 1;
+            raiz.Texto = q.Articulo + u';' + q.Ruta;
+            raiz.Hijos.clear();
+            nodos << raiz;
+            for (const int h : q.Hijos) {
+                TNodo hijo = todos.at(h - 1);
+                hijo.Padre = 1;
+                hijo.Nivel = 2;
+                hijo.Hijos.clear();
+                nodos << hijo;
+                nodos[0].Hijos << static_cast<int>(nodos.size());
+            }
+        }
+        CalcularAcumulados(nodos);
+        SecuenciaOperaciones = 0;
+        GrabarComponentes(nodos, 1);
+        GrabarOperaciones(nodos, {1});
     }
     CantidadVar = pedida;
     TipoLanzamientoVar = tipo;
-    if (principal == 0)
-        return 0;
+    CodigoArticuloVar = articulo;
+    CodigoRutaVar = ruta;
+    const int principal = ordenDe.at(0);
+
     // The tree of the orders written, from the main one.
     outline1->Clear();
     QHash<int, int> indice;
@@ -355,6 +470,35 @@ int TfPRODLANZ::LanzarOrdenesIndependientes()
         indice.insert(numero, item);
     }
     return principal;
+}
+
+bool TfPRODLANZ::HayResponsabilidadQueCopiar()
+{
+    // An order passes on only what it has: the tree's copies start from
+    // the main order's source ("|") or from rows already kept under one of
+    // the new numbers. When none of those keys has a row, no copy would
+    // write anything. Keys are searched in both of their forms ("7" and
+    // "7|"), whatever the table, and a failed read answers true.
+    QStringList claves{QStringLiteral(""), QStringLiteral("|")};
+    for (int i = 1; i <= outline1->ItemsCount(); ++i)
+        claves << outline1->Text(i) << outline1->Text(i) + u'|';
+    const QString tabla = ModuloDatos->NombreTablaReal(QStringLiteral("RESPDOC"));
+    constexpr qsizetype kClavesSentencia = 1024;
+    for (qsizetype desde = 0; desde < claves.size(); desde += kClavesSentencia) {
+        QVariantList valores;
+        for (qsizetype i = desde; i < std::min(claves.size(), desde + kClavesSentencia); ++i)
+            valores << claves.at(i);
+        const QString lista = fw::db::ListaValores(valores);
+        valores = QVariantList{QStringLiteral("ORDEN"), QStringLiteral("Orden"), QStringLiteral("orden")} + valores;
+        bool hay = true;
+        if (!c->ReadRows(QStringLiteral("SELECT COUNT(*) FROM ") + tabla
+                             + QStringLiteral(" WHERE NombreTabla IN (?, ?, ?) AND ClaveTabla IN (") + lista + u')',
+                         valores, 1, [&](const QVariant* v) { hay = fw::db::NumeroDeValor(v[0]) > 0; }))
+            return true;
+        if (hay)
+            return true;
+    }
+    return false;
 }
 
 void TfPRODLANZ::RedefinirOrdenGenerica(int NumeroOrden)

@@ -135,8 +135,14 @@ private:
     // TfPRODLANZ.cpp
     int GrabarOrden(int OrdenPrincipal);
     int InsertarCabecera(int OrdenPrincipal, const QString& VersionOrden);
+    // The columns of a header and the values of the order being made.
+    static const QStringList& ColumnasCabecera();
+    QVariantList ValoresCabecera(int OrdenPrincipal, const QString& VersionOrden) const;
     int LanzarOrdenesIndependientes();
     void RedefinirOrdenGenerica(int NumeroOrden);
+    // Whether the tree of independent orders has a responsibility row
+    // to pass from order to order (read in a few statements).
+    bool HayResponsabilidadQueCopiar();
     void VincularLineasPedido(int NumeroOrden);
     [[noreturn]] void Abortar(const QString& Texto = QString());
     QString ParametroTexto(const QString& Tabla, const QString& Campo);

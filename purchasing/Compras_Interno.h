@@ -3,10 +3,14 @@
 // date, and the first value of a statement on the company connection.
 #include "helpers/Referencias.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 
 #include <QDateTime>
 #include <QVariant>
+
+#include <algorithm>
+#include <functional>
 
 namespace compras {
 
@@ -53,6 +57,24 @@ inline QVariantList Fila(fw::db::TDbConnection& Conexion, const QString& Sql, co
 
 // The decimals of a currency as stored now (a currency added since the
 // program started counts too); Defecto when MONEDA lacks it.
+// Runs Paso over Valores a few hundred at a time: each time with the
+// "?, ?, …" of an IN list and its values (padded as fw::db::ListaValores
+// pads them). False as soon as a step answers false.
+inline bool PorListas(const QList<int>& Valores,
+                      const std::function<bool(const QString& Lista, const QVariantList& Valores)>& Paso)
+{
+    constexpr qsizetype kPorSentencia = 512;
+    for (qsizetype desde = 0; desde < Valores.size(); desde += kPorSentencia) {
+        QVariantList valores;
+        for (qsizetype i = desde; i < std::min(Valores.size(), desde + kPorSentencia); ++i)
+            valores << Valores.at(i);
+        const QString lista = fw::db::ListaValores(valores);
+        if (!Paso(lista, valores))
+            return false;
+    }
+    return true;
+}
+
 inline int DecimalesMoneda(fw::db::TDbConnection& Conexion, int CodigoMoneda, int Defecto)
 {
     const QVariant d =

@@ -195,6 +195,9 @@ public:
     // when the invoice, its form of payment or its supplier is missing or
     // a row cannot be written; nothing of the invoice's due dates changed.
     bool CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable);
+    // The same for many invoices of one year and accounting company, their
+    // rows read and written a few statements for all; all or none.
+    bool CalcularVencimientosFacturas(int Ejercicio, const QList<int>& NumerosDocumento, int EmpresaContable);
     // ---- Purchase invoices (TMDCompras_Facturas.cpp) ----
     // Where an invoice's due dates are: PAGO (numbers up to 99), or COBRO
     // (from 100) for a negative invoice unless PARAEFEC's

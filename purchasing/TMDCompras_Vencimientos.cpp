@@ -13,10 +13,13 @@
 #include "helpers/Redondeo.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/InsercionFilas.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace tmdComprasVencimientos {
 
@@ -138,82 +141,107 @@ void TMDCompras::CalcularLeyMorosidad(const QDateTime& FechaFactura)
 
 bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable)
 {
+    return CalcularVencimientosFacturas(Ejercicio, {NumeroDocumento}, EmpresaContable);
+}
+
+bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& NumerosDocumento, int EmpresaContable)
+{
     if (EsRutinaRedefinida(QStringLiteral("CalcularVencimientosFactura"))) {
         if (const auto& gancho = MDComprasExt().CalcularVencimientosFactura)
-            gancho(Ejercicio, NumeroDocumento, EmpresaContable);
+            for (const int numero : NumerosDocumento)
+                gancho(Ejercicio, numero, EmpresaContable);
         return true;
     }
     fw::db::TDbConnection* c = Conexion();
     TContextoDatos* contexto = ContextoDatos();
     if (!c || !contexto || !ModuloDatos)
         return false;
+    if (NumerosDocumento.isEmpty())
+        return true;
 
-    TFactura f;
-    bool hallada = false;
-    c->ReadRows(QStringLiteral("SELECT CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, TotalFactura, "
-                               "ImporteAnticipo, ImporteRetencionIRPF, Cambio, CodigoEntidad, CodigoSucursal, "
-                               "DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN FROM FACTURAC "
-                               "WHERE Ejercicio = ? AND NumeroDocumento = ? AND EmpresaContable = ?"),
-                {Ejercicio, NumeroDocumento, EmpresaContable}, 14, [&](const QVariant* v) {
-                    hallada = true;
-                    f.CodigoFPago = static_cast<int>(compras::Numero(v[0]));
-                    f.CodigoProveedor = static_cast<int>(compras::Numero(v[1]));
-                    f.CodigoMoneda = static_cast<int>(compras::Numero(v[2]));
-                    f.Fecha = compras::Fecha(v[3]);
-                    f.TotalFactura = compras::Numero(v[4]);
-                    f.ImporteAnticipo = compras::Numero(v[5]);
-                    f.ImporteRetencionIRPF = compras::Numero(v[6]);
-                    f.Cambio = compras::Numero(v[7]);
-                    f.CodigoEntidad = v[8].toString();
-                    f.CodigoSucursal = v[9].toString();
-                    f.DigitosControl = v[10].toString();
-                    f.NumeroCuenta = v[11].toString();
-                    f.CodigoSWIFT = v[12].toString();
-                    f.CodigoIBAN = v[13].toString();
-                });
+    // The invoices, a few hundred a statement; their forms of payment and
+    // suppliers once each.
+    QHash<int, TFactura> facturas;
+    compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
+        return c->ReadRows(
+            QStringLiteral("SELECT NumeroDocumento, CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, TotalFactura, "
+                           "ImporteAnticipo, ImporteRetencionIRPF, Cambio, CodigoEntidad, CodigoSucursal, "
+                           "DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN FROM FACTURAC "
+                           "WHERE Ejercicio = ? AND EmpresaContable = ? AND NumeroDocumento IN (")
+                + lista + u')',
+            QVariantList{Ejercicio, EmpresaContable} + numeros, 15, [&](const QVariant* v) {
+                TFactura& f = facturas[static_cast<int>(compras::Numero(v[0]))];
+                f.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
+                f.CodigoProveedor = static_cast<int>(compras::Numero(v[2]));
+                f.CodigoMoneda = static_cast<int>(compras::Numero(v[3]));
+                f.Fecha = compras::Fecha(v[4]);
+                f.TotalFactura = compras::Numero(v[5]);
+                f.ImporteAnticipo = compras::Numero(v[6]);
+                f.ImporteRetencionIRPF = compras::Numero(v[7]);
+                f.Cambio = compras::Numero(v[8]);
+                f.CodigoEntidad = v[9].toString();
+                f.CodigoSucursal = v[10].toString();
+                f.DigitosControl = v[11].toString();
+                f.NumeroCuenta = v[12].toString();
+                f.CodigoSWIFT = v[13].toString();
+                f.CodigoIBAN = v[14].toString();
+            });
+    });
     const QString motivo = QStringLiteral("¡ No es posible calcular los vencimientos porque no existe ");
-    if (!hallada) {
-        MensajeAviso(motivo + QStringLiteral("la factura !"));
-        return false;
+    QHash<int, TFormaPago> formas;
+    QHash<int, TProveedorVto> proveedores;
+    QHash<int, int> decimales;
+    for (const int numero : NumerosDocumento) {
+        const auto f = facturas.constFind(numero);
+        if (f == facturas.cend()) {
+            MensajeAviso(motivo + QStringLiteral("la factura !"));
+            return false;
+        }
+        if (!formas.contains(f->CodigoFPago)) {
+            TFormaPago fp;
+            bool hallada = false;
+            c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+                                       "SituacionEfectoPago, DomiciliacionFactura FROM FPAGO WHERE Codigo = ?"),
+                        {f->CodigoFPago}, 7, [&](const QVariant* v) {
+                            hallada = true;
+                            fp.NumeroEfectos = static_cast<int>(compras::Numero(v[0]));
+                            fp.DiasPrimero = static_cast<int>(compras::Numero(v[1]));
+                            fp.DiasCadencia = static_cast<int>(compras::Numero(v[2]));
+                            fp.DiasNaturales = v[3].toString().trimmed();
+                            fp.AFavorLibrado = v[4].toString().trimmed();
+                            fp.SituacionEfectoPago = v[5].toString();
+                            fp.DomiciliacionFactura = v[6].toString().trimmed();
+                        });
+            if (!hallada) {
+                MensajeAviso(motivo + QStringLiteral("la forma de pago !"));
+                return false;
+            }
+            formas.insert(f->CodigoFPago, fp);
+        }
+        if (!proveedores.contains(f->CodigoProveedor)) {
+            TProveedorVto p;
+            bool hallado = false;
+            c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, CuentaContable, HaceIvaCaja, Codigo, "
+                                       "CodigoBancoPago FROM PROVEEDR WHERE Codigo = ?"),
+                        {f->CodigoProveedor}, 7, [&](const QVariant* v) {
+                            hallado = true;
+                            for (int i = 0; i < 3; ++i)
+                                p.Dias[i] = static_cast<int>(compras::Numero(v[i]));
+                            p.CuentaContable = v[3].toString().trimmed();
+                            p.HaceIvaCaja = v[4].toString().trimmed();
+                            p.Codigo = static_cast<int>(compras::Numero(v[5]));
+                            p.CodigoBancoPago = static_cast<int>(compras::Numero(v[6]));
+                        });
+            if (!hallado) {
+                MensajeAviso(motivo + QStringLiteral("el proveedor !"));
+                return false;
+            }
+            proveedores.insert(f->CodigoProveedor, p);
+        }
+        if (!decimales.contains(f->CodigoMoneda))
+            decimales.insert(f->CodigoMoneda,
+                             compras::DecimalesMoneda(*c, f->CodigoMoneda, TModuloDatos::DecimalesMonedaBase));
     }
-    TFormaPago fp;
-    hallada = false;
-    c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
-                               "SituacionEfectoPago, DomiciliacionFactura FROM FPAGO WHERE Codigo = ?"),
-                {f.CodigoFPago}, 7, [&](const QVariant* v) {
-                    hallada = true;
-                    fp.NumeroEfectos = static_cast<int>(compras::Numero(v[0]));
-                    fp.DiasPrimero = static_cast<int>(compras::Numero(v[1]));
-                    fp.DiasCadencia = static_cast<int>(compras::Numero(v[2]));
-                    fp.DiasNaturales = v[3].toString().trimmed();
-                    fp.AFavorLibrado = v[4].toString().trimmed();
-                    fp.SituacionEfectoPago = v[5].toString();
-                    fp.DomiciliacionFactura = v[6].toString().trimmed();
-                });
-    if (!hallada) {
-        MensajeAviso(motivo + QStringLiteral("la forma de pago !"));
-        return false;
-    }
-    TProveedorVto p;
-    hallada = false;
-    c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, CuentaContable, HaceIvaCaja, Codigo, "
-                               "CodigoBancoPago FROM PROVEEDR WHERE Codigo = ?"),
-                {f.CodigoProveedor}, 7, [&](const QVariant* v) {
-                    hallada = true;
-                    for (int i = 0; i < 3; ++i)
-                        p.Dias[i] = static_cast<int>(compras::Numero(v[i]));
-                    p.CuentaContable = v[3].toString().trimmed();
-                    p.HaceIvaCaja = v[4].toString().trimmed();
-                    p.Codigo = static_cast<int>(compras::Numero(v[5]));
-                    p.CodigoBancoPago = static_cast<int>(compras::Numero(v[6]));
-                });
-    if (!hallada) {
-        MensajeAviso(motivo + QStringLiteral("el proveedor !"));
-        return false;
-    }
-    fAFavorLibrado = fp.AFavorLibrado;
-    for (int i = 0; i < 3; ++i)
-        fDiasPagoProveedor[i] = p.Dias[i];
 
     // A negative invoice is a bill in the supplier's favour: a collection,
     // unless the bills parameters keep negative bills as payments.
@@ -223,7 +251,6 @@ bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
             .toString()
             .trimmed()
         == QLatin1String("SI");
-    const bool cobro = f.TotalFactura < 0 && !negativosComoPagos;
 
     // The rows go to the accounting company's own tables, reached on this
     // same connection: inside the caller's transaction when one is open
@@ -234,9 +261,8 @@ bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
         MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + c->LastError().Text);
         return false;
     }
-    const QString tabla = prefijo + (cobro ? QStringLiteral("COBRO") : QStringLiteral("PAGO"));
     fw::db::TDbConnection* destino = c;
-    // The invoice's due dates are replaced whole or not at all.
+    // The invoices' due dates are replaced whole or not at all.
     if (!destino->BeginTransaction()) {
         MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !"));
         return false;
@@ -246,52 +272,99 @@ bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento,
         MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + Motivo);
         return false;
     };
-    // A second run replaces the invoice's due dates rather than adding to
-    // them (its collections are those numbered from 101).
-    for (const QString& sql :
-         {QStringLiteral("DELETE FROM ") + prefijo + QStringLiteral("PAGO WHERE Ejercicio = ? AND NumeroEfecto = ?"),
-          QStringLiteral("DELETE FROM ") + prefijo
-              + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroEfecto = ? AND NumeroOrden > 100")}) {
-        const fw::db::TDbResult r = destino->Exec(sql, {Ejercicio, NumeroDocumento});
-        if (!r.Ok())
-            return abandonar(r.Error.Text);
-    }
-
-    const int decimales = compras::DecimalesMoneda(*c, f.CodigoMoneda, TModuloDatos::DecimalesMonedaBase);
-    const long double total = static_cast<long double>(f.TotalFactura) - f.ImporteAnticipo - f.ImporteRetencionIRPF;
-    const bool naturales = fp.DiasNaturales == QLatin1String("SI");
-    const QString cuenta = p.CuentaContable.isEmpty() ? QString::number(p.Codigo) : p.CuentaContable;
-    for (NumeroOrden = 1; NumeroOrden <= fp.NumeroEfectos; ++NumeroOrden) {
-        if (NumeroOrden == 1) {
-            FechaVto = SumarPlazo(f.Fecha, fp.DiasPrimero, naturales);
-            ImporteVto = RedondearDecimales(decimales, total / fp.NumeroEfectos);
-            TotalImporteVto = 0;
-        } else {
-            FechaVto = SumarPlazo(FechaVto, fp.DiasCadencia, naturales);
+    // A second run replaces the invoices' due dates rather than adding to
+    // them (their collections are those numbered from 101).
+    QString fallo;
+    const bool borrados = compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
+        for (const QString& sql :
+             {QStringLiteral("DELETE FROM ") + prefijo + QStringLiteral("PAGO WHERE Ejercicio = ? AND NumeroEfecto IN (")
+                  + lista + u')',
+              QStringLiteral("DELETE FROM ") + prefijo
+                  + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroOrden > 100 AND NumeroEfecto IN (") + lista
+                  + u')'}) {
+            const fw::db::TDbResult r = destino->Exec(sql, QVariantList{Ejercicio} + numeros);
+            if (!r.Ok()) {
+                fallo = r.Error.Text;
+                return false;
+            }
         }
-        if (NumeroOrden == fp.NumeroEfectos)
-            ImporteVto = RedondearDecimales(decimales, total - TotalImporteVto);
-        TotalImporteVto = RedondearDecimales(decimales, static_cast<long double>(TotalImporteVto) + ImporteVto);
-        AjustarDiasPago();
-        AjustarPeriodoVencimientos();
-        CalcularLeyMorosidad(f.Fecha);
-        const bool domiciliada =
-            fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I");
-        const auto banco = [&](const QString& Valor) { return domiciliada ? Valor : QString(); };
-        const fw::db::TDbResult r = destino->Exec(
-            QStringLiteral("INSERT INTO ") + tabla
-                + QStringLiteral(" (Ejercicio, NumeroEfecto, NumeroOrden, FechaVencimiento, FechaLiquidacionIVA, "
-                                 "CodigoCuenta, Situacion, FechaFactura, Importe, CodigoFPago, CodigoBanco, "
-                                 "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN, "
-                                 "CodigoMoneda, Cambio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Ejercicio, NumeroDocumento, cobro ? NumeroOrden + 100 : NumeroOrden, FechaVto,
-             !cobro && p.HaceIvaCaja == QLatin1String("SI") ? QVariant(FechaVto) : QVariant(),
-             cuenta, cobro ? QStringLiteral("Pendiente Aceptar") : fp.SituacionEfectoPago,
-             f.Fecha.isValid() ? QVariant(f.Fecha) : QVariant(),
-             cobro ? -ImporteVto : ImporteVto, f.CodigoFPago, p.CodigoBancoPago, banco(f.CodigoEntidad),
-             banco(f.CodigoSucursal), banco(f.DigitosControl), banco(f.NumeroCuenta), banco(f.CodigoSWIFT),
-             banco(f.CodigoIBAN), f.CodigoMoneda, f.Cambio});
-        if (!r.Ok())
+        return true;
+    });
+    if (!borrados)
+        return abandonar(fallo);
+
+    QList<QVariantList> pagos, cobros;
+    for (const int numero : NumerosDocumento) {
+        const TFactura& f = facturas[numero];
+        const TFormaPago& fp = formas[f.CodigoFPago];
+        const TProveedorVto& p = proveedores[f.CodigoProveedor];
+        fAFavorLibrado = fp.AFavorLibrado;
+        for (int i = 0; i < 3; ++i)
+            fDiasPagoProveedor[i] = p.Dias[i];
+        const bool cobro = f.TotalFactura < 0 && !negativosComoPagos;
+        const int decimalesFactura = decimales.value(f.CodigoMoneda);
+        const long double total = static_cast<long double>(f.TotalFactura) - f.ImporteAnticipo - f.ImporteRetencionIRPF;
+        const bool naturales = fp.DiasNaturales == QLatin1String("SI");
+        const QString cuenta = p.CuentaContable.isEmpty() ? QString::number(p.Codigo) : p.CuentaContable;
+        for (NumeroOrden = 1; NumeroOrden <= fp.NumeroEfectos; ++NumeroOrden) {
+            if (NumeroOrden == 1) {
+                FechaVto = SumarPlazo(f.Fecha, fp.DiasPrimero, naturales);
+                ImporteVto = RedondearDecimales(decimalesFactura, total / fp.NumeroEfectos);
+                TotalImporteVto = 0;
+            } else {
+                FechaVto = SumarPlazo(FechaVto, fp.DiasCadencia, naturales);
+            }
+            if (NumeroOrden == fp.NumeroEfectos)
+                ImporteVto = RedondearDecimales(decimalesFactura, total - TotalImporteVto);
+            TotalImporteVto =
+                RedondearDecimales(decimalesFactura, static_cast<long double>(TotalImporteVto) + ImporteVto);
+            AjustarDiasPago();
+            AjustarPeriodoVencimientos();
+            CalcularLeyMorosidad(f.Fecha);
+            const bool domiciliada =
+                fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I");
+            const auto banco = [&](const QString& Valor) { return domiciliada ? Valor : QString(); };
+            (cobro ? cobros : pagos)
+                << QVariantList{Ejercicio,
+                                numero,
+                                cobro ? NumeroOrden + 100 : NumeroOrden,
+                                FechaVto,
+                                !cobro && p.HaceIvaCaja == QLatin1String("SI")
+                                    ? QVariant(FechaVto)
+                                    : QVariant(QMetaType::fromType<QDateTime>()),
+                                cuenta,
+                                cobro ? QStringLiteral("Pendiente Aceptar") : fp.SituacionEfectoPago,
+                                f.Fecha.isValid() ? QVariant(f.Fecha) : QVariant(QMetaType::fromType<QDateTime>()),
+                                cobro ? -ImporteVto : ImporteVto,
+                                f.CodigoFPago,
+                                p.CodigoBancoPago,
+                                banco(f.CodigoEntidad),
+                                banco(f.CodigoSucursal),
+                                banco(f.DigitosControl),
+                                banco(f.NumeroCuenta),
+                                banco(f.CodigoSWIFT),
+                                banco(f.CodigoIBAN),
+                                f.CodigoMoneda,
+                                f.Cambio};
+        }
+    }
+    const QStringList columnas{QStringLiteral("Ejercicio"),     QStringLiteral("NumeroEfecto"),
+                               QStringLiteral("NumeroOrden"),   QStringLiteral("FechaVencimiento"),
+                               QStringLiteral("FechaLiquidacionIVA"), QStringLiteral("CodigoCuenta"),
+                               QStringLiteral("Situacion"),     QStringLiteral("FechaFactura"),
+                               QStringLiteral("Importe"),       QStringLiteral("CodigoFPago"),
+                               QStringLiteral("CodigoBanco"),   QStringLiteral("CodigoEntidad"),
+                               QStringLiteral("CodigoSucursal"), QStringLiteral("DigitosControl"),
+                               QStringLiteral("NumeroCuenta"),  QStringLiteral("CodigoSWIFT"),
+                               QStringLiteral("CodigoIBAN"),    QStringLiteral("CodigoMoneda"),
+                               QStringLiteral("Cambio")};
+    for (const auto& [tabla, filas] :
+         {std::pair{QStringLiteral("PAGO"), &pagos}, std::pair{QStringLiteral("COBRO"), &cobros}}) {
+        if (filas->isEmpty())
+            continue;
+        qsizetype fallida = -1;
+        const fw::db::TDbResult r = fw::db::InsertarFilas(*destino, prefijo + tabla, columnas, *filas, fallida);
+        if (fallida >= 0)
             return abandonar(TextoSistemaErrorMotor(r.Error).isEmpty() ? r.Error.Text : TextoSistemaErrorMotor(r.Error));
     }
     if (!destino->Commit())

@@ -1,5 +1,6 @@
-// The invoicing of goods receipts: the questions, the invoice with its book
-// entry, marks and due dates in one transaction.
+// The invoicing of goods receipts: the questions, then the run's invoices
+// with their book entries, marks and due dates in one transaction, each
+// kind of row written a few statements for the whole run.
 #include "purchasing/TfCCOMFAC3.h"
 
 #include "accounting/TMDContabilidad.h"
@@ -10,8 +11,14 @@
 #include "helpers/Redondeo.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace tfCCOMFAC3 {
 
@@ -127,250 +134,399 @@ bool TfCCOMFAC3::ActualizarFacturas(const QList<TFacturaSeleccion>& Facturas)
         MensajeAviso(kFacturaNoActualizada + c->LastError().Text);
         return false;
     }
-    for (const TFacturaSeleccion& factura : Facturas) {
-        if (!c->BeginTransaction()) {
-            MensajeAviso(kFacturaNoActualizada + c->LastError().Text);
-            MensajeAviso(kFacturacionNoCompletada);
-            return false;
-        }
-        QString motivo;
-        const bool hecha = ActualizarFactura(*c, prefijo, factura, motivo);
-        if (hecha && c->Commit()) {
-            MensajeInformacion(QStringLiteral("¡El número de documento de factura recibida asignado en contabilidad es: ")
-                               + QString::number(fUltimoNumeroDocumento) + QStringLiteral("!"));
-            continue;
-        }
-        if (hecha)
-            motivo = kFacturaNoActualizada + c->LastError().Text;
-        fw::dataset::MejorEsfuerzo("Deshacer la factura a medias", [&] { c->Rollback(); });
-        if (!motivo.isEmpty())
-            MensajeAviso(motivo);
+    const auto noCompletada = [](const QString& Motivo) {
+        if (!Motivo.isEmpty())
+            MensajeAviso(Motivo);
         MensajeAviso(kFacturacionNoCompletada);
         return false;
+    };
+    // Every invoice made ready first, from what the run reads once; one
+    // that cannot be made stops the run there (those before it are
+    // written).
+    QString parada;
+    QList<TFacturaPreparada> preparadas;
+    if (!PrepararFacturas(*c, prefijo, Facturas, preparadas, parada))
+        return noCompletada(parada);
+    if (preparadas.isEmpty())
+        return noCompletada(parada);
+    if (!c->BeginTransaction())
+        return noCompletada(kFacturaNoActualizada + c->LastError().Text);
+    QString motivo;
+    const bool hechas = EscribirFacturas(*c, prefijo, preparadas, motivo);
+    if (hechas && c->Commit()) {
+        for (const TFacturaPreparada& f : std::as_const(preparadas))
+            MensajeInformacion(QStringLiteral("¡El número de documento de factura recibida asignado en contabilidad es: ")
+                               + QString::number(f.NumeroDocumento) + QStringLiteral("!"));
+        fUltimoNumeroDocumento = preparadas.constLast().NumeroDocumento;
+        return parada.isEmpty() || noCompletada(parada);
+    }
+    if (hechas)
+        motivo = kFacturaNoActualizada + c->LastError().Text;
+    fw::dataset::MejorEsfuerzo("Deshacer la facturación a medias", [&] { c->Rollback(); });
+    return noCompletada(motivo);
+}
+
+bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefijo,
+                                  const QList<TFacturaSeleccion>& Facturas, QList<TFacturaPreparada>& Preparadas,
+                                  QString& Parada)
+{
+    // The totals of all the invoices, their receipts read together.
+    QList<fw::funciones::TFacturaCompraTotales> totales;
+    QList<int> registros;
+    for (const TFacturaSeleccion& f : Facturas) {
+        fw::funciones::TFacturaCompraTotales t;
+        t.Registros = f.Registros;
+        t.Lineas = f.Lineas;
+        t.CodigoProveedor = f.CodigoProveedor;
+        totales << t;
+        registros << f.Registros;
+    }
+    fw::db::TDbError error;
+    if (!fw::funciones::CalculaTotalesFacturasCompra(C, totales, Origen, &error)) {
+        Parada = kFacturaNoActualizada + error.Text;
+        return false;
+    }
+    // Each receipt's terms and date with its supplier's data.
+    std::sort(registros.begin(), registros.end());
+    registros.erase(std::unique(registros.begin(), registros.end()), registros.end());
+    struct TEntradaFac3 {
+        int CodigoFPago = 0;
+        QDateTime Fecha;
+        QString Datos[14];
+    };
+    QHash<int, TEntradaFac3> entradas;
+    const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
+        return C.ReadRows(QStringLiteral("SELECT E.NumeroRegistro, E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, "
+                                         "P.Direccion, P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, "
+                                         "P.CodigoEntidad, P.CodigoSucursal, P.DigitosControl, P.NumeroCuenta, "
+                                         "P.CodigoSWIFT, P.CodigoIBAN FROM ENTRADA E INNER JOIN PROVEEDR P "
+                                         "ON P.Codigo = E.CodigoProveedor WHERE E.NumeroRegistro IN (")
+                              + lista + u')',
+                          valores, 17, [&](const QVariant* v) {
+                              TEntradaFac3& e = entradas[static_cast<int>(compras::Numero(v[0]))];
+                              e.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
+                              e.Fecha = compras::Fecha(v[2]);
+                              for (int i = 0; i < 14; ++i)
+                                  e.Datos[i] = TextoFac3(v[i + 3]);
+                          });
+    });
+    if (!leidas) {
+        Parada = kFacturaNoActualizada + C.LastError().Text;
+        return false;
+    }
+    // The supplier's account and what follows from it, once a supplier.
+    struct TProveedorFac3 {
+        QString Cuenta, IvaCaja, Imputacion;
+    };
+    QHash<int, TProveedorFac3> proveedores;
+    QString regimen;
+    bool regimenLeido = false;
+    QHash<int, int> decimales;
+    const QStringList imputaciones{"Compra", "Inversion", "Gasto", "Gasto No Deducible"};
+    const QString anticipo = Anticipo ? QStringLiteral("SI") : QStringLiteral("NO");
+
+    for (qsizetype k = 0; k < Facturas.size(); ++k) {
+        const TFacturaSeleccion& F = Facturas.at(k);
+        const fw::funciones::TFacturaCompraTotales& tt = totales.at(k);
+        // Totals refused: this invoice and those after it are not written.
+        if (!tt.Correctos) {
+            Parada = tt.Error.Text.startsWith(u'¡') ? tt.Error.Text : kFacturaNoActualizada + tt.Error.Text;
+            return true;
+        }
+        const TTotalesFacturaCompra& t = tt.Totales;
+        if (t.BasesInsuficientes)
+            MensajeAviso(QStringLiteral("¡ No hay suficientes bases para registrar el documento !"));
+        auto prov = proveedores.find(F.CodigoProveedor);
+        if (prov == proveedores.end()) {
+            TProveedorFac3 p;
+            p.Cuenta = TextoFac3(compras::Primero(
+                C, QStringLiteral("SELECT CuentaContable FROM PROVEEDR WHERE Codigo = ?"), {F.CodigoProveedor}));
+            p.IvaCaja = QStringLiteral("NO");
+            if (Origen == QLatin1String("Nacional")) {
+                if (!regimenLeido)
+                    regimen = TextoFac3(compras::Primero(
+                        C, QStringLiteral("SELECT RegimenIva FROM ") + Prefijo + QStringLiteral("PARACONT ORDER BY IdRegistro"),
+                        {}));
+                regimenLeido = true;
+                if (regimen == QLatin1String("Iva de Caja")
+                    || TextoFac3(compras::Primero(C, QStringLiteral("SELECT HaceIvaCaja FROM ") + Prefijo
+                                                         + QStringLiteral("CUENTA WHERE Codigo = ?"),
+                                                  {p.Cuenta}))
+                           == QLatin1String("SI"))
+                    p.IvaCaja = QStringLiteral("SI");
+            }
+            p.Imputacion = OrigenImputacion;
+            if (p.Imputacion == QLatin1String("S/Cuenta")) {
+                p.Imputacion = TextoFac3(compras::Primero(
+                    C, QStringLiteral("SELECT TipoFuncion FROM ") + Prefijo + QStringLiteral("CUENTA WHERE Codigo = ?"),
+                    {p.Cuenta}));
+                if (!imputaciones.contains(p.Imputacion))
+                    p.Imputacion = QStringLiteral("Compra");
+            }
+            prov = proveedores.insert(F.CodigoProveedor, p);
+        }
+        const QString& cuenta = prov->Cuenta;
+        const QString& imputacion = prov->Imputacion;
+        if (cuenta.isEmpty())
+            MensajeAviso(QStringLiteral("¡El proveedor ") + QString::number(F.CodigoProveedor)
+                         + QStringLiteral(" no tiene cuenta contable asignada!. ")
+                         + QStringLiteral("Recuerde hacerlo antes de realizar el enlace contable."));
+
+        // The supplier's data and the last receipt's terms; the operation's
+        // date is the latest receipt's.
+        TCabeceraFac3 cab;
+        bool hallada = false;
+        for (const int registro : F.Registros) {
+            const auto e = entradas.constFind(registro);
+            if (e == entradas.cend())
+                continue;
+            hallada = true;
+            cab.CodigoFPago = e->CodigoFPago;
+            if (e->Fecha.isValid() && (!cab.FechaOperacion.isValid() || cab.FechaOperacion < e->Fecha))
+                cab.FechaOperacion = e->Fecha;
+            QString* campos[] = {&cab.Nombre,         &cab.RazonSocial,    &cab.Direccion,    &cab.CodigoPostal,
+                                 &cab.Poblacion,      &cab.Provincia,      &cab.Pais,         &cab.CIF,
+                                 &cab.CodigoEntidad,  &cab.CodigoSucursal, &cab.DigitosControl, &cab.NumeroCuenta,
+                                 &cab.CodigoSWIFT,    &cab.CodigoIBAN};
+            for (int i = 0; i < 14; ++i)
+                *campos[i] = e->Datos[i];
+        }
+        if (!hallada) {
+            Parada = kFacturaNoActualizada + QStringLiteral("no existe el registro de entrada");
+            return true;
+        }
+        if (!cab.FechaOperacion.isValid())
+            cab.FechaOperacion = FechaFactura;
+
+        const fw::funciones::TTotalesCompra& x = t.Totales;
+        auto dec = decimales.find(t.CodigoMoneda);
+        if (dec == decimales.end())
+            dec = decimales.insert(t.CodigoMoneda,
+                                   compras::DecimalesMoneda(C, t.CodigoMoneda, TModuloDatos::DecimalesMonedaBase));
+        const double bases = static_cast<double>(static_cast<long double>(x.BaseImponibleIVA[0])
+                                                 + x.BaseImponibleIVA[1] + x.BaseImponibleIVA[2]);
+        const double retencion =
+            RedondearDecimales(*dec, static_cast<long double>(bases) * PorcentajeRetencionIRPF / 100.0L);
+
+        TFacturaPreparada p;
+        p.Seleccion = &F;
+        p.Totales = t;
+        // The book's row (its number first, put in when drawn); each base
+        // once more in the column of the purchase's nature.
+        const bool compra = !QStringList{"Inversion", "Gasto", "Gasto No Deducible"}.contains(imputacion);
+        p.Libro = QVariantList{ElEjercicio,      0,          FechaFac3(FechaFactura), FechaFac3(cab.FechaOperacion),
+                               F.NumeroFactura,  cuenta,     Origen,                  prov->IvaCaja,
+                               anticipo,         t.CodigoMoneda, t.Cambio,            t.ImporteAnticipo,
+                               cab.Nombre.left(40), cab.CIF, cab.CodigoPostal};
+        for (int i = 0; i < 3; ++i) {
+            const double b = x.BaseImponibleIVA[i];
+            p.Libro << b << x.PorcentajeIVA[i] << x.ImporteIVA[i] << x.ImporteRgo[i] << (compra ? b : 0.0)
+                    << (imputacion == QLatin1String("Inversion") ? b : 0.0)
+                    << (imputacion == QLatin1String("Gasto") ? b : 0.0)
+                    << (imputacion == QLatin1String("Gasto No Deducible") ? b : 0.0);
+        }
+        // The invoice's row (the book number last but three).
+        p.Factura = QVariantList{F.CodigoProveedor,   F.NumeroFactura,   FechaFac3(FechaFactura),
+                                 cab.CodigoFPago,     t.CodigoMoneda,    t.Cambio,
+                                 cab.Nombre,          cab.RazonSocial,   cab.Direccion,
+                                 cab.CodigoPostal,    cab.Poblacion,     cab.Provincia,
+                                 cab.Pais,            cab.CIF,           Origen,
+                                 cab.CodigoEntidad,   cab.CodigoSucursal, cab.DigitosControl,
+                                 cab.NumeroCuenta,    cab.CodigoIBAN,    cab.CodigoSWIFT,
+                                 x.Subtotal,          t.DtoComercial,    t.DtoEspecial,
+                                 t.DtoPPago,          x.ImporteDtoComercial, x.ImporteDtoEspecial,
+                                 x.ImporteDtoPPago,   t.RgoFinanciacion, x.ImporteRgoFinanciacion,
+                                 x.ImporteEmbalaje,   x.ImportePortes,   t.PorcentajeIVAPortes,
+                                 t.PorcentajeRgoPortes, t.ImporteAnticipo};
+        for (int i = 0; i < 3; ++i)
+            p.Factura << x.BaseImponibleIVA[i] << x.PorcentajeIVA[i] << x.ImporteIVA[i] << x.PorcentajeRgo[i]
+                      << x.ImporteRgo[i];
+        p.Factura << x.Total << PorcentajeRetencionIRPF << retencion << QStringLiteral("NO") << ElEjercicio << 0
+                  << EmpresaContable << imputacion << anticipo;
+        Preparadas << p;
     }
     return true;
 }
 
-bool TfCCOMFAC3::ActualizarFactura(fw::db::TDbConnection& C, const QString& Prefijo, const TFacturaSeleccion& F,
-                                   QString& Motivo)
+bool TfCCOMFAC3::EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefijo,
+                                  QList<TFacturaPreparada>& Facturas, QString& Motivo)
 {
     const auto fallo = [&](const fw::db::TDbResult& r) {
         const QString sistema = fw::db::TextoSistemaErrorMotor(r.Error);
         Motivo = kFacturaNoActualizada + (sistema.isEmpty() ? r.Error.Text : sistema);
         return false;
     };
-    // The totals first: an invoice they refuse writes nothing.
-    TTotalesFacturaCompra t;
-    fw::db::TDbError error;
-    if (!fw::funciones::fnTalven_CalculaTotalesFacturaCompra(C, F.Registros, F.Lineas, F.CodigoProveedor, Origen, t,
-                                                             &error)) {
-        Motivo = error.Text.startsWith(u'¡') ? error.Text : kFacturaNoActualizada + error.Text;
-        return false;
-    }
-    if (t.BasesInsuficientes)
-        MensajeAviso(QStringLiteral("¡ No hay suficientes bases para registrar el documento !"));
-
-    const QString cuenta = TextoFac3(
-        compras::Primero(C, QStringLiteral("SELECT CuentaContable FROM PROVEEDR WHERE Codigo = ?"), {F.CodigoProveedor}));
-    if (cuenta.isEmpty())
-        MensajeAviso(QStringLiteral("¡El proveedor ") + QString::number(F.CodigoProveedor)
-                     + QStringLiteral(" no tiene cuenta contable asignada!. ")
-                     + QStringLiteral("Recuerde hacerlo antes de realizar el enlace contable."));
-    QString ivaCaja = QStringLiteral("NO");
-    if (Origen == QLatin1String("Nacional")) {
-        const QString regimen = TextoFac3(compras::Primero(
-            C, QStringLiteral("SELECT RegimenIva FROM ") + Prefijo + QStringLiteral("PARACONT ORDER BY IdRegistro"), {}));
-        if (regimen == QLatin1String("Iva de Caja")
-            || TextoFac3(compras::Primero(C, QStringLiteral("SELECT HaceIvaCaja FROM ") + Prefijo
-                                             + QStringLiteral("CUENTA WHERE Codigo = ?"),
-                                      {cuenta}))
-                   == QLatin1String("SI"))
-            ivaCaja = QStringLiteral("SI");
-    }
-    QString imputacion = OrigenImputacion;
-    if (imputacion == QLatin1String("S/Cuenta")) {
-        imputacion = TextoFac3(compras::Primero(
-            C, QStringLiteral("SELECT TipoFuncion FROM ") + Prefijo + QStringLiteral("CUENTA WHERE Codigo = ?"), {cuenta}));
-        if (!QStringList{"Compra", "Inversion", "Gasto", "Gasto No Deducible"}.contains(imputacion))
-            imputacion = QStringLiteral("Compra");
-    }
-
-    // The supplier's data and the last receipt's terms; the operation's
-    // date is the latest receipt's.
-    TCabeceraFac3 cab;
-    bool hallada = false;
-    for (const int registro : F.Registros) {
-        C.ReadRows(QStringLiteral("SELECT E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, P.Direccion, "
-                                  "P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, P.CodigoEntidad, "
-                                  "P.CodigoSucursal, P.DigitosControl, P.NumeroCuenta, P.CodigoSWIFT, P.CodigoIBAN "
-                                  "FROM ENTRADA E INNER JOIN PROVEEDR P ON P.Codigo = E.CodigoProveedor "
-                                  "WHERE E.NumeroRegistro = ?"),
-                   {registro}, 16, [&](const QVariant* v) {
-                       hallada = true;
-                       cab.CodigoFPago = static_cast<int>(compras::Numero(v[0]));
-                       const QDateTime fecha = compras::Fecha(v[1]);
-                       if (fecha.isValid() && (!cab.FechaOperacion.isValid() || cab.FechaOperacion < fecha))
-                           cab.FechaOperacion = fecha;
-                       QString* campos[] = {&cab.Nombre,         &cab.RazonSocial,    &cab.Direccion,
-                                            &cab.CodigoPostal,   &cab.Poblacion,      &cab.Provincia,
-                                            &cab.Pais,           &cab.CIF,            &cab.CodigoEntidad,
-                                            &cab.CodigoSucursal, &cab.DigitosControl, &cab.NumeroCuenta,
-                                            &cab.CodigoSWIFT,    &cab.CodigoIBAN};
-                       for (int i = 0; i < 14; ++i)
-                           *campos[i] = TextoFac3(v[i + 2]);
-                   });
-    }
-    if (!hallada) {
-        Motivo = kFacturaNoActualizada + QStringLiteral("no existe el registro de entrada");
-        return false;
-    }
-    if (!cab.FechaOperacion.isValid())
-        cab.FechaOperacion = FechaFactura;
-
-    const fw::funciones::TTotalesCompra& x = t.Totales;
-    const int decimales = compras::DecimalesMoneda(C, t.CodigoMoneda, TModuloDatos::DecimalesMonedaBase);
-    const double bases = static_cast<double>(static_cast<long double>(x.BaseImponibleIVA[0]) + x.BaseImponibleIVA[1]
-                                             + x.BaseImponibleIVA[2]);
-    const double retencion = RedondearDecimales(decimales, static_cast<long double>(bases) * PorcentajeRetencionIRPF / 100.0L);
-
-    // The book number: drawn under the book's lock for the rest of the
-    // transaction, and drawn again when another user's number is met.
+    // The book numbers: drawn under the book's lock, taken once for the
+    // run and held to its end, one after another; from a number another
+    // user took meanwhile on, drawn again for each invoice.
     const bool automatico = NumeroDocumentoContable == QLatin1String("Auto");
+    const auto numeroNuevo = [&]() {
+        return automatico ? TMDContabilidad::SiguienteDocumentoCompras(C, Prefijo, ElEjercicio, QString())
+                          : static_cast<int>(TextoAFloatDef(NumeroDocumentoContable));
+    };
     if (automatico) {
         const fw::db::TDbResult bloqueo =
             C.LockKeyInTransaction(QStringLiteral("RECIBIDA"), Prefijo + QString::number(ElEjercicio));
         if (!bloqueo.Ok())
             return fallo(bloqueo);
     }
-    const QString anticipo = Anticipo ? QStringLiteral("SI") : QStringLiteral("NO");
-    // Each base once more in the column of the purchase's nature.
-    const bool compra = !QStringList{"Inversion", "Gasto", "Gasto No Deducible"}.contains(imputacion);
-    QVariantList libro;
-    for (int i = 0; i < 3; ++i) {
-        const double b = x.BaseImponibleIVA[i];
-        libro << b << x.PorcentajeIVA[i] << x.ImporteIVA[i] << x.ImporteRgo[i]
-              << (compra ? b : 0.0) << (imputacion == QLatin1String("Inversion") ? b : 0.0)
-              << (imputacion == QLatin1String("Gasto") ? b : 0.0)
-              << (imputacion == QLatin1String("Gasto No Deducible") ? b : 0.0);
+    const int primero = numeroNuevo();
+    if (primero <= 0) {
+        Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
+        return false;
     }
-    int numero = 0;
-    for (int intento = 0;; ++intento) {
-        numero = automatico ? TMDContabilidad::SiguienteDocumentoCompras(C, Prefijo, ElEjercicio, QString())
-                            : static_cast<int>(TextoAFloatDef(NumeroDocumentoContable));
-        if (numero <= 0) {
-            Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
-            return false;
-        }
-        QVariantList valores{ElEjercicio, numero,        FechaFac3(FechaFactura), FechaFac3(cab.FechaOperacion),
-                             F.NumeroFactura, cuenta,    Origen,                    ivaCaja,
-                             anticipo,      t.CodigoMoneda, t.Cambio,               t.ImporteAnticipo,
-                             cab.Nombre.left(40), cab.CIF, cab.CodigoPostal};
-        valores << libro;
-        const fw::db::TDbResult r = C.Exec(
-            QStringLiteral("INSERT INTO ") + Prefijo
-                + QStringLiteral(
-                    "RECIBIDA (Ejercicio, NumeroDocumento, Fecha, FechaOperacion, NumeroFactura, CodigoCuenta, Origen, "
-                    "IvaCaja, Anticipo, CodigoMoneda, Cambio, ImporteAnticipo, Nombre, CIF, CodigoPostal, "
-                    "BaseImponible1, PorcentajeIVA1, ImporteIVA1, ImporteRgo1, BaseCompras1, BaseInversiones1, "
-                    "BaseDeducible1, BaseNoDeducible1, "
-                    "BaseImponible2, PorcentajeIVA2, ImporteIVA2, ImporteRgo2, BaseCompras2, BaseInversiones2, "
-                    "BaseDeducible2, BaseNoDeducible2, "
-                    "BaseImponible3, PorcentajeIVA3, ImporteIVA3, ImporteRgo3, BaseCompras3, BaseInversiones3, "
-                    "BaseDeducible3, BaseNoDeducible3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            valores);
-        if (r.Ok())
-            break;
-        if (!automatico || r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento + 1 >= kIntentosNumero)
+    QList<QVariantList> libro;
+    for (qsizetype k = 0; k < Facturas.size(); ++k) {
+        Facturas[k].NumeroDocumento = automatico ? primero + static_cast<int>(k) : primero;
+        Facturas[k].Libro[1] = Facturas.at(k).NumeroDocumento;
+        libro << Facturas.at(k).Libro;
+    }
+    static const QStringList kColumnasLibro{
+        "Ejercicio",        "NumeroDocumento",  "Fecha",            "FechaOperacion",   "NumeroFactura",
+        "CodigoCuenta",     "Origen",           "IvaCaja",          "Anticipo",         "CodigoMoneda",
+        "Cambio",           "ImporteAnticipo",  "Nombre",           "CIF",              "CodigoPostal",
+        "BaseImponible1",   "PorcentajeIVA1",   "ImporteIVA1",      "ImporteRgo1",      "BaseCompras1",
+        "BaseInversiones1", "BaseDeducible1",   "BaseNoDeducible1", "BaseImponible2",   "PorcentajeIVA2",
+        "ImporteIVA2",      "ImporteRgo2",      "BaseCompras2",     "BaseInversiones2", "BaseDeducible2",
+        "BaseNoDeducible2", "BaseImponible3",   "PorcentajeIVA3",   "ImporteIVA3",      "ImporteRgo3",
+        "BaseCompras3",     "BaseInversiones3", "BaseDeducible3",   "BaseNoDeducible3"};
+    qsizetype fallida = -1;
+    fw::db::TDbResult r = fw::db::InsertarFilas(C, Prefijo + QStringLiteral("RECIBIDA"), kColumnasLibro, libro, fallida);
+    if (fallida >= 0) {
+        if (!automatico || r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
             return fallo(r);
+        for (qsizetype k = fallida; k < Facturas.size(); ++k) {
+            // The refused invoice draws again; each after it tries the
+            // number after the one before first.
+            bool sacar = k == fallida;
+            if (!sacar)
+                Facturas[k].NumeroDocumento = Facturas.at(k - 1).NumeroDocumento + 1;
+            for (int intento = 0;; ++intento) {
+                if (sacar) {
+                    Facturas[k].NumeroDocumento = numeroNuevo();
+                    if (Facturas.at(k).NumeroDocumento <= 0) {
+                        Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
+                        return false;
+                    }
+                }
+                Facturas[k].Libro[1] = Facturas.at(k).NumeroDocumento;
+                qsizetype una = -1;
+                r = fw::db::InsertarFilas(C, Prefijo + QStringLiteral("RECIBIDA"), kColumnasLibro,
+                                          {Facturas.at(k).Libro}, una);
+                if (una < 0)
+                    break;
+                if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento + 1 >= kIntentosNumero)
+                    return fallo(r);
+                sacar = true;
+            }
+        }
     }
 
-    // The invoice.
-    QVariantList valores{F.CodigoProveedor,
-                         F.NumeroFactura,
-                         FechaFac3(FechaFactura),
-                         cab.CodigoFPago,
-                         t.CodigoMoneda,
-                         t.Cambio,
-                         cab.Nombre,
-                         cab.RazonSocial,
-                         cab.Direccion,
-                         cab.CodigoPostal,
-                         cab.Poblacion,
-                         cab.Provincia,
-                         cab.Pais,
-                         cab.CIF,
-                         Origen,
-                         cab.CodigoEntidad,
-                         cab.CodigoSucursal,
-                         cab.DigitosControl,
-                         cab.NumeroCuenta,
-                         cab.CodigoIBAN,
-                         cab.CodigoSWIFT,
-                         x.Subtotal,
-                         t.DtoComercial,
-                         t.DtoEspecial,
-                         t.DtoPPago,
-                         x.ImporteDtoComercial,
-                         x.ImporteDtoEspecial,
-                         x.ImporteDtoPPago,
-                         t.RgoFinanciacion,
-                         x.ImporteRgoFinanciacion,
-                         x.ImporteEmbalaje,
-                         x.ImportePortes,
-                         t.PorcentajeIVAPortes,
-                         t.PorcentajeRgoPortes,
-                         t.ImporteAnticipo};
-    for (int i = 0; i < 3; ++i)
-        valores << x.BaseImponibleIVA[i] << x.PorcentajeIVA[i] << x.ImporteIVA[i] << x.PorcentajeRgo[i]
-                << x.ImporteRgo[i];
-    valores << x.Total << PorcentajeRetencionIRPF << retencion << QStringLiteral("NO") << ElEjercicio << numero
-            << EmpresaContable << imputacion << anticipo;
-    const fw::db::TDbResult insertada = C.Exec(
-        QStringLiteral(
-            "INSERT INTO FACTURAC (CodigoProveedor, NumeroFactura, Fecha, CodigoFPago, CodigoMoneda, Cambio, Nombre, "
-            "RazonSocial, Direccion, CodigoPostal, Poblacion, Provincia, Pais, CIF, Origen, CodigoEntidad, "
-            "CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT, ImporteBruto, DtoComercial, "
-            "DtoEspecial, DtoPPago, ImporteDtoComercial, ImporteDtoEspecial, ImporteDtoPPago, RgoFinanciacion, "
-            "ImporteRgoFinanciacion, ImporteEmbalaje, ImportePortes, PorcentajeIVAPortes, PorcentajeRgoPortes, "
-            "ImporteAnticipo, BaseImponible1, PorcentajeIVA1, ImporteIVA1, PorcentajeRgo1, ImporteRgo1, "
-            "BaseImponible2, PorcentajeIVA2, ImporteIVA2, PorcentajeRgo2, ImporteRgo2, BaseImponible3, "
-            "PorcentajeIVA3, ImporteIVA3, PorcentajeRgo3, ImporteRgo3, TotalFactura, PorcentajeRetencionIRPF, "
-            "ImporteRetencionIRPF, Contabilizada, Ejercicio, NumeroDocumento, EmpresaContable, OrigenImputacion, "
-            "Anticipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        valores);
-    if (!insertada.Ok()) {
-        const QString sistema = fw::db::TextoSistemaErrorMotor(insertada.Error);
-        Motivo = QStringLiteral("¡ La factura ") + F.NumeroFactura + QStringLiteral(" no ha podido ser grabada !")
+    // The invoices.
+    static const QStringList kColumnasFactura{
+        "CodigoProveedor",   "NumeroFactura",       "Fecha",               "CodigoFPago",        "CodigoMoneda",
+        "Cambio",            "Nombre",              "RazonSocial",         "Direccion",          "CodigoPostal",
+        "Poblacion",         "Provincia",           "Pais",                "CIF",                "Origen",
+        "CodigoEntidad",     "CodigoSucursal",      "DigitosControl",      "NumeroCuenta",       "CodigoIBAN",
+        "CodigoSWIFT",       "ImporteBruto",        "DtoComercial",        "DtoEspecial",        "DtoPPago",
+        "ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago",    "RgoFinanciacion",    "ImporteRgoFinanciacion",
+        "ImporteEmbalaje",   "ImportePortes",       "PorcentajeIVAPortes", "PorcentajeRgoPortes", "ImporteAnticipo",
+        "BaseImponible1",    "PorcentajeIVA1",      "ImporteIVA1",         "PorcentajeRgo1",     "ImporteRgo1",
+        "BaseImponible2",    "PorcentajeIVA2",      "ImporteIVA2",         "PorcentajeRgo2",     "ImporteRgo2",
+        "BaseImponible3",    "PorcentajeIVA3",      "ImporteIVA3",         "PorcentajeRgo3",     "ImporteRgo3",
+        "TotalFactura",      "PorcentajeRetencionIRPF", "ImporteRetencionIRPF", "Contabilizada", "Ejercicio",
+        "NumeroDocumento",   "EmpresaContable",     "OrigenImputacion",    "Anticipo"};
+    QList<QVariantList> facturas;
+    QList<int> numeros;
+    for (TFacturaPreparada& f : Facturas) {
+        f.Factura[f.Factura.size() - 4] = f.NumeroDocumento;
+        facturas << f.Factura;
+        numeros << f.NumeroDocumento;
+    }
+    r = fw::db::InsertarFilas(C, QStringLiteral("FACTURAC"), kColumnasFactura, facturas, fallida);
+    if (fallida >= 0) {
+        const QString sistema = fw::db::TextoSistemaErrorMotor(r.Error);
+        Motivo = QStringLiteral("¡ La factura ") + Facturas.at(fallida).Seleccion->NumeroFactura
+                 + QStringLiteral(" no ha podido ser grabada !")
                  + (sistema.isEmpty() ? QString() : QStringLiteral("\r\n") + sistema);
         return false;
     }
 
-    // The lines, marked with the invoice; one that another user invoiced
-    // meanwhile stops the invoice.
-    for (const TLineaFacturaCompra& l : F.Lineas) {
-        const fw::db::TDbResult r =
-            C.Exec(QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = ? WHERE NumeroRegistro = ? "
-                                  "AND Linea = ? AND COALESCE(NumeroFactura, '') = ''"),
-                   {F.CodigoProveedor, F.NumeroFactura, l.NumeroRegistro, l.Linea});
-        if (!r.Ok() || r.RowsAffected != 1) {
-            Motivo = QStringLiteral("¡La entrada ") + QString::number(l.NumeroRegistro)
-                     + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura
-                     + QStringLiteral("!. ") + (r.Ok() ? QString() : r.Error.Text);
+    // The lines, marked with their invoice, one statement an invoice; one
+    // that another user invoiced meanwhile stops the run.
+    for (const TFacturaPreparada& f : std::as_const(Facturas))
+        if (!MarcarLineas(C, *f.Seleccion, Motivo))
             return false;
-        }
-    }
 
     // The due dates, within this transaction (their own failure is told).
-    if (!MDCompras || !MDCompras->CalcularVencimientosFactura(ElEjercicio, numero, EmpresaContable))
+    if (!MDCompras || !MDCompras->CalcularVencimientosFacturas(ElEjercicio, numeros, EmpresaContable))
         return false;
 
-    if (TextoFac3(compras::Primero(C, QStringLiteral("SELECT IntrastatActivado FROM PARAGENE ORDER BY IdRegistro"),
-                                        {}))
-            == QLatin1String("SI")
-        && EsOrigenIntrastat(Origen) && !GenerarPartidasIntrastat(C, Prefijo, F, t, Motivo))
-        return false;
-    fUltimoNumeroDocumento = numero;
+    if (EsOrigenIntrastat(Origen)
+        && TextoFac3(compras::Primero(C, QStringLiteral("SELECT IntrastatActivado FROM PARAGENE ORDER BY IdRegistro"),
+                                      {}))
+               == QLatin1String("SI"))
+        for (const TFacturaPreparada& f : std::as_const(Facturas))
+            if (!GenerarPartidasIntrastat(C, Prefijo, *f.Seleccion, f.Totales, Motivo))
+                return false;
     return true;
+}
+
+bool TfCCOMFAC3::MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion& F, QString& Motivo)
+{
+    // The lines by receipt, each receipt's as one list: a few shapes of
+    // statement, each key searched through the primary index.
+    QList<int> registros;
+    QHash<int, QVariantList> lineas;
+    QSet<qint64> distintas;
+    for (const TLineaFacturaCompra& l : F.Lineas) {
+        if (!lineas.contains(l.NumeroRegistro))
+            registros << l.NumeroRegistro;
+        lineas[l.NumeroRegistro] << l.Linea;
+        distintas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
+    }
+    // Bound through QtSql: a few hundred values a statement.
+    constexpr qsizetype kValoresSentencia = 512;
+    qsizetype marcadas = 0;
+    for (qsizetype desde = 0; desde < registros.size();) {
+        QString filtro;
+        QVariantList valores{F.CodigoProveedor, F.NumeroFactura};
+        while (desde < registros.size()
+               && (filtro.isEmpty() || valores.size() + lineas.value(registros.at(desde)).size() < kValoresSentencia)) {
+            QVariantList l = lineas.value(registros.at(desde));
+            const QString lista = fw::db::ListaValores(l);
+            if (!filtro.isEmpty())
+                filtro += QStringLiteral(" OR ");
+            filtro += QStringLiteral("(NumeroRegistro = ? AND Linea IN (") + lista + QStringLiteral("))");
+            valores << registros.at(desde) << l;
+            ++desde;
+        }
+        const fw::db::TDbResult r =
+            C.Exec(QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = ? WHERE (") + filtro
+                       + QStringLiteral(") AND COALESCE(NumeroFactura, '') = ''"),
+                   valores);
+        if (!r.Ok()) {
+            Motivo = QStringLiteral("¡La entrada ") + QString::number(registros.value(0))
+                     + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura
+                     + QStringLiteral("!. ") + r.Error.Text;
+            return false;
+        }
+        marcadas += r.RowsAffected;
+    }
+    if (marcadas == distintas.size())
+        return true;
+    // The first line that was not this invoice's to mark.
+    int registro = registros.value(0);
+    for (const TLineaFacturaCompra& l : F.Lineas) {
+        const QString numero = TextoFac3(compras::Primero(
+            C, QStringLiteral("SELECT NumeroFactura FROM LENTRADA WHERE NumeroRegistro = ? AND Linea = ?"),
+            {l.NumeroRegistro, l.Linea}));
+        if (numero != F.NumeroFactura) {
+            registro = l.NumeroRegistro;
+            break;
+        }
+    }
+    Motivo = QStringLiteral("¡La entrada ") + QString::number(registro)
+             + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura + QStringLiteral("!. ");
+    return false;
 }

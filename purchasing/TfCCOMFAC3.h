@@ -6,16 +6,18 @@
 // invoice) and, for a purchase from another member state, its Intrastat
 // entries (INTRSTAT).
 //
-// Each invoice is written in one transaction of the company connection, on
-// which the accounting company's tables are reached too: any failure takes
-// back all of it (the invoice, its book entry, the lines' marks, its due
-// dates and entries) and is told with its reason and "¡ La transacción no
-// ha sido completada ! Inténtelo de nuevo.".
+// A run of invoices is written in one transaction of the company
+// connection, on which the accounting company's tables are reached too:
+// any failure while writing takes back all of it (the invoices, their book
+// entries, the lines' marks, their due dates and entries) and is told with
+// its reason and "¡ La transacción no ha sido completada ! Inténtelo de
+// nuevo.". The book's lock is taken once for the run.
 #include "purchasing/TotalesCompras.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 namespace fw::db {
@@ -42,8 +44,10 @@ public:
     // the invoice number, or the empty text when nothing was invoiced.
     Q_INVOKABLE QString FacturacionAutomatica(int NumeroRegistro);
 
-    // Writes the invoices of the run, each in its own transaction; false
-    // when one of them was not written (those before it stay).
+    // Writes the invoices of the run in one transaction; false when one of
+    // them was not written. An invoice whose totals or receipts refuse it
+    // is found before anything is written: those before it are written,
+    // it and those after it not; a failure while writing writes none.
     bool ActualizarFacturas(const QList<TFacturaSeleccion>& Facturas);
 
     // Run state, set before ActualizarFacturas.
@@ -63,10 +67,25 @@ public:
     int UltimoNumeroDocumento() const { return fUltimoNumeroDocumento; }
 
 private:
-    // One invoice in one transaction; the failure's text in Motivo (empty
-    // when its own message was told already).
-    bool ActualizarFactura(fw::db::TDbConnection& C, const QString& Prefijo, const TFacturaSeleccion& Factura,
-                           QString& Motivo);
+    // An invoice of the run made ready to be written: its book row and its
+    // invoice row (the book number put in when drawn).
+    struct TFacturaPreparada {
+        const TFacturaSeleccion* Seleccion = nullptr;
+        fw::funciones::TTotalesFacturaCompra Totales;
+        QVariantList Libro, Factura;
+        int NumeroDocumento = 0;
+    };
+    // The run's invoices made ready from what it reads once; the first
+    // that cannot be made ends the list, its reason in Parada. False when
+    // a read failed (the reason in Parada too).
+    bool PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefijo, const QList<TFacturaSeleccion>& Facturas,
+                          QList<TFacturaPreparada>& Preparadas, QString& Parada);
+    // Writes the invoices made ready inside the open transaction; the
+    // failure's text in Motivo (empty when its own message was told).
+    bool EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefijo, QList<TFacturaPreparada>& Facturas,
+                          QString& Motivo);
+    // Marks the invoice's receipt lines with it, none invoiced before.
+    bool MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion& F, QString& Motivo);
     // The Intrastat entries of the invoice: one per invoiced line with an
     // article of a commodity code and a positive amount.
     bool GenerarPartidasIntrastat(fw::db::TDbConnection& C, const QString& Prefijo, const TFacturaSeleccion& Factura,

@@ -645,6 +645,13 @@ bool TfCCOMHFAC::ValidarCampo(QObject* Sender)
             for (const char* c : {"TipoFacturaRectificativa", "ClaveTipoFactura"})
                 if (!Table1->FieldByName(QLatin1String(c))->AsString().isEmpty())
                     Table1->FieldByName(QLatin1String(c))->SetAsString(QString());
+        } else if (MDContabilidad
+                   && !MDContabilidad->ValidarNumeroFacturaRectificada(
+                       QStringLiteral("FACTURAC"), texto("NumeroFacturaRectificada"), texto("Origen"),
+                       Table1->FieldByName(QStringLiteral("TotalFactura"))->AsFloat(),
+                       Table1->FieldByName(QStringLiteral("Ejercicio"))->AsInteger(),
+                       QString::number(ProveedorActual()))) {
+            return false;
         } else if (todo) {
             if (texto("TipoFacturaRectificativa").isEmpty()) {
                 MensajeAviso(QStringLiteral("¡Debe seleccionar el Tipo de Factura Rectificativa!"));
@@ -713,11 +720,14 @@ void TfCCOMHFAC::EditNumeroFacturaRectificadaExit(QObject*)
         lista.replace(QRegularExpression(QStringLiteral(",{2,}")), QStringLiteral(","));
         while (lista.endsWith(u','))
             lista.chop(1);
-        if (lista == campo->AsString())
-            return;
-        if (!EnEdicion(Table1))
-            DataSource1->Edit();
-        campo->SetAsString(lista);
+        if (lista != campo->AsString()) {
+            if (!EnEdicion(Table1))
+                DataSource1->Edit();
+            campo->SetAsString(lista);
+        }
+        // The invoices named must exist, as the save checks them.
+        if (EnEdicion(Table1) && !ValidarCampo(EditNumeroFacturaRectificada))
+            DevolverFoco(EditNumeroFacturaRectificada);
     });
 }
 
@@ -729,14 +739,29 @@ void TfCCOMHFAC::BuscarDatosDBEdit(QObject* Sender)
         const auto buscar = [](const QString& Tabla, const QString& Filtro = QString()) {
             return PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(Tabla, 0, Filtro, QString());
         };
+        if (Sender == EditNumeroFacturaRectificada) {
+            // The invoices of the same supplier it rectifies, added to the
+            // list (with their amounts between member states).
+            if (!MDContabilidad)
+                return;
+            TField* campo = Table1->FieldByName(QStringLiteral("NumeroFacturaRectificada"));
+            const QString actual = campo->AsString().trimmed();
+            const QString lista = MDContabilidad->SeleccionarNumeroFacturaRectificada(
+                QStringLiteral("FACTURAC"),
+                QStringLiteral("(CodigoProveedor = ") + QString::number(ProveedorActual()) + u')', actual,
+                Table1->FieldByName(QStringLiteral("Origen"))->AsString().trimmed());
+            if (lista == actual)
+                return;
+            if (!EnEdicion(Table1))
+                DataSource1->Edit();
+            campo->SetAsString(lista);
+            return;
+        }
         std::optional<QStringList> elegido;
         if (Sender == EditCodigoEntidad || Sender == EditCodigoSucursal)
             elegido = buscar(QStringLiteral("ENTIDAD"));
         else if (Sender == EditCodigoFPago)
             elegido = buscar(QStringLiteral("FPAGO"));
-        else if (Sender == EditNumeroFacturaRectificada)
-            elegido = buscar(QStringLiteral("FACTURAC"), QStringLiteral("CodigoProveedor = ")
-                                                             + QString::number(ProveedorActual()));
         if (!elegido || elegido->isEmpty())
             return;
         if (!EnEdicion(Table1))
@@ -748,11 +773,6 @@ void TfCCOMHFAC::BuscarDatosDBEdit(QObject* Sender)
         } else if (Sender == EditCodigoFPago) {
             Table1->FieldByName(QStringLiteral("CodigoFPago"))->SetAsString(elegido->value(0));
             EditCodigoFPagoClick(EditCodigoFPago);
-        } else {
-            // The chosen invoice joins the list of rectified ones.
-            TField* campo = Table1->FieldByName(QStringLiteral("NumeroFacturaRectificada"));
-            const QString actual = campo->AsString().trimmed();
-            campo->SetAsString(actual.isEmpty() ? elegido->value(1) : actual + u',' + elegido->value(1));
         }
     });
 }

@@ -2,10 +2,12 @@
 #include "purchasing/TotalesCompras.h"
 
 #include "production/FuncionesPedidosClientes.h"
+#include "purchasing/Compras_Interno.h"
 
 #include "data/TModuloDatos.h"
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace fw::funciones {
@@ -483,75 +486,136 @@ bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<i
                                           const QList<TLineaFacturaCompra>& Lineas, int CodigoProveedor,
                                           const QString& Origen, TTotalesFacturaCompra& Totales, TDbError* Error)
 {
-    Totales = TTotalesFacturaCompra();
-    Totales.Origen = Origen;
-    TCabeceraCompra c;
-    TOpcionesFactura opciones;
-    opciones.Factura = true;
-    opciones.Origen = Origen;
-    QList<TLineaCompra> lineas;
+    TFacturaCompraTotales f;
+    f.Registros = Registros;
+    f.Lineas = Lineas;
+    f.CodigoProveedor = CodigoProveedor;
+    QList<TFacturaCompraTotales> facturas{f};
     TDbError fallo;
-    QSet<qint64> elegidas;
-    for (const TLineaFacturaCompra& l : Lineas)
-        elegidas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
-    for (const int registro : Registros) {
-        bool hallada = false;
-        TPortesCompra p;
-        if (!Conexion.ReadRows(
-                QStringLiteral("SELECT ") + QLatin1String(kColumnasCabecera) + QStringLiteral(", ImporteAnticipo ")
-                    + QStringLiteral("FROM ENTRADA WHERE NumeroRegistro = ?"),
-                {registro}, 12,
-                [&](const QVariant* v) {
-                    hallada = true;
-                    c.CodigoMoneda = static_cast<int>(NumeroTotales(v[0]));
-                    c.Cambio = NumeroTotales(v[1]);
-                    c.DtoComercial = NumeroTotales(v[2]);
-                    c.DtoEspecial = NumeroTotales(v[3]);
-                    c.DtoPPago = NumeroTotales(v[4]);
-                    c.RgoFinanciacion = NumeroTotales(v[5]);
-                    p.ImporteEmbalaje = NumeroTotales(v[6]);
-                    p.TipoPortes = v[7].toString();
-                    p.ImportePortes = NumeroTotales(v[8]);
-                    c.PorcentajeIVAPortes = p.PorcentajeIVAPortes = NumeroTotales(v[9]);
-                    c.PorcentajeRgoPortes = p.PorcentajeRgoPortes = NumeroTotales(v[10]);
-                    Totales.ImporteAnticipo = NumeroTotales(v[11]);
-                },
-                &fallo))
-            return Fallo(Error, fallo);
-        // A receipt that is gone is left out.
-        if (!hallada)
-            continue;
-        opciones.Portes << p;
-        // The receipt's lines in one read; those of the invoice are kept.
-        if (!Conexion.ReadRows(
-                QStringLiteral("SELECT Linea, Importe, PorcentajeIVA, PorcentajeRgo FROM LENTRADA "
-                               "WHERE NumeroRegistro = ? ORDER BY Linea"),
-                {registro}, 4,
-                [&](const QVariant* v) {
-                    const int linea = static_cast<int>(NumeroTotales(v[0]));
-                    if (elegidas.contains(static_cast<qint64>(registro) << 16 | static_cast<quint16>(linea)))
-                        lineas.append({NumeroTotales(v[1]), NumeroTotales(v[2]), NumeroTotales(v[3])});
-                },
-                &fallo))
+    if (!CalculaTotalesFacturasCompra(Conexion, facturas, Origen, &fallo))
+        return Fallo(Error, fallo);
+    Totales = facturas.first().Totales;
+    if (!facturas.first().Correctos)
+        return Fallo(Error, facturas.first().Error);
+    return true;
+}
+
+bool CalculaTotalesFacturasCompra(TDbConnection& Conexion, QList<TFacturaCompraTotales>& Facturas,
+                                  const QString& Origen, TDbError* Error)
+{
+    // Each receipt's header and lines, read for all the invoices at once.
+    struct TEntradaLeida {
+        TCabeceraCompra Cabecera;
+        TPortesCompra Portes;
+        double ImporteAnticipo = 0;
+        QList<QPair<int, TLineaCompra>> Lineas; // by line number, in order
+    };
+    QHash<int, TEntradaLeida> entradas;
+    QList<int> registros;
+    QSet<int> proveedores;
+    for (const TFacturaCompraTotales& f : std::as_const(Facturas)) {
+        registros << f.Registros;
+        proveedores.insert(f.CodigoProveedor);
+    }
+    std::sort(registros.begin(), registros.end());
+    registros.erase(std::unique(registros.begin(), registros.end()), registros.end());
+    TDbError fallo;
+    const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
+        return Conexion.ReadRows(
+                   QStringLiteral("SELECT NumeroRegistro, ") + QLatin1String(kColumnasCabecera)
+                       + QStringLiteral(", ImporteAnticipo FROM ENTRADA WHERE NumeroRegistro IN (") + lista + u')',
+                   valores, 13,
+                   [&](const QVariant* v) {
+                       TEntradaLeida& e = entradas[static_cast<int>(NumeroTotales(v[0]))];
+                       TCabeceraCompra& c = e.Cabecera;
+                       c.CodigoMoneda = static_cast<int>(NumeroTotales(v[1]));
+                       c.Cambio = NumeroTotales(v[2]);
+                       c.DtoComercial = NumeroTotales(v[3]);
+                       c.DtoEspecial = NumeroTotales(v[4]);
+                       c.DtoPPago = NumeroTotales(v[5]);
+                       c.RgoFinanciacion = NumeroTotales(v[6]);
+                       e.Portes.ImporteEmbalaje = NumeroTotales(v[7]);
+                       e.Portes.TipoPortes = v[8].toString();
+                       e.Portes.ImportePortes = NumeroTotales(v[9]);
+                       c.PorcentajeIVAPortes = e.Portes.PorcentajeIVAPortes = NumeroTotales(v[10]);
+                       c.PorcentajeRgoPortes = e.Portes.PorcentajeRgoPortes = NumeroTotales(v[11]);
+                       e.ImporteAnticipo = NumeroTotales(v[12]);
+                   },
+                   &fallo)
+               && Conexion.ReadRows(
+                   QStringLiteral("SELECT NumeroRegistro, Linea, Importe, PorcentajeIVA, PorcentajeRgo FROM LENTRADA "
+                                  "WHERE NumeroRegistro IN (")
+                       + lista + QStringLiteral(") ORDER BY NumeroRegistro, Linea"),
+                   valores, 5,
+                   [&](const QVariant* v) {
+                       const auto it = entradas.find(static_cast<int>(NumeroTotales(v[0])));
+                       if (it != entradas.end())
+                           it->Lineas.append({static_cast<int>(NumeroTotales(v[1])),
+                                              {NumeroTotales(v[2]), NumeroTotales(v[3]), NumeroTotales(v[4])}});
+                   },
+                   &fallo);
+    });
+    if (!leidas)
+        return Fallo(Error, fallo);
+    QHash<int, bool> rgoSobreBaseMasIVA;
+    {
+        QVariantList valores;
+        for (const int p : std::as_const(proveedores))
+            valores << p;
+        const QString lista = fw::db::ListaValores(valores);
+        if (!valores.isEmpty()
+            && !Conexion.ReadRows(QStringLiteral("SELECT Codigo, RgoFinancSBaseMasIVA FROM PROVEEDR WHERE Codigo IN (")
+                                      + lista + u')',
+                                  valores, 2,
+                                  [&](const QVariant* v) {
+                                      rgoSobreBaseMasIVA.insert(static_cast<int>(NumeroTotales(v[0])),
+                                                                v[1].toString().trimmed() == QLatin1String("SI"));
+                                  },
+                                  &fallo))
             return Fallo(Error, fallo);
     }
-    if (!Conexion.ReadRows(QStringLiteral("SELECT RgoFinancSBaseMasIVA FROM PROVEEDR WHERE Codigo = ?"),
-                           {CodigoProveedor}, 1,
-                           [&](const QVariant* v) {
-                               opciones.RgoSobreBaseMasIVA = v[0].toString().trimmed() == QLatin1String("SI");
-                           },
-                           &fallo))
-        return Fallo(Error, fallo);
-    Totales.CodigoMoneda = c.CodigoMoneda;
-    Totales.Cambio = c.Cambio;
-    Totales.DtoPPago = c.DtoPPago;
-    Totales.RgoFinanciacion = c.RgoFinanciacion;
-    Totales.DtoComercial = c.DtoComercial;
-    Totales.DtoEspecial = c.DtoEspecial;
-    Totales.PorcentajeIVAPortes = c.PorcentajeIVAPortes;
-    Totales.PorcentajeRgoPortes = c.PorcentajeRgoPortes;
-    return Calcular(LeerReglasTotales(Conexion, c.CodigoMoneda), c, lineas, QString(), Totales.Totales, Error, opciones,
-                    &Totales.BasesInsuficientes);
+    QHash<int, TReglasTotales> reglas;
+    for (TFacturaCompraTotales& f : Facturas) {
+        TTotalesFacturaCompra& t = f.Totales;
+        t = TTotalesFacturaCompra();
+        t.Origen = Origen;
+        TCabeceraCompra c;
+        TOpcionesFactura opciones;
+        opciones.Factura = true;
+        opciones.Origen = Origen;
+        opciones.RgoSobreBaseMasIVA = rgoSobreBaseMasIVA.value(f.CodigoProveedor);
+        QSet<qint64> elegidas;
+        for (const TLineaFacturaCompra& l : std::as_const(f.Lineas))
+            elegidas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
+        QList<TLineaCompra> lineas;
+        // The last receipt's header decides; packaging and freight add up.
+        for (const int registro : std::as_const(f.Registros)) {
+            const auto it = entradas.constFind(registro);
+            // A receipt that is gone is left out.
+            if (it == entradas.cend())
+                continue;
+            c = it->Cabecera;
+            t.ImporteAnticipo = it->ImporteAnticipo;
+            opciones.Portes << it->Portes;
+            for (const auto& l : it->Lineas)
+                if (elegidas.contains(static_cast<qint64>(registro) << 16 | static_cast<quint16>(l.first)))
+                    lineas.append(l.second);
+        }
+        t.CodigoMoneda = c.CodigoMoneda;
+        t.Cambio = c.Cambio;
+        t.DtoPPago = c.DtoPPago;
+        t.RgoFinanciacion = c.RgoFinanciacion;
+        t.DtoComercial = c.DtoComercial;
+        t.DtoEspecial = c.DtoEspecial;
+        t.PorcentajeIVAPortes = c.PorcentajeIVAPortes;
+        t.PorcentajeRgoPortes = c.PorcentajeRgoPortes;
+        auto r = reglas.find(c.CodigoMoneda);
+        if (r == reglas.end())
+            r = reglas.insert(c.CodigoMoneda, LeerReglasTotales(Conexion, c.CodigoMoneda));
+        f.Error = TDbError();
+        f.Correctos = Calcular(*r, c, lineas, QString(), t.Totales, &f.Error, opciones, &t.BasesInsuficientes);
+    }
+    return true;
 }
 
 bool CalculaTotalesDocumentosCompra(TDbConnection& Conexion, TDocumentoCompra Documento, const QList<int>& Numeros,

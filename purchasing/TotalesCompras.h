@@ -113,6 +113,20 @@ bool fnTalven_CalculaTotalesFacturaCompra(TDbConnection& Conexion, const QList<i
                                           const QList<TLineaFacturaCompra>& Lineas, int CodigoProveedor,
                                           const QString& Origen, TTotalesFacturaCompra& Totales,
                                           TDbError* Error = nullptr);
+// The totals of many purchase invoices at once, as the routine above gives
+// each: the receipts' headers and lines read a few statements for all.
+// False when a read failed (its reason in Error); each invoice's Correctos
+// false, with its reason, when its totals are refused.
+struct TFacturaCompraTotales {
+    QList<int> Registros;
+    QList<TLineaFacturaCompra> Lineas;
+    int CodigoProveedor = 0;
+    TTotalesFacturaCompra Totales;
+    bool Correctos = false;
+    TDbError Error;
+};
+bool CalculaTotalesFacturasCompra(TDbConnection& Conexion, QList<TFacturaCompraTotales>& Facturas,
+                                  const QString& Origen, TDbError* Error = nullptr);
 // The documents whose totals the batch form works out.
 enum class TDocumentoCompra { Pedido, RegistroEntrada, Oferta };
 

@@ -182,6 +182,29 @@ TEST_F(LanzamientoTest, IndependentOrdersHangFromTheOrderOfTheirParentNode)
     EXPECT_EQ(motor.Outline1().Lineas(), (QStringList{"1|1", "2|2", "3|3", "2|4", "3|5"}));
 }
 
+// The headers of a tree of orders go many a statement; a number another
+// station took meanwhile sends the rest one at a time, each moving on to a
+// free number and its children hanging from the number it got. The main
+// order's responsibility passes down the tree.
+TEST_F(LanzamientoTest, IndependentOrdersMoveOnPastANumberTakenAndPassTheResponsibilityDown)
+{
+    Orden(3, QStringLiteral("X"), 1);
+    Sql(QStringLiteral("INSERT INTO RESPDOC (NombreTabla, ClaveTabla, RealizadoPor) VALUES ('ORDEN', '|', 4)"));
+    int nuevo = -1;
+    ASSERT_TRUE(Lanzar({.Numero = 1, .Tipo = QStringLiteral("Ordenes Independientes")}, nuevo));
+    EXPECT_EQ(nuevo, 1);
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT Numero, CodigoArticulo, Cantidad, OrdenPrincipal FROM ORDEN ORDER BY Numero")),
+        QStringLiteral("1|A|5|0;2|S|10|1;3|X|1|0;4|T|30|2;5|S|5|1;6|T|15|5"));
+    EXPECT_EQ(Componentes(5), QStringLiteral("S|10|T|3|Pieza||10;S|20|P2|4|Pieza||10"));
+    EXPECT_EQ(Operaciones(6), QStringLiteral("10|T|10|15|20|1"));
+    EXPECT_EQ(Cuenta("CORDEN"), QStringLiteral("10"));
+    EXPECT_EQ(motor.Outline1().Lineas(), (QStringList{"1|1", "2|2", "3|4", "2|5", "3|6"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ClaveTabla, RealizadoPor FROM RESPDOC WHERE NombreTabla = 'ORDEN' "
+                                   "ORDER BY ClaveTabla")),
+              QStringLiteral("1||4;2||4;4||4;5||4;6||4;||4"));
+}
+
 // A reserved number writes the header alone, whatever the kind; a number
 // typed and taken moves up, the user told of each number tried.
 TEST_F(LanzamientoTest, ReservedAndRenumberedOrders)

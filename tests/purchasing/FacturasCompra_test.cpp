@@ -389,6 +389,65 @@ TEST_F(FacturasCompraTest, CambiosYEliminacionDeLaFactura)
     EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LENTRADA"), "");
 }
 
+// A run of invoices: each kind of row written for all of them at once. An
+// invoice its totals refuse ends the run there, those before it written;
+// a line another invoice took meanwhile takes the whole run back.
+TEST_F(FacturasCompraTest, UnaTandaDeFacturas)
+{
+    Linea(500, 1, 20);
+    Entrada(501);
+    Linea(501, 1, 100);
+    Linea(501, 2, 50, 10);
+    Entrada(502);
+    Linea(502, 1, 10);
+    Entrada(503);
+    for (int l = 1; l <= 4; ++l)
+        Linea(503, l, 10, QList<double>{21, 10, 4, 0}.at(l - 1));
+    const auto factura = [](const QString& Numero, const QList<int>& Registros,
+                            const QList<fw::funciones::TLineaFacturaCompra>& Lineas) {
+        TfCCOMFAC3::TFacturaSeleccion f;
+        f.NumeroFactura = Numero;
+        f.CodigoProveedor = 7;
+        f.Registros = Registros;
+        f.Lineas = Lineas;
+        return f;
+    };
+    const auto facturar = [&](const QList<TfCCOMFAC3::TFacturaSeleccion>& Facturas) {
+        Responder({});
+        TfCCOMFAC3 facturacion;
+        facturacion.EmpresaContable = ContextoDatos()->CodigoEmpresaActual();
+        facturacion.ElEjercicio = 2026;
+        facturacion.FechaFactura = F(2026, 6, 20);
+        return facturacion.ActualizarFacturas(Facturas);
+    };
+    const auto t1 = factura("T-1", {501, 502}, {{501, 1}, {501, 2}, {502, 1}});
+    const auto t2 = factura("T-2", {503}, {{503, 1}, {503, 2}, {503, 3}, {503, 4}});
+    const auto t3 = factura("T-3", {500}, {{500, 1}});
+    EXPECT_FALSE(facturar({t1, t2, t3}));
+    EXPECT_TRUE(Mostrados().contains("¡La factura tiene más de tres tipos de IVA!")) << Mostrados().join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(Mostrados().contains("¡El número de documento de factura recibida asignado en contabilidad es: 1!"));
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, NumeroDocumento, TotalFactura FROM FACTURAC"), "T-1|1|188,1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*), ROUND(SUM(Importe), 2) FROM PAGO WHERE NumeroEfecto = 1"), "3|188,1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'T-1'"), "3");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura <> ''"), "3");
+
+    // A line invoiced already: nothing of the run stays.
+    EXPECT_FALSE(facturar({t3, factura("T-5", {501}, {{501, 1}})}));
+    EXPECT_TRUE(Mostrados().contains("¡La entrada 501 no ha podido ser marcada con la factura T-5!. "))
+        << Mostrados().join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(Mostrados().contains("¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
+    EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA"), 2);
+    EXPECT_EQ(Filas("PAGO"), 3);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura <> ''"), "3");
+
+    // Two invoices written at once take book numbers one after the other.
+    EXPECT_TRUE(facturar({t3, factura("T-6", {503}, {{503, 1}, {503, 2}, {503, 3}})}));
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, NumeroDocumento FROM RECIBIDA ORDER BY NumeroDocumento"),
+              "T-1|1\r\nT-3|2\r\nT-6|3");
+    EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT NumeroEfecto), COUNT(*) FROM PAGO"), "3|9");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = ''"), "1");
+}
+
 // Two users at once: while this connection invoices receipts, another one
 // takes book numbers of the same year under the book's lock; every number
 // is drawn once and nothing fails.

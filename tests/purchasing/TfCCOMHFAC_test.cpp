@@ -5,7 +5,9 @@
 // the printout of the invoice, and its deletion, all or nothing.
 #include "tests/purchasing/ListadosComprasFixture.h"
 
+#include "accounting/TMDContabilidad.h"
 #include "data/TZRBDataSource.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -165,6 +167,96 @@ TEST_F(TfCCOMHFACTest, CorrectiveInvoiceDataAndAPostedInvoice)
     Sql("UPDATE FACTURAC SET Contabilizada = 'SI'");
     f->pbRefrescarClick();
     EXPECT_FALSE(f->EditOrigenImputacion->isEnabled());
+}
+
+// The search dialog of the rectified invoices: the rows the test chooses.
+class TBusquedaElegida : public IServiciosBusqueda {
+public:
+    std::optional<QStringList> Elegidos;
+    QString Tabla, Filtro, Opciones;
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString& F,
+                                             const QString& O) override
+    {
+        Tabla = NombreTabla;
+        Filtro = F;
+        Opciones = O;
+        return Elegidos;
+    }
+};
+
+// The invoices a corrective invoice rectifies: chosen among the supplier's
+// in the search dialog (several rows at once, none twice), each checked to
+// exist before the save; between member states each carries the amount
+// asked for, and the amounts must add up to the invoice's total.
+TEST_F(TfCCOMHFACTest, RectifiedInvoicesChosenAndChecked)
+{
+    TMDContabilidad::CrearMDContabilidad(inic.get());
+    Facturada(500, "F-1", {100});
+    Facturada(501, "F-0", {50});
+    Facturada(502, "F-2", {20});
+    auto* busqueda = new TBusquedaElegida;
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    auto* f = AbrirFactura("F-1");
+    ASSERT_TRUE(f);
+    busqueda->Elegidos = QStringList{"7|F-0", "7|F-2"};
+    f->BuscarDatosDBEdit(f->EditNumeroFacturaRectificada);
+    EXPECT_EQ(busqueda->Tabla, "FACTURAC");
+    EXPECT_EQ(busqueda->Filtro, "(CodigoProveedor = 7)");
+    EXPECT_TRUE(busqueda->Opciones.contains("Multiseleccion"));
+    EXPECT_EQ(Valor(f->Table1, "NumeroFacturaRectificada"), "F-0,F-2");
+    busqueda->Elegidos = QStringList{"7|F-2"};
+    f->BuscarDatosDBEdit(f->EditNumeroFacturaRectificada);
+    EXPECT_EQ(Valor(f->Table1, "NumeroFacturaRectificada"), "F-0,F-2");
+
+    // An invoice that does not exist stops the save, told once.
+    f->Table1->FieldByName("NumeroFacturaRectificada")->SetAsString("F-0,F-9,F-8");
+    f->Table1->FieldByName("TipoFacturaRectificativa")->SetAsString("Diferencias");
+    f->Table1->FieldByName("ClaveTipoFactura")->SetAsString("R4");
+    Limpiar();
+    f->pbConformeClick();
+    EXPECT_TRUE(Dicho("¡El Número de Factura Rectificada F-9 no existe!")) << Lista(Mostrados());
+    EXPECT_FALSE(Dicho("¡El Número de Factura Rectificada F-8 no existe!")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COALESCE(NumeroFacturaRectificada, '') FROM FACTURAC WHERE NumeroFactura = 'F-1'"), "");
+
+    // Between member states: the amount asked for each, their sum the
+    // total's (121.00).
+    f->Table1->FieldByName("NumeroFacturaRectificada")->SetAsString("");
+    f->Table1->FieldByName("Origen")->SetAsString("Intracomunitario");
+    busqueda->Elegidos = QStringList{"7|F-0"};
+    Responder({"100"});
+    f->BuscarDatosDBEdit(f->EditNumeroFacturaRectificada);
+    EXPECT_EQ(Valor(f->Table1, "NumeroFacturaRectificada"), "F-0(100)");
+    Limpiar();
+    f->pbConformeClick();
+    EXPECT_TRUE(Dicho("¡La suma de los Importes a Rectificar no coincide con el Total del documento!"))
+        << Lista(Mostrados());
+    busqueda->Elegidos = QStringList{"7|F-2"};
+    Responder({"21"});
+    f->BuscarDatosDBEdit(f->EditNumeroFacturaRectificada);
+    EXPECT_EQ(Valor(f->Table1, "NumeroFacturaRectificada"), "F-0(100),F-2(21)");
+    Limpiar();
+    f->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT NumeroFacturaRectificada FROM FACTURAC WHERE NumeroFactura = 'F-1'"),
+              "F-0(100),F-2(21)");
+    delete MDContabilidad;
+}
+
+// The parts of one reference: year and number, the year given when the
+// reference has none, 0 for a part that is no whole number.
+TEST(FacturaRectificada, PartesDeUnaReferencia)
+{
+    struct TCaso {
+        const char* Campo;
+        const char* Referencia;
+        int Ejercicio;
+        const char* Esperado;
+    };
+    for (const TCaso& c : {TCaso{"Ejercicio", "2024/15", 2025, "2024"}, TCaso{"NumeroFacturaRectificada", "2024/15", 0, "15"},
+                           TCaso{"Ejercicio", "15", 2025, "2025"}, TCaso{"NumeroFacturaRectificada", "15", 2025, "15"},
+                           TCaso{"NumeroFacturaRectificada", "2024/x", 0, "0"}, TCaso{"Ejercicio", "", 2025, ""},
+                           TCaso{"Otro", "15", 2025, "2025/15"}})
+        EXPECT_EQ(TMDContabilidad::GetValorCampoFraRectificada(c.Campo, c.Referencia, c.Ejercicio), c.Esperado)
+            << c.Campo << " " << c.Referencia;
 }
 
 // A negative invoice's due dates are collections, from 100; a new one
