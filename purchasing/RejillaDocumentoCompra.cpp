@@ -191,4 +191,15 @@ TBusquedaReferencia BusquedaDestinoContable(fw::db::TDbConnection* Conexion, int
     return {tabla, QString(), QString()};
 }
 
+TBusquedaReferencia BusquedaCampoCabecera(fw::db::TDbConnection* Conexion, const QString& Campo)
+{
+    if (Campo.compare(QLatin1String("CodigoProveedor"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("PROVEEDR"), QString(), QString()};
+    if (Campo.compare(QLatin1String("DestinoContable"), Qt::CaseInsensitive) == 0)
+        return BusquedaDestinoContable(Conexion, 1);
+    if (Campo.compare(QLatin1String("DestinoContable2"), Qt::CaseInsensitive) == 0)
+        return BusquedaDestinoContable(Conexion, 2);
+    return {};
+}
+
 } // namespace compras

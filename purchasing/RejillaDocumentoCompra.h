@@ -85,5 +85,9 @@ TBusquedaReferencia BusquedaLineasPrevistas();
 // The accounting destination's table named by the parameters, when it is
 // a table the company has (invalid otherwise).
 TBusquedaReferencia BusquedaDestinoContable(fw::db::TDbConnection* Conexion, int Cual);
+// The search a double click on a header field opens: the supplier's
+// table for CodigoProveedor, the accounting destinations' tables for
+// DestinoContable and DestinoContable2 (invalid for any other field).
+TBusquedaReferencia BusquedaCampoCabecera(fw::db::TDbConnection* Conexion, const QString& Campo);
 
 } // namespace compras

@@ -703,13 +703,12 @@ void TfCCOMRECE::EditTotalesExit(QObject*)
 
 void TfCCOMRECE::BuscarDatosDBEdit(QObject* Sender)
 {
-    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    if (Sender == EditCodigoProveedor)
-        BuscarParaCampo(Table1, QStringLiteral("CodigoProveedor"), QStringLiteral("PROVEEDR"));
-    else if (Sender == EditDestinoContable)
-        BuscarParaCampo(Table1, QStringLiteral("DestinoContable"), compras::BusquedaDestinoContable(c, 1).Tabla);
-    else if (Sender == EditDestinoContable2)
-        BuscarParaCampo(Table1, QStringLiteral("DestinoContable2"), compras::BusquedaDestinoContable(c, 2).Tabla);
+    const auto* edit = qobject_cast<const fw::ui::TDBEdit*>(Sender);
+    const compras::TBusquedaReferencia busqueda =
+        edit ? compras::BusquedaCampoCabecera(MDCompras ? MDCompras->Conexion() : nullptr, edit->DataField())
+             : compras::TBusquedaReferencia();
+    if (busqueda.Valida())
+        BuscarParaCampo(Table1, edit->DataField(), busqueda.Tabla);
 }
 
 // ------------------------------------------------------------ header events
