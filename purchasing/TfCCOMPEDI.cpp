@@ -23,7 +23,10 @@
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TransaccionPropia.h"
+#include "warehouse/PantallasAlmacen.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -47,6 +51,10 @@ const QString kRecepcionadoEliminar =
     QStringLiteral("El pedido está recepcionado. ¿Desea continuar en cualquier caso?");
 const QString kAvisoEliminacionMultiple = QStringLiteral(
     "Podría haber pedidos recepcionados que también serán eliminados. ¿Desea continuar en cualquier caso?");
+
+// The confirmed number's own width, before it takes the room of hidden
+// destinations.
+constexpr int kAnchoNuestroPedido = 140;
 
 bool PedidoEnEdicion(const TDataSet* Tabla)
 {
@@ -114,7 +122,7 @@ void TfCCOMPEDI::CrearCabecera()
                            {QStringLiteral("Normal"), QStringLiteral("Urgente"), QStringLiteral("Retenido")});
     EditEstado = lista("EditEstado", "Estado",
                        {QStringLiteral("Pendiente"), QStringLiteral("Terminado"), QStringLiteral("Anulado")});
-    EditNuestroPedido = edit("EditNuestroPedido", "NuestroPedido", 140);
+    EditNuestroPedido = edit("EditNuestroPedido", "NuestroPedido", kAnchoNuestroPedido);
     EditRevision = edit("EditRevision", "Revision", 80);
     EditCodigoDireccionRecepcion = edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion", 100);
     EditIncoterms = edit("EditIncoterms", "Incoterms", 140);
@@ -128,12 +136,34 @@ void TfCCOMPEDI::CrearCabecera()
     etiqueta(QStringLiteral("Razón Social"), EditRazonSocial, 0, 4);
     etiqueta(QStringLiteral("Tipo"), EditTipoPedido, 0, 5);
     etiqueta(QStringLiteral("Estado"), EditEstado, 0, 6);
-    etiqueta(QStringLiteral("N.Pedido Confirmado"), EditNuestroPedido, 2, 0);
-    etiqueta(QStringLiteral("Revisión"), EditRevision, 2, 1);
-    etiqueta(QStringLiteral("Dir.Recepción"), EditCodigoDireccionRecepcion, 2, 2);
-    etiqueta(QStringLiteral("Incoterms"), EditIncoterms, 2, 3);
-    etiqueta(QStringLiteral("Destino"), EditDestinoContable, 2, 4);
-    etiqueta(QStringLiteral("Destino 2"), EditDestinoContable2, 2, 5);
+    // The confirmed number and the two accounting destinations side by side,
+    // 2 apart: the number widens into the room of a destination hidden.
+    auto* fila = new QHBoxLayout();
+    fila->setSpacing(2);
+    const auto apilado = [&](const QString& Texto, QWidget* Control) {
+        auto* pila = new QVBoxLayout();
+        pila->setSpacing(0);
+        auto* l = new QLabel(Texto, AreaCliente());
+        l->setBuddy(Control);
+        pila->addWidget(l);
+        pila->addWidget(Control);
+        fila->addLayout(pila);
+        return l;
+    };
+    LabelNuestroPedido = apilado(QStringLiteral("N.Pedido Confirmado"), EditNuestroPedido);
+    LabelDestinoContable = apilado(QStringLiteral("Destino"), EditDestinoContable);
+    LabelDestinoContable2 = apilado(QStringLiteral("Destino 2"), EditDestinoContable2);
+    for (QWidget* w : {static_cast<QWidget*>(EditNuestroPedido), static_cast<QWidget*>(EditDestinoContable),
+                       static_cast<QWidget*>(EditDestinoContable2)})
+        w->setFixedWidth(w->maximumWidth());
+    fila->addStretch(1);
+    rejilla->addLayout(fila, 2, 0, 2, 3, Qt::AlignLeft);
+    etiqueta(QStringLiteral("Revisión"), EditRevision, 2, 3);
+    etiqueta(QStringLiteral("Dir.Recepción"), EditCodigoDireccionRecepcion, 2, 4);
+    etiqueta(QStringLiteral("Incoterms"), EditIncoterms, 2, 5);
+    // A double click on the supplier or a destination searches its table.
+    for (fw::ui::TDBEdit* e : {EditCodigoProveedor, EditDestinoContable, EditDestinoContable2})
+        pantallasAlmacen::AlDobleClic(e, [this, e] { BuscarDatosDBEdit(e); });
     rejilla->setColumnStretch(3, 1);
     rejilla->setColumnStretch(4, 1);
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
@@ -225,15 +255,24 @@ void TfCCOMPEDI::CrearPie()
 void TfCCOMPEDI::EnlazarEventosPedido()
 {
     EnlazarEventosDocumento();
+    // The price and amount captions follow the order's currency.
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { MostrarMonedaLineas(); });
+    });
 }
 
 void TfCCOMPEDI::TrasCrear()
 {
     Proteger([this] {
+        if (MDAlmacen)
+            MDAlmacen->Parametros->Refresh();
         if (MDCompras)
             MDCompras->RefrescarParametros();
+        AplicarParametros();
         Table2->SetMasterSource(DataSource1);
         Table1->Last();
+        MostrarMonedaLineas();
     });
     DatosAnteriores.clear();
     ClaveAnterior2.clear();
@@ -253,19 +292,46 @@ int TfCCOMPEDI::NumeroPedidoActual() const
 
 QString TfCCOMPEDI::Param(const char* Tabla, const char* Campo) const
 {
+    return compras::ParametroEmpresa(MDCompras ? MDCompras->Conexion() : nullptr, Tabla, Campo);
+}
+
+void TfCCOMPEDI::AplicarParametros()
+{
+    const compras::TColumnasCompra p = compras::LeerColumnasCompra(MDCompras ? MDCompras->Conexion() : nullptr);
+    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
+    compras::AplicarColumnasCompra(columnas, p);
+    Rejilla->SetColumns(columnas);
+    LabelDestinoContable->setText(p.TituloDestino);
+    LabelDestinoContable2->setText(p.TituloDestino2);
+    for (QWidget* w : {static_cast<QWidget*>(EditDestinoContable), static_cast<QWidget*>(LabelDestinoContable)})
+        w->setVisible(p.Destino);
+    for (QWidget* w : {static_cast<QWidget*>(EditDestinoContable2), static_cast<QWidget*>(LabelDestinoContable2)})
+        w->setVisible(p.Destino2);
+    // The confirmed number takes the room of the destinations hidden; each
+    // label is as wide as its field.
+    EditNuestroPedido->setFixedWidth(kAnchoNuestroPedido
+                                     + compras::AnchoLibreDestinos(p, EditDestinoContable->maximumWidth(),
+                                                                   EditDestinoContable2->maximumWidth()));
+    const std::pair<QWidget*, QLabel*> etiquetados[] = {{EditNuestroPedido, LabelNuestroPedido},
+                                                        {EditDestinoContable, LabelDestinoContable},
+                                                        {EditDestinoContable2, LabelDestinoContable2}};
+    for (const auto& [campo, etiqueta] : etiquetados)
+        etiqueta->setFixedWidth(campo->maximumWidth());
+}
+
+void TfCCOMPEDI::MostrarMonedaLineas()
+{
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    const QString tabla = QLatin1String(Tabla);
-    const QString campo = QLatin1String(Campo);
-    if (!c || !fw::db::EsIdentificadorSQL(tabla) || !fw::db::EsIdentificadorSQL(campo))
-        return QString();
-    bool ok = false;
-    const QVariant v = compras::Primero(*c,
-                                        QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabla
-                                            + QStringLiteral(" ORDER BY IdRegistro LIMIT 1"),
-                                        {}, &ok);
-    if (!ok)
-        fw::dataset::FalloTolerado("a parameter table or column the company does not have reads as empty");
-    return v.toString().trimmed();
+    if (!c || !Table1->Active())
+        return;
+    const QString abreviatura = TModuloDatos::EsTablaVacia(Table1) && !EditandoCabecera()
+                                    ? QString()
+                                    : compras::AbreviaturaMoneda(
+                                          *c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger());
+    if (fAbreviaturaMoneda && *fAbreviaturaMoneda == abreviatura)
+        return;
+    fAbreviaturaMoneda = abreviatura;
+    compras::TitulosMonedaRejilla(*Rejilla, abreviatura);
 }
 
 QString TfCCOMPEDI::NombreTablaDestino(int Cual) const
@@ -544,7 +610,25 @@ void TfCCOMPEDI::EditTotalesExit(QObject*)
     Proteger([this] { GrabarDatos(Table1); });
 }
 
+void TfCCOMPEDI::BuscarDatosDBEdit(QObject* Sender)
+{
+    const auto* edit = qobject_cast<const fw::ui::TDBEdit*>(Sender);
+    const compras::TBusquedaReferencia busqueda =
+        edit ? compras::BusquedaCampoCabecera(MDCompras ? MDCompras->Conexion() : nullptr, edit->DataField())
+             : compras::TBusquedaReferencia();
+    if (busqueda.Valida())
+        BuscarParaCampo(Table1, edit->DataField(), busqueda.Tabla);
+}
+
 // ------------------------------------------------------------ header events
+
+void TfCCOMPEDI::Table1AfterScroll(QObject*)
+{
+    if (TfGENEINIC* s = Servicios())
+        s->TablaAfterScroll(*Table1);
+    MarcarDocumentacionElectronica(pbDocumentacionElectronica,
+                                   NumeroPedidoActual() != 0 ? QString::number(NumeroPedidoActual()) : QString());
+}
 
 void TfCCOMPEDI::Table1BeforeEdit(QObject*)
 {

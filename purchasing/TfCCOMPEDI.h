@@ -23,6 +23,7 @@
 #include "purchasing/TransaccionPropia.h"
 
 #include <functional>
+#include <optional>
 
 #include <QStringList>
 #include <QVariant>
@@ -105,6 +106,9 @@ public:
     fw::ui::TDBEdit* EditIncoterms = nullptr;
     fw::ui::TDBEdit* EditDestinoContable = nullptr;
     fw::ui::TDBEdit* EditDestinoContable2 = nullptr;
+    QLabel* LabelNuestroPedido = nullptr;
+    QLabel* LabelDestinoContable = nullptr; // the accounting module's caption
+    QLabel* LabelDestinoContable2 = nullptr;
 
     // ---- Lines ----
     // Table2 holds LPEDIDOC of the order shown.
@@ -156,6 +160,12 @@ public:
     Q_INVOKABLE void EditFechaEnter(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EditTotalesExit(QObject* Sender = nullptr);
+    // A double click on the supplier or an accounting destination: the
+    // search on its table (the destinations' tables are the parameters').
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    // The standard after-scroll, and the electronic-documentation button
+    // telling whether the order has documents.
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
@@ -176,6 +186,13 @@ public:
     Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    // A double click on the article, destination or accounting-destination
+    // column searches what the column holds (work-order operations,
+    // purchase or outside-work units, articles, the forecast lines for a
+    // line going to one, the destinations' tables).
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
+    // The "..." column's button: the extended description's editor.
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
     // ---- Published handlers: tool bar, pop-up menu, pages (TfCCOMPEDI_Acciones.cpp) ----
@@ -252,6 +269,13 @@ private:
     void CrearBarra();
     void CrearMenuLineas();
     void CrearPaginaStocks(QWidget* Pagina);
+    // The columns and header fields the company's parameters hide, and the
+    // destinations' captions.
+    void AplicarParametros();
+    // The "Precio" and "Importe" captions for the order's currency.
+    void MostrarMonedaLineas();
+    // The "Versión" column's list: the line's article's versions.
+    void CargarVersionesArticulo();
     // The line numbers of the rows selected in the grid, in order.
     QList<int> LineasSeleccionadas() const;
     void EnlazarEventosPedido();
@@ -285,4 +309,6 @@ private:
     bool fLineaLeida = false;
     // The pending quantities of the lines shown, a page per statement.
     compras::TPendientesPedidoPagina fPendientes;
+    // The currency abbreviation the captions show (none before the first).
+    std::optional<QString> fAbreviaturaMoneda;
 };

@@ -217,30 +217,14 @@ void TfCCOMPEDI::MostrarStocksLinea()
 
 void TfCCOMPEDI::PageControl1Change(QObject*)
 {
-    if (PageControl1->currentWidget() != TabSheetStocks)
-        return;
-    Proteger([this] {
-        // A line being typed is posted first (a refusal is left as it is).
-        if (EditandoLineas())
-            GrabarDatos(Table2);
-        else
-            Table2->Refresh();
-        MostrarStocksLinea();
-    });
+    if (PageControl1->currentWidget() == TabSheetStocks)
+        PaginaFigurasLineaElegida([this] { MostrarStocksLinea(); });
 }
 
 void TfCCOMPEDI::pbGrid_ZoomClick(QObject*)
 {
-    Proteger([this] {
-        ZoomRejilla = pbGrid_Zoom->isChecked();
-        PanelPie->setVisible(!ZoomRejilla);
-        if (!ZoomRejilla) {
-            RefrescarCabecera();
-            if (!EditandoLineas())
-                Table2->Refresh();
-        }
-        MostrarStocksLinea();
-    });
+    ZoomRejilla = pbGrid_Zoom->isChecked();
+    ZoomLineas(PanelPie, ZoomRejilla, [this] { MostrarStocksLinea(); });
 }
 
 QList<int> TfCCOMPEDI::LineasSeleccionadas() const
@@ -337,6 +321,9 @@ void TfCCOMPEDI::pbEnviar_GAIANETClick(QObject*)
 void TfCCOMPEDI::pbDocumentacionElectronicaClick(QObject* Sender)
 {
     DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);
+    // Documents added or removed there show on the button at once.
+    MarcarDocumentacionElectronica(pbDocumentacionElectronica,
+                                   NumeroPedidoActual() != 0 ? QString::number(NumeroPedidoActual()) : QString());
 }
 
 void TfCCOMPEDI::pbWordClick(QObject*)

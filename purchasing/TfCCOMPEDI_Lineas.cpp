@@ -19,6 +19,7 @@
 #include "production/TMDProduccion.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
@@ -90,11 +91,16 @@ void TfCCOMPEDI::CrearLineas()
     fw::ui::TColumn estado = ColumnaPedido("Estado", QStringLiteral("Estado"), 80);
     estado.PickList = {QStringLiteral("Previsto"), QStringLiteral("Pendiente"), QStringLiteral("Terminado"),
                        QStringLiteral("Anulado")};
+    fw::ui::TColumn ampliada = ColumnaPedido("DescripcionAmpliada", QStringLiteral("..."), 30);
+    ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
     Rejilla->SetColumns({ColumnaPedido("CodigoArticulo", QStringLiteral("Artículo"), 120),
                          ColumnaPedido("Version", QStringLiteral("Versión"), 60),
                          ColumnaPedido("Descripcion", QStringLiteral("Descripción"), 220),
+                         ampliada,
                          ColumnaPedido("Cantidad", QStringLiteral("Cantidad"), 80),
                          ColumnaPedido("Cantidad2", QStringLiteral("Cantidad (2)"), 80),
+                         ColumnaPedido("PendienteRecibirLinea", QStringLiteral("Pdte.Recibir"), 80, true),
+                         ColumnaPedido("FechaEntrega", QStringLiteral("F. Entrega"), 80),
                          ColumnaPedido("Precio", QStringLiteral("Precio"), 80),
                          ColumnaPedido("Dto1", QStringLiteral("%Dto1"), 50),
                          ColumnaPedido("Dto2", QStringLiteral("%Dto2"), 50),
@@ -102,14 +108,12 @@ void TfCCOMPEDI::CrearLineas()
                          ColumnaPedido("Importe", QStringLiteral("Importe"), 90),
                          ColumnaPedido("PorcentajeIVA", QStringLiteral("%IVA"), 50),
                          ColumnaPedido("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
-                         ColumnaPedido("FechaEntrega", QStringLiteral("F.Entrega"), 80),
                          estado,
-                         ColumnaPedido("PendienteRecibirLinea", QStringLiteral("Pte.Recibir"), 80, true),
                          ColumnaPedido("Destino", QStringLiteral("Destino"), 100),
                          ColumnaPedido("DestinoContable", QStringLiteral("Destino Contable"), 100),
                          ColumnaPedido("DestinoContable2", QStringLiteral("Destino Contable 2"), 100),
-                         ColumnaPedido("NumeroOferta", QStringLiteral("Nº Oferta"), 70, true),
-                         ColumnaPedido("LineaOferta", QStringLiteral("Lin.Of."), 50, true)});
+                         ColumnaPedido("NumeroOferta", QStringLiteral("N. Oferta"), 70, true),
+                         ColumnaPedido("LineaOferta", QStringLiteral("L. Oferta"), 50, true)});
     DisposicionCliente()->addWidget(panel, 1);
     // Forecast lines in green, finished in red, cancelled in grey, partly
     // received ones in blue.
@@ -154,6 +158,8 @@ void TfCCOMPEDI::CrearLineas()
     // Leaving a column of a line being typed checks it (and prices the line).
     SeguirSalidaColumna();
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { CargarVersionesArticulo(); });
         if (!Campo || !EditandoLineas() || !kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
@@ -404,6 +410,52 @@ void TfCCOMPEDI::Table2CalcFields(QObject*)
 void TfCCOMPEDI::Table2AfterScroll(QObject*)
 {
     MostrarStocksLinea();
+    CargarVersionesArticulo();
+}
+
+void TfCCOMPEDI::CargarVersionesArticulo()
+{
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    if (!c || !MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
+        return;
+    const QString articulo = TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas()
+                                 ? QString()
+                                 : Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    compras::ListaVersionesRejilla(*Rejilla, articulo.isEmpty() ? QStringList() : compras::VersionesArticulo(*c, articulo));
+}
+
+// ------------------------------------------------------------ searches and the extended description
+
+void TfCCOMPEDI::DBGrid1DblClick(QObject*)
+{
+    const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+    if (!campo || !Table2->Active())
+        return;
+    const QString nombre = campo->FieldName();
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    compras::TBusquedaReferencia busqueda;
+    QString destino = nombre;
+    if (nombre == QLatin1String("CodigoArticulo")
+        && EsReferenciaPP(Table2->FieldByName(QStringLiteral("Destino"))->AsString().trimmed())) {
+        // A line that goes to a forecast line picks another forecast line:
+        // its reference goes where the checks take it, the destination.
+        busqueda = compras::BusquedaLineasPrevistas();
+        destino = QStringLiteral("Destino");
+    } else if (nombre == QLatin1String("DestinoContable")) {
+        busqueda = compras::BusquedaDestinoContable(c, 1);
+    } else if (nombre == QLatin1String("DestinoContable2")) {
+        busqueda = compras::BusquedaDestinoContable(c, 2);
+    } else {
+        busqueda = compras::BusquedaReferenciaLinea(nombre, campo->AsString().trimmed());
+    }
+    if (busqueda.Valida())
+        BuscarParaCampo(Table2, destino, busqueda.Tabla, busqueda.Filtro,
+                        [&busqueda](const QStringList& Clave) { return busqueda.Referencia(Clave); });
+}
+
+void TfCCOMPEDI::DBGrid1EditButtonClick(QObject*)
+{
+    EditarDescripcionAmpliadaLinea();
 }
 
 bool TfCCOMPEDI::LineaParcialmenteRecibida(double Pendiente, double Pedida)

@@ -23,6 +23,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -368,21 +369,7 @@ void TfCCOMRECE::TrasCrear()
 
 QString TfCCOMRECE::Param(const char* Tabla, const char* Campo) const
 {
-    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    if (!c)
-        return QString();
-    const QString tabla = QLatin1String(Tabla);
-    const QString campo = QLatin1String(Campo);
-    if (!fw::db::EsIdentificadorSQL(tabla) || !fw::db::EsIdentificadorSQL(campo))
-        return QString();
-    bool ok = false;
-    const QVariant v = compras::Primero(
-        *c, QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabla + QStringLiteral(" ORDER BY IdRegistro LIMIT 1"),
-        {}, &ok);
-    // A company without those parameters keeps their defaults: switched off.
-    if (!ok)
-        fw::dataset::FalloTolerado("a parameter table or column the company does not have reads as empty");
-    return v.toString().trimmed();
+    return compras::ParametroEmpresa(MDCompras ? MDCompras->Conexion() : nullptr, Tabla, Campo);
 }
 
 bool TfCCOMRECE::ParamSI(const char* Tabla, const char* Campo) const
@@ -403,62 +390,33 @@ QString TfCCOMRECE::NombreTablaDestino(int Cual) const
 void TfCCOMRECE::AplicarParametros()
 {
     QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    const int dtos = Param("PARAGENE", "NumeroDtosLineaCompra").toInt();
+    const compras::TColumnasCompra p = compras::LeerColumnasCompra(MDCompras ? MDCompras->Conexion() : nullptr);
     const bool almacenes = MDAlmacen && MDAlmacen->ControlAlmacenes();
     const bool lotes = MDAlmacen && MDAlmacen->ControlNumeroLote();
-    const bool versiones = MDAlmacen && MDAlmacen->ControlVersion();
     const bool ubicaciones = MDAlmacen && MDAlmacen->ControlUbicaciones();
-    SolicitarDestino = ParamSI("PARACONT", "SolicitarDestinoApunte");
-    SolicitarDestino2 = ParamSI("PARACONT", "SolicitarDestino2Apunte");
-    const bool alternativa = ParamSI("PARAGENE", "CantidadUdAltCompra");
-    QString titulo1 = QStringLiteral("Destino");
-    QString titulo2 = QStringLiteral("Destino 2");
-    if (MDContabilidad) {
-        titulo1 = MDContabilidad->GetTituloCampoDestino(QStringLiteral("DestinoContable"));
-        titulo2 = MDContabilidad->GetTituloCampoDestino(QStringLiteral("DestinoContable2"));
-    }
+    SolicitarDestino = p.Destino;
+    SolicitarDestino2 = p.Destino2;
+    compras::AplicarColumnasCompra(columnas, p);
     for (fw::ui::TColumn& c : columnas) {
         const QString& f = c.FieldName;
         if (f == QLatin1String("CodigoAlmacenEntrada"))
             c.Visible = almacenes;
         else if (f == QLatin1String("NumeroLote") || f == QLatin1String("FechaCaducidad"))
             c.Visible = lotes;
-        else if (f == QLatin1String("Version"))
-            c.Visible = versiones;
         else if (f == QLatin1String("Ubicacion"))
             c.Visible = ubicaciones;
-        else if (f == QLatin1String("Dto3"))
-            c.Visible = dtos >= 3;
-        else if (f == QLatin1String("Dto2"))
-            c.Visible = dtos >= 2;
-        else if (f == QLatin1String("Dto1"))
-            c.Visible = dtos > 0;
-        else if (f == QLatin1String("Cantidad2"))
-            c.Visible = alternativa;
-        else if (f == QLatin1String("DestinoContable")) {
-            c.Visible = SolicitarDestino;
-            // Not to clash with the line's own destination column.
-            c.Title = titulo1 == QLatin1String("Destino") ? QStringLiteral("Destino Contable") : titulo1;
-        } else if (f == QLatin1String("DestinoContable2")) {
-            c.Visible = SolicitarDestino2;
-            c.Title = titulo2 == QLatin1String("Destino 2") ? QStringLiteral("Destino Contable 2") : titulo2;
-        }
     }
     Rejilla->SetColumns(columnas);
-    LabelDestinoContable->setText(titulo1);
-    LabelDestinoContable2->setText(titulo2);
+    LabelDestinoContable->setText(p.TituloDestino);
+    LabelDestinoContable2->setText(p.TituloDestino2);
     for (QWidget* w : {static_cast<QWidget*>(EditDestinoContable), static_cast<QWidget*>(LabelDestinoContable)})
         w->setVisible(SolicitarDestino);
     for (QWidget* w : {static_cast<QWidget*>(EditDestinoContable2), static_cast<QWidget*>(LabelDestinoContable2)})
         w->setVisible(SolicitarDestino2);
     // The receiving address widens into the space the destinations leave.
-    const int ancho = EditCodigoDireccionRecepcion->maximumWidth();
-    int extra = 0;
-    if (!SolicitarDestino && !SolicitarDestino2)
-        extra = EditDestinoContable->maximumWidth() + EditDestinoContable2->maximumWidth() + 4;
-    else if (!SolicitarDestino || !SolicitarDestino2)
-        extra = EditDestinoContable->maximumWidth() + 2;
-    EditCodigoDireccionRecepcion->setMaximumWidth(ancho + extra);
+    EditCodigoDireccionRecepcion->setMaximumWidth(
+        EditCodigoDireccionRecepcion->maximumWidth()
+        + compras::AnchoLibreDestinos(p, EditDestinoContable->maximumWidth(), EditDestinoContable2->maximumWidth()));
 }
 
 // ------------------------------------------------------------ state
@@ -745,26 +703,12 @@ void TfCCOMRECE::EditTotalesExit(QObject*)
 
 void TfCCOMRECE::BuscarDatosDBEdit(QObject* Sender)
 {
-    Proteger([this, Sender] {
-        QString tabla, campo;
-        if (Sender == EditCodigoProveedor) {
-            tabla = QStringLiteral("PROVEEDR");
-            campo = QStringLiteral("CodigoProveedor");
-        } else if (Sender == EditDestinoContable) {
-            tabla = NombreTablaDestino(1);
-            campo = QStringLiteral("DestinoContable");
-        } else if (Sender == EditDestinoContable2) {
-            tabla = NombreTablaDestino(2);
-            campo = QStringLiteral("DestinoContable2");
-        }
-        if (tabla.isEmpty())
-            return;
-        if (!EditandoCabecera())
-            Table1->Edit();
-        const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(tabla, 0, QString(), QString());
-        if (clave && !clave->isEmpty())
-            Table1->FieldByName(campo)->SetAsString(clave->first());
-    });
+    const auto* edit = qobject_cast<const fw::ui::TDBEdit*>(Sender);
+    const compras::TBusquedaReferencia busqueda =
+        edit ? compras::BusquedaCampoCabecera(MDCompras ? MDCompras->Conexion() : nullptr, edit->DataField())
+             : compras::TBusquedaReferencia();
+    if (busqueda.Valida())
+        BuscarParaCampo(Table1, edit->DataField(), busqueda.Tabla);
 }
 
 // ------------------------------------------------------------ header events
@@ -1112,27 +1056,11 @@ void TfCCOMRECE::pbDocumentacionElectronicaClick(QObject* Sender)
 
 void TfCCOMRECE::pbGrid_ZoomClick(QObject*)
 {
-    Proteger([this] {
-        const bool zoom = pbGrid_Zoom->isChecked();
-        PanelPie->setVisible(!zoom);
-        if (!zoom) {
-            RefrescarCabecera();
-            if (!EditandoLineas())
-                Table2->Refresh();
-        }
-        MostrarStocksArticulo();
-    });
+    ZoomLineas(PanelPie, pbGrid_Zoom->isChecked(), [this] { MostrarStocksArticulo(); });
 }
 
 void TfCCOMRECE::PageControl1Change(QObject*)
 {
-    if (PageControl1->currentWidget() != TabSheetStocks)
-        return;
-    Proteger([this] {
-        if (EditandoLineas())
-            GrabarDatos(Table2);
-        else
-            Table2->Refresh();
-        MostrarStocksArticulo();
-    });
+    if (PageControl1->currentWidget() == TabSheetStocks)
+        PaginaFigurasLineaElegida([this] { MostrarStocksArticulo(); });
 }

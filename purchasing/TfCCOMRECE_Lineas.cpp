@@ -18,6 +18,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -217,28 +217,12 @@ void TfCCOMRECE::Table2AfterScroll(QObject*)
 
 void TfCCOMRECE::CargarVersionesArticulo()
 {
-    if (!MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
-        return;
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    QStringList versiones;
-    if (c)
-        c->ReadRows(QStringLiteral("SELECT Version, OtrasVersiones FROM ARTICULO WHERE Codigo = ?"),
-                    {Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()}, 2,
-                    [&](const QVariant* v) {
-                        versiones << v[0].toString().trimmed();
-                        for (const QString& otra : v[1].toString().split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
-                                                                         Qt::SkipEmptyParts))
-                            if (!versiones.contains(otra.trimmed()))
-                                versiones << otra.trimmed();
-                    });
-    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    for (fw::ui::TColumn& col : columnas)
-        if (col.FieldName == QLatin1String("Version")) {
-            if (col.PickList == versiones)
-                return;
-            col.PickList = versiones;
-        }
-    Rejilla->SetColumns(columnas);
+    if (!c || !MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
+        return;
+    compras::ListaVersionesRejilla(
+        *Rejilla,
+        compras::VersionesArticulo(*c, Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()));
 }
 
 // ------------------------------------------------------------ checks
@@ -594,77 +578,38 @@ void TfCCOMRECE::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 
 void TfCCOMRECE::DBGrid1DblClick(QObject*)
 {
-    Proteger([this] {
-        const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
-        if (!campo)
-            return;
-        const QString nombre = campo->FieldName();
-        if (!EditandoLineas())
-            Table2->Edit();
-        const QString valor = campo->AsString();
-        if (nombre == QLatin1String("NumeroLote")) {
+    const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+    if (!campo)
+        return;
+    const QString nombre = campo->FieldName();
+    if (nombre == QLatin1String("NumeroLote")) {
+        Proteger([this, &nombre] {
+            if (!EditandoLineas())
+                Table2->Edit();
             if (MDAlmacen)
                 Table2->FieldByName(nombre)->SetAsString(MDAlmacen->AsignaNumeroLoteAutomatico(
                     QStringLiteral("EC"), NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()));
-            return;
-        }
-        QString tabla, filtro, prefijo;
-        bool doble = false;
-        if (nombre == QLatin1String("CodigoArticulo") || nombre == QLatin1String("Destino")) {
-            if (EsReferenciaOF(valor)) {
-                tabla = QStringLiteral("OORDEN");
-                if (nombre == QLatin1String("CodigoArticulo"))
-                    filtro = QStringLiteral("TipoOperacion = 'Externa'");
-                prefijo = QStringLiteral("OF:");
-                doble = true;
-            } else if (EsReferenciaUC(valor)) {
-                tabla = QStringLiteral("UDADCOM");
-                prefijo = QStringLiteral("UC:");
-                doble = true;
-            } else if (EsReferenciaUE(valor)) {
-                tabla = QStringLiteral("UDADEXT");
-                prefijo = QStringLiteral("UE:");
-                doble = true;
-            } else if (nombre == QLatin1String("CodigoArticulo")) {
-                tabla = QStringLiteral("ARTICULO");
-            }
-        } else if (nombre == QLatin1String("DestinoContable")) {
-            tabla = NombreTablaDestino(1);
-        } else if (nombre == QLatin1String("DestinoContable2")) {
-            tabla = NombreTablaDestino(2);
-        } else if (nombre == QLatin1String("CodigoAlmacenEntrada")) {
-            tabla = QStringLiteral("NALMACEN");
-        } else if (nombre == QLatin1String("Ubicacion")) {
-            tabla = QStringLiteral("UBICCION");
-        }
-        if (tabla.isEmpty())
-            return;
-        const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(tabla, 0, filtro, QString());
-        if (!clave || clave->isEmpty())
-            return;
-        Table2->FieldByName(nombre)->SetAsString(
-            doble && clave->size() > 1 ? prefijo + clave->at(0) + u'/' + clave->at(1) : prefijo + clave->first());
-    });
+        });
+        return;
+    }
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    compras::TBusquedaReferencia busqueda = compras::BusquedaReferenciaLinea(nombre, campo->AsString());
+    if (nombre == QLatin1String("DestinoContable"))
+        busqueda = compras::BusquedaDestinoContable(c, 1);
+    else if (nombre == QLatin1String("DestinoContable2"))
+        busqueda = compras::BusquedaDestinoContable(c, 2);
+    else if (nombre == QLatin1String("CodigoAlmacenEntrada"))
+        busqueda.Tabla = QStringLiteral("NALMACEN");
+    else if (nombre == QLatin1String("Ubicacion"))
+        busqueda.Tabla = QStringLiteral("UBICCION");
+    if (busqueda.Valida())
+        BuscarParaCampo(Table2, nombre, busqueda.Tabla, busqueda.Filtro,
+                        [&busqueda](const QStringList& Clave) { return busqueda.Referencia(Clave); });
 }
 
 void TfCCOMRECE::DBGrid1EditButtonClick(QObject*)
 {
-    Proteger([this] {
-        if (!EditandoLineas()) {
-            try {
-                Table2->Edit();
-            } catch (const fw::dataset::EAbort&) {
-                return;
-            }
-        }
-        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
-            Table2,
-            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
-                + QStringLiteral(" - Descripción Ampliada"),
-            QStringLiteral("DescripcionAmpliada"));
-        if (texto)
-            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
-    });
+    EditarDescripcionAmpliadaLinea();
 }
 
 // ------------------------------------------------------------ stock page
@@ -693,22 +638,11 @@ void TfCCOMRECE::DSMonedaDataChange(QObject*)
     if (!c || !Table1->Active())
         return;
     const QString abreviatura =
-        compras::Primero(*c, QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"),
-                         {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()})
-            .toString()
-            .trimmed();
+        compras::AbreviaturaMoneda(*c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger());
     if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
         return;
     fAbreviaturaMoneda = abreviatura;
-    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    for (fw::ui::TColumn& col : columnas) {
-        if (col.FieldName == QLatin1String("Precio"))
-            col.Title = abreviatura.isEmpty() ? QStringLiteral("Precio") : QStringLiteral("Precio (") + abreviatura + u')';
-        else if (col.FieldName == QLatin1String("Importe"))
-            col.Title =
-                abreviatura.isEmpty() ? QStringLiteral("Importe") : QStringLiteral("Importe (") + abreviatura + u')';
-    }
-    Rejilla->SetColumns(columnas);
+    compras::TitulosMonedaRejilla(*Rejilla, abreviatura);
 }
 
 // ------------------------------------------------------------ lot duplication

@@ -343,30 +343,14 @@ void TfOPROOFER::DBGrid1DblClick(QObject*)
                                                           + Table2->FieldByName(QStringLiteral("Linea"))->AsString());
             return;
         }
-        if (nombre != QLatin1String("CodigoArticulo"))
-            return;
-        if (!EditandoLineas())
-            Table2->Edit();
-        const std::optional<QStringList> clave =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ARTICULO"), 0, QString(), QString());
-        if (clave && !clave->isEmpty())
-            Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(clave->first());
+        if (nombre == QLatin1String("CodigoArticulo"))
+            BuscarParaCampo(Table2, nombre, QStringLiteral("ARTICULO"));
     });
 }
 
 void TfOPROOFER::DBGrid1EditButtonClick(QObject*)
 {
-    Proteger([this] {
-        if (!EditandoLineas())
-            Table2->Edit();
-        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
-            Table2,
-            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
-                + QStringLiteral(" - Descripción Ampliada"),
-            QStringLiteral("DescripcionAmpliada"));
-        if (texto)
-            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
-    });
+    EditarDescripcionAmpliadaLinea();
 }
 
 void TfOPROOFER::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)

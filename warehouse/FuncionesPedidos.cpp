@@ -245,12 +245,15 @@ QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int Numer
 {
     QHash<int, double> r;
     TDbError fallo;
+    // The range's lines joined with their own receipt lines and grouped:
+    // each line looks up its receipts through the receipts' order-line
+    // index, so a page costs what its lines and their receipts cost,
+    // whatever else the order has received.
     const bool ok = Conexion.ReadRows(
-        QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, R.Recibida FROM LPEDIDOC L LEFT JOIN (SELECT "
-                       "LineaPedido, SUM(Cantidad) AS Recibida FROM LENTRADA WHERE NumeroPedido = ? AND LineaPedido "
-                       ">= ? AND LineaPedido <= ? GROUP BY LineaPedido) R ON R.LineaPedido = L.Linea WHERE "
-                       "L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY L.Linea"),
-        {NumeroPedido, DesdeLinea, HastaLinea, NumeroPedido, DesdeLinea, HastaLinea}, 4,
+        QStringLiteral("SELECT L.Linea, MIN(L.Estado), MIN(L.Cantidad), SUM(E.Cantidad) FROM LPEDIDOC L LEFT JOIN "
+                       "LENTRADA E ON E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea WHERE "
+                       "L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? GROUP BY L.Linea ORDER BY L.Linea"),
+        {NumeroPedido, DesdeLinea, HastaLinea}, 4,
         [&](const QVariant* v) {
             r.insert(v[0].toInt(), PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3])));
         },

@@ -15,6 +15,8 @@
 #include "platform/widgets/TForm.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QToolButton>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
@@ -211,6 +213,89 @@ void TfEntradaDocumento::RefrescarCabecera()
         ModuloDatos->RefrescarTabla(Table1, QString());
     else
         Table1->Refresh();
+}
+
+void TfEntradaDocumento::EditarDescripcionAmpliadaLinea()
+{
+    Proteger([this] {
+        if (!Table2->Active())
+            return;
+        if (!EditandoLineas()) {
+            try {
+                Table2->Edit();
+            } catch (const std::exception&) {
+                return; // the step that refused it has told the user
+            }
+        }
+        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
+            Table2,
+            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
+                + QStringLiteral(" - Descripción Ampliada"),
+            QStringLiteral("DescripcionAmpliada"));
+        if (texto)
+            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
+    });
+}
+
+void TfEntradaDocumento::BuscarParaCampo(TZRBTable* Tabla, const QString& Campo, const QString& TablaBusqueda,
+                                         const QString& Filtro,
+                                         const std::function<QString(const QStringList&)>& Valor)
+{
+    Proteger([&] {
+        if (!Tabla || !Tabla->Active() || TablaBusqueda.isEmpty())
+            return;
+        if (!EnEdicion(Tabla)) {
+            try {
+                Tabla->Edit();
+            } catch (const std::exception&) {
+                return; // the step that refused it has told the user
+            }
+        }
+        const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(TablaBusqueda, 0, Filtro, QString());
+        if (clave && !clave->isEmpty())
+            Tabla->FieldByName(Campo)->SetAsString(Valor ? Valor(*clave) : clave->first());
+    });
+}
+
+void TfEntradaDocumento::PaginaFigurasLineaElegida(const std::function<void()>& Mostrar)
+{
+    Proteger([this, &Mostrar] {
+        if (EditandoLineas())
+            GrabarDatos(Table2);
+        else
+            Table2->Refresh();
+        if (Mostrar)
+            Mostrar();
+    });
+}
+
+void TfEntradaDocumento::ZoomLineas(QWidget* Pie, bool Zoom, const std::function<void()>& Mostrar)
+{
+    Proteger([&] {
+        if (Pie)
+            Pie->setVisible(!Zoom);
+        if (!Zoom) {
+            RefrescarCabecera();
+            if (!EditandoLineas())
+                Table2->Refresh();
+        }
+        if (Mostrar)
+            Mostrar();
+    });
+}
+
+void TfEntradaDocumento::MarcarDocumentacionElectronica(QToolButton* Boton, const QString& Clave)
+{
+    if (!Boton)
+        return;
+    bool documentos = false;
+    Proteger([&] {
+        documentos = ModuloDatos && Table1->Active() && !TModuloDatos::EsTablaVacia(Table1) && !Clave.isEmpty()
+                     && ModuloDatos->TieneDocumentacionElectronica(Table1->TableName(), Clave);
+    });
+    Boton->setIcon(
+        style()->standardIcon(documentos ? QStyle::SP_FileDialogContentsView : QStyle::SP_FileDialogDetailedView));
+    Boton->setProperty("TieneDocumentos", documentos);
 }
 
 void TfEntradaDocumento::RefrescarDocumento()

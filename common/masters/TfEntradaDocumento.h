@@ -34,6 +34,7 @@
 #include "common/masters/EntradaDocumentos.h"
 #include "common/masters/TfMaestroEstandar.h"
 
+#include <functional>
 #include <initializer_list>
 
 class QWidget;
@@ -161,6 +162,32 @@ protected:
     // "¿Desea realizar el Listado Programable de las Líneas?", of the
     // headers otherwise.
     void ListadoProgramableDocumento();
+
+    // The ellipsis of the extended-description column: the current line is
+    // put in edit mode (nothing more when it cannot be) and its
+    // DescripcionAmpliada opened in the text editor titled "Artículo <code>
+    // - Descripción Ampliada"; the text given back becomes the field.
+    void EditarDescripcionAmpliadaLinea();
+    // A search on TablaBusqueda (with Filtro) for a field of the header
+    // (Tabla = Table1) or of the current line (Table2): the record is put in
+    // edit mode first (nothing more when it cannot be), and the chosen row's
+    // keys become Campo, through Valor when given (else the first key).
+    void BuscarParaCampo(TZRBTable* Tabla, const QString& Campo, const QString& TablaBusqueda,
+                         const QString& Filtro = QString(),
+                         const std::function<QString(const QStringList&)>& Valor = {});
+    // A footer page showing figures of the current line was chosen: the
+    // line being typed is stored (a refusal is left as it is), else the
+    // lines are read again; then Mostrar shows the figures.
+    void PaginaFigurasLineaElegida(const std::function<void()>& Mostrar);
+    // The grid's zoom: on, the footer Pie hides and the lines take its
+    // room; off, it shows again and the header and lines are read again.
+    // Then Mostrar shows the line's figures (none while zoomed).
+    void ZoomLineas(QWidget* Pie, bool Zoom, const std::function<void()>& Mostrar);
+    // The electronic-documentation button shows whether the document shown
+    // has documents or stored files (TieneDocumentacionElectronica of
+    // Table1 and Clave): its "on" picture and the property
+    // "TieneDocumentos" true, else its "off" picture.
+    void MarcarDocumentacionElectronica(QToolButton* Boton, const QString& Clave);
 
     // The closing window keeps the user's grid layout.
     bool GuardarRejillaAlCerrar = false;

@@ -501,4 +501,55 @@ TEST_F(PedidosCompraAccionesTest, PendingQuantitiesAreReadOncePerPageOfLines)
     EXPECT_EQ(pagina.Lecturas(), 4);
 }
 
+
+// Each page gives what the line-by-line function gives, whatever the page
+// size: partial, fractional and excess receipts, forecast, finished and
+// cancelled lines, receipts of another order on the same line numbers and
+// receipts of a line the order does not have.
+TEST_F(PedidosCompraAccionesTest, PendingQuantitiesOfAPageAreThoseOfEachLine)
+{
+    Pedido(1);
+    Pedido(2);
+    const struct {
+        int Linea;
+        double Cantidad;
+        const char* Estado;
+        QList<double> Recibido;
+        double Pendiente;
+    } casos[] = {
+        {1, 10, "Pendiente", {}, 10},          {2, 10, "Pendiente", {4}, 6},
+        {3, 10, "Pendiente", {2.25, 3.5}, 4.25}, {4, 10, "Pendiente", {7, 7}, 0},
+        {5, 8, "Previsto", {1}, 7},             {6, 10, "Terminado", {4}, 0},
+        {7, 10, "Anulado", {}, 0},              {9, 0.5, "Pendiente", {0.125}, 0.375},
+    };
+    int registro = 1;
+    for (const auto& caso : casos) {
+        LineaPedido(1, caso.Linea, caso.Cantidad, 10, 21, 0, QLatin1String(caso.Estado));
+        for (const double r : caso.Recibido)
+            LineaEntrada(registro++, 1, 1, caso.Linea, r);
+    }
+    // Another order's receipts on the same lines, and a receipt of line 8,
+    // which order 1 does not have.
+    LineaPedido(2, 1, 10, 10);
+    LineaEntrada(registro++, 1, 2, 1, 9);
+    LineaEntrada(registro++, 1, 2, 2, 9);
+    LineaEntrada(registro++, 1, 1, 8, 5);
+    fw::db::TDbConnection* c = MDCompras->Conexion();
+    ASSERT_TRUE(c);
+    for (const int tamano : {1, 3, 50}) {
+        SCOPED_TRACE(tamano);
+        compras::TPendientesPedidoPagina pagina(tamano);
+        for (const auto& caso : casos) {
+            EXPECT_DOUBLE_EQ(pagina.Pendiente(*c, 1, caso.Linea), caso.Pendiente) << caso.Linea;
+            EXPECT_DOUBLE_EQ(fw::funciones::fnTalven_CantidadPteRecibirPedido(*c, 1, caso.Linea), caso.Pendiente)
+                << caso.Linea;
+        }
+        EXPECT_EQ(pagina.Pendiente(*c, 1, 8), 0);
+        const QHash<int, double> todas = fw::funciones::CantidadesPteRecibirPedido(*c, 1, 1, 9);
+        EXPECT_EQ(todas.size(), 8);
+        EXPECT_FALSE(todas.contains(8));
+        EXPECT_DOUBLE_EQ(pagina.Pendiente(*c, 2, 1), 1);
+    }
+}
+
 } // namespace pedidosCompraAccionesTest

@@ -5,7 +5,9 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
 
+#include "accounting/TMDContabilidad.h"
 #include "common/services/Aspecto.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
@@ -15,6 +17,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -457,6 +460,293 @@ TEST_F(TfCCOMPEDITest, AHeldOrderNeedsItsRightAndASubcontractedLineMovesItsStart
         << Lista(Mostrados());
     EXPECT_EQ(partes(100, 20), "0");
     EXPECT_EQ(partes(101, 10), "1");
+}
+
+} // namespace tfCCOMPEDITest
+
+namespace tfCCOMPEDITest {
+
+// The searches and the text editor the grid opens, as the user answers
+// them: each search is written down as "table|filter" and answered with the
+// next keys given.
+class TBusquedaPedidos : public IServiciosBusqueda {
+public:
+    QStringList Buscadas;
+    QList<QStringList> Respuestas;
+    QStringList Titulos;
+    std::optional<QString> Texto;
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro, const QString&) override
+    {
+        Buscadas << Tabla + u'|' + Filtro;
+        if (Respuestas.isEmpty())
+            return std::nullopt;
+        return Respuestas.takeFirst();
+    }
+    std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString& Titulo,
+                                                       const QString&) override
+    {
+        Titulos << Titulo;
+        return Texto;
+    }
+};
+
+class TfCCOMPEDIRejillaTest : public TfCCOMPEDITest {
+protected:
+    void SetUp() override
+    {
+        TfCCOMPEDITest::SetUp();
+        if (IsSkipped())
+            return;
+        auto busqueda = std::make_unique<TBusquedaPedidos>();
+        buscar = busqueda.get();
+        PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    }
+    // The accounting parameters' only row: the two destinations asked for
+    // or not, and the tables that name them.
+    void Destinos(const QString& Destino, const QString& Destino2, const QString& Tabla, const QString& Tabla2)
+    {
+        Sql("DELETE FROM PARACONT");
+        Sql("INSERT INTO PARACONT (IdRegistro, SolicitarDestinoApunte, SolicitarDestino2Apunte, NombreTablaDestino, "
+            "NombreTablaDestino2) VALUES (1, ?, ?, ?, ?)",
+            {Destino, Destino2, Tabla, Tabla2});
+    }
+    static QStringList Visibles(TfCCOMPEDI* Form)
+    {
+        QStringList r;
+        for (const fw::ui::TColumn& c : Form->Rejilla->Columns())
+            if (c.Visible)
+                r << c.FieldName;
+        return r;
+    }
+    static QString Titulo(TfCCOMPEDI* Form, const char* Campo)
+    {
+        for (const fw::ui::TColumn& c : Form->Rejilla->Columns())
+            if (c.FieldName == QLatin1String(Campo))
+                return c.Title;
+        return QString();
+    }
+    static int Columna(TfCCOMPEDI* Form, const char* Campo)
+    {
+        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
+            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    static void IrAColumna(TfCCOMPEDI* Form, const char* Campo)
+    {
+        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
+        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, Columna(Form, Campo)));
+        QCoreApplication::processEvents();
+    }
+    static void Cerrar(TfCCOMPEDI* Form)
+    {
+        if (Form->Table2->State() != TDataSetState::dsBrowse)
+            Form->Table2->Cancel();
+        if (Form->Table1->State() != TDataSetState::dsBrowse)
+            Form->Table1->Cancel();
+        Form->close();
+        Procesar();
+    }
+    TBusquedaPedidos* buscar = nullptr;
+};
+
+// The discounts, second quantity, version and accounting destinations show
+// only as the company's parameters ask; the confirmed number takes the room
+// of the destinations the header leaves out.
+TEST_F(TfCCOMPEDIRejillaTest, ParametersHideColumnsAndTheConfirmedNumberTakesTheRoomOfHiddenDestinations)
+{
+    const QStringList siempre = {"CodigoArticulo", "Descripcion",   "DescripcionAmpliada", "Cantidad",
+                                 "PendienteRecibirLinea", "FechaEntrega", "Precio", "Importe", "PorcentajeIVA",
+                                 "PorcentajeRgo", "Estado", "Destino", "NumeroOferta", "LineaOferta"};
+    const struct {
+        int Descuentos;
+        const char* Alternativa;
+        const char* Destino;
+        const char* Destino2;
+        const char* Versiones;
+        QStringList Mas; // the columns shown besides those always shown
+        int AnchoNuestroPedido;
+    } casos[] = {
+        {0, "NO", "NO", "NO", "NO", {}, 140 + 120 + 120 + 4},
+        {1, "NO", "SI", "NO", "NO", {"Dto1", "DestinoContable"}, 140 + 120 + 2},
+        {2, "SI", "NO", "SI", "SI", {"Version", "Cantidad2", "Dto1", "Dto2", "DestinoContable2"}, 140 + 120 + 2},
+        {3, "NO", "SI", "SI", "NO", {"Dto1", "Dto2", "Dto3", "DestinoContable", "DestinoContable2"}, 140},
+    };
+    // The destinations' captions are the accounting module's: the names of
+    // their tables.
+    TMDContabilidad::CrearMDContabilidad(inic.get());
+    const auto sinContabilidad = qScopeGuard([] { delete MDContabilidad; });
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Descuentos);
+        Sql("UPDATE PARAGENE SET NumeroDtosLineaCompra = ?, CantidadUdAltCompra = ?",
+            {caso.Descuentos, QLatin1String(caso.Alternativa)});
+        ASSERT_NO_FATAL_FAILURE(Destinos(QLatin1String(caso.Destino), QLatin1String(caso.Destino2),
+                                         QStringLiteral("Destino"), QStringLiteral("Destino 2")));
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QLatin1String(caso.Versiones), QStringLiteral("NO"));
+        auto* form = AbrirPedidos();
+        ASSERT_TRUE(form);
+        QStringList esperadas = siempre + caso.Mas;
+        QStringList visibles = Visibles(form);
+        esperadas.sort();
+        visibles.sort();
+        EXPECT_EQ(visibles, esperadas);
+        EXPECT_EQ(form->EditNuestroPedido->width(), caso.AnchoNuestroPedido);
+        EXPECT_EQ(form->LabelNuestroPedido->width(), caso.AnchoNuestroPedido);
+        EXPECT_EQ(form->EditDestinoContable->isVisibleTo(form), QLatin1String(caso.Destino) == "SI");
+        EXPECT_EQ(form->LabelDestinoContable2->isVisibleTo(form), QLatin1String(caso.Destino2) == "SI");
+        if (QLatin1String(caso.Destino) == "SI" && QLatin1String(caso.Destino2) == "NO")
+            // The first destination follows the number 2 apart.
+            EXPECT_EQ(form->EditDestinoContable->x(), form->EditNuestroPedido->x() + caso.AnchoNuestroPedido + 2);
+        // A destination captioned "Destino" on the header reads "Destino
+        // Contable" on the grid, apart from the line's own destination.
+        EXPECT_EQ(form->LabelDestinoContable->text(), "Destino");
+        EXPECT_EQ(form->LabelDestinoContable2->text(), "Destino 2");
+        EXPECT_EQ(Titulo(form, "DestinoContable"), "Destino Contable");
+        EXPECT_EQ(Titulo(form, "DestinoContable2"), "Destino Contable 2");
+        Cerrar(form);
+    }
+}
+
+// The price and amount captions carry the currency of the order shown; the
+// document button tells whether the order has documents attached.
+TEST_F(TfCCOMPEDIRejillaTest, CaptionsFollowTheOrdersCurrencyAndTheDocumentButtonItsAttachments)
+{
+    Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
+    Sql("UPDATE MONEDA SET Abreviatura = 'USD' WHERE Codigo = 3");
+    Pedido(1);
+    Pedido(2);
+    Pedido(3);
+    Sql("UPDATE PEDIDOC SET CodigoMoneda = 3 WHERE NumeroPedido = 2");
+    Sql("UPDATE PEDIDOC SET CodigoMoneda = 2 WHERE NumeroPedido = 3");
+    Sql("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto) VALUES ('PEDIDOC', '2', 'Plano', 'PDF')");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const struct {
+        int Pedido;
+        const char* Precio;
+        const char* Importe;
+        bool Documentos;
+    } casos[] = {{1, "Precio (EUR)", "Importe (EUR)", false},
+                 {2, "Precio (USD)", "Importe (USD)", true},
+                 {3, "Precio", "Importe", false}};
+    for (const auto& caso : casos) {
+        ASSERT_NO_FATAL_FAILURE(En(form, caso.Pedido));
+        EXPECT_EQ(Titulo(form, "Precio"), caso.Precio) << caso.Pedido;
+        EXPECT_EQ(Titulo(form, "Importe"), caso.Importe) << caso.Pedido;
+        EXPECT_EQ(form->pbDocumentacionElectronica->property("TieneDocumentos").toBool(), caso.Documentos)
+            << caso.Pedido;
+    }
+    // Choosing another currency on the header changes them at once.
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    form->Table1->Edit();
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(3);
+    EXPECT_EQ(Titulo(form, "Precio"), "Precio (USD)");
+    form->pbCancelar->click();
+    EXPECT_EQ(Titulo(form, "Precio"), "Precio (EUR)");
+}
+
+// A double click on a line's column searches what the column holds and
+// writes the reference of the row chosen; the "..." column edits the
+// extended description.
+TEST_F(TfCCOMPEDIRejillaTest, DoubleClicksSearchWhatTheColumnHoldsAndTheEllipsisEditsTheExtendedDescription)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Destinos(QStringLiteral("SI"), QStringLiteral("SI"), QStringLiteral("ARTICULO"), QStringLiteral("NO_EXISTE")));
+    Pedido(1);
+    LineaPedido(1, 1, 10, 10);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const struct {
+        const char* Columna;
+        const char* Articulo; // the line's article before the double click
+        const char* Destino; // and its destination
+        QStringList Clave; // the row chosen
+        const char* Buscada; // the search opened ("" none)
+        const char* Campo; // the field written
+        const char* Valor;
+    } casos[] = {
+        {"CodigoArticulo", "A", "", {"B"}, "ARTICULO|", "CodigoArticulo", "B"},
+        {"CodigoArticulo", "OF:1/1", "", {"100", "20"}, "OORDEN|TipoOperacion = 'Externa'", "CodigoArticulo",
+         "OF:100/20"},
+        {"CodigoArticulo", "UC:1/1", "", {"56", "U6"}, "UDADCOM|", "CodigoArticulo", "UC:56/U6"},
+        {"CodigoArticulo", "UE:1/1", "", {"57", "U7"}, "UDADEXT|", "CodigoArticulo", "UE:57/U7"},
+        {"CodigoArticulo", "A", "PP:9/1", {"9", "3"}, "LPEDIDOC|Estado='Previsto'", "Destino", "PP:9/3"},
+        {"Destino", "A", "OF:5/5", {"100", "30"}, "OORDEN|", "Destino", "OF:100/30"},
+        {"Destino", "A", "UE:5/5", {"58", "U8"}, "UDADEXT|", "Destino", "UE:58/U8"},
+        {"Destino", "A", "CLIENTE", {"X"}, "", "Destino", "CLIENTE"},
+        {"DestinoContable", "A", "", {"B"}, "ARTICULO|", "DestinoContable", "B"},
+        // A destination table the company does not have is not searched.
+        {"DestinoContable2", "A", "", {"X"}, "", "DestinoContable2", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.Columna) + " " + caso.Articulo + " " + caso.Destino);
+        ASSERT_NO_FATAL_FAILURE(En(form, 1));
+        Sql("UPDATE LPEDIDOC SET CodigoArticulo = ?, Destino = ?, DestinoContable = NULL, DestinoContable2 = NULL "
+            "WHERE NumeroPedido = 1",
+            {QLatin1String(caso.Articulo), QLatin1String(caso.Destino)});
+        ASSERT_NO_FATAL_FAILURE(En(form, 1));
+        ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+        IrAColumna(form, caso.Columna);
+        buscar->Buscadas.clear();
+        buscar->Respuestas = {caso.Clave};
+        form->DBGrid1DblClick(form->Rejilla);
+        EXPECT_EQ(buscar->Buscadas, QLatin1String(caso.Buscada).isEmpty() ? QStringList()
+                                                                          : QStringList{QLatin1String(caso.Buscada)});
+        EXPECT_EQ(Campo(form->Table2, caso.Campo), caso.Valor);
+        form->Table2->Cancel();
+    }
+
+    // The ellipsis: the line in edit mode, the editor titled with the
+    // article, the text given back stored with the line.
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Sql("UPDATE LPEDIDOC SET CodigoArticulo = 'A', Destino = NULL WHERE NumeroPedido = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    buscar->Texto = QStringLiteral("Acabado pulido\r\nSin rebabas");
+    form->DBGrid1EditButtonClick(form->Rejilla);
+    EXPECT_EQ(buscar->Titulos, QStringList{"Artículo A - Descripción Ampliada"});
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT DescripcionAmpliada FROM LPEDIDOC WHERE NumeroPedido = 1 AND Linea = 1"),
+              "Acabado pulido\r\nSin rebabas")
+        << Lista(Mostrados());
+    // Cancelled in the editor: nothing changes.
+    buscar->Texto.reset();
+    form->DBGrid1EditButtonClick(form->Rejilla);
+    EXPECT_EQ(Campo(form->Table2, "DescripcionAmpliada"), "Acabado pulido\r\nSin rebabas");
+    form->pbCancelar->click();
+}
+
+// With versions under control the version column offers the line's
+// article's version first, then its other versions, each once; an article
+// that does not exist offers none.
+TEST_F(TfCCOMPEDIRejillaTest, TheVersionListOffersTheArticlesVersionThenItsOthers)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"));
+    Sql("UPDATE ARTICULO SET Version = 'B', OtrasVersiones = ? WHERE Codigo = 'A'", {QStringLiteral("A\r\nB")});
+    Pedido(1);
+    LineaPedido(1, 1, 10, 10);
+    LineaPedido(1, 2, 10, 10);
+    Sql("UPDATE LPEDIDOC SET CodigoArticulo = 'NADA' WHERE Linea = 2");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    const auto lista = [&] {
+        for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+            if (c.FieldName == "Version")
+                return c.PickList;
+        return QStringList();
+    };
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(lista(), (QStringList{"B", "A"}));
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(lista(), QStringList());
+    // Typing the article in the line changes the list at once.
+    form->Table2->Edit();
+    form->Table2->FieldByName("CodigoArticulo")->SetAsString(QStringLiteral("A"));
+    EXPECT_EQ(lista(), (QStringList{"B", "A"}));
+    form->pbCancelar->click();
 }
 
 } // namespace tfCCOMPEDITest
