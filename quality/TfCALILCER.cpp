@@ -16,35 +16,9 @@ namespace tfCaliLcer {
 const QString kTodos = QStringLiteral("Todos");
 const QString kCrLf = QStringLiteral("\r\n");
 
-const QStringList kCamposInforme = {QStringLiteral("NumeroInforme"),
-                                    QStringLiteral("NumeroDocumento"),
-                                    QStringLiteral("Fecha"),
-                                    QStringLiteral("NivelModificacion"),
-                                    QStringLiteral("Cantidad"),
-                                    QStringLiteral("CantidadDefectuosas"),
-                                    QStringLiteral("CodigoOperario"),
-                                    QStringLiteral("GradoAvance"),
-                                    QStringLiteral("CodigoGama"),
-                                    QStringLiteral("PiezasContables"),
-                                    QStringLiteral("CantidadRecuperable"),
-                                    QStringLiteral("CantidadRetenida"),
-                                    QStringLiteral("Importe"),
-                                    QStringLiteral("Tiempo"),
-                                    QStringLiteral("CodigoDemerito"),
-                                    QStringLiteral("PuntosDemerito"),
-                                    QStringLiteral("Observaciones")};
 // What a grouped section adds up.
 const char* const kSumados[] = {"Cantidad", "CantidadDefectuosas", "CantidadRecuperable", "CantidadRetenida", "Importe",
                                 "Tiempo",   "PuntosDemerito"};
-
-QStringList LineasMemo(const QString& Texto)
-{
-    QStringList r;
-    for (const QString& l : QString(Texto).replace(kCrLf, QStringLiteral("\n")).split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            r << l.trimmed();
-    return r;
-}
 
 // The batch of a report's document and what goes with it.
 struct TLote {
@@ -108,11 +82,11 @@ TfCALILCER::TfCALILCER(QWidget* Parent)
     // The delivery note's documents (sorted, once each), batches and lines;
     // "Todos" without them.
     const QStringList p = TomarPresets(QStringLiteral("TfCALILCER"));
-    QStringList documentos = tfCaliLcer::LineasMemo(p.value(0));
+    QStringList documentos = LineasMemo(p.value(0));
     documentos.removeDuplicates();
     documentos.sort(Qt::CaseSensitive);
     NumerosDocumento->setPlainText(documentos.isEmpty() ? tfCaliLcer::kTodos : documentos.join(u'\n'));
-    const QStringList lotes = tfCaliLcer::LineasMemo(p.value(1));
+    const QStringList lotes = LineasMemo(p.value(1));
     NumerosLote->setPlainText(lotes.isEmpty() ? tfCaliLcer::kTodos : lotes.join(u'\n'));
     LineasAlbaran = p.value(2);
     FormCreate();
@@ -197,9 +171,9 @@ void TfCALILCER::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
     using tfCaliLcer::TSeccion;
     const bool agrupar = AgruparInformes->isChecked();
-    const QStringList documentos = tfCaliLcer::LineasMemo(NumerosDocumento->toPlainText());
+    const QStringList documentos = LineasMemo(NumerosDocumento->toPlainText());
     const bool todos = NumerosDocumento->toPlainText().contains(tfCaliLcer::kTodos);
-    const QStringList lotes = tfCaliLcer::LineasMemo(NumerosLote->toPlainText());
+    const QStringList lotes = LineasMemo(NumerosLote->toPlainText());
     const bool todosLotes = NumerosLote->toPlainText().contains(tfCaliLcer::kTodos);
 
     // The reports selected, each once, in the order the documents name them.
@@ -214,21 +188,20 @@ void TfCALILCER::RellenarCabeceras(TfVAZEROVE& Impresion)
     };
     const QString orden = QStringLiteral(" ORDER BY NumeroDocumento, NumeroInforme");
     if (todos) {
-        agregar(Filas(tfCaliLcer::kCamposInforme, QStringLiteral("FROM INSPECC") + orden, {}));
+        agregar(Filas(CamposInforme(), QStringLiteral("FROM INSPECC") + orden, {}));
     } else {
         for (const QString& linea : documentos) {
             if (ListadoCanceladoAhora())
                 break;
             if (!linea.contains(u',')) {
-                agregar(Filas(tfCaliLcer::kCamposInforme,
-                              QStringLiteral("FROM INSPECC WHERE NumeroDocumento = ?") + orden, {linea}));
+                agregar(
+                    Filas(CamposInforme(), QStringLiteral("FROM INSPECC WHERE NumeroDocumento = ?") + orden, {linea}));
                 continue;
             }
             // A range of documents, compared as texts by code point.
             const QString desde = linea.section(u',', 0, 0).trimmed(), hasta = linea.section(u',', 1).trimmed();
             QList<TFilaListado> enRango;
-            for (const TFilaListado& f :
-                 Filas(tfCaliLcer::kCamposInforme, QStringLiteral("FROM INSPECC") + orden, {})) {
+            for (const TFilaListado& f : Filas(CamposInforme(), QStringLiteral("FROM INSPECC") + orden, {})) {
                 const QString d = f.Texto(QStringLiteral("NumeroDocumento"));
                 if (QString::compare(d, desde, Qt::CaseSensitive) >= 0
                     && QString::compare(d, hasta, Qt::CaseSensitive) <= 0)
@@ -263,7 +236,7 @@ void TfCALILCER::RellenarCabeceras(TfVAZEROVE& Impresion)
         } else {
             TSeccion nueva;
             QHash<QString, QVariant>& c = nueva.Cabecera;
-            for (const QString& campo : tfCaliLcer::kCamposInforme)
+            for (const QString& campo : CamposInforme())
                 c.insert(campo, informe.Valor(campo));
             c[QStringLiteral("NumeroInforme")] = QString::number(numero);
             // A grouped section's classification is a blank: a key column

@@ -246,10 +246,7 @@ void TfCALILDNC::RellenarCabeceras(TfVAZEROVE& Impresion)
                          {registro})
                         .Valor(QStringLiteral("CodigoProveedor")));
         }
-        AsignarResponsabilidad(cabecera, QStringLiteral("NOCONFM"), numero,
-                               {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
-                                QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
-                                QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
+        AsignarResponsabilidad(cabecera, QStringLiteral("NOCONFM"), numero, CamposResponsabilidad());
         QString articulo = nc.Texto(QStringLiteral("CodigoArticulo"));
         if (EsReferenciaOF(relacionado)) {
             QString orden, secuencia;

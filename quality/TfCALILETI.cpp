@@ -87,23 +87,8 @@ QString TfCALILETI::DefinicionCabecera() const
 void TfCALILETI::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
     TZRBTable& etiquetas = *Impresion.Temporal;
-    const QStringList campos = {QStringLiteral("NumeroInforme"),
-                                QStringLiteral("Fecha"),
-                                QStringLiteral("NumeroDocumento"),
-                                QStringLiteral("NivelModificacion"),
-                                QStringLiteral("Cantidad"),
-                                QStringLiteral("CantidadDefectuosas"),
-                                QStringLiteral("CantidadRecuperable"),
-                                QStringLiteral("CantidadRetenida"),
-                                QStringLiteral("CodigoOperario"),
-                                QStringLiteral("GradoAvance"),
-                                QStringLiteral("CodigoGama"),
-                                QStringLiteral("PiezasContables"),
-                                QStringLiteral("CodigoDemerito"),
-                                QStringLiteral("PuntosDemerito"),
-                                QStringLiteral("Observaciones")};
     const QString copias = NumeroCopias->currentText();
-    for (const TFilaListado& informe : InformesSeleccionados(campos)) {
+    for (const TFilaListado& informe : InformesSeleccionados(CamposInforme())) {
         if (ListadoCanceladoAhora())
             break;
         const int numero = informe.Entero(QStringLiteral("NumeroInforme"));
@@ -128,10 +113,7 @@ void TfCALILETI::RellenarCabeceras(TfVAZEROVE& Impresion)
         Asignar(etiquetas, QStringLiteral("Cantidad"), cantidad);
         Asignar(etiquetas, QStringLiteral("NumeroCopias"),
                 CopiasEtiqueta(copias, informe.Real(QStringLiteral("Cantidad"))));
-        AsignarResponsabilidad(etiquetas, QStringLiteral("INSPECC"), numero,
-                               {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
-                                QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
-                                QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
+        AsignarResponsabilidad(etiquetas, QStringLiteral("INSPECC"), numero, CamposResponsabilidad());
         if (origen.FechaEntrega.isValid())
             Asignar(etiquetas, QStringLiteral("FechaEntrega"), origen.FechaEntrega);
         if (origen.NumeroEntrada != 0)

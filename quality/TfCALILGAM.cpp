@@ -18,19 +18,6 @@ namespace tfCaliLgam {
 const QStringList kCamposGama = {QStringLiteral("Codigo"), QStringLiteral("Descripcion"),
                                  QStringLiteral("NivelModificacion"), QStringLiteral("PiezasContables"),
                                  QStringLiteral("Observaciones")};
-const QStringList kResponsabilidad = {QStringLiteral("RealizadoPor"),      QStringLiteral("NombreRealizadoPor"),
-                                      QStringLiteral("FechaRealizacion"),  QStringLiteral("AprobadoPor"),
-                                      QStringLiteral("NombreAprobadoPor"), QStringLiteral("FechaAprobacion")};
-
-// The codes of a memo, one a line, blanks trimmed, empty lines left out.
-QStringList Codigos(const QString& Memo)
-{
-    QStringList r;
-    for (const QString& l : QString(Memo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            r << l.trimmed();
-    return r;
-}
 
 bool EnRango(const QString& Codigo, const QString& Desde, const QString& Hasta)
 {
@@ -168,7 +155,7 @@ void TfCALILGAM::RellenarCabeceras(TfVAZEROVE& Impresion)
                 Asignar(*Impresion.Temporal, QStringLiteral("Prefijo"), articulo);
                 Impresion.Temporal->Post();
             }
-            for (const QString& codigo : tfCaliLgam::Codigos(a.Texto(QStringLiteral("CodigoGama")))) {
+            for (const QString& codigo : LineasMemo(a.Texto(QStringLiteral("CodigoGama")))) {
                 if (!tfCaliLgam::EnRango(codigo, desdeGama, hastaGama))
                     continue;
                 const TFilaListado g = gama(codigo);
@@ -183,7 +170,7 @@ void TfCALILGAM::RellenarCabeceras(TfVAZEROVE& Impresion)
         }
         return;
     }
-    const QStringList operaciones = tfCaliLgam::Codigos(Documentos->toPlainText());
+    const QStringList operaciones = LineasMemo(Documentos->toPlainText());
     if (ImprimirDocumentos->isChecked() && !operaciones.isEmpty()) {
         for (const QString& op : operaciones) {
             if (ListadoCanceladoAhora())
@@ -192,7 +179,7 @@ void TfCALILGAM::RellenarCabeceras(TfVAZEROVE& Impresion)
                                          QStringLiteral("FROM OORDEN WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
                                          {Entero(op.section(u'/', 0, 0)), Entero(op.section(u'/', 1, 1))})
                                         .Texto(QStringLiteral("CodigoGama"));
-            for (const QString& codigo : tfCaliLgam::Codigos(codigos)) {
+            for (const QString& codigo : LineasMemo(codigos)) {
                 const TFilaListado g = gama(codigo);
                 if (g.Contiene(QStringLiteral("Codigo")))
                     EscribirGama(Impresion, g, codigo, codigo, false, false);
@@ -253,7 +240,7 @@ void TfCALILGAM::EscribirCabecera(TZRBTable& Cabecera, const TFilaListado& Gama,
     Asignar(Cabecera, QStringLiteral("CodigoGama"), codigo);
     for (const char* c : {"Descripcion", "Observaciones", "NivelModificacion", "PiezasContables"})
         Asignar(Cabecera, QLatin1String(c), Gama.Valor(QLatin1String(c)));
-    AsignarResponsabilidad(Cabecera, QStringLiteral("GCNTROL"), codigo + u'|', tfCaliLgam::kResponsabilidad);
+    AsignarResponsabilidad(Cabecera, QStringLiteral("GCNTROL"), codigo + u'|', CamposResponsabilidad());
     // The history, one line a row; its responsibility where it has one.
     const QString crlf = QStringLiteral("\r\n");
     QString datos, aprobado, realizado, fechaAprobacion, fechaRealizacion;

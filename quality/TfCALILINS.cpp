@@ -10,28 +10,6 @@
 
 namespace tfCaliLins {
 
-const QStringList kCamposInforme = {QStringLiteral("NumeroInforme"),
-                                    QStringLiteral("Fecha"),
-                                    QStringLiteral("NumeroDocumento"),
-                                    QStringLiteral("NivelModificacion"),
-                                    QStringLiteral("Cantidad"),
-                                    QStringLiteral("CantidadDefectuosas"),
-                                    QStringLiteral("CodigoOperario"),
-                                    QStringLiteral("GradoAvance"),
-                                    QStringLiteral("CodigoGama"),
-                                    QStringLiteral("PiezasContables"),
-                                    QStringLiteral("CantidadRecuperable"),
-                                    QStringLiteral("CantidadRetenida"),
-                                    QStringLiteral("Importe"),
-                                    QStringLiteral("Tiempo"),
-                                    QStringLiteral("CodigoDemerito"),
-                                    QStringLiteral("PuntosDemerito"),
-                                    QStringLiteral("Observaciones")};
-
-const QStringList kResponsabilidad = {QStringLiteral("RealizadoPor"),       QStringLiteral("FechaRealizacion"),
-                                      QStringLiteral("AprobadoPor"),        QStringLiteral("FechaAprobacion"),
-                                      QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")};
-
 QString Parte(const char* Nombre, const QString& Documento)
 {
     QString r;
@@ -116,21 +94,21 @@ QString TfCALILINS::DefinicionLineas() const
 void TfCALILINS::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
     TZRBTable& cabecera = *Impresion.Temporal;
-    for (const TFilaListado& informe : InformesSeleccionados(tfCaliLins::kCamposInforme)) {
+    for (const TFilaListado& informe : InformesSeleccionados(CamposInforme())) {
         if (ListadoCanceladoAhora())
             break;
         const int numero = informe.Entero(QStringLiteral("NumeroInforme"));
         const QString gama = informe.Texto(QStringLiteral("CodigoGama"));
         cabecera.Append();
-        for (const QString& c : tfCaliLins::kCamposInforme)
+        for (const QString& c : CamposInforme())
             Asignar(cabecera, c, informe.Valor(c));
         // The report's responsibility, then its control range's; the dates
         // as the regional text.
         const QVariantList r =
-            Responsabilidad(QStringLiteral("INSPECC"), QString::number(numero) + u'|', tfCaliLins::kResponsabilidad);
-        const QVariantList g = Responsabilidad(QStringLiteral("GCNTROL"), gama + u'|', tfCaliLins::kResponsabilidad);
-        for (int i = 0; i < tfCaliLins::kResponsabilidad.size(); ++i) {
-            const QString campo = tfCaliLins::kResponsabilidad.at(i);
+            Responsabilidad(QStringLiteral("INSPECC"), QString::number(numero) + u'|', CamposResponsabilidad());
+        const QVariantList g = Responsabilidad(QStringLiteral("GCNTROL"), gama + u'|', CamposResponsabilidad());
+        for (int i = 0; i < CamposResponsabilidad().size(); ++i) {
+            const QString campo = CamposResponsabilidad().at(i);
             const bool fecha = campo.startsWith(QLatin1String("Fecha"));
             if (!r.isEmpty())
                 Asignar(cabecera, campo, fecha ? QVariant(TextoFecha(r.value(i))) : r.value(i));

@@ -86,6 +86,45 @@ QString TfListadoCalidad::TextoFecha(const QVariant& Valor)
     return fecha.isValid() ? fw::FechaRegional(fecha.date()) : QString();
 }
 
+const QStringList& TfListadoCalidad::CamposInforme()
+{
+    static const QStringList campos = {QStringLiteral("NumeroInforme"),
+                                       QStringLiteral("Fecha"),
+                                       QStringLiteral("NumeroDocumento"),
+                                       QStringLiteral("NivelModificacion"),
+                                       QStringLiteral("Cantidad"),
+                                       QStringLiteral("CantidadDefectuosas"),
+                                       QStringLiteral("CodigoOperario"),
+                                       QStringLiteral("GradoAvance"),
+                                       QStringLiteral("CodigoGama"),
+                                       QStringLiteral("PiezasContables"),
+                                       QStringLiteral("CantidadRecuperable"),
+                                       QStringLiteral("CantidadRetenida"),
+                                       QStringLiteral("Importe"),
+                                       QStringLiteral("Tiempo"),
+                                       QStringLiteral("CodigoDemerito"),
+                                       QStringLiteral("PuntosDemerito"),
+                                       QStringLiteral("Observaciones")};
+    return campos;
+}
+
+const QStringList& TfListadoCalidad::CamposResponsabilidad()
+{
+    static const QStringList campos = {QStringLiteral("RealizadoPor"),       QStringLiteral("FechaRealizacion"),
+                                       QStringLiteral("AprobadoPor"),        QStringLiteral("FechaAprobacion"),
+                                       QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")};
+    return campos;
+}
+
+QStringList TfListadoCalidad::LineasMemo(const QString& Texto)
+{
+    QStringList r;
+    for (const QString& l : QString(Texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
+        if (!l.trimmed().isEmpty())
+            r << l.trimmed();
+    return r;
+}
+
 QVariantList TfListadoCalidad::Responsabilidad(const QString& Tabla, const QString& Clave, const QStringList& Campos)
 {
     if (!ModuloDatos)

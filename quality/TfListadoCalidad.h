@@ -29,6 +29,12 @@ public:
     static int Entero(const QString& Texto);
     // The text of a date in the regional form; empty when it is not one.
     static QString TextoFecha(const QVariant& Valor);
+    // The fields of an inspection report the printouts copy.
+    static const QStringList& CamposInforme();
+    // The responsibility fields of a document, as its printouts name them.
+    static const QStringList& CamposResponsabilidad();
+    // The lines of a memo, blanks trimmed, empty ones left out.
+    static QStringList LineasMemo(const QString& Texto);
     // The values of a record's responsibility (its table and key), in the
     // order of Campos; empty when it has none.
     static QVariantList Responsabilidad(const QString& Tabla, const QString& Clave, const QStringList& Campos);
