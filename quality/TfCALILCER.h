@@ -9,6 +9,7 @@
 // minimum and the highest maximum measured. A report is kept when its batch
 // is one of those asked for ("Todos": any; a report without batch, such as
 // a purchase-order line's, only then); a report selected twice prints once.
+// A grouped section's classification (CampoClasificacion) is a blank.
 //
 // Presets (ValoresInicialesPrograma("TfCALILCER")), from the delivery note:
 // the documents (one a line, or two joined by "," for a range), the

@@ -272,7 +272,7 @@ void TfCALILDNC::RellenarCabeceras(TfVAZEROVE& Impresion)
                                                           : QStringLiteral("FROM CLIENTE WHERE Codigo = ?"),
                      {nc.Entero(QStringLiteral("CodigoCuenta"))})
                     .Valor(QStringLiteral("Nombre")));
-        // The document part before the first "/" (after its prefix) and the line after it.
+        // The document number before the first "/" (after its prefix) and the line after it.
         QString parte = documento.section(u'/', 0, 0);
         if (parte.contains(u':'))
             parte = parte.section(u':', 1);

@@ -44,7 +44,8 @@ protected:
 
 private:
     // Writes one range: its header unless SinCabecera, its lines under
-    // PrefijoLineas; false when it was already listed under that key.
+    // PrefijoLineas (numbered on when NumeracionCorrida); nothing when it
+    // was already listed under the key Prefijo.
     void EscribirGama(TfVAZEROVE& Impresion, const TFilaListado& Gama, const QString& Prefijo,
                       const QString& PrefijoLineas, bool SinCabecera, bool NumeracionCorrida);
     void EscribirCabecera(TZRBTable& Cabecera, const TFilaListado& Gama, const QString& Prefijo);

@@ -4,7 +4,7 @@
 // "Inspeccion OF". The header of a report carries its document's customer
 // or supplier, delivery date, article, version, batch and origin, the
 // article's stock, and the responsibility of the report and of its control
-// range; each line the specification of its control-range line.
+// range; each line the Especificacion and checks of its control-range line.
 //
 // Presets (ValoresInicialesPrograma("TfCALILINS")): from report, to
 // report, from document, to document, type ("Recepcion" or another).

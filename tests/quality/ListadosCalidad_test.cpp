@@ -148,7 +148,7 @@ TEST_F(ListadosCalidadTest, ReportsOfAWorkOrderPrintOnTheOFTemplateWithTheirDocu
     EXPECT_EQ(form->PlantillaElegida(), "IO");
     EXPECT_EQ(form->DesdeDocumento->text(), "OF:700/0000");
     // The receipt's report lies outside the documents; a line whose range
-    // line does not exist prints without its specification.
+    // line does not exist prints without its Especificacion.
     EXPECT_EQ(Lineas(Listar(form)), (QStringList{"OF 2 COMP Talleres Sur V2 42 10", "1 4 51 50...60 G1", "2 7 1"}));
 
     // The other type offers its own templates; without one nothing prints.
