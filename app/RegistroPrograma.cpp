@@ -12,12 +12,14 @@
 #include "purchasing/TfCCOMPROV.h"
 #include "purchasing/TfCCOMRECE.h"
 #include "quality/RegistroCalidad.h"
+#include "quality/TfListadoCalidad.h"
 #include "sales/RegistroVentas.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEIMPR.h"
 #include "warehouse/EstadoPedidos.h"
 #include "warehouse/RegistroAlmacen.h"
+#include "warehouse/TMDAlmacen.h"
 
 void RegistrarModulosPrograma()
 {
@@ -57,6 +59,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloCalidad();
     // The inspection reports apply to what they inspected through production.
     InstalarInspeccionesProduccion();
+    // The inspection printouts show the stock of the article inspected.
+    InstalarStockArticuloCalidad(
+        [](const QString& Articulo) { return MDAlmacen ? MDAlmacen->StockArticulo(Articulo) : 0.0; });
     // The project work orders, created after quality's data module.
     RegistrarModuloFabricacion();
     RegistrarModuloMantenimiento();

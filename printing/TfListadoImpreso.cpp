@@ -232,6 +232,12 @@ void TfListadoImpreso::CargarPlantillas()
     EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
 }
 
+void TfListadoImpreso::ElegirTipoDocumento(const QString& TipoDocumento)
+{
+    fTipoDocumento = TipoDocumento;
+    CargarPlantillas();
+}
+
 QString TfListadoImpreso::PlantillaElegida() const
 {
     return EditFormatoImpreso->currentIndex() < 0 ? QString() : EditFormatoImpreso->currentData().toString().trimmed();

@@ -154,6 +154,9 @@ protected:
     // The templates offered; a window whose documents have more than one
     // type reads its own.
     virtual void CargarPlantillas();
+    // A window that prints more than one type: the type in force, its
+    // templates offered and the first one chosen.
+    void ElegirTipoDocumento(const QString& TipoDocumento);
     void MostrarMensajeEstado(const QString& Texto);
     // The template check: false, after its warning, when none is chosen.
     bool ValidarPlantilla();

@@ -4,11 +4,8 @@
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
-#include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
-#include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 #include "printing/TfVAZEROVE.h"
 #include "warehouse/TMDAlmacen.h"
@@ -26,7 +23,7 @@ bool& ImpresionDirecta()
 
 TfListadoDocumentoCompras::TfListadoDocumentoCompras(const QString& NombreForm, const QString& Titulo,
                                                      const QString& TipoDocumento, QWidget* Parent)
-    : TfListadoImpreso(NombreForm, Titulo, TipoDocumento, TAspecto(), Parent)
+    : TfListadoDocumentos(NombreForm, Titulo, TipoDocumento, TAspecto(), Parent)
 {
     TfGENEINIC::AsignarTecladoEstandar(*this);
 }
@@ -58,17 +55,6 @@ QString TfListadoDocumentoCompras::UltimoDiaAnio()
 
 // ------------------------------------------------------------ the tables
 
-void TfListadoDocumentoCompras::Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor)
-{
-    fw::dataset::TField* campo = Tabla.FieldByName(Campo);
-    try {
-        AsignarValor(*campo, Valor);
-    } catch (const std::exception&) {
-        fw::dataset::FalloTolerado("a value that does not fit its printout column leaves that column empty");
-        campo->Clear();
-    }
-}
-
 QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -84,34 +70,6 @@ QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
         membrete.replace(separador, crlf);
     membrete.replace(crlf + crlf, crlf);
     return membrete;
-}
-
-QString TfListadoDocumentoCompras::ComponerDescripcion(const QString& Composicion, const QString& Descripcion,
-                                                       const QString& DescripcionAmpliada, const QString& CodigoGama,
-                                                       const QString& TextoGama)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    const QStringList items =
-        (Composicion.trimmed().isEmpty() ? QStringLiteral("Descripcion+DescripcionAmpliada") : Composicion).split(u'+');
-    const bool conDescripcion = items.contains(QStringLiteral("Descripcion"), Qt::CaseInsensitive);
-    // The extended text stands in for a description the composition leaves out.
-    const QString ampliada = !DescripcionAmpliada.isEmpty() ? DescripcionAmpliada
-                             : !conDescripcion              ? Descripcion
-                                                            : QString();
-    QString texto;
-    for (const QString& item : items) {
-        const QString i = item.trimmed();
-        if (i.compare(QLatin1String("Descripcion"), Qt::CaseInsensitive) == 0)
-            texto += Descripcion + crlf;
-        else if (i.compare(QLatin1String("DescripcionAmpliada"), Qt::CaseInsensitive) == 0)
-            texto += ampliada + crlf;
-        else if (i.compare(QLatin1String("GamaControl"), Qt::CaseInsensitive) == 0 && !TextoGama.isEmpty()
-                 && CodigoGama > QLatin1String(" "))
-            texto += TextoGama + CodigoGama + crlf;
-    }
-    QString resultado;
-    QuitarCRLFFinal(texto, resultado);
-    return resultado;
 }
 
 void TfListadoDocumentoCompras::AsignarDescripcionesCodigos(TZRBTable& Tabla, const TFilaListado& Documento)
@@ -173,58 +131,11 @@ bool TfListadoDocumentoCompras::CodigosAlternativos(int CodigoProveedor, const Q
 
 // ------------------------------------------------------------ the listing
 
-bool TfListadoDocumentoCompras::ValidarListado()
-{
-    const bool plantilla = ValidarPlantilla();
-    return ValidarSeleccion() && plantilla;
-}
-
-bool TfListadoDocumentoCompras::ValidarLimites(std::initializer_list<TLimiteSeleccion> Limites)
-{
-    for (const TLimiteSeleccion& l : Limites) {
-        const QString nombre = QString::fromUtf8(l.Nombre);
-        if (!(l.EsFecha ? ValidarFecha(l.Campo->text(), nombre) : ValidarEntero(l.Campo->text(), nombre)))
-            return false;
-    }
-    return true;
-}
-
-bool TfListadoDocumentoCompras::ValidarCopias(const QComboBox* Copias, const QStringList& Palabras,
-                                              const QString& Nombre)
-{
-    const QString copias = Copias->currentText();
-    return Palabras.contains(copias) || ValidarEntero(copias, Nombre);
-}
-
-bool TfListadoDocumentoCompras::PrepararDatosListado(TfVAZEROVE& Impresion)
-{
-    Impresion.Temporal->EmptyTable();
-    if (!DefinicionLineas().isEmpty())
-        Impresion.LTemporal->EmptyTable();
-    RellenarCabeceras(Impresion);
-    Impresion.Temporal->First();
-    return true;
-}
-
 // ------------------------------------------------------------ closing
 
 void TfListadoDocumentoCompras::FormCloseQuery(bool& CanClose)
 {
-    TfListadoImpreso::FormCloseQuery(CanClose);
+    TfListadoDocumentos::FormCloseQuery(CanClose);
     if (CanClose && AdmiteImpresionDirecta())
         ImpresionDirecta() = false;
-}
-
-void TfListadoDocumentoCompras::AsignarResponsabilidad(TZRBTable& Tabla, const QString& TablaDocumento, int Numero,
-                                                       const QStringList& Campos)
-{
-    if (!ModuloDatos)
-        return;
-    const QVariant r =
-        ModuloDatos->MirarRegistroResponsabilidad(TablaDocumento, QString::number(Numero) + u'|', Campos.join(u';'));
-    if (r.isNull())
-        return;
-    const QVariantList v = r.toList();
-    for (int i = 0; i < Campos.size(); ++i)
-        Asignar(Tabla, Campos.at(i), v.value(i));
 }

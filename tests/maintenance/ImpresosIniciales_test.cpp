@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -40,6 +41,7 @@ struct TListadoConPlantilla {
     const char* Titulo;
     const char* Dato; // a value of the document printed
     bool Paginado; // its page footer numbers the pages
+    const char* Tipo2 = nullptr; // the radio button of the window's second type
 };
 
 const TListadoConPlantilla kListados[] = {
@@ -61,6 +63,16 @@ const TListadoConPlantilla kListados[] = {
     {"TfOPROLDOF", "fOPROLDOF", "Oferta Proveedor", "OFERTAPROV", "OFERTA DE PROVEEDOR", "Tuerca M8", true},
     {"TfOPROLDSO", "fOPROLDSO", "Solicitud Oferta", "SOLOFERTA", "SOLICITUD DE OFERTA", "Muelle 12", true},
     {"TfOCLILDOF", "fOCLILDOF", "Oferta Cliente", "OFERTACLI", "OFERTA A CLIENTE", "Brida DN50", true},
+    {"TfCALILINS", "fCALILINS", "Inspeccion Recepcion", "INSPRECEP", "INFORME DE INSPECCIÓN DE RECEPCIÓN", "TORN-8",
+     true},
+    {"TfCALILINS", "fCALILINS", "Inspeccion OF", "INSPOF", "INFORME DE INSPECCIÓN DE OF / OT", "Diámetro exterior",
+     true, "InspeccionOF"},
+    {"TfCALILETI", "fCALILETI", "Etiqueta Operacion", "ETIQOPER", "ETIQUETA DE OPERACIÓN", "TORN-8", false,
+     "EtiquetaInspeccionOF"},
+    {"TfCALILGAM", "fCALILGAM", "Gama Control", "GAMACONTROL", "GAMA DE CONTROL", "Diámetro exterior", true},
+    {"TfCALILDNC", "fCALILDNC", "No Conformidad", "NOCONFORM", "INFORME DE NO CONFORMIDAD", "Rebaba en el borde", true},
+    {"TfCALILCER", "fCALILCER", "Certificado Calidad", "CERTCALIDAD", "CERTIFICADO DE CALIDAD", "Diámetro exterior",
+     true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -200,6 +212,17 @@ protected:
             {hoy});
         Sql("INSERT INTO LSOLICTD (NumeroSolicitud, Linea, CodigoArticulo, Descripcion, Cantidad, Estado) VALUES "
             "(71, 1, 'MUE-12', 'Muelle 12', 8, 'Pendiente')");
+        Sql("INSERT INTO GCNTROL (Codigo, Descripcion) VALUES ('GC-1', 'Control de tornillos')");
+        Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, Especificacion) VALUES ('GC-1', 1, "
+            "'Diámetro exterior', '7,9...8,1')");
+        Sql("INSERT INTO INSPECC (NumeroInforme, Fecha, NumeroDocumento, CodigoGama, Cantidad, Estado) VALUES "
+            "(1, ?, '41/1', 'GC-1', 2, 'Terminado')",
+            {hoy});
+        Sql("INSERT INTO LINSPECC (NumeroInforme, Linea, LineaGamaControl, Descripcion, ValorMinimo, ValorMaximo, "
+            "Estado) VALUES (1, 1, 1, 'Diámetro exterior', '7,95', '8,05', 'Aceptado')");
+        Sql("INSERT INTO NOCONFM (NumeroInforme, Fecha, Origen, NumeroDocumento, TipoNC, Situacion, DescripcionNC) "
+            "VALUES (1, ?, 'Proveedor', 'II:1', 'Normal', 'No Resuelto', 'Rebaba en el borde')",
+            {hoy});
     }
     // Opens the window through the program's launcher, prints it to a PDF without
     // preview and gives the PDF's text.
@@ -211,6 +234,12 @@ protected:
         EXPECT_TRUE(form) << "not opened";
         if (!form)
             return QString();
+        if (L.Tipo2) {
+            auto* tipo = form->findChild<QRadioButton*>(QLatin1String(L.Tipo2));
+            EXPECT_TRUE(tipo) << L.Tipo2;
+            if (tipo)
+                tipo->setChecked(true);
+        }
         Plantilla = form->PlantillaElegida();
         for (int i = 0; i < form->EditFormatoImpreso->count(); ++i)
             Ofrecidas << form->EditFormatoImpreso->itemData(i).toString();

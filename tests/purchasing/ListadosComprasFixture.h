@@ -61,7 +61,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // "&Listar" into the PDF file, without preview; the text printed.
-    QString Listar(TfListadoDocumentoCompras* Form)
+    QString Listar(TfListadoImpreso* Form)
     {
         QFile::remove(Pdf());
         Form->ImpresoraIncondicional = QStringLiteral("PDF:") + Pdf();
