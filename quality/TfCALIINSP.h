@@ -62,6 +62,9 @@ inline const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de quere
 inline const QString kPreguntaEliminarEntrada =
     QStringLiteral("El informe de inspección afecta a un registro de entrada. Es posible que tenga que revisarlo "
                    "posteriormente. ¿Desea continuar?");
+inline const QString kAvisoEliminacionMultiple =
+    QStringLiteral("Los informes podrían afectar a registros de entrada. Es posible que tenga que revisarlos "
+                   "posteriormente. ¿Desea continuar en cualquier caso?");
 inline const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 inline const QString kTransaccionNoCompletada =
     QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
@@ -146,6 +149,8 @@ public:
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    // The multiple deletion, warned that receipts may need revising.
+    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);

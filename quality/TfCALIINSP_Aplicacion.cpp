@@ -385,6 +385,17 @@ void TfCALIINSP::Eliminar1Click(QObject*)
     });
 }
 
+void TfCALIINSP::EliminacionMultiple1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || !ModuloDatos)
+            return;
+        ModuloDatos->EliminacionMultipleRegistros(Table1, kAvisoEliminacionMultiple);
+        Table1->Refresh();
+        Table2->Refresh();
+    });
+}
+
 void TfCALIINSP::Table1BeforeDelete(QObject*)
 {
     if (!MDCalidad)

@@ -11,6 +11,7 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "quality/ProduccionInspecciones.h"
@@ -224,16 +225,22 @@ void TfCALIINSP::DBGrid1DblClick(QObject*)
 {
     Proteger([this] {
         const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
-        if (!campo || campo->FieldName().compare(QLatin1String("LineaGamaControl"), Qt::CaseInsensitive) != 0)
+        if (!campo || TModuloDatos::EsTablaVacia(Table1)
+            || (campo->FieldName().compare(QLatin1String("Linea"), Qt::CaseInsensitive) != 0
+                && campo->FieldName().compare(QLatin1String("LineaGamaControl"), Qt::CaseInsensitive) != 0))
             return;
-        // The chosen control-range line gives its line number.
-        const std::optional<QStringList> clave =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("LGCNTROL"), 0, QString(), QString());
+        // The lines of the report's range are offered; the chosen one is
+        // the line's "Línea GC", with its description.
+        QString gama;
+        VariantASQL(Table1->FieldByName(QStringLiteral("CodigoGama"))->AsString().trimmed(), QString(), gama);
+        const std::optional<QStringList> clave = ServiciosBusqueda().BuscarEnTabla(
+            QStringLiteral("LGCNTROL"), 0, QStringLiteral("Codigo = ") + gama, QString());
         if (!clave || clave->size() < 2)
             return;
         if (!EditandoLineas())
             Table2->Edit();
         Table2->FieldByName(QStringLiteral("LineaGamaControl"))->SetAsString(clave->at(1).trimmed());
+        ValidarLinea(QStringLiteral("LineaGamaControl"));
     });
 }
 

@@ -274,6 +274,30 @@ TEST_F(TfCALIINSPTest, ALineIsCheckedByItsRangeLineItsMeanValueAndItsVerdict)
     EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe la línea en la Gama de Control!"});
     EXPECT_EQ(Consulta("SELECT LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 2"),
               "9|Diámetro");
+    // The lookup on "Línea" offers the lines of the report's range and
+    // fills "Línea GC" with the chosen one.
+    struct TBusquedaLinea : IServiciosBusqueda {
+        QStringList Filtros;
+        std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro,
+                                                 const QString&) override
+        {
+            Filtros << Tabla + u':' + Filtro;
+            return QStringList{"G1", "2"};
+        }
+    };
+    auto busqueda = std::make_unique<TBusquedaLinea>();
+    TBusquedaLinea* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    IrAColumna(form, "Linea");
+    form->DBGrid1DblClick(form->Rejilla);
+    EXPECT_EQ(buscada->Filtros, QStringList{"LGCNTROL:Codigo = 'G1'"});
+    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsInteger(), 2);
+    EXPECT_EQ(form->Table2->FieldByName("LineaGamaControl")->AsInteger(), 2);
+    EXPECT_EQ(form->Table2->FieldByName("Descripcion")->AsString(), "Aspecto");
+    form->pbConforme->click();
+    EXPECT_EQ(Consulta("SELECT LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 2"),
+              "2|Aspecto");
 }
 
 // A countable receipt report: finishing its last line applies it once (the
