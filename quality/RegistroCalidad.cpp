@@ -8,6 +8,7 @@
 #include "quality/TfCALILETI.h"
 #include "quality/TfCALILGAM.h"
 #include "quality/TfCALILINS.h"
+#include "quality/TfCALIINSP.h"
 
 void RegistrarModuloCalidad()
 {
@@ -22,4 +23,5 @@ void RegistrarModuloCalidad()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALILDNC"), [] { return new TfCALILDNC(); });
     // The quality certificates, opened from the delivery note.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALILCER"), [] { return new TfCALILCER(); });
+    RegistrarInspecciones();
 }

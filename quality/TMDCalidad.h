@@ -230,6 +230,12 @@ public:
     // number), the transfers out of the quality warehouse of a receipt
     // report, and the report. False, with Motivo, when nothing was deleted.
     bool EliminarInspeccion(int NumeroInforme, QString& Motivo);
+    // What hangs on a report, without the report itself, in the
+    // transaction the caller keeps open (the inspection form deletes the
+    // report's row after it): its lines, its application undone, the
+    // transfers of a receipt report and its non-conformities. False, with
+    // Motivo, at the first step that failed; the caller rolls back.
+    bool EliminarDependenciasInspeccion(int NumeroInforme, QString& Motivo);
 
     // The non-conformity reports of an article, in number order.
     QList<int> NoConformidadesArticulo(const QString& CodigoArticulo);

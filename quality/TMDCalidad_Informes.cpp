@@ -449,29 +449,21 @@ int TMDCalidad::NoConformidadInspeccion(int NumeroInforme)
     return f.isEmpty() ? 0 : f.first().value(0).toInt();
 }
 
-bool TMDCalidad::EliminarInspeccion(int NumeroInforme, QString& Motivo)
+bool TMDCalidad::EliminarDependenciasInspeccion(int NumeroInforme, QString& Motivo)
 {
     Motivo.clear();
     TContextoDatos* contexto = ContextoDatos();
     TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
     fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
-    if (!c) {
-        Motivo = QStringLiteral("INSPECC");
-        return false;
-    }
-    const QList<QVariantList> informe = Filas(
-        QStringLiteral("SELECT NumeroDocumento, CodigoArticulo FROM INSPECC WHERE NumeroInforme = ?"), {NumeroInforme});
+    const QList<QVariantList> informe =
+        c ? Filas(QStringLiteral("SELECT NumeroDocumento, CodigoArticulo FROM INSPECC WHERE NumeroInforme = ?"),
+                  {NumeroInforme})
+          : QList<QVariantList>();
     if (informe.isEmpty()) {
         Motivo = QStringLiteral("INSPECC");
         return false;
     }
     const QString documento = informe.first().value(0).toString().trimmed();
-    // Inside a transaction already open this is a savepoint of it: a
-    // failure undoes the report's part, never leaving the report alone.
-    if (!c->BeginTransaction()) {
-        Motivo = c->LastError().Text;
-        return false;
-    }
     auto ejecutar = [&](const QString& Sentencia, const QVariantList& Valores) {
         if (!Motivo.isEmpty())
             return;
@@ -492,7 +484,31 @@ bool TMDCalidad::EliminarInspeccion(int NumeroInforme, QString& Motivo)
     }
     ejecutar(QStringLiteral("DELETE FROM NOCONFM WHERE NumeroDocumento = ?"),
              {QStringLiteral("II:") + QString::number(NumeroInforme)});
-    ejecutar(QStringLiteral("DELETE FROM INSPECC WHERE NumeroInforme = ?"), {NumeroInforme});
+    return Motivo.isEmpty();
+}
+
+bool TMDCalidad::EliminarInspeccion(int NumeroInforme, QString& Motivo)
+{
+    Motivo.clear();
+    TContextoDatos* contexto = ContextoDatos();
+    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
+    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    if (!c) {
+        Motivo = QStringLiteral("INSPECC");
+        return false;
+    }
+    // Inside a transaction already open this is a savepoint of it: a
+    // failure undoes the report's part, never leaving the report alone.
+    if (!c->BeginTransaction()) {
+        Motivo = c->LastError().Text;
+        return false;
+    }
+    if (EliminarDependenciasInspeccion(NumeroInforme, Motivo)) {
+        const fw::db::TDbResult r =
+            c->Exec(QStringLiteral("DELETE FROM INSPECC WHERE NumeroInforme = ?"), {NumeroInforme});
+        if (!r.Ok())
+            Motivo = r.Error.Text.isEmpty() ? QStringLiteral("INSPECC") : r.Error.Text;
+    }
     if (Motivo.isEmpty() && c->Commit())
         return true;
     if (Motivo.isEmpty())

@@ -1,0 +1,427 @@
+// Posting a report or one of its lines, what it does to the inspected
+// document through production, and deleting a report.
+//
+// A post that may change what a finished report applied runs, with its
+// undoing and applying, in one transaction of the company connection (a
+// savepoint of one already open): a step that fails takes the whole post
+// back, and the form's questions are asked before it begins, so that no
+// lock is held while the user thinks.
+#include "quality/TfCALIINSP.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Referencias.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/ValoresLeidos.h"
+#include "quality/ProduccionInspecciones.h"
+#include "quality/TMDCalidad.h"
+#include "quality/TfCALIINSP_Interno.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPointer>
+
+using fw::dataset::TDataSetState;
+using namespace textosInspecciones;
+
+namespace tfCaliInspAplicacion {
+
+const QString kPendiente = QStringLiteral("Pendiente");
+
+// A document of a receipt: none of the production or purchase-order kinds.
+bool EsDocumentoEntrada(const QString& Documento)
+{
+    return !EsReferenciaOF(Documento) && !EsReferenciaPP(Documento) && !EsReferenciaOT(Documento)
+           && !EsReferenciaUI(Documento) && !EsReferenciaUE(Documento) && !EsReferenciaUC(Documento);
+}
+
+QString EstadoInforme(int Numero)
+{
+    return inspecciones::Valor(QStringLiteral("SELECT Estado FROM INSPECC WHERE NumeroInforme = ?"), {Numero})
+        .toString()
+        .trimmed();
+}
+
+} // namespace tfCaliInspAplicacion
+
+using namespace tfCaliInspAplicacion;
+
+// ------------------------------------------------------------ the transaction
+
+bool TfCALIINSP::IniciarTransaccionInforme()
+{
+    fw::db::TDbConnection* c = inspecciones::Conexion();
+    TContextoDatos* contexto = ContextoDatos();
+    if (fPlan.Activo || !c || !contexto)
+        return fPlan.Activo;
+    fPlan.Propia = !contexto->TransaccionIniciada() && !c->InTransaction();
+    fPlan.ErroresPrevios = contexto->TransaccionConErrores();
+    fPlan.IniciadaPrevia = contexto->TransaccionIniciada();
+    if (!c->BeginTransaction())
+        return false;
+    // Marked as the program's, so that a statement failing inside it marks
+    // it failed.
+    contexto->SetTransaccionIniciada(true);
+    contexto->SetTransaccionConErrores(false);
+    fPlan.Activo = true;
+    return true;
+}
+
+bool TfCALIINSP::TerminarTransaccionInforme(bool Correcto)
+{
+    fw::db::TDbConnection* c = inspecciones::Conexion();
+    TContextoDatos* contexto = ContextoDatos();
+    if (!fPlan.Activo || !c || !contexto) {
+        fPlan = TPlanAplicacion();
+        return false;
+    }
+    bool confirmada = Correcto && !contexto->TransaccionConErrores() && c->Commit();
+    if (!confirmada) {
+        c->Rollback();
+        MensajeAviso(kTransaccionNoCompletada);
+    }
+    // The transaction open before this one, if any, goes on as it was.
+    contexto->SetTransaccionIniciada(fPlan.IniciadaPrevia);
+    contexto->SetTransaccionConErrores(fPlan.ErroresPrevios);
+    fPlan = TPlanAplicacion();
+    return confirmada;
+}
+
+// ------------------------------------------------------------ questions
+
+QStringList TfCALIINSP::EstadosLineasTrasGrabar() const
+{
+    QStringList estados;
+    const int informe = NumeroInformeActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    // The stored lines, the one being stored with its new verdict.
+    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+        c->ReadRows(QStringLiteral("SELECT Linea, Estado FROM LINSPECC WHERE NumeroInforme = ? AND Linea <> ?"),
+                    {informe, linea}, 2, [&](const QVariant* v) { estados << v[1].toString().trimmed(); });
+    if (EditandoLineas())
+        estados << Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
+    return estados;
+}
+
+bool TfCALIINSP::PreguntarNoConformidad(const QStringList& Estados) const
+{
+    if (Estados.contains(kPendiente) || !Estados.contains(QStringLiteral("No Aceptado")) || !MDCalidad
+        || MDCalidad->Parametro(QStringLiteral("GenerarInformesNC")) != QLatin1String("SI"))
+        return false;
+    QString respuesta;
+    MensajeConfirmacion(kPreguntaNoConformidad, QStringLiteral("NO"), respuesta);
+    return respuesta == QLatin1String("SI");
+}
+
+// ------------------------------------------------------------ the header
+
+void TfCALIINSP::Table1BeforePost(QObject*)
+{
+    EstadoAnterior = Table1->State();
+    if (!ValidarCampo(nullptr))
+        fw::dataset::Abort();
+    if (Table1->State() != TDataSetState::dsEdit || !ModuloDatos)
+        return;
+    const int informe = NumeroInformeActual();
+    const QVariantList previo = inspecciones::Fila(
+        QStringLiteral("SELECT NumeroDocumento, CodigoOperario, Fecha FROM INSPECC WHERE NumeroInforme = ?"),
+        {informe}, 3);
+    if (!DuplicandoInspeccion && !previo.isEmpty()
+        && previo.at(0).toString().trimmed() != DocumentoActual()) {
+        MensajeAviso(kDocumentoNoCambia);
+        fw::dataset::Abort();
+    }
+    // A finished report is undone with its previous inspector and day and
+    // applied again, the question asked first.
+    QStringList estados;
+    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+        c->ReadRows(QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
+                    [&](const QVariant* v) { estados << v[0].toString().trimmed(); });
+    if (estados.contains(kPendiente) || !ProduccionInspecciones())
+        return;
+    const bool generar = PreguntarNoConformidad(estados);
+    if (!IniciarTransaccionInforme())
+        return;
+    fPlan.DeshacerAntes = true;
+    fPlan.AplicarDespues = true;
+    fPlan.GenerarNoConformidad = generar;
+    const QDateTime fecha = fw::db::FechaDeValor(previo.value(2));
+    fPlan.DatosPrevios = QStringLiteral("CodigoOperario=") + previo.value(1).toString().trimmed()
+                         + QStringLiteral("\r\nFecha=") + (fecha.isValid() ? fecha.toString(Qt::ISODate) : QString());
+}
+
+void TfCALIINSP::Table1AfterPost(QObject*)
+{
+    const int informe = NumeroInformeActual();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table1);
+    if (EstadoAnterior == TDataSetState::dsInsert) {
+        // A new report takes the lines of its control range, "Pendiente".
+        if (MDCalidad) {
+            Origen = QStringLiteral("Cabecera");
+            MDCalidad->CopiarLineasGama(informe, Table1->FieldByName(QStringLiteral("CodigoGama"))->AsString());
+            Origen.clear();
+        }
+        Table2->Refresh();
+    } else if (fPlan.Activo) {
+        AplicarTrasGrabarCabecera();
+    }
+    CamposModificados.clear();
+    DatosAnteriores.clear();
+    RefrescarCabecera();
+    OfrecerNoConformidadesArticulo();
+}
+
+void TfCALIINSP::AplicarTrasGrabarCabecera()
+{
+    const int informe = NumeroInformeActual();
+    bool correcto = true;
+    try {
+        if (IProduccionInspecciones* p = ProduccionInspecciones()) {
+            p->DesactualizaInspeccion(informe, fPlan.DatosPrevios);
+            p->ActualizaInspeccion(informe);
+            if (fPlan.GenerarNoConformidad)
+                p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe));
+        }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a failed application of the report takes its post back");
+        correcto = false;
+    }
+    if (!TerminarTransaccionInforme(correcto)) {
+        Table1->Refresh();
+        Table2->Refresh();
+    }
+}
+
+// ------------------------------------------------------------ a line
+
+void TfCALIINSP::Table2BeforePost(QObject*)
+{
+    // A transaction a failed earlier post left open goes back first.
+    if (fPlan.Activo)
+        TerminarTransaccionInforme(false);
+    EstadoAnterior = Table2->State();
+    if (!ValidarLinea(QString()))
+        fw::dataset::Abort();
+    const bool desdeGama = Origen == QLatin1String("Cabecera");
+    Origen.clear();
+    if (desdeGama || !ProduccionInspecciones())
+        return;
+    const int informe = NumeroInformeActual();
+    bool antesCompleta = true;
+    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+        c->ReadRows(QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
+                    [&](const QVariant* v) { antesCompleta = antesCompleta && v[0].toString().trimmed() != kPendiente; });
+    const QStringList despues = EstadosLineasTrasGrabar();
+    const bool generar = PreguntarNoConformidad(despues);
+    const QString estadoPrevio = EstadoInforme(informe);
+    if (!IniciarTransaccionInforme())
+        return;
+    fPlan.DeshacerAntes = antesCompleta;
+    fPlan.AplicarDespues = !despues.contains(kPendiente);
+    fPlan.GenerarNoConformidad = generar;
+    fPlan.EstadoPrevio = estadoPrevio;
+    if (fPlan.DeshacerAntes) {
+        try {
+            ProduccionInspecciones()->DesactualizaInspeccion(informe, QString());
+        } catch (const std::exception&) {
+            TerminarTransaccionInforme(false);
+            throw;
+        }
+    }
+}
+
+void TfCALIINSP::Table2AfterPost(QObject*)
+{
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table2);
+    if (fPlan.Activo)
+        AplicarTrasGrabarLinea();
+    RefrescarCabecera();
+}
+
+void TfCALIINSP::AplicarTrasGrabarLinea()
+{
+    const int informe = NumeroInformeActual();
+    const QString documento = DocumentoActual();
+    bool correcto = true;
+    try {
+        IProduccionInspecciones* p = ProduccionInspecciones();
+        if (fPlan.AplicarDespues) {
+            p->ActualizaInspeccion(informe);
+            if (fPlan.GenerarNoConformidad)
+                p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe));
+        }
+        p->AsignaEstadoInspeccion(informe);
+        // A receipt report back to "Pendiente" gives back what it
+        // transferred out of the quality warehouse.
+        if (fPlan.EstadoPrevio == QLatin1String("Terminado") && EstadoInforme(informe) == kPendiente
+            && !EsReferenciaOF(documento) && !EsReferenciaPP(documento)) {
+            QString articulo = Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+            if (articulo.isEmpty() && MDCalidad)
+                articulo = MDCalidad->ArticuloInspeccion(documento);
+            p->EliminaTraspasosMaterialInspeccionado(informe, articulo);
+        }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a failed application of the report takes the line's post back");
+        correcto = false;
+    }
+    if (!TerminarTransaccionInforme(correcto)) {
+        // The line shows as it is stored again, once its post is over.
+        const QVariant linea = Table2->FieldByName(QStringLiteral("Linea"))->Value();
+        QPointer<TfCALIINSP> ventana(this);
+        QMetaObject::invokeMethod(
+            this,
+            [ventana, linea] {
+                if (!ventana || ventana->EditandoLineas())
+                    return;
+                ventana->RefrescarCabecera();
+                ventana->Table2->Refresh();
+                ventana->Table2->Locate(QStringLiteral("Linea"), linea);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// ------------------------------------------------------------ completing
+
+void TfCALIINSP::pbCumplimentarClick(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1)
+            || !ProduccionInspecciones())
+            return;
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaCumplimentar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI") || !IniciarTransaccionInforme())
+            return;
+        bool correcto = true;
+        try {
+            ProduccionInspecciones()->CumplimentaInspeccion(NumeroInformeActual(), QStringLiteral("Aceptado"));
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a failed completion takes itself back");
+            correcto = false;
+        }
+        TerminarTransaccionInforme(correcto);
+        RefrescarDocumento();
+    });
+}
+
+// ------------------------------------------------------------ the article's non-conformities
+
+void TfCALIINSP::OfrecerNoConformidadesArticulo()
+{
+    if (!MDCalidad || !ModuloDatos)
+        return;
+    const QString articulo = MDCalidad->ArticuloInspeccion(DocumentoActual());
+    if (articulo.isEmpty() || MDCalidad->NoConformidadesArticulo(articulo).isEmpty())
+        return;
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("¡El Artículo ") + articulo
+                            + QStringLiteral(" tiene No Conformidades! ¿Desea Consultarlas?"),
+                        QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return;
+    // The query shows the article's reports, the resolved ones too: its
+    // text filter is the article quoted as a literal, never as typed.
+    QString literal;
+    VariantASQL(articulo, QString(), literal);
+    QWidget* form = AbrirPrograma(kTituloConsultaNoConformidades, QStringLiteral("TfCALICINC"),
+                                  QStringLiteral("fCALICINC"));
+    if (!form)
+        return;
+    form->setProperty("FiltroResultado", QStringLiteral("CodigoArticulo = ") + literal);
+    for (QCheckBox* caja : form->findChildren<QCheckBox*>())
+        if (caja->text().remove(u'&') == QLatin1String("Resueltos"))
+            caja->setChecked(true);
+    QMetaObject::invokeMethod(form, "pbAplicarClick", Q_ARG(QObject*, this));
+}
+
+// ------------------------------------------------------------ deleting a report
+
+void TfCALIINSP::Eliminar1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        if (EsDocumentoEntrada(DocumentoActual())) {
+            MensajeConfirmacion(kPreguntaEliminarEntrada, QStringLiteral("NO"), respuesta);
+            if (respuesta != QLatin1String("SI"))
+                return;
+        }
+        fPreguntadoEliminar = true;
+        // The report goes with everything that hangs on it, or nothing goes.
+        if (!IniciarTransaccionInforme()) {
+            MensajeAviso(kTransaccionNoCompletada);
+            fPreguntadoEliminar = false;
+            return;
+        }
+        bool eliminado = false;
+        fEliminandoInforme = true;
+        try {
+            Table1->Delete();
+            eliminado = true;
+        } catch (const fw::dataset::EAbort&) {
+            fw::dataset::FalloTolerado("the report's deletion was refused and said why");
+        } catch (const std::exception&) {
+            AvisoConMotivo(kErrorEliminando);
+        }
+        fEliminandoInforme = false;
+        fPreguntadoEliminar = false;
+        if (!TerminarTransaccionInforme(eliminado))
+            Table1->Refresh();
+        Table2->Refresh();
+    });
+}
+
+void TfCALIINSP::EliminacionMultiple1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || !ModuloDatos)
+            return;
+        ModuloDatos->EliminacionMultipleRegistros(Table1, kAvisoEliminacionMultiple);
+        Table1->Refresh();
+        Table2->Refresh();
+    });
+}
+
+void TfCALIINSP::Table1BeforeDelete(QObject*)
+{
+    if (!MDCalidad)
+        fw::dataset::Abort();
+    const int informe = NumeroInformeActual();
+    // A deletion not asked here (the multiple deletion) asks nothing; the
+    // report's part is kept whole all the same.
+    const bool propia = !fPlan.Activo;
+    if (propia && !IniciarTransaccionInforme())
+        fw::dataset::Abort();
+    Table2->DisableControls();
+    QString motivo;
+    const bool correcto = MDCalidad->EliminarDependenciasInspeccion(informe, motivo);
+    Table2->EnableControls();
+    if (correcto) {
+        if (TfGENEINIC* s = Servicios())
+            s->DataSetBeforeDeleteStandard(*Table1);
+        if (propia)
+            TerminarTransaccionInforme(true);
+        return;
+    }
+    MensajeAviso(QStringLiteral("¡Se ha producido un error eliminando el informe: ") + QString::number(informe)
+                 + u'!' + QStringLiteral(" Motivo: ") + motivo);
+    if (TContextoDatos* contexto = ContextoDatos())
+        contexto->MarcarTransaccionConErrores();
+    if (propia)
+        TerminarTransaccionInforme(false);
+    fw::dataset::Abort();
+}

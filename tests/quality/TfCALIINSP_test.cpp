@@ -1,0 +1,468 @@
+// The inspection window as the inspector drives it, opened through the
+// quality module's registration with production installed as the program
+// installs it: a new report and its document, the line checks, the posts
+// that apply a finished report to its receipt in one transaction, the
+// non-conformities of its rejected pieces, deleting a report, its listing,
+// and the receipt window's button that opens it.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/purchasing/ComprasFixture.h"
+
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "platform/db/DbConnection.h"
+#include "platform/widgets/TDBComboBox.h"
+#include "platform/widgets/TDBEdit.h"
+#include "production/RegistroProduccion.h"
+#include "purchasing/TfCCOMRECE.h"
+#include "quality/ProduccionInspecciones.h"
+#include "quality/RegistroCalidad.h"
+#include "quality/TMDCalidad.h"
+#include "quality/TfCALIINSP.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QHash>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace tfCALIINSPTest {
+
+using fw::dataset::TDataSetState;
+
+// The listings of another helper's making: they take their presets at
+// creation, as the real ones do.
+QHash<QString, QStringList>& Recibido()
+{
+    static QHash<QString, QStringList> r;
+    return r;
+}
+
+class TListadoSustituto : public QWidget {
+public:
+    explicit TListadoSustituto(const QString& Clase) { Recibido()[Clase] = TomarValoresInicialesPrograma(Clase); }
+};
+
+// Production's own routines, whose application can be made to fail after
+// it wrote what it writes.
+class TProduccionQueFalla : public IProduccionInspecciones {
+public:
+    void ActualizaInspeccion(int Informe) override
+    {
+        MDProduccion->ActualizaInspeccion(Informe);
+        // A statement of the central data module that fails marks the
+        // transaction it runs in.
+        ModuloDatos->EjecutarSentenciaSQLParametros(QStringLiteral("INSERT INTO NOEXISTE (A) VALUES (?)"),
+                                                    QStringLiteral("Database"), QStringLiteral("Silenciosa"),
+                                                    {Informe});
+    }
+    void DesactualizaInspeccion(int I, const QString& D) override { MDProduccion->DesactualizaInspeccion(I, D); }
+    bool AsignaEstadoInspeccion(int I) override { return MDProduccion->AsignaEstadoInspeccion(I); }
+    void CumplimentaInspeccion(int I, const QString& E) override { MDProduccion->CumplimentaInspeccion(I, E); }
+    void GenerarInformeNoConformidad(const QString& D) override { MDProduccion->GenerarInformeNoConformidad(D); }
+    void EliminaTraspasosMaterialInspeccionado(int I, const QString& A) override
+    {
+        MDProduccion->EliminaTraspasosMaterialInspeccionado(I, A);
+    }
+    double CantidadTerminadaOperacion(int, int) override { return 0; }
+};
+
+class TfCALIINSPTest : public ProgramasEnAreaTest<ComprasTest> {
+protected:
+    void SetUp() override
+    {
+        ComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        Controles(QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        calidad = TMDCalidad::CrearMDCalidad(inic.get());
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarModuloCalidad();
+        InstalarInspeccionesProduccion();
+        Recibido().clear();
+        Sql("UPDATE PARAALMA SET AlmacenCalidad = 'CAL'");
+        Sql("INSERT INTO OPERARIO (Codigo, Nombre) VALUES (5, 'Ana')");
+        Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+            "VALUES ('G1', 'Gama uno', 'Normal', 'SI', 'B')");
+        Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, Especificacion) VALUES ('G1', 1, 'Diámetro', "
+            "'10...20'), ('G1', 2, 'Aspecto', 'Visual')");
+        Articulo(QStringLiteral("X"));
+        Sql("UPDATE ARTICULO SET CodigoGama = 'G1' WHERE Codigo = 'X'");
+        ProveedorCompras(7);
+        // Receipt 40 of supplier 7: line 1, 10 pieces of X into the quality
+        // warehouse.
+        Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio) VALUES (40, ?, 7, 1, 1)",
+            {F(2026, 6, 3)});
+        TDatosMovimiento m;
+        m.CodigoArticulo = QStringLiteral("X");
+        m.Fecha = QDate(2026, 6, 3);
+        m.Hora = QTime(8, 0);
+        m.TipoMovimiento = QStringLiteral("EC");
+        m.CodigoAlmacen = QStringLiteral("CAL");
+        m.CodigoCuenta = 7;
+        m.Cantidad = 10;
+        m.NumeroDocumento = 40;
+        m.LineaDocumento = 1;
+        int numero = 0;
+        QString error;
+        ASSERT_TRUE(md->InsertarMovimiento(m, numero, error)) << error.toStdString();
+        Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoProveedor, CodigoArticulo, Descripcion, Cantidad, "
+            "Importe, Destino, NumeroMovimiento) VALUES (40, 1, 7, 'X', 'Pieza X', 10, 10, '', ?)",
+            {numero});
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfCALIINSP", "TfCALILINS", "TfCALILETI", "TfCCOMRECE"});
+        InstalarProduccionInspecciones(nullptr);
+        delete MDCalidad;
+        calidad = nullptr;
+        ComprasTest::TearDown();
+    }
+    // A report of a document with the lines of G1 in the states given.
+    void Informe(int Numero, const QString& Documento, const QStringList& Estados,
+                 const QString& Estado = QStringLiteral("Pendiente"))
+    {
+        Sql("INSERT INTO INSPECC (NumeroInforme, Fecha, NumeroDocumento, CodigoGama, CodigoArticulo, CodigoCuenta, "
+            "Cantidad, CantidadDefectuosas, CodigoOperario, PiezasContables, GradoAvance, Estado) "
+            "VALUES (?, ?, ?, 'G1', 'X', 7, 8, 2, 5, 'SI', '3', ?)",
+            {Numero, F(2026, 6, 4), Documento, Estado});
+        for (int i = 0; i < Estados.size(); ++i)
+            Sql("INSERT INTO LINSPECC (NumeroInforme, Linea, LineaGamaControl, Descripcion, Estado) "
+                "VALUES (?, ?, ?, 'L', ?)",
+                {Numero, i + 1, i + 1, Estados.at(i)});
+    }
+    TfCALIINSP* Abrir(int Numero = 0)
+    {
+        auto* form = ProgramasEnAreaTest::Abrir<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+        if (form && Numero != 0) {
+            form->Table1->Refresh();
+            if (!form->Table1->FindKey({Numero}))
+                return nullptr;
+            form->Table2->Refresh();
+        }
+        return form;
+    }
+    static int Columna(TfCALIINSP* Form, const char* Campo)
+    {
+        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
+            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    static void IrAColumna(TfCALIINSP* Form, const char* Campo)
+    {
+        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
+        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, Columna(Form, Campo)));
+        QCoreApplication::processEvents();
+    }
+    // A line's field typed in its cell, then the line saved with "Aceptar".
+    static void Linea(TfCALIINSP* Form, int Linea, const char* Campo, const QString& Valor)
+    {
+        ASSERT_TRUE(Form->Table2->FindKey({Form->Table1->FieldByName("NumeroInforme")->AsInteger(), Linea}));
+        IrAColumna(Form, Campo);
+        Form->Table2->Edit();
+        Form->Table2->FieldByName(QLatin1String(Campo))->SetAsString(Valor);
+        Form->pbConforme->click();
+        QCoreApplication::processEvents();
+    }
+    QString Traspasos(int Informe)
+    {
+        return Consulta("SELECT TipoMovimiento, CodigoAlmacen, Cantidad FROM MOVIMTO WHERE Observaciones = ? "
+                        "ORDER BY Numero",
+                        {QStringLiteral("II:%1").arg(Informe)});
+    }
+
+    TMDCalidad* calidad = nullptr;
+};
+
+TEST_F(TfCALIINSPTest, ANewReportTakesItsDocumentItsNumberSafelyAndTheLinesOfItsRange)
+{
+    Sql("INSERT INTO INSPECC (NumeroInforme, Estado) VALUES (57, 'Terminado')");
+    auto* form = Abrir();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), "Introducción de Inspecciones");
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 58);
+    EXPECT_EQ(form->Table1->FieldByName("PiezasContables")->AsString(), "SI");
+    EXPECT_EQ(form->Table1->FieldByName("GradoAvance")->AsString(), "3");
+    EXPECT_EQ(form->Table1->FieldByName("Estado")->AsString(), "Pendiente");
+    EXPECT_EQ(form->Table1->FieldByName("Fecha")->AsDateTime().date(), TModuloDatosModulo::Hoy().date());
+
+    // A receipt line gives supplier, article and quantity.
+    form->Table1->FieldByName("NumeroDocumento")->SetAsString("40/1");
+    form->EditNumeroDocumentoExit(form->EditNumeroDocumento);
+    EXPECT_EQ(form->Table1->FieldByName("CodigoCuenta")->AsInteger(), 7);
+    EXPECT_EQ(form->Table1->FieldByName("CodigoArticulo")->AsString(), "X");
+    EXPECT_DOUBLE_EQ(form->Table1->FieldByName("Cantidad")->AsFloat(), 10);
+    EXPECT_FALSE(form->PanelProduccion->isVisible());
+    // An operation of 100 pieces, 40 of them finished, proposes 60.
+    Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, Cantidad, Situacion) VALUES (700, 'X', 100, 'Abierta')");
+    Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, NumeroOperacion, TipoOperacion, "
+        "Cantidad, CodigoGama) VALUES (700, 10, 'X', 1, 'Interna', 100, 'G1')");
+    Sql("INSERT INTO PARTE (NumeroParte, CodigoOperario, Fecha, Hora, NumeroOrden, NumeroSecuencia, "
+        "CodigoComponente, NumeroOperacion, CantidadTerminada, PiezasContables) "
+        "VALUES (1, 5, ?, ?, 700, 10, 'X', 1, 40, 'SI')",
+        {F(2026, 6, 1), QTime(8, 0)});
+    form->Table1->FieldByName("NumeroDocumento")->SetAsString("OF:700/10");
+    form->EditNumeroDocumentoExit(form->EditNumeroDocumento);
+    EXPECT_DOUBLE_EQ(form->Table1->FieldByName("Cantidad")->AsFloat(), 60);
+    // The purchase-order kinds keep what a receipt line filled.
+    EXPECT_EQ(form->Table1->FieldByName("CodigoArticulo")->AsString(), "X");
+    Limpiar();
+    form->Table1->FieldByName("NumeroDocumento")->SetAsString("41");
+    form->EditNumeroDocumentoExit(form->EditNumeroDocumento);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe la Linea del Registro de Entrada!"});
+    form->Table1->FieldByName("NumeroDocumento")->SetAsString("40/1");
+    form->EditNumeroDocumentoExit(form->EditNumeroDocumento);
+
+    // The ranges of the line's article are offered, the first one shown;
+    // leaving it copies what the range says.
+    form->EditCodigoGamaEnter(form->EditCodigoGama);
+    EXPECT_EQ(form->Table1->FieldByName("CodigoGama")->AsString(), "G1");
+    form->EditCodigoGamaExit(form->EditCodigoGama);
+    EXPECT_EQ(form->Table1->FieldByName("NivelModificacion")->AsString(), "B");
+    EXPECT_EQ(form->EditDescripcionGama->text(), "Gama uno");
+
+    // Without inspector the report is not stored.
+    Limpiar();
+    form->pbConforme->click();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ Debe introducir un operario !"});
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+
+    // Another user took 58 meanwhile: the report becomes 59 with the lines
+    // of its range, "Pendiente".
+    Sql("INSERT INTO INSPECC (NumeroInforme, Estado) VALUES (58, 'Terminado')");
+    form->Table1->FieldByName("CodigoOperario")->SetAsInteger(5);
+    Limpiar();
+    form->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoGama, CodigoArticulo, NivelModificacion FROM INSPECC "
+                       "WHERE NumeroInforme = 59"),
+              "40/1|G1|X|B");
+    EXPECT_EQ(Consulta("SELECT Linea, LineaGamaControl, Descripcion, Estado FROM LINSPECC WHERE NumeroInforme = 59 "
+                       "ORDER BY Linea"),
+              "1|1|Diámetro|Pendiente\r\n2|2|Aspecto|Pendiente");
+}
+
+TEST_F(TfCALIINSPTest, ALineIsCheckedByItsRangeLineItsMeanValueAndItsVerdict)
+{
+    Informe(1, "40/1", {"Pendiente", "Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    // A verdict outside the four words is refused.
+    Limpiar();
+    Linea(form, 1, "Estado", "X");
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ El valor \"X\" de la columna \"Estado\" no es correcto !"});
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    form->pbCancelar->click();
+    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 1"), "Pendiente");
+    // An out-of-tolerance mean value is told, and the line is saved.
+    Limpiar();
+    Linea(form, 1, "ValorMedio", "25");
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El Valor Medio no cumple con el rango de valores de las especificaciones!"});
+    EXPECT_EQ(Consulta("SELECT ValorMedio FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 1"), "25");
+    // "Línea GC" fills the description; a missing range line is told and
+    // the line keeps its own.
+    Linea(form, 2, "LineaGamaControl", "1");
+    EXPECT_EQ(Consulta("SELECT LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 2"),
+              "1|Diámetro");
+    Limpiar();
+    Linea(form, 2, "LineaGamaControl", "9");
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe la línea en la Gama de Control!"});
+    EXPECT_EQ(Consulta("SELECT LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 2"),
+              "9|Diámetro");
+    // The lookup on "Línea" offers the lines of the report's range and
+    // fills "Línea GC" with the chosen one.
+    struct TBusquedaLinea : IServiciosBusqueda {
+        QStringList Filtros;
+        std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro,
+                                                 const QString&) override
+        {
+            Filtros << Tabla + u':' + Filtro;
+            return QStringList{"G1", "2"};
+        }
+    };
+    auto busqueda = std::make_unique<TBusquedaLinea>();
+    TBusquedaLinea* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    IrAColumna(form, "Linea");
+    form->DBGrid1DblClick(form->Rejilla);
+    EXPECT_EQ(buscada->Filtros, QStringList{"LGCNTROL:Codigo = 'G1'"});
+    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsInteger(), 2);
+    EXPECT_EQ(form->Table2->FieldByName("LineaGamaControl")->AsInteger(), 2);
+    EXPECT_EQ(form->Table2->FieldByName("Descripcion")->AsString(), "Aspecto");
+    form->pbConforme->click();
+    EXPECT_EQ(Consulta("SELECT LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = 1 AND Linea = 2"),
+              "2|Aspecto");
+}
+
+// A countable receipt report: finishing its last line applies it once (the
+// accepted pieces leave the quality warehouse), back to "Pendiente" takes
+// the transfers away.
+TEST_F(TfCALIINSPTest, FinishingAReceiptReportMovesItsPiecesOnceAndPendingTakesThemBack)
+{
+    Informe(1, "40/1", {"Aceptado", "Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    Linea(form, 1, "ValorMedio", "15");
+    EXPECT_EQ(Traspasos(1), "");
+    Linea(form, 2, "Estado", "Aceptado");
+    EXPECT_EQ(Consulta("SELECT Estado FROM INSPECC WHERE NumeroInforme = 1"), "Terminado");
+    EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+    // Another change of the finished report applies it again, once.
+    Linea(form, 1, "ValorMedio", "16");
+    EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+    Linea(form, 2, "Estado", "Pendiente");
+    EXPECT_EQ(Consulta("SELECT Estado FROM INSPECC WHERE NumeroInforme = 1"), "Pendiente");
+    EXPECT_EQ(Traspasos(1), "");
+}
+
+TEST_F(TfCALIINSPTest, ARejectedLineOffersTheNonConformitiesOfTheReport)
+{
+    Informe(1, "40/1", {"No Aceptado", "Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    // Without the parameter nothing is asked.
+    Sql("UPDATE PARACALI SET GenerarInformesNC = 'NO'");
+    calidad->Parametros->Refresh();
+    Linea(form, 2, "Estado", "Aceptado");
+    EXPECT_FALSE(Mostrados().join(u'\n').contains("Informe de No Conformidad"));
+    Linea(form, 2, "Estado", "Pendiente");
+    Sql("UPDATE PARACALI SET GenerarInformesNC = 'SI'");
+    calidad->Parametros->Refresh();
+    Limpiar();
+    Responder({"SI"});
+    Linea(form, 2, "Estado", "Aceptado");
+    EXPECT_TRUE(Mostrados().contains("C:¿Desea generar un Informe de No Conformidad de la inspección?"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM NOCONFM WHERE NumeroDocumento = 'II:1'"), "1");
+}
+
+TEST_F(TfCALIINSPTest, TheDocumentOfAStoredReportCannotChange)
+{
+    Informe(1, "40/1", {"Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    form->Table1->Edit();
+    form->Table1->FieldByName("NumeroDocumento")->SetAsString("40");
+    Limpiar();
+    form->pbConforme->click();
+    EXPECT_TRUE(Mostrados().contains("A:¡El Número de Documento no se puede cambiar!. Debe eliminar el registro y "
+                                     "crear uno nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    form->pbCancelar->click();
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM INSPECC WHERE NumeroInforme = 1"), "40/1");
+}
+
+// The undoing, the post and the application are one: an application that
+// fails takes the line's post back with it.
+TEST_F(TfCALIINSPTest, AFailingApplicationLeavesNothing)
+{
+    InstalarProduccionInspecciones(std::make_unique<TProduccionQueFalla>());
+    Informe(1, "40/1", {"Aceptado", "Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    Limpiar();
+    Linea(form, 2, "Estado", "Aceptado");
+    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 ORDER BY Linea"), "Aceptado\r\nPendiente");
+    EXPECT_EQ(Consulta("SELECT Estado FROM INSPECC WHERE NumeroInforme = 1"), "Pendiente");
+    EXPECT_EQ(Traspasos(1), "");
+    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsString() + form->Table2->FieldByName("Estado")->AsString(), "2Pendiente");
+}
+
+TEST_F(TfCALIINSPTest, DeletingAReceiptReportAsksAndTakesEverythingWithIt)
+{
+    Informe(1, "40/1", {"Aceptado", "Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    Linea(form, 2, "Estado", "Aceptado");
+    ASSERT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+    Sql("INSERT INTO NOCONFM (NumeroInforme, NumeroDocumento) VALUES (3, 'II:1')");
+    // "NO" to the receipt's question keeps it.
+    Limpiar();
+    Responder({"SI", "NO"});
+    Tecla(form, Qt::Key_F6);
+    EXPECT_EQ(Mostrados(), (QStringList{"C:¿Está seguro de querer eliminar el registro y todas sus líneas?",
+                                        "C:El informe de inspección afecta a un registro de entrada. Es posible "
+                                        "que tenga que revisarlo posteriormente. ¿Desea continuar?"}));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC"), "1");
+    Responder({"SI", "SI"});
+    Tecla(form, Qt::Key_F6);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LINSPECC"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM NOCONFM"), "0");
+    EXPECT_EQ(Traspasos(1), "");
+}
+
+TEST_F(TfCALIINSPTest, ADemeritDescriptionKeepsItsWidth)
+{
+    auto* form = Abrir();
+    ASSERT_TRUE(form);
+    form->Demerito->Append();
+    form->Demerito->FieldByName("Codigo")->SetAsInteger(1);
+    try {
+        form->Demerito->FieldByName("Descripcion")->SetAsString(QString(41, u'd'));
+        ADD_FAILURE() << "a 41-character description was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "¡El valor del campo Descripcion supera los 40 caracteres!");
+    }
+    form->Demerito->FieldByName("Descripcion")->SetAsString(QString(40, u'd'));
+    form->Demerito->FieldByName("Puntos")->SetAsInteger(30);
+    form->Demerito->Post();
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM DEMERITO"), QString(40, u'd'));
+}
+
+TEST_F(TfCALIINSPTest, ThePrintButtonChecksTheListingsRightAndPresetsIt)
+{
+    TModuloDatos::RegistrarClaseFormulario("TfCALILINS", [] { return new TListadoSustituto("TfCALILINS"); });
+    Informe(4, "OF:700/10", {"Pendiente"});
+    Informe(5, "40/1", {"Pendiente"});
+    auto* form = Abrir(4);
+    ASSERT_TRUE(form);
+    form->pbImprimir->click();
+    EXPECT_EQ(Recibido().value("TfCALILINS"), (QStringList{"4", "4", "", "zzzzzzzzzzzzzzzzzzzz", "OF"}));
+    ASSERT_TRUE(form->Table1->FindKey({5}));
+    form->pbImprimir->click();
+    EXPECT_EQ(Recibido().value("TfCALILINS"), (QStringList{"5", "5", "", "zzzzzzzzzzzzzzzzzzzz", "Recepcion"}));
+    // Without the right to the listing nothing opens.
+    Recibido().clear();
+    SqlGeneral("UPDATE USUARIO SET ProgramasNoAccesibles = 'Listado de Informes de Inspección'");
+    form->pbImprimir->click();
+    EXPECT_FALSE(Recibido().contains("TfCALILINS"));
+}
+
+// The receipt window's inspection button opens this window, registered as
+// the program registers it, on the receipt line's report.
+TEST_F(TfCALIINSPTest, TheReceiptWindowOpensTheReportOfItsLine)
+{
+    RegistrarRecepciones();
+    Informe(3, "40/1", {"Pendiente"});
+    Informe(2, "99", {"Pendiente"});
+    QWidget* w = nullptr;
+    modulo->LlamarPrograma(QStringLiteral("TfCCOMRECE"), w, QStringLiteral("fCCOMRECE"), QString());
+    QCoreApplication::processEvents();
+    auto* recepcion = qobject_cast<TfCCOMRECE*>(w);
+    ASSERT_TRUE(recepcion);
+    recepcion->Table1->Refresh();
+    ASSERT_TRUE(recepcion->Table1->FindKey({40}));
+    recepcion->Table2->Refresh();
+    ASSERT_TRUE(recepcion->Table2->FindKey({40, 1}));
+    recepcion->pbAccederA_InformeInspeccion->click();
+    QCoreApplication::processEvents();
+    TfCALIINSP* form = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* f = qobject_cast<TfCALIINSP*>(sub->widget()))
+            form = f;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 3);
+    EXPECT_EQ(form->Table2->FieldByName("NumeroInforme")->AsInteger(), 3);
+}
+
+} // namespace tfCALIINSPTest
