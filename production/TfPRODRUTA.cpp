@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -320,6 +321,29 @@ void TfPRODRUTA::CrearPaginas()
         g->OnEditButtonClick = [this, g](fw::ui::TDBGrid&) { DBGridEditButtonClick(g); };
         g->installEventFilter(this);
     }
+    // Memo cells show their first line in grey, "..." when more follow; an
+    // operation with alternatives shows the information mark.
+    for (TZRBDBGrid* g : {RejillaOperaciones, RejillaAlternativas}) {
+        g->OnTextoCelda = [](TDataSet&, const fw::dataset::TField& Campo) -> QString {
+            const QString nombre = Campo.FieldName();
+            if (nombre == QLatin1String("TieneOpAlt"))
+                return Campo.AsString() == QLatin1String("SI") ? QStringLiteral("\u24D8") : QStringLiteral("");
+            if (nombre != QLatin1String("CodigoGama") && nombre != QLatin1String("CodigoUtillaje")
+                && nombre != QLatin1String("TextoAviso"))
+                return QString();
+            const QStringList lineas = Campo.AsString().split(QRegularExpression(QStringLiteral("\r\n|\n")));
+            if (Campo.AsString().isEmpty())
+                return QStringLiteral("");
+            return lineas.first() + (lineas.size() > 1 ? QStringLiteral("...") : QString());
+        };
+        g->OnColorCelda = [](TDataSet&, const fw::dataset::TField& Campo) {
+            const QString nombre = Campo.FieldName();
+            return nombre == QLatin1String("CodigoGama") || nombre == QLatin1String("CodigoUtillaje")
+                           || nombre == QLatin1String("TextoAviso")
+                       ? QColor(0x80, 0x80, 0x80)
+                       : QColor();
+        };
+    }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
 }
 
@@ -464,10 +488,12 @@ void TfPRODRUTA::EnlazarEventosLineas()
     Table3->BeforeEdit = [this](TDataSet&) {
         RutaComponenteAnterior = Table3->FieldByName(QStringLiteral("CodigoRutaComponente"))->AsString();
     };
+    // The common checks first: an operation they refuse keeps its
+    // alternatives.
     Table2->BeforeDelete = [this](TDataSet& Datos) {
-        EliminarAlternativasOperacion();
         if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->DataSetBeforeDeleteStandard(Datos);
+        EliminarAlternativasOperacion();
     };
     for (TZRBTable* t : {Table3, Table4})
         t->BeforeDelete = [](TDataSet& Datos) {
@@ -627,7 +653,7 @@ bool TfPRODRUTA::GrabarDatos(TZRBTable* Tabla)
     } catch (const fw::dataset::EAbort&) {
         // The check that refused it has told the user.
         return false;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         Tabla->Cancel();
         MensajeAviso(estado == TDataSetState::dsEdit ? kNoModificado : textosFicha::kNoGrabado);
         return false;
@@ -889,15 +915,30 @@ void TfPRODRUTA::DBGridKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers 
     MensajeConfirmacion(kPreguntaLineaRuta, QStringLiteral("NO"), respuesta);
     if (respuesta != QLatin1String("SI"))
         return;
+    // An operation and its alternatives go together or not at all.
+    fw::db::TDbConnection* c = produccion::ConexionEmpresa();
+    const bool transaccion = c && c->BeginTransaction();
+    bool eliminada = false;
     try {
         tabla->Delete();
+        eliminada = true;
     } catch (const fw::dataset::EAbort&) {
         // told by the step that refused it
     } catch (const std::exception&) {
         MensajeAviso(textosFicha::kNoEliminadaLinea);
     }
-    if (tabla == Table4)
-        Table2->Refresh();
+    if (transaccion) {
+        if (!eliminada || !c->Commit())
+            c->Rollback();
+    }
+    for (TZRBTable* t : {Table2, Table4})
+        if (!eliminada || t != tabla)
+            t->Refresh();
+}
+
+void TfPRODRUTA::DocumentacionElectronica1Click(QObject* Sender)
+{
+    pbDocumentacionElectronicaClick(Sender);
 }
 
 void TfPRODRUTA::pbDocumentacionElectronicaClick(QObject* Sender)

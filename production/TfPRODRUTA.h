@@ -17,7 +17,7 @@
 // Split by concern:
 //   TfPRODRUTA.cpp             components, creation, states, saving, new rows, deleting
 //   TfPRODRUTA_Validacion.cpp  the checks of what is typed and the fields they complete
-//   TfPRODRUTA_Copias.cpp      duplicating, copying and pasting, the supplier's specification,
+//   TfPRODRUTA_Copias.cpp      duplicating, copying and pasting, the supplier's agreement,
 //                              the general update of a component's route or version
 //   TfPRODRUTA_Busquedas.cpp   names of the codes, lookups, memo viewers, tabs, pop-up, PERT, print
 #include "common/masters/TfMaestroEstandar.h"
@@ -108,6 +108,7 @@ public:
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void DocumentacionElectronica1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGridKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);

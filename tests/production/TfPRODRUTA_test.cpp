@@ -6,6 +6,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/production/ProduccionFixture.h"
 
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
@@ -20,6 +21,27 @@
 namespace {
 
 using fw::dataset::TDataSetState;
+
+// The searches and the memo viewer as the user answers them.
+class TBusquedaRutas : public IServiciosBusqueda {
+public:
+    QList<QStringList> Respuestas;
+    QStringList Tablas;
+    QString Memo, TituloMemo;
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        Tablas << NombreTabla;
+        if (Respuestas.isEmpty())
+            return std::nullopt;
+        return Respuestas.takeFirst();
+    }
+    std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString& Titulo,
+                                                       const QString&) override
+    {
+        TituloMemo = Titulo;
+        return Memo;
+    }
+};
 
 class TfPRODRUTATest : public ProgramasEnAreaTest<ProduccionTest> {
 protected:
@@ -44,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        PuertaPantallasPrueba().Busqueda.reset();
         CerrarArea({"TfPRODRUTA", "TfPRODEOPA", "TfCCOMEPRA"});
         ProduccionTest::TearDown();
     }
@@ -477,6 +500,83 @@ TEST_F(TfPRODRUTATest, EntradasPERT)
     Procesar();
     EXPECT_EQ(Filas(QStringLiteral("SELECT OperacionPERT FROM OPERCION")), QStringLiteral("Ant:1,Ant:3"));
     EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
+} // namespace
+
+namespace {
+
+// A standard operation's code loads its data into the operation, not into
+// an alternative with its operation's code; the process column searches
+// the suppliers of an external operation and the centres of an internal
+// one; the warning text's viewer starts with its default; an operation
+// with alternatives keeps its number; a line being edited holds its page.
+TEST_F(TfPRODRUTATest, BusquedasOperacionesEstandarYPaginas)
+{
+    auto* busqueda = new TBusquedaRutas();
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso, UnidadTiempo, "
+                       "TiempoEjecucionPrev) VALUES ('TOR', 'Torneado', 'Interna', 'P1', 'Horas', 0.25)"));
+    Ruta("A", "R1");
+    OperacionRuta("A", "R1", 10, "Interna", "P1");
+    Sql(QStringLiteral("UPDATE OPERCION SET CodigoOperacion = 'TOR'"));
+    Alternativa("A", "R1", 10, 1);
+    OperacionRuta("A", "R1", 20, "Externa", "7", 3);
+    auto* form = AbrirRutas();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "A", "R1"));
+    TZRBDBGrid* g = form->RejillaOperaciones;
+
+    // Operation 10 takes the standard operation's data when its code is left.
+    form->Table2->First();
+    form->Table2->Edit();
+    IrAColumna(g, "CodigoOperacion");
+    form->Table2->FieldByName("CodigoOperacion")->SetAsString(QStringLiteral("TOR"));
+    IrAColumna(g, "TipoOperacion");
+    EXPECT_EQ(form->Table2->FieldByName("Descripcion")->AsString(), QStringLiteral("Torneado"));
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("TiempoEjecucionPrev")->AsFloat(), 0.25);
+    // Its number cannot change while it has alternatives.
+    form->Table2->FieldByName("NumeroOperacion")->SetAsInteger(15);
+    EXPECT_FALSE(form->GrabarDatos(form->Table2));
+    EXPECT_TRUE(Mostrados().contains(QStringLiteral("A:Hay Operaciones Alternativas asociadas. Debe eliminarlas antes "
+                                                    "de cambiar el Número de Operación.")))
+        << Lista(Mostrados());
+    // A line being edited holds the operations' page.
+    Limpiar();
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Mostrados(), QStringList({"A:¡Debe terminar la edición antes de cambiar de carpeta!"}));
+    form->pbCancelarClick(form->pbCancelar);
+
+    // The alternative with its operation's code loads nothing.
+    form->Table4->Edit();
+    TZRBDBGrid* ga = form->RejillaAlternativas;
+    IrAColumna(ga, "CodigoOperacion");
+    form->Table4->FieldByName("CodigoOperacion")->SetAsString(QStringLiteral("TOR"));
+    IrAColumna(ga, "TipoOperacion");
+    EXPECT_EQ(form->Table4->FieldByName("Descripcion")->AsString(), QString());
+    form->pbCancelarClick(form->pbCancelar);
+
+    // The process column: centres for operation 10, suppliers for 20.
+    busqueda->Respuestas = {{QStringLiteral("P1")}, {QStringLiteral("7")}};
+    IrAColumna(g, "CodigoProceso");
+    form->DBGridDblClick(g);
+    form->pbCancelarClick(form->pbCancelar);
+    form->Table2->Next();
+    form->DBGridDblClick(g);
+    EXPECT_EQ(busqueda->Tablas, (QStringList{"PROCESO", "PROVEEDR"}));
+    EXPECT_EQ(form->Table2->FieldByName("DescripcionProceso")->AsString(), QStringLiteral("Talleres"));
+    form->pbCancelarClick(form->pbCancelar);
+
+    // The warning text's viewer, titled by the operation.
+    busqueda->Memo = QStringLiteral("Aviso por Defecto:\r\n\r\nUsar guantes");
+    IrAColumna(g, "TextoAviso");
+    form->DBGridEditButtonClick(g);
+    EXPECT_EQ(busqueda->TituloMemo, QStringLiteral("Operación 20 - Texto de Aviso"));
+    form->pbConformeClick(form->pbConforme);
+    Procesar();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT TextoAviso FROM OPERCION WHERE NumeroOperacion = 20")),
+              QStringLiteral("Aviso por Defecto:\r\n\r\nUsar guantes"));
 }
 
 } // namespace
