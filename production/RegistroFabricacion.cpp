@@ -4,6 +4,7 @@
 #include "production/GestorPedidos.h"
 #include "production/TMDFabricacion.h"
 #include "production/TfFABRORDP.h"
+#include "production/TfPRODRUTA.h"
 
 void RegistrarModuloFabricacion()
 {
@@ -11,6 +12,8 @@ void RegistrarModuloFabricacion()
                                           [](QObject* Owner) { TMDFabricacion::CrearMDFabricacion(Owner); });
     // "Introducción de Plantillas de Ordenes de Trabajo".
     RegistrarPlantillasOrdenes();
+    // "Maestro de Rutas".
+    RegistrarMaestroRutas();
 }
 
 void InstalarGestorPedidos()

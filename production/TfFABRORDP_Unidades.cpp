@@ -3,26 +3,21 @@
 #include "production/TfFABRORDP.h"
 
 #include "common/services/TfGENEINIC.h"
-#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
-#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "helpers/Validaciones.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "production/ConsultasFormularios.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
 
 using fw::dataset::TDataSet;
@@ -39,50 +34,15 @@ const QString kNoEliminadaLinea = QStringLiteral("¡No ha sido posible eliminar 
 
 fw::db::TDbConnection* ConexionPlantillas()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return produccion::ConexionEmpresa();
 }
 
-// The row a statement finds, by column name (empty when none).
-QVariantMap Fila(const QString& Sql, const QVariantList& Valores)
-{
-    QVariantMap r;
-    fw::db::TDbConnection* c = ConexionPlantillas();
-    if (!c)
-        return r;
-    std::unique_ptr<QSqlQuery> q = c->Select(Sql, Valores);
-    if (q && q->next()) {
-        const QSqlRecord registro = q->record();
-        for (int i = 0; i < registro.count(); ++i)
-            r.insert(registro.fieldName(i).toLower(), q->value(i));
-    }
-    return r;
-}
+using produccion::CopiarDe;
+using produccion::Fila;
 
 bool Existe(const QString& Tabla, const QVariant& Codigo)
 {
-    return !Fila(QStringLiteral("SELECT Codigo FROM ") + Tabla + QStringLiteral(" WHERE Codigo = ?"), {Codigo})
-                .isEmpty();
-}
-
-// Copies the row's columns into the fields of the same names, or of the
-// names a column is given as "Column=Field"; a value the field cannot take
-// is skipped.
-void CopiarDe(TDataSet* Tabla, const QVariantMap& Origen, const QStringList& Campos)
-{
-    for (const QString& par : Campos) {
-        const QString columna = par.section(u'=', 0, 0);
-        const QString campo = par.contains(u'=') ? par.section(u'=', 1, 1) : columna;
-        const auto it = Origen.constFind(columna.toLower());
-        if (it == Origen.constEnd())
-            continue;
-        try {
-            Tabla->FieldByName(campo)->SetValue(it.value());
-        } catch (const std::exception&) {
-            fw::dataset::FalloTolerado("a catalogue value the unit's field cannot hold is left out");
-        }
-    }
+    return produccion::ExisteCodigo(Tabla, Codigo);
 }
 
 // The column a field's name is, without regard to case.

@@ -10,6 +10,7 @@
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "production/EstructuraCiclica.h"
 #include "warehouse/TOutline.h"
 
 #include <cmath>
@@ -102,8 +103,7 @@ void TfPRODLANZ::ComprobarCiclo(const QList<TNodo>& Nodos, int Padre, const QStr
 {
     for (int i = Padre; i != 0; i = Nodos.at(i - 1).Padre)
         if (Iguales(Nodos.at(i - 1).Articulo, Articulo) && Iguales(Nodos.at(i - 1).Ruta, Ruta))
-            Abortar(QStringLiteral("¡La estructura del artículo ") + Articulo + QStringLiteral(" (ruta ") + Ruta
-                    + QStringLiteral(") se contiene a sí misma!"));
+            Abortar(produccion::TextoEstructuraCiclica(Articulo, Ruta));
 }
 
 void TfPRODLANZ::ConstruirEstructura(QList<TNodo>& Nodos, const QString& Articulo, const QString& Ruta)

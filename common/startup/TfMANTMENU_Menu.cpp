@@ -60,6 +60,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Maestro de &Artículos", "MaestrodeArtculos1", "TfALMAARTI", "fALMAARTI", nullptr, kNada},
     {1, u"Maestro de Operaciones", "MaestrodeOperaciones1", "TfMANTOPER", "fMANTOPER", nullptr, kNada},
     {1, u"Maestro de Operarios", "MaestrodeOperarios1", "TfCCOMOPER", "fCCOMOPER", nullptr, kNada},
+    {1, u"Maestro de Rutas", "MaestrodeRutas1", "TfPRODRUTA", "fPRODRUTA", nullptr, kNada},
     {1, u"Maestro de &Grupos de Análisis", "MaestrodeGruposdeAnlisis1", "TfGENEGANA", "fGENEGANA", nullptr, kNada},
     {1, u"-", "N6", nullptr, nullptr, nullptr, kNada},
     {1, u"Maestro de Métodos de Calibración", "MaestrodeMtodosdeCalibracin1", "TfCALIMECA", "fCALIMECA", nullptr,
