@@ -1,0 +1,40 @@
+// The demerit catalogue keeps its widths on both engines: a description of
+// 41 characters is refused when typed and by the database itself.
+#include "data/TZRBTable.h"
+#include "tests/common/EmpresaFixture.h"
+
+namespace {
+
+class DemeritosTest : public EmpresaTest { };
+
+TEST_F(DemeritosTest, DescripcionDeCuarentaCaracteres)
+{
+    TZRBTable tabla(inic.get());
+    tabla.SetDatabaseName(QStringLiteral("ZRBPDX"));
+    tabla.SetTableName(QStringLiteral("DEMERITO"));
+    tabla.Open();
+    tabla.Append();
+    tabla.FieldByName("Codigo")->SetAsInteger(1);
+    QString motivo;
+    try {
+        tabla.FieldByName("Descripcion")->SetAsString(QString(41, u'd'));
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(motivo, "¡El valor del campo Descripcion supera los 40 caracteres!");
+    tabla.FieldByName("Descripcion")->SetAsString(QString(40, u'd'));
+    tabla.FieldByName("Puntos")->SetAsInteger(25);
+    tabla.Post();
+    tabla.Close();
+    // The database holds the width too, whatever writes the row.
+    EXPECT_NE(modulo->EjecutarSentenciaSQLParametros(
+                  QStringLiteral("INSERT INTO DEMERITO (Codigo, Descripcion, Puntos) VALUES (2, ?, 1)"),
+                  QStringLiteral("Database"), QStringLiteral("Silencio"), {QString(41, u'd')}),
+              QString());
+    const QList<QVariantList> filas =
+        modulo->FilasSentencia(QStringLiteral("SELECT Codigo, Puntos FROM DEMERITO ORDER BY Codigo"), {});
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas.first().value(1).toInt(), 25);
+}
+
+} // namespace
