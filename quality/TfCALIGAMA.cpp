@@ -9,6 +9,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "helpers/Mensajes.h"
 #include "helpers/TextosComunes.h"
 #include "platform/dataset/Abort.h"
@@ -20,13 +21,16 @@
 
 #include <QAbstractItemView>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using fw::dataset::TDataSet;
@@ -72,6 +76,15 @@ TfCALIGAMA::TfCALIGAMA(QWidget* Parent)
                         Parent)
 {
     RepintarAlActivar = true;
+    pbImprimir = new QToolButton(AreaCliente());
+    pbImprimir->setObjectName(QStringLiteral("pbImprimir"));
+    pbImprimir->setToolTip(QStringLiteral("Imprimir"));
+    pbImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ConectarBoton(pbImprimir, QStringLiteral("pbImprimirClick"));
+    auto* barra = new QHBoxLayout();
+    barra->addWidget(pbImprimir);
+    barra->addStretch(1);
+    DisposicionCliente()->addLayout(barra);
     auto* rejilla = new QGridLayout();
     rejilla->setHorizontalSpacing(8);
     DisposicionCliente()->addLayout(rejilla);
@@ -507,6 +520,20 @@ void TfCALIGAMA::PageControl2Change(QObject*)
 void TfCALIGAMA::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 {
     Proteger([this] { ServiciosBusqueda().CopiarRegistrosAOtrasEmpresasCabLin(Table1, {Table2, Table3}); });
+}
+
+void TfCALIGAMA::pbImprimirClick(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        const QString codigo = Table1->FieldByName(QStringLiteral("Codigo"))->AsString();
+        ValoresInicialesPrograma(QStringLiteral("TfCALILGAM")) = {codigo, codigo};
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfCALILGAM"), form, QStringLiteral("fCALILGAM"),
+                                    QStringLiteral("Create"));
+        TomarValoresInicialesPrograma(QStringLiteral("TfCALILGAM"));
+    });
 }
 
 // ------------------------------------------------------------ keys and closing

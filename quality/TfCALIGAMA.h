@@ -10,12 +10,15 @@
 // puts a line into edit; Ctrl+Del deletes it after a question. The ellipsis
 // of a line's tolerance asks its lower and upper limits and writes
 // "lower...upper"; those of the two memo columns open the text editor.
-// "Aceptar" posts whichever of the three tables is being edited, and a post
+// The print button opens the control-range listing (TfCALILGAM) with its
+// code range, from and to, preset to the range on screen (its preset
+// values: from-code, to-code). "Aceptar" posts whichever of the three tables is being edited, and a post
 // that fails keeps the entry on screen with its reason. A range is deleted
 // with its lines and history in one transaction, or not at all.
 #include "common/masters/TfMaestroEstandar.h"
 
 class QTabWidget;
+class QToolButton;
 namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
@@ -49,6 +52,7 @@ public:
     TZRBTable* Table3 = nullptr; // HGCNTROL of the range shown
     TZRBDataSource* DataSource3 = nullptr;
     TZRBDBGrid* DBGrid3 = nullptr;
+    QToolButton* pbImprimir = nullptr;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
@@ -65,6 +69,7 @@ public:
     Q_INVOKABLE void DBGrid2EditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl2Change(QObject* Sender = nullptr);
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
 
     // The tolerance prompts of the current characteristic (the ellipsis of
     // its "Especificacion").

@@ -9,10 +9,12 @@
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Referencias.h"
 #include "platform/dataset/Abort.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
@@ -125,6 +127,7 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     boton(pbResolverRecuperable, "pbResolverRecuperable",
           QStringLiteral("Resolver el Informe generando otro de No Conformidad de Recuperable"),
           QStyle::SP_BrowserReload);
+    boton(pbImprimir, "pbImprimir", QStringLiteral("Imprimir el documento actual"), QStyle::SP_FileIcon);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
 
@@ -474,6 +477,21 @@ bool TfCALINCON::ResolverConSeguimiento(const QString& TipoNC)
         return false;
     }
     return true;
+}
+
+void TfCALINCON::pbImprimirClick(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        const QString numero = Table1->FieldByName(QStringLiteral("NumeroInforme"))->AsString();
+        const QString fecha = fw::FechaRegional(Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date());
+        ValoresInicialesPrograma(QStringLiteral("TfCALILDNC")) = {numero, numero, fecha, fecha};
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfCALILDNC"), form, QStringLiteral("fCALILDNC"),
+                                    QStringLiteral("Create"));
+        TomarValoresInicialesPrograma(QStringLiteral("TfCALILDNC"));
+    });
 }
 
 // ------------------------------------------------------------ deleting

@@ -17,7 +17,9 @@
 // unresolved, whose causes say which report it comes from. A resolved
 // report is changed or deleted only by users not denied the process
 // "Revocar Informes de No Conformidad Resueltos". A post that fails keeps
-// the entry on screen with its reason.
+// the entry on screen with its reason. The print button opens the
+// non-conformity printout (TfCALILDNC) on the report on screen (its preset
+// values: from-number, to-number, from-date, to-date).
 #include "common/masters/TfMaestroEstandar.h"
 
 class QTabWidget;
@@ -77,12 +79,14 @@ public:
     fw::ui::TDBMemo* MemoObservaciones = nullptr;
     QToolButton* pbResolverInutilidad = nullptr;
     QToolButton* pbResolverRecuperable = nullptr;
+    QToolButton* pbImprimir = nullptr;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbResolverInutilidadClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbResolverRecuperableClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);

@@ -4,6 +4,7 @@
 #include "tests/quality/VentanasCalidadFixture.h"
 
 #include "data/TZRBDBGrid.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "quality/TfCALIGAMA.h"
 
 #include <QTabWidget>
@@ -125,6 +126,15 @@ TEST_F(TfCALIGAMATest, EliminarSeLlevaLineasEHistorico)
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->Table1->Locate("Codigo", "G3"));
     EXPECT_EQ(f->Table2->RecordCount(), 2);
+    // The print button presets the listing's code range to the range.
+    QStringList presets;
+    TModuloDatos::RegistrarClaseFormulario("TfCALILGAM", [&presets]() -> QWidget* {
+        presets = TomarValoresInicialesPrograma("TfCALILGAM");
+        return nullptr;
+    });
+    f->pbImprimir->click();
+    TModuloDatos::RegistrarClaseFormulario("TfCALILGAM", nullptr);
+    EXPECT_EQ(presets, QStringList({"G3", "G3"}));
     EXPECT_EQ(f->Table3->RecordCount(), 1);
     Responder({"NO"});
     f->pbEliminar->click();

@@ -5,6 +5,7 @@
 #include "tests/quality/VentanasCalidadFixture.h"
 
 #include "data/TModuloDatosModulo.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "quality/TfCALINCON.h"
 
 #include <QToolButton>
@@ -86,6 +87,15 @@ TEST_F(TfCALINCONTest, ResolverConInutilidadYDerechoRevocar)
     TfCALINCON* f = Abrir();
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->Table1->Locate("NumeroInforme", 3));
+    // The print button presets the printout to the report and its date.
+    QStringList presets;
+    TModuloDatos::RegistrarClaseFormulario("TfCALILDNC", [&presets]() -> QWidget* {
+        presets = TomarValoresInicialesPrograma("TfCALILDNC");
+        return nullptr;
+    });
+    f->pbImprimir->click();
+    TModuloDatos::RegistrarClaseFormulario("TfCALILDNC", nullptr);
+    EXPECT_EQ(presets, QStringList({"3", "3", "04/03/2026", "04/03/2026"}));
     Limpiar();
     f->pbResolverInutilidad->click();
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
