@@ -220,7 +220,13 @@ void TfCALICINC::pbAplicarClick(QObject*)
 
 void TfCALICINC::SeleccionClick(QObject*)
 {
-    Proteger([this] { AplicarRangoSeleccionado(); });
+    // The rows come unordered, as the statement gives them, until the
+    // selection is applied again.
+    Proteger([this] {
+        NombreIndice.clear();
+        CamposIndice.clear();
+        AplicarRangoSeleccionado();
+    });
 }
 
 void TfCALICINC::pbAccederA_IntroduccionNoConformidadClick(QObject* Sender)

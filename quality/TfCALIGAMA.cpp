@@ -88,11 +88,8 @@ TfCALIGAMA::TfCALIGAMA(QWidget* Parent)
     auto* rejilla = new QGridLayout();
     rejilla->setHorizontalSpacing(8);
     DisposicionCliente()->addLayout(rejilla);
-    auto enlazar = [&](auto* Control, const char* Nombre, const char* Campo) {
-        Control->setObjectName(QLatin1String(Nombre));
-        Control->SetDataSource(DataSource1);
-        Control->SetDataField(QLatin1String(Campo));
-        return Control;
+    auto enlazar = [this](auto* Control, const char* Nombre, const char* Campo) {
+        return EnlazarControlFicha(Control, Nombre, Campo);
     };
     auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Col) {
         auto* l = new QLabel(Texto, AreaCliente());

@@ -82,24 +82,13 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     Table1->BeforeEdit = [this](TDataSet&) { Table1BeforeEdit(Table1); };
 
     auto edit = [this](QWidget* Padre, const char* Nombre, const char* Campo) {
-        auto* e = new fw::ui::TDBEdit(Padre);
-        e->setObjectName(QLatin1String(Nombre));
-        e->SetDataSource(DataSource1);
-        e->SetDataField(QLatin1String(Campo));
-        return e;
+        return EnlazarControlFicha(new fw::ui::TDBEdit(Padre), Nombre, Campo);
     };
     auto memo = [this](QWidget* Padre, const char* Nombre, const char* Campo) {
-        auto* m = new fw::ui::TDBMemo(Padre);
-        m->setObjectName(QLatin1String(Nombre));
-        m->SetDataSource(DataSource1);
-        m->SetDataField(QLatin1String(Campo));
-        return m;
+        return EnlazarControlFicha(new fw::ui::TDBMemo(Padre), Nombre, Campo);
     };
     auto combo = [this](QWidget* Padre, const char* Nombre, const char* Campo, const QStringList& Items) {
-        auto* c = new fw::ui::TDBComboBox(Padre);
-        c->setObjectName(QLatin1String(Nombre));
-        c->SetDataSource(DataSource1);
-        c->SetDataField(QLatin1String(Campo));
+        auto* c = EnlazarControlFicha(new fw::ui::TDBComboBox(Padre), Nombre, Campo);
         c->SetItems(Items);
         return c;
     };
@@ -534,7 +523,7 @@ void TfCALINCON::BuscarDatosDBEdit(QObject* Sender)
 {
     Proteger([this, Sender] {
         auto* control = qobject_cast<QWidget*>(Sender);
-        if (!control || TModuloDatos::EsTablaVacia(Table1) && !EditandoInforme(Table1))
+        if (!control || (TModuloDatos::EsTablaVacia(Table1) && !EditandoInforme(Table1)))
             return;
         const QString origen = Table1->FieldByName(QStringLiteral("Origen"))->AsString().trimmed();
         auto buscar = [](const QString& Tabla) {

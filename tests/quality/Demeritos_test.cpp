@@ -1,5 +1,6 @@
-// The demerit catalogue keeps its widths on both engines: a description of
-// 41 characters is refused when typed and by the database itself.
+// The demerit catalogue keeps its widths: a description of 41 characters is
+// refused as it is typed, in the system's words (the database's own check
+// is the inspection reports' test).
 #include "data/TZRBTable.h"
 #include "tests/common/EmpresaFixture.h"
 
@@ -26,15 +27,11 @@ TEST_F(DemeritosTest, DescripcionDeCuarentaCaracteres)
     tabla.FieldByName("Puntos")->SetAsInteger(25);
     tabla.Post();
     tabla.Close();
-    // The database holds the width too, whatever writes the row.
-    EXPECT_NE(modulo->EjecutarSentenciaSQLParametros(
-                  QStringLiteral("INSERT INTO DEMERITO (Codigo, Descripcion, Puntos) VALUES (2, ?, 1)"),
-                  QStringLiteral("Database"), QStringLiteral("Silencio"), {QString(41, u'd')}),
-              QString());
     const QList<QVariantList> filas =
         modulo->FilasSentencia(QStringLiteral("SELECT Codigo, Puntos FROM DEMERITO ORDER BY Codigo"), {});
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas.first().value(1).toInt(), 25);
+    EXPECT_EQ(filas.first().value(0).toInt(), 1);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(TfCALIGAMATest, EliminarSeLlevaLineasEHistorico)
     });
     f->pbImprimir->click();
     TModuloDatos::RegistrarClaseFormulario("TfCALILGAM", nullptr);
-    EXPECT_EQ(presets, QStringList({"G3", "G3"}));
+    EXPECT_EQ(presets, QStringList({"G3", "G3"})) << Lista(Mostrados());
     EXPECT_EQ(f->Table3->RecordCount(), 1);
     Responder({"NO"});
     f->pbEliminar->click();

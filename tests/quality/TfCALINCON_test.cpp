@@ -139,3 +139,49 @@ TEST_F(TfCALINCONTest, ResolverConInutilidadYDerechoRevocar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfCALINCONTest, DocumentosPorSuTipo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO INSPECC (NumeroInforme, NumeroDocumento, Cantidad, CantidadDefectuosas) VALUES (9, '31/1', 7, 3)");
+    Sql("INSERT INTO ENTRADA (NumeroRegistro, CodigoProveedor) VALUES (31, 7)");
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (31, 1, 'ART', 12)");
+    Sql("INSERT INTO ALBARAN (NumeroAlbaran, CodigoCliente) VALUES (50, 4)");
+    Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Cantidad) VALUES (50, 2, 'VEN', 5)");
+    TfCALINCON* f = Abrir();
+    ASSERT_TRUE(f);
+    const struct {
+        const char* Documento;
+        const char* Aviso; // empty: accepted
+        int Cuenta;
+        double Cantidad;
+        const char* Articulo;
+    } casos[] = {
+        {"II:9", "", 0, 3, ""},
+        {"II:8", "¡No existe el Informe de Inspección!", 0, 0, ""},
+        {"RE:31/1", "", 7, 12, "ART"},
+        // The receipt's supplier is taken even when its line is missing.
+        {"RE:31/4", "¡No existe la Linea del Registro de Entrada!", 7, 0, ""},
+        {"AL:50/2", "", 4, 5, "VEN"},
+        {"AL:50/3", "¡No existe la Linea de Albarán!", 4, 0, ""},
+        {"OT:77", "", 0, 0, ""},
+    };
+    for (const auto& c : casos) {
+        Tecla(f, Qt::Key_F5);
+        ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert) << c.Documento;
+        f->Table1->FieldByName("NumeroDocumento")->SetAsString(QLatin1String(c.Documento));
+        Limpiar();
+        const bool correcto = f->ValidarCampo("NumeroDocumento");
+        EXPECT_EQ(correcto, QString::fromUtf8(c.Aviso).isEmpty()) << c.Documento;
+        EXPECT_EQ(Mostrados(), correcto ? QStringList() : QStringList{"A:" + QString::fromUtf8(c.Aviso)})
+            << c.Documento;
+        EXPECT_EQ(f->Table1->FieldByName("CodigoCuenta")->AsInteger(), c.Cuenta) << c.Documento;
+        EXPECT_EQ(double(f->Table1->FieldByName("Cantidad")->AsFloat()), c.Cantidad) << c.Documento;
+        EXPECT_EQ(Campo(f, "CodigoArticulo"), QLatin1String(c.Articulo)) << c.Documento;
+        f->pbCancelar->click();
+    }
+}
+
+} // namespace
