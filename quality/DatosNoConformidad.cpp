@@ -28,7 +28,7 @@ QString Parte(const char* Nombre, const QString& Referencia)
     return r.trimmed();
 }
 
-// A whole number of a reference's part; false when it is none.
+// A whole number read from a reference; false when it holds none.
 bool Entero(const QString& Texto, qlonglong& Valor)
 {
     bool ok = false;
