@@ -9,6 +9,9 @@
 #include "quality/TfCALILGAM.h"
 #include "quality/TfCALILINS.h"
 #include "quality/TfCALIINSP.h"
+#include "quality/TfCALICINC.h"
+#include "quality/TfCALIGAMA.h"
+#include "quality/TfCALINCON.h"
 
 void RegistrarModuloCalidad()
 {
@@ -24,4 +27,8 @@ void RegistrarModuloCalidad()
     // The quality certificates, opened from the delivery note.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALILCER"), [] { return new TfCALILCER(); });
     RegistrarInspecciones();
+    // The control ranges, the non-conformity reports and their query.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALIGAMA"), [] { return new TfCALIGAMA(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALINCON"), [] { return new TfCALINCON(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCALICINC"), [] { return new TfCALICINC(); });
 }

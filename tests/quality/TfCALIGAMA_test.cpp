@@ -1,0 +1,154 @@
+// The control-range master as the user drives it: a new range with its
+// defaults, lines typed with their tolerance prompts, a failed save kept on
+// screen, and a range deleted with its lines and history.
+#include "tests/quality/VentanasCalidadFixture.h"
+
+#include "data/TZRBDBGrid.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "quality/TfCALIGAMA.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using fw::dataset::TDataSetState;
+
+class TfCALIGAMATest : public VentanasCalidadTest {
+protected:
+    TfCALIGAMA* Abrir() { return ProgramasEnAreaTest::Abrir<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA"); }
+    // A new line of the range on screen, with its number and description.
+    static void NuevaLinea(TfCALIGAMA* F, int Linea, const QString& Descripcion)
+    {
+        F->Table2->Append();
+        F->Table2->FieldByName("Linea")->SetAsInteger(Linea);
+        F->Table2->FieldByName("Descripcion")->SetAsString(Descripcion);
+    }
+};
+
+TEST_F(TfCALIGAMATest, NuevaGamaLineasYTolerancias)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    TfCALIGAMA* f = Abrir();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Maestro de Gamas de Control");
+    Tecla(f, Qt::Key_F5);
+    ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(f->Table1->FieldByName("PiezasContables")->AsString(), "SI");
+    EXPECT_EQ(f->Table1->FieldByName("Modalidad")->AsString(), "Normal");
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabGeneral);
+    EXPECT_EQ(f->PageControl2->currentWidget(), f->TabGenerales);
+    f->Table1->FieldByName("Codigo")->SetAsString("G1");
+    f->Table1->FieldByName("Descripcion")->SetAsString("Eje");
+    f->pbConforme->click();
+    Procesar();
+    EXPECT_EQ(Cuenta("GCNTROL", "Codigo = 'G1' AND PiezasContables = 'SI'"), 1) << Lista(Mostrados());
+    if (f->Table1->State() != TDataSetState::dsBrowse)
+        f->Table1->Cancel();
+
+    // Prompts 10 and 20 give "10...20"; both empty leave it; only the
+    // upper one gives "...upper"; the stored text proposes its limits.
+    const struct {
+        QStringList Respuestas;
+        const char* Antes;
+        const char* Despues;
+    } casos[] = {{{"10", "20"}, "", "10...20"},
+                 {{"", ""}, "1,5...2,5", "1,5...2,5"},
+                 {{"", "20"}, "", "...20"},
+                 {{"10", "30"}, "10...20", "10...30"}};
+    int linea = 0;
+    for (const auto& c : casos) {
+        ++linea;
+        Limpiar();
+        NuevaLinea(f, linea, QStringLiteral("Diámetro"));
+        EXPECT_EQ(f->Table2->FieldByName("Modalidad")->AsString(), "Normal");
+        f->Table2->FieldByName("Especificacion")->SetAsString(QLatin1String(c.Antes));
+        Responder(c.Respuestas);
+        f->PedirTolerancia();
+        EXPECT_EQ(f->Table2->FieldByName("Especificacion")->AsString(), QLatin1String(c.Despues)) << c.Antes;
+        ASSERT_TRUE(f->GrabarTablas()) << Lista(Mostrados());
+        EXPECT_EQ(Valor("SELECT Especificacion FROM LGCNTROL WHERE Codigo = 'G1' AND Linea = ?", {linea}),
+                  QLatin1String(c.Despues));
+    }
+    Procesar();
+    // The blank line that follows a new one is no line.
+    f->pbConforme->click();
+    EXPECT_EQ(f->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'G1'"), 4);
+
+    // A line of an "Auto" range starts "Auto".
+    f->Table1->Edit();
+    f->Table1->FieldByName("Modalidad")->SetAsString("Auto");
+    ASSERT_TRUE(f->GrabarTablas());
+    NuevaLinea(f, 9, QStringLiteral("Dureza"));
+    EXPECT_EQ(f->Table2->FieldByName("Modalidad")->AsString(), "Auto");
+    f->pbCancelar->click();
+}
+
+TEST_F(TfCALIGAMATest, AceptarFallidoMantieneLaEdicion)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO GCNTROL (Codigo, Modalidad) VALUES ('G2', 'Normal')");
+    Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion) VALUES ('G2', 1, 'Largo')");
+    TfCALIGAMA* f = Abrir();
+    ASSERT_TRUE(f);
+    // A line repeating an existing number is refused by the database: the
+    // line stays on screen, with what was typed, and the reason.
+    NuevaLinea(f, 1, QStringLiteral("Ancho"));
+    Limpiar();
+    f->pbConforme->click();
+    const QStringList mostrados = Mostrados();
+    ASSERT_EQ(mostrados.size(), 1) << Lista(mostrados);
+    EXPECT_TRUE(mostrados.first().startsWith("A:¡No es posible grabar el registro!. Motivo: ")) << Lista(mostrados);
+    EXPECT_EQ(f->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(f->Table2->FieldByName("Descripcion")->AsString(), "Ancho");
+    // Changing tab while the line is being typed is refused.
+    Limpiar();
+    f->PageControl2->setCurrentWidget(f->TabHistorico);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe terminar la edición antes de cambiar de carpeta!"});
+    EXPECT_EQ(f->PageControl2->currentWidget(), f->TabGenerales);
+    f->Table2->FieldByName("Linea")->SetAsInteger(2);
+    f->pbConforme->click();
+    EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'G2'"), 2);
+    Procesar();
+    f->pbCancelar->click();
+}
+
+TEST_F(TfCALIGAMATest, EliminarSeLlevaLineasEHistorico)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    for (const char* codigo : {"G3", "G4"}) {
+        Sql("INSERT INTO GCNTROL (Codigo, Modalidad) VALUES (?, 'Normal')", {codigo});
+        Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion) VALUES (?, 1, 'A'), (?, 2, 'B')", {codigo, codigo});
+        Sql("INSERT INTO HGCNTROL (Codigo, Linea, Nivel, Modificacion) VALUES (?, 1, 'A', 'Alta')", {codigo});
+    }
+    TfCALIGAMA* f = Abrir();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Table1->Locate("Codigo", "G3"));
+    EXPECT_EQ(f->Table2->RecordCount(), 2);
+    // The print button presets the listing's code range to the range.
+    QStringList presets;
+    TModuloDatos::RegistrarClaseFormulario("TfCALILGAM", [&presets]() -> QWidget* {
+        presets = TomarValoresInicialesPrograma("TfCALILGAM");
+        return nullptr;
+    });
+    f->pbImprimir->click();
+    TModuloDatos::RegistrarClaseFormulario("TfCALILGAM", nullptr);
+    EXPECT_EQ(presets, QStringList({"G3", "G3"})) << Lista(Mostrados());
+    EXPECT_EQ(f->Table3->RecordCount(), 1);
+    Responder({"NO"});
+    f->pbEliminar->click();
+    EXPECT_EQ(Cuenta("GCNTROL", "Codigo = 'G3'"), 1);
+    Limpiar();
+    Responder({"SI"});
+    f->pbEliminar->click();
+    EXPECT_EQ(Mostrados(), QStringList{"C:¿Está seguro de querer eliminar el registro y todas sus líneas?"});
+    EXPECT_EQ(Cuenta("GCNTROL", "Codigo = 'G3'"), 0);
+    EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'G3'"), 0);
+    EXPECT_EQ(Cuenta("HGCNTROL", "Codigo = 'G3'"), 0);
+    // The other range keeps everything.
+    EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'G4'"), 2);
+    EXPECT_EQ(Cuenta("HGCNTROL", "Codigo = 'G4'"), 1);
+}
+
+} // namespace
