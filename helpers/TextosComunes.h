@@ -63,3 +63,17 @@ inline QString TextoTablaNoCreada()
 {
     return QStringLiteral("¡No es posible crear la tabla SQL (Paso 1)!. Motivo: ");
 }
+
+// Deleting a document with its lines.
+inline QString TextoPreguntaEliminarRegistroYLineas()
+{
+    return QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
+}
+inline QString TextoErrorEliminandoRegistro()
+{
+    return QStringLiteral("¡ Se ha producido un error eliminando el registro !");
+}
+inline QString TextoTransaccionNoCompletada()
+{
+    return QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+}

@@ -39,10 +39,7 @@ using fw::dataset::TDataSetState;
 namespace tfCaliGama {
 
 const QString kNoGrabadoGama = QStringLiteral("¡No es posible grabar el registro!. Motivo: ");
-const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
 const QString kPreguntaEliminarLinea = QStringLiteral("¿ Está seguro de querer eliminar la linea ?");
-const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
-const QString kTransaccionNoCompletada = QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 const QString kModoAuto = QStringLiteral("Auto");
 const QString kModoNormal = QStringLiteral("Normal");
 
@@ -351,7 +348,7 @@ void TfCALIGAMA::Eliminar1Click(QObject*)
             || (servicios && (servicios->TransaccionIniciada() || servicios->TransaccionConErrores())))
             return;
         QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
+        MensajeConfirmacion(TextoPreguntaEliminarRegistroYLineas(), QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
         Table2->Cancel();
@@ -370,8 +367,8 @@ void TfCALIGAMA::Eliminar1Click(QObject*)
             eliminado = false;
         }
         if (!eliminado) {
-            MensajeAviso(kErrorEliminando);
-            MensajeAviso(kTransaccionNoCompletada);
+            MensajeAviso(TextoErrorEliminandoRegistro());
+            MensajeAviso(TextoTransaccionNoCompletada());
         }
         Table2->Refresh();
         Table3->Refresh();

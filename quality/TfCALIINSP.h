@@ -58,16 +58,12 @@ inline const QString kDocumentoNoCambia =
     QStringLiteral("¡El Número de Documento no se puede cambiar!. Debe eliminar el registro y crear uno nuevo.");
 inline const QString kPreguntaNoConformidad =
     QStringLiteral("¿Desea generar un Informe de No Conformidad de la inspección?");
-inline const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
 inline const QString kPreguntaEliminarEntrada =
     QStringLiteral("El informe de inspección afecta a un registro de entrada. Es posible que tenga que revisarlo "
                    "posteriormente. ¿Desea continuar?");
 inline const QString kAvisoEliminacionMultiple =
     QStringLiteral("Los informes podrían afectar a registros de entrada. Es posible que tenga que revisarlos "
                    "posteriormente. ¿Desea continuar en cualquier caso?");
-inline const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
-inline const QString kTransaccionNoCompletada =
-    QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 inline const QString kPreguntaCumplimentar = QStringLiteral("¿Realmente desea cumplimentar automáticamente el informe?");
 inline const QString kFinalizarEdicion = QStringLiteral("¡Debe finalizar la edición previamente!");
 inline const QString kPreguntaDocumento = QStringLiteral("Introduzca el nuevo Número de Documento: ");
@@ -78,7 +74,6 @@ inline const QString kTituloListado = QStringLiteral("Listado de Informes de Ins
 inline const QString kTituloEtiquetas = QStringLiteral("Listado de Etiquetas de Inspecciones");
 inline const QString kTituloNoConformidades = QStringLiteral("Introducción de Informes de No Conformidad");
 inline const QString kTituloGamas = QStringLiteral("Maestro de Gamas de Control");
-inline const QString kTituloConsultaNoConformidades = QStringLiteral("Consulta de Informes de No Conformidad");
 } // namespace textosInspecciones
 
 class TfCALIINSP : public TfEntradaDocumento {

@@ -7,6 +7,7 @@
 // back, and the form's questions are asked before it begins, so that no
 // lock is held while the user thinks.
 #include "quality/TfCALIINSP.h"
+#include "quality/TfCALICINC.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
@@ -15,6 +16,7 @@
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "helpers/Mensajes.h"
+#include "helpers/TextosComunes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
 #include "platform/dataset/FallosTolerados.h"
@@ -85,7 +87,7 @@ bool TfCALIINSP::TerminarTransaccionInforme(bool Correcto)
     bool confirmada = Correcto && !contexto->TransaccionConErrores() && c->Commit();
     if (!confirmada) {
         c->Rollback();
-        MensajeAviso(kTransaccionNoCompletada);
+        MensajeAviso(TextoTransaccionNoCompletada());
     }
     // The transaction open before this one, if any, goes on as it was.
     contexto->SetTransaccionIniciada(fPlan.IniciadaPrevia);
@@ -320,28 +322,9 @@ void TfCALIINSP::OfrecerNoConformidadesArticulo()
 {
     if (!MDCalidad || !ModuloDatos)
         return;
-    const QString articulo = MDCalidad->ArticuloInspeccion(DocumentoActual());
-    if (articulo.isEmpty() || MDCalidad->NoConformidadesArticulo(articulo).isEmpty())
-        return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("¡El Artículo ") + articulo
-                            + QStringLiteral(" tiene No Conformidades! ¿Desea Consultarlas?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta != QLatin1String("SI"))
-        return;
-    // The query shows the article's reports, the resolved ones too: its
-    // text filter is the article quoted as a literal, never as typed.
-    QString literal;
-    VariantASQL(articulo, QString(), literal);
-    QWidget* form = AbrirPrograma(kTituloConsultaNoConformidades, QStringLiteral("TfCALICINC"),
-                                  QStringLiteral("fCALICINC"));
-    if (!form)
-        return;
-    form->setProperty("FiltroResultado", QStringLiteral("CodigoArticulo = ") + literal);
-    for (QCheckBox* caja : form->findChildren<QCheckBox*>())
-        if (caja->text().remove(u'&') == QLatin1String("Resueltos"))
-            caja->setChecked(true);
-    QMetaObject::invokeMethod(form, "pbAplicarClick", Q_ARG(QObject*, this));
+    // The query asks, checks the user's right and opens on the article's
+    // reports, the resolved ones too.
+    TfCALICINC::OfrecerNoConformidadesArticulo(MDCalidad->ArticuloInspeccion(DocumentoActual()));
 }
 
 // ------------------------------------------------------------ deleting a report
@@ -352,7 +335,7 @@ void TfCALIINSP::Eliminar1Click(QObject*)
         if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
             return;
         QString respuesta;
-        MensajeConfirmacion(kPreguntaEliminar, QStringLiteral("NO"), respuesta);
+        MensajeConfirmacion(TextoPreguntaEliminarRegistroYLineas(), QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
         if (EsDocumentoEntrada(DocumentoActual())) {
@@ -363,7 +346,7 @@ void TfCALIINSP::Eliminar1Click(QObject*)
         fPreguntadoEliminar = true;
         // The report goes with everything that hangs on it, or nothing goes.
         if (!IniciarTransaccionInforme()) {
-            MensajeAviso(kTransaccionNoCompletada);
+            MensajeAviso(TextoTransaccionNoCompletada());
             fPreguntadoEliminar = false;
             return;
         }
@@ -375,7 +358,7 @@ void TfCALIINSP::Eliminar1Click(QObject*)
         } catch (const fw::dataset::EAbort&) {
             fw::dataset::FalloTolerado("the report's deletion was refused and said why");
         } catch (const std::exception&) {
-            AvisoConMotivo(kErrorEliminando);
+            AvisoConMotivo(TextoErrorEliminandoRegistro());
         }
         fEliminandoInforme = false;
         fPreguntadoEliminar = false;

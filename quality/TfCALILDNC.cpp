@@ -111,11 +111,13 @@ void TfCALILDNC::TomarPreseleccion()
     const QStringList p = TomarPresets(QStringLiteral("TfCALILDNC"));
     if (p.value(0).isEmpty())
         return;
+    // The entry window presets the number range and the date range, each
+    // from and to.
     DesdeNumeroInforme->setText(p.value(0));
-    HastaNumeroInforme->setText(p.value(0));
-    if (!p.value(1).isEmpty()) {
-        DesdeFecha->setText(p.value(1));
-        HastaFecha->setText(p.value(1));
+    HastaNumeroInforme->setText(p.value(1).isEmpty() ? p.value(0) : p.value(1));
+    if (!p.value(2).isEmpty()) {
+        DesdeFecha->setText(p.value(2));
+        HastaFecha->setText(p.value(3).isEmpty() ? p.value(2) : p.value(3));
     }
 }
 

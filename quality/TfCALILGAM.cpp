@@ -51,7 +51,7 @@ TfCALILGAM::TfCALILGAM(QWidget* Parent)
     const QStringList p = TomarPresets(QStringLiteral("TfCALILGAM"));
     if (!p.value(0).isEmpty()) {
         DesdeGama->setText(p.value(0));
-        HastaGama->setText(p.value(0));
+        HastaGama->setText(p.value(1).isEmpty() ? p.value(0) : p.value(1));
     }
     FormCreate();
 }

@@ -217,7 +217,7 @@ TEST_F(ListadosCalidadTest, NonConformitiesPrintTheirDestinationOrTheirResponsib
         "OpAccCorrectora) VALUES (5, ?, 'Proveedor', 'II:1', 'Inutilidad', 'Chatarra', 7, 4), "
         "(6, ?, 'Cliente', 'OF:700/10', 'Normal', NULL, 3, 4), (7, ?, 'Interno', 'X', 'Normal', NULL, 0, 0)",
         {F(2026, 6, 1), F(2026, 6, 2), F(2025, 6, 2)});
-    ValoresInicialesPrograma("TfCALILDNC") = {"5", "01/06/2026"};
+    ValoresInicialesPrograma("TfCALILDNC") = {"5", "5", "01/06/2026", "01/06/2026"};
     auto* form = Abrir<TfCALILDNC>("TfCALILDNC", "fCALILDNC");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->HastaNumeroInforme->text(), "5");
