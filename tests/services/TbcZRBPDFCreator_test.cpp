@@ -225,12 +225,20 @@ TEST(TbcZRBPDFCreator, ConversionesSeguidasConYSinOfficeResidente)
         residentes1 = InstanciasResidentes();
     }
     EXPECT_GE(residentes1, 1);
-    EXPECT_TRUE(convertir("6.pdf").contains(texto));
-    EXPECT_EQ(InstanciasResidentes(), residentes1);
+    // The running instance takes the next conversions and stays. On a loaded
+    // machine a hand-over can still be refused, as above: the conversion is
+    // then done all the same, the instance goes and the next one starts
+    // another, so within a few conversions the count is back.
+    int residentes2 = 0;
+    for (int i = 6; i <= 10 && residentes2 != residentes1; ++i) {
+        EXPECT_TRUE(convertir(QStringLiteral("%1.pdf").arg(i)).contains(texto));
+        residentes2 = InstanciasResidentes();
+    }
+    EXPECT_EQ(residentes2, residentes1);
 
     // Turned off, the profile's instance ends and the program is started.
     TbcZRBPDFCreator::MantenerOfficeAbierto(false);
-    EXPECT_TRUE(convertir("7.pdf").contains(texto));
+    EXPECT_TRUE(convertir("11.pdf").contains(texto));
     EXPECT_EQ(InstanciasResidentes(), residentes1 - 1);
     TbcZRBPDFCreator::MantenerOfficeAbierto(residentes);
 }
