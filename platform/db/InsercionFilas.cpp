@@ -34,7 +34,11 @@ void Valores(const QVariantList& Fila, qsizetype Columnas, QVariantList& Destino
 
 int MaxValoresSentencia(TDbEngine Motor)
 {
-    return Motor == TDbEngine::PostgreSQL ? 65535 : 32766;
+    // PostgreSQL binds up to 65,535, but a kept statement's parameter types
+    // come back in one message that the client library refuses past 30,000
+    // bytes (4 a parameter), losing the session: a wide table's rows stay
+    // under that.
+    return Motor == TDbEngine::PostgreSQL ? 7000 : 32766;
 }
 
 TDbResult InsertarFilas(TDbConnection& C, const QString& Tabla, const QStringList& Columnas,

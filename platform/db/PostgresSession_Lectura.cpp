@@ -34,6 +34,9 @@ namespace fw::db {
 
 namespace {
 
+// The parameters whose types a kept statement asks the server for at most.
+constexpr qsizetype kPgParametrosDescritos = 7000;
+
 // Type identifiers of the server (pg_type.oid), as QtSql's driver tells them.
 enum : Oid {
     kPgBool = 16,
@@ -403,13 +406,17 @@ pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByt
             return prepared;
         PQclear(prepared);
         // The types the server gave the parameters, for the few values
-        // that must be written for their type (see PgParamText).
-        c_.CountRoundTrip();
-        PGresult* description = PQdescribePrepared(pg, kept.Name.constData());
-        if (PQresultStatus(description) == PGRES_COMMAND_OK)
-            for (int i = 0; i < PQnparams(description); ++i)
-                kept.ParamTypes << PQparamtype(description, i);
-        PQclear(description);
+        // that must be written for their type (see PgParamText). The client
+        // library refuses their message past 30,000 bytes (4 a parameter)
+        // and drops the session: a statement with more goes without them.
+        if (params.size() <= kPgParametrosDescritos) {
+            c_.CountRoundTrip();
+            PGresult* description = PQdescribePrepared(pg, kept.Name.constData());
+            if (PQresultStatus(description) == PGRES_COMMAND_OK)
+                for (int i = 0; i < PQnparams(description); ++i)
+                    kept.ParamTypes << PQparamtype(description, i);
+            PQclear(description);
+        }
         found = statements_.emplace(sql, kept).first;
     }
     const TPgStatement& kept = found->second;

@@ -73,6 +73,33 @@ TEST(InsercionFilas, RowsGoInFewStatementsUnderTheBoundValues)
     EXPECT_EQ(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM FILA")).toInt(), 12011);
 }
 
+// A wide table (an invoice header has over a hundred columns) takes fewer
+// rows a statement, and the session stays usable on either engine.
+TEST(InsercionFilas, AWideTablesRowsAllGoAndTheSessionStays)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("ANCHA"));
+    QStringList columnas, definiciones;
+    for (int k = 1; k <= 120; ++k) {
+        columnas << QStringLiteral("C%1").arg(k);
+        definiciones << columnas.constLast() + u' ' + c->Dialect().ColumnType(TColumnKind::Integer);
+    }
+    ASSERT_TRUE(c->Exec(QStringLiteral("CREATE TABLE ANCHA (%1)").arg(definiciones.join(u','))).Ok());
+    QList<QVariantList> filas;
+    for (int i = 1; i <= 100; ++i) {
+        QVariantList fila;
+        for (int k = 1; k <= 120; ++k)
+            fila << i * 1000 + k;
+        filas << fila;
+    }
+    qsizetype fallida = 0;
+    const TDbResult r = InsertarFilas(*c, QStringLiteral("ANCHA"), columnas, filas, fallida);
+    ASSERT_TRUE(r.Ok()) << fallida << ": " << r.Error.Text.toStdString();
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM ANCHA")).toInt(), 100);
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT C120 FROM ANCHA WHERE C1 = 77001")).toInt(), 77120);
+}
+
 TEST(InsercionFilas, ARefusedRowIsToldAndTheRowsBeforeItStay)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
