@@ -101,6 +101,8 @@ void TMDCompras::RefrescarParametros()
         ModuloDatos->AbrirEIniciarTablaOK(Parametros);
         return;
     }
+    if (fParametrosDeLaTanda)
+        return;
     fw::dataset::MejorEsfuerzo("Releer los parámetros de compras", [&] { Parametros->Refresh(); });
 }
 

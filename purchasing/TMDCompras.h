@@ -294,6 +294,9 @@ private:
     // The form of payment and the supplier of the invoice being run.
     QString fAFavorLibrado;
     int fDiasPagoProveedor[3] = {0, 0, 0};
+    // While a run of invoices works out its due dates, the parameters read
+    // at its start serve every step.
+    bool fParametrosDeLaTanda = false;
 
     // The tables a routine works with, opened on their primary index.
     bool AbrirTablas(std::initializer_list<TZRBTable*> Tablas);

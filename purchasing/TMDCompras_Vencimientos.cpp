@@ -17,6 +17,8 @@
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -158,6 +160,11 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
         return false;
     if (NumerosDocumento.isEmpty())
         return true;
+    // The parameters are read once for the whole run, not at each step of
+    // each due date.
+    RefrescarParametros();
+    fParametrosDeLaTanda = true;
+    const auto soltar = qScopeGuard([this] { fParametrosDeLaTanda = false; });
 
     // The invoices, a few hundred a statement; their forms of payment and
     // suppliers once each.
