@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +87,21 @@ int InstanciasResidentes()
         if (linea.open(QIODevice::ReadOnly) && linea.readAll().contains(propia)
             && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget().endsWith("oosplash"))
             ++n;
+    }
+    return n;
+}
+
+// The count once it has come to Esperadas, or what it is after a few
+// seconds: an instance that is told to end takes a moment to go, longer on
+// a loaded machine.
+int InstanciasResidentesAlLlegarA(int Esperadas)
+{
+    QElapsedTimer espera;
+    espera.start();
+    int n = InstanciasResidentes();
+    while (n != Esperadas && espera.elapsed() < 10000) {
+        QThread::msleep(50);
+        n = InstanciasResidentes();
     }
     return n;
 }
@@ -239,6 +256,6 @@ TEST(TbcZRBPDFCreator, ConversionesSeguidasConYSinOfficeResidente)
     // Turned off, the profile's instance ends and the program is started.
     TbcZRBPDFCreator::MantenerOfficeAbierto(false);
     EXPECT_TRUE(convertir("11.pdf").contains(texto));
-    EXPECT_EQ(InstanciasResidentes(), residentes1 - 1);
+    EXPECT_EQ(InstanciasResidentesAlLlegarA(residentes1 - 1), residentes1 - 1);
     TbcZRBPDFCreator::MantenerOfficeAbierto(residentes);
 }
