@@ -7,6 +7,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "quality/TfCALINCON.h"
+#include "platform/dataset/Abort.h"
 
 #include <QToolButton>
 
@@ -112,9 +113,8 @@ TEST_F(TfCALINCONTest, ResolverConInutilidadYDerechoRevocar)
     f->Table1->Refresh();
     ASSERT_TRUE(f->Table1->Locate("NumeroInforme", 3));
     Limpiar();
-    try {
-        f->Table1->Edit();
-    } catch (const std::exception&) { }
+    // The refusal is told and the edit is aborted.
+    EXPECT_THROW(f->Table1->Edit(), fw::dataset::EAbort);
     EXPECT_EQ(Mostrados(), QStringList{"I:No es posible revocar un Informe de No Conformidad ya Resuelto"});
     EXPECT_EQ(f->Table1->State(), TDataSetState::dsBrowse);
     Limpiar();
