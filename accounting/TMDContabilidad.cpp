@@ -4,6 +4,7 @@
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Redondeo.h"
@@ -13,6 +14,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -28,6 +31,77 @@ double NumeroContable(const QVariant& Valor)
 }
 
 const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO"};
+
+// The type name of a table's first field in the structure files (the key
+// of the tables the destinations name): "ftString" when unknown.
+QString TipoPrimerCampo(const QString& Tabla)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    if (Tabla.isEmpty() || !contexto)
+        return QStringLiteral("ftString");
+    TEstructurasTablas& e = contexto->EstructurasTablas();
+    const QString script = e.GetScriptCfgTabla(Tabla, e.GetArchivoCfgEstandar(), QStringLiteral("Campos"));
+    static const QRegularExpression saltos(QStringLiteral("[\r\n]+"));
+    for (const QString& linea : script.split(saltos, Qt::SkipEmptyParts)) {
+        const QStringList partes = linea.split(QLatin1Char('/'));
+        if (partes.value(1) == QLatin1String("C")) {
+            const QString tipo = partes.value(4).trimmed();
+            return tipo.isEmpty() ? QStringLiteral("ftString") : tipo;
+        }
+    }
+    return QStringLiteral("ftString");
+}
+
+// The nines of a counter: its trailing zeros turned into nines (800000
+// gives 899999), the last number of the range it starts.
+qlonglong Nueves(qlonglong Contador)
+{
+    QString t = QString::number(Contador);
+    for (int i = t.size() - 1; i >= 0 && t.at(i) == QLatin1Char('0'); --i)
+        t[i] = QLatin1Char('9');
+    return t.toLongLong();
+}
+
+// The numbering parameters of the journals, read at each call: another
+// user's change of a counter counts at once.
+struct TNumeracionDiarios {
+    bool Analitica = false;
+    int DiarioAnalitica = 0;
+    qlonglong ContadorAnalitica = 0;
+    bool Recepciones = false;
+    int DiarioRecepciones = 0;
+    qlonglong ContadorRecepciones = 0;
+};
+
+TNumeracionDiarios LeerNumeracionDiarios(fw::db::TDbConnection& c)
+{
+    TNumeracionDiarios n;
+    c.ReadRows(QStringLiteral("SELECT ContabilidadAnalitica, NumeroDiarioAnalitica, ContadorAnalitica, "
+                              "ContabilAutoRecepciones, NumeroDiarioRecepciones, ContadorRecepciones "
+                              "FROM PARACONT ORDER BY IdRegistro")
+                   + c.Dialect().LimitClause(1),
+               {}, 6, [&](const QVariant* v) {
+                   n.Analitica = v[0].toString().trimmed() == QLatin1String("SI");
+                   n.DiarioAnalitica = v[1].toInt();
+                   n.ContadorAnalitica = v[2].toLongLong();
+                   n.Recepciones = v[3].toString().trimmed() == QLatin1String("SI");
+                   n.DiarioRecepciones = v[4].toInt();
+                   n.ContadorRecepciones = v[5].toLongLong();
+               });
+    return n;
+}
+
+constexpr qlonglong kMayorEntero = 2147483647;
+
+// Inside a transaction, the year's journal is taken until it ends: entries
+// are numbered one after another without holes, and two entries never
+// wait on each other's balance rows. Outside one each statement stands
+// alone and nothing is taken.
+void TomarDiarioEjercicio(fw::db::TDbConnection& c, int Ejercicio)
+{
+    if (c.InTransaction())
+        c.LockKeyInTransaction(QStringLiteral("ASIENTO"), QString::number(Ejercicio));
+}
 
 } // namespace tmdContabilidad
 
@@ -53,6 +127,27 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
     if (!ModuloDatos)
         return;
     CrearTablasQueFalten(kTablasContabilidad);
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    QString tablaDestino, tablaDestino2;
+    bool leido = false;
+    if (!c->ReadRows(QStringLiteral("SELECT MesInicioEjercicio, DigitosCuentas, NombreTablaDestino, NombreTablaDestino2 "
+                                    "FROM PARACONT ORDER BY IdRegistro")
+                         + c->Dialect().LimitClause(1),
+                     {}, 4, [&](const QVariant* v) {
+                         leido = true;
+                         fMesInicioEjercicio = v[0].toInt();
+                         fDigitosCuentas = v[1].toInt();
+                         tablaDestino = v[2].toString().trimmed();
+                         tablaDestino2 = v[3].toString().trimmed();
+                     }))
+        return;
+    // The parameters not yet given count the year from January.
+    if (!leido || fMesInicioEjercicio < 1 || fMesInicioEjercicio > 12)
+        fMesInicioEjercicio = 1;
+    fTipoCampoDestino = TipoPrimerCampo(tablaDestino);
+    fTipoCampoDestino2 = TipoPrimerCampo(tablaDestino2);
 }
 
 fw::db::TDbConnection* TMDContabilidad::Conexion() const
@@ -62,24 +157,69 @@ fw::db::TDbConnection* TMDContabilidad::Conexion() const
     return base ? base->Conexion() : nullptr;
 }
 
-int TMDContabilidad::GetEjercicio(const QDateTime& Fecha) const
+void TMDContabilidad::RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta)
 {
-    return Fecha.isValid() ? Fecha.date().year() : 0;
+    Desde = 1;
+    Hasta = kMayorEntero;
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const TNumeracionDiarios n = LeerNumeracionDiarios(*c);
+    if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica && n.ContadorAnalitica > 0) {
+        Desde = n.ContadorAnalitica;
+        Hasta = Nueves(n.ContadorAnalitica);
+        return;
+    }
+    if (n.Recepciones && n.DiarioRecepciones != 0 && NumeroDiario == n.DiarioRecepciones && n.ContadorRecepciones > 0) {
+        Desde = n.ContadorRecepciones;
+        Hasta = Nueves(n.ContadorRecepciones);
+        return;
+    }
+    // The general journals stay below the ranges of the other two.
+    if (n.Analitica && n.ContadorAnalitica > 0 && n.ContadorAnalitica != kMayorEntero)
+        Hasta = n.ContadorAnalitica - 1;
+    if (n.Recepciones && n.ContadorRecepciones > 0 && n.ContadorRecepciones - 1 < Hasta)
+        Hasta = n.ContadorRecepciones - 1;
 }
 
-int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int /*NumeroDiario*/)
+int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)
 {
     fw::db::TDbConnection* c = Conexion();
     if (Ejercicio == 0 || !c)
         return 0;
-    const QVariant maximo =
-        c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ?"), {Ejercicio});
-    const int n = static_cast<int>(NumeroContable(maximo));
-    if (n != 0)
-        return n + 1;
+    TomarDiarioEjercicio(*c, Ejercicio);
+    const TNumeracionDiarios n = LeerNumeracionDiarios(*c);
+    if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica)
+        return SiguienteAsientoDisponibleAnalitica(Ejercicio);
+    qlonglong desde = 0, hasta = 0;
+    RangoDiario(NumeroDiario, desde, hasta);
+    const qlonglong maximo = static_cast<qlonglong>(NumeroContable(
+        c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
+                  {Ejercicio, desde, hasta})));
+    if (n.Recepciones && n.DiarioRecepciones != 0 && NumeroDiario == n.DiarioRecepciones)
+        return static_cast<int>((maximo != 0 ? maximo : desde) + 1);
+    if (maximo != 0)
+        return static_cast<int>(maximo + 1);
     MensajeInformacion(QStringLiteral("Se reserva el asiento número 1 para la apertura del ejercicio ")
                        + QString::number(Ejercicio));
     return 2;
+}
+
+int TMDContabilidad::SiguienteAsientoDisponibleAnalitica(int Ejercicio)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (Ejercicio == 0 || !c)
+        return 0;
+    TomarDiarioEjercicio(*c, Ejercicio);
+    const qlonglong contador = LeerNumeracionDiarios(*c).ContadorAnalitica;
+    const qlonglong maximo = static_cast<qlonglong>(NumeroContable(
+        c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
+                  {Ejercicio, contador, Nueves(contador)})));
+    if (maximo != 0)
+        return static_cast<int>(maximo + 1);
+    MensajeInformacion(QStringLiteral("Se reserva el asiento de analítica número ") + QString::number(contador)
+                       + QStringLiteral(" para la apertura del ejercicio ") + QString::number(Ejercicio));
+    return static_cast<int>(contador + 1);
 }
 
 int TMDContabilidad::AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDateTime& FechaAsiento, int NumeroDiario,
@@ -87,6 +227,19 @@ int TMDContabilidad::AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDat
 {
     if ((Ejercicio == 0 && NumeroAsiento == 0) || !ModuloDatos || !ModuloDatos->AbrirEIniciarTablaOK(Asiento))
         return 0;
+    if (fw::db::TDbConnection* c = Conexion())
+        TomarDiarioEjercicio(*c, Ejercicio);
+    qlonglong desde = 0, hasta = 0;
+    RangoDiario(NumeroDiario, desde, hasta);
+    // A journal whose range is used up takes no more entries: a number of
+    // the next journal's range would be stored in its place.
+    if (NumeroAsiento > hasta) {
+        if (TContextoDatos* contexto = ContextoDatos())
+            contexto->MarcarTransaccionConErrores();
+        MensajeAviso(QStringLiteral("¡El diario ") + QString::number(NumeroDiario)
+                     + QStringLiteral(" no tiene números libres!"));
+        return 0;
+    }
     try {
         Asiento->Append();
         Asiento->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(Ejercicio);
@@ -95,8 +248,10 @@ int TMDContabilidad::AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDat
             Asiento->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(FechaAsiento);
         Asiento->FieldByName(QStringLiteral("NumeroDiario"))->SetAsInteger(NumeroDiario);
         Asiento->FieldByName(QStringLiteral("Tipo"))->SetAsString(Tipo);
-        // A number another user took meanwhile moves on to the next free.
-        ModuloDatos->GrabarRegistroSeguro(Asiento, Asiento->FieldByName(QStringLiteral("Numero")));
+        // A number another user took meanwhile moves on to the next free one
+        // of the journal's range.
+        ModuloDatos->GrabarRegistroSeguro(Asiento, Asiento->FieldByName(QStringLiteral("Numero")),
+                                          NumeroAsiento < desde ? NumeroAsiento : desde, hasta);
         if (Asiento->State() == fw::dataset::TDataSetState::dsInsert) {
             fw::dataset::CancelarTrasFallo(Asiento);
             return 0;
@@ -174,7 +329,7 @@ bool TMDContabilidad::CuadreAsientoOK(int Ejercicio, int NumeroAsiento, double& 
                     haber = NumeroContable(v[1]);
                 });
     const double d = debe - haber;
-    if (std::fabs(d) <= 0.005)
+    if (EsCeroContable(d))
         return true;
     DescuadreDebe = d;
     return false;
@@ -185,6 +340,7 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return false;
+    TomarDiarioEjercicio(*c, Ejercicio);
     const QString clave = QStringLiteral("%1/%2").arg(Ejercicio).arg(NumeroAsiento);
     struct TLineaAsiento {
         int Numero = 0;
@@ -244,4 +400,63 @@ QString TMDContabilidad::GetTituloCampoDestino(const QString& Campo)
     else
         titulo = tabla;
     return ModuloDatos ? ModuloDatos->GetMsgIdioma(titulo) : titulo;
+}
+
+void TMDContabilidad::AltaGruposPorDefecto(const QString& CodigoCuenta)
+{
+    fw::db::TDbConnection* c = Conexion();
+    const QString codigo = CodigoCuenta.trimmed();
+    if (codigo.isEmpty() || !c)
+        return;
+    QString titulo, tipo;
+    bool existe = false;
+    if (!c->ReadRows(QStringLiteral("SELECT Titulo, Tipo FROM CUENTA WHERE Codigo = ?"), {codigo}, 2,
+                     [&](const QVariant* v) {
+                         existe = true;
+                         titulo = v[0].toString();
+                         tipo = v[1].toString();
+                     })
+        || !existe)
+        return;
+    for (int i = 1; i <= 3 && i < codigo.size(); ++i) {
+        const QString grupo = codigo.left(i);
+        bool hay = false;
+        if (!c->ReadRows(QStringLiteral("SELECT Codigo FROM CUENTA WHERE Codigo = ?"), {grupo}, 1,
+                         [&](const QVariant*) { hay = true; }))
+            return;
+        if (hay)
+            continue;
+        // The last title given is proposed for the next group.
+        QString respuesta = titulo;
+        MensajePedirDato(QStringLiteral("Introduzca el Título del Grupo ") + grupo, respuesta);
+        if (respuesta.trimmed().isEmpty())
+            continue;
+        titulo = respuesta;
+        const fw::db::TDbResult r = c->Exec(QStringLiteral("INSERT INTO CUENTA (Codigo, Titulo, Tipo) VALUES (?, ?, ?)"),
+                                            {grupo, respuesta.left(100), tipo});
+        if (!r.Ok())
+            MensajeAviso(QStringLiteral("¡ El grupo de ") + QString::number(i)
+                         + QStringLiteral(" dígitos no ha sido creado !"));
+    }
+}
+
+QString TMDContabilidad::GetDescripcionOperacion(int Ejercicio, int NumeroAsiento, const QString& Tipo,
+                                                 int Caracteres)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return {};
+    QStringList titulos;
+    c->ReadRows(QStringLiteral("SELECT DISTINCT CUENTA.Titulo FROM APUNTE "
+                               "INNER JOIN CONCEPTO ON APUNTE.CodigoConcepto = CONCEPTO.Codigo "
+                               "INNER JOIN CUENTA ON APUNTE.CodigoCuenta = CUENTA.Codigo "
+                               "WHERE APUNTE.Ejercicio = ? AND APUNTE.NumeroAsiento = ? AND CONCEPTO.Funcion = ?"),
+                {Ejercicio, NumeroAsiento, Tipo}, 1, [&](const QVariant* v) {
+                    const QString t = v[0].toString().trimmed();
+                    if (!t.isEmpty() && !titulos.contains(t))
+                        titulos << t;
+                });
+    // In alphabetical order whatever the engine's collation.
+    std::sort(titulos.begin(), titulos.end());
+    return titulos.join(QStringLiteral(", ")).left(Caracteres);
 }

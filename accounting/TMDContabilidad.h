@@ -4,10 +4,12 @@
 // APUNTE), the fiscal year of a date and the next free entry number.
 //
 // Every line posted or deleted moves the running balances (SALDO) of its
-// account and of the group accounts above it. Fiscal years are calendar
-// years for now: the fiscal calendar belongs to the accounting parameters
-// still to come. The routines start no transaction: a caller that needs all
-// or nothing wraps them in one.
+// account and of the group accounts above it. A fiscal year is named by the
+// calendar year it starts in, at the month PARACONT.MesInicioEjercicio
+// gives; balances keep its months as relative months 1 to 12 (13 the whole
+// year). The accounting parameters are read once, when the module is made.
+// The routines start no transaction: a caller that needs all or nothing
+// wraps them in one.
 #include "data/TModuloDatosModulo.h"
 
 #include <QDateTime>
@@ -30,13 +32,56 @@ public:
     static TMDContabilidad* CrearMDContabilidad(QObject* Owner = nullptr);
     void ModuloDatosCreate(QObject* Sender) override;
 
-    // The fiscal year of a date (its calendar year; 0 for the empty date).
+    // ---- The fiscal calendar (TMDContabilidad_Calendario.cpp) ----
+    // The fiscal year of a date (0 for the empty date): the rule of the
+    // database function fnTalven_GetEjercicio, with the start month read
+    // when the module was made.
     int GetEjercicio(const QDateTime& Fecha) const;
-    // The next free entry number of the year: the highest plus one; with
-    // no entry yet, 2 (number 1 is kept for the year's opening entry).
+    // First and last day of a fiscal year, or of the fiscal year a date
+    // falls in.
+    QDateTime GetFechaInicioEjercicio(int Ejercicio) const;
+    QDateTime GetFechaInicioEjercicio(const QDateTime& Fecha) const;
+    QDateTime GetFechaFinEjercicio(int Ejercicio) const;
+    QDateTime GetFechaFinEjercicio(const QDateTime& Fecha) const;
+    // Calendar month of a month of the fiscal year, and the other way.
+    int GetMesReal(int MesRelativo) const;
+    int GetMesRelativo(int MesReal) const;
+    // First day ("Desde") or last day (any other text) of a month of a
+    // fiscal year.
+    QDateTime GetFechaReal(int Ejercicio, int MesRelativo, const QString& Condicion) const;
+    // The first day of the first month and the last day of the last.
+    void GetDesdeHastaFechaReal(int Ejercicio, int DesdeMesRelativo, int HastaMesRelativo, QDateTime& DesdeFecha,
+                                QDateTime& HastaFecha) const;
+    // Whether a tax period "yyyy/mm" may still be declared today (by the
+    // VAT regime's months and the cut-off day of PARACONT, the cut-off
+    // moved to the next working day when it falls on a holiday or weekend).
+    bool EsPeriodoImpositivoValido(const QString& Periodo);
+    bool EsPeriodoImpositivoValido(const QString& Periodo, const QDate& Hoy);
+    // The first working day on or after a date: Monday to Friday and not
+    // among PARAGENE.CalendarioDiasFestivos (one date a line).
+    QDate PrimerDiaLaborable(const QDate& Fecha);
+    // Whether a code is a group of the chart (shorter than DigitosCuentas).
+    bool EsGrupo(const QString& CodigoCuenta) const;
+    // The accounting zero: half a cent either way.
+    static bool EsCeroContable(double Valor);
+    // The start month (1..12) and the key types of the destination tables
+    // ("ftString" when unknown), as read when the module was made.
+    int MesInicioEjercicio() const { return fMesInicioEjercicio; }
+    QString TipoCampoDestino() const { return fTipoCampoDestino; }
+    QString TipoCampoDestino2() const { return fTipoCampoDestino2; }
+
+    // ---- Entries and lines ----
+    // The next free entry number of the year in a journal: the analytic
+    // journal and the goods-receipt journal within their ranges (from their
+    // counter up to its nines: 800000 to 899999), any other journal below
+    // both ranges. With no general entry yet, 2 (number 1 is kept for the
+    // year's opening entry), as the user is told.
     int SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario);
-    // Adds an entry header; the number used (the next free one when the
-    // number asked for is taken meanwhile), 0 when none was written.
+    int SiguienteAsientoDisponible(int Ejercicio) { return SiguienteAsientoDisponible(Ejercicio, 0); }
+    int SiguienteAsientoDisponibleAnalitica(int Ejercicio);
+    // Adds an entry header; the number used (the next free one of its
+    // journal's range when the number asked for is taken meanwhile), 0 when
+    // none was written: a journal with no number left is refused.
     int AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDateTime& FechaAsiento, int NumeroDiario,
                        const QString& Tipo);
     // Adds a line (NumeroApunte 0: the next of the entry) and its amounts
@@ -51,6 +96,11 @@ public:
     // Whether debit equals credit (within half a cent); DescuadreDebe the
     // excess of debit over credit.
     bool CuadreAsientoOK(int Ejercicio, int NumeroAsiento, double& DescuadreDebe);
+    bool CuadreAsientoOK(int Ejercicio, int NumeroAsiento)
+    {
+        double descuadre = 0;
+        return CuadreAsientoOK(Ejercicio, NumeroAsiento, descuadre);
+    }
     // Deletes an entry's lines, taking each line's amounts out of the
     // balances, and its header; false when the header does not exist, a
     // deletion fails or a balance could not be updated.
@@ -59,18 +109,28 @@ public:
     // "DestinoContable2"): the table the accounting parameters name for
     // it, else the field's own words.
     QString GetTituloCampoDestino(const QString& Campo);
+    // Creates the groups of one, two and three digits above an account that
+    // the chart lacks, asking the user each one's title (an empty answer
+    // skips it); they take the account's kind.
+    void AltaGruposPorDefecto(const QString& CodigoCuenta);
+    // The titles of the accounts of an entry's lines whose concept has the
+    // role Tipo, alphabetically and once each, joined by ", " and cut to
+    // Caracteres characters.
+    QString GetDescripcionOperacion(int Ejercicio, int NumeroAsiento, const QString& Tipo, int Caracteres);
 
     fw::db::TDbConnection* Conexion() const;
 
     // ---- Running balances (TMDContabilidad_Saldos.cpp) ----
     // The month of a date within its fiscal year (1 to 12; 0 for the empty
-    // date): its calendar month while years are calendar years.
+    // date).
     int GetMesRelativo(const QDateTime& Fecha) const;
     // Adds the amounts (negative ones take them out) to the month of Fecha
     // and to the year, on the balance rows of the account and of each of
     // its prefixes that the chart of accounts (CUENTA) holds; a missing row
-    // is made. A row that cannot be updated is retried while the user asks
-    // to; false when the user gives up or the chart cannot be read.
+    // is made first. Each row is one increment in the database, so
+    // concurrent postings add up. A row locked by another user is retried
+    // while the user asks to; false when the user gives up, on any other
+    // failure, or when the chart cannot be read.
     bool ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                               double ImporteHaber);
 
@@ -129,5 +189,12 @@ public:
                                          const QString& CodigoDestinatario);
 
 private:
+    // The number range of a journal's entries: [Desde, Hasta].
+    void RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta);
+
     TZRBTable* Asiento = nullptr;
+    int fMesInicioEjercicio = 0;
+    int fDigitosCuentas = 0;
+    QString fTipoCampoDestino;
+    QString fTipoCampoDestino2;
 };

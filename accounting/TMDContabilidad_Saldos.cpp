@@ -14,11 +14,6 @@ constexpr int kLongitudCuenta = 10;
 
 } // namespace tmdContabilidadSaldos
 
-int TMDContabilidad::GetMesRelativo(const QDateTime& Fecha) const
-{
-    return Fecha.isValid() ? Fecha.date().month() : 0;
-}
-
 bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                                            double ImporteHaber)
 {
@@ -30,54 +25,57 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
     const int ejercicio = GetEjercicio(Fecha);
     if (!c || mes < 1 || mes > 12)
         return false;
-    // The month's column is chosen among twelve fixed names, never from
-    // outside text.
+
+    // The account and every prefix of it that the chart holds.
+    QStringList prefijos;
+    QVariantList valores;
+    for (int n = cuenta.size(); n >= 1; --n)
+        valores << cuenta.left(n);
+    QString marcas = QStringLiteral("?");
+    for (int i = 1; i < valores.size(); ++i)
+        marcas += QStringLiteral(", ?");
+    if (!c->ReadRows(QStringLiteral("SELECT Codigo FROM CUENTA WHERE Codigo IN (") + marcas
+                         + QStringLiteral(") ORDER BY Codigo"),
+                     valores, 1, [&](const QVariant* v) { prefijos << v[0].toString(); }))
+        return false;
+    if (prefijos.isEmpty())
+        return true;
+
+    // A missing row is made first (one made by another user meanwhile
+    // serves as well), then each row takes the amounts in one increment in
+    // the database: concurrent postings add up. The month's column is one
+    // of twelve fixed names, never outside text.
+    QString altas, enLista;
+    QVariantList valoresAltas, valoresActualizacion{ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, ejercicio};
+    for (const QString& p : prefijos) {
+        altas += altas.isEmpty() ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        enLista += enLista.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        valoresAltas << p << ejercicio;
+        valoresActualizacion << p;
+    }
     const QString d = QStringLiteral("SaldoD") + QString::number(mes);
     const QString h = QStringLiteral("SaldoH") + QString::number(mes);
-    const QString actualizacion =
-        QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
-        + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
-        + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE CodigoCuenta = ? AND Ejercicio = ?");
-    bool resultado = true;
-    for (int n = cuenta.size(); n >= 1; --n) {
-        const QString prefijo = cuenta.left(n);
-        bool existe = false;
-        if (!c->ReadRows(QStringLiteral("SELECT Codigo FROM CUENTA WHERE Codigo = ?"), {prefijo}, 1,
-                         [&](const QVariant*) { existe = true; })) {
-            resultado = false;
-            continue;
+    const QString alta = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) VALUES ") + altas
+                         + QStringLiteral(" ON CONFLICT DO NOTHING");
+    const QString actualizacion = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
+                                  + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
+                                  + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
+                                  + enLista + QStringLiteral(")");
+    for (;;) {
+        fw::db::TDbResult r = c->Exec(alta, valoresAltas);
+        if (r.Ok()) {
+            r = c->Exec(actualizacion, valoresActualizacion);
+            if (r.Ok() && r.RowsAffected == prefijos.size())
+                return true;
         }
-        if (!existe)
-            continue;
-        for (;;) {
-            bool hecho = true;
-            bool hayFila = false;
-            if (!c->ReadRows(QStringLiteral("SELECT CodigoCuenta FROM SALDO WHERE CodigoCuenta = ? AND Ejercicio = ?"),
-                             {prefijo, ejercicio}, 1, [&](const QVariant*) { hayFila = true; }))
-                hecho = false;
-            if (hecho && !hayFila) {
-                // A row another user added meanwhile serves as well.
-                const fw::db::TDbResult alta = c->Exec(
-                    QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) VALUES (?, ?)"), {prefijo, ejercicio});
-                hecho = alta.Ok() || alta.Error.Class == fw::db::TDbErrorClass::KeyViolation;
-            }
-            // One increment in the database: concurrent postings add up.
-            if (hecho) {
-                const fw::db::TDbResult r =
-                    c->Exec(actualizacion, {ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, prefijo, ejercicio});
-                hecho = r.Ok() && r.RowsAffected > 0;
-            }
-            if (hecho)
-                break;
-            QString respuesta;
-            MensajeConfirmacion(
-                QStringLiteral("  ¡ El registro está bloqueado por otro usuario !.   ¿ Desea intentarlo de nuevo ?."),
-                QStringLiteral("NO"), respuesta);
-            if (respuesta != QLatin1String("SI")) {
-                resultado = false;
-                break;
-            }
-        }
+        // Only a row another user holds is worth another try.
+        if (r.Error.Class != fw::db::TDbErrorClass::Conflict && r.Error.Class != fw::db::TDbErrorClass::TimedOut)
+            return false;
+        QString respuesta;
+        MensajeConfirmacion(
+            QStringLiteral("  ¡ El registro está bloqueado por otro usuario !.   ¿ Desea intentarlo de nuevo ?."),
+            QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return false;
     }
-    return resultado;
 }
