@@ -30,7 +30,8 @@ double NumeroContable(const QVariant& Valor)
     return ok ? n : 0;
 }
 
-const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO"};
+const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO",
+                                            "PRESPUES", "PRESCOST"};
 
 // The type name of a table's first field in the structure files (the key
 // of the tables the destinations name): "ftString" when unknown.
@@ -381,25 +382,6 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
         return false;
     }
     return cabecera.RowsAffected > 0;
-}
-
-QString TMDContabilidad::GetTituloCampoDestino(const QString& Campo)
-{
-    fw::db::TDbConnection* c = Conexion();
-    const bool segundo = Campo.compare(QLatin1String("DestinoContable2"), Qt::CaseInsensitive) == 0;
-    QString tabla;
-    if (c)
-        tabla = c->Scalar(QStringLiteral("SELECT ")
-                          + (segundo ? QStringLiteral("NombreTablaDestino2") : QStringLiteral("NombreTablaDestino"))
-                          + QStringLiteral(" FROM PARACONT ORDER BY IdRegistro LIMIT 1"))
-                    .toString()
-                    .trimmed();
-    QString titulo;
-    if (tabla.isEmpty())
-        SepararPalabras(segundo ? QStringLiteral("DestinoContable2") : QStringLiteral("DestinoContable"), titulo);
-    else
-        titulo = tabla;
-    return ModuloDatos ? ModuloDatos->GetMsgIdioma(titulo) : titulo;
 }
 
 void TMDContabilidad::AltaGruposPorDefecto(const QString& CodigoCuenta)

@@ -105,10 +105,6 @@ public:
     // balances, and its header; false when the header does not exist, a
     // deletion fails or a balance could not be updated.
     bool EliminarAsiento(int Ejercicio, int NumeroAsiento);
-    // The caption of an accounting destination field ("DestinoContable",
-    // "DestinoContable2"): the table the accounting parameters name for
-    // it, else the field's own words.
-    QString GetTituloCampoDestino(const QString& Campo);
     // Creates the groups of one, two and three digits above an account that
     // the chart lacks, asking the user each one's title (an empty answer
     // skips it); they take the account's kind.
@@ -133,6 +129,92 @@ public:
     // failure, or when the chart cannot be read.
     bool ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                               double ImporteHaber);
+
+    // ---- Checks and lookups (TMDContabilidad_Mascaras.cpp) ----
+    // A posting mask checked: each account of its lines in the chart, and
+    // the accounts the kind of mask needs (each missing one told); the
+    // account and concept of each concept function, by position (sales 21,
+    // purchases 22, inventory 3). True when the tables cannot be read.
+    bool TestMascaraVentasOK(int NumeroMascara, QStringList& CuentasMascara, QList<int>& ConceptosMascara);
+    bool TestMascaraComprasOK(int NumeroMascara, QStringList& CuentasMascara, QList<int>& ConceptosMascara);
+    bool TestMascaraInventarioOK(int NumeroMascara, QStringList& CuentasMascara, QList<int>& ConceptosMascara);
+    // Whether a date may be posted in the year: within it, after the last
+    // closing (unless "NoCheckFechaCierre"), after the invoices' closing
+    // ("EsFactura"). "Texto:x" adds " (x)" to each warning; "Silenciosa"
+    // shows none.
+    bool TestFechaContableOk(int ElEjercicio, const QDateTime& Fecha, const QString& Opciones);
+    // Whether a range of calendar months fits the fiscal year (told when not).
+    bool TestDesdeHastaMesOk(int DesdeMes, int HastaMes);
+    // Whether a code lies in a list of groups ("a-b" ranges or codes with
+    // all below them, joined by ","; an empty item ends the list), or in
+    // the balance-sheet accounts of the parameters.
+    static bool EsCuentaTipo(const QString& CodigoCuenta, const QString& AgrupacionesCuentasTipo);
+    bool EsCuentaDeBalance(const QString& CodigoCuenta);
+    // A shortened code filled with zeros to an account's length ("57*" to
+    // 570000, "4" to 400000 with six digits).
+    QString NormalizarCuentaContable(const QString& CodigoCuenta) const;
+    // Whether the year has an entry of one of the types (joined by ";").
+    bool HayTipoAsiento(const QString& TipoAsiento, int Ejercicio);
+    // "Contraasiento", or the entry's type with ",Compras" or ",Ventas" by
+    // the concept of its first line.
+    QString GetTipoAsiento(int Ejercicio, int NumeroAsiento);
+    // With "Funcion=x", the lowest account of the entry's lines of concept
+    // function x.
+    QString GetCuentaEnAsiento(int Ejercicio, int NumeroAsiento, const QString& Indicio);
+    QString GetTituloCuenta(const QString& CodigoCuenta);
+    // The account's company name, else its title.
+    QString RazonSocialCuenta(const QString& CodigoCuenta);
+    // The caption of a destination field ("Destino", "Destino2",
+    // "DestinoContable", "DestinoContable2"): the parameters' title, else
+    // the field's own words, in the user's language.
+    QString GetTituloCampoDestino(const QString& TipoDestino);
+    // The destination ("Destino" or "Destino2") of the line that posts a
+    // collection ("Cobro", issued book) or payment ("Pago", received book)
+    // document "year/number".
+    QString DestinoDeDocumento(const QString& TipoDocumento, const QString& NumeroDocumento,
+                               const QString& TipoDestino);
+    // The lines of an analytic entry in the detail window.
+    void VerAsientodeAnalitica(int Ejercicio, int NumeroAsiento);
+
+    // ---- Upkeep (TMDContabilidad_Regeneracion.cpp) ----
+    // Recomputes the year's balances from the entry lines: Cuentas "Todo"
+    // (every postable account, then every group), one code or several
+    // joined by "," (those rows, then the groups above them). False when a
+    // statement fails.
+    bool RegenerarSaldosCuentas(int Ejercicio, const QString& Cuentas);
+    // The balance and budget rows the year lacks for the chart's accounts.
+    bool CrearSaldosInexistentes(int Ejercicio);
+    // Posts, on Fecha, the entry that cancels another (each line's amounts
+    // negated, on the same side) and removes the analytic entries its lines
+    // made, all in one transaction; "year/number" of the new entry, or a
+    // text beginning "Error" when nothing was posted.
+    QString ContabilizarContraasiento(int Ejercicio, int NumeroAsiento, const QDateTime& Fecha);
+    // The date of the last opening entry on or before Fecha; else of the
+    // first entry; else the first day of the year.
+    QDateTime GetFechaUltimaApertura(int Ejercicio, const QDateTime& Fecha);
+    // Whether lines keep the document's own amount: the parameter says so
+    // and the currency is a foreign one with a rate.
+    bool HayRegistroImporteOrigen(int CodigoMoneda, double Cambio);
+    // The rate of the latest exchange-difference line of a document and
+    // account; else the document's own rate in NombreTabla; else 1.
+    double GetUltimoCambio(const QString& NombreTabla, const QString& NumeroDocumento, const QString& CodigoCuenta);
+
+    // ---- Due dates (TMDContabilidad_Vencimientos.cpp) ----
+    // An invoice's total split into bills by the payment terms of a
+    // customer (TipoCuenta "Cliente") or supplier (any other), found by its
+    // code or its account; CodigoFPagoDef other terms than its own (0: its
+    // own). The first line "bank;terms", then one line a bill "due
+    // date;amount;situation", each ended by CR LF; the bills add up to
+    // Importe in the currency's decimals. Empty without such terms.
+    QString CalcularVencimientos(const QString& TipoCuenta, const QString& CodigoCuenta, const QDateTime& Fecha,
+                                 double Importe, int CMoneda, int CodigoFPagoDef);
+    // A due date moved to a pay day of its month (D1..D3, 0 unused): the
+    // next one on or after it (AFavorLibrado), else the nearest one, the
+    // later on a tie.
+    static QDate AjustarDiaPago(const QDate& Fecha, int D1, int D2, int D3, bool AFavorLibrado);
+    // Every ";" of Texto turned into Separador, one trailing separator
+    // dropped.
+    static QString CambiarSeparador(const QString& Texto, const QString& Separador);
 
     // ---- The VAT books (TMDContabilidad_Libros.cpp) ----
     // "" for the current company, else the database name of company
@@ -189,6 +271,8 @@ public:
                                          const QString& CodigoDestinatario);
 
 private:
+    bool TestMascaraOK(int NumeroMascara, const QStringList& Funciones, const QString& Tipo,
+                       QStringList& CuentasMascara, QList<int>& ConceptosMascara);
     // The number range of a journal's entries: [Desde, Hasta].
     void RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta);
 

@@ -157,11 +157,7 @@ bool TMDContabilidad::EsMesEnRangoCobroPago(const QString& Referencia, const QSt
 {
     if (!Referencia.startsWith(QLatin1String("20")))
         return false;
-    QString r = Referencia;
-    r.replace(u';', u'/');
-    if (r.endsWith(u'/'))
-        r.chop(1);
-    const QStringList partes = r.split(u'/');
+    const QStringList partes = CambiarSeparador(Referencia, QStringLiteral("/")).split(u'/');
     if (partes.size() != 3)
         return false;
     int numeros[3] = {0, 0, 0};

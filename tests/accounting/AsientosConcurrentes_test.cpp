@@ -119,6 +119,11 @@ TEST_F(AsientosConcurrentesTest, EightProgramsPostingAtOnceKeepNumbersAndBalance
                                           << cuenta.toStdString() << " columna " << i;
                               });
     EXPECT_EQ(filas, 26) << "20 accounts and 6 groups";
+
+    // Recomputing every balance from the lines changes nothing.
+    const QStringList saldos = Filas(QStringLiteral("SELECT * FROM SALDO ORDER BY CodigoCuenta"));
+    EXPECT_TRUE(mdk->RegenerarSaldosCuentas(2025, QStringLiteral("Todo")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM SALDO ORDER BY CodigoCuenta")), saldos);
 }
 
 // One of the programs above: runs only when the test above starts it.
