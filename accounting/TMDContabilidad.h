@@ -130,6 +130,59 @@ public:
     bool ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                               double ImporteHaber);
 
+    // ---- Balances and budgets (TMDContabilidad_Balances.cpp) ----
+    // The debit and credit of an account or group over months of a year
+    // (relative months; "DesdeHastaMesReal": calendar months) from the
+    // running balances; a balance-sheet account from month 1 carries the
+    // nets of the years before, back to the last year with an opening.
+    void CalculaSaldosCuenta(const QString& CodigoCuenta, int Ejercicio, int DesdeMes, int HastaMes,
+                             bool CalcularDebe, bool CalcularHaber, double& SaldoD, double& SaldoH,
+                             const QString& Opciones);
+    void CalculaSaldosCuenta(const QString& CodigoCuenta, int Ejercicio, int DesdeMes, int HastaMes, double& SaldoD,
+                             double& SaldoH, const QString& Opciones);
+    // The same from the entry lines between two dates (both days in).
+    void CalculaSaldosCuenta(const QString& CodigoCuenta, const QDateTime& DesdeFecha, const QDateTime& HastaFecha,
+                             double& SaldoD, double& SaldoH);
+    // From the lines by months of a year, leaving out the entry types of
+    // Varios (";"-joined; between "[" and "]": only those).
+    void CalculaSaldosCuentaSinVarios(const QString& CodigoCuenta, int Ejercicio, int DesdeMesRelativo,
+                                      int HastaMesRelativo, double& SaldoD, double& SaldoH, const QString& Varios);
+    // From the lines by dates, within a range of destinations ("first,second"
+    // bounds; 20 "z" no upper limit), compared as numbers when the
+    // destination table's key is, and by entry types as above.
+    void CalculaSaldosCuentaSinVariosPorDia(const QString& CodigoCuenta, const QString& DesdeDestino,
+                                            const QString& HastaDestino, const QDateTime& DesdeFecha,
+                                            const QDateTime& HastaFecha, double& SaldoD, double& SaldoH,
+                                            const QString& Varios);
+    // The same summed over the companies chosen for consolidation (a
+    // company whose books cannot be reached is left out); this company's
+    // when none are chosen.
+    void ConsolidaSaldosCuentaSinVariosPorDia(const QString& CodigoCuenta, const QString& DesdeDestino,
+                                              const QString& HastaDestino, const QDateTime& DesdeFecha,
+                                              const QDateTime& HastaFecha, double& SaldoD, double& SaldoH,
+                                              const QString& Varios);
+    void ConsolidaSaldosCuentaSinVariosPorDia(const QString& CodigoCuenta, const QDateTime& DesdeFecha,
+                                              const QDateTime& HastaFecha, double& SaldoD, double& SaldoH,
+                                              const QString& Varios);
+    // The accounts of a range over the companies chosen (or this one),
+    // sorted and once each: "code;title" lines (the code padded to 10), or
+    // codes alone ("SinTitulo"); "SoloGrupos", "SoloGruposNivelDesde".
+    QString CreaListaCuentasConsolidada(const QString& DesdeCuenta, const QString& HastaCuenta,
+                                        const QString& Opciones);
+    // The budget of an account over months of a year; with a cost-centre
+    // range, the centres' budgets of the account and every one below it.
+    double PresupuestoCuenta(const QString& CodigoCuenta, const QString& DesdeDestino, const QString& HastaDestino,
+                             int Ejercicio, int DesdeMesRelativo, int HastaMesRelativo);
+    double PresupuestoCuenta(const QString& CodigoCuenta, int Ejercicio, int DesdeMesRelativo, int HastaMesRelativo);
+    double ConsolidaPresupuestoCuenta(const QString& CodigoCuenta, const QString& DesdeDestino,
+                                      const QString& HastaDestino, int Ejercicio, int DesdeMesRelativo,
+                                      int HastaMesRelativo);
+    double ConsolidaPresupuestoCuenta(const QString& CodigoCuenta, int Ejercicio, int DesdeMesRelativo,
+                                      int HastaMesRelativo);
+    // A group's budget rebuilt as the sum of its postable accounts' (by
+    // cost centre with Modo "CCoste").
+    bool RegenerarPresupuestosGrupo(const QString& CodigoGrupo, int Ejercicio, const QString& Modo);
+
     // ---- Checks and lookups (TMDContabilidad_Mascaras.cpp) ----
     // A posting mask checked: each account of its lines in the chart, and
     // the accounts the kind of mask needs (each missing one told); the
@@ -271,6 +324,12 @@ public:
                                          const QString& CodigoDestinatario);
 
 private:
+    void SaldosPorDiaEnEmpresa(fw::db::TDbConnection& c, const QString& Prefijo, const QString& CodigoCuenta,
+                               const QString& DesdeDestino, const QString& HastaDestino, QDateTime DesdeFecha,
+                               const QDateTime& HastaFecha, double& SaldoD, double& SaldoH, const QString& Varios);
+    double PresupuestoEnEmpresa(fw::db::TDbConnection& c, const QString& Prefijo, const QString& CodigoCuenta,
+                                const QString& DesdeDestino, const QString& HastaDestino, int Ejercicio,
+                                int DesdeMesRelativo, int HastaMesRelativo);
     bool TestMascaraOK(int NumeroMascara, const QStringList& Funciones, const QString& Tipo,
                        QStringList& CuentasMascara, QList<int>& ConceptosMascara);
     // The number range of a journal's entries: [Desde, Hasta].

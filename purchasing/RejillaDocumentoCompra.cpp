@@ -45,8 +45,8 @@ TColumnasCompra LeerColumnasCompra(fw::db::TDbConnection* Conexion)
     p.Destino = ParametroEmpresa(Conexion, "PARACONT", "SolicitarDestinoApunte") == QLatin1String("SI");
     p.Destino2 = ParametroEmpresa(Conexion, "PARACONT", "SolicitarDestino2Apunte") == QLatin1String("SI");
     if (MDContabilidad) {
-        p.TituloDestino = MDContabilidad->GetTituloCampoDestino(QStringLiteral("DestinoContable"));
-        p.TituloDestino2 = MDContabilidad->GetTituloCampoDestino(QStringLiteral("DestinoContable2"));
+        p.TituloDestino = MDContabilidad->GetTituloCampoDestino(QStringLiteral("Destino"));
+        p.TituloDestino2 = MDContabilidad->GetTituloCampoDestino(QStringLiteral("Destino2"));
     }
     return p;
 }

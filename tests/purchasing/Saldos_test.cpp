@@ -84,21 +84,19 @@ TEST_F(SaldosTest, LosApuntesMuevenLosSaldosDeLaCuentaYSusGrupos)
 // A balance row that cannot be updated is asked about: "SI" tries again,
 // "NO" gives up, the routine answers false and the line, written, marks
 // the open transaction as failed so that its owner rolls back.
+// A balance row that cannot be written for another reason than another
+// user's lock is a failure, not a question: nothing to wait for.
 TEST_F(SaldosTest, SaldoQueNoSePuedeActualizar)
 {
     Sql(QStringLiteral("DROP TABLE SALDO"));
     Sql(QStringLiteral("CREATE TABLE SALDO (CodigoCuenta VARCHAR(10), Ejercicio INTEGER, SaldoD13 NUMERIC(28,8), "
                        "SaldoH13 NUMERIC(28,8))"));
-    const QString pregunta =
-        QStringLiteral("  ¡ El registro está bloqueado por otro usuario !.   ¿ Desea intentarlo de nuevo ?.");
-    Responder({QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO")});
+    Responder({});
     EXPECT_FALSE(mdk->ActualizaSaldoCuenta(QStringLiteral("700"), QDateTime(QDate(2025, 3, 1), QTime(0, 0)), 5, 0));
-    // Asked twice for 700, once for 7.
-    EXPECT_EQ(Mostrados(), (QStringList{pregunta, pregunta, pregunta}));
+    EXPECT_EQ(Mostrados(), QStringList());
 
     // Inside the program's transaction: its owner rolls the line back.
     ASSERT_TRUE(inic->IniciarTransaccion());
-    Responder({QStringLiteral("NO"), QStringLiteral("NO")});
     EXPECT_EQ(Apunte(6, QDate(2025, 3, 1), QStringLiteral("700"), 5, 0), 1);
     EXPECT_TRUE(inic->TransaccionConErrores());
     EXPECT_FALSE(inic->FinalizarTransaccion());

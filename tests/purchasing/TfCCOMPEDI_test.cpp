@@ -573,8 +573,8 @@ TEST_F(TfCCOMPEDIRejillaTest, ParametersHideColumnsAndTheConfirmedNumberTakesThe
         {2, "SI", "NO", "SI", "SI", {"Version", "Cantidad2", "Dto1", "Dto2", "DestinoContable2"}, 140 + 120 + 2},
         {3, "NO", "SI", "SI", "NO", {"Dto1", "Dto2", "Dto3", "DestinoContable", "DestinoContable2"}, 140},
     };
-    // The destinations' captions are the accounting module's: the names of
-    // their tables.
+    // The destinations' captions are the accounting module's: the
+    // parameters' titles, else its own words.
     TMDContabilidad::CrearMDContabilidad(inic.get());
     const auto sinContabilidad = qScopeGuard([] { delete MDContabilidad; });
     for (const auto& caso : casos) {
