@@ -11,10 +11,13 @@
 // The routines start no transaction: a caller that needs all or nothing
 // wraps them in one.
 #include "data/TModuloDatosModulo.h"
+#include "platform/db/DbError.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TMDContabilidad;
 class TZRBTable;
@@ -324,6 +327,10 @@ public:
                                          const QString& CodigoDestinatario);
 
 private:
+    // Runs Intento until it succeeds; a row held by another user (a
+    // conflict, a wait cut short) asks the user whether to try again ("NO"
+    // by default), any other failure ends it. True on success.
+    static bool ReintentarSiBloqueado(const std::function<fw::db::TDbError()>& Intento);
     void SaldosPorDiaEnEmpresa(fw::db::TDbConnection& c, const QString& Prefijo, const QString& CodigoCuenta,
                                const QString& DesdeDestino, const QString& HastaDestino, QDateTime DesdeFecha,
                                const QDateTime& HastaFecha, double& SaldoD, double& SaldoH, const QString& Varios);

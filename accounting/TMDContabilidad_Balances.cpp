@@ -6,7 +6,6 @@
 #include "accounting/TMDContabilidad.h"
 
 #include "data/TModuloDatos.h"
-#include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
@@ -389,17 +388,5 @@ bool TMDContabilidad::RegenerarPresupuestosGrupo(const QString& CodigoGrupo, int
     valores << CodigoGrupo << Ejercicio;
     const QString sql = QStringLiteral("UPDATE PRESPUES SET ") + asignaciones.join(QStringLiteral(", "))
                         + QStringLiteral(" WHERE CodigoCuenta = ? AND Ejercicio = ?");
-    for (;;) {
-        const fw::db::TDbResult r = c->Exec(sql, valores);
-        if (r.Ok())
-            return true;
-        if (r.Error.Class != fw::db::TDbErrorClass::Conflict && r.Error.Class != fw::db::TDbErrorClass::TimedOut)
-            return false;
-        QString respuesta;
-        MensajeConfirmacion(
-            QStringLiteral("  ¡ El registro está bloqueado por otro usuario !.   ¿ Desea intentarlo de nuevo ?."),
-            QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return false;
-    }
+    return ReintentarSiBloqueado([&]() { return c->Exec(sql, valores).Error; });
 }

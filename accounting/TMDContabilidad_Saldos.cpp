@@ -61,15 +61,26 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
                                   + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
                                   + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
                                   + enLista + QStringLiteral(")");
-    for (;;) {
+    return ReintentarSiBloqueado([&]() {
         fw::db::TDbResult r = c->Exec(alta, valoresAltas);
         if (r.Ok()) {
             r = c->Exec(actualizacion, valoresActualizacion);
-            if (r.Ok() && r.RowsAffected == prefijos.size())
-                return true;
+            // A row that did not take the amounts is a failure as well.
+            if (r.Ok() && r.RowsAffected != prefijos.size())
+                r.Error.Class = fw::db::TDbErrorClass::Other;
         }
+        return r.Error;
+    });
+}
+
+bool TMDContabilidad::ReintentarSiBloqueado(const std::function<fw::db::TDbError()>& Intento)
+{
+    for (;;) {
+        const fw::db::TDbError e = Intento();
+        if (!e.IsError())
+            return true;
         // Only a row another user holds is worth another try.
-        if (r.Error.Class != fw::db::TDbErrorClass::Conflict && r.Error.Class != fw::db::TDbErrorClass::TimedOut)
+        if (e.Class != fw::db::TDbErrorClass::Conflict && e.Class != fw::db::TDbErrorClass::TimedOut)
             return false;
         QString respuesta;
         MensajeConfirmacion(

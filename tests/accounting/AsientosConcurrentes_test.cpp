@@ -54,29 +54,11 @@ TEST_F(AsientosConcurrentesTest, EightProgramsPostingAtOnceKeepNumbersAndBalance
     QProcessEnvironment entorno = EntornoProcesoHijo(*srv, kVarCarpeta, kVarBase);
     entorno.insert(QString::fromLatin1(kVarSenal), senal);
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 1; i <= kProgramas; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment propio = entorno;
-        propio.insert(QString::fromLatin1(kVarPrograma), QString::number(i));
-        p->setProcessEnvironment(propio);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=AsientosConcurrentesPrograma.PublicaSusAsientos")});
-        ASSERT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
-        procesos.push_back(std::move(p));
-    }
+    ASSERT_NO_FATAL_FAILURE(LanzarProcesosHijo(procesos, entorno, kVarPrograma, kProgramas,
+                                               QStringLiteral("AsientosConcurrentesPrograma.PublicaSusAsientos")));
     // All of them start posting at the same moment.
-    QFile marca(senal);
-    ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
-    marca.close();
-    for (std::size_t i = 0; i < procesos.size(); ++i) {
-        QProcess& p = *procesos[i];
-        const bool terminado = p.waitForFinished(300000);
-        const QString salida = QString::fromLocal8Bit(p.readAll());
-        ASSERT_TRUE(terminado) << "programa " << i + 1 << " sin terminar";
-        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(SoltarProcesosHijo(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarProcesosHijo(procesos, 300000));
 
     // 400 entries numbered 2 to 401: none skipped, none repeated.
     const int total = kProgramas * kAsientosPorPrograma;

@@ -51,28 +51,10 @@ TEST_F(ContactosConcurrentesTest, TwoProgramsSavingContactsAtOnceTakeDistinctNum
     entorno.insert(QString::fromLatin1(kVarSenalContactos), senal);
 
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 1; i <= kUsuariosContactos; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment propio = entorno;
-        propio.insert(QString::fromLatin1(kVarUsuarioContactos), QString::number(i));
-        p->setProcessEnvironment(propio);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ContactosConcurrentesUsuario.GrabaSusContactos")});
-        ASSERT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
-        procesos.push_back(std::move(p));
-    }
-    QFile marca(senal);
-    ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
-    marca.close();
-    for (std::size_t i = 0; i < procesos.size(); ++i) {
-        QProcess& p = *procesos[i];
-        const bool terminado = p.waitForFinished(180000);
-        const QString salida = QString::fromLocal8Bit(p.readAll());
-        ASSERT_TRUE(terminado) << "usuario " << i + 1 << " sin terminar";
-        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(LanzarProcesosHijo(procesos, entorno, kVarUsuarioContactos, kUsuariosContactos,
+                                               QStringLiteral("ContactosConcurrentesUsuario.GrabaSusContactos")));
+    ASSERT_NO_FATAL_FAILURE(SoltarProcesosHijo(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarProcesosHijo(procesos, 180000));
     const QString total = QString::number(kUsuariosContactos * kContactosPorUsuario);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CONTACTO WHERE NombreTabla = ? AND CodigoTabla = ?", {"PROVEEDR", "7"}),
               total);

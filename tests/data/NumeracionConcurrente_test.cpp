@@ -58,31 +58,11 @@ TEST_F(NumeracionConcurrente, OchoProcesosNumeranALaVezSinPerdidasNiHuecos)
     entorno.insert(QString::fromLatin1(kVarRegistros), QString::number(kRegistrosPorProceso));
 
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 1; i <= kProcesos; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment propio = entorno;
-        propio.insert(QString::fromLatin1(kVarHijo), QString::number(i));
-        p->setProcessEnvironment(propio);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=NumeracionConcurrenteHijo.TomaSusNumeros")});
-        ASSERT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
-        procesos.push_back(std::move(p));
-    }
+    ASSERT_NO_FATAL_FAILURE(LanzarProcesosHijo(procesos, entorno, kVarHijo, kProcesos,
+                                               QStringLiteral("NumeracionConcurrenteHijo.TomaSusNumeros")));
     // Every user starts at once, once all are connected and waiting.
-    QFile marca(senal);
-    ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
-    marca.close();
-
-    for (std::size_t i = 0; i < procesos.size(); ++i) {
-        QProcess& p = *procesos[i];
-        const bool terminado = p.waitForFinished(180000);
-        const QString salida = QString::fromLocal8Bit(p.readAll());
-        ASSERT_TRUE(terminado) << "proceso " << i + 1 << " sin terminar";
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(SoltarProcesosHijo(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarProcesosHijo(procesos, 180000));
 
     const qlonglong total = kProcesos * kRegistrosPorProceso;
     EXPECT_EQ(Escalar("SELECT COUNT(*) FROM PARTECON"), total);
