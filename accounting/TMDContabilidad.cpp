@@ -94,6 +94,28 @@ TNumeracionDiarios LeerNumeracionDiarios(fw::db::TDbConnection& c)
 
 constexpr qlonglong kMayorEntero = 2147483647;
 
+// The number range of a journal's entries: [Desde, Hasta].
+void RangoDeDiario(const TNumeracionDiarios& n, int NumeroDiario, qlonglong& Desde, qlonglong& Hasta)
+{
+    Desde = 1;
+    Hasta = kMayorEntero;
+    if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica && n.ContadorAnalitica > 0) {
+        Desde = n.ContadorAnalitica;
+        Hasta = Nueves(n.ContadorAnalitica);
+        return;
+    }
+    if (n.Recepciones && n.DiarioRecepciones != 0 && NumeroDiario == n.DiarioRecepciones && n.ContadorRecepciones > 0) {
+        Desde = n.ContadorRecepciones;
+        Hasta = Nueves(n.ContadorRecepciones);
+        return;
+    }
+    // The general journals stay below the ranges of the other two.
+    if (n.Analitica && n.ContadorAnalitica > 0 && n.ContadorAnalitica != kMayorEntero)
+        Hasta = n.ContadorAnalitica - 1;
+    if (n.Recepciones && n.ContadorRecepciones > 0 && n.ContadorRecepciones - 1 < Hasta)
+        Hasta = n.ContadorRecepciones - 1;
+}
+
 // Inside a transaction, the year's journal is taken until it ends: entries
 // are numbered one after another without holes, and two entries never
 // wait on each other's balance rows. Outside one each statement stands
@@ -162,26 +184,10 @@ void TMDContabilidad::RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong&
 {
     Desde = 1;
     Hasta = kMayorEntero;
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return;
-    const TNumeracionDiarios n = LeerNumeracionDiarios(*c);
-    if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica && n.ContadorAnalitica > 0) {
-        Desde = n.ContadorAnalitica;
-        Hasta = Nueves(n.ContadorAnalitica);
-        return;
-    }
-    if (n.Recepciones && n.DiarioRecepciones != 0 && NumeroDiario == n.DiarioRecepciones && n.ContadorRecepciones > 0) {
-        Desde = n.ContadorRecepciones;
-        Hasta = Nueves(n.ContadorRecepciones);
-        return;
-    }
-    // The general journals stay below the ranges of the other two.
-    if (n.Analitica && n.ContadorAnalitica > 0 && n.ContadorAnalitica != kMayorEntero)
-        Hasta = n.ContadorAnalitica - 1;
-    if (n.Recepciones && n.ContadorRecepciones > 0 && n.ContadorRecepciones - 1 < Hasta)
-        Hasta = n.ContadorRecepciones - 1;
+    if (fw::db::TDbConnection* c = Conexion())
+        RangoDeDiario(LeerNumeracionDiarios(*c), NumeroDiario, Desde, Hasta);
 }
+
 
 int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)
 {
@@ -193,7 +199,7 @@ int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)
     if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica)
         return SiguienteAsientoDisponibleAnalitica(Ejercicio);
     qlonglong desde = 0, hasta = 0;
-    RangoDiario(NumeroDiario, desde, hasta);
+    RangoDeDiario(n, NumeroDiario, desde, hasta);
     const qlonglong maximo = static_cast<qlonglong>(NumeroContable(
         c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
                   {Ejercicio, desde, hasta})));
@@ -281,14 +287,15 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
                      {Ejercicio, NumeroAsiento})))
                  + 1;
     const int decimales = TModuloDatos::DecimalesMonedaBase;
+    const double debe = RedondearDecimales(decimales, ImporteDebe);
+    const double haber = RedondearDecimales(decimales, ImporteHaber);
     const fw::db::TDbResult r = c->Exec(
         QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
                        "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
                        "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {Ejercicio, NumeroAsiento, numero, Fecha, NumeroDiario, Tipo, NumeroDocumento, CodigoContrapartida,
-         Descripcion.left(30), CodigoCuenta, CodigoConcepto, RedondearDecimales(decimales, ImporteDebe),
-         RedondearDecimales(decimales, ImporteHaber), ImporteOrigen, Destino.section(u',', 0, 0),
+         Descripcion.left(30), CodigoCuenta, CodigoConcepto, debe, haber, ImporteOrigen, Destino.section(u',', 0, 0),
          Destino.section(u',', 1, 1), Observaciones});
     if (!r.Ok()) {
         MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
@@ -298,19 +305,8 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
                      + r.Error.Text);
         return 0;
     }
-    // The balances take the line as stored (its rounded amounts).
-    double debe = 0, haber = 0;
-    QDateTime fecha;
-    QString cuenta;
-    c->ReadRows(QStringLiteral("SELECT Fecha, ImporteDebe, ImporteHaber, CodigoCuenta FROM APUNTE "
-                               "WHERE Ejercicio = ? AND NumeroAsiento = ? AND NumeroApunte = ?"),
-                {Ejercicio, NumeroAsiento, numero}, 4, [&](const QVariant* v) {
-                    fecha = fw::db::FechaDeValor(v[0]);
-                    debe = NumeroContable(v[1]);
-                    haber = NumeroContable(v[2]);
-                    cuenta = v[3].toString();
-                });
-    if (!ActualizaSaldoCuenta(cuenta, fecha, debe, haber))
+    // The balances take the line as stored: its rounded amounts.
+    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
         if (TContextoDatos* contexto = ContextoDatos())
             contexto->MarcarTransaccionConErrores();
     return numero;

@@ -41,34 +41,30 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
     if (prefijos.isEmpty())
         return true;
 
-    // A missing row is made first (one made by another user meanwhile
-    // serves as well), then each row takes the amounts in one increment in
-    // the database: concurrent postings add up. The month's column is one
-    // of twelve fixed names, never outside text.
-    QString altas, enLista;
-    QVariantList valoresAltas, valoresActualizacion{ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, ejercicio};
-    for (const QString& p : prefijos) {
-        altas += altas.isEmpty() ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
-        enLista += enLista.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        valoresAltas << p << ejercicio;
-        valoresActualizacion << p;
-    }
+    // Each row takes the amounts in one increment in the database (a
+    // missing row is made with them): concurrent postings add up. The
+    // month's column is one of twelve fixed names, never outside text.
     const QString d = QStringLiteral("SaldoD") + QString::number(mes);
     const QString h = QStringLiteral("SaldoH") + QString::number(mes);
-    const QString alta = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) VALUES ") + altas
-                         + QStringLiteral(" ON CONFLICT DO NOTHING");
-    const QString actualizacion = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
-                                  + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
-                                  + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
-                                  + enLista + QStringLiteral(")");
+    QString filas;
+    QVariantList valoresFilas;
+    for (const QString& p : prefijos) {
+        filas += filas.isEmpty() ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+        valoresFilas << p << ejercicio << ImporteDebe << ImporteDebe << ImporteHaber << ImporteHaber;
+    }
+    const auto suma = [](const QString& Columna) {
+        return Columna + QStringLiteral(" = SALDO.") + Columna + QStringLiteral(" + excluded.") + Columna;
+    };
+    const QString sql = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio, ") + d
+                        + QStringLiteral(", SaldoD13, ") + h + QStringLiteral(", SaldoH13) VALUES ") + filas
+                        + QStringLiteral(" ON CONFLICT (CodigoCuenta, Ejercicio) DO UPDATE SET ") + suma(d)
+                        + QStringLiteral(", ") + suma(QStringLiteral("SaldoD13")) + QStringLiteral(", ") + suma(h)
+                        + QStringLiteral(", ") + suma(QStringLiteral("SaldoH13"));
     return ReintentarSiBloqueado([&]() {
-        fw::db::TDbResult r = c->Exec(alta, valoresAltas);
-        if (r.Ok()) {
-            r = c->Exec(actualizacion, valoresActualizacion);
-            // A row that did not take the amounts is a failure as well.
-            if (r.Ok() && r.RowsAffected != prefijos.size())
-                r.Error.Class = fw::db::TDbErrorClass::Other;
-        }
+        fw::db::TDbResult r = c->Exec(sql, valoresFilas);
+        // A row that did not take the amounts is a failure as well.
+        if (r.Ok() && r.RowsAffected != prefijos.size())
+            r.Error.Class = fw::db::TDbErrorClass::Other;
         return r.Error;
     });
 }
