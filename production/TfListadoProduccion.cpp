@@ -5,8 +5,6 @@
 #include "helpers/Horas.h"
 #include "helpers/Numeros.h"
 
-#include <QFormLayout>
-#include <QRadioButton>
 #include <cmath>
 
 TfListadoProduccion::TfListadoProduccion(const QString& NombreForm, const QString& Titulo,
@@ -18,20 +16,6 @@ TfListadoProduccion::TfListadoProduccion(const QString& NombreForm, const QStrin
 
 TfListadoProduccion::~TfListadoProduccion() = default;
 
-QRadioButton* TfListadoProduccion::AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo,
-                                               bool Marcado)
-{
-    auto* r = new QRadioButton(Texto, this);
-    r->setObjectName(QLatin1String(Nombre));
-    r->setChecked(Marcado);
-    Opciones()->addRow(QString(), r);
-    connect(r, &QRadioButton::toggled, this, [this, Tipo](bool Marcada) {
-        if (Marcada)
-            ElegirTipoDocumento(Tipo);
-    });
-    return r;
-}
-
 double TfListadoProduccion::ValorFinito(double Valor)
 {
     return std::isfinite(Valor) ? Valor : 0;
@@ -42,19 +26,10 @@ QString TfListadoProduccion::Sexagesimal(double Horas)
     return HoraDesdeDecimal(Horas).toString(QStringLiteral("hh:mm"));
 }
 
-QStringList TfListadoProduccion::CodigosMemo(const QString& Texto)
-{
-    QStringList r;
-    for (const QString& l : QString(Texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            r << l.trimmed();
-    return r;
-}
-
 QString TfListadoProduccion::ModalidadesGama(const QString& CodigosGama)
 {
     QString r;
-    for (const QString& codigo : CodigosMemo(CodigosGama)) {
+    for (const QString& codigo : LineasMemo(CodigosGama)) {
         const TFilaListado g =
             Fila({QStringLiteral("Codigo"), QStringLiteral("Modalidad")},
                  QStringLiteral("FROM GCNTROL WHERE Codigo = ?"), {codigo});

@@ -1,13 +1,10 @@
 #pragma once
 // What the production printouts (the work-order documents and their labels,
 // the route sheets) add to the business documents' listing window: the
-// program's keys, a type of template chosen by a radio button, and the
-// shop-floor figures both print for an operation: its times for a rate or
-// a time per piece, the times as "hh:nn", the modality of each control
-// range and the materials column of a component.
+// program's keys and the shop-floor figures both print for an operation:
+// its times for a rate or a time per piece, the times as "hh:nn", the
+// modality of each control range and the materials column of a component.
 #include "printing/TfListadoDocumentos.h"
-
-class QRadioButton;
 
 class TfListadoProduccion : public TfListadoDocumentos {
     Q_OBJECT
@@ -22,8 +19,6 @@ public:
     // empty line for "Documento", the modality and a line break for any
     // other, nothing for a code without a range.
     static QString ModalidadesGama(const QString& CodigosGama);
-    // The non-empty lines of a memo (codes one a line), blanks trimmed.
-    static QStringList CodigosMemo(const QString& Texto);
     // The materials column of a component: its operation right-aligned in
     // four characters (cut to four), four blanks, its quantity
     // right-aligned in eight (cut to eight) and the unit.
@@ -34,7 +29,4 @@ public:
 protected:
     TfListadoProduccion(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                         QWidget* Parent = nullptr);
-
-    // A radio button that, checked, makes Tipo the type of the templates.
-    QRadioButton* AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo, bool Marcado);
 };

@@ -199,7 +199,7 @@ void TfPRODLDOF::LineaOperacion(TZRBTable& Lineas, int& Linea, const TFilaListad
     poner("ModalidadGama", ModalidadesGama(o.Texto(QStringLiteral("CodigoGama"))));
 
     QString ubicaciones, descripciones;
-    for (const QString& codigo : CodigosMemo(o.Texto(QStringLiteral("CodigoUtillaje")))) {
+    for (const QString& codigo : LineasMemo(o.Texto(QStringLiteral("CodigoUtillaje")))) {
         const TFilaListado u = Fila({QStringLiteral("Ubicacion"), QStringLiteral("Descripcion")},
                                     QStringLiteral("FROM UTILLAJE WHERE Codigo = ?"), {codigo});
         if (!u.Texto(QStringLiteral("Ubicacion")).isEmpty())

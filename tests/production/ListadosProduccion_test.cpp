@@ -6,6 +6,7 @@
 // an operation and a material, the files attached to the orders of the
 // range, and the route sheet the routings master prints.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/LineasPdf.h"
 #include "tests/production/ProduccionFixture.h"
 
 #include "data/ImpresosIniciales.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -150,20 +150,7 @@ protected:
         Form->VisualizacionPrevia->setChecked(false);
         Form->pbListar->click();
         QCoreApplication::processEvents();
-        if (!QFile::exists(Pdf()))
-            return {};
-        QProcess q;
-        q.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), Pdf()});
-        q.waitForFinished(60000);
-        EXPECT_EQ(q.exitCode(), 0) << "qpdf --check refused the PDF";
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf(), QStringLiteral("-")});
-        p.waitForFinished(60000);
-        QStringList r;
-        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-            if (!l.trimmed().isEmpty())
-                r << l.simplified();
-        return r;
+        return QFile::exists(Pdf()) ? fwtest::LineasPdfComprobado(Pdf()) : QStringList();
     }
     // The first line holding the text, after line Desde.
     static int Indice(const QStringList& Lineas, const QString& Texto, int Desde = 0)

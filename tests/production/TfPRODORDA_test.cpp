@@ -254,8 +254,11 @@ TEST_F(TfPRODORDATest, YesToTheQuestionsOpensEachListingOnTheNewOrder)
     EXPECT_TRUE(ValoresInicialesPrograma(QStringLiteral("TfPRODLDOF")).isEmpty());
 }
 
+// The route's attached documents become the order's as well.
 TEST_F(TfPRODORDATest, WithoutTheRightTheListingDoesNotOpenAndNothingWaits)
 {
+    Sql(QStringLiteral("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('RUTA', 'A|', "
+                       "'Plano', '/planos/a.pdf')"));
     ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("OTRO"), QStringLiteral("Listado de Documentos de Orden de Fabricación")));
     auto* form = AbrirLanzamiento();
     ASSERT_TRUE(form);
@@ -266,6 +269,8 @@ TEST_F(TfPRODORDATest, WithoutTheRightTheListingDoesNotOpenAndNothingWaits)
     ASSERT_NE(form->NuevoNumeroOrdenLanzado, 0) << Lista(Mostrados());
     EXPECT_FALSE(Abierto<TfPRODLDOF>());
     EXPECT_TRUE(ValoresInicialesPrograma(QStringLiteral("TfPRODLDOF")).isEmpty());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ClaveTabla, Nombre, Ubicacion FROM VARUZUZO WHERE NombreTabla = 'ORDEN'")),
+              QString::number(form->NuevoNumeroOrdenLanzado) + QStringLiteral("|Plano|/planos/a.pdf"));
 }
 
 } // namespace tfPRODORDATest
