@@ -10,7 +10,9 @@
 #include "printing/TfVAZEROVE.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 
 TfListadoDocumentos::TfListadoDocumentos(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                                          const TAspecto& Aspecto, QWidget* Parent)
@@ -101,6 +103,29 @@ bool TfListadoDocumentos::ValidarCopias(const QComboBox* Copias, const QStringLi
 {
     const QString copias = Copias->currentText();
     return Palabras.contains(copias) || ValidarEntero(copias, Nombre);
+}
+
+QStringList TfListadoDocumentos::LineasMemo(const QString& Texto)
+{
+    QStringList r;
+    for (const QString& l : QString(Texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
+        if (!l.trimmed().isEmpty())
+            r << l.trimmed();
+    return r;
+}
+
+QRadioButton* TfListadoDocumentos::AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo,
+                                               bool Marcado)
+{
+    auto* r = new QRadioButton(Texto, this);
+    r->setObjectName(QLatin1String(Nombre));
+    r->setChecked(Marcado);
+    Opciones()->addRow(QString(), r);
+    connect(r, &QRadioButton::toggled, this, [this, Tipo](bool Marcada) {
+        if (Marcada)
+            ElegirTipoDocumento(Tipo);
+    });
+    return r;
 }
 
 bool TfListadoDocumentos::PrepararDatosListado(TfVAZEROVE& Impresion)

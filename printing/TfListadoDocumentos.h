@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 
+class QRadioButton;
+
 class TfListadoDocumentos : public TfListadoImpreso {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
     static QString ComponerDescripcion(const QString& Composicion, const QString& Descripcion,
                                        const QString& DescripcionAmpliada, const QString& CodigoGama,
                                        const QString& TextoGama);
+    // The lines of a memo (codes or numbers one a line), blanks trimmed,
+    // empty ones left out.
+    static QStringList LineasMemo(const QString& Texto);
 
 protected:
     TfListadoDocumentos(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
@@ -40,6 +45,8 @@ protected:
 
     // The template's check and the selection's, each warning on its own.
     bool ValidarListado() override;
+    // A radio button that, checked, makes Tipo the type of the templates.
+    QRadioButton* AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo, bool Marcado);
 
     // One bound of a selection: its field, the name its warning gives and
     // whether it holds a date (a whole number otherwise).

@@ -5,6 +5,9 @@
 #include "production/TMDFabricacion.h"
 #include "production/TfFABRORDP.h"
 #include "production/TfPRODRUTA.h"
+#include "production/TfPRODORDA.h"
+#include "production/TfPRODLDOF.h"
+#include "production/TfPRODLDHR.h"
 
 void RegistrarModuloFabricacion()
 {
@@ -14,6 +17,11 @@ void RegistrarModuloFabricacion()
     RegistrarPlantillasOrdenes();
     // "Maestro de Rutas".
     RegistrarMaestroRutas();
+    // "Lanzamiento de Ordenes de Fabricación" and what it prints: the
+    // work-order documents; the route sheets the routings master prints.
+    RegistrarLanzamientoOrdenes();
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDOF"), [] { return new TfPRODLDOF(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDHR"), [] { return new TfPRODLDHR(); });
 }
 
 void InstalarGestorPedidos()

@@ -42,19 +42,6 @@ TfListadoCalidad::TfListadoCalidad(const QString& NombreForm, const QString& Tit
 
 TfListadoCalidad::~TfListadoCalidad() = default;
 
-QRadioButton* TfListadoCalidad::AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo, bool Marcado)
-{
-    auto* r = new QRadioButton(Texto, this);
-    r->setObjectName(QLatin1String(Nombre));
-    r->setChecked(Marcado);
-    Opciones()->addRow(QString(), r);
-    connect(r, &QRadioButton::toggled, this, [this, Tipo](bool Marcada) {
-        if (Marcada)
-            ElegirTipoDocumento(Tipo);
-    });
-    return r;
-}
-
 QStringList TfListadoCalidad::TomarPresets(const QString& Clase)
 {
     return TomarValoresInicialesPrograma(Clase);
@@ -114,15 +101,6 @@ const QStringList& TfListadoCalidad::CamposResponsabilidad()
                                        QStringLiteral("AprobadoPor"),        QStringLiteral("FechaAprobacion"),
                                        QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")};
     return campos;
-}
-
-QStringList TfListadoCalidad::LineasMemo(const QString& Texto)
-{
-    QStringList r;
-    for (const QString& l : QString(Texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            r << l.trimmed();
-    return r;
 }
 
 QVariantList TfListadoCalidad::Responsabilidad(const QString& Tabla, const QString& Clave, const QStringList& Campos)

@@ -1,9 +1,9 @@
 #pragma once
 // What the quality printouts (inspection reports and their labels, control
 // ranges, non-conformity reports, quality certificates) add to the business
-// documents' listing window: the program's keys, a type of template chosen
-// by a radio button, the presets a caller leaves for the window, and the
-// readings of the documents an inspection report names.
+// documents' listing window: the program's keys, the presets a caller
+// leaves for the window, and the readings of the documents an inspection
+// report names.
 #include "printing/TfListadoDocumentos.h"
 
 #include <QDateTime>
@@ -33,8 +33,6 @@ public:
     static const QStringList& CamposInforme();
     // The responsibility fields of a document, as its printouts name them.
     static const QStringList& CamposResponsabilidad();
-    // The lines of a memo, blanks trimmed, empty ones left out.
-    static QStringList LineasMemo(const QString& Texto);
     // The values of a record's responsibility (its table and key), in the
     // order of Campos; empty when it has none.
     static QVariantList Responsabilidad(const QString& Tabla, const QString& Clave, const QStringList& Campos);
@@ -43,8 +41,6 @@ protected:
     TfListadoCalidad(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                      QWidget* Parent = nullptr);
 
-    // A radio button that, checked, makes Tipo the type of the templates.
-    QRadioButton* AgregarTipo(const char* Nombre, const QString& Texto, const QString& Tipo, bool Marcado);
     // The preset values a caller left for this window's class, taken.
     static QStringList TomarPresets(const QString& Clase);
 };

@@ -111,6 +111,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
      kNada},
+    {1, u"Lanzamiento de Ordenes de Fabricación", "LanzamientodeOrdenesdeFabricacin1", "TfPRODORDA", "fPRODORDA",
+     nullptr, kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",
@@ -132,6 +134,9 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"-", "N12", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Etiquetas de Equipos", "ListadodeEtiquetasdeEquipos1", "TfMANTLEEQ", "fMANTLEEQ", nullptr, kNada},
     {1, u"Listado de Fichas de Artículos", "ListadodeFichasdeArtculos1", "TfALMALFAR", "fALMALFAR", nullptr, kNada},
+    {1, u"Listado de Documentos de Orden de Fabricación", "ListadodeDocumentosdeOrdendeFabricacin1", "TfPRODLDOF",
+     "fPRODLDOF", nullptr, kNada},
+    {1, u"Listado de Rutas", "ListadodeRutas1", "TfPRODLDHR", "fPRODLDHR", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

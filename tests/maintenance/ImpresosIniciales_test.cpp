@@ -73,6 +73,10 @@ const TListadoConPlantilla kListados[] = {
     {"TfCALILDNC", "fCALILDNC", "No Conformidad", "NOCONFORM", "INFORME DE NO CONFORMIDAD", "Rebaba en el borde", true},
     {"TfCALILCER", "fCALILCER", "Certificado Calidad", "CERTCALIDAD", "CERTIFICADO DE CALIDAD", "Diámetro exterior",
      true},
+    {"TfPRODLDOF", "fPRODLDOF", "Orden Fabricacion", "ORDENFAB", "ORDEN DE FABRICACIÓN", "Roscar", true},
+    {"TfPRODLDOF", "fPRODLDOF", "Etiqueta Adjunta OF", "ETIQOF", "ETIQUETA DE ORDEN DE FABRICACIÓN", "Tornillo M8",
+     false, "ImpresoEtiquetaAdjuntaOF"},
+    {"TfPRODLDHR", "fPRODLDHR", "Hoja Ruta", "HOJARUTA", "HOJA DE RUTA", "Tornillo M8", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -223,6 +227,17 @@ protected:
         Sql("INSERT INTO NOCONFM (NumeroInforme, Fecha, Origen, NumeroDocumento, TipoNC, Situacion, DescripcionNC) "
             "VALUES (1, ?, 'Proveedor', 'II:1', 'Normal', 'No Resuelto', 'Rebaba en el borde')",
             {hoy});
+        Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, Cantidad, Situacion, Fecha, FechaEntrega) VALUES (1, "
+            "'TORN-8', 250, 'Abierta', ?, ?)",
+            {hoy, hoy});
+        Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, NumeroOperacion, Cantidad, "
+            "TipoOperacion, CodigoProceso, Descripcion, UnidadTiempo, SituacionOrden) VALUES (1, 10, 'TORN-8', 10, "
+            "250, 'Interna', 'TOR', 'Roscar', 'Horas', 'Abierta')");
+        Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('TORN-8', '', 'R1', "
+            "'En Vigor')");
+        Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, CodigoProceso, "
+            "Descripcion, UnidadTiempo, TiempoEjecucionPrev) VALUES ('TORN-8', 'R1', 10, 'Interna', 'TOR', 'Roscar', "
+            "'Horas', 0.01)");
     }
     // Opens the window through the program's launcher, prints it to a PDF without
     // preview and gives the PDF's text.
