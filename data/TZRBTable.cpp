@@ -311,6 +311,11 @@ bool TZRBTable::InternalValorEnSitio(int Columna, fw::dataset::TValorEnSitio& Va
     return d->Filas.ValorEnSitio(d->Pos, Columna, Valor);
 }
 
+bool TZRBTable::InternalRetenerFila(fw::dataset::TFilaRetenida& Fila) const
+{
+    return d->Filas.Retener(d->Pos, Fila);
+}
+
 fw::dataset::TBookmark TZRBTable::InternalGetBookmark() const
 {
     if (d->Pos < 0 || d->Pos >= d->Filas.size())

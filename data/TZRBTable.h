@@ -205,6 +205,7 @@ protected:
     fw::dataset::TFila InternalGetRow() const override;
     void InternalLoadRow(fw::dataset::TFila& Fila) const override;
     bool InternalValorEnSitio(int Columna, fw::dataset::TValorEnSitio& Valor) const override;
+    bool InternalRetenerFila(fw::dataset::TFilaRetenida& Fila) const override;
     fw::dataset::TBookmark InternalGetBookmark() const override;
     bool InternalGotoBookmark(const fw::dataset::TBookmark& Marca) override;
     bool InternalBookmarkValid(const fw::dataset::TBookmark& Marca) const override;

@@ -15,6 +15,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
 #include <QVarLengthArray>
@@ -401,8 +402,16 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     for (const fw::db::TColumnInfo& columna : columnas)
         lecturas.append(LecturaDeColumna(columna.Kind));
     // The date-times read from texts (SQLite keeps them as text), by their
-    // text, for each date or time column.
-    using TFechasLeidas = QHash<QByteArray, QVariant>;
+    // text, for each date or time column. A local date-time (of a date-time
+    // column) is kept in the rows held as its day and time, which make the
+    // very same QDateTime again: a listing writes its text without one.
+    struct TFechaLeida {
+        QVariant Valor;
+        bool Tipada = false;
+        qlonglong Dia = 0;
+        int Ms = 0;
+    };
+    using TFechasLeidas = QHash<QByteArray, TFechaLeida>;
     constexpr qsizetype kFechasLeidasMaximo = 4096;
     const auto esFecha = [](const fw::db::TColumnInfo& C) {
         return C.Kind == TColumnKind::DateTime || C.Kind == TColumnKind::Time;
@@ -483,16 +492,38 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                             // A date column repeats few texts: each is read
                             // into its date-time once per statement.
                             TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
+                            const auto anadir = [&](const TFechaLeida& F) {
+                                if (F.Tipada)
+                                    filas.AnadirFechaHora(F.Dia, F.Ms);
+                                else
+                                    filas.AnadirValor(F.Valor);
+                            };
                             const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
                             if (hallada != leidas.cend()) {
-                                filas.AnadirValor(*hallada);
+                                anadir(*hallada);
                                 continue;
                             }
-                            const QVariant fecha =
+                            TFechaLeida fecha;
+                            fecha.Valor =
                                 dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
+                            if (columnas.at(i).Kind == TColumnKind::DateTime
+                                && fecha.Valor.typeId() == QMetaType::QDateTime) {
+                                const QDateTime* fh = static_cast<const QDateTime*>(fecha.Valor.constData());
+                                if (fh->isValid() && fh->timeSpec() == Qt::LocalTime) {
+                                    fecha.Dia = fh->date().toJulianDay();
+                                    fecha.Ms = fh->time().msecsSinceStartOfDay();
+                                    // Made again from its day and time it must be
+                                    // the same value (a time skipped by a change
+                                    // of the clock was moved already).
+                                    fecha.Tipada =
+                                        QDateTime(QDate::fromJulianDay(fecha.Dia),
+                                                  QTime::fromMSecsSinceStartOfDay(fecha.Ms))
+                                        == *fh;
+                                }
+                            }
                             if (leidas.size() < kFechasLeidasMaximo)
                                 leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
-                            filas.AnadirValor(fecha);
+                            anadir(fecha);
                             continue;
                         }
                         valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))

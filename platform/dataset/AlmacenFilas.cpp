@@ -1,5 +1,7 @@
 #include "platform/dataset/AlmacenFilas.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
@@ -76,6 +78,8 @@ QVariant TAlmacenFilas::TBloque::ValorCelda(const TCelda& Celda, int Columna) co
         return QVariant(Celda.Real);
     case TClase::Valor:
         return Valores.at(Celda.Entero);
+    case TClase::FechaHora:
+        return QVariant(QDateTime(QDate::fromJulianDay(Celda.Entero), QTime::fromMSecsSinceStartOfDay(Celda.Bytes)));
     case TClase::Texto:
         break;
     }
@@ -132,11 +136,15 @@ void TAlmacenFilas::LlenarFila(int Indice, TFila& Fila) const
         return;
     }
     const TRefFila& r = filas_.at(Indice);
-    const TBloque& b = *r.Bloque;
-    Fila.resize(b.Columnas);
+    r.Bloque->LlenarFila(r.Inicio, Fila);
+}
+
+void TAlmacenFilas::TBloque::LlenarFila(int Inicio, TFila& Fila) const
+{
+    Fila.resize(Columnas);
     QVariant* valores = Fila.data();
-    for (int c = 0; c < b.Columnas; ++c)
-        b.LlenarValor(b.Celdas[static_cast<size_t>(r.Inicio + c)], c, valores[c]);
+    for (int c = 0; c < Columnas; ++c)
+        LlenarValor(Celdas[static_cast<size_t>(Inicio + c)], c, valores[c]);
 }
 
 namespace {
@@ -192,6 +200,9 @@ void TAlmacenFilas::TBloque::LlenarValor(const TCelda& Celda, int Columna, QVari
         return;
     case TClase::Valor:
         Valor = Valores.at(Celda.Entero);
+        return;
+    case TClase::FechaHora:
+        Valor = ValorCelda(Celda, Columna);
         return;
     case TClase::Texto:
         break;

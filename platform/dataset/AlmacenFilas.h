@@ -24,6 +24,8 @@
 
 namespace fw::dataset {
 
+class TFilaRetenida;
+
 class TAlmacenFilas {
 public:
     TAlmacenFilas() = default;
@@ -42,6 +44,15 @@ public:
     // Read as a QVariant of type int (the dataset's integer fields).
     void AnadirEntero(int Valor) { AnadirCelda(TCelda::DeEntero(TClase::Entero, Valor)); }
     void AnadirEnteroLargo(qlonglong Valor) { AnadirCelda(TCelda::DeEntero(TClase::EnteroLargo, Valor)); }
+    // A local date and time kept as its Julian day and milliseconds since
+    // midnight: read as the QDateTime(QDate, QTime) they make, which must
+    // show that very day and time (the reader checks it once per text).
+    void AnadirFechaHora(qlonglong DiaJuliano, int MsDia)
+    {
+        TCelda c = TCelda::DeEntero(TClase::FechaHora, DiaJuliano);
+        c.Bytes = MsDia;
+        AnadirCelda(c);
+    }
     void AnadirReal(double Valor)
     {
         TCelda c;
@@ -83,6 +94,10 @@ public:
     // rewritten in place when nothing else holds it, so a dataset that shows
     // one row after another allocates nothing per move. Out of range: empty.
     void LlenarFila(int Indice, TFila& Fila) const;
+    // The row at Indice held by reference to its block, to be read later
+    // whatever the store does meanwhile (a block never changes once built);
+    // false, and Fila let go, out of range.
+    bool Retener(int Indice, TFilaRetenida& Fila) const;
 
     // ---- Rearranging (references only) ----
     void Anexar(const TAlmacenFilas& Otras);
@@ -95,12 +110,13 @@ public:
     void Reemplazar(int Indice, const TFila& Valores);
 
 private:
-    enum class TClase : unsigned char { Nulo, Entero, EnteroLargo, Real, Texto, Valor };
+    enum class TClase : unsigned char { Nulo, Entero, EnteroLargo, Real, Texto, Valor, FechaHora };
     struct TCelda {
         TClase Clase = TClase::Nulo;
-        int Bytes = 0; // Texto
+        int Bytes = 0; // Texto; FechaHora: milliseconds since midnight
         union {
-            qlonglong Entero = 0; // Entero, EnteroLargo; Texto: start in the block's texts; Valor: index
+            qlonglong Entero = 0; // Entero, EnteroLargo; Texto: start in the block's texts; Valor: index;
+                                  // FechaHora: Julian day
             double Real;
         };
         static TCelda DeEntero(TClase Clase, qlonglong Valor)
@@ -123,7 +139,11 @@ private:
         mutable std::vector<int> UltimoBytes;
         QVariant ValorCelda(const TCelda& Celda, int Columna) const;
         void LlenarValor(const TCelda& Celda, int Columna, QVariant& Valor) const;
+        // The row whose first cell is Inicio written over Fila.
+        void LlenarFila(int Inicio, TFila& Fila) const;
+        inline bool ValorEnSitio(int Inicio, int Columna, TValorEnSitio& Valor) const;
     };
+    friend class TFilaRetenida;
     struct TRefFila {
         std::shared_ptr<const TBloque> Bloque;
         int Inicio = 0; // first cell of the row
@@ -192,11 +212,11 @@ inline bool TAlmacenFilas::NumeroEnSitio(int Fila, int Columna, double& Valor) c
     }
 }
 
-inline bool TAlmacenFilas::ValorEnSitio(int Fila, int Columna, TValorEnSitio& Valor) const
+inline bool TAlmacenFilas::TBloque::ValorEnSitio(int Inicio, int Columna, TValorEnSitio& Valor) const
 {
-    const TCelda* c = CeldaEn(Fila, Columna);
-    if (!c)
+    if (Columna < 0 || Columna >= Columnas)
         return false;
+    const TCelda* c = &Celdas[static_cast<size_t>(Inicio + Columna)];
     switch (c->Clase) {
     case TClase::Nulo:
         Valor.Clase = TValorEnSitio::TClase::Nulo;
@@ -212,12 +232,67 @@ inline bool TAlmacenFilas::ValorEnSitio(int Fila, int Columna, TValorEnSitio& Va
         return true;
     case TClase::Texto:
         Valor.Clase = TValorEnSitio::TClase::Texto;
-        Valor.Utf8 = filas_.at(Fila).Bloque->Textos.data() + c->Entero;
+        Valor.Utf8 = Textos.data() + c->Entero;
         Valor.Bytes = c->Bytes;
+        return true;
+    case TClase::FechaHora:
+        Valor.Clase = TValorEnSitio::TClase::FechaHora;
+        Valor.Entero = c->Entero;
+        Valor.MsDia = c->Bytes;
         return true;
     default:
         return false;
     }
+}
+
+inline bool TAlmacenFilas::ValorEnSitio(int Fila, int Columna, TValorEnSitio& Valor) const
+{
+    if (Fila < 0 || Fila >= filas_.size())
+        return false;
+    const TRefFila& r = filas_.at(Fila);
+    return r.Bloque->ValorEnSitio(r.Inicio, Columna, Valor);
+}
+
+// A row of a store held by reference (TAlmacenFilas::Retener): the dataset
+// keeps the row it stands on so and reads it into its values only when a
+// value is asked for through it; a listing that prints from the cells in
+// place never pays for that row.
+class TFilaRetenida {
+public:
+    bool Valida() const { return bloque_ != nullptr; }
+    void Soltar() { bloque_.reset(); }
+    // The row written over Fila, as TAlmacenFilas::LlenarFila writes it.
+    void Llenar(TFila& Fila) const
+    {
+        if (bloque_)
+            bloque_->LlenarFila(inicio_, Fila);
+        else
+            Fila.clear();
+    }
+    bool ValorEnSitio(int Columna, TValorEnSitio& Valor) const
+    {
+        return bloque_ && bloque_->ValorEnSitio(inicio_, Columna, Valor);
+    }
+
+private:
+    friend class TAlmacenFilas;
+    std::shared_ptr<const TAlmacenFilas::TBloque> bloque_;
+    int inicio_ = 0;
+};
+
+inline bool TAlmacenFilas::Retener(int Indice, TFilaRetenida& Fila) const
+{
+    if (Indice < 0 || Indice >= filas_.size()) {
+        Fila.Soltar();
+        return false;
+    }
+    const TRefFila& r = filas_.at(Indice);
+    // The rows of one block follow one another: the block held already is
+    // not taken again (no count to move).
+    if (Fila.bloque_ != r.Bloque)
+        Fila.bloque_ = r.Bloque;
+    Fila.inicio_ = r.Inicio;
+    return true;
 }
 
 } // namespace fw::dataset

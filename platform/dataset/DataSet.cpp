@@ -1,5 +1,7 @@
 #include "platform/dataset/DataSet.h"
 
+#include "platform/dataset/AlmacenFilas.h"
+
 namespace fw::dataset {
 
 TDataSet::TDataSet(QObject* Owner) : QObject(Owner) { }
@@ -66,6 +68,7 @@ void TDataSet::Open()
         cursor_ = -1;
         LiberarCampos();
         tieneFila_ = false;
+        filaPendiente_ = false;
         actual_.clear();
         eof_ = bof_ = true;
         throw;
@@ -92,6 +95,9 @@ void TDataSet::Close()
     cursor_ = -1;
     LiberarCampos();
     tieneFila_ = false;
+    filaPendiente_ = false;
+    if (retenida_)
+        retenida_->Soltar();
     actual_.clear();
     eof_ = bof_ = true;
     SetState(TDataSetState::dsInactive);
@@ -132,15 +138,38 @@ void TDataSet::Resincronizar()
     AnunciarCambioDatos();
 }
 
-// The row under the cursor, with its calculated and lookup values.
+// The row under the cursor, with its calculated and lookup values. Without
+// such fields, a row the derived dataset holds is only taken by reference:
+// a listing that reads its values where they are kept, moving row after row,
+// never makes the row of values.
 void TDataSet::CargarFilaActual()
 {
+    filaPendiente_ = false;
     if (!tieneFila_) {
         actual_.clear();
         return;
     }
+    if (camposDatos_ == campos_.size()) {
+        if (!retenida_)
+            retenida_ = std::make_unique<TFilaRetenida>();
+        if (InternalRetenerFila(*retenida_)) {
+            filaPendiente_ = true;
+            return;
+        }
+    }
     InternalLoadRow(actual_);
     CalcularCampos(actual_);
+}
+
+const TFila& TDataSet::FilaActual() const
+{
+    if (filaPendiente_) {
+        filaPendiente_ = false;
+        retenida_->Llenar(actual_);
+        if (actual_.size() != campos_.size())
+            actual_.resize(campos_.size());
+    }
+    return actual_;
 }
 
 void TDataSet::CalcularCampos(TFila& Fila)
@@ -343,6 +372,7 @@ TField* TDataSet::CreateField(const QString& Nombre, TFieldKind Kind, fw::db::TC
         Error(QStringLiteral("El campo '") + Nombre + QStringLiteral("' ya existe"));
     auto* campo = new TField(this, static_cast<int>(campos_.size()), Nombre, DataType, Size);
     campo->SetFieldKind(Kind);
+    FilaActual();
     campos_.append(campo);
     actual_.resize(campos_.size());
     if (EnEdicion()) {
@@ -414,7 +444,7 @@ QVariant TDataSet::ValorCampo(int Indice) const
 {
     const TFila* fila = filaTrabajo_;
     if (!fila)
-        fila = EnEdicion() ? &edicion_ : (tieneFila_ ? &actual_ : nullptr);
+        fila = EnEdicion() ? &edicion_ : (tieneFila_ ? &FilaActual() : nullptr);
     if (!fila)
         return QVariant();
     return Indice >= 0 && Indice < fila->size() ? fila->at(Indice) : QVariant();
@@ -426,6 +456,8 @@ bool TDataSet::ValorCampoEnSitio(int Indice, TValorEnSitio& Valor) const
     // edit, an insert or a calculation works on a row of its own.
     if (filaTrabajo_ || state_ != TDataSetState::dsBrowse || !tieneFila_ || Indice < 0 || Indice >= camposDatos_)
         return false;
+    if (filaPendiente_)
+        return retenida_->ValorEnSitio(Indice, Valor);
     return InternalValorEnSitio(Indice, Valor);
 }
 

@@ -31,10 +31,13 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace fw::dataset {
+
+class TFilaRetenida;
 
 // A position that GotoBookmark returns to. The memory rows use Fila, a row
 // number that stays with its row across inserts and deletes (rows read
@@ -243,6 +246,11 @@ protected:
     // where the dataset keeps it; false (the default) when it does not keep
     // it typed.
     virtual bool InternalValorEnSitio(int Columna, TValorEnSitio& Valor) const { return false; }
+    // The row under the cursor held where the derived dataset keeps it (its
+    // row store), so that the dataset reads it into its current row only when
+    // a value is asked for through it; false (the default) to have it loaded
+    // at every move by InternalLoadRow.
+    virtual bool InternalRetenerFila(TFilaRetenida& Fila) const { return false; }
     // The derived dataset has put its cursor on a row by its own means (a
     // key search that read the row's block): that row becomes the current
     // one with the events of a move, as GotoBookmark makes it.
@@ -320,6 +328,8 @@ private:
     void NumerarCampos();
     void LimpiarEdicion();
     void CargarFilaActual();
+    // The current row, read from the row held first when it is still pending.
+    const TFila& FilaActual() const;
     // The row under the cursor becomes the current one, after a move.
     void TomarFilaActual();
     void CalcularCampos(TFila& Fila);
@@ -338,8 +348,12 @@ private:
     int camposDatos_ = 0;
     QList<TFieldDef> definiciones_;
 
-    // The row under the cursor (full width) and whether there is one.
-    TFila actual_;
+    // The row under the cursor (full width) and whether there is one. A
+    // dataset without calculated or lookup fields whose derived dataset holds
+    // its rows leaves it pending (retenida_) until a value is read through it.
+    mutable TFila actual_;
+    mutable std::unique_ptr<TFilaRetenida> retenida_;
+    mutable bool filaPendiente_ = false;
     bool tieneFila_ = false;
     bool eof_ = true;
     bool bof_ = true;

@@ -36,7 +36,7 @@ void TDataSet::Edit()
     if (BeforeEdit)
         BeforeEdit(*this);
     CargarFilaActual();
-    edicion_ = actual_;
+    edicion_ = FilaActual();
     original_ = actual_;
     modificados_ = QVector<bool>(campos_.size(), false);
     modificado_ = false;

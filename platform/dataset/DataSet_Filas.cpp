@@ -178,7 +178,7 @@ TVentanaFilas TDataSet::FilasAlrededor(int Antes, int Despues)
         }
         InternalGotoBookmark(vuelta);
         ventana.Actual = static_cast<int>(ventana.Filas.size());
-        ventana.Filas.append(state_ == TDataSetState::dsEdit ? edicion_ : actual_);
+        ventana.Filas.append(state_ == TDataSetState::dsEdit ? edicion_ : FilaActual());
         ventana.Marcas.append(vuelta);
         for (int i = 0; i < Despues && MoverUno(true); ++i) {
             TFila fila = InternalGetRow();

@@ -206,7 +206,43 @@ bool TField::ValorEnSitio(TValorEnSitio& Valor) const
 
 bool TField::IsNull() const
 {
+    TValorEnSitio en;
+    if (ValorEnSitio(en))
+        return en.Clase == TValorEnSitio::TClase::Nulo;
     return EsValorNulo(Value());
+}
+
+// Each case gives what TextoDeValor gives for the QVariant the value makes.
+bool TField::TextoEnSitio(const TValorEnSitio& Valor, TColumnKind Tipo, QString& Texto)
+{
+    using TClase = TValorEnSitio::TClase;
+    const bool esFecha = Tipo == TColumnKind::DateTime || Tipo == TColumnKind::Time;
+    switch (Valor.Clase) {
+    case TClase::Nulo:
+        Texto = QString();
+        return true;
+    case TClase::Entero:
+        if (esFecha)
+            return false;
+        Texto = QString::number(Valor.Entero);
+        return true;
+    case TClase::Real:
+        if (esFecha)
+            return false;
+        Texto = TextoNumero(Valor.Real);
+        return true;
+    case TClase::Texto:
+        if (esFecha)
+            return false;
+        Texto = QString::fromUtf8(Valor.Utf8, Valor.Bytes);
+        return true;
+    case TClase::FechaHora:
+        if (Tipo != TColumnKind::DateTime)
+            return false;
+        Texto = fw::FechaHoraRegional(QDate::fromJulianDay(Valor.Entero), QTime::fromMSecsSinceStartOfDay(Valor.MsDia));
+        return true;
+    }
+    return false;
 }
 
 QString TField::TextoDeValor(const QVariant& v, TColumnKind Tipo)
@@ -235,6 +271,12 @@ QString TField::TextoDeValor(const QVariant& v, TColumnKind Tipo)
 
 QString TField::AsString() const
 {
+    // Seen where the dataset keeps it, the row of values is not made (a
+    // listing reads row after row so).
+    TValorEnSitio en;
+    QString texto;
+    if (ValorEnSitio(en) && TextoEnSitio(en, dataType_, texto))
+        return texto;
     return TextoDeValor(Value(), dataType_);
 }
 
@@ -252,6 +294,19 @@ int TField::AsInteger() const
 
 long double TField::AsFloat() const
 {
+    TValorEnSitio en;
+    if (ValorEnSitio(en)) {
+        switch (en.Clase) {
+        case TValorEnSitio::TClase::Nulo:
+            return 0.0L;
+        case TValorEnSitio::TClase::Entero:
+            return static_cast<long double>(en.Entero);
+        case TValorEnSitio::TClase::Real:
+            return static_cast<long double>(en.Real);
+        default:
+            break;
+        }
+    }
     const QVariant v = Value();
     if (EsValorNulo(v))
         return 0.0L;

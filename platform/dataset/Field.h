@@ -24,12 +24,15 @@ enum class TFieldKind { Data, Calculated, Lookup };
 // its UTF-8 bytes (valid until the dataset moves). A listing turns it
 // straight into the printed text.
 struct TValorEnSitio {
-    enum class TClase : unsigned char { Nulo, Entero, Real, Texto };
+    // FechaHora: a local date and time, the day as its Julian day number in
+    // Entero and the time as milliseconds since midnight in MsDia.
+    enum class TClase : unsigned char { Nulo, Entero, Real, Texto, FechaHora };
     TClase Clase = TClase::Nulo;
     qlonglong Entero = 0;
     double Real = 0;
     const char* Utf8 = nullptr;
     int Bytes = 0;
+    int MsDia = 0;
 };
 
 class TField {
@@ -52,6 +55,10 @@ public:
     // of a dataset that is browsing and holds its values typed); false
     // when it cannot be seen so, and then Value() is the way.
     bool ValorEnSitio(TValorEnSitio& Valor) const;
+    // The text AsString gives, made from a value seen in place (nulls, whole
+    // numbers, reals, texts and date-times of a field of that kind); false
+    // when such a value must go through its QVariant.
+    static bool TextoEnSitio(const TValorEnSitio& Valor, fw::db::TColumnKind Tipo, QString& Texto);
     // The value when the edit began (null for a new row); out of editing,
     // the value itself.
     QVariant OldValue() const;

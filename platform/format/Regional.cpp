@@ -168,8 +168,48 @@ int CifrasRegional(long double Valor, int Cifras, char* Digitos)
 // Digits as written, kept on the stack for the usual lengths.
 using TCifrasRegional = QVarLengthArray<char16_t, 40>;
 
+// The fixed digits of a double below 10^9 with up to four decimals, or
+// false. Scaled by the power of ten it is exact in the extended type (53
+// bits times at most 10 of 5^4 fit in its 64), so which way it rounds is
+// known exactly; away from a half by more than 10^-4 of the last decimal the
+// 18 significant digits below round the same way (they are within 5·10^-5 of
+// it), and the digits are those of the rounded whole number.
+bool DigitosFijosExactosRegional(long double Valor, int Decimales, TCifrasRegional& Entero, TCifrasRegional& Decimal)
+{
+    static constexpr long double kPotencias[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+    if (Decimales < 0 || Decimales > 4)
+        return false;
+    const long double a = std::fabs(Valor);
+    if (!(a < 1e9L) || static_cast<long double>(static_cast<double>(a)) != a)
+        return false;
+    const long double r = a * kPotencias[Decimales];
+    const long double entero = std::floor(r);
+    const long double fraccion = r - entero;
+    if (std::fabs(fraccion - 0.5L) <= 1e-4L)
+        return false;
+    unsigned long long m = static_cast<unsigned long long>(entero) + (fraccion > 0.5L ? 1 : 0);
+    char cifras[24]; // the last digit first
+    int n = 0;
+    do {
+        cifras[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n == 1 && cifras[0] == '0')
+        n = 0; // no digits: all of them zeros
+    Decimal.resize(Decimales);
+    for (int k = 0; k < Decimales; ++k)
+        Decimal[Decimales - 1 - k] = k < n ? char16_t(cifras[k]) : u'0';
+    const int enteras = std::max(0, n - Decimales);
+    Entero.resize(enteras);
+    for (int k = 0; k < enteras; ++k)
+        Entero[k] = char16_t(cifras[n - 1 - k]);
+    return true;
+}
+
 void DigitosFijosRegional(long double Valor, int Decimales, TCifrasRegional& Entero, TCifrasRegional& Decimal)
 {
+    if (DigitosFijosExactosRegional(Valor, Decimales, Entero, Decimal))
+        return;
     constexpr int kCifras = 18;
     char d[kCifras + 2];
     int largo = kCifras;
@@ -633,14 +673,23 @@ QString HoraRegional(const QTime& Hora)
 
 QString FechaHoraRegional(const QDateTime& FechaHora)
 {
-    if (EsFechaVacia(FechaHora))
+    if (!FechaHora.isValid())
         return QString();
-    if (FechaHora.time() == QTime(0, 0))
-        return FechaRegional(FechaHora.date());
-    // A time of day kept on the empty date shows as the time alone.
-    if (FechaHora.date() == QDate(1899, 12, 30))
-        return HoraRegional(FechaHora.time());
-    return FechaRegional(FechaHora.date()) + u' ' + HoraRegional(FechaHora.time());
+    return FechaHoraRegional(FechaHora.date(), FechaHora.time());
+}
+
+QString FechaHoraRegional(const QDate& Fecha, const QTime& Hora)
+{
+    if (!Fecha.isValid() || !Hora.isValid())
+        return QString();
+    const bool medianoche = Hora == QTime(0, 0);
+    // The empty date, and a time of day kept on it, which shows as the time
+    // alone.
+    if (Fecha == QDate(1899, 12, 30))
+        return medianoche ? QString() : HoraRegional(Hora);
+    if (medianoche)
+        return FechaRegional(Fecha);
+    return FechaRegional(Fecha) + u' ' + HoraRegional(Hora);
 }
 
 void FijarLocaleQtRegional()

@@ -81,6 +81,9 @@ bool EsFechaVacia(const QDate& Fecha);
 QString FechaRegional(const QDate& Fecha);
 QString HoraRegional(const QTime& Hora);
 QString FechaHoraRegional(const QDateTime& FechaHora);
+// The same text of a valid local date and time given apart (a listing's
+// date kept as its day and time, without making a QDateTime).
+QString FechaHoraRegional(const QDate& Fecha, const QTime& Hora);
 
 // Qt's own widgets (the calendar, the file dialog's sizes and dates) write
 // numbers and dates by Qt's default locale: made the Spanish one, which

@@ -52,7 +52,7 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
         if (!Mascara.isEmpty())
             V.Texto = fw::FormatearConPlantilla(x, Mascara);
         else
-            V.Texto = en.Clase == TClase::Entero ? QString::number(en.Entero) : fw::dataset::TextoNumero(en.Real);
+            fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto);
         return true;
     }
     case TClase::Texto:
@@ -60,6 +60,9 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
             return false;
         V = {QString::fromUtf8(en.Utf8, en.Bytes), false, 0};
         return true;
+    case TClase::FechaHora:
+        V = {};
+        return fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto);
     }
     return false;
 }
@@ -198,7 +201,7 @@ void TQRExpr::Acumular(const TQuickRep& Report)
     using TClase = fw::dataset::TValorEnSitio::TClase;
     fw::dataset::TValorEnSitio en;
     long double x = 0;
-    if (campo->ValorEnSitio(en) && en.Clase != TClase::Texto) {
+    if (campo->ValorEnSitio(en) && en.Clase != TClase::Texto && en.Clase != TClase::FechaHora) {
         if (en.Clase == TClase::Nulo)
             return;
         x = en.Clase == TClase::Entero ? static_cast<long double>(en.Entero) : static_cast<long double>(en.Real);

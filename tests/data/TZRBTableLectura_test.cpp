@@ -141,7 +141,15 @@ TEST_F(TablaLectura, ElValorEnSuSitioEsElDelCampoYElListadoImprimeLoMismo)
                 case TClase::Texto:
                     EXPECT_EQ(QString::fromUtf8(en.Utf8, en.Bytes), f->Value().toString());
                     break;
+                case TClase::FechaHora:
+                    EXPECT_EQ(QDateTime(QDate::fromJulianDay(en.Entero), QTime::fromMSecsSinceStartOfDay(en.MsDia)),
+                              f->Value().toDateTime());
+                    break;
                 }
+                // Its text is the field's own, the row of values not made.
+                QString texto;
+                if (fw::dataset::TField::TextoEnSitio(en, f->DataType(), texto))
+                    EXPECT_EQ(texto, fw::dataset::TField::TextoDeValor(f->Value(), f->DataType()));
             } else {
                 // Kept as a value (a date-time, a number the engine stored in
                 // another type): not looked at in place.
@@ -177,6 +185,57 @@ TEST_F(TablaLectura, ElValorEnSuSitioEsElDelCampoYElListadoImprimeLoMismo)
     EXPECT_FALSE(t->FieldByName("Codigo")->ValorEnSitio(en));
     t->Cancel();
     EXPECT_TRUE(t->FieldByName("Codigo")->ValorEnSitio(en));
+}
+
+// The table's current row is read into its values only when one is asked
+// for; moving block after block (the rows held let go behind), reading some
+// rows only in place, others through their values, a bookmark and an edit,
+// every row reads as the row at its place.
+TEST_F(TablaLectura, LaFilaActualSeLeeCuandoSePideYEsLaDeSuPosicion)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    for (int codigo = 4; codigo <= 20; ++codigo)
+        Ejecutar("INSERT INTO LECT (Codigo, Texto, Fecha) VALUES (?, ?, ?)",
+                 {codigo, QStringLiteral("T%1").arg(codigo), QDateTime(QDate(2026, 1, codigo), QTime(0, 0))});
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->NumRegistrosBloqueInicial = "2";
+    t->NumRegistrosBloqueContiguo = "3";
+    t->Open();
+    fw::dataset::TField* codigo = t->FieldByName("Codigo");
+    fw::dataset::TField* texto = t->FieldByName("Texto");
+    fw::dataset::TBookmark marca;
+    int esperado = 1;
+    for (t->First(); !t->Eof(); t->Next(), ++esperado) {
+        SCOPED_TRACE(esperado);
+        fw::dataset::TValorEnSitio en;
+        if (esperado % 3 == 0) {
+            ASSERT_TRUE(codigo->ValorEnSitio(en));
+            EXPECT_EQ(en.Entero, esperado);
+            continue;
+        }
+        if (esperado == 7)
+            marca = t->GetBookmark();
+        EXPECT_EQ(codigo->Value().toInt(), esperado);
+        if (esperado >= 4) {
+            EXPECT_EQ(texto->AsString(), QStringLiteral("T%1").arg(esperado));
+            EXPECT_EQ(t->FieldByName("Fecha")->AsDateTime(), QDateTime(QDate(2026, 1, esperado), QTime(0, 0)));
+            EXPECT_EQ(t->FieldByName("Fecha")->AsString(), fw::FechaRegional(QDate(2026, 1, esperado)));
+        }
+    }
+    EXPECT_EQ(esperado, 21);
+    // At the end the last row stays current: two rows back is the 18th.
+    t->Prior();
+    t->Prior();
+    t->Edit();
+    EXPECT_EQ(codigo->Value().toInt(), 18);
+    EXPECT_EQ(texto->OldValue().toString(), "T18");
+    t->Cancel();
+    t->GotoBookmark(marca);
+    EXPECT_EQ(codigo->AsInteger(), 7);
+    EXPECT_EQ(texto->Value().toString(), "T7");
 }
 
 TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)

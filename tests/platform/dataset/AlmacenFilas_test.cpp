@@ -4,6 +4,7 @@
 #include "platform/dataset/AlmacenFilas.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,43 @@ TEST(AlmacenFilas, LaFilaRellenadaEnSuSitioEsLaFilaYUnaCopiaGuardadaNoCambia)
     }
     a.LlenarFila(99, actual);
     EXPECT_TRUE(actual.isEmpty());
+}
+
+// A row held by reference reads as the row it was, after the store has let
+// its block go and taken others; a date kept as its day and time reads as
+// the QDateTime they make and in place as that day and time.
+TEST(AlmacenFilas, LaFilaRetenidaSigueSiendoLaSuyaYLaFechaGuardadaComoDiaYHora)
+{
+    const QDateTime fecha(QDate(2026, 3, 4), QTime(5, 6, 7, 8));
+    TAlmacenFilas a = BloqueAlmacen(0, 3);
+    TAlmacenFilas b;
+    b.EmpezarBloque(2, 1);
+    b.AnadirFechaHora(fecha.date().toJulianDay(), fecha.time().msecsSinceStartOfDay());
+    b.AnadirTexto("x", 1);
+    b.TerminarFila();
+    a.Anexar(b);
+    fw::dataset::TFilaRetenida segunda, fechada;
+    ASSERT_TRUE(a.Retener(1, segunda));
+    ASSERT_TRUE(a.Retener(3, fechada));
+    const TFila esperada = a.Fila(1);
+    a.QuitarPrimeras(3);
+    a.Anexar(BloqueAlmacen(10, 2));
+    a.QuitarPrimeras(1);
+    TFila fila;
+    segunda.Llenar(fila);
+    EXPECT_EQ(fila, esperada);
+    fw::dataset::TValorEnSitio en;
+    ASSERT_TRUE(segunda.ValorEnSitio(1, en));
+    EXPECT_EQ(QByteArray(en.Utf8, en.Bytes), "T1");
+    fechada.Llenar(fila);
+    ASSERT_EQ(fila.size(), 2);
+    EXPECT_EQ(fila.at(0).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(fila.at(0).toDateTime(), fecha);
+    ASSERT_TRUE(fechada.ValorEnSitio(0, en));
+    EXPECT_EQ(en.Clase, fw::dataset::TValorEnSitio::TClase::FechaHora);
+    EXPECT_EQ(QDateTime(QDate::fromJulianDay(en.Entero), QTime::fromMSecsSinceStartOfDay(en.MsDia)), fecha);
+    double numero = 0;
+    EXPECT_FALSE(b.NumeroEnSitio(0, 0, numero)); // a date is not a number in place
+    EXPECT_FALSE(a.Retener(99, segunda));
+    EXPECT_FALSE(segunda.Valida());
 }

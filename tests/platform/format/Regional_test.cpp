@@ -202,6 +202,21 @@ TEST_F(RegionalTest, LosTextosDeNumerosYFechasSonLosDeSiempre)
               QStringLiteral("0,666666666666666667"));
 }
 
+// A date and a time given apart are written as the date-time they make.
+TEST_F(RegionalTest, LaFechaYLaHoraPorSeparadoSeEscribenComoLaFechaHora)
+{
+    const std::pair<QDate, QTime> casos[] = {
+        {QDate(2026, 3, 4), QTime(0, 0)},       {QDate(2026, 3, 4), QTime(5, 6, 7)},
+        {QDate(1899, 12, 30), QTime(0, 0)},     {QDate(1899, 12, 30), QTime(13, 0)},
+        {QDate(1000, 1, 1), QTime(23, 59, 59)}, {QDate(9999, 12, 31), QTime(0, 0, 1)},
+    };
+    for (const auto& [fecha, hora] : casos)
+        EXPECT_EQ(fw::FechaHoraRegional(fecha, hora), fw::FechaHoraRegional(QDateTime(fecha, hora)))
+            << fecha.toString(Qt::ISODate).toStdString() << " " << hora.toString().toStdString();
+    EXPECT_EQ(fw::FechaHoraRegional(QDate(2026, 3, 4), QTime(5, 6, 7)), QStringLiteral("04/03/2026 05:06:07"));
+    EXPECT_EQ(fw::FechaHoraRegional(QDate(1899, 12, 30), QTime(0, 0)), QString());
+}
+
 TEST_F(RegionalTest, FechasYOtrosAjustes)
 {
     EXPECT_TRUE(fw::EsFechaVacia(QDateTime()));
