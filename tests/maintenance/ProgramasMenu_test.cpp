@@ -50,7 +50,8 @@ const char* const kClasesRegistradas[] = {
     "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
-    "TfPEDIPEDI", "TfPRODRUTA"};
+    "TfPEDIPEDI", "TfPRODRUTA",
+    "TfPRODBIRR"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -501,6 +502,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPEDIPEDI", ficha},
         // The routings master.
         {"fPRODRUTA", ficha},
+        // The search of production irregularities is a process window.
+        {"fPRODBIRR", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
