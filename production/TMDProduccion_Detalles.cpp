@@ -10,26 +10,19 @@
 #include "data/TZRBQuery.h"
 #include "helpers/Mensajes.h"
 #include "tools/TfGENEVDET.h"
+#include "warehouse/PantallasAlmacen.h"
 
 namespace tmdProduccionDetalles {
 
-using TColumnas = QList<fw::ui::TColumn>;
-
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    return c;
-}
+using TColumnasDetalle = QList<fw::ui::TColumn>;
+using pantallasAlmacen::Columna;
 
 // How the window's statement is opened: through the central module (a
 // failure told there), or directly with the warning of a statement that
 // could not run.
 enum class TApertura { Modulo, ModuloSiempre, Directa };
 
-void MostrarDetalle(const QString& Titulo, const TColumnas& Columnas, const QString& Sentencia,
+void MostrarDetalleOrden(const QString& Titulo, const TColumnasDetalle& Columnas, const QString& Sentencia,
                     const QVariantList& Valores, TApertura Apertura)
 {
     TContextoDatos* contexto = ContextoDatos();
@@ -63,18 +56,18 @@ using namespace tmdProduccionDetalles;
 
 void TMDProduccion::VerDetalledePartesdeTrabajo(int NumeroOrden, int NumeroSecuencia)
 {
-    TColumnas columnas{Columna("CodigoOperario", QStringLiteral("Oper"), 33),
-                       Columna("Fecha", QStringLiteral("Fecha"), 53)};
+    TColumnasDetalle columnas{tmdProduccionDetalles::Columna("CodigoOperario", QStringLiteral("Oper"), 33),
+                       tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53)};
     if (NumeroSecuencia == 0)
-        columnas << Columna("NumeroSecuencia", QStringLiteral("Sec"), 33);
-    columnas << Columna("CodigoProceso", QStringLiteral("Proceso"), 51)
-             << Columna("CantidadTerminada", QStringLiteral("Cantidad"), 57)
-             << Columna("CantidadDefectuosas", QStringLiteral("Defctuosas"), 57)
-             << Columna("CantidadRecuperable", QStringLiteral("Recuperab"), 57)
-             << Columna("TiempoPreparacion", QStringLiteral("T.Prep"), 57)
-             << Columna("TiempoEjecucion", QStringLiteral("T.Ejec"), 57)
-             << Columna("TiempoOperario", QStringLiteral("T.Oper"), 57)
-             << Columna("GradoAvance", QStringLiteral("GA"), 17);
+        columnas << tmdProduccionDetalles::Columna("NumeroSecuencia", QStringLiteral("Sec"), 33);
+    columnas << tmdProduccionDetalles::Columna("CodigoProceso", QStringLiteral("Proceso"), 51)
+             << tmdProduccionDetalles::Columna("CantidadTerminada", QStringLiteral("Cantidad"), 57)
+             << tmdProduccionDetalles::Columna("CantidadDefectuosas", QStringLiteral("Defctuosas"), 57)
+             << tmdProduccionDetalles::Columna("CantidadRecuperable", QStringLiteral("Recuperab"), 57)
+             << tmdProduccionDetalles::Columna("TiempoPreparacion", QStringLiteral("T.Prep"), 57)
+             << tmdProduccionDetalles::Columna("TiempoEjecucion", QStringLiteral("T.Ejec"), 57)
+             << tmdProduccionDetalles::Columna("TiempoOperario", QStringLiteral("T.Oper"), 57)
+             << tmdProduccionDetalles::Columna("GradoAvance", QStringLiteral("GA"), 17);
     QString sql = QStringLiteral("SELECT CodigoOperario, Fecha, NumeroSecuencia, CodigoProceso, CantidadTerminada, "
                                  "CantidadDefectuosas, CantidadRecuperable, TiempoPreparacion, TiempoEjecucion, "
                                  "TiempoOperario, GradoAvance FROM PARTE WHERE NumeroOrden = ?");
@@ -86,20 +79,20 @@ void TMDProduccion::VerDetalledePartesdeTrabajo(int NumeroOrden, int NumeroSecue
         titulo = QStringLiteral("Detalle de Partes de Trabajo de la Orden/Secuencia: ") + QString::number(NumeroOrden)
                  + u'/' + QString::number(NumeroSecuencia);
     }
-    MostrarDetalle(titulo, columnas,
+    MostrarDetalleOrden(titulo, columnas,
                    sql + QStringLiteral(" ORDER BY Fecha, Hora, CodigoOperario, NumeroParte"), valores,
                    TApertura::ModuloSiempre);
 }
 
 void TMDProduccion::VerDetalledePartesdeMateriales(int NumeroOrden, const QString& CodigoComponente)
 {
-    TColumnas columnas;
+    TColumnasDetalle columnas;
     if (CodigoComponente.isEmpty())
-        columnas << Columna("CodigoComponente", QStringLiteral("Componente"), 67);
-    columnas << Columna("CodigoMaterial", QStringLiteral("Material"), 67)
-             << Columna("Descripcion", QStringLiteral("Descripción"), 140)
-             << Columna("Fecha", QStringLiteral("Fecha"), 53) << Columna("Cantidad", QStringLiteral("Cantidad"), 57)
-             << Columna("Precio", QStringLiteral("Precio"), 57) << Columna("Importe", QStringLiteral("Importe"), 57);
+        columnas << tmdProduccionDetalles::Columna("CodigoComponente", QStringLiteral("Componente"), 67);
+    columnas << tmdProduccionDetalles::Columna("CodigoMaterial", QStringLiteral("Material"), 67)
+             << tmdProduccionDetalles::Columna("Descripcion", QStringLiteral("Descripción"), 140)
+             << tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53) << tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57)
+             << tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57) << tmdProduccionDetalles::Columna("Importe", QStringLiteral("Importe"), 57);
     QString sql = QStringLiteral("SELECT CodigoComponente, CodigoMaterial, Descripcion, Fecha, Cantidad, Precio, "
                                  "Importe FROM PARTMAT WHERE NumeroOrden = ?");
     QVariantList valores{NumeroOrden};
@@ -110,21 +103,21 @@ void TMDProduccion::VerDetalledePartesdeMateriales(int NumeroOrden, const QStrin
         titulo = QStringLiteral("Detalle de Partes de Materiales de la Orden/Componente: ")
                  + QString::number(NumeroOrden) + u'/' + CodigoComponente;
     }
-    MostrarDetalle(titulo, columnas, sql + QStringLiteral(" ORDER BY CodigoComponente, Linea"), valores,
+    MostrarDetalleOrden(titulo, columnas, sql + QStringLiteral(" ORDER BY CodigoComponente, Linea"), valores,
                    TApertura::ModuloSiempre);
 }
 
 void TMDProduccion::VerDetalledePedidosaProveedorOrden(int NumeroOrden, int NumeroSecuencia)
 {
-    const TColumnas columnas{Columna("NumeroPedido", QStringLiteral("N.Pedido"), 53),
-                             Columna("Linea", QStringLiteral("Línea"), 33),
-                             Columna("CodigoProveedor", QStringLiteral("Proveedor"), 53),
-                             Columna("Nombre", QStringLiteral("Nombre"), 120),
-                             Columna("Fecha", QStringLiteral("Fecha"), 60),
-                             Columna("FechaEntrega", QStringLiteral("FechaEntrega"), 60),
-                             Columna("Cantidad", QStringLiteral("Cantidad"), 57),
-                             Columna("Precio", QStringLiteral("Precio"), 57)};
-    MostrarDetalle(QStringLiteral("Detalle de Pedidos a Proveedor de la Orden: ") + QString::number(NumeroOrden),
+    const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("NumeroPedido", QStringLiteral("N.Pedido"), 53),
+                             tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
+                             tmdProduccionDetalles::Columna("CodigoProveedor", QStringLiteral("Proveedor"), 53),
+                             tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
+                             tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 60),
+                             tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("FechaEntrega"), 60),
+                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57),
+                             tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57)};
+    MostrarDetalleOrden(QStringLiteral("Detalle de Pedidos a Proveedor de la Orden: ") + QString::number(NumeroOrden),
                    columnas,
                    QStringLiteral("SELECT T1.NumeroPedido, T1.Linea, T1.CodigoProveedor, T2.Nombre, T1.Fecha, "
                                   "T1.FechaEntrega, T1.Cantidad, T1.Precio FROM LPEDIDOC T1 "
@@ -159,16 +152,16 @@ void TMDProduccion::VerDetalledePedidosdeClienteOrden(int NumeroOrden)
     }
     if (condiciones.isEmpty())
         return;
-    const TColumnas columnas{Columna("NumeroRegistro", QStringLiteral("N.Registro"), 53),
-                             Columna("Linea", QStringLiteral("Línea"), 33),
-                             Columna("Fecha", QStringLiteral("Fecha"), 53),
-                             Columna("CodigoCliente", QStringLiteral("Cliente"), 53),
-                             Columna("Nombre", QStringLiteral("Nombre"), 120),
-                             Columna("SuLineaPedido", QStringLiteral("S/Lin"), 33),
-                             Columna("Cantidad", QStringLiteral("Cantidad"), 53),
-                             Columna("FechaEntrega", QStringLiteral("F.Entrega"), 53),
-                             Columna("Estado", QStringLiteral("Estado"), 53)};
-    MostrarDetalle(QStringLiteral("Detalle de Pedidos de Cliente de la Orden: ") + QString::number(NumeroOrden),
+    const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("NumeroRegistro", QStringLiteral("N.Registro"), 53),
+                             tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
+                             tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53),
+                             tmdProduccionDetalles::Columna("CodigoCliente", QStringLiteral("Cliente"), 53),
+                             tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
+                             tmdProduccionDetalles::Columna("SuLineaPedido", QStringLiteral("S/Lin"), 33),
+                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
+                             tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("F.Entrega"), 53),
+                             tmdProduccionDetalles::Columna("Estado", QStringLiteral("Estado"), 53)};
+    MostrarDetalleOrden(QStringLiteral("Detalle de Pedidos de Cliente de la Orden: ") + QString::number(NumeroOrden),
                    columnas,
                    QStringLiteral("SELECT T1.NumeroRegistro, T1.Linea, T1.Fecha, T1.CodigoCliente, T2.Nombre, "
                                   "T1.SuLineaPedido, T1.Cantidad, T1.FechaEntrega, T1.Estado FROM LPEDIDO T1 "
@@ -180,11 +173,11 @@ void TMDProduccion::VerDetalledePedidosdeClienteOrden(int NumeroOrden)
 
 void TMDProduccion::VerDetalledeComponentesOrden(int NumeroOrden, const QString& CodigoArticulo, int NumeroOperacion)
 {
-    const TColumnas columnas{Columna("CodigoComponente", QStringLiteral("Componente"), 67),
-                             Columna("Descripcion", QStringLiteral("Descripción"), 180),
-                             Columna("Cantidad", QStringLiteral("Cantidad"), 53),
-                             Columna("Tipo", QStringLiteral("Tipo"), 53),
-                             Columna("NumeroOperacion", QStringLiteral("Op"), 33)};
+    const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("CodigoComponente", QStringLiteral("Componente"), 67),
+                             tmdProduccionDetalles::Columna("Descripcion", QStringLiteral("Descripción"), 180),
+                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
+                             tmdProduccionDetalles::Columna("Tipo", QStringLiteral("Tipo"), 53),
+                             tmdProduccionDetalles::Columna("NumeroOperacion", QStringLiteral("Op"), 33)};
     QString sql = QStringLiteral("SELECT T1.NumeroOrden, T1.CodigoComponente, T2.Descripcion, T1.Cantidad, T1.Tipo, "
                                  "T1.NumeroOperacion FROM CORDEN T1 INNER JOIN ARTICULO T2 "
                                  "ON T1.CodigoComponente = T2.Codigo WHERE T1.NumeroOrden = ? AND T1.CodigoArticulo = ?");
@@ -197,6 +190,6 @@ void TMDProduccion::VerDetalledeComponentesOrden(int NumeroOrden, const QString&
         titulo = QStringLiteral("Detalle de Componentes de la Orden/Componente/Op: ") + QString::number(NumeroOrden)
                  + u'/' + CodigoArticulo + u'/' + QString::number(NumeroOperacion);
     }
-    MostrarDetalle(titulo, columnas, sql + QStringLiteral(" ORDER BY T1.NumeroOperacion, T1.CodigoComponente"),
+    MostrarDetalleOrden(titulo, columnas, sql + QStringLiteral(" ORDER BY T1.NumeroOperacion, T1.CodigoComponente"),
                    valores, TApertura::Modulo);
 }

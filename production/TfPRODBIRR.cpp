@@ -67,6 +67,22 @@ QTime HoraMovimiento(const QVariant& Hora)
     return t.isValid() ? t : QTime(10, 0);
 }
 
+// The rows of a search, through the central module, which makes a table
+// the company does not have yet (none: no rows).
+QList<QVariantList> FilasIrregularidades(const QString& Sentencia, const QVariantList& Valores)
+{
+    return ModuloDatos ? ModuloDatos->FilasSentencia(Sentencia, Valores) : QList<QVariantList>();
+}
+
+// "article|earliest date" lines, as the running stock is recomputed from.
+QStringList ArticulosDesde(const QList<QVariantList>& Leidas)
+{
+    QStringList r;
+    for (const QVariantList& v : Leidas)
+        r << v.value(0).toString() + u'|' + fw::FechaRegional(v.value(1).toDateTime().date());
+    return r;
+}
+
 double NumeroIrregularidad(const QVariant& Valor)
 {
     return Valor.isNull() ? 0.0 : Valor.toDouble();
@@ -230,15 +246,15 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
     const QDateTime desde(TextoAFechaHoraDef(DesdeFecha->text()).date(), QTime(0, 0));
     const QString condicion = CondicionSinMovimiento(QStringLiteral("P.CodigoArticulo"));
     QList<int> partes;
-    c->ReadRows(QStringLiteral("SELECT P.NumeroParte FROM PARTMATF P") + condicion
-                    + QStringLiteral(" ORDER BY P.NumeroParte"),
-                {desde}, 1, [&](const QVariant* v) { partes << v[0].toInt(); });
-    QStringList articulos;
-    c->ReadRows(QStringLiteral("SELECT P.CodigoArticulo, MIN(P.Fecha) FROM PARTMATF P") + condicion
-                    + QStringLiteral(" GROUP BY P.CodigoArticulo ORDER BY P.CodigoArticulo"),
-                {desde}, 2, [&](const QVariant* v) {
-                    articulos << v[0].toString() + u'|' + fw::FechaRegional(v[1].toDateTime().date());
-                });
+    for (const QVariantList& v :
+         FilasIrregularidades(QStringLiteral("SELECT P.NumeroParte FROM PARTMATF P") + condicion
+                   + QStringLiteral(" ORDER BY P.NumeroParte"),
+               {desde}))
+        partes << v.value(0).toInt();
+    const QStringList articulos = ArticulosDesde(
+        FilasIrregularidades(QStringLiteral("SELECT P.CodigoArticulo, MIN(P.Fecha) FROM PARTMATF P") + condicion
+                  + QStringLiteral(" GROUP BY P.CodigoArticulo ORDER BY P.CodigoArticulo"),
+              {desde}));
     QString texto;
     if (partes.isEmpty()) {
         texto = QStringLiteral("No hay partes de materiales de Fabricación sin movimiento.");
@@ -311,17 +327,15 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
         int Linea = 0;
     };
     QList<TParteMaterial> partes;
-    c->ReadRows(QStringLiteral("SELECT P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea FROM PARTMAT P") + condicion
-                    + QStringLiteral(" ORDER BY P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea"),
-                {desde}, 4, [&](const QVariant* v) {
-                    partes.append({v[0].toDateTime().date(), v[1].toInt(), v[2].toString(), v[3].toInt()});
-                });
-    QStringList articulos;
-    c->ReadRows(QStringLiteral("SELECT P.CodigoMaterial, MIN(P.Fecha) FROM PARTMAT P") + condicion
-                    + QStringLiteral(" GROUP BY P.CodigoMaterial ORDER BY P.CodigoMaterial"),
-                {desde}, 2, [&](const QVariant* v) {
-                    articulos << v[0].toString() + u'|' + fw::FechaRegional(v[1].toDateTime().date());
-                });
+    for (const QVariantList& v :
+         FilasIrregularidades(QStringLiteral("SELECT P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea FROM PARTMAT P") + condicion
+                   + QStringLiteral(" ORDER BY P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea"),
+               {desde}))
+        partes.append({v.value(0).toDateTime().date(), v.value(1).toInt(), v.value(2).toString(), v.value(3).toInt()});
+    const QStringList articulos = ArticulosDesde(
+        FilasIrregularidades(QStringLiteral("SELECT P.CodigoMaterial, MIN(P.Fecha) FROM PARTMAT P") + condicion
+                  + QStringLiteral(" GROUP BY P.CodigoMaterial ORDER BY P.CodigoMaterial"),
+              {desde}));
     QString texto;
     if (partes.isEmpty()) {
         texto = QStringLiteral("No hay partes de materiales de Producción sin movimiento.");

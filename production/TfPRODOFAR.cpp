@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tfProdOfar {
 
 constexpr int kOperaciones = TfPRODOFAR::kMaximoOperaciones;
@@ -145,7 +147,6 @@ void TfPRODOFAR::CrearComponentes()
     };
     EditCodigoArticulo = edit("EditCodigoArticulo", false);
     EditCodigoArticulo->setMaxLength(30);
-    EditCodigoArticulo->installEventFilter(this);
     EnlazarRangoClaves(EditCodigoArticulo, nullptr, QStringLiteral("ARTICULO"));
     EditDescripcionArticulo = edit("EditDescripcionArticulo", true);
     EditCantidadDisponible = edit("EditCantidadDisponible", true);
@@ -345,8 +346,7 @@ void TfPRODOFAR::pbAplicarClick(QObject*)
 
 void TfPRODOFAR::ConsultarOperaciones()
 {
-    fw::db::TDbConnection* c = produccion::ConexionEmpresa();
-    if (!c || !Temporal->Active())
+    if (!ModuloDatos || !Temporal->Active())
         return;
     const fw::ui::TCursorEspera espera;
     Temporal->EmptyTable();
@@ -356,7 +356,8 @@ void TfPRODOFAR::ConsultarOperaciones()
     // The operations of the open orders making the article, in order and
     // sequence, and what their reports give (counted pieces only).
     QList<TOperacionOrden> operaciones;
-    c->ReadRows(
+    bool leidas = false;
+    const QList<QVariantList> filasOperaciones = ModuloDatos->FilasSentencia(
         QStringLiteral("SELECT O.NumeroOrden, O.NumeroSecuencia, O.NumeroOperacion, O.Cantidad, "
                        "O.FactorConversionCompra, O.Descripcion, PR.Descripcion, R.Fecha, R.Descripcion, "
                        "R.FechaEntrega, R.NumeroPedido, R.CodigoCliente, CL.Nombre "
@@ -365,7 +366,10 @@ void TfPRODOFAR::ConsultarOperaciones()
                        "LEFT JOIN CLIENTE CL ON CL.Codigo = R.CodigoCliente "
                        "WHERE O.CodigoComponente = ? AND O.SituacionOrden = 'Abierta' "
                        "ORDER BY O.NumeroOrden, O.NumeroSecuencia"),
-        {articulo}, 13, [&](const QVariant* v) {
+        {articulo}, QStringLiteral("Open"), this, &leidas);
+    if (!leidas)
+        return;
+    for (const QVariantList& v : filasOperaciones) {
             TOperacionOrden o;
             o.Orden = v[0].toInt();
             o.Secuencia = v[1].toInt();
@@ -385,11 +389,12 @@ void TfPRODOFAR::ConsultarOperaciones()
                 cabecera += QStringLiteral(", Cliente: ") + cliente + QStringLiteral(" - ") + v[12].toString();
             o.Cabecera = cabecera;
             operaciones.append(o);
-        });
+    }
     QHash<QPair<int, int>, int> indice;
     for (int i = 0; i < operaciones.size(); ++i)
         indice.insert({operaciones.at(i).Orden, operaciones.at(i).Secuencia}, i);
-    c->ReadRows(QStringLiteral("SELECT P.NumeroOrden, P.NumeroSecuencia, MAX(P.GradoAvance), "
+    bool partesLeidas = false;
+    const QList<QVariantList> filasPartes = ModuloDatos->FilasSentencia(QStringLiteral("SELECT P.NumeroOrden, P.NumeroSecuencia, MAX(P.GradoAvance), "
                                "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadTerminada ELSE 0 END), "
                                "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadDefectuosas ELSE 0 END), "
                                "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadRecuperable ELSE 0 END) "
@@ -397,17 +402,20 @@ void TfPRODOFAR::ConsultarOperaciones()
                                "AND O.NumeroSecuencia = P.NumeroSecuencia "
                                "WHERE O.CodigoComponente = ? AND O.SituacionOrden = 'Abierta' "
                                "GROUP BY P.NumeroOrden, P.NumeroSecuencia ORDER BY P.NumeroOrden, P.NumeroSecuencia"),
-                {articulo}, 6, [&](const QVariant* v) {
+                {articulo}, QStringLiteral("Open"), this, &partesLeidas);
+    if (!partesLeidas)
+        return;
+    for (const QVariantList& v : filasPartes) {
                     const auto it = indice.constFind({v[0].toInt(), v[1].toInt()});
                     if (it == indice.constEnd())
-                        return;
+                        continue;
                     TOperacionOrden& o = operaciones[it.value()];
                     if (!v[2].isNull() && !v[2].toString().trimmed().isEmpty())
                         o.Grado = v[2].toString().trimmed();
                     o.Terminada = v[3].toDouble();
                     o.Defectuosas = v[4].toDouble();
                     o.Recuperable = v[5].toDouble();
-                });
+    }
 
     // What is pending receipt from suppliers for each operation, asked once.
     QHash<QPair<int, int>, double> enProveedor;

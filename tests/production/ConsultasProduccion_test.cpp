@@ -9,6 +9,8 @@
 #include "tests/production/ProduccionFixture.h"
 
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBQuery.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "production/RegistroProduccion.h"
@@ -178,7 +180,8 @@ TEST_F(ConsultasProduccionTest, OperationsInProgressOfAnArticle)
 
     auto* f = ComoElArticulo<TfPRODOFAR>("TfPRODOFAR", QStringLiteral("A"));
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->NumOperacionesTotales, 25);
+    EXPECT_EQ(Mostrados(), QStringList());
+    ASSERT_EQ(f->NumOperacionesTotales, 25);
     EXPECT_EQ(f->DBGrid1->Columns().size(), 26);
     // The titles are the last order's where it has operations.
     EXPECT_TRUE(f->DBGrid1->Columns().at(1).Title.startsWith(QStringLiteral("10 - ")));
