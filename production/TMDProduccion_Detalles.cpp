@@ -23,7 +23,7 @@ using pantallasAlmacen::Columna;
 enum class TApertura { Modulo, ModuloSiempre, Directa };
 
 void MostrarDetalleOrden(const QString& Titulo, const TColumnasDetalle& Columnas, const QString& Sentencia,
-                    const QVariantList& Valores, TApertura Apertura)
+                         const QVariantList& Valores, TApertura Apertura)
 {
     TContextoDatos* contexto = ContextoDatos();
     if (!ModuloDatos || !contexto)
@@ -41,7 +41,8 @@ void MostrarDetalleOrden(const QString& Titulo, const TColumnasDetalle& Columnas
         try {
             q->Open();
         } catch (const std::exception& e) {
-            MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ") + QString::fromUtf8(e.what()));
+            MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ")
+                         + QString::fromUtf8(e.what()));
             return;
         }
     } else if (!ModuloDatos->EjecutarQuery(q, QStringLiteral("Open")) && Apertura == TApertura::Modulo) {
@@ -57,7 +58,7 @@ using namespace tmdProduccionDetalles;
 void TMDProduccion::VerDetalledePartesdeTrabajo(int NumeroOrden, int NumeroSecuencia)
 {
     TColumnasDetalle columnas{tmdProduccionDetalles::Columna("CodigoOperario", QStringLiteral("Oper"), 33),
-                       tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53)};
+                              tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53)};
     if (NumeroSecuencia == 0)
         columnas << tmdProduccionDetalles::Columna("NumeroSecuencia", QStringLiteral("Sec"), 33);
     columnas << tmdProduccionDetalles::Columna("CodigoProceso", QStringLiteral("Proceso"), 51)
@@ -79,9 +80,8 @@ void TMDProduccion::VerDetalledePartesdeTrabajo(int NumeroOrden, int NumeroSecue
         titulo = QStringLiteral("Detalle de Partes de Trabajo de la Orden/Secuencia: ") + QString::number(NumeroOrden)
                  + u'/' + QString::number(NumeroSecuencia);
     }
-    MostrarDetalleOrden(titulo, columnas,
-                   sql + QStringLiteral(" ORDER BY Fecha, Hora, CodigoOperario, NumeroParte"), valores,
-                   TApertura::ModuloSiempre);
+    MostrarDetalleOrden(titulo, columnas, sql + QStringLiteral(" ORDER BY Fecha, Hora, CodigoOperario, NumeroParte"),
+                        valores, TApertura::ModuloSiempre);
 }
 
 void TMDProduccion::VerDetalledePartesdeMateriales(int NumeroOrden, const QString& CodigoComponente)
@@ -91,8 +91,10 @@ void TMDProduccion::VerDetalledePartesdeMateriales(int NumeroOrden, const QStrin
         columnas << tmdProduccionDetalles::Columna("CodigoComponente", QStringLiteral("Componente"), 67);
     columnas << tmdProduccionDetalles::Columna("CodigoMaterial", QStringLiteral("Material"), 67)
              << tmdProduccionDetalles::Columna("Descripcion", QStringLiteral("Descripción"), 140)
-             << tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53) << tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57)
-             << tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57) << tmdProduccionDetalles::Columna("Importe", QStringLiteral("Importe"), 57);
+             << tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53)
+             << tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57)
+             << tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57)
+             << tmdProduccionDetalles::Columna("Importe", QStringLiteral("Importe"), 57);
     QString sql = QStringLiteral("SELECT CodigoComponente, CodigoMaterial, Descripcion, Fecha, Cantidad, Precio, "
                                  "Importe FROM PARTMAT WHERE NumeroOrden = ?");
     QVariantList valores{NumeroOrden};
@@ -104,27 +106,27 @@ void TMDProduccion::VerDetalledePartesdeMateriales(int NumeroOrden, const QStrin
                  + QString::number(NumeroOrden) + u'/' + CodigoComponente;
     }
     MostrarDetalleOrden(titulo, columnas, sql + QStringLiteral(" ORDER BY CodigoComponente, Linea"), valores,
-                   TApertura::ModuloSiempre);
+                        TApertura::ModuloSiempre);
 }
 
 void TMDProduccion::VerDetalledePedidosaProveedorOrden(int NumeroOrden, int NumeroSecuencia)
 {
     const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("NumeroPedido", QStringLiteral("N.Pedido"), 53),
-                             tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
-                             tmdProduccionDetalles::Columna("CodigoProveedor", QStringLiteral("Proveedor"), 53),
-                             tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
-                             tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 60),
-                             tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("FechaEntrega"), 60),
-                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57),
-                             tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57)};
-    MostrarDetalleOrden(QStringLiteral("Detalle de Pedidos a Proveedor de la Orden: ") + QString::number(NumeroOrden),
-                   columnas,
-                   QStringLiteral("SELECT T1.NumeroPedido, T1.Linea, T1.CodigoProveedor, T2.Nombre, T1.Fecha, "
-                                  "T1.FechaEntrega, T1.Cantidad, T1.Precio FROM LPEDIDOC T1 "
-                                  "INNER JOIN PROVEEDR T2 ON T1.CodigoProveedor = T2.Codigo "
-                                  "WHERE T1.CodigoArticulo = ? ORDER BY T1.NumeroPedido, T1.Linea"),
-                   {QStringLiteral("OF:") + QString::number(NumeroOrden) + u'/' + QString::number(NumeroSecuencia)},
-                   TApertura::Directa);
+                                    tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
+                                    tmdProduccionDetalles::Columna("CodigoProveedor", QStringLiteral("Proveedor"), 53),
+                                    tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
+                                    tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 60),
+                                    tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("FechaEntrega"), 60),
+                                    tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 57),
+                                    tmdProduccionDetalles::Columna("Precio", QStringLiteral("Precio"), 57)};
+    MostrarDetalleOrden(
+        QStringLiteral("Detalle de Pedidos a Proveedor de la Orden: ") + QString::number(NumeroOrden), columnas,
+        QStringLiteral("SELECT T1.NumeroPedido, T1.Linea, T1.CodigoProveedor, T2.Nombre, T1.Fecha, "
+                       "T1.FechaEntrega, T1.Cantidad, T1.Precio FROM LPEDIDOC T1 "
+                       "INNER JOIN PROVEEDR T2 ON T1.CodigoProveedor = T2.Codigo "
+                       "WHERE T1.CodigoArticulo = ? ORDER BY T1.NumeroPedido, T1.Linea"),
+        {QStringLiteral("OF:") + QString::number(NumeroOrden) + u'/' + QString::number(NumeroSecuencia)},
+        TApertura::Directa);
 }
 
 void TMDProduccion::VerDetalledePedidosdeClienteOrden(int NumeroOrden)
@@ -153,34 +155,35 @@ void TMDProduccion::VerDetalledePedidosdeClienteOrden(int NumeroOrden)
     if (condiciones.isEmpty())
         return;
     const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("NumeroRegistro", QStringLiteral("N.Registro"), 53),
-                             tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
-                             tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53),
-                             tmdProduccionDetalles::Columna("CodigoCliente", QStringLiteral("Cliente"), 53),
-                             tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
-                             tmdProduccionDetalles::Columna("SuLineaPedido", QStringLiteral("S/Lin"), 33),
-                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
-                             tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("F.Entrega"), 53),
-                             tmdProduccionDetalles::Columna("Estado", QStringLiteral("Estado"), 53)};
-    MostrarDetalleOrden(QStringLiteral("Detalle de Pedidos de Cliente de la Orden: ") + QString::number(NumeroOrden),
-                   columnas,
-                   QStringLiteral("SELECT T1.NumeroRegistro, T1.Linea, T1.Fecha, T1.CodigoCliente, T2.Nombre, "
-                                  "T1.SuLineaPedido, T1.Cantidad, T1.FechaEntrega, T1.Estado FROM LPEDIDO T1 "
-                                  "INNER JOIN CLIENTE T2 ON T1.CodigoCliente = T2.Codigo WHERE ")
-                       + condiciones.join(QStringLiteral(" OR "))
-                       + QStringLiteral(" ORDER BY T1.NumeroRegistro, T1.Linea"),
-                   valores, TApertura::Modulo);
+                                    tmdProduccionDetalles::Columna("Linea", QStringLiteral("Línea"), 33),
+                                    tmdProduccionDetalles::Columna("Fecha", QStringLiteral("Fecha"), 53),
+                                    tmdProduccionDetalles::Columna("CodigoCliente", QStringLiteral("Cliente"), 53),
+                                    tmdProduccionDetalles::Columna("Nombre", QStringLiteral("Nombre"), 120),
+                                    tmdProduccionDetalles::Columna("SuLineaPedido", QStringLiteral("S/Lin"), 33),
+                                    tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
+                                    tmdProduccionDetalles::Columna("FechaEntrega", QStringLiteral("F.Entrega"), 53),
+                                    tmdProduccionDetalles::Columna("Estado", QStringLiteral("Estado"), 53)};
+    MostrarDetalleOrden(
+        QStringLiteral("Detalle de Pedidos de Cliente de la Orden: ") + QString::number(NumeroOrden), columnas,
+        QStringLiteral("SELECT T1.NumeroRegistro, T1.Linea, T1.Fecha, T1.CodigoCliente, T2.Nombre, "
+                       "T1.SuLineaPedido, T1.Cantidad, T1.FechaEntrega, T1.Estado FROM LPEDIDO T1 "
+                       "INNER JOIN CLIENTE T2 ON T1.CodigoCliente = T2.Codigo WHERE ")
+            + condiciones.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY T1.NumeroRegistro, T1.Linea"),
+        valores, TApertura::Modulo);
 }
 
 void TMDProduccion::VerDetalledeComponentesOrden(int NumeroOrden, const QString& CodigoArticulo, int NumeroOperacion)
 {
-    const TColumnasDetalle columnas{tmdProduccionDetalles::Columna("CodigoComponente", QStringLiteral("Componente"), 67),
-                             tmdProduccionDetalles::Columna("Descripcion", QStringLiteral("Descripción"), 180),
-                             tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
-                             tmdProduccionDetalles::Columna("Tipo", QStringLiteral("Tipo"), 53),
-                             tmdProduccionDetalles::Columna("NumeroOperacion", QStringLiteral("Op"), 33)};
-    QString sql = QStringLiteral("SELECT T1.NumeroOrden, T1.CodigoComponente, T2.Descripcion, T1.Cantidad, T1.Tipo, "
-                                 "T1.NumeroOperacion FROM CORDEN T1 INNER JOIN ARTICULO T2 "
-                                 "ON T1.CodigoComponente = T2.Codigo WHERE T1.NumeroOrden = ? AND T1.CodigoArticulo = ?");
+    const TColumnasDetalle columnas{
+        tmdProduccionDetalles::Columna("CodigoComponente", QStringLiteral("Componente"), 67),
+        tmdProduccionDetalles::Columna("Descripcion", QStringLiteral("Descripción"), 180),
+        tmdProduccionDetalles::Columna("Cantidad", QStringLiteral("Cantidad"), 53),
+        tmdProduccionDetalles::Columna("Tipo", QStringLiteral("Tipo"), 53),
+        tmdProduccionDetalles::Columna("NumeroOperacion", QStringLiteral("Op"), 33)};
+    QString sql =
+        QStringLiteral("SELECT T1.NumeroOrden, T1.CodigoComponente, T2.Descripcion, T1.Cantidad, T1.Tipo, "
+                       "T1.NumeroOperacion FROM CORDEN T1 INNER JOIN ARTICULO T2 "
+                       "ON T1.CodigoComponente = T2.Codigo WHERE T1.NumeroOrden = ? AND T1.CodigoArticulo = ?");
     QVariantList valores{NumeroOrden, CodigoArticulo};
     QString titulo = QStringLiteral("Detalle de Componentes de la Orden/Componente: ") + QString::number(NumeroOrden)
                      + u'/' + CodigoArticulo;
@@ -191,5 +194,5 @@ void TMDProduccion::VerDetalledeComponentesOrden(int NumeroOrden, const QString&
                  + u'/' + CodigoArticulo + u'/' + QString::number(NumeroOperacion);
     }
     MostrarDetalleOrden(titulo, columnas, sql + QStringLiteral(" ORDER BY T1.NumeroOperacion, T1.CodigoComponente"),
-                   valores, TApertura::Modulo);
+                        valores, TApertura::Modulo);
 }

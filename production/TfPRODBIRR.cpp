@@ -83,6 +83,23 @@ QStringList ArticulosDesde(const QList<QVariantList>& Leidas)
     return r;
 }
 
+// Records the missing movement of a report and links it to the report
+// (Enlace, given the movement's number first); a failure adds the
+// report's identification and the warehouse's or the database's reason.
+void RepararParte(fw::db::TDbConnection& C, const TDatosMovimiento& Datos, const QString& Identificacion,
+                  const QString& Enlace, const QVariantList& ValoresEnlace, QStringList& Errores)
+{
+    int movimiento = 0;
+    QString motivo;
+    if (!MDAlmacen->InsertarMovimiento(Datos, movimiento, motivo)) {
+        Errores << (Identificacion + motivo).toHtmlEscaped() + QStringLiteral("<br>");
+        return;
+    }
+    const fw::db::TDbResult r = C.Exec(Enlace, QVariantList{movimiento} + ValoresEnlace);
+    if (!r.Ok())
+        Errores << (Identificacion + r.Error.Text).toHtmlEscaped() + QStringLiteral("<br>");
+}
+
 double NumeroIrregularidad(const QVariant& Valor)
 {
     return Valor.isNull() ? 0.0 : Valor.toDouble();
@@ -225,8 +242,11 @@ bool TfPRODBIRR::ValidarDatos()
     return correcto;
 }
 
-QString TfPRODBIRR::TextoCorreccion(const QStringList& Errores, const QString& Corregidos)
+QString TfPRODBIRR::TextoCorreccion(const QStringList& Articulos, const QStringList& Errores, const QString& Corregidos)
 {
+    // The running stock of every article listed, once each, whatever failed.
+    MostrarEstado(QStringLiteral("Regenerando movimientos..."));
+    MDAlmacen->RegeneraMovimientos(Articulos.join(QStringLiteral("\r\n")), QStringLiteral("DesdeUltimoInventario"));
     if (Errores.isEmpty())
         return QStringLiteral("<br><br>") + Corregidos;
     return QStringLiteral("<br><br>")
@@ -246,15 +266,14 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
     const QDateTime desde(TextoAFechaHoraDef(DesdeFecha->text()).date(), QTime(0, 0));
     const QString condicion = CondicionSinMovimiento(QStringLiteral("P.CodigoArticulo"));
     QList<int> partes;
-    for (const QVariantList& v :
-         FilasIrregularidades(QStringLiteral("SELECT P.NumeroParte FROM PARTMATF P") + condicion
-                   + QStringLiteral(" ORDER BY P.NumeroParte"),
-               {desde}))
+    for (const QVariantList& v : FilasIrregularidades(QStringLiteral("SELECT P.NumeroParte FROM PARTMATF P") + condicion
+                                                          + QStringLiteral(" ORDER BY P.NumeroParte"),
+                                                      {desde}))
         partes << v.value(0).toInt();
     const QStringList articulos = ArticulosDesde(
         FilasIrregularidades(QStringLiteral("SELECT P.CodigoArticulo, MIN(P.Fecha) FROM PARTMATF P") + condicion
-                  + QStringLiteral(" GROUP BY P.CodigoArticulo ORDER BY P.CodigoArticulo"),
-              {desde}));
+                                 + QStringLiteral(" GROUP BY P.CodigoArticulo ORDER BY P.CodigoArticulo"),
+                             {desde}));
     QString texto;
     if (partes.isEmpty()) {
         texto = QStringLiteral("No hay partes de materiales de Fabricación sin movimiento.");
@@ -286,25 +305,13 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
                 d.CodigoAlmacen = almacen;
                 d.Fecha = DiaMovimiento(f.value(QStringLiteral("fecha")));
                 d.Hora = HoraMovimiento(f.value(QStringLiteral("hora")));
-                int movimiento = 0;
-                QString motivo;
-                const QString clave = QStringLiteral("N.Parte ") + QString::number(parte) + QStringLiteral(": ");
-                if (!MDAlmacen->InsertarMovimiento(d, movimiento, motivo)) {
-                    errores << (clave + motivo).toHtmlEscaped() + QStringLiteral("<br>");
-                    continue;
-                }
-                const fw::db::TDbResult r =
-                    c->Exec(QStringLiteral("UPDATE PARTMATF SET NumeroMovimiento = ? WHERE NumeroParte = ?"),
-                            {movimiento, parte});
-                if (!r.Ok())
-                    errores << (clave + r.Error.Text).toHtmlEscaped() + QStringLiteral("<br>");
+                RepararParte(*c, d, QStringLiteral("N.Parte ") + QString::number(parte) + QStringLiteral(": "),
+                             QStringLiteral("UPDATE PARTMATF SET NumeroMovimiento = ? WHERE NumeroParte = ?"), {parte},
+                             errores);
             }
-            MostrarEstado(QStringLiteral("Regenerando movimientos..."));
-            MDAlmacen->RegeneraMovimientos(articulos.join(QStringLiteral("\r\n")),
-                                           QStringLiteral("DesdeUltimoInventario"));
             texto += TextoCorreccion(
-                errores, QStringLiteral("Todos los partes de materiales de Fabricación sin movimiento han sido "
-                                        "corregidos."));
+                articulos, errores,
+                QStringLiteral("Todos los partes de materiales de Fabricación sin movimiento han sido corregidos."));
         }
     }
     InformeGlobal << QStringLiteral("<hr><b>Informe de Partes de Materiales de Fabricación Sin Movimiento:</b>\r\n\r\n")
@@ -327,23 +334,23 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
         int Linea = 0;
     };
     QList<TParteMaterial> partes;
-    for (const QVariantList& v :
-         FilasIrregularidades(QStringLiteral("SELECT P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea FROM PARTMAT P") + condicion
-                   + QStringLiteral(" ORDER BY P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea"),
-               {desde}))
+    for (const QVariantList& v : FilasIrregularidades(
+             QStringLiteral("SELECT P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea FROM PARTMAT P") + condicion
+                 + QStringLiteral(" ORDER BY P.Fecha, P.NumeroOrden, P.CodigoComponente, P.Linea"),
+             {desde}))
         partes.append({v.value(0).toDateTime().date(), v.value(1).toInt(), v.value(2).toString(), v.value(3).toInt()});
     const QStringList articulos = ArticulosDesde(
         FilasIrregularidades(QStringLiteral("SELECT P.CodigoMaterial, MIN(P.Fecha) FROM PARTMAT P") + condicion
-                  + QStringLiteral(" GROUP BY P.CodigoMaterial ORDER BY P.CodigoMaterial"),
-              {desde}));
+                                 + QStringLiteral(" GROUP BY P.CodigoMaterial ORDER BY P.CodigoMaterial"),
+                             {desde}));
     QString texto;
     if (partes.isEmpty()) {
         texto = QStringLiteral("No hay partes de materiales de Producción sin movimiento.");
     } else {
         QStringList lista;
         for (const TParteMaterial& p : partes)
-            lista << (fw::FechaRegional(p.Fecha) + u'/' + QString::number(p.Orden) + u'/' + p.Componente)
-                         .toHtmlEscaped();
+            lista
+                << (fw::FechaRegional(p.Fecha) + u'/' + QString::number(p.Orden) + u'/' + p.Componente).toHtmlEscaped();
         texto = TfGENEBIRR::ColorearTexto(
             kRojo, QStringLiteral("Los siguientes partes de materiales (FECHA/OF/COMP) de Producción no tienen "
                                   "movimiento asociado (o es incorrecto): ")
@@ -359,10 +366,10 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
                               + fw::FechaRegional(p.Fecha) + u'/' + identificacion);
                 QString almacen;
                 if (control) {
-                    almacen = produccion::Fila(QStringLiteral("SELECT CodigoAlmacen FROM ORDEN WHERE Numero = ?"),
-                                               {p.Orden})
-                                  .value(QStringLiteral("codigoalmacen"))
-                                  .toString();
+                    almacen =
+                        produccion::Fila(QStringLiteral("SELECT CodigoAlmacen FROM ORDEN WHERE Numero = ?"), {p.Orden})
+                            .value(QStringLiteral("codigoalmacen"))
+                            .toString();
                     if (almacen.isEmpty())
                         almacen = almacenProduccion;
                 }
@@ -393,26 +400,14 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
                 d.CodigoAlmacen = almacen;
                 d.Fecha = DiaMovimiento(f.value(QStringLiteral("fecha")));
                 d.Hora = HoraMovimiento(f.value(QStringLiteral("hora")));
-                int movimiento = 0;
-                QString motivo;
-                const QString clave = QStringLiteral("OF/COMP/LIN ") + identificacion + QStringLiteral(": ");
-                if (!MDAlmacen->InsertarMovimiento(d, movimiento, motivo)) {
-                    errores << (clave + motivo).toHtmlEscaped() + QStringLiteral("<br>");
-                    continue;
-                }
-                const fw::db::TDbResult r = c->Exec(QStringLiteral("UPDATE PARTMAT SET NumeroMovimiento = ? WHERE "
-                                                                   "NumeroOrden = ? AND CodigoComponente = ? AND "
-                                                                   "Linea = ?"),
-                                                    {movimiento, p.Orden, p.Componente, p.Linea});
-                if (!r.Ok())
-                    errores << (clave + r.Error.Text).toHtmlEscaped() + QStringLiteral("<br>");
+                RepararParte(*c, d, QStringLiteral("OF/COMP/LIN ") + identificacion + QStringLiteral(": "),
+                             QStringLiteral("UPDATE PARTMAT SET NumeroMovimiento = ? WHERE NumeroOrden = ? AND "
+                                            "CodigoComponente = ? AND Linea = ?"),
+                             {p.Orden, p.Componente, p.Linea}, errores);
             }
-            MostrarEstado(QStringLiteral("Regenerando movimientos..."));
-            MDAlmacen->RegeneraMovimientos(articulos.join(QStringLiteral("\r\n")),
-                                           QStringLiteral("DesdeUltimoInventario"));
             texto += TextoCorreccion(
-                errores, QStringLiteral("Todos los partes de materiales de Producción sin movimiento han sido "
-                                        "corregidos."));
+                articulos, errores,
+                QStringLiteral("Todos los partes de materiales de Producción sin movimiento han sido corregidos."));
         }
     }
     InformeGlobal << QStringLiteral("<hr><b>Informe de Partes de Materiales de Producción Sin Movimiento:</b>\r\n\r\n")

@@ -54,8 +54,10 @@ private:
     void BuscarPartesProduccionSinMovimiento();
     void MostrarEstado(const QString& Texto);
     void MarcarOpciones(bool Marcar);
-    // The closing text of a repair: the errors, or the text of success.
-    static QString TextoCorreccion(const QStringList& Errores, const QString& Corregidos);
+    // The end of a repair: the running stock of the articles ("article|
+    // earliest date" lines) recomputed, and the closing text: the errors,
+    // or the text of success.
+    QString TextoCorreccion(const QStringList& Articulos, const QStringList& Errores, const QString& Corregidos);
 };
 
 void RegistrarIrregularidadesProduccion();

@@ -60,15 +60,22 @@ const QString kDefinicionTemporal = QStringLiteral("Tabla Temporal\r\n"
                                                    "/C/16/CantidadNecesaria/ftFloat/0/\r\n"
                                                    "/I/1/<Primary>/NumeroLinea");
 
-const QStringList kColumnasTemporal{
-    QStringLiteral("NumeroLinea"),          QStringLiteral("CodigoArticulo"),
-    QStringLiteral("CodigoRuta"),           QStringLiteral("DescripcionArticulo"),
-    QStringLiteral("Cantidad"),             QStringLiteral("StockExistencias"),
-    QStringLiteral("CantidadPendienteEnviar"), QStringLiteral("DocPendienteEnviar"),
-    QStringLiteral("CantidadPendienteRecibir"), QStringLiteral("DocPendienteRecibir"),
-    QStringLiteral("ReservadoFabricacion"), QStringLiteral("DocReservadoFabricacion"),
-    QStringLiteral("PendienteFabricar"),    QStringLiteral("DocPendienteFabricar"),
-    QStringLiteral("CantidadDisponible"),   QStringLiteral("CantidadNecesaria")};
+const QStringList kColumnasTemporal{QStringLiteral("NumeroLinea"),
+                                    QStringLiteral("CodigoArticulo"),
+                                    QStringLiteral("CodigoRuta"),
+                                    QStringLiteral("DescripcionArticulo"),
+                                    QStringLiteral("Cantidad"),
+                                    QStringLiteral("StockExistencias"),
+                                    QStringLiteral("CantidadPendienteEnviar"),
+                                    QStringLiteral("DocPendienteEnviar"),
+                                    QStringLiteral("CantidadPendienteRecibir"),
+                                    QStringLiteral("DocPendienteRecibir"),
+                                    QStringLiteral("ReservadoFabricacion"),
+                                    QStringLiteral("DocReservadoFabricacion"),
+                                    QStringLiteral("PendienteFabricar"),
+                                    QStringLiteral("DocPendienteFabricar"),
+                                    QStringLiteral("CantidadDisponible"),
+                                    QStringLiteral("CantidadNecesaria")};
 
 // The articles a statement asks about at a time.
 constexpr qsizetype kArticulosSentencia = 500;
@@ -120,34 +127,17 @@ void RegistrarDisponibilidadComponentes()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODCDIS"), [] { return new TfPRODCDIS(); });
 }
 
-TfPRODCDIS::TfPRODCDIS(QWidget* Parent)
-    : TfFormularioConsulta(QStringLiteral("fPRODCDIS"), Titulo(), QString(), Parent)
+TfPRODCDIS::TfPRODCDIS(QWidget* Parent) : TfConsultaProduccion(QStringLiteral("fPRODCDIS"), Titulo(), Parent)
 {
     CrearComponentes();
     resize(1000, 560);
     FormCreate(this);
 }
 
-TfPRODCDIS::~TfPRODCDIS()
-{
-    // FormDestroy: the result table goes with the window, whatever fails.
-    fw::dataset::MejorEsfuerzo("fPRODCDIS: borrar la tabla temporal", [this] {
-        if (Temporal && Temporal->Active()) {
-            Temporal->Close();
-            Temporal->DeleteTable();
-        }
-    });
-}
+TfPRODCDIS::~TfPRODCDIS() = default;
 
 void TfPRODCDIS::CrearComponentes()
 {
-    Temporal = new TZRBTable(this);
-    Temporal->setObjectName(QStringLiteral("Temporal"));
-    DataSource1 = new TZRBDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->SetDataSet(Temporal);
-    DataSource1->AutoEdit = false;
-
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(4, 4, 4, 4);
     auto* seleccion = new QGridLayout();
@@ -204,10 +194,6 @@ void TfPRODCDIS::CrearComponentes()
     disposicion->addLayout(herramientas);
 
     using pantallasAlmacen::Columna;
-    DBGrid1 = new TZRBDBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->ReadOnly = true;
-    DBGrid1->SetDataSource(DataSource1);
     DBGrid1->SetColumns({Columna("CodigoArticulo", QStringLiteral("Componente"), 120),
                          Columna("DescripcionArticulo", QStringLiteral("Descripción"), 220),
                          Columna("Cantidad", QStringLiteral("Cantidad"), 80),
@@ -234,17 +220,16 @@ void TfPRODCDIS::CrearComponentes()
         const char* Nombre;
         const char* Texto;
         const char* Manejador;
-    } entradas[] = {
-        {"VerDetalleCantidadPendienteFabricar1", "Ver Detalle de la Cantidad Pendiente de Fabricar",
-         "VerDetalleCantidadPendienteFabricar1Click"},
-        {"VerDetalleCantidadPendienteRecibir1", "Ver Detalle de la Cantidad Pendiente de Recibir",
-         "VerDetalleCantidadPendienteRecibir1Click"},
-        {"VerDetalleCantidadReservadaFabricacion1", "Ver Detalle de la Cantidad Reservada en Fabricación",
-         "VerDetalleCantidadReservadaFabricacion1Click"},
-        {"VerDetalleCantidadPendienteEnviar1", "Ver Detalle de la Cantidad Pendiente de Enviar",
-         "VerDetalleCantidadPendienteEnviar1Click"},
-        {"RestaurarConfiguracinOriginalRejilla1", "&Restaurar Configuración Original Rejilla",
-         "RestaurarConfiguracinOriginalRejilla1Click"}};
+    } entradas[] = {{"VerDetalleCantidadPendienteFabricar1", "Ver Detalle de la Cantidad Pendiente de Fabricar",
+                     "VerDetalleCantidadPendienteFabricar1Click"},
+                    {"VerDetalleCantidadPendienteRecibir1", "Ver Detalle de la Cantidad Pendiente de Recibir",
+                     "VerDetalleCantidadPendienteRecibir1Click"},
+                    {"VerDetalleCantidadReservadaFabricacion1", "Ver Detalle de la Cantidad Reservada en Fabricación",
+                     "VerDetalleCantidadReservadaFabricacion1Click"},
+                    {"VerDetalleCantidadPendienteEnviar1", "Ver Detalle de la Cantidad Pendiente de Enviar",
+                     "VerDetalleCantidadPendienteEnviar1Click"},
+                    {"RestaurarConfiguracinOriginalRejilla1", "&Restaurar Configuración Original Rejilla",
+                     "RestaurarConfiguracinOriginalRejilla1Click"}};
     for (const auto& e : entradas) {
         QAction* a = PopupMenu1->addAction(QString::fromUtf8(e.Texto));
         a->setObjectName(QLatin1String(e.Nombre));
@@ -256,21 +241,15 @@ void TfPRODCDIS::CrearComponentes()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
-    auto* pie = new QHBoxLayout();
-    pie->addStretch(1);
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
-    pie->addWidget(pbSalir);
-    disposicion->addLayout(pie);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    disposicion->addWidget(StatusBar1);
+    CrearPie(disposicion);
 }
 
 void TfPRODCDIS::AbrirTablasConsulta()
 {
-    CrearTablaTemporal();
+    if (CrearTablaTemporal(kDefinicionTemporal))
+        for (const QString& campo : kColumnasTemporal)
+            if (fw::dataset::TField* f = Temporal->FindField(campo); f && f->DataType() == fw::db::TColumnKind::Float)
+                f->DisplayFormat = QStringLiteral("#,###.##");
     pbGenerar2_PedidoDeComprasAProveedor->setEnabled(true);
     if (ModuloDatos)
         ModuloDatos->AplicarConfiguracionGrid(objectName(), DBGrid1);
@@ -278,29 +257,11 @@ void TfPRODCDIS::AbrirTablasConsulta()
 
 void TfPRODCDIS::IniciarSeleccion() { }
 
-bool TfPRODCDIS::CrearTablaTemporal()
-{
-    TfGENEINIC* servicios = TfGENEINIC::Instancia();
-    if (!servicios || !servicios->CreacionTablaOK(Temporal, kDefinicionTemporal))
-        return false;
-    for (const QString& campo : kColumnasTemporal)
-        if (fw::dataset::TField* f = Temporal->FindField(campo);
-            f && f->DataType() == fw::db::TColumnKind::Float)
-            f->DisplayFormat = QStringLiteral("#,###.##");
-    return true;
-}
-
 void TfPRODCDIS::FormClose()
 {
     if (ModuloDatos)
         ModuloDatos->GuardarConfiguracionGrid(objectName(), DBGrid1);
-    setAttribute(Qt::WA_DeleteOnClose);
-    TfFormularioConsulta::FormClose();
-}
-
-void TfPRODCDIS::pbSalirClick(QObject*)
-{
-    Cerrar();
+    TfConsultaProduccion::FormClose();
 }
 
 bool TfPRODCDIS::ValidarDatos(QObject* Sender)
@@ -469,8 +430,8 @@ QList<QVariantList> TfPRODCDIS::FilasDisponibilidad(TMDAlmacen& Almacen, fw::db:
             cantidad *= porUnidad;
         const double existencias = fw::funciones::ValorArticulo(stock, codigo);
         const TMDAlmacen::TPendientesArticulo pte = pendientes.value(clave);
-        const double disponible = Disponible(composicion, existencias, pte.PteFabricar, pte.PteRecibir, pte.PteEnviar,
-                                             pte.Reservado);
+        const double disponible =
+            Disponible(composicion, existencias, pte.PteFabricar, pte.PteRecibir, pte.PteEnviar, pte.Reservado);
         const double necesaria = std::max(0.0, static_cast<double>(cantidad) - disponible);
         filas.append({p, codigo, texto.section(u';', 1, 1), descripciones.value(clave).left(40),
                       static_cast<double>(cantidad), existencias, pte.PteEnviar, pte.ListaEnviar, pte.PteRecibir,
@@ -483,28 +444,13 @@ QList<QVariantList> TfPRODCDIS::FilasDisponibilidad(TMDAlmacen& Almacen, fw::db:
 void TfPRODCDIS::CalcularDisponibilidad()
 {
     fw::db::TDbConnection* empresa = produccion::ConexionEmpresa();
-    fw::db::TDbConnection* general = Temporal->Connection() ? Temporal->Connection()->Conexion() : nullptr;
-    if (!MDAlmacen || !empresa || !general || !Temporal->Active())
+    if (!MDAlmacen || !empresa || !Temporal->Active())
         return;
     const fw::ui::TCursorEspera espera;
     const qint64 sentenciasAntes = fw::db::SentenciasEjecutadas();
-    fw::dataset::MejorEsfuerzo("fPRODCDIS: quitar filtros", [this] {
-        Temporal->SetFiltered(false);
-        Temporal->CancelRange();
-    });
-    Temporal->EmptyTable();
-    const QList<QVariantList> filas =
-        FilasDisponibilidad(*MDAlmacen, *empresa, EditCodigoArticulo->text(), EditCodigoRuta->currentText(),
-                            ExplosionarEstructura->isChecked(), EditCantidad->text());
-    if (!filas.isEmpty()) {
-        qsizetype fallida = -1;
-        const fw::db::TDbResult r =
-            fw::db::InsertarFilas(*general, Temporal->TableName(), kColumnasTemporal, filas, fallida);
-        if (!r.Ok())
-            MensajeError(QStringLiteral("¡Imposible grabar la consulta! Motivo: ") + r.Error.Text);
-    }
-    Temporal->Refresh();
-    Temporal->First();
+    EscribirFilas(kColumnasTemporal,
+                  FilasDisponibilidad(*MDAlmacen, *empresa, EditCodigoArticulo->text(), EditCodigoRuta->currentText(),
+                                      ExplosionarEstructura->isChecked(), EditCantidad->text()));
     fSentencias = fw::db::SentenciasEjecutadas() - sentenciasAntes;
 }
 

@@ -10,7 +10,7 @@
 // warehouse's range forms), not once per node, and the rows written in a
 // few multi-row statements. An article used at several places gets one row
 // per place, each compared with the whole of its availability.
-#include "common/masters/TfFormularioConsulta.h"
+#include "production/TfConsultaProduccion.h"
 
 #include <QList>
 #include <QString>
@@ -27,13 +27,9 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStatusBar;
 class QToolButton;
-class TZRBDBGrid;
-class TZRBDataSource;
-class TZRBTable;
 
-class TfPRODCDIS : public TfFormularioConsulta {
+class TfPRODCDIS : public TfConsultaProduccion {
     Q_OBJECT
 public:
     explicit TfPRODCDIS(QWidget* Parent = nullptr);
@@ -48,14 +44,9 @@ public:
     QLineEdit* EditCantidad = nullptr;
     QCheckBox* ExplosionarEstructura = nullptr;
     QPushButton* pbAplicar = nullptr;
-    QPushButton* pbSalir = nullptr;
     QToolButton* pbGenerar2_PedidoDeComprasAProveedor = nullptr;
     QToolButton* pbImprimir = nullptr;
-    TZRBTable* Temporal = nullptr;
-    TZRBDataSource* DataSource1 = nullptr;
-    TZRBDBGrid* DBGrid1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbAplicarClick(QObject* Sender) override;
@@ -65,7 +56,6 @@ public:
     Q_INVOKABLE void EditCodigoArticuloClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGenerar2_PedidoDeComprasAProveedorClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void VerDetalleCantidadPendienteFabricar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void VerDetalleCantidadPendienteRecibir1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void VerDetalleCantidadReservadaFabricacion1Click(QObject* Sender = nullptr);
@@ -92,7 +82,6 @@ protected:
 
 private:
     void CrearComponentes();
-    bool CrearTablaTemporal();
     bool ValidarDatos(QObject* Sender);
     void CalcularDisponibilidad();
     QString ArticuloActual() const;

@@ -82,8 +82,8 @@ struct TFilaOperaciones {
     QString Grados[kOperaciones];
 };
 
-void AcumularDato(QMap<QString, TFilaOperaciones>& Filas, const QString& ClaveOrden, int Orden,
-                  const QString& Concepto, const QString& Grado, int Operacion, double Valor, const QString& Cabecera)
+void AcumularDato(QMap<QString, TFilaOperaciones>& Filas, const QString& ClaveOrden, int Orden, const QString& Concepto,
+                  const QString& Grado, int Operacion, double Valor, const QString& Cabecera)
 {
     TFilaOperaciones& f = Filas[ClaveOrden + Concepto];
     if (f.Descripcion == QLatin1String("D:")) {
@@ -108,33 +108,15 @@ void RegistrarOperacionesEnCurso()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODOFAR"), [] { return new TfPRODOFAR(); });
 }
 
-TfPRODOFAR::TfPRODOFAR(QWidget* Parent)
-    : TfFormularioConsulta(QStringLiteral("fPRODOFAR"), Titulo(), QString(), Parent)
+TfPRODOFAR::TfPRODOFAR(QWidget* Parent) : TfConsultaProduccion(QStringLiteral("fPRODOFAR"), Titulo(), Parent)
 {
     CrearComponentes();
     resize(1000, 560);
     FormCreate(this);
 }
 
-TfPRODOFAR::~TfPRODOFAR()
-{
-    fw::dataset::MejorEsfuerzo("fPRODOFAR: borrar la tabla temporal", [this] {
-        if (Temporal && Temporal->Active()) {
-            Temporal->Close();
-            Temporal->DeleteTable();
-        }
-    });
-}
-
 void TfPRODOFAR::CrearComponentes()
 {
-    Temporal = new TZRBTable(this);
-    Temporal->setObjectName(QStringLiteral("Temporal"));
-    DataSource1 = new TZRBDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->SetDataSet(Temporal);
-    DataSource1->AutoEdit = false;
-
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(4, 4, 4, 4);
     auto* seleccion = new QGridLayout();
@@ -189,10 +171,6 @@ void TfPRODOFAR::CrearComponentes()
     }
     disposicion->addLayout(cantidades);
 
-    DBGrid1 = new TZRBDBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->ReadOnly = true;
-    DBGrid1->SetDataSource(DataSource1);
     // An order's heading in bold across the row; each value in the colour
     // of its operation's grade, empty when its grade is hidden or it is 0.
     DBGrid1->OnEstiloFila = [](fw::dataset::TDataSet& D) {
@@ -226,43 +204,17 @@ void TfPRODOFAR::CrearComponentes()
     DBGrid1->Loaded();
     disposicion->addWidget(DBGrid1, 1);
 
-    auto* pie = new QHBoxLayout();
-    pie->addStretch(1);
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
-    pie->addWidget(pbSalir);
-    disposicion->addLayout(pie);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    disposicion->addWidget(StatusBar1);
+    CrearPie(disposicion);
 }
 
 void TfPRODOFAR::AbrirTablasConsulta()
 {
-    CrearTablaTemporal();
+    CrearTablaTemporal(DefinicionTemporal());
 }
 
 void TfPRODOFAR::IniciarSeleccion()
 {
     EditCodigoArticulo->setFocus();
-}
-
-bool TfPRODOFAR::CrearTablaTemporal()
-{
-    TfGENEINIC* servicios = TfGENEINIC::Instancia();
-    return servicios && servicios->CreacionTablaOK(Temporal, DefinicionTemporal());
-}
-
-void TfPRODOFAR::FormClose()
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    TfFormularioConsulta::FormClose();
-}
-
-void TfPRODOFAR::pbSalirClick(QObject*)
-{
-    Cerrar();
 }
 
 QString TfPRODOFAR::TextoValor(double Valor, const QString& Grado) const
@@ -319,8 +271,8 @@ bool TfPRODOFAR::ValidarArticulo()
     const QVariantMap fila =
         produccion::Fila(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo});
     if (fila.isEmpty()) {
-        for (QLineEdit* e : {EditDescripcionArticulo, EditCantidadDisponible, EditCantidadPteEnviar,
-                             EditCantidadPteFabricar})
+        for (QLineEdit* e :
+             {EditDescripcionArticulo, EditCantidadDisponible, EditCantidadPteEnviar, EditCantidadPteFabricar})
             e->clear();
         MensajeAviso(QStringLiteral("¡El Artículo no existe!"));
         return false;
@@ -349,7 +301,6 @@ void TfPRODOFAR::ConsultarOperaciones()
     if (!ModuloDatos || !Temporal->Active())
         return;
     const fw::ui::TCursorEspera espera;
-    Temporal->EmptyTable();
     fOperaciones.clear();
     const QString articulo = EditCodigoArticulo->text();
 
@@ -370,51 +321,51 @@ void TfPRODOFAR::ConsultarOperaciones()
     if (!leidas)
         return;
     for (const QVariantList& v : filasOperaciones) {
-            TOperacionOrden o;
-            o.Orden = v[0].toInt();
-            o.Secuencia = v[1].toInt();
-            o.NumeroOperacion = v[2].toInt();
-            o.Cantidad = v[3].toDouble();
-            o.Factor = v[4].toDouble();
-            o.Descripcion = v[5].toString().trimmed().isEmpty() ? v[6].toString() : v[5].toString();
-            QString cabecera = QStringLiteral("OF: ") + QString::number(o.Orden) + QStringLiteral(" del ")
-                               + fw::FechaRegional(v[7].toDateTime().date()) + QStringLiteral(" - ")
-                               + v[8].toString();
-            if (!v[9].isNull() && v[9].toDateTime().isValid())
-                cabecera += QStringLiteral(", F.Entrega: ") + fw::FechaRegional(v[9].toDateTime().date());
-            if (!v[10].toString().trimmed().isEmpty())
-                cabecera += QStringLiteral(", Pedido N.: ") + v[10].toString().trimmed();
-            const QString cliente = v[11].isNull() ? QString() : QString::number(v[11].toInt());
-            if (!cliente.isEmpty() && cliente != QLatin1String("0"))
-                cabecera += QStringLiteral(", Cliente: ") + cliente + QStringLiteral(" - ") + v[12].toString();
-            o.Cabecera = cabecera;
-            operaciones.append(o);
+        TOperacionOrden o;
+        o.Orden = v[0].toInt();
+        o.Secuencia = v[1].toInt();
+        o.NumeroOperacion = v[2].toInt();
+        o.Cantidad = v[3].toDouble();
+        o.Factor = v[4].toDouble();
+        o.Descripcion = v[5].toString().trimmed().isEmpty() ? v[6].toString() : v[5].toString();
+        QString cabecera = QStringLiteral("OF: ") + QString::number(o.Orden) + QStringLiteral(" del ")
+                           + fw::FechaRegional(v[7].toDateTime().date()) + QStringLiteral(" - ") + v[8].toString();
+        if (!v[9].isNull() && v[9].toDateTime().isValid())
+            cabecera += QStringLiteral(", F.Entrega: ") + fw::FechaRegional(v[9].toDateTime().date());
+        if (!v[10].toString().trimmed().isEmpty())
+            cabecera += QStringLiteral(", Pedido N.: ") + v[10].toString().trimmed();
+        const QString cliente = v[11].isNull() ? QString() : QString::number(v[11].toInt());
+        if (!cliente.isEmpty() && cliente != QLatin1String("0"))
+            cabecera += QStringLiteral(", Cliente: ") + cliente + QStringLiteral(" - ") + v[12].toString();
+        o.Cabecera = cabecera;
+        operaciones.append(o);
     }
     QHash<QPair<int, int>, int> indice;
     for (int i = 0; i < operaciones.size(); ++i)
         indice.insert({operaciones.at(i).Orden, operaciones.at(i).Secuencia}, i);
     bool partesLeidas = false;
-    const QList<QVariantList> filasPartes = ModuloDatos->FilasSentencia(QStringLiteral("SELECT P.NumeroOrden, P.NumeroSecuencia, MAX(P.GradoAvance), "
-                               "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadTerminada ELSE 0 END), "
-                               "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadDefectuosas ELSE 0 END), "
-                               "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadRecuperable ELSE 0 END) "
-                               "FROM PARTE P INNER JOIN OORDEN O ON O.NumeroOrden = P.NumeroOrden "
-                               "AND O.NumeroSecuencia = P.NumeroSecuencia "
-                               "WHERE O.CodigoComponente = ? AND O.SituacionOrden = 'Abierta' "
-                               "GROUP BY P.NumeroOrden, P.NumeroSecuencia ORDER BY P.NumeroOrden, P.NumeroSecuencia"),
-                {articulo}, QStringLiteral("Open"), this, &partesLeidas);
+    const QList<QVariantList> filasPartes = ModuloDatos->FilasSentencia(
+        QStringLiteral("SELECT P.NumeroOrden, P.NumeroSecuencia, MAX(P.GradoAvance), "
+                       "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadTerminada ELSE 0 END), "
+                       "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadDefectuosas ELSE 0 END), "
+                       "SUM(CASE WHEN P.PiezasContables = 'SI' THEN P.CantidadRecuperable ELSE 0 END) "
+                       "FROM PARTE P INNER JOIN OORDEN O ON O.NumeroOrden = P.NumeroOrden "
+                       "AND O.NumeroSecuencia = P.NumeroSecuencia "
+                       "WHERE O.CodigoComponente = ? AND O.SituacionOrden = 'Abierta' "
+                       "GROUP BY P.NumeroOrden, P.NumeroSecuencia ORDER BY P.NumeroOrden, P.NumeroSecuencia"),
+        {articulo}, QStringLiteral("Open"), this, &partesLeidas);
     if (!partesLeidas)
         return;
     for (const QVariantList& v : filasPartes) {
-                    const auto it = indice.constFind({v[0].toInt(), v[1].toInt()});
-                    if (it == indice.constEnd())
-                        continue;
-                    TOperacionOrden& o = operaciones[it.value()];
-                    if (!v[2].isNull() && !v[2].toString().trimmed().isEmpty())
-                        o.Grado = v[2].toString().trimmed();
-                    o.Terminada = v[3].toDouble();
-                    o.Defectuosas = v[4].toDouble();
-                    o.Recuperable = v[5].toDouble();
+        const auto it = indice.constFind({v[0].toInt(), v[1].toInt()});
+        if (it == indice.constEnd())
+            continue;
+        TOperacionOrden& o = operaciones[it.value()];
+        if (!v[2].isNull() && !v[2].toString().trimmed().isEmpty())
+            o.Grado = v[2].toString().trimmed();
+        o.Terminada = v[3].toDouble();
+        o.Defectuosas = v[4].toDouble();
+        o.Recuperable = v[5].toDouble();
     }
 
     // What is pending receipt from suppliers for each operation, asked once.
@@ -423,10 +374,10 @@ void TfPRODOFAR::ConsultarOperaciones()
         const auto clave = qMakePair(Orden, Secuencia);
         auto it = enProveedor.find(clave);
         if (it == enProveedor.end())
-            it = enProveedor.insert(
-                clave, MDAlmacen ? MDAlmacen->CantidadPteRecibir(QStringLiteral("OF:") + QString::number(Orden) + u'/'
-                                                                 + QString::number(Secuencia))
-                                 : 0.0);
+            it = enProveedor.insert(clave, MDAlmacen ? MDAlmacen->CantidadPteRecibir(QStringLiteral("OF:")
+                                                                                     + QString::number(Orden) + u'/'
+                                                                                     + QString::number(Secuencia))
+                                                     : 0.0);
         return it.value();
     };
 
@@ -475,8 +426,8 @@ void TfPRODOFAR::ConsultarOperaciones()
                     defectuosasSgte = operaciones.at(j).Defectuosas;
                     break;
                 }
-            const double x = o.Terminada - terminadaSgte - pendienteProveedor(o.Orden, siguiente.Secuencia)
-                             - defectuosasSgte;
+            const double x =
+                o.Terminada - terminadaSgte - pendienteProveedor(o.Orden, siguiente.Secuencia) - defectuosasSgte;
             acumular("07-Inventario", x > 0 ? x : 0);
         }
     }
@@ -492,15 +443,7 @@ void TfPRODOFAR::ConsultarOperaciones()
         r << it->Orden;
         registros.append(r);
     }
-    if (!registros.isEmpty() && Temporal->Connection() && Temporal->Connection()->Conexion()) {
-        qsizetype fallida = -1;
-        const fw::db::TDbResult r = fw::db::InsertarFilas(*Temporal->Connection()->Conexion(), Temporal->TableName(),
-                                                          ColumnasTemporal(), registros, fallida);
-        if (!r.Ok())
-            MensajeError(QStringLiteral("¡Imposible grabar la consulta! Motivo: ") + r.Error.Text);
-    }
-    Temporal->Refresh();
-    Temporal->First();
+    EscribirFilas(ColumnasTemporal(), registros);
 
     // The grid: the label, then the values of the operations shown.
     QList<fw::ui::TColumn> columnas;
@@ -538,9 +481,8 @@ void TfPRODOFAR::RepetirConsulta()
 {
     const QString clave = Temporal->FieldByName(QStringLiteral("Clave"))->AsString();
     ConsultarOperaciones();
-    fw::dataset::MejorEsfuerzo("fPRODOFAR: volver a la fila", [&] {
-        Temporal->Locate(QStringLiteral("Clave"), clave);
-    });
+    fw::dataset::MejorEsfuerzo("fPRODOFAR: volver a la fila",
+                               [&] { Temporal->Locate(QStringLiteral("Clave"), clave); });
 }
 
 void TfPRODOFAR::DBGrid1DblClick(QObject*)
@@ -580,8 +522,7 @@ void TfPRODOFAR::DBGrid1DblClick(QObject*)
             if (!c)
                 return;
             const QDateTime ahora = TModuloDatosModulo::Hoy();
-            const QTime hora(QTime::currentTime().hour(), QTime::currentTime().minute(),
-                             QTime::currentTime().second());
+            const QTime hora(QTime::currentTime().hour(), QTime::currentTime().minute(), QTime::currentTime().second());
             QString motivo;
             const int numero = TMDProduccion::GrabarParteNumerado(
                 *c,

@@ -10,7 +10,7 @@
 // clicked order's own operation (the one of that order at that column,
 // under the next report number); the real quantity can become the order's
 // released quantity, its operations scaled with it.
-#include "common/masters/TfFormularioConsulta.h"
+#include "production/TfConsultaProduccion.h"
 
 #include <QHash>
 #include <QString>
@@ -18,17 +18,12 @@
 
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QToolButton;
-class TZRBDBGrid;
-class TZRBDataSource;
-class TZRBTable;
 
-class TfPRODOFAR : public TfFormularioConsulta {
+class TfPRODOFAR : public TfConsultaProduccion {
     Q_OBJECT
 public:
     explicit TfPRODOFAR(QWidget* Parent = nullptr);
-    ~TfPRODOFAR() override;
 
     static QString Titulo() { return QStringLiteral("Consulta de Operaciones en Curso por Artículo"); }
     static constexpr int kMaximoOperaciones = 25;
@@ -41,13 +36,8 @@ public:
     QLineEdit* EditCantidadPteFabricar = nullptr;
     QPushButton* pbAplicar = nullptr;
     QPushButton* pbBuscar = nullptr;
-    QPushButton* pbSalir = nullptr;
     // "Ver/No Ver Operaciones en Grado Avance = 0" to "= 3", all down at start.
     QToolButton* pbVerGradoAvance[4] = {};
-    TZRBTable* Temporal = nullptr;
-    TZRBDataSource* DataSource1 = nullptr;
-    TZRBDBGrid* DBGrid1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
 
     // The largest number of operations of an order shown.
     int NumOperacionesTotales = 0;
@@ -59,7 +49,6 @@ public:
     Q_INVOKABLE void pbBuscarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbVerGradoAvanceTresClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
 
     // The text a value cell shows: empty when its grade is hidden or the
     // value is 0.
@@ -68,11 +57,9 @@ public:
 protected:
     void AbrirTablasConsulta() override;
     void IniciarSeleccion() override;
-    void FormClose() override;
 
 private:
     void CrearComponentes();
-    bool CrearTablaTemporal();
     bool ValidarArticulo();
     void ConsultarOperaciones();
     void RepetirConsulta();

@@ -44,8 +44,9 @@ protected:
         RegistrarModuloProduccion();
         RegistrarModuloCompras();
         TMDCompras::CrearMDCompras(inic.get());
-        PuertaPantallasPrueba().OnMostrarDetalle = [this](const QString& Titulo, const QString& Texto,
-                                                          const QString&) { Informes << Titulo + u'\n' + Texto; };
+        PuertaPantallasPrueba().OnMostrarDetalle = [this](const QString& Titulo, const QString& Texto, const QString&) {
+            Informes << Titulo + u'\n' + Texto;
+        };
         Limpiar();
     }
     void TearDown() override
@@ -118,8 +119,9 @@ TEST_F(ConsultasProduccionTest, AvailabilityOfAStructureAndAPurchaseOrderForASho
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Consulta de Disponibilidad de Componentes"));
     EXPECT_EQ(f->EditCodigoRuta->currentText(), QStringLiteral("01"));
-    const QStringList campos{"NumeroLinea", "CodigoArticulo", "CodigoRuta", "Cantidad", "CantidadPendienteRecibir",
-                             "CantidadDisponible", "CantidadNecesaria"};
+    const QStringList campos{"NumeroLinea",      "CodigoArticulo",           "CodigoRuta",
+                             "Cantidad",         "CantidadPendienteRecibir", "CantidadDisponible",
+                             "CantidadNecesaria"};
     EXPECT_EQ(Filas(f->Temporal, campos), (QStringList{"1|A|01|1|0|0|1", "2|S|01|3|5|5|0", "3|P|01|12|0|0|12"}));
     EXPECT_EQ(Mostrados(), QStringList());
 
@@ -190,7 +192,8 @@ TEST_F(ConsultasProduccionTest, OperationsInProgressOfAnArticle)
     EXPECT_EQ(f->Temporal->FieldByName(QStringLiteral("Valor1"))->AsFloat(), 8);
     EXPECT_EQ(f->Temporal->FieldByName(QStringLiteral("GradoAvance1"))->AsString(), QStringLiteral("2"));
     ASSERT_TRUE(f->Temporal->Locate(QStringLiteral("Clave"), QStringLiteral("0000000101-Descripcion")));
-    EXPECT_TRUE(f->Temporal->FieldByName(QStringLiteral("Descripcion"))->AsString().startsWith(QStringLiteral("OF: 1 del ")));
+    EXPECT_TRUE(
+        f->Temporal->FieldByName(QStringLiteral("Descripcion"))->AsString().startsWith(QStringLiteral("OF: 1 del ")));
     // A hidden grade shows no value; a 0 neither.
     EXPECT_EQ(f->TextoValor(8, QStringLiteral("2")), QStringLiteral("8"));
     f->pbVerGradoAvance[2]->click();
@@ -249,15 +252,16 @@ TEST_F(ConsultasProduccionTest, MaterialReportsWithoutMovementAreListedAndRepair
     Sql(QStringLiteral("INSERT INTO CORDEN (NumeroOrden, NumeroOperacion, CodigoArticulo, CodigoComponente, Cantidad, "
                        "Tipo, SituacionOrden) VALUES (1, 10, 'A', 'W', 1, 'Desperdicio', 'Abierta')"));
     const auto material = [&](int Linea, const char* Material, double Cantidad, int Movimiento, const QDateTime& Dia) {
-        Sql(QStringLiteral("INSERT INTO PARTMAT (NumeroOrden, CodigoComponente, Linea, CodigoMaterial, NumeroOperacion, "
-                           "Cantidad, Fecha, NumeroMovimiento) VALUES (1, 'A', ?, ?, 10, ?, ?, ?)"),
+        Sql(QStringLiteral(
+                "INSERT INTO PARTMAT (NumeroOrden, CodigoComponente, Linea, CodigoMaterial, NumeroOperacion, "
+                "Cantidad, Fecha, NumeroMovimiento) VALUES (1, 'A', ?, ?, 10, ?, ?, ?)"),
             {Linea, QString::fromUtf8(Material), Cantidad, Dia, Movimiento});
     };
     material(1, "M'1<b>", -2, 0, F(2026, 6, 1));
     material(2, "W", 1, 0, F(2026, 6, 2));
-    material(3, "N", 1, 0, F(2026, 6, 3));      // its article moves no stock
+    material(3, "N", 1, 0, F(2026, 6, 3)); // its article moves no stock
     material(4, "M'1<b>", 3, 999, F(2026, 6, 4)); // its movement was deleted
-    material(5, "M'1<b>", 3, 0, F(2010, 1, 1));   // before the date
+    material(5, "M'1<b>", 3, 0, F(2010, 1, 1)); // before the date
 
     auto* f = Abrir<TfPRODBIRR>("TfPRODBIRR", "fPRODBIRR");
     ASSERT_TRUE(f);
@@ -321,8 +325,9 @@ TEST_F(ConsultasProduccionTest, DetailWindowsOfAWorkOrder)
     Sql(QStringLiteral("UPDATE ORDEN SET NumeroPedido = '' WHERE Numero = 2"));
     Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre) VALUES (3, 'Cliente')"));
     for (int l = 1; l <= 3; ++l)
-        Sql(QStringLiteral("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoCliente, CodigoArticulo, Cantidad, Estado) "
-                           "VALUES (5, ?, 3, 'A', 1, 'Pendiente')"),
+        Sql(QStringLiteral(
+                "INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoCliente, CodigoArticulo, Cantidad, Estado) "
+                "VALUES (5, ?, 3, 'A', 1, 'Pendiente')"),
             {l});
     for (int n = 1; n <= 2; ++n) {
         TParte p;
