@@ -3,8 +3,8 @@
 // Búsqueda de Irregularidades > de Producción"): material reports of
 // project orders (PARTMATF) and of work orders (PARTMAT) that should have
 // moved stock and have no movement, listed in an HTML report in the detail
-// viewer and, when asked, repaired: the missing movement recorded (an
-// issue, or the return of waste), linked to its report, and the running
+// viewer and, when asked, repaired: the missing movement recorded (a
+// consumption, or the return of waste), linked to its report, and the running
 // stock of the articles involved recomputed once per article.
 //
 // Every value reaches the statements bound, and every text of the data

@@ -232,7 +232,7 @@ TEST_F(ConsultasProduccionTest, OperationsInProgressOfAnArticle)
 }
 
 // Material reports without movement are listed (their article's behaviour
-// and the date deciding) and repaired: an issue of the positive quantity,
+// and the date deciding) and repaired: a consumption of the positive quantity,
 // waste returned as "EDE", each linked to its report; an apostrophe in a
 // code is harmless and texts reach the report escaped.
 TEST_F(ConsultasProduccionTest, MaterialReportsWithoutMovementAreListedAndRepaired)
