@@ -486,7 +486,7 @@ void CargarExistencias(fw::db::TDbConnection& C)
 
 // The batched pass: per node, its quantity for Cantidad units and the
 // available quantity (stock less reserved, the company's default rule).
-QList<QPair<double, double>> DisponibilidadSql(fw::db::TDbConnection& C, double Cantidad)
+[[gnu::noinline]] QList<QPair<double, double>> DisponibilidadSql(fw::db::TDbConnection& C, double Cantidad)
 {
     QList<QPair<double, double>> filas;
     const bool leido = C.ReadRows(
@@ -534,8 +534,8 @@ int MedirDisponibilidad(bool PG, fw::db::TDbConnection& C, TMDAlmacen& Almacen)
     const int veces = std::max(1, fwbench::VecesBench(7));
     QList<QVariantList> filas;
     QList<QPair<double, double>> pasada;
-    const TMedida consulta = fwbench::Medir(veces, [&] { filas = MedidoDisponibilidad(Almacen, C); });
-    const TMedida sql = fwbench::Medir(veces, [&] { pasada = DisponibilidadSql(C, 10); });
+    const fwbench::TMedida consulta = fwbench::Medir(veces, [&] { filas = MedidoDisponibilidad(Almacen, C); });
+    const fwbench::TMedida sql = fwbench::Medir(veces, [&] { pasada = DisponibilidadSql(C, 10); });
     // The same figures: the nodes, their quantities and their shortfalls.
     double necesidadConsulta = 0, necesidadSql = 0, cantidadConsulta = 0, cantidadSql = 0;
     for (const QVariantList& f : filas) {
