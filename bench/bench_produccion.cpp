@@ -34,10 +34,12 @@
 #include "platform/widgets/MessageService.h"
 #include "production/TMDProduccion.h"
 #include "production/TfPRODLANZ.h"
+#include "production/TfPRODCDIS.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -426,6 +428,143 @@ template <typename F> TMedida MedirVeces(fw::db::TDbConnection& C, int Veces, F&
     return Lanzar(QStringLiteral("Ordenes Independientes"), 0, Nuevo);
 }
 
+// ---- Component availability ("&Aplicar" of the availability query) ----
+// FW_BENCH_DISPONIBILIDAD=1: the routing above with 100,000 stock
+// movements over its articles (running stock kept), a pending purchase
+// line for every part and a pending customer line for half of them; the
+// query's rows for 10 units of the root, against one batched statement
+// giving the same figures (a recursive WITH over COMPONEN joined to the
+// latest stock, the pending and the reserved quantities grouped by
+// article). Both answer the rows; neither writes them.
+
+void CargarExistencias(fw::db::TDbConnection& C)
+{
+    QStringList articulos;
+    for (int p = 0; p < kPiezasDistintas; ++p)
+        articulos << Pieza(p);
+    for (int n = 0; n < 5; ++n)
+        for (int i = 0; i < kNiveles[n]; ++i)
+            articulos << Conjunto(n, i);
+    QHash<QString, double> stock;
+    QList<QVariantList> movimientos;
+    constexpr int kMovimientos = 100000;
+    const QDate inicio(2024, 1, 1);
+    for (int m = 0; m < kMovimientos; ++m) {
+        const QString a = articulos.at(m % articulos.size());
+        const bool entrada = (m / articulos.size()) % 3 != 2;
+        const double cantidad = entrada ? 5 : 3;
+        double& s = stock[a];
+        s += entrada ? cantidad : -cantidad;
+        movimientos << QVariantList{m + 1,
+                                    a,
+                                    QDateTime(inicio.addDays(m / int(articulos.size())), QTime(0, 0)),
+                                    QTime(8, 0),
+                                    entrada ? QStringLiteral("EC") : QStringLiteral("SV"),
+                                    cantidad,
+                                    s,
+                                    s};
+    }
+    QList<QVariantList> compras, ventas;
+    for (int p = 0; p < kPiezasDistintas; ++p) {
+        compras << QVariantList{1 + p / 100, 1 + p % 100, Pieza(p), 50.0 + p % 9, QStringLiteral("Pendiente")};
+        if (p % 2 == 0)
+            ventas << QVariantList{1 + p / 100, 1 + p % 100, Pieza(p), 20.0, QStringLiteral("Pendiente")};
+    }
+    if (!C.BeginTransaction())
+        throw std::runtime_error("no se pudo empezar la carga de existencias");
+    fwbench::InsertarPorLotes(C, QStringLiteral("MOVIMTO"),
+                              {"Numero", "CodigoArticulo", "Fecha", "Hora", "TipoMovimiento", "Cantidad",
+                               "StockArticulo", "StockAlmacen"},
+                              movimientos, 500);
+    fwbench::InsertarPorLotes(C, QStringLiteral("LPEDIDOC"),
+                              {"NumeroPedido", "Linea", "CodigoArticulo", "Cantidad", "Estado"}, compras, 500);
+    fwbench::InsertarPorLotes(C, QStringLiteral("LPEDIDO"),
+                              {"NumeroRegistro", "Linea", "CodigoArticulo", "Cantidad", "Estado"}, ventas, 500);
+    if (!C.Commit())
+        throw std::runtime_error("no se pudo terminar la carga de existencias");
+}
+
+// The batched pass: per node, its quantity for Cantidad units and the
+// available quantity (stock less reserved, the company's default rule).
+[[gnu::noinline]] QList<QPair<double, double>> DisponibilidadSql(fw::db::TDbConnection& C, double Cantidad)
+{
+    QList<QPair<double, double>> filas;
+    const bool leido = C.ReadRows(
+        QStringLiteral(
+            "WITH RECURSIVE T(Articulo, Ruta, Cantidad, Tipo, Nivel) AS ("
+            "SELECT CAST('R' AS VARCHAR(30)), CAST('' AS VARCHAR(20)), CAST(1 AS DOUBLE PRECISION), "
+            "CAST('Conjunto' AS VARCHAR(15)), 0 "
+            "UNION ALL SELECT CAST(C.CodigoComponente AS VARCHAR(30)), CAST(C.CodigoRutaComponente AS VARCHAR(20)), "
+            "CAST(T.Cantidad * C.Cantidad AS DOUBLE PRECISION), CAST(C.Tipo AS VARCHAR(15)), T.Nivel + 1 "
+            "FROM T JOIN COMPONEN C ON C.CodigoArticulo = T.Articulo AND C.CodigoRuta = T.Ruta "
+            "WHERE T.Tipo = 'Conjunto' AND T.Nivel < 20), "
+            "S AS (SELECT X.CodigoArticulo, X.StockArticulo FROM (SELECT M.CodigoArticulo, M.StockArticulo, "
+            "ROW_NUMBER() OVER (PARTITION BY M.CodigoArticulo ORDER BY M.Fecha DESC, M.Hora DESC, M.Numero DESC) AS N "
+            "FROM MOVIMTO M) X WHERE X.N = 1), "
+            "R AS (SELECT L.CodigoArticulo, SUM(L.Cantidad - COALESCE((SELECT SUM(LE.Cantidad) FROM LENTRADA LE "
+            "WHERE LE.NumeroPedido = L.NumeroPedido AND LE.LineaPedido = L.Linea), 0)) AS Pte FROM LPEDIDOC L "
+            "WHERE L.Estado = 'Pendiente' GROUP BY L.CodigoArticulo), "
+            "E AS (SELECT L.CodigoArticulo, SUM(L.Cantidad - COALESCE((SELECT SUM(LA.Cantidad) FROM LALBARAN LA "
+            "WHERE LA.NumeroRegistro = L.NumeroRegistro AND LA.LineaRegistro = L.Linea), 0)) AS Pte FROM LPEDIDO L "
+            "WHERE L.Estado = 'Pendiente' GROUP BY L.CodigoArticulo), "
+            "V AS (SELECT C.CodigoComponente, SUM(C.Cantidad * O.Cantidad) AS Res FROM CORDEN C "
+            "JOIN OORDEN O ON O.NumeroOrden = C.NumeroOrden AND O.CodigoComponente = C.CodigoArticulo "
+            "AND O.NumeroOperacion = C.NumeroOperacion WHERE C.SituacionOrden = 'Abierta' "
+            "GROUP BY C.CodigoComponente) "
+            "SELECT T.Cantidad * ?, COALESCE(S.StockArticulo, 0) - COALESCE(V.Res, 0), COALESCE(R.Pte, 0), "
+            "COALESCE(E.Pte, 0) FROM T LEFT JOIN S ON S.CodigoArticulo = T.Articulo "
+            "LEFT JOIN R ON R.CodigoArticulo = T.Articulo LEFT JOIN E ON E.CodigoArticulo = T.Articulo "
+            "LEFT JOIN V ON V.CodigoComponente = T.Articulo"),
+        {Cantidad}, 4, [&](const QVariant* v) { filas.append({v[0].toDouble(), v[1].toDouble()}); });
+    if (!leido)
+        throw std::runtime_error("la pasada de disponibilidad falló");
+    return filas;
+}
+
+[[gnu::noinline]] QList<QVariantList> MedidoDisponibilidad(TMDAlmacen& Almacen, fw::db::TDbConnection& C)
+{
+    return TfPRODCDIS::FilasDisponibilidad(Almacen, C, QStringLiteral("R"), QString(), false, QStringLiteral("10"));
+}
+
+int MedirDisponibilidad(bool PG, fw::db::TDbConnection& C, TMDAlmacen& Almacen)
+{
+    CargarExistencias(C);
+    if (PG)
+        fwbench::EjecutarBench(C, QStringLiteral("ANALYZE"));
+    const int veces = std::max(1, fwbench::VecesBench(7));
+    QList<QVariantList> filas;
+    QList<QPair<double, double>> pasada;
+    const fwbench::TMedida consulta = fwbench::Medir(veces, [&] { filas = MedidoDisponibilidad(Almacen, C); });
+    const fwbench::TMedida sql = fwbench::Medir(veces, [&] { pasada = DisponibilidadSql(C, 10); });
+    // The same figures: the nodes, their quantities and their shortfalls.
+    double necesidadConsulta = 0, necesidadSql = 0, cantidadConsulta = 0, cantidadSql = 0;
+    for (const QVariantList& f : filas) {
+        cantidadConsulta += f.value(4).toDouble();
+        necesidadConsulta += f.value(15).toDouble();
+    }
+    for (const auto& [cantidad, disponible] : pasada) {
+        cantidadSql += cantidad;
+        necesidadSql += std::max(0.0, cantidad - disponible);
+    }
+    QSet<QString> distintos;
+    for (const QVariantList& f : filas)
+        distintos.insert(f.value(1).toString());
+    std::printf("disponibilidad (%s): %lld nodos, %lld artículos distintos, %lld movimientos\n",
+                PG ? "PostgreSQL" : "SQLite", qint64(filas.size()), qint64(distintos.size()),
+                C.Scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO")).toLongLong());
+    std::printf("  &Aplicar (filas): pared %.1f ms, CPU %.1f ms, %lld sentencias (%.4f por nodo)\n", consulta.Ms,
+                consulta.CpuMs, consulta.Sentencias, double(consulta.Sentencias) / std::max<qsizetype>(1, filas.size()));
+    std::printf("  pasada SQL:       pared %.1f ms, CPU %.1f ms, %lld sentencias   %.2f × (pared), %.2f × (CPU)\n",
+                sql.Ms, sql.CpuMs, sql.Sentencias, consulta.Ms / sql.Ms, consulta.CpuMs / std::max(0.001, sql.CpuMs));
+    if (filas.size() != pasada.size() || !Iguales(cantidadConsulta, cantidadSql)
+        || !Iguales(necesidadConsulta, necesidadSql)) {
+        std::printf("  DISTINTAS: %lld/%lld nodos, cantidad %.3f/%.3f, necesidad %.3f/%.3f\n", qint64(filas.size()),
+                    qint64(pasada.size()), cantidadConsulta, cantidadSql, necesidadConsulta, necesidadSql);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -441,6 +580,8 @@ int main(int argc, char** argv)
         TMDProduccion* md = TMDProduccion::CrearMDProduccion(empresa.Servicios);
         fw::db::TDbConnection& c = empresa.Conexion();
         CargarRuta(c);
+        if (qEnvironmentVariableIsSet("FW_BENCH_DISPONIBILIDAD"))
+            return MedirDisponibilidad(empresa.PG, c, *almacen);
         if (empresa.PG)
             fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
         TfPRODLANZ motor;

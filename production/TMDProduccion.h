@@ -395,6 +395,19 @@ public:
     // with it; false for a quantity (new or current) of 0 or less.
     bool ModificarCantidadLanzada(int NumeroOrden, double Cantidad);
 
+    // ---- Detail views of an order (TMDProduccion_Detalles.cpp) ----
+    // The read-only list window of the records behind a figure of the
+    // order, every value bound: its work reports (of one operation when
+    // NumeroSecuencia is not 0), its material lines (of one component when
+    // given), the purchase-order lines placed for an operation, the
+    // customer-order lines it serves (no window when it serves none) and
+    // the components of a parent (of one routing operation when not 0).
+    void VerDetalledePartesdeTrabajo(int NumeroOrden, int NumeroSecuencia);
+    void VerDetalledePartesdeMateriales(int NumeroOrden, const QString& CodigoComponente);
+    void VerDetalledePedidosaProveedorOrden(int NumeroOrden, int NumeroSecuencia);
+    void VerDetalledePedidosdeClienteOrden(int NumeroOrden);
+    void VerDetalledeComponentesOrden(int NumeroOrden, const QString& CodigoArticulo, int NumeroOperacion);
+
     // ---- Costs (TMDProduccion_Costes.cpp) ----
 
     // The planned and actual costs of the order, or of one of its

@@ -3,6 +3,7 @@
 
 #include "data/TModuloDatos.h"
 #include "data/ValoresInicialesProgramas.h"
+#include "production/PedidosComprasProduccion.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMCFAC.h"
@@ -30,8 +31,24 @@
 #include "purchasing/TfOPROLDSO.h"
 #include "purchasing/TfOPROOFER.h"
 
+namespace registroCompras {
+
+// The purchase orders production's windows ask for: written by the
+// purchasing data module, printed by the order printout.
+class TPedidosComprasModulo : public IPedidosComprasProduccion {
+public:
+    int GeneraPedidoCompras(const QString& DatosPedido) override
+    {
+        return MDCompras ? MDCompras->GeneraPedidoCompras(DatosPedido) : 0;
+    }
+    void ImprimirPedido(int NumeroPedido) override { ImprimirPedidoProveedor(NumeroPedido, QStringLiteral("Todas"), true); }
+};
+
+} // namespace registroCompras
+
 void RegistrarModuloCompras()
 {
+    InstalarPedidosComprasProduccion(std::make_unique<registroCompras::TPedidosComprasModulo>());
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDCompras"),
                                           [](QObject* Owner) { TMDCompras::CrearMDCompras(Owner); });
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOfProveedor"),

@@ -530,6 +530,17 @@ public:
     // Leidos and not read again.
     TValoresArticulos DisponibleRango(const TRangoArticulos& Rango, const QString& ComposicionDisponible = QString(),
                                       const TTerminosDisponible& Leidos = {});
+    // The four document figures of every item of a range with the lists
+    // of the lines behind them, as the per-item "…YLista" routines give
+    // them one item at a time (to receive with Opciones, "UnidadMedida"
+    // for the measure unit; reserved by order operation), keyed by
+    // ClaveArticulo; an item without lines has no entry.
+    struct TPendientesArticulo {
+        double PteEnviar = 0, PteRecibir = 0, PteFabricar = 0, Reservado = 0;
+        QString ListaEnviar, ListaRecibir, ListaFabricar, ListaReservado;
+    };
+    QHash<QString, TPendientesArticulo> PendientesArticulosRango(const TRangoArticulos& Rango,
+                                                                 const QString& OpcionesRecibir = QString());
 
     // ---- Units and quantity texts (TMDAlmacen_Unidades.cpp) ----
     void TextosUnidades(const QString& CodigoArticulo, QString& UnidadMedida, QString& UnidadCompra,

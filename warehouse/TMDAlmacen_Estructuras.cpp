@@ -150,31 +150,42 @@ void TMDAlmacen::ConstruyeEstructuraComponentes(const QString& CodigoArticulo, c
     }
 
     // The component row of a node: its parent's article and routing and
-    // its own sequence.
+    // its own sequence. A parent's rows are read once, however many times
+    // it stands in the tree.
+    QHash<QString, QHash<int, TFilaComponente>> filasPadre;
     const auto filaComponente = [&](int Indice) {
-        TFilaComponente c;
         const QString padre = Outline.Text(Outline.Parent(Indice));
         const QString secuencia = CampoNodo(Outline.Text(Indice), 2);
         bool esNumero = false;
         const int numeroSecuencia = secuencia.toInt(&esNumero);
         if (!esNumero)
-            return c;
-        QString condicion;
-        QVariantList valores{CampoNodo(padre, 0)};
-        CampoIgual(QStringLiteral("CodigoRuta"), CampoNodo(padre, 1), condicion, valores);
-        condicion += QStringLiteral(" AND NumeroSecuencia = ?");
-        valores << numeroSecuencia;
-        const QList<QVariantList> filas = Filas(
-            this,
-            QStringLiteral("SELECT Cantidad, Tipo, NumeroOperacion FROM COMPONEN WHERE CodigoArticulo = ?") + condicion,
-            valores);
-        if (filas.isEmpty())
-            return c;
-        c.Existe = true;
-        c.Cantidad = Numero(filas.first().value(0));
-        c.Tipo = filas.first().value(1).toString().trimmed();
-        c.NumeroOperacion = static_cast<int>(Numero(filas.first().value(2)));
-        return c;
+            return TFilaComponente();
+        const QString clave = CampoNodo(padre, 0) + u'\n' + CampoNodo(padre, 1);
+        auto it = filasPadre.find(clave);
+        if (it == filasPadre.end()) {
+            QString condicion;
+            QVariantList valores{CampoNodo(padre, 0)};
+            CampoIgual(QStringLiteral("CodigoRuta"), CampoNodo(padre, 1), condicion, valores);
+            QHash<int, TFilaComponente> filas;
+            for (const QVariantList& f :
+                 Filas(this,
+                       QStringLiteral("SELECT NumeroSecuencia, Cantidad, Tipo, NumeroOperacion FROM COMPONEN "
+                                      "WHERE CodigoArticulo = ?")
+                           + condicion + QStringLiteral(" ORDER BY NumeroSecuencia"),
+                       valores)) {
+                const int n = static_cast<int>(Numero(f.value(0)));
+                if (filas.contains(n))
+                    continue; // the first row of a sequence stands
+                TFilaComponente c;
+                c.Existe = true;
+                c.Cantidad = Numero(f.value(1));
+                c.Tipo = f.value(2).toString().trimmed();
+                c.NumeroOperacion = static_cast<int>(Numero(f.value(3)));
+                filas.insert(n, c);
+            }
+            it = filasPadre.insert(clave, filas);
+        }
+        return it->value(numeroSecuencia);
     };
 
     // Quantities per unit of the root, in outline order (a parent comes

@@ -500,3 +500,35 @@ void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArti
                         Cantidad(pedida - recibida)});
     }
 }
+
+// ---- All four with their lists, for a range ----
+
+QHash<QString, TMDAlmacen::TPendientesArticulo> TMDAlmacen::PendientesArticulosRango(const TRangoArticulos& Rango,
+                                                                                     const QString& OpcionesRecibir)
+{
+    TPendientesRango enviar, recibir, fabricar, reservado;
+    CantidadEnviarRango(Rango, true, QStringLiteral("Pendiente"), {}, enviar);
+    CantidadRecibirRango(Rango, true, {}, OpcionesRecibir, recibir);
+    PendienteFabricacionOF(Rango, true, fabricar);
+    PendienteFabricacionOT(Rango, true, fabricar);
+    ReservadoFabricacionOF(Rango, true, reservado);
+    ReservadoFabricacionOT(Rango, true, reservado);
+    QHash<QString, TPendientesArticulo> r;
+    for (auto it = enviar.cbegin(); it != enviar.cend(); ++it) {
+        r[it.key()].PteEnviar = it->Total;
+        r[it.key()].ListaEnviar = it->Lista;
+    }
+    for (auto it = recibir.cbegin(); it != recibir.cend(); ++it) {
+        r[it.key()].PteRecibir = it->Total;
+        r[it.key()].ListaRecibir = it->Lista;
+    }
+    for (auto it = fabricar.cbegin(); it != fabricar.cend(); ++it) {
+        r[it.key()].PteFabricar = it->Total;
+        r[it.key()].ListaFabricar = it->Lista;
+    }
+    for (auto it = reservado.cbegin(); it != reservado.cend(); ++it) {
+        r[it.key()].Reservado = it->Total;
+        r[it.key()].ListaReservado = it->Lista2;
+    }
+    return r;
+}

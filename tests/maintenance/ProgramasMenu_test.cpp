@@ -51,7 +51,7 @@ const char* const kClasesRegistradas[] = {
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
     "TfPEDIPEDI", "TfPRODRUTA",
-    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR"};
+    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -506,6 +506,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPRODORDA", ninguno},
         {"fPRODLDOF", ninguno},
         {"fPRODLDHR", ninguno},
+        // The search of production irregularities is a process window.
+        {"fPRODBIRR", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
