@@ -107,6 +107,27 @@ void TfDocumentoVenta::RefrescarCabecera()
     fw::dataset::MejorEsfuerzo("Releer el documento", [this] { TfEntradaDocumento::RefrescarCabecera(); });
 }
 
+void TfDocumentoVenta::IrALinea(const QVariantList& Clave)
+{
+    if (Clave.size() < 2)
+        return;
+    fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
+        Table2->Refresh();
+        if (Table2->FindKey(Clave))
+            return;
+        // The nearest line: the last one before the key.
+        int cercana = -1;
+        Table2->RecorrerFilas([&] {
+            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+            if (l <= Clave.at(1).toInt())
+                cercana = l;
+            return true;
+        });
+        if (cercana >= 0)
+            Table2->FindKey({Clave.at(0), cercana});
+    });
+}
+
 QVariantList TfDocumentoVenta::FilaDocumento(const QString& Sql, const QVariantList& Valores, int Columnas) const
 {
     QVariantList r;
@@ -275,6 +296,31 @@ void TfDocumentoVenta::DBGrid1EditButtonClick(QObject*)
 }
 
 // ------------------------------------------------------------ customer, addresses, currency
+
+void TfDocumentoVenta::ClienteDejado(const QString& TituloAviso, const char* CampoPropio, QWidget* SiguienteNuevo)
+{
+    if (!EditandoCabecera())
+        return;
+    Proteger([&] {
+        EditCodigoCliente->UpdateRecord();
+        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+        const QVariantList fila =
+            FilaDocumento(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
+        if (fila.isEmpty()) {
+            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
+                MensajeAviso(textosDocumentoVenta::kNoExisteCliente);
+                DevolverFoco(EditCodigoCliente);
+            }
+            return;
+        }
+        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
+            ModuloDatos->MostrarAviso(TituloAviso, fila.at(1).toString());
+        AsignarDatosClienteVenta(CampoPropio);
+        CargarDireccionesEnvio();
+        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? SiguienteNuevo
+                                                                    : static_cast<QWidget*>(pbConforme));
+    });
+}
 
 void TfDocumentoVenta::AsignarDatosClienteVenta(const char* CampoPropio)
 {

@@ -47,6 +47,10 @@ class TDBMemo;
 struct TColumn;
 } // namespace fw::ui
 
+namespace textosDocumentoVenta {
+inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
+} // namespace textosDocumentoVenta
+
 class TfDocumentoVenta : public TfEntradaDocumento {
     Q_OBJECT
 public:
@@ -92,7 +96,9 @@ public:
     QVariant DatosAnteriores2; // the line before its edit
     QVariantList ClaveAnterior2; // the line's key before its edit or deletion
     int ContadorLineas = 0; // the number the line being added takes
-    QString MotivoGrabacion; // "ModificacionCabecera" while the header rewrites or deletes its lines
+    // Why lines are being saved or deleted: "ModificacionCabecera" while the
+    // header rewrites or deletes them, a window's own reason, or empty.
+    QString MotivoGrabacion;
 
     // The number of the document shown (0: none).
     int NumeroDocumentoActual() const;
@@ -164,7 +170,17 @@ protected:
     bool AplicarColumnaVenta(fw::ui::TColumn& Columna) const;
     // The header read again, unless it is being edited.
     void RefrescarCabecera();
+    // The lines read again and the one of Clave (order, line) made current,
+    // or the nearest before it when it is gone.
+    void IrALinea(const QVariantList& Clave);
 
+    // The customer's code left while the header is edited: an unknown
+    // customer is told ("¡ No existe el cliente !") unless the user is
+    // cancelling; a known one shows its warning text under TituloAviso and
+    // gives the header its defaults (AsignarDatosClienteVenta) and its
+    // addresses; the focus goes on to SiguienteNuevo on a new document, to
+    // the accept button otherwise.
+    void ClienteDejado(const QString& TituloAviso, const char* CampoPropio, QWidget* SiguienteNuevo);
     // The customer's defaults on the header: discounts, carriers, payment
     // method (the series' when it has one), agent, account manager, name
     // and address, CampoPropio, the first delivery address when it is

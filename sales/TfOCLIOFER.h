@@ -57,7 +57,6 @@ inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kRangoWeb = QStringLiteral("No puede utilizar el número de oferta actual porque está reservado "
                                                 "para Ofertas Web. Cambie el dato por favor.");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
-inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta:");
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
 inline const QString kInsercionConPedidos = QStringLiteral(
@@ -238,8 +237,6 @@ private:
     void CrearPie();
     void CrearPanelRutas();
     void AplicarParametros();
-    void AsignarDatosCliente();
-    void IrALinea(const QVariantList& Clave);
     void RegrabarLineasCabecera();
     // The version pick list: the article's other versions, when it has any.
     void CargarVersionesArticulo();

@@ -188,32 +188,7 @@ void TfOCLIOFER::RegrabarLineasCabecera()
 
 void TfOCLIOFER::EditCodigoClienteExit(QObject*)
 {
-    if (!EditandoCabecera())
-        return;
-    Proteger([this] {
-        EditCodigoCliente->UpdateRecord();
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        const QVariantList fila =
-            FilaDocumento(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
-        if (fila.isEmpty()) {
-            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
-                MensajeAviso(textosOfertaCliente::kNoExisteCliente);
-                DevolverFoco(EditCodigoCliente);
-            }
-            return;
-        }
-        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
-            ModuloDatos->MostrarAviso(textosOfertaCliente::kAvisoOferta, fila.at(1).toString());
-        AsignarDatosCliente();
-        CargarDireccionesEnvio();
-        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuReferencia)
-                                                                    : static_cast<QWidget*>(pbConforme));
-    });
-}
-
-void TfOCLIOFER::AsignarDatosCliente()
-{
-    AsignarDatosClienteVenta("PersonaContacto");
+    ClienteDejado(textosOfertaCliente::kAvisoOferta, "PersonaContacto", EditSuReferencia);
 }
 
 void TfOCLIOFER::BuscarDatosDBEdit(QObject* Sender)

@@ -44,7 +44,6 @@ class TDBMemo;
 namespace textosPedidoCliente {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
-inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kAvisoPedido = QStringLiteral("Aviso de Pedido:");
 inline const QString kMismoSuPedido = QStringLiteral("Ya existen pedidos de este cliente con el mismo nº de Su Pedido!");
 inline const QString kSinMasLineas = QStringLiteral("¡El pedido no admite más líneas!");
@@ -170,9 +169,7 @@ private:
     void CrearLineas();
     void CrearPie();
     void AplicarParametros();
-    void AsignarDatosCliente();
     void RegrabarLineasCabecera();
-    void IrALinea(const QVariantList& Clave);
     void RegenerarLineasEco();
     bool TieneImpuestoEcologico() const;
     // The order with its lines (and what hangs on it) deleted in one

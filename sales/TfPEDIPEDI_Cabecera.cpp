@@ -220,32 +220,7 @@ void TfPEDIPEDI::RegrabarLineasCabecera()
 
 void TfPEDIPEDI::EditCodigoClienteExit(QObject*)
 {
-    if (!EditandoCabecera())
-        return;
-    Proteger([this] {
-        EditCodigoCliente->UpdateRecord();
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        const QVariantList fila =
-            FilaDocumento(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
-        if (fila.isEmpty()) {
-            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
-                MensajeAviso(textosPedidoCliente::kNoExisteCliente);
-                DevolverFoco(EditCodigoCliente);
-            }
-            return;
-        }
-        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
-            ModuloDatos->MostrarAviso(textosPedidoCliente::kAvisoPedido, fila.at(1).toString());
-        AsignarDatosCliente();
-        CargarDireccionesEnvio();
-        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuPedido)
-                                                                    : static_cast<QWidget*>(pbConforme));
-    });
-}
-
-void TfPEDIPEDI::AsignarDatosCliente()
-{
-    AsignarDatosClienteVenta("CIF");
+    ClienteDejado(textosPedidoCliente::kAvisoPedido, "CIF", EditSuPedido);
 }
 
 void TfPEDIPEDI::BuscarDatosDBEdit(QObject* Sender)

@@ -761,26 +761,6 @@ void TfPEDIPEDI::Table2AfterDelete(QObject*)
     IrALinea(ClaveAnterior2);
 }
 
-void TfPEDIPEDI::IrALinea(const QVariantList& Clave)
-{
-    if (Clave.size() < 2)
-        return;
-    fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
-        Table2->Refresh();
-        if (Table2->FindKey(Clave))
-            return;
-        int cercana = -1;
-        Table2->RecorrerFilas([&] {
-            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-            if (l <= Clave.at(1).toInt())
-                cercana = l;
-            return true;
-        });
-        if (cercana >= 0)
-            Table2->FindKey({Clave.at(0), cercana});
-    });
-}
-
 // ------------------------------------------------------------ display
 
 QColor TfPEDIPEDI::ColorTextoLinea(TDataSet& Lineas)
