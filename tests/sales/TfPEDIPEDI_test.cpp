@@ -561,6 +561,31 @@ TEST_F(TfPEDIPEDITest, TheDocumentsButtonTellsWhetherTheOrderHasAttachments)
     EXPECT_TRUE(marcado(2));
 }
 
+TEST_F(TfPEDIPEDITest, SavingAnEcoLineOnlyRefreshesTheHeader)
+{
+    Pedido(1);
+    LineaPedido(1, 1, "A", 1, 70);
+    LineaPedido(1, 9000, "A", 1, 1);
+    Sql("UPDATE PEDIDO SET PesoNeto = 99, Estado = 'XX' WHERE NumeroRegistro = 1");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    const auto guardar = [&](int Linea) {
+        ASSERT_TRUE(form->Table2->FindKey({1, Linea}));
+        form->Table2->Edit();
+        form->Table2->FieldByName("Observaciones")->SetAsString(QStringLiteral("nota"));
+        Grabar(form);
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse) << Mostrados().join("/").toStdString();
+    };
+    // No freight, weight or state is worked out for an eco line.
+    guardar(9000);
+    EXPECT_EQ(Consulta("SELECT PesoNeto, Estado FROM PEDIDO WHERE NumeroRegistro = 1"), "99|XX");
+    EXPECT_EQ(Campo(form->Table1, "Estado"), "XX");
+    // An ordinary line does.
+    guardar(1);
+    EXPECT_NE(Consulta("SELECT PesoNeto, Estado FROM PEDIDO WHERE NumeroRegistro = 1"), "99|XX");
+}
+
 TEST_F(TfPEDIPEDITest, ADateChangeAnsweredYesThenNoKeepsThePrices)
 {
     Pedido(1);
