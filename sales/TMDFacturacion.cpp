@@ -191,36 +191,11 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
         }
     }
 
-    // Delivery-note lines not invoiced; consignment transfers do not count.
-    {
-        struct TLinea {
-            int Albaran, Linea;
-            double Bruto, Cambio;
-            QVariant Fecha;
-        };
-        QList<TLinea> lineas;
-        QVariantList valores{Cliente};
-        QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Importe * (1 + (L.PorcentajeIVA + "
-                                     "L.PorcentajeRgo) / 100.0), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
-                                     "L.NumeroAlbaran = A.NumeroAlbaran WHERE (L.NumeroFactura = 0 OR L.NumeroFactura "
-                                     "IS NULL) AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL) "
-                                     "AND A.CodigoCliente = ?");
-        if (conFecha) {
-            sql += QStringLiteral(" AND A.Fecha >= ?");
-            valores << desde;
-        }
-        c->ReadRows(sql + QStringLiteral(" ORDER BY L.NumeroAlbaran, L.Linea"), valores, 5, [&](const QVariant* v) {
-            lineas << TLinea{static_cast<int>(NumeroFac(v[0])), static_cast<int>(NumeroFac(v[1])), NumeroFac(v[2]),
-                             NumeroFac(v[3]), v[4]};
-        });
-        for (const TLinea& l : lineas) {
-            // The note's gross in the company's currency: its lines'
-            // amounts with their taxes, at the note's rate.
-            const double cantidad = AlCambioFac(l.Bruto, l.Cambio);
-            riesgo += cantidad;
-            linea(QStringLiteral("Albaran"), QString::number(l.Albaran) + u'/' + QString::number(l.Linea), cantidad,
-                  FechaFac(l.Fecha), QStringLiteral(" "), QStringLiteral(" "));
-        }
+    // Delivery-note lines not invoiced.
+    for (const TPartidaRiesgo& p : RiesgoAlbaranesSinFacturar(*c, Cliente, conFecha ? desde : QDateTime())) {
+        riesgo += p.Importe;
+        linea(QStringLiteral("Albaran"), p.Referencia, p.Importe, FechaFac(p.Fecha), QStringLiteral(" "),
+              QStringLiteral(" "));
     }
 
     // Open collections of the customer's account.
@@ -245,6 +220,29 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
         });
     }
     return static_cast<double>(riesgo);
+}
+
+QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion,
+                                                                                 int Cliente, const QDateTime& Desde)
+{
+    QList<TPartidaRiesgo> partidas;
+    QVariantList valores{Cliente};
+    // Consignment transfers (a note into a warehouse) do not count.
+    QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Importe * (1 + (L.PorcentajeIVA + "
+                                 "L.PorcentajeRgo) / 100.0), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
+                                 "L.NumeroAlbaran = A.NumeroAlbaran WHERE (L.NumeroFactura = 0 OR L.NumeroFactura "
+                                 "IS NULL) AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL) "
+                                 "AND A.CodigoCliente = ?");
+    if (Desde.isValid()) {
+        sql += QStringLiteral(" AND A.Fecha >= ?");
+        valores << Desde;
+    }
+    Conexion.ReadRows(sql + QStringLiteral(" ORDER BY L.NumeroAlbaran, L.Linea"), valores, 5, [&](const QVariant* v) {
+        partidas << TPartidaRiesgo{QString::number(static_cast<int>(NumeroFac(v[0]))) + u'/'
+                                       + QString::number(static_cast<int>(NumeroFac(v[1]))),
+                                   AlCambioFac(NumeroFac(v[2]), NumeroFac(v[3])), v[4]};
+    });
+    return partidas;
 }
 
 bool TMDFacturacion::SuperaLimiteRiesgoCliente(int Cliente)

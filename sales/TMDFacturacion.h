@@ -6,7 +6,10 @@
 // their own warnings).
 #include "data/TModuloDatosModulo.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace fw::db {
 class TDbConnection;
@@ -45,6 +48,21 @@ public:
     static bool SuperaLimiteRiesgoCliente(int Cliente);
     // The customer has collections "Impagado" (control on only).
     static bool TieneCobrosImpagados(int Cliente);
+
+    // One item of a customer's risk: its reference, its amount in the
+    // company's currency and its date.
+    struct TPartidaRiesgo {
+        QString Referencia; // "note/line"
+        double Importe = 0;
+        QVariant Fecha;
+    };
+    // The customer's delivery-note lines not invoiced as the risk counts
+    // them (consignment transfers left out, from Desde when valid): each
+    // line's gross, its amount with its taxes, at its note's rate. This is
+    // the one place the risk values delivery notes; once delivery notes have
+    // their own totals routine it takes this one's place.
+    static QList<TPartidaRiesgo> RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion, int Cliente,
+                                                            const QDateTime& Desde);
 
 private:
     TMDFacturacion() = delete;

@@ -37,17 +37,9 @@ using fw::dataset::TField;
 
 namespace tfOcliOfer {
 
-const QString kImposibleModificar =
-    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
-const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
 const QString kConfirmarEliminacionMultiple =
     QStringLiteral("No se actualizarán los componentes de la Ruta y OF asociadas a la ruta auxiliar de las ofertas. "
                    "¿Desea continuar de todas formas?");
-
-bool Editando(const TDataSet* Tabla)
-{
-    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
-}
 
 // The route and margin tables hung on an offer's lines by document number.
 const char* const kTablasRuta[] = {"RUTAAUX", "OPERAUX", "COMPOAUX", "OPALTAUX", "MARGNAUX"};
@@ -59,7 +51,7 @@ using namespace tfOcliOfer;
 // ------------------------------------------------------------ components
 
 TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
-    : TfEntradaDocumento(QStringLiteral("fOCLIOFER"), Titulo(), QStringLiteral("OFERTA"), Parent)
+    : TfDocumentoVenta(QStringLiteral("fOCLIOFER"), Titulo(), QStringLiteral("OFERTA"), Parent)
 {
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
@@ -78,7 +70,7 @@ TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
     CrearLineas();
     CrearPie();
     SetCampoClave(EditNumeroOferta);
-    EnlazarEventosOferta();
+    EnlazarEventosVenta();
     resize(1150, 760);
     FormCreate();
 }
@@ -129,36 +121,10 @@ void TfOCLIOFER::CrearCabecera()
     EditFechaValidez = edit("EditFechaValidez", "FechaValidez", 100);
     EditCodigoCliente = edit("EditCodigoCliente", "CodigoCliente", 80);
     EditPersonaContacto = edit("EditPersonaContacto", "PersonaContacto", 200);
-    const auto lista = [&](const char* Nombre, const char* Campo, TZRBTable*& Tabla, TZRBDataSource*& Fuente,
-                           const char* Componente, const char* NombreTabla, const char* Clave, const char* Texto) {
-        Tabla = new TZRBTable(this);
-        Tabla->setObjectName(QLatin1String(Componente));
-        Tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
-        Tabla->SetTableName(QLatin1String(NombreTabla));
-        Tabla->SetReadOnly(true);
-        Fuente = new TZRBDataSource(this);
-        Fuente->SetDataSet(Tabla);
-        auto* l = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(AreaCliente()), Nombre, Campo);
-        l->SetListSource(Fuente);
-        l->SetKeyField(QLatin1String(Clave));
-        l->SetListField(QLatin1String(Texto));
-        return l;
-    };
-    EditCodigoFPago =
-        lista("EditCodigoFPago", "CodigoFPago", FPago, DataSourceFPago, "FPago", "FPAGO", "Codigo", "Descripcion");
-    EditCodigoFPago->setMinimumWidth(160);
+    CrearListasCabecera();
     EditSuReferencia = edit("EditSuReferencia", "SuReferencia", 200);
     EditEstadoGlobal = edit("EditEstadoGlobal", "EstadoGlobal", 100, true);
     EditPlazoEntrega = edit("EditPlazoEntrega", "PlazoEntrega", 200);
-    EditCodigoDireccion = lista("EditCodigoDireccion", "CodigoDireccionEnvio", Direccion, DataSourceDireccion,
-                                "Direccion", "DIRCCION", "CodigoDireccion", "Direccion");
-    EditCodigoDireccion->setMinimumWidth(160);
-    // Choosing an address applies it to the header.
-    connect(EditCodigoDireccion, &QComboBox::activated, this, [this](int Indice) {
-        const QString codigo = EditCodigoDireccion->itemData(Indice).toString().trimmed();
-        Proteger([this, codigo] { AplicarDireccionEnvio(codigo); });
-    });
-    fw::ui::AlEvento(EditCodigoDireccion, QEvent::FocusIn, [this] { Proteger([this] { CargarDireccionesEnvio(); }); });
     EditNombre = edit("EditNombre", "Nombre", 0);
     EditRazonSocial = edit("EditRazonSocial", "RazonSocial", 0);
     EditDireccion = edit("EditDireccion", "Direccion", 0);
@@ -166,6 +132,8 @@ void TfOCLIOFER::CrearCabecera()
     EditNumeroOfertaSustituta = edit("EditNumeroOfertaSustituta", "NumeroOfertaSustituta", 100, true);
     LabelNumeroOferta = etiqueta(QStringLiteral("N.Oferta"), EditNumeroOferta, 0, 0);
     LabelNumeroOferta->setObjectName(QStringLiteral("LabelNumeroOferta"));
+    EtiquetaClave = LabelNumeroOferta;
+    TextoEtiquetaClave = QStringLiteral("N.Oferta");
     etiqueta(QStringLiteral("F.Oferta"), EditFechaOferta, 0, 1);
     etiqueta(QStringLiteral("F.Solicitud"), EditFechaSolicitud, 0, 2);
     etiqueta(QStringLiteral("F.Validez"), EditFechaValidez, 0, 3);
@@ -199,33 +167,12 @@ void TfOCLIOFER::CrearCabecera()
 
 void TfOCLIOFER::CrearPie()
 {
-    PanelPie = new QWidget(AreaCliente());
-    PanelPie->setObjectName(QStringLiteral("PanelPie"));
-    auto* fila = new QHBoxLayout(PanelPie);
-    fila->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(PanelPie);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    fila->addWidget(PageControl1, 1);
-    auto pagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControl1);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControl1->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return std::pair{p, g};
+    QHBoxLayout* fila = CrearPanelPie();
+    const auto pagina = [this](const char* Nombre, const QString& Titulo) {
+        return PaginaPie(PageControl1, Nombre, Titulo);
     };
-    auto campo = [&](QGridLayout* G, int Columna, const QString& Titulo, const char* Campo, bool SoloLectura = false) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), "", Campo);
-        e->setObjectName(QStringLiteral("Edit") + QLatin1String(Campo));
-        e->setMaximumWidth(110);
-        if (SoloLectura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);
-        }
-        G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
-        G->addWidget(e, 1, Columna);
-        return e;
-    };
+    const auto campo = [this](QGridLayout* G, int Columna, const QString& Titulo, const char* Campo,
+                              bool SoloLectura = false) { return CampoPie(G, Columna, Titulo, Campo, SoloLectura); };
     auto [descuentos, g] = pagina("TabSheetDescuentos", QStringLiteral("Descuentos"));
     TabSheetDescuentos = descuentos;
     EditDtoPPago = campo(g, 0, QStringLiteral("Dto.Pr.Pago"), "DtoPPago");
@@ -238,54 +185,22 @@ void TfOCLIOFER::CrearPie()
     campo(g, 7, QString(), "ImporteDtoEspecial", true);
     auto [moneda, gm] = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
     Q_UNUSED(moneda);
-    Moneda = new TZRBTable(this);
-    Moneda->setObjectName(QStringLiteral("Moneda"));
-    Moneda->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Moneda->SetTableName(QStringLiteral("MONEDA"));
-    Moneda->SetReadOnly(true);
-    DataSourceMoneda = new TZRBDataSource(this);
-    DataSourceMoneda->SetDataSet(Moneda);
-    EditCodigoMoneda = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), "EditCodigoMoneda", "CodigoMoneda");
-    EditCodigoMoneda->SetListSource(DataSourceMoneda);
-    EditCodigoMoneda->SetKeyField(QStringLiteral("Codigo"));
-    EditCodigoMoneda->SetListField(QStringLiteral("Descripcion"));
-    gm->addWidget(new QLabel(QStringLiteral("Moneda"), PanelPie), 0, 0);
-    gm->addWidget(EditCodigoMoneda, 1, 0);
-    connect(EditCodigoMoneda, &QComboBox::activated, this, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
-    EditCambio = campo(gm, 1, QStringLiteral("Cambio"), "Cambio");
+    CrearMoneda(gm);
     auto [portes, gportes] = pagina("TabSheetPortes", QStringLiteral("Portes"));
     // Two sub-pages: the general terms and the international ones.
     PageControlPortes = new QTabWidget(portes);
     PageControlPortes->setObjectName(QStringLiteral("PageControlPortes"));
     gportes->addWidget(PageControlPortes, 0, 0);
-    const auto subpagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControlPortes);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControlPortes->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return g;
+    const auto subpagina = [this](const char* Nombre, const QString& Titulo) {
+        return PaginaPie(PageControlPortes, Nombre, Titulo).second;
     };
     QGridLayout* gp = subpagina("TabSheetPortesGeneral", QStringLiteral("General"));
     campo(gp, 0, QStringLiteral("Transportista"), "CodigoTransporte");
-    EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
-    EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura"),
-                              QStringLiteral("Reposición")});
-    gp->addWidget(new QLabel(QStringLiteral("Tipo Portes"), PanelPie), 0, 1);
-    gp->addWidget(EditTipoPortes, 1, 1);
+    CrearTipoPortes(gp, 1);
     EditImportePortes = campo(gp, 2, QStringLiteral("Importe Portes"), "ImportePortes");
     campo(gp, 3, QStringLiteral("Reexpedidor"), "Reexpedidor");
     QGridLayout* gi = subpagina("TabSheetPortesInternacional", QStringLiteral("Internacional"));
-    EditIncoterms = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditIncoterms", "Incoterms");
-    EditIncoterms->SetItems(
-        {QStringLiteral("EXW (Ex works)"), QStringLiteral("FCA (Free carrier)"),
-         QStringLiteral("FAS (Free alongside ship) Puerto"), QStringLiteral("FOB (Free on board) Puerto"),
-         QStringLiteral("CFR (Cost and freight) Puerto"), QStringLiteral("CIF (Cost, insurance and freight) Puerto"),
-         QStringLiteral("CPT (Carriage paid to)"), QStringLiteral("CIP (Carriage and Insurance paid to)"),
-         QStringLiteral("DDP (Delivered duty paid) Puerto"), QStringLiteral("DAP (Delivery at Place)"),
-         QStringLiteral("DAT (Delivered At Terminal)")});
-    gi->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, 0);
-    gi->addWidget(EditIncoterms, 1, 0);
+    CrearIncoterms(gi, 0);
     campo(gi, 1, QStringLiteral("Seguros"), "Seguros");
     campo(gi, 2, QStringLiteral("Transportista Reexpedidor"), "CodigoReexpedidor");
     campo(gi, 3, QStringLiteral("Fletes"), "Fletes");
@@ -310,13 +225,8 @@ void TfOCLIOFER::CrearPie()
     go->addWidget(MemoObservaciones, 0, 0);
     auto [stocks, gs] = pagina("TabSheetStocks", QStringLiteral("Stocks"));
     TabSheetStocks = stocks;
-    auto panel = [&](const char* Nombre, const QString& Titulo, int Columna) {
-        auto* p = new QLabel(PanelPie);
-        p->setObjectName(QLatin1String(Nombre));
-        p->setFrameShape(QFrame::Panel);
-        gs->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
-        gs->addWidget(p, 1, Columna);
-        return p;
+    const auto panel = [this, gs](const char* Nombre, const QString& Titulo, int Columna) {
+        return FiguraPie(gs, Nombre, Titulo, Columna);
     };
     PanelDisponible = panel("PanelDisponible", QStringLiteral("Disponible"), 0);
     PanelStock = panel("PanelStock", QStringLiteral("Stock"), 1);
@@ -352,20 +262,6 @@ void TfOCLIOFER::CrearPie()
 
 // ------------------------------------------------------------ creation
 
-void TfOCLIOFER::EnlazarEventosOferta()
-{
-    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
-            Proteger([this] { TitulosMoneda(); });
-        // The address list holds the shown offer's customer's addresses.
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
-            Proteger([this] { CargarDireccionesEnvio(); });
-    });
-    EnlazarEventosDocumento();
-    // What the grid read of the lines is read again after every refresh.
-    Table2->BeforeRefresh = [this](fw::dataset::TDataSet&) { OlvidarDatosRejilla(); };
-}
-
 void TfOCLIOFER::TrasCrear()
 {
     fTablasAbiertas = true;
@@ -386,36 +282,19 @@ void TfOCLIOFER::TrasCrear()
     Proteger([this] { Table1->Last(); });
 }
 
-QString TfOCLIOFER::ParamGeneral(const char* Campo) const
-{
-    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
-        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
-        return QString();
-    const TField* campo = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
-    return campo ? campo->AsString().trimmed() : QString();
-}
-
 void TfOCLIOFER::AplicarParametros()
 {
     QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    const int dtos = ParamGeneral("NumeroDtosLineaVenta").toInt();
-    const bool versiones = MDAlmacen && MDAlmacen->ControlVersion();
     const bool simple = ParamGeneral("ModoMargenBeneficio") == QLatin1String("Simple");
     const bool rutas = MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI");
     for (fw::ui::TColumn& c : columnas) {
         const QString& f = c.FieldName;
-        if (f == QLatin1String("Version"))
-            c.Visible = versiones;
-        else if (f == QLatin1String("CodigoMargen") || f == QLatin1String("DescripcionMargen"))
+        if (AplicarColumnaVenta(c))
+            continue;
+        if (f == QLatin1String("CodigoMargen") || f == QLatin1String("DescripcionMargen"))
             c.Visible = !simple;
         else if (f == QLatin1String("TieneRutaAuxiliar"))
             c.Visible = rutas;
-        else if (f == QLatin1String("Dto3"))
-            c.Visible = dtos >= 3;
-        else if (f == QLatin1String("Dto2"))
-            c.Visible = dtos >= 2;
-        else if (f == QLatin1String("Dto1"))
-            c.Visible = dtos > 0;
     }
     Rejilla->SetColumns(columnas);
     // Without auxiliary routes their panel does not show.
@@ -427,48 +306,26 @@ void TfOCLIOFER::AplicarParametros()
 
 int TfOCLIOFER::NumeroOfertaActual() const
 {
-    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger() : 0;
+    return NumeroDocumentoActual();
 }
 
-void TfOCLIOFER::RefrescarCabecera()
+fw::db::TDbConnection* TfOCLIOFER::ConexionDocumento() const
 {
-    if (EditandoCabecera())
-        return;
-    fw::dataset::MejorEsfuerzo("Releer la oferta", [this] { TfEntradaDocumento::RefrescarCabecera(); });
+    return MDOfertas ? MDOfertas->Conexion() : nullptr;
+}
+
+QString TfOCLIOFER::PreguntaEliminacionMultiple() const
+{
+    return kConfirmarEliminacionMultiple;
+}
+
+bool TfOCLIOFER::SigueConLineaNueva() const
+{
+    // Offers read from a text file are not followed by an empty line.
+    return !EsImportacion;
 }
 
 // ------------------------------------------------------------ saving
-
-bool TfOCLIOFER::GrabarDatos(TZRBTable* Tabla)
-{
-    if (!Editando(Tabla))
-        return true;
-    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
-    bool grabado = true;
-    try {
-        if (Tabla == Table1)
-            GrabarTabla1();
-        else
-            Tabla->Post();
-    } catch (const fw::dataset::EAbort&) {
-        grabado = false; // the check that refused it has told the user
-    } catch (const std::exception&) {
-        grabado = false;
-        Tabla->Cancel();
-        AvisoConMotivo(insertando && Tabla == Table2 ? kRegistroYaExiste : kImposibleModificar);
-    }
-    if (grabado && Editando(Tabla))
-        grabado = false; // the safe numbering left it unposted and said why
-    if (!grabado)
-        return false;
-    if (insertando && Tabla == Table2 && !EsImportacion && !fSaliendoRejilla
-        && Table2->State() == TDataSetState::dsBrowse) {
-        // Entry goes on with the next line.
-        Proteger([this] { Table2->Append(); });
-        SetActiveControl(Rejilla);
-    }
-    return true;
-}
 
 void TfOCLIOFER::GrabarTabla1()
 {
@@ -503,56 +360,6 @@ void TfOCLIOFER::GrabarTabla1()
             desde = webHasta + 1;
     }
     ModuloDatos->GrabarRegistroSeguro(Table1, Table1->FieldByName(QStringLiteral("NumeroOferta")), desde, hasta);
-}
-
-void TfOCLIOFER::pbConformeClick(QObject*)
-{
-    Proteger([this] {
-        Table1->UpdateRecord();
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
-        if (EditandoLineas()) {
-            ConfirmarEdicionRejilla(Rejilla);
-            GrabarDatos(Table2);
-        }
-    });
-}
-
-void TfOCLIOFER::pbCancelarClick(QObject*)
-{
-    Proteger([this] {
-        const bool nueva = Table1->State() == TDataSetState::dsInsert;
-        Table2->Cancel();
-        if (nueva && ActiveControl() != EditNumeroOferta && ModuloDatos)
-            ModuloDatos->EliminarRegistrosAsociados(Table1);
-        Table1->Cancel();
-        LabelNumeroOferta->setText(QStringLiteral("N.Oferta"));
-    });
-}
-
-// ------------------------------------------------------------ deleting
-
-void TfOCLIOFER::Eliminar1Click(QObject*)
-{
-    Proteger([this] {
-        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
-            return;
-        fw::ventas::EliminarDocumentoVenta(MDOfertas ? MDOfertas->Conexion() : nullptr, *Table1);
-        Table2->Refresh();
-        OlvidarDatosRejilla();
-    });
-}
-
-void TfOCLIOFER::EliminacionMultiple1Click(QObject*)
-{
-    Proteger([this] {
-        if (!ModuloDatos || EditandoCabecera() || EditandoLineas())
-            return;
-        ModuloDatos->EliminacionMultipleRegistros(Table1, kConfirmarEliminacionMultiple);
-        OlvidarDatosRejilla();
-        Table1->Refresh();
-        Table2->Refresh();
-    });
 }
 
 void TfOCLIOFER::Table1BeforeDelete(QObject*)
@@ -602,19 +409,6 @@ bool TfOCLIOFER::EliminarOfertaCompleta(int NumeroOferta)
 
 // ------------------------------------------------------------ other commands
 
-void TfOCLIOFER::pbRefrescarClick(QObject*)
-{
-    Proteger([this] {
-        OlvidarDatosRejilla();
-        RefrescarDocumento();
-    });
-}
-
-void TfOCLIOFER::ListadoProgramable1Click(QObject*)
-{
-    Proteger([this] { ListadoProgramableDocumento(); });
-}
-
 void TfOCLIOFER::pbImportarClick(QObject*)
 {
     Proteger([this] {
@@ -643,20 +437,9 @@ void TfOCLIOFER::pbExportarClick(QObject*)
     });
 }
 
-void TfOCLIOFER::pbGrid_ZoomClick(QObject*)
+void TfOCLIOFER::ZoomCambiado(bool Zoom)
 {
-    Proteger([this] {
-        const bool zoom = pbGrid_Zoom->isChecked();
-        PanelPie->setVisible(!zoom);
-        PanelRutas->setVisible(!zoom && MDOfertas
-                               && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI"));
-        if (!zoom) {
-            RefrescarCabecera();
-            if (!EditandoLineas())
-                Table2->Refresh();
-        }
-        MostrarStocksArticulo();
-    });
+    PanelRutas->setVisible(!Zoom && MDOfertas && MDOfertas->ParametrosRutasAuxiliaresActivadas() == QLatin1String("SI"));
 }
 
 void TfOCLIOFER::pbImprimirClick(QObject*)
@@ -694,20 +477,7 @@ void TfOCLIOFER::pbMaximizarClick(QObject*)
         marco->showNormal();
 }
 
-void TfOCLIOFER::PageControl1Change(QObject*)
-{
-    if (PageControl1->currentWidget() != TabSheetStocks)
-        return;
-    Proteger([this] {
-        if (EditandoLineas())
-            fw::dataset::MejorEsfuerzo("Grabar la línea al ver los stocks", [this] { GrabarDatos(Table2); });
-        else
-            Table2->Refresh();
-        MostrarStocksArticulo();
-    });
-}
-
-void TfOCLIOFER::MostrarStocksArticulo()
+void TfOCLIOFER::MostrarStocksLinea()
 {
     const bool visible = PageControl1->currentWidget() == TabSheetStocks && !pbGrid_Zoom->isChecked();
     const QString articulo = Table2->Active() && !TModuloDatos::EsTablaVacia(Table2)

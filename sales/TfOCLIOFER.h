@@ -22,9 +22,9 @@
 //   TfOCLIOFER_Lineas.cpp   line entry, checks, saving, deletion, insertion, propagation
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
-#include "common/masters/TfEntradaDocumento.h"
 #include "helpers/PaginaLineas.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/TfDocumentoVenta.h"
 #include "sales/TMDOfertas.h"
 
 #include <QHash>
@@ -57,7 +57,6 @@ inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kRangoWeb = QStringLiteral("No puede utilizar el número de oferta actual porque está reservado "
                                                 "para Ofertas Web. Cambie el dato por favor.");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
-inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta:");
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
 inline const QString kInsercionConPedidos = QStringLiteral(
@@ -69,7 +68,7 @@ inline const QString kPreguntaPropagar =
 inline const QString& kTransaccionNoCompletada = fw::ventas::kTransaccionNoCompletada;
 } // namespace textosOfertaCliente
 
-class TfOCLIOFER : public TfEntradaDocumento {
+class TfOCLIOFER : public TfDocumentoVenta {
     Q_OBJECT
 public:
     explicit TfOCLIOFER(QWidget* Parent = nullptr);
@@ -83,34 +82,20 @@ public:
     fw::ui::TDBEdit* EditFechaOferta = nullptr;
     fw::ui::TDBEdit* EditFechaSolicitud = nullptr;
     fw::ui::TDBEdit* EditFechaValidez = nullptr;
-    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
     fw::ui::TDBEdit* EditPersonaContacto = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr; // FPAGO descriptions
     fw::ui::TDBEdit* EditSuReferencia = nullptr;
     fw::ui::TDBEdit* EditEstadoGlobal = nullptr;
     fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoDireccion = nullptr; // the customer's delivery addresses
     fw::ui::TDBEdit* EditNombre = nullptr;
     fw::ui::TDBEdit* EditRazonSocial = nullptr;
     fw::ui::TDBEdit* EditDireccion = nullptr;
     fw::ui::TDBEdit* EditNumeroOfertaOrigen = nullptr;
     fw::ui::TDBEdit* EditNumeroOfertaSustituta = nullptr;
 
-    // The lists of the header: payment methods (by their "Clave2" index),
-    // currencies and the customer's delivery addresses ("Envio").
-    TZRBTable* FPago = nullptr;
-    TZRBTable* Moneda = nullptr;
-    TZRBTable* Direccion = nullptr;
-    TZRBDataSource* DataSourceFPago = nullptr;
-    TZRBDataSource* DataSourceMoneda = nullptr;
-    TZRBDataSource* DataSourceDireccion = nullptr;
-    // Reads the customer's delivery addresses into their list.
-    void CargarDireccionesEnvio();
 
     // ---- Tool bar ----
     QToolButton* pbImportar = nullptr;
     QToolButton* pbExportar = nullptr;
-    QToolButton* pbGrid_Zoom = nullptr; // toggle
     QToolButton* pbImprimir = nullptr;
     QToolButton* pbMaximizar = nullptr; // toggle
 
@@ -129,23 +114,8 @@ public:
     TZRBDBGrid* RejillaRutas = nullptr;
 
     // ---- Footer ----
-    QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControlPortes = nullptr; // "General", "Internacional"
-    QWidget* PanelPie = nullptr;
-    QWidget* TabSheetDescuentos = nullptr;
-    QWidget* TabSheetStocks = nullptr;
     QWidget* TabSheetMargenes = nullptr;
-    fw::ui::TDBEdit* EditDtoComercial = nullptr;
-    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
-    fw::ui::TDBEdit* EditDtoPPago = nullptr;
-    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr; // currencies
-    fw::ui::TDBEdit* EditCambio = nullptr;
-    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
-    fw::ui::TDBEdit* EditImportePortes = nullptr;
-    fw::ui::TDBComboBox* EditIncoterms = nullptr;
-    fw::ui::TDBEdit* EditPesoNeto = nullptr;
-    fw::ui::TDBMemo* MemoObservaciones = nullptr;
     fw::ui::TDBEdit* EditCodigoMargen = nullptr;
     QLabel* PanelDisponible = nullptr;
     QLabel* PanelStock = nullptr;
@@ -155,16 +125,9 @@ public:
 
     // ---- Window state ----
     TTotalesOferta TotalesOferta; // as the header's calculated fields last left it
-    int FormaPagoSerie = 0;
-    QString ModalidadIVASerie;
     QString TipoPortesCalculado;
     bool EsImportacion = false; // offers read from a text file: no line is repriced
-    QStringList CamposModificados; // the priced fields changed since the line's last save
-    QVariant DatosAnteriores2; // the line before its edit
-    QVariantList ClaveAnterior2; // the key of the line before its deletion
-    int ContadorLineas = 0; // the number the line being added takes
     bool InsertarEnMedio = false;
-    QString MotivoGrabacion; // "ModificacionCabecera" while the header rewrites its lines
     // Order lines made from the line being saved, while its price changed:
     // order, line, quantity, three discounts, the order's currency.
     struct TLineaPropagacion {
@@ -177,14 +140,6 @@ public:
     QList<TLineaPropagacion> ListaPropagacion;
 
     // ---- Published handlers: header (TfOCLIOFER.cpp, TfOCLIOFER_Cabecera.cpp) ----
-    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
-    // The active offers with their lines, after the standard questions and
-    // the warning that their routes' production is not updated.
-    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
@@ -192,29 +147,19 @@ public:
     Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditFechaOfertaExit(QObject* Sender = nullptr);
-    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbGrid_ZoomClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
     // Presets the offer document listing with this offer and opens it.
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbMaximizarClick(QObject* Sender = nullptr);
     // The header and the line checks: Sender the control being left, none
     // before a save. True when the record may go on.
-    bool ValidarCampo(QObject* Sender);
-    // Stores one of the tables as the accept button does (a new header
-    // through the safe numbering); false when it stays unstored.
-    bool GrabarDatos(TZRBTable* Tabla) override;
-    using TfEntradaDocumento::GrabarDatos;
+    bool ValidarCampo(QObject* Sender) override;
     // Freight terms from the customer's threshold, and the net weight from
     // the lines, written to the stored offer.
     void CalculoPortes();
     void CalculoPesoNeto();
-    // Applies a delivery address of the customer to the header.
-    void AplicarDireccionEnvio(const QString& CodigoDireccion);
 
     // ---- Published handlers: lines (TfOCLIOFER_Lineas.cpp) ----
     Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
@@ -226,9 +171,6 @@ public:
     Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
-    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
-    // Leaving the grid checks the line being edited and saves it.
-    Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     // Opens a line at the cursor (the Insert key): refused while an order
     // line comes from this line or a later one.
@@ -249,7 +191,6 @@ public:
     // ---- Grid (TfOCLIOFER_Rejilla.cpp) ----
     Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
-    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
     Q_INVOKABLE void SeleccionMultiple1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void RestaurarConfiguracionRejilla1Click(QObject* Sender = nullptr);
     // A line priced at cost that has a route takes its route's unit cost
@@ -269,7 +210,7 @@ public:
     void MarcarColumnaDocumentos();
     // Forgets what the grid read of the lines (routes, margins, documents,
     // routes' costs): the next lines drawn read theirs again.
-    void OlvidarDatosRejilla();
+    void OlvidarDatosRejilla() override;
     // Statements the grid ran to draw its lines since it last forgot them.
     int LecturasRejilla() const { return fLecturasRejilla; }
     // The lines of a page of the grid's readings.
@@ -283,6 +224,11 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
     void GrabarTabla1() override;
     bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
+    fw::db::TDbConnection* ConexionDocumento() const override;
+    QString PreguntaEliminacionMultiple() const override;
+    bool SigueConLineaNueva() const override;
+    void MostrarStocksLinea() override;
+    void ZoomCambiado(bool Zoom) override;
 
 private:
     void CrearCabecera();
@@ -290,16 +236,10 @@ private:
     void CrearLineas();
     void CrearPie();
     void CrearPanelRutas();
-    void EnlazarEventosOferta();
     void AplicarParametros();
-    void AsignarDatosCliente();
-    void RefrescarCabecera();
-    void IrALinea(const QVariantList& Clave);
     void RegrabarLineasCabecera();
-    void MostrarStocksArticulo();
     // The version pick list: the article's other versions, when it has any.
     void CargarVersionesArticulo();
-    void TitulosMoneda();
     // The header's delete: the lines, their routes and margins, and what
     // hangs on the offer, in one transaction (a savepoint inside one already
     // open); false (told) when something failed and nothing was deleted.
@@ -333,12 +273,8 @@ private:
     QHash<int, QString> fMotivosDenegacion;
     int fLecturasRejilla = 0;
 
-    QString ParamGeneral(const char* Campo) const;
-    QString fAbreviaturaMoneda;
     QStyledItemDelegate* fDelegadoDocumentos = nullptr;
     QString fDocumentoRutas; // "offer/line|article" the route panel shows
-    bool fSaliendoRejilla = false; // the line is saved as the grid is left
-    bool fTablasAbiertas = false; // the creation has opened the tables
     bool fEliminandoCabecera = false;
     bool fCalculando = false;
     fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;

@@ -33,28 +33,6 @@ double NumeroFila(const QVariant& v)
     return ok ? n : 0;
 }
 
-// The first row of a statement on the company, its values by position;
-// empty when there is none or it failed.
-QVariantList Fila(const QString& Sql, const QVariantList& Valores, int Columnas)
-{
-    QVariantList r;
-    fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
-    if (c)
-        c->ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
-            if (!r.isEmpty())
-                return;
-            for (int i = 0; i < Columnas; ++i)
-                r << v[i];
-        });
-    return r;
-}
-
-QVariant Valor(const QString& Sql, const QVariantList& Valores)
-{
-    const QVariantList f = Fila(Sql, Valores, 1);
-    return f.isEmpty() ? QVariant() : f.first();
-}
-
 const QString kSerie = QStringLiteral("Serie");
 const QString kNumeroOferta = QStringLiteral("N.Oferta");
 const QString kNumeroRegistro = QStringLiteral("N.Registro");
@@ -103,7 +81,7 @@ bool TfOCLIOFER::ValidarDatos(int)
             return false;
         }
         const QVariantList s =
-            Fila(QStringLiteral("SELECT FormaPago, ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 2);
+            FilaDocumento(QStringLiteral("SELECT FormaPago, ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 2);
         if (!s.isEmpty()) {
             bool ok = false;
             const int forma = s.at(0).toString().trimmed().toInt(&ok);
@@ -210,173 +188,26 @@ void TfOCLIOFER::RegrabarLineasCabecera()
 
 void TfOCLIOFER::EditCodigoClienteExit(QObject*)
 {
-    if (!EditandoCabecera())
-        return;
-    Proteger([this] {
-        EditCodigoCliente->UpdateRecord();
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        const QVariantList fila =
-            Fila(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
-        if (fila.isEmpty()) {
-            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
-                MensajeAviso(textosOfertaCliente::kNoExisteCliente);
-                DevolverFoco(EditCodigoCliente);
-            }
-            return;
-        }
-        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
-            ModuloDatos->MostrarAviso(textosOfertaCliente::kAvisoOferta, fila.at(1).toString());
-        AsignarDatosCliente();
-        CargarDireccionesEnvio();
-        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuReferencia)
-                                                                    : static_cast<QWidget*>(pbConforme));
-    });
-}
-
-void TfOCLIOFER::AsignarDatosCliente()
-{
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    static const char* const kCampos[] = {"DtoComercial",
-                                          "DtoPPago",
-                                          "RgoFinanciacion",
-                                          "CodigoTransporte",
-                                          "CodigoReexpedidor",
-                                          "CodigoFPago",
-                                          "CodigoAgente",
-                                          "CodigoResponsableCuenta",
-                                          "Nombre",
-                                          "RazonSocial",
-                                          "Direccion",
-                                          "CodigoPostal",
-                                          "Poblacion",
-                                          "Provincia",
-                                          "Pais",
-                                          "PersonaContacto",
-                                          "TipoPortes",
-                                          "ImportePortesPorDefecto",
-                                          "Incoterms",
-                                          "Reexpedidor",
-                                          "CodigoMoneda"};
-    constexpr int n = sizeof(kCampos) / sizeof(kCampos[0]);
-    QStringList lista;
-    for (const char* c : kCampos)
-        lista << QLatin1String(c);
-    const QVariantList v = Fila(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
-                                    + QStringLiteral(" FROM CLIENTE WHERE Codigo = ?"),
-                                {cliente}, n);
-    if (v.isEmpty())
-        return;
-    const auto de = [&](const char* Campo) { return v.at(static_cast<int>(lista.indexOf(QLatin1String(Campo)))); };
-    const auto copiar = [&](const char* Campo) {
-        const QVariant x = de(Campo);
-        TField* f = Table1->FieldByName(QLatin1String(Campo));
-        if (x.isNull())
-            f->Clear();
-        else
-            f->SetAsString(x.toString().trimmed());
-    };
-    for (const char* c : {"DtoComercial", "DtoPPago", "RgoFinanciacion", "CodigoTransporte", "CodigoReexpedidor"})
-        copiar(c);
-    if (FormaPagoSerie != 0)
-        Table1->FieldByName(QStringLiteral("CodigoFPago"))->SetAsInteger(FormaPagoSerie);
-    else
-        copiar("CodigoFPago");
-    for (const char* c : {"CodigoAgente", "CodigoResponsableCuenta", "Nombre", "RazonSocial", "Direccion",
-                          "CodigoPostal", "Poblacion", "Provincia", "Pais"})
-        copiar(c);
-    const QVariant menor = Valor(QStringLiteral("SELECT MIN(CodigoDireccion) FROM DIRCCION WHERE CodigoCliente = ? "
-                                                "AND Tipo = ?"),
-                                 {cliente, QStringLiteral("Envio")});
-    if (!menor.isValid() || menor.toString().trimmed().isEmpty())
-        Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->Clear();
-    else if (menor.toString().trimmed() == QLatin1String("1"))
-        AplicarDireccionEnvio(menor.toString().trimmed());
-    copiar("PersonaContacto");
-    const QString portes = de("TipoPortes").toString().trimmed();
-    Table1->FieldByName(QStringLiteral("TipoPortes"))
-        ->SetAsString(portes.isEmpty() ? ParamGeneral("TipoPortesVenta") : portes);
-    if (portes == QLatin1String("En Factura"))
-        Table1->FieldByName(QStringLiteral("ImportePortes"))->SetAsFloat(NumeroFila(de("ImportePortesPorDefecto")));
-    copiar("Incoterms");
-    copiar("Reexpedidor");
-    if (MDAlmacen) {
-        Table1->FieldByName(QStringLiteral("PorcentajeIVAPortes"))
-            ->SetAsFloat(MDAlmacen->PorcentajeIVAPortes(cliente, ModalidadIVASerie));
-        Table1->FieldByName(QStringLiteral("PorcentajeRgoPortes"))
-            ->SetAsFloat(MDAlmacen->PorcentajeRgoPortes(cliente, ModalidadIVASerie));
-    }
-    const int moneda = static_cast<int>(NumeroFila(de("CodigoMoneda")));
-    Table1->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
-    const QVariant cambio = Valor(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda});
-    Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroFila(cambio) : 1.0);
-}
-
-void TfOCLIOFER::CargarDireccionesEnvio()
-{
-    // Before the creation has opened the tables there is no list to fill.
-    if (!fTablasAbiertas || !Table1->Active())
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    if (!Direccion->Active())
-        Direccion->Open();
-    Direccion->SetRange({cliente, QStringLiteral("Envio")}, {cliente, QStringLiteral("Envio")});
-    EditCodigoDireccion->RefrescarLista();
-}
-
-void TfOCLIOFER::AplicarDireccionEnvio(const QString& CodigoDireccion)
-{
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    const QVariantList d = Fila(QStringLiteral("SELECT Nombre, RazonSocial, Direccion, CodigoPostal, Poblacion, "
-                                               "Provincia, Pais FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = ? "
-                                               "AND CodigoDireccion = ?"),
-                                {cliente, QStringLiteral("Envio"), CodigoDireccion}, 7);
-    if (d.isEmpty())
-        return;
-    if (!EditandoCabecera()) {
-        try {
-            Table1->Edit();
-        } catch (const std::exception&) {
-            MensajeAviso(QStringLiteral("¡El registro esta siendo utilizado por otro usuario!"));
-            return;
-        }
-    }
-    Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->SetAsString(CodigoDireccion);
-    int i = 0;
-    for (const char* c : {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais"})
-        Table1->FieldByName(QLatin1String(c))->SetAsString(d.at(i++).toString().trimmed());
+    ClienteDejado(textosOfertaCliente::kAvisoOferta, "PersonaContacto", EditSuReferencia);
 }
 
 void TfOCLIOFER::BuscarDatosDBEdit(QObject* Sender)
 {
-    Proteger([this, Sender] {
-        if (Sender != EditCodigoCliente && Sender != EditCodigoDireccion && Sender != EditPersonaContacto)
-            return;
+    if (BuscarClienteODireccion(Sender) || Sender != EditPersonaContacto)
+        return;
+    Proteger([this] {
         if (!EditandoCabecera())
             Table1->Edit();
         const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        if (Sender == EditCodigoCliente) {
-            const std::optional<QStringList> r =
-                ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CLIENTE"), 0, QString(), QString());
-            if (r && !r->isEmpty())
-                Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsString(r->first());
-        } else if (Sender == EditCodigoDireccion) {
-            // The customer code is a number: the condition carries no text.
-            const std::optional<QStringList> r = ServiciosBusqueda().BuscarEnTabla(
-                QStringLiteral("DIRCCION"), 0, QStringLiteral("(CodigoCliente = %1) AND (Tipo = 'Envio')").arg(cliente),
-                QString());
-            if (r && r->size() >= 3)
-                AplicarDireccionEnvio(r->at(2));
-        } else {
-            const std::optional<QStringList> r = ServiciosBusqueda().BuscarEnTabla(
-                QStringLiteral("CONTACTO"), 0,
-                QStringLiteral("(CodigoTabla = '%1') AND (NombreTabla = 'CLIENTE')").arg(cliente), QString());
-            if (r && r->size() >= 3) {
-                const QVariant nombre =
-                    Valor(QStringLiteral("SELECT Nombre FROM CONTACTO WHERE NombreTabla = ? AND CodigoTabla = ? "
-                                         "AND CodigoContacto = ?"),
-                          {r->at(0), r->at(1), r->at(2)});
-                Table1->FieldByName(QStringLiteral("PersonaContacto"))->SetAsString(nombre.toString().trimmed());
-            }
+        const std::optional<QStringList> r = ServiciosBusqueda().BuscarEnTabla(
+            QStringLiteral("CONTACTO"), 0,
+            QStringLiteral("(CodigoTabla = '%1') AND (NombreTabla = 'CLIENTE')").arg(cliente), QString());
+        if (r && r->size() >= 3) {
+            const QVariant nombre =
+                ValorDocumento(QStringLiteral("SELECT Nombre FROM CONTACTO WHERE NombreTabla = ? AND CodigoTabla = ? "
+                                     "AND CodigoContacto = ?"),
+                      {r->at(0), r->at(1), r->at(2)});
+            Table1->FieldByName(QStringLiteral("PersonaContacto"))->SetAsString(nombre.toString().trimmed());
         }
     });
 }
@@ -401,44 +232,6 @@ void TfOCLIOFER::EditFechaOfertaExit(QObject*)
     });
 }
 
-void TfOCLIOFER::EditCodigoMonedaClick(QObject*)
-{
-    Proteger([this] {
-        if (!EditandoCabecera())
-            return;
-        const QVariant cambio = Valor(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
-                                      {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
-        Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroFila(cambio) : 1.0);
-        if (Table1->State() == TDataSetState::dsEdit)
-            GrabarDatos(Table1);
-    });
-}
-
-void TfOCLIOFER::EditDescuentosExit(QObject*)
-{
-    // An offer at rest being edited is stored at once, so the totals follow.
-    if (Table1->State() != TDataSetState::dsEdit || ActiveControl() == pbCancelar)
-        return;
-    Proteger([this] { GrabarDatos(Table1); });
-}
-
-void TfOCLIOFER::TitulosMoneda()
-{
-    const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
-    const QString abreviatura =
-        moneda ? Valor(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}).toString().trimmed()
-               : QString();
-    if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
-        return;
-    fAbreviaturaMoneda = abreviatura;
-    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    for (fw::ui::TColumn& c : columnas) {
-        if (c.FieldName == QLatin1String("Precio") || c.FieldName == QLatin1String("Importe"))
-            c.Title = abreviatura.isEmpty() ? c.FieldName : c.FieldName + QStringLiteral(" (") + abreviatura + u')';
-    }
-    Rejilla->SetColumns(columnas);
-}
-
 // ------------------------------------------------------------ freight, weight, totals
 
 void TfOCLIOFER::CalculoPortes()
@@ -452,7 +245,7 @@ void TfOCLIOFER::CalculoPortes()
     QString base;
     double umbral = 0;
     const QVariantList c =
-        Fila(QStringLiteral("SELECT TipoPortes, PortesPagadosDesde FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
+        FilaDocumento(QStringLiteral("SELECT TipoPortes, PortesPagadosDesde FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
     if (!c.isEmpty() && !c.at(0).toString().trimmed().isEmpty()) {
         base = c.at(0).toString().trimmed();
         umbral = NumeroFila(c.at(1));
@@ -491,7 +284,7 @@ void TfOCLIOFER::Table1CalcFields(QObject*)
     };
     if (Table1->FieldByName(QStringLiteral("EstadoGlobal"))->AsString().trimmed() == QLatin1String("Sustituida"))
         poner("NumeroOfertaSustituta",
-              static_cast<int>(NumeroFila(Valor(QStringLiteral("SELECT NumeroOferta FROM OFERTA "
+              static_cast<int>(NumeroFila(ValorDocumento(QStringLiteral("SELECT NumeroOferta FROM OFERTA "
                                                                "WHERE NumeroOfertaOrigen = ? ORDER BY NumeroOferta "
                                                                "LIMIT 1"),
                                                 {numero}))));
@@ -499,7 +292,7 @@ void TfOCLIOFER::Table1CalcFields(QObject*)
         poner("NumeroOfertaSustituta", 0);
     if ((pbGrid_Zoom && pbGrid_Zoom->isChecked()) || !MDOfertas || numero == 0)
         return;
-    poner("DescripcionFPago", Valor(QStringLiteral("SELECT Descripcion FROM FPAGO WHERE Codigo = ?"),
+    poner("DescripcionFPago", ValorDocumento(QStringLiteral("SELECT Descripcion FROM FPAGO WHERE Codigo = ?"),
                                     {Table1->FieldByName(QStringLiteral("CodigoFPago"))->AsInteger()})
                                   .toString());
     TTotalesOferta t;
@@ -524,8 +317,8 @@ void TfOCLIOFER::Table1CalcFields(QObject*)
         return;
     }
     poner("DescripcionMargen",
-          Valor(QStringLiteral("SELECT Descripcion FROM MARGEN WHERE CodigoMargen = ?"), {margen}).toString());
-    poner("ImporteMargenes", NumeroFila(Valor(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX "
+          ValorDocumento(QStringLiteral("SELECT Descripcion FROM MARGEN WHERE CodigoMargen = ?"), {margen}).toString());
+    poner("ImporteMargenes", NumeroFila(ValorDocumento(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX "
                                                              "WHERE NumeroDocumento = ?"),
                                               {QString::number(numero)})));
 }

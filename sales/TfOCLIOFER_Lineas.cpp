@@ -208,7 +208,7 @@ void TfOCLIOFER::Table2NewRecord(QObject*)
             Table2->FieldByName(QLatin1String(campo))->SetValue(f->Value());
     }
     CamposModificados.clear();
-    MostrarStocksArticulo();
+    MostrarStocksLinea();
 }
 
 void TfOCLIOFER::Table2BeforeEdit(QObject*)
@@ -231,7 +231,7 @@ void TfOCLIOFER::Table2AfterScroll(QObject*)
     if (Table2->Active())
         Table2->FieldByName(QStringLiteral("CodigoMotivoDenegacion"))->ReadOnly =
             Table2->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() != QLatin1String("Denegada");
-    MostrarStocksArticulo();
+    MostrarStocksLinea();
 }
 
 void TfOCLIOFER::CargarVersionesArticulo()
@@ -258,34 +258,6 @@ void TfOCLIOFER::CargarVersionesArticulo()
             col.PickList = versiones;
         }
     Rejilla->SetColumns(columnas);
-}
-
-void TfOCLIOFER::DBGrid1Enter(QObject*)
-{
-    EntrarEnLineas(NumeroOfertaActual() != 0);
-}
-
-void TfOCLIOFER::DBGrid1Exit(QObject*)
-{
-    if (!EditandoLineas() || ActiveControl() == pbCancelar || QApplication::focusWidget() == pbCancelar)
-        return;
-    Proteger([this] {
-        ConfirmarEdicionRejilla(Rejilla);
-        // A new line nothing was typed in goes without a word.
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified()) {
-            Table2->Cancel();
-            return;
-        }
-        if (!ValidarCampo(Rejilla)) {
-            DevolverFoco(Rejilla);
-            return;
-        }
-        fSaliendoRejilla = true;
-        const bool grabada = GrabarDatos(Table2);
-        fSaliendoRejilla = false;
-        if (!grabada && EditandoLineas())
-            DevolverFoco(Rejilla);
-    });
 }
 
 // ------------------------------------------------------------ checks
@@ -338,7 +310,7 @@ bool TfOCLIOFER::ValidarLinea(const QString& Campo)
         } else {
             return false;
         }
-        MostrarStocksArticulo();
+        MostrarStocksLinea();
     }
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0 && c) {
         double minima = 0;
@@ -701,23 +673,3 @@ void TfOCLIOFER::Table2AfterDelete(QObject*)
     IrALinea(ClaveAnterior2);
 }
 
-void TfOCLIOFER::IrALinea(const QVariantList& Clave)
-{
-    if (Clave.size() < 2)
-        return;
-    fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
-        Table2->Refresh();
-        if (Table2->FindKey(Clave))
-            return;
-        // The nearest line: the last one before the key.
-        int cercana = -1;
-        Table2->RecorrerFilas([&] {
-            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-            if (l <= Clave.at(1).toInt())
-                cercana = l;
-            return true;
-        });
-        if (cercana >= 0)
-            Table2->FindKey({Clave.at(0), cercana});
-    });
-}

@@ -278,27 +278,6 @@ void TfOCLIOFER::DBGrid1DblClick(QObject*)
     });
 }
 
-void TfOCLIOFER::DBGrid1EditButtonClick(QObject*)
-{
-    Proteger([this] {
-        if (TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas())
-            return;
-        try {
-            if (!EditandoLineas())
-                Table2->Edit();
-        } catch (const std::exception&) {
-            return;
-        }
-        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
-            Table2,
-            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
-                + QStringLiteral(" - Descripción Ampliada"),
-            QStringLiteral("DescripcionAmpliada"));
-        if (texto)
-            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
-    });
-}
-
 void TfOCLIOFER::SeleccionMultiple1Click(QObject*)
 {
     const bool multiple = Rejilla->selectionMode() == QAbstractItemView::ExtendedSelection;

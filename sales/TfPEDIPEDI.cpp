@@ -37,16 +37,8 @@ using fw::dataset::TField;
 
 namespace tfPediPedi {
 
-const QString kImposibleModificarPed =
-    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
-const QString kRegistroYaExistePed = QStringLiteral("¡ El registro ya existe !");
 const QString kConfirmarEliminacionMultiplePed = QStringLiteral(
     "No se podrán eliminar los pedidos parcial o totalmente servidos. ¿Desea continuar de todos modos?");
-
-bool EditandoPed(const TDataSet* Tabla)
-{
-    return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
-}
 
 } // namespace tfPediPedi
 
@@ -55,7 +47,7 @@ using namespace tfPediPedi;
 // ------------------------------------------------------------ components
 
 TfPEDIPEDI::TfPEDIPEDI(QWidget* Parent)
-    : TfEntradaDocumento(QStringLiteral("fPEDIPEDI"), Titulo(), QStringLiteral("PEDIDO"), Parent)
+    : TfDocumentoVenta(QStringLiteral("fPEDIPEDI"), Titulo(), QStringLiteral("PEDIDO"), Parent)
 {
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
@@ -67,13 +59,7 @@ TfPEDIPEDI::TfPEDIPEDI(QWidget* Parent)
     CrearLineas();
     CrearPie();
     SetCampoClave(EditNumeroRegistro);
-    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
-            Proteger([this] { TitulosMoneda(); });
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
-            Proteger([this] { CargarDireccionesEnvio(); });
-    });
-    EnlazarEventosDocumento();
+    EnlazarEventosVenta();
     resize(1150, 760);
     FormCreate();
 }
@@ -86,6 +72,9 @@ void TfPEDIPEDI::CrearBarra()
     barra->setSpacing(2);
     pbImportar2_Oferta = AgregarBotonBarra(barra, "pbImportar2_Oferta", QStringLiteral("Importar ofertas a cliente"),
                                            QStyle::SP_ArrowDown, "pbImportar2_OfertaClick");
+    pbDocumentacionElectronica =
+        AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
+                          QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
@@ -109,41 +98,19 @@ void TfPEDIPEDI::CrearCabecera()
         rejilla->addWidget(Control, Fila + 1, Columna);
         return l;
     };
-    const auto lista = [&](const char* Nombre, const char* Campo, TZRBTable*& Tabla, TZRBDataSource*& Fuente,
-                           const char* Componente, const char* NombreTabla, const char* Clave, const char* Texto) {
-        Tabla = new TZRBTable(this);
-        Tabla->setObjectName(QLatin1String(Componente));
-        Tabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
-        Tabla->SetTableName(QLatin1String(NombreTabla));
-        Tabla->SetReadOnly(true);
-        Fuente = new TZRBDataSource(this);
-        Fuente->SetDataSet(Tabla);
-        auto* l = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(AreaCliente()), Nombre, Campo);
-        l->SetListSource(Fuente);
-        l->SetKeyField(QLatin1String(Clave));
-        l->SetListField(QLatin1String(Texto));
-        l->setMinimumWidth(160);
-        return l;
-    };
     EditNumeroRegistro = edit("EditNumeroRegistro", "NumeroRegistro", 110);
     EditFecha = edit("EditFecha", "Fecha", 100);
     EditCodigoCliente = edit("EditCodigoCliente", "CodigoCliente", 80);
     EditSuPedido = edit("EditSuPedido", "SuPedido", 200);
-    EditCodigoFPago =
-        lista("EditCodigoFPago", "CodigoFPago", FPago, DataSourceFPago, "FPago", "FPAGO", "Codigo", "Descripcion");
-    EditCodigoDireccion = lista("EditCodigoDireccion", "CodigoDireccionEnvio", Direccion, DataSourceDireccion,
-                                "Direccion", "DIRCCION", "CodigoDireccion", "Direccion");
-    connect(EditCodigoDireccion, &QComboBox::activated, this, [this](int Indice) {
-        const QString codigo = EditCodigoDireccion->itemData(Indice).toString().trimmed();
-        Proteger([this, codigo] { AplicarDireccionEnvio(codigo); });
-    });
-    fw::ui::AlEvento(EditCodigoDireccion, QEvent::FocusIn, [this] { Proteger([this] { CargarDireccionesEnvio(); }); });
+    CrearListasCabecera();
     EditCIF = edit("EditCIF", "CIF", 120);
     EditEstadoGlobal = edit("EditEstadoGlobal", "EstadoGlobal", 140, true);
     EditPlazoEntrega = edit("EditPlazoEntrega", "PlazoEntrega", 160);
     EditNumeroRegistroWeb = edit("EditNumeroRegistroWeb", "NumeroRegistroWeb", 100, true);
     LabelNumeroRegistro = etiqueta(QStringLiteral("N.Registro"), EditNumeroRegistro, 0, 0);
     LabelNumeroRegistro->setObjectName(QStringLiteral("LabelNumeroRegistro"));
+    EtiquetaClave = LabelNumeroRegistro;
+    TextoEtiquetaClave = QStringLiteral("N.Registro");
     etiqueta(QStringLiteral("Fecha"), EditFecha, 0, 1);
     etiqueta(QStringLiteral("Cliente"), EditCodigoCliente, 0, 2);
     etiqueta(QStringLiteral("Su Pedido"), EditSuPedido, 0, 3);
@@ -172,28 +139,12 @@ void TfPEDIPEDI::CrearCabecera()
 
 void TfPEDIPEDI::CrearPie()
 {
-    PanelPie = new QWidget(AreaCliente());
-    PanelPie->setObjectName(QStringLiteral("PanelPie"));
-    auto* fila = new QHBoxLayout(PanelPie);
-    fila->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(PanelPie);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    fila->addWidget(PageControl1, 1);
-    auto pagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControl1);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControl1->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return std::pair{p, g};
+    CrearPanelPie();
+    const auto pagina = [this](const char* Nombre, const QString& Titulo) {
+        return PaginaPie(PageControl1, Nombre, Titulo);
     };
-    auto campo = [&](QGridLayout* G, int Columna, const QString& Titulo, const char* Campo) {
-        auto* e = EnlazarControlFicha(new fw::ui::TDBEdit(PanelPie), "", Campo);
-        e->setObjectName(QStringLiteral("Edit") + QLatin1String(Campo));
-        e->setMaximumWidth(110);
-        G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
-        G->addWidget(e, 1, Columna);
-        return e;
+    const auto campo = [this](QGridLayout* G, int Columna, const QString& Titulo, const char* Campo) {
+        return CampoPie(G, Columna, Titulo, Campo);
     };
     auto [descuentos, g] = pagina("TabSheetDescuentos", QStringLiteral("Descuentos"));
     TabSheetDescuentos = descuentos;
@@ -204,41 +155,14 @@ void TfPEDIPEDI::CrearPie()
     campo(g, 4, QStringLiteral("Anticipo"), "ImporteAnticipo");
     auto [moneda, gm] = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
     Q_UNUSED(moneda);
-    Moneda = new TZRBTable(this);
-    Moneda->setObjectName(QStringLiteral("Moneda"));
-    Moneda->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Moneda->SetTableName(QStringLiteral("MONEDA"));
-    Moneda->SetReadOnly(true);
-    DataSourceMoneda = new TZRBDataSource(this);
-    DataSourceMoneda->SetDataSet(Moneda);
-    EditCodigoMoneda = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), "EditCodigoMoneda", "CodigoMoneda");
-    EditCodigoMoneda->SetListSource(DataSourceMoneda);
-    EditCodigoMoneda->SetKeyField(QStringLiteral("Codigo"));
-    EditCodigoMoneda->SetListField(QStringLiteral("Descripcion"));
-    gm->addWidget(new QLabel(QStringLiteral("Moneda"), PanelPie), 0, 0);
-    gm->addWidget(EditCodigoMoneda, 1, 0);
-    connect(EditCodigoMoneda, &QComboBox::activated, this, [this] { EditCodigoMonedaClick(EditCodigoMoneda); });
-    EditCambio = campo(gm, 1, QStringLiteral("Cambio"), "Cambio");
+    CrearMoneda(gm);
     auto [portes, gp] = pagina("TabSheetPortes", QStringLiteral("Portes"));
     Q_UNUSED(portes);
     campo(gp, 0, QStringLiteral("Transportista"), "CodigoTransporte");
-    EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditTipoPortes", "TipoPortes");
-    EditTipoPortes->SetItems({QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura"),
-                              QStringLiteral("Reposición")});
-    gp->addWidget(new QLabel(QStringLiteral("Tipo Portes"), PanelPie), 0, 1);
-    gp->addWidget(EditTipoPortes, 1, 1);
+    CrearTipoPortes(gp, 1);
     EditImportePortes = campo(gp, 2, QStringLiteral("Importe Portes"), "ImportePortes");
     campo(gp, 3, QStringLiteral("Reexpedidor"), "Reexpedidor");
-    EditIncoterms = EnlazarControlFicha(new fw::ui::TDBComboBox(PanelPie), "EditIncoterms", "Incoterms");
-    EditIncoterms->SetItems(
-        {QStringLiteral("EXW (Ex works)"), QStringLiteral("FCA (Free carrier)"),
-         QStringLiteral("FAS (Free alongside ship) Puerto"), QStringLiteral("FOB (Free on board) Puerto"),
-         QStringLiteral("CFR (Cost and freight) Puerto"), QStringLiteral("CIF (Cost, insurance and freight) Puerto"),
-         QStringLiteral("CPT (Carriage paid to)"), QStringLiteral("CIP (Carriage and Insurance paid to)"),
-         QStringLiteral("DDP (Delivered duty paid) Puerto"), QStringLiteral("DAP (Delivery at Place)"),
-         QStringLiteral("DAT (Delivered At Terminal)")});
-    gp->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, 4);
-    gp->addWidget(EditIncoterms, 1, 4);
+    CrearIncoterms(gp, 4);
     campo(gp, 5, QStringLiteral("Seguros"), "Seguros");
     campo(gp, 6, QStringLiteral("Transportista Reexpedidor"), "CodigoReexpedidor");
     campo(gp, 7, QStringLiteral("Fletes"), "Fletes");
@@ -264,13 +188,8 @@ void TfPEDIPEDI::CrearPie()
     campo(go, 1, QStringLiteral("Promoción"), "CodigoPromocion");
     auto [stocks, gs] = pagina("TabSheetStocks", QStringLiteral("Stocks"));
     TabSheetStocks = stocks;
-    auto panel = [&](const char* Nombre, const QString& Titulo, int Columna) {
-        auto* p = new QLabel(PanelPie);
-        p->setObjectName(QLatin1String(Nombre));
-        p->setFrameShape(QFrame::Panel);
-        gs->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
-        gs->addWidget(p, 1, Columna);
-        return p;
+    const auto panel = [this, gs](const char* Nombre, const QString& Titulo, int Columna) {
+        return FiguraPie(gs, Nombre, Titulo, Columna);
     };
     EditDisponible = panel("EditDisponible", QStringLiteral("Disponible"), 0);
     EditPteEnviar = panel("EditPteEnviar", QStringLiteral("Pte.Enviar"), 1);
@@ -305,78 +224,37 @@ void TfPEDIPEDI::TrasCrear()
     Proteger([this] { Table1->Last(); });
 }
 
-QString TfPEDIPEDI::ParamGeneral(const char* Campo) const
-{
-    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
-        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
-        return QString();
-    const TField* campo = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
-    return campo ? campo->AsString().trimmed() : QString();
-}
-
 void TfPEDIPEDI::AplicarParametros()
 {
     QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    const int dtos = ParamGeneral("NumeroDtosLineaVenta").toInt();
-    const bool versiones = MDAlmacen && MDAlmacen->ControlVersion();
-    for (fw::ui::TColumn& c : columnas) {
-        const QString& f = c.FieldName;
-        if (f == QLatin1String("Version"))
-            c.Visible = versiones;
-        else if (f == QLatin1String("Dto3"))
-            c.Visible = dtos >= 3;
-        else if (f == QLatin1String("Dto2"))
-            c.Visible = dtos >= 2;
-        else if (f == QLatin1String("Dto1"))
-            c.Visible = dtos > 0;
-    }
+    for (fw::ui::TColumn& c : columnas)
+        AplicarColumnaVenta(c);
     Rejilla->SetColumns(columnas);
 }
 
 int TfPEDIPEDI::NumeroRegistroActual() const
 {
-    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger() : 0;
+    return NumeroDocumentoActual();
 }
 
-void TfPEDIPEDI::RefrescarCabecera()
+fw::db::TDbConnection* TfPEDIPEDI::ConexionDocumento() const
 {
-    if (EditandoCabecera())
-        return;
-    fw::dataset::MejorEsfuerzo("Releer el pedido", [this] { TfEntradaDocumento::RefrescarCabecera(); });
+    return TMDPedidos::Conexion();
+}
+
+QString TfPEDIPEDI::PreguntaEliminacionMultiple() const
+{
+    return kConfirmarEliminacionMultiplePed;
+}
+
+bool TfPEDIPEDI::SigueConLineaNueva() const
+{
+    // Lines an import or the optimal-lot ranges write are not followed by
+    // an empty one.
+    return !EsImportacionOfertas && !EsImportacionDatos && MotivoGrabacion.isEmpty();
 }
 
 // ------------------------------------------------------------ saving
-
-bool TfPEDIPEDI::GrabarDatos(TZRBTable* Tabla)
-{
-    if (!EditandoPed(Tabla))
-        return true;
-    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
-    bool grabado = true;
-    try {
-        if (Tabla == Table1)
-            GrabarTabla1();
-        else
-            Tabla->Post();
-    } catch (const fw::dataset::EAbort&) {
-        grabado = false; // the check that refused it has told the user
-    } catch (const std::exception&) {
-        grabado = false;
-        Tabla->Cancel();
-        AvisoConMotivo(insertando && Tabla == Table2 ? kRegistroYaExistePed : kImposibleModificarPed);
-    }
-    if (grabado && EditandoPed(Tabla))
-        grabado = false; // the safe numbering left it unposted and said why
-    if (!grabado)
-        return false;
-    if (insertando && Tabla == Table2 && !EsImportacionOfertas && !EsImportacionDatos && !fSaliendoRejilla
-        && MotivoGrabacion.isEmpty() && Table2->State() == TDataSetState::dsBrowse) {
-        // Entry goes on with the next line.
-        Proteger([this] { Table2->Append(); });
-        SetActiveControl(Rejilla);
-    }
-    return true;
-}
 
 void TfPEDIPEDI::GrabarTabla1()
 {
@@ -402,54 +280,6 @@ void TfPEDIPEDI::GrabarTabla1()
         hasta = 999999999;
     }
     ModuloDatos->GrabarRegistroSeguro(Table1, Table1->FieldByName(QStringLiteral("NumeroRegistro")), desde, hasta);
-}
-
-void TfPEDIPEDI::pbConformeClick(QObject*)
-{
-    Proteger([this] {
-        Table1->UpdateRecord();
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
-        if (EditandoLineas()) {
-            ConfirmarEdicionRejilla(Rejilla);
-            GrabarDatos(Table2);
-        }
-    });
-}
-
-void TfPEDIPEDI::pbCancelarClick(QObject*)
-{
-    Proteger([this] {
-        const bool nuevo = Table1->State() == TDataSetState::dsInsert;
-        Table2->Cancel();
-        if (nuevo && ActiveControl() != EditNumeroRegistro && ModuloDatos)
-            ModuloDatos->EliminarRegistrosAsociados(Table1);
-        Table1->Cancel();
-        LabelNumeroRegistro->setText(QStringLiteral("N.Registro"));
-    });
-}
-
-// ------------------------------------------------------------ deleting
-
-void TfPEDIPEDI::Eliminar1Click(QObject*)
-{
-    Proteger([this] {
-        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
-            return;
-        fw::ventas::EliminarDocumentoVenta(TMDPedidos::Conexion(), *Table1);
-        Table2->Refresh();
-    });
-}
-
-void TfPEDIPEDI::EliminacionMultiple1Click(QObject*)
-{
-    Proteger([this] {
-        if (!ModuloDatos || EditandoCabecera() || EditandoLineas())
-            return;
-        ModuloDatos->EliminacionMultipleRegistros(Table1, kConfirmarEliminacionMultiplePed);
-        Table1->Refresh();
-        Table2->Refresh();
-    });
 }
 
 void TfPEDIPEDI::Table1BeforeDelete(QObject*)
@@ -507,40 +337,20 @@ bool TfPEDIPEDI::EliminarPedidoCompleto(int NumeroRegistro)
     return false;
 }
 
-// ------------------------------------------------------------ other commands
+// ------------------------------------------------------------ attached documents
 
-void TfPEDIPEDI::pbRefrescarClick(QObject*)
+void TfPEDIPEDI::Table1AfterScroll(QObject*)
 {
-    Proteger([this] { RefrescarDocumento(); });
+    if (TfGENEINIC* s = Servicios())
+        s->TablaAfterScroll(*Table1);
+    MarcarDocumentacionElectronica(pbDocumentacionElectronica,
+                                   NumeroRegistroActual() != 0 ? QString::number(NumeroRegistroActual()) : QString());
 }
 
-void TfPEDIPEDI::ListadoProgramable1Click(QObject*)
+void TfPEDIPEDI::pbDocumentacionElectronicaClick(QObject* Sender)
 {
-    Proteger([this] { ListadoProgramableDocumento(); });
-}
-
-void TfPEDIPEDI::pbGrid_ZoomClick(QObject*)
-{
-    Proteger([this] {
-        const bool zoom = pbGrid_Zoom->isChecked();
-        PanelPie->setVisible(!zoom);
-        if (!zoom) {
-            RefrescarCabecera();
-            if (!EditandoLineas())
-                Table2->Refresh();
-        }
-    });
-}
-
-void TfPEDIPEDI::PageControl1Change(QObject*)
-{
-    if (PageControl1->currentWidget() != TabSheetStocks)
-        return;
-    Proteger([this] {
-        if (EditandoLineas())
-            fw::dataset::MejorEsfuerzo("Grabar la línea al ver los stocks", [this] { GrabarDatos(Table2); });
-        else
-            Table2->Refresh();
-        MostrarStocksLinea();
-    });
+    DocumentacionElectronica1Click(Sender ? Sender : DocumentacionElectronica1);
+    // Documents added or removed there show on the button at once.
+    MarcarDocumentacionElectronica(pbDocumentacionElectronica,
+                                   NumeroRegistroActual() != 0 ? QString::number(NumeroRegistroActual()) : QString());
 }

@@ -21,7 +21,8 @@
 //   TfPEDIPEDI.cpp          components, creation, saving, deleting, commands, offer import
 //   TfPEDIPEDI_Cabecera.cpp numbering, header checks, customer defaults, freight, weight
 //   TfPEDIPEDI_Lineas.cpp   line entry, checks, pricing, saving, deletion, display
-#include "common/masters/TfEntradaDocumento.h"
+#include "helpers/PaginaLineas.h"
+#include "sales/TfDocumentoVenta.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -43,14 +44,13 @@ class TDBMemo;
 namespace textosPedidoCliente {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
-inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kAvisoPedido = QStringLiteral("Aviso de Pedido:");
 inline const QString kMismoSuPedido = QStringLiteral("Ya existen pedidos de este cliente con el mismo nº de Su Pedido!");
 inline const QString kSinMasLineas = QStringLiteral("¡El pedido no admite más líneas!");
 inline const QString kNumeroSerieInvalido = QStringLiteral("¡ El número de la serie no es válido !");
 } // namespace textosPedidoCliente
 
-class TfPEDIPEDI : public TfEntradaDocumento {
+class TfPEDIPEDI : public TfDocumentoVenta {
     Q_OBJECT
 public:
     explicit TfPEDIPEDI(QWidget* Parent = nullptr);
@@ -62,24 +62,16 @@ public:
     QLabel* LabelNumeroRegistro = nullptr; // "N.Registro" or "Serie"
     fw::ui::TDBEdit* EditNumeroRegistro = nullptr; // the key (CampoClave)
     fw::ui::TDBEdit* EditFecha = nullptr;
-    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
     fw::ui::TDBEdit* EditSuPedido = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoDireccion = nullptr;
     fw::ui::TDBEdit* EditCIF = nullptr;
     fw::ui::TDBEdit* EditEstadoGlobal = nullptr;
     fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
     fw::ui::TDBEdit* EditNumeroRegistroWeb = nullptr;
-    TZRBTable* FPago = nullptr;
-    TZRBTable* Moneda = nullptr;
-    TZRBTable* Direccion = nullptr;
-    TZRBDataSource* DataSourceFPago = nullptr;
-    TZRBDataSource* DataSourceMoneda = nullptr;
-    TZRBDataSource* DataSourceDireccion = nullptr;
 
     // ---- Tool bar ----
-    QToolButton* pbGrid_Zoom = nullptr; // toggle
     QToolButton* pbImportar2_Oferta = nullptr; // "Importar ofertas a cliente"
+    // Its picture tells whether the order has attached documents.
+    QToolButton* pbDocumentacionElectronica = nullptr;
 
     // ---- Lines ----
     QMenu* PopupMenu1 = nullptr;
@@ -87,21 +79,6 @@ public:
     QAction* VerDetalleCantidadPedida1 = nullptr;
 
     // ---- Footer ----
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* PanelPie = nullptr;
-    QWidget* TabSheetDescuentos = nullptr;
-    QWidget* TabSheetStocks = nullptr;
-    fw::ui::TDBEdit* EditDtoComercial = nullptr;
-    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
-    fw::ui::TDBEdit* EditDtoPPago = nullptr;
-    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr;
-    fw::ui::TDBEdit* EditCambio = nullptr;
-    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
-    fw::ui::TDBEdit* EditImportePortes = nullptr;
-    fw::ui::TDBComboBox* EditIncoterms = nullptr;
-    fw::ui::TDBEdit* EditPesoNeto = nullptr;
-    fw::ui::TDBMemo* MemoObservaciones = nullptr;
     QLabel* EditDisponible = nullptr;
     QLabel* EditPteEnviar = nullptr;
     QLabel* EditPteRecibir = nullptr;
@@ -109,55 +86,35 @@ public:
 
     // ---- Window state ----
     bool elDatoHaCambiado = false;
-    QString MotivoGrabacion; // "GenerarLineaRangosLoteOptimo", "ModificacionCabecera" or empty
     bool EsImportacionOfertas = false; // freight, weight, pricing and totals wait for the end
     bool EsImportacionDatos = false; // lines read from a text file keep their prices
-    QStringList CamposModificados; // the priced line fields changed since the line's last save
-    int FormaPagoSerie = 0;
-    QString ModalidadIVASerie;
     QVariant DatosAnteriores; // the header before its edit
-    QVariant DatosAnteriores2; // the line before its edit
-    QVariantList ClaveAnterior2; // the line's key before its edit or deletion
     QString CodigoArticuloAnterior; // the last article whose optimal-lot question was declined
     QString ForzadoRecalculoLineasPedido; // "SI", "NO" or empty
-    int ContadorLineas = 0;
 
     int NumeroRegistroActual() const;
 
     // ---- Header (TfPEDIPEDI.cpp, TfPEDIPEDI_Cabecera.cpp) ----
-    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
-    // Deletes the order with its lines after the user's "SI".
-    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr) override;
+    // The order's attached documents; the button's picture follows them.
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditFechaExit(QObject* Sender = nullptr);
-    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbGrid_ZoomClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
     // Imports offered lines of the customer into a new order or this one.
     Q_INVOKABLE void pbImportar2_OfertaClick(QObject* Sender = nullptr);
     // The header and the line checks: Sender the control being left, none
     // before a save. True when the record may go on.
-    bool ValidarCampo(QObject* Sender);
-    bool GrabarDatos(TZRBTable* Tabla) override;
-    using TfEntradaDocumento::GrabarDatos;
+    bool ValidarCampo(QObject* Sender) override;
     // Freight terms from the customer's threshold and the net weight of the
     // lines not cancelled, written to the stored order.
     void CalculoPortes();
     void CalculoPesoNeto();
-    // Applies a delivery address of the customer to the header.
-    void AplicarDireccionEnvio(const QString& CodigoDireccion);
-    void CargarDireccionesEnvio();
 
     // ---- Lines (TfPEDIPEDI_Lineas.cpp) ----
     Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
@@ -170,11 +127,8 @@ public:
     Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
-    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
-    Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
-    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
     // The line checks for the field being left (empty: before a save).
     bool ValidarLinea(const QString& Campo);
     // Prices the current line from the fields changed and the column being
@@ -187,7 +141,16 @@ public:
     QColor ColorTextoLinea(fw::dataset::TDataSet& Lineas);
     // The quantity with its unit, as the grid draws it.
     QString TextoCantidadLinea(fw::dataset::TDataSet& Lineas);
-    void MostrarStocksLinea();
+    void MostrarStocksLinea() override;
+    // The version list of the current line: the article's version, then its
+    // others (an empty one first when the article has none of its own).
+    void CargarVersionesArticulo();
+    // The pending quantities the grid read are read again.
+    void OlvidarDatosRejilla() override;
+    // Statements the pending-to-ship column ran since the window opened.
+    int LecturasPendientes() const { return fPaginaPendientes.Lecturas(); }
+    // The lines of a page of the pending-to-ship column.
+    static constexpr int kLineasPaginaPendientes = 50;
 
 protected:
     void TrasCrear() override;
@@ -196,6 +159,9 @@ protected:
     void GrabarTabla1() override;
     bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
     void ClaveVaciaAlSalir() override;
+    fw::db::TDbConnection* ConexionDocumento() const override;
+    QString PreguntaEliminacionMultiple() const override;
+    bool SigueConLineaNueva() const override;
 
 private:
     void CrearCabecera();
@@ -203,11 +169,7 @@ private:
     void CrearLineas();
     void CrearPie();
     void AplicarParametros();
-    void AsignarDatosCliente();
     void RegrabarLineasCabecera();
-    void RefrescarCabecera();
-    void IrALinea(const QVariantList& Clave);
-    void TitulosMoneda();
     void RegenerarLineasEco();
     bool TieneImpuestoEcologico() const;
     // The order with its lines (and what hangs on it) deleted in one
@@ -218,11 +180,8 @@ private:
     // The risk of the line being saved over the customer's limit, and its
     // unpaid collections: warnings only.
     void ComprobarRiesgo();
-    QString ParamGeneral(const char* Campo) const;
 
-    QString fAbreviaturaMoneda;
-    bool fSaliendoRejilla = false;
-    bool fTablasAbiertas = false;
+    fw::TPaginaLineas<double> fPaginaPendientes{kLineasPaginaPendientes};
     bool fValidando = false; // the calculated column waits while a line is checked
     fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;
 };

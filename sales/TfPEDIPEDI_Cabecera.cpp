@@ -33,27 +33,6 @@ double NumeroCab(const QVariant& v)
     return fw::db::NumeroDeValor(v);
 }
 
-// The first row of a statement on the company, its values by position;
-// empty when there is none or it failed.
-QVariantList FilaCab(const QString& Sql, const QVariantList& Valores, int Columnas)
-{
-    QVariantList r;
-    if (fw::db::TDbConnection* c = TMDPedidos::Conexion())
-        c->ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
-            if (!r.isEmpty())
-                return;
-            for (int i = 0; i < Columnas; ++i)
-                r << v[i];
-        });
-    return r;
-}
-
-QVariant ValorCab(const QString& Sql, const QVariantList& Valores)
-{
-    const QVariantList f = FilaCab(Sql, Valores, 1);
-    return f.isEmpty() ? QVariant() : f.first();
-}
-
 const QString kSeriePed = QStringLiteral("Serie");
 const QString kNumeroRegistroPed = QStringLiteral("N.Registro");
 const QString kPreguntaRecalcularPed = QStringLiteral(
@@ -108,7 +87,7 @@ bool TfPEDIPEDI::ValidarDatos(int)
     if (LabelNumeroRegistro->text() == kSeriePed && Table1->State() == TDataSetState::dsInsert) {
         const int serie = Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
         const QVariantList s =
-            FilaCab(QStringLiteral("SELECT Codigo, FormaPago, ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 3);
+            FilaDocumento(QStringLiteral("SELECT Codigo, FormaPago, ModalidadIVA FROM SERIE WHERE Codigo = ?"), {serie}, 3);
         const int numero = s.isEmpty() ? -1 : TMDPedidos::SiguienteNumeroPedido(serie);
         if (numero == -1) {
             MensajeAviso(textosPedidoCliente::kNoExisteSerie);
@@ -151,7 +130,7 @@ bool TfPEDIPEDI::ValidarCampo(QObject* Sender)
     }
     const QString suPedido = Table1->FieldByName(QStringLiteral("SuPedido"))->AsString().trimmed();
     if (!suPedido.isEmpty()
-        && NumeroCab(ValorCab(QStringLiteral("SELECT COUNT(*) FROM PEDIDO WHERE CodigoCliente = ? AND SuPedido = ? AND "
+        && NumeroCab(ValorDocumento(QStringLiteral("SELECT COUNT(*) FROM PEDIDO WHERE CodigoCliente = ? AND SuPedido = ? AND "
                                        "NumeroRegistro <> ?"),
                         {cliente, suPedido, NumeroRegistroActual()}))
                != 0)
@@ -163,7 +142,7 @@ bool TfPEDIPEDI::ValidarCampo(QObject* Sender)
         ForzadoRecalculoLineasPedido = respuesta == QLatin1String("SI") ? QStringLiteral("SI") : QStringLiteral("NO");
         if (ForzadoRecalculoLineasPedido == QLatin1String("SI")
             && ModuloDatos->HaCambiadoValorCampo(Table1, QStringLiteral("Fecha"), DatosAnteriores)
-            && ValorCab(QStringLiteral("SELECT Linea FROM LPEDIDO WHERE NumeroRegistro = ? AND Estado = 'Terminado' "
+            && ValorDocumento(QStringLiteral("SELECT Linea FROM LPEDIDO WHERE NumeroRegistro = ? AND Estado = 'Terminado' "
                                     "LIMIT 1"),
                      {NumeroRegistroActual()})
                    .isValid()) {
@@ -241,148 +220,12 @@ void TfPEDIPEDI::RegrabarLineasCabecera()
 
 void TfPEDIPEDI::EditCodigoClienteExit(QObject*)
 {
-    if (!EditandoCabecera())
-        return;
-    Proteger([this] {
-        EditCodigoCliente->UpdateRecord();
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        const QVariantList fila =
-            FilaCab(QStringLiteral("SELECT Codigo, TextoAviso FROM CLIENTE WHERE Codigo = ?"), {cliente}, 2);
-        if (fila.isEmpty()) {
-            if (QApplication::focusWidget() != pbCancelar && ActiveControl() != pbCancelar) {
-                MensajeAviso(textosPedidoCliente::kNoExisteCliente);
-                DevolverFoco(EditCodigoCliente);
-            }
-            return;
-        }
-        if (ModuloDatos && !fila.at(1).toString().trimmed().isEmpty())
-            ModuloDatos->MostrarAviso(textosPedidoCliente::kAvisoPedido, fila.at(1).toString());
-        AsignarDatosCliente();
-        CargarDireccionesEnvio();
-        SetActiveControl(Table1->State() == TDataSetState::dsInsert ? static_cast<QWidget*>(EditSuPedido)
-                                                                    : static_cast<QWidget*>(pbConforme));
-    });
-}
-
-void TfPEDIPEDI::AsignarDatosCliente()
-{
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    static const char* const kCamposPed[] = {
-        "DtoComercial", "DtoPPago",     "RgoFinanciacion", "CodigoTransporte", "CodigoReexpedidor",
-        "CodigoFPago",  "CodigoAgente", "CodigoResponsableCuenta", "Nombre",   "RazonSocial",
-        "Direccion",    "CodigoPostal", "Poblacion",       "Provincia",        "Pais",
-        "CIF",          "TipoPortes",   "ImportePortesPorDefecto", "Incoterms", "Reexpedidor",
-        "CodigoMoneda"};
-    QStringList lista;
-    for (const char* c : kCamposPed)
-        lista << QLatin1String(c);
-    const QVariantList v = FilaCab(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
-                                    + QStringLiteral(" FROM CLIENTE WHERE Codigo = ?"),
-                                {cliente}, int(lista.size()));
-    if (v.isEmpty())
-        return;
-    const auto de = [&](const char* Campo) { return v.at(static_cast<int>(lista.indexOf(QLatin1String(Campo)))); };
-    const auto copiar = [&](const char* Campo) {
-        const QVariant x = de(Campo);
-        TField* f = Table1->FieldByName(QLatin1String(Campo));
-        if (x.isNull())
-            f->Clear();
-        else
-            f->SetAsString(x.toString().trimmed());
-    };
-    for (const char* c : {"DtoComercial", "DtoPPago", "RgoFinanciacion", "CodigoTransporte", "CodigoReexpedidor"})
-        copiar(c);
-    if (FormaPagoSerie != 0)
-        Table1->FieldByName(QStringLiteral("CodigoFPago"))->SetAsInteger(FormaPagoSerie);
-    else
-        copiar("CodigoFPago");
-    for (const char* c : {"CodigoAgente", "CodigoResponsableCuenta", "Nombre", "RazonSocial", "Direccion",
-                          "CodigoPostal", "Poblacion", "Provincia", "Pais"})
-        copiar(c);
-    // The first delivery address is taken only when it is address 1.
-    const QVariant menor = ValorCab(QStringLiteral("SELECT MIN(CodigoDireccion) FROM DIRCCION WHERE CodigoCliente = ? "
-                                                "AND Tipo = ?"),
-                                 {cliente, QStringLiteral("Envio")});
-    if (!menor.isValid() || menor.toString().trimmed().isEmpty())
-        Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->Clear();
-    else if (menor.toString().trimmed().toInt() == 1)
-        AplicarDireccionEnvio(menor.toString().trimmed());
-    copiar("CIF");
-    const QString portes = de("TipoPortes").toString().trimmed();
-    Table1->FieldByName(QStringLiteral("TipoPortes"))
-        ->SetAsString(portes.isEmpty() ? ParamGeneral("TipoPortesVenta") : portes);
-    if (portes == QLatin1String("En Factura"))
-        Table1->FieldByName(QStringLiteral("ImportePortes"))->SetAsFloat(NumeroCab(de("ImportePortesPorDefecto")));
-    copiar("Incoterms");
-    copiar("Reexpedidor");
-    if (MDAlmacen) {
-        Table1->FieldByName(QStringLiteral("PorcentajeIVAPortes"))
-            ->SetAsFloat(MDAlmacen->PorcentajeIVAPortes(cliente, ModalidadIVASerie));
-        Table1->FieldByName(QStringLiteral("PorcentajeRgoPortes"))
-            ->SetAsFloat(MDAlmacen->PorcentajeRgoPortes(cliente, ModalidadIVASerie));
-    }
-    const int moneda = static_cast<int>(NumeroCab(de("CodigoMoneda")));
-    Table1->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
-    const QVariant cambio = ValorCab(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda});
-    Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroCab(cambio) : 1.0);
-}
-
-void TfPEDIPEDI::CargarDireccionesEnvio()
-{
-    if (!fTablasAbiertas || !Table1->Active())
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    if (!Direccion->Active())
-        Direccion->Open();
-    Direccion->SetRange({cliente, QStringLiteral("Envio")}, {cliente, QStringLiteral("Envio")});
-    EditCodigoDireccion->RefrescarLista();
-}
-
-void TfPEDIPEDI::AplicarDireccionEnvio(const QString& CodigoDireccion)
-{
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    const QVariantList d = FilaCab(QStringLiteral("SELECT Nombre, RazonSocial, Direccion, CodigoPostal, Poblacion, "
-                                               "Provincia, Pais FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = ? "
-                                               "AND CodigoDireccion = ?"),
-                                {cliente, QStringLiteral("Envio"), CodigoDireccion}, 7);
-    if (d.isEmpty())
-        return;
-    if (!EditandoCabecera()) {
-        try {
-            Table1->Edit();
-        } catch (const std::exception&) {
-            MensajeAviso(QStringLiteral("¡El registro esta siendo utilizado por otro usuario!"));
-            return;
-        }
-    }
-    Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->SetAsString(CodigoDireccion);
-    int i = 0;
-    for (const char* c : {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais"})
-        Table1->FieldByName(QLatin1String(c))->SetAsString(d.at(i++).toString().trimmed());
+    ClienteDejado(textosPedidoCliente::kAvisoPedido, "CIF", EditSuPedido);
 }
 
 void TfPEDIPEDI::BuscarDatosDBEdit(QObject* Sender)
 {
-    Proteger([this, Sender] {
-        if (Sender != EditCodigoCliente && Sender != EditCodigoDireccion)
-            return;
-        if (!EditandoCabecera())
-            Table1->Edit();
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        if (Sender == EditCodigoCliente) {
-            const std::optional<QStringList> r =
-                ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CLIENTE"), 0, QString(), QString());
-            if (r && !r->isEmpty())
-                Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsString(r->first());
-            return;
-        }
-        // The customer code is a number: the condition carries no text.
-        const std::optional<QStringList> r = ServiciosBusqueda().BuscarEnTabla(
-            QStringLiteral("DIRCCION"), 0, QStringLiteral("(CodigoCliente = %1) AND (Tipo = 'Envio')").arg(cliente),
-            QString());
-        if (r && r->size() >= 3)
-            AplicarDireccionEnvio(r->at(2));
-    });
+    BuscarClienteODireccion(Sender);
 }
 
 // ------------------------------------------------------------ date, currency, discounts
@@ -399,43 +242,6 @@ void TfPEDIPEDI::EditFechaExit(QObject*)
     });
 }
 
-void TfPEDIPEDI::EditCodigoMonedaClick(QObject*)
-{
-    Proteger([this] {
-        if (!EditandoCabecera())
-            return;
-        const QVariant cambio = ValorCab(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"),
-                                      {Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()});
-        Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? NumeroCab(cambio) : 1.0);
-        if (Table1->State() == TDataSetState::dsEdit)
-            GrabarDatos(Table1);
-    });
-}
-
-void TfPEDIPEDI::EditDescuentosExit(QObject*)
-{
-    if (Table1->State() != TDataSetState::dsEdit || ActiveControl() == pbCancelar)
-        return;
-    Proteger([this] { GrabarDatos(Table1); });
-}
-
-void TfPEDIPEDI::TitulosMoneda()
-{
-    const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
-    const QString abreviatura =
-        moneda ? ValorCab(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}).toString().trimmed()
-               : QString();
-    if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
-        return;
-    fAbreviaturaMoneda = abreviatura;
-    QList<fw::ui::TColumn> columnas = Rejilla->Columns();
-    for (fw::ui::TColumn& c : columnas) {
-        if (c.FieldName == QLatin1String("Precio") || c.FieldName == QLatin1String("Importe"))
-            c.Title = abreviatura.isEmpty() ? c.FieldName : c.FieldName + QStringLiteral(" (") + abreviatura + u')';
-    }
-    Rejilla->SetColumns(columnas);
-}
-
 // ------------------------------------------------------------ freight, weight, state
 
 void TfPEDIPEDI::CalculoPortes()
@@ -447,7 +253,7 @@ void TfPEDIPEDI::CalculoPortes()
     const QString actual = Table1->FieldByName(QStringLiteral("TipoPortes"))->AsString().trimmed();
     QString tipo = actual;
     double importe = Table1->FieldByName(QStringLiteral("ImportePortes"))->AsFloat();
-    const QVariantList c = FilaCab(QStringLiteral("SELECT Codigo, PortesPagadosDesde, TipoPortes FROM CLIENTE WHERE "
+    const QVariantList c = FilaDocumento(QStringLiteral("SELECT Codigo, PortesPagadosDesde, TipoPortes FROM CLIENTE WHERE "
                                                "Codigo = ?"),
                                 {cliente}, 3);
     double desde = c.isEmpty() ? 0 : NumeroCab(c.at(1));

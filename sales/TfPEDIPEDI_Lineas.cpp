@@ -17,10 +17,12 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/widgets/FiltroEventos.h"
+#include "purchasing/RejillaDocumentoCompra.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
+#include "warehouse/FuncionesPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
@@ -172,6 +174,9 @@ void TfPEDIPEDI::CrearLineas()
     });
     // Every change of a priced field is noted for the pricing.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        // The version list follows the line's article.
+        if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { CargarVersionesArticulo(); });
         if (!Campo || !EditandoLineas() || !kCamposObservadosPed.contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         CamposModificados << Campo->FieldName();
@@ -241,16 +246,48 @@ void TfPEDIPEDI::Table2AfterCancel(QObject*)
 void TfPEDIPEDI::Table2AfterScroll(QObject*)
 {
     MostrarStocksLinea();
+    Proteger([this] { CargarVersionesArticulo(); });
 }
 
 void TfPEDIPEDI::Table2CalcFields(QObject*)
 {
-    // While a line is checked the column waits (a statement per line).
-    if (fValidando || !MDAlmacen)
+    // While a line is checked the column waits; otherwise a line's page of
+    // pending quantities is read once, in one statement, and kept until the
+    // lines are read again or one is saved or deleted.
+    fw::db::TDbConnection* c = TMDPedidos::Conexion();
+    if (fValidando || !c)
         return;
-    Table2->FieldByName(QStringLiteral("PendienteEnviarLinea"))
-        ->SetAsFloat(MDAlmacen->CantidadPteEnviarPedido(NumeroRegistroActual(),
-                                                        Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()));
+    const int numero = NumeroRegistroActual();
+    const double pendiente =
+        fPaginaPendientes.Valor(numero, Table2->FieldByName(QStringLiteral("Linea"))->AsInteger(),
+                                [c, numero](int Desde, int Hasta) {
+                                    return fw::funciones::CantidadesPteEnviarPedido(*c, numero, Desde, Hasta);
+                                });
+    Table2->FieldByName(QStringLiteral("PendienteEnviarLinea"))->SetAsFloat(pendiente);
+}
+
+void TfPEDIPEDI::OlvidarDatosRejilla()
+{
+    fPaginaPendientes.Olvidar();
+}
+
+void TfPEDIPEDI::CargarVersionesArticulo()
+{
+    fw::db::TDbConnection* c = TMDPedidos::Conexion();
+    if (!c || !MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
+        return;
+    const QString articulo = TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas()
+                                 ? QString()
+                                 : Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    QStringList versiones = articulo.isEmpty() ? QStringList() : compras::VersionesArticulo(*c, articulo);
+    // An article without a version of its own still lets a line keep none.
+    if (!versiones.isEmpty()
+        && ValorLin(QStringLiteral("SELECT Version FROM ARTICULO WHERE Codigo = ?"), {articulo})
+               .toString()
+               .trimmed()
+               .isEmpty())
+        versiones.prepend(QString());
+    compras::ListaVersionesRejilla(*Rejilla, versiones);
 }
 
 void TfPEDIPEDI::MostrarStocksLinea()
@@ -278,33 +315,6 @@ void TfPEDIPEDI::MostrarStocksLinea()
 }
 
 // ------------------------------------------------------------ entering and leaving the grid
-
-void TfPEDIPEDI::DBGrid1Enter(QObject*)
-{
-    EntrarEnLineas(NumeroRegistroActual() != 0);
-}
-
-void TfPEDIPEDI::DBGrid1Exit(QObject*)
-{
-    if (!EditandoLineas() || ActiveControl() == pbCancelar || QApplication::focusWidget() == pbCancelar)
-        return;
-    Proteger([this] {
-        ConfirmarEdicionRejilla(Rejilla);
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified()) {
-            Table2->Cancel();
-            return;
-        }
-        if (!ValidarCampo(Rejilla)) {
-            DevolverFoco(Rejilla);
-            return;
-        }
-        fSaliendoRejilla = true;
-        const bool grabada = GrabarDatos(Table2);
-        fSaliendoRejilla = false;
-        if (!grabada && EditandoLineas())
-            DevolverFoco(Rejilla);
-    });
-}
 
 void TfPEDIPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
@@ -342,27 +352,6 @@ void TfPEDIPEDI::DBGrid1DblClick(QObject*)
             ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ARTICULO"), 0, QString(), QString());
         if (r && !r->isEmpty())
             Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(r->first());
-    });
-}
-
-void TfPEDIPEDI::DBGrid1EditButtonClick(QObject*)
-{
-    Proteger([this] {
-        if (TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas())
-            return;
-        try {
-            if (!EditandoLineas())
-                Table2->Edit();
-        } catch (const std::exception&) {
-            return;
-        }
-        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
-            Table2,
-            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
-                + QStringLiteral(" - Descripción Ampliada"),
-            QStringLiteral("DescripcionAmpliada"));
-        if (texto)
-            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
     });
 }
 
@@ -703,6 +692,7 @@ void TfPEDIPEDI::RegenerarLineasEco()
 
 void TfPEDIPEDI::Table2AfterPost(QObject*)
 {
+    OlvidarDatosRejilla();
     const QVariantList clave{NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
     if (clave.at(1).toInt() >= 9000) {
         RefrescarCabecera();
@@ -759,6 +749,7 @@ void TfPEDIPEDI::Table2BeforeDelete(QObject*)
 
 void TfPEDIPEDI::Table2AfterDelete(QObject*)
 {
+    OlvidarDatosRejilla();
     if (MotivoGrabacion == kModificacionCabeceraPed || (ModuloDatos && ModuloDatos->EsEliminacionMultiple))
         return;
     if (ClaveAnterior2.value(1).toInt() < 9000 && TieneImpuestoEcologico())
@@ -768,26 +759,6 @@ void TfPEDIPEDI::Table2AfterDelete(QObject*)
     TMDPedidos::ActualizarEstadoPedido(NumeroRegistroActual());
     RefrescarCabecera();
     IrALinea(ClaveAnterior2);
-}
-
-void TfPEDIPEDI::IrALinea(const QVariantList& Clave)
-{
-    if (Clave.size() < 2)
-        return;
-    fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
-        Table2->Refresh();
-        if (Table2->FindKey(Clave))
-            return;
-        int cercana = -1;
-        Table2->RecorrerFilas([&] {
-            const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-            if (l <= Clave.at(1).toInt())
-                cercana = l;
-            return true;
-        });
-        if (cercana >= 0)
-            Table2->FindKey({Clave.at(0), cercana});
-    });
 }
 
 // ------------------------------------------------------------ display

@@ -62,9 +62,11 @@ bool LeerLinea(TDbConnection& Conexion, const QString& Tabla, const QString& Cla
     return ok && hallada;
 }
 
-double Enviada(TDbConnection& Conexion, int NumeroRegistro, int Linea, const QString& Articulo, TDbError* Error)
+// Whether what was shipped of an article with an alternative sales unit
+// counts in that unit (the delivery-note lines' Cantidad2): the general
+// parameters keep quantities in it and orders are not entered in it.
+bool EnviadaEnUnidadAlternativa(TDbConnection& Conexion)
 {
-    QString columna = QStringLiteral("Cantidad");
     QString porVenta, enPedido;
     Conexion.ReadRows(QStringLiteral("SELECT CantidadUdAltVenta, UdAltVentaEnPedido FROM PARAGENE ORDER BY IdRegistro"),
                       {}, 2, [&](const QVariant* v) {
@@ -73,7 +75,13 @@ double Enviada(TDbConnection& Conexion, int NumeroRegistro, int Linea, const QSt
                               enPedido = v[1].toString().trimmed();
                           }
                       });
-    if (porVenta == QLatin1String("SI") && enPedido == QLatin1String("NO")
+    return porVenta == QLatin1String("SI") && enPedido == QLatin1String("NO");
+}
+
+double Enviada(TDbConnection& Conexion, int NumeroRegistro, int Linea, const QString& Articulo, TDbError* Error)
+{
+    QString columna = QStringLiteral("Cantidad");
+    if (EnviadaEnUnidadAlternativa(Conexion)
         && !Primero(Conexion, QStringLiteral("SELECT UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"),
                     {Articulo}, nullptr)
                 .toString()
@@ -256,6 +264,35 @@ QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int Numer
         {NumeroPedido, DesdeLinea, HastaLinea}, 4,
         [&](const QVariant* v) {
             r.insert(v[0].toInt(), PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3])));
+        },
+        &fallo);
+    if (!ok) {
+        if (Error)
+            *Error = fallo;
+        r.clear();
+    }
+    return r;
+}
+
+QHash<int, double> CantidadesPteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int DesdeLinea,
+                                             int HastaLinea, TDbError* Error)
+{
+    QHash<int, double> r;
+    TDbError fallo;
+    const bool alternativa = EnviadaEnUnidadAlternativa(Conexion);
+    // The range's lines joined with their own delivery-note lines and
+    // grouped, each with whether its article has an alternative sales unit.
+    const bool ok = Conexion.ReadRows(
+        QStringLiteral("SELECT L.Linea, MIN(L.Estado), MIN(L.Cantidad), SUM(A.Cantidad), SUM(A.Cantidad2), "
+                       "MIN(R.UnidadAlternativaVenta) FROM LPEDIDO L LEFT JOIN LALBARAN A ON A.NumeroRegistro = "
+                       "L.NumeroRegistro AND A.LineaRegistro = L.Linea LEFT JOIN ARTICULO R ON R.Codigo = "
+                       "L.CodigoArticulo WHERE L.NumeroRegistro = ? AND L.Linea >= ? AND L.Linea <= ? GROUP BY "
+                       "L.Linea ORDER BY L.Linea"),
+        {NumeroRegistro, DesdeLinea, HastaLinea}, 6,
+        [&](const QVariant* v) {
+            const bool enAlternativa = alternativa && !v[5].toString().trimmed().isEmpty();
+            r.insert(v[0].toInt(),
+                     PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(enAlternativa ? v[4] : v[3])));
         },
         &fallo);
     if (!ok) {

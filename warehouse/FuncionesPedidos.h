@@ -40,6 +40,13 @@ double fnTalven_CantidadEnviadaPedido(TDbConnection& Conexion, int NumeroRegistr
                                       TDbError* Error = nullptr);
 double fnTalven_CantidadPteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
                                         TDbError* Error = nullptr);
+// The quantities still to ship of the lines DesdeLinea to HastaLinea of
+// customer order NumeroRegistro, by line, read in one statement with what
+// each line's delivery notes shipped: what the order grid shows for a page
+// of lines. The same rule as fnTalven_CantidadPteEnviarPedido; a failed
+// statement answers nothing.
+QHash<int, double> CantidadesPteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int DesdeLinea,
+                                             int HastaLinea, TDbError* Error = nullptr);
 // The pending amount of a customer-order line: in the order's currency for
 // TipoCalculo "MonedaOriginal", in the company's for any other (the empty
 // type the listings pass).

@@ -18,9 +18,14 @@
 #include "sales/TfPEDIIOFE.h"
 #include "sales/TfPEDIPEDI.h"
 #include "tools/ServiciosHerramientas.h"
+#include "warehouse/FuncionesPedidos.h"
 
 #include <QLabel>
+#include <QHash>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 namespace tfPEDIPEDITest {
 
@@ -419,6 +424,168 @@ TEST_F(TfPEDIPEDITest, NewLinesTakeTheNextOrdinaryNumberUpTo8999)
     EXPECT_EQ(Mostrados(), QStringList{"A:¡El pedido no admite más líneas!"});
 }
 
+TEST_F(TfPEDIPEDITest, TwoConnectionsNumberingOrdersAtOnceGetDistinctNumbers)
+{
+    constexpr int kPropios = 4, kOtros = 12;
+    std::atomic<int> fallos{0};
+    // Another station numbers its orders as the highest plus one, taking the
+    // next number when its insert finds the number taken.
+    std::thread otra([&fallos, config = srv->Config(), base = TMDPedidos::Conexion()->LogicalDatabase()] {
+        fw::db::TDbConnection c(config, base);
+        if (!c.Open()) {
+            ++fallos;
+            return;
+        }
+        for (int i = 0; i < kOtros; ++i) {
+            bool grabado = false;
+            for (int intento = 0; intento < 20 && !grabado; ++intento) {
+                int numero = 1;
+                c.ReadRows(QStringLiteral("SELECT MAX(NumeroRegistro) FROM PEDIDO"), {}, 1,
+                           [&](const QVariant* v) { numero = v[0].toInt() + 1; });
+                grabado = c.Exec(QStringLiteral("INSERT INTO PEDIDO (NumeroRegistro, CodigoCliente, SuPedido, "
+                                                "Estado) VALUES (?, 7, 'OTRA', 'Pendiente')"),
+                                 {numero})
+                              .Ok();
+            }
+            if (!grabado)
+                ++fallos;
+        }
+    });
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    for (int i = 0; i < kPropios; ++i) {
+        Tecla(form, Qt::Key_F5);
+        form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+        form->EditCodigoClienteExit(form->EditCodigoCliente);
+        Grabar(form);
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Mostrados().join("/").toStdString();
+    }
+    otra.join();
+    EXPECT_EQ(fallos.load(), 0);
+    EXPECT_EQ(Consulta("SELECT COUNT(*), COUNT(DISTINCT NumeroRegistro) FROM PEDIDO"),
+              QStringLiteral("%1|%1").arg(kPropios + kOtros));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO WHERE SuPedido IS NULL OR SuPedido <> 'OTRA'"),
+              QString::number(kPropios));
+}
+
+TEST_F(TfPEDIPEDITest, PendingQuantitiesAreReadAPageAtATimeAndAgainOnlyAfterAChange)
+{
+    constexpr int kLineas = 120;
+    Pedido(1);
+    for (int l = 1; l <= kLineas; ++l)
+        LineaPedido(1, l, l % 2 ? "A" : "B", 10, 1);
+    Albaran(1, 1, 1, 6); // 4 of 10 left
+    Albaran(2, 1, 77, 10); // all shipped
+    Albaran(3, 1, 120, 12); // more than ordered
+    Sql("UPDATE LPEDIDO SET Estado = 'Terminado' WHERE Linea = 3");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    form->OlvidarDatosRejilla();
+    const auto recorrer = [&] {
+        QHash<int, double> r;
+        for (form->Table2->First(); !form->Table2->Eof(); form->Table2->Next())
+            r.insert(form->Table2->FieldByName("Linea")->AsInteger(),
+                     form->Table2->FieldByName("PendienteEnviarLinea")->AsFloat());
+        return r;
+    };
+    const int antes = form->LecturasPendientes();
+    const QHash<int, double> vistos = recorrer();
+    // One statement per page of 50 lines, each line as the per-line rule says.
+    EXPECT_EQ(form->LecturasPendientes() - antes, 3);
+    ASSERT_EQ(vistos.size(), kLineas);
+    for (int l : {1, 2, 3, 77, 120})
+        EXPECT_EQ(vistos.value(l),
+                  fw::funciones::fnTalven_CantidadPteEnviarPedido(*TMDPedidos::Conexion(), 1, l))
+            << "línea " << l;
+    EXPECT_EQ(vistos.value(1), 4);
+    EXPECT_EQ(vistos.value(2), 10);
+    EXPECT_EQ(vistos.value(3), 0);
+    EXPECT_EQ(vistos.value(77), 0);
+    // Walking and painting again reads nothing.
+    form->Rejilla->grab();
+    recorrer();
+    EXPECT_EQ(form->LecturasPendientes() - antes, 3);
+    // A delivery note made elsewhere shows once the lines are read again.
+    Albaran(4, 1, 2, 3);
+    form->Table2->Refresh();
+    EXPECT_EQ(recorrer().value(2), 7);
+    EXPECT_EQ(form->LecturasPendientes() - antes, 6);
+}
+
+TEST_F(TfPEDIPEDITest, TheVersionListOffersTheArticlesVersionThenItsOthers)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"));
+    Sql("UPDATE ARTICULO SET Version = 'V2', OtrasVersiones = ? WHERE Codigo = 'A'", {QStringLiteral("V1\r\nV2")});
+    Sql("UPDATE ARTICULO SET Version = NULL, OtrasVersiones = 'X' WHERE Codigo = 'B'");
+    Pedido(1);
+    LineaPedido(1, 1, "A", 1, 1);
+    LineaPedido(1, 2, "B", 1, 1);
+    LineaPedido(1, 3, "NADA", 1, 1);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    const auto lista = [&] {
+        for (const fw::ui::TColumn& c : form->Rejilla->Columns())
+            if (c.FieldName == "Version")
+                return c.PickList;
+        return QStringList{"?"};
+    };
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(lista(), (QStringList{"V2", "V1"}));
+    // An article without a version of its own lets a line keep none.
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(lista(), (QStringList{"", "X"}));
+    ASSERT_TRUE(form->Table2->FindKey({1, 3}));
+    EXPECT_EQ(lista(), QStringList());
+    // Typing the article changes the list at once.
+    form->Table2->Edit();
+    form->Table2->FieldByName("CodigoArticulo")->SetAsString(QStringLiteral("A"));
+    EXPECT_EQ(lista(), (QStringList{"V2", "V1"}));
+    form->pbCancelar->click();
+}
+
+TEST_F(TfPEDIPEDITest, TheDocumentsButtonTellsWhetherTheOrderHasAttachments)
+{
+    Pedido(1);
+    Pedido(2);
+    Sql("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto) VALUES ('PEDIDO', '2', 'Plano', 'PDF')");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const auto marcado = [&](int Numero) {
+        EXPECT_TRUE(form->Table1->FindKey({Numero}));
+        return form->pbDocumentacionElectronica->property("TieneDocumentos").toBool();
+    };
+    EXPECT_TRUE(marcado(2));
+    EXPECT_FALSE(marcado(1));
+    EXPECT_TRUE(marcado(2));
+}
+
+TEST_F(TfPEDIPEDITest, SavingAnEcoLineOnlyRefreshesTheHeader)
+{
+    Pedido(1);
+    LineaPedido(1, 1, "A", 1, 70);
+    LineaPedido(1, 9000, "A", 1, 1);
+    Sql("UPDATE PEDIDO SET PesoNeto = 99, Estado = 'XX' WHERE NumeroRegistro = 1");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    const auto guardar = [&](int Linea) {
+        ASSERT_TRUE(form->Table2->FindKey({1, Linea}));
+        form->Table2->Edit();
+        form->Table2->FieldByName("Observaciones")->SetAsString(QStringLiteral("nota"));
+        Grabar(form);
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse) << Mostrados().join("/").toStdString();
+    };
+    // No freight, weight or state is worked out for an eco line.
+    guardar(9000);
+    EXPECT_EQ(Consulta("SELECT PesoNeto, Estado FROM PEDIDO WHERE NumeroRegistro = 1"), "99|XX");
+    EXPECT_EQ(Campo(form->Table1, "Estado"), "XX");
+    // An ordinary line does.
+    guardar(1);
+    EXPECT_NE(Consulta("SELECT PesoNeto, Estado FROM PEDIDO WHERE NumeroRegistro = 1"), "99|XX");
+}
+
 TEST_F(TfPEDIPEDITest, ADateChangeAnsweredYesThenNoKeepsThePrices)
 {
     Pedido(1);
@@ -524,6 +691,35 @@ TEST_F(TfPEDIPEDIImportacionTest, TwoOffersMakeOneOrderFromTheLowerAndAFailureLe
     form->pbImportar2_OfertaClick();
     EXPECT_EQ(OrdenLineas(), "1|1|A|2|30|1\n1|2|B|1|30|2\n1|3|A|1|31|1");
     EXPECT_EQ(Consulta("SELECT SuPedido FROM PEDIDO"), "REF");
+}
+
+TEST_F(TfPEDIPEDIImportacionTest, TheEcoLinesAreRebuiltOnceForTheWholeImport)
+{
+    Parafact(QStringLiteral("SI"));
+    ArticuloPrecios(QStringLiteral("E1"), 1, 1);
+    for (const char* a : {"A", "B"})
+        Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco) VALUES (?, 'E1')", {QString::fromLatin1(a)});
+    // Every eco line written is counted.
+    Sql("CREATE TABLE FW_PRUEBA_ECO (Linea INTEGER)");
+    if (fwtest::UsingPostgres()) {
+        Sql("CREATE FUNCTION fw_prueba_eco() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.Linea >= 9000 THEN INSERT INTO FW_PRUEBA_ECO VALUES (NEW.Linea); END IF; RETURN NEW; END $$");
+        Sql("CREATE TRIGGER fw_prueba_eco BEFORE INSERT ON LPEDIDO FOR EACH ROW EXECUTE FUNCTION fw_prueba_eco()");
+    } else {
+        Sql("CREATE TRIGGER fw_prueba_eco BEFORE INSERT ON LPEDIDO WHEN NEW.Linea >= 9000 "
+            "BEGIN INSERT INTO FW_PRUEBA_ECO VALUES (NEW.Linea); END");
+    }
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Dialogo([](TfPEDIIOFE& D) {
+        D.MarcarOferta(30);
+        D.MarcarOferta(31);
+    });
+    Responder({"SI"});
+    form->pbImportar2_OfertaClick();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE Linea < 9000"), "3") << Mostrados().join("/").toStdString();
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad FROM LPEDIDO WHERE Linea >= 9000"), "9000|E1|4");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FW_PRUEBA_ECO"), "1");
 }
 
 } // namespace tfPEDIPEDITest

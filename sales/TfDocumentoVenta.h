@@ -1,0 +1,224 @@
+#pragma once
+// What the customer offer and customer order windows do alike, between the
+// document-window base and each of them: a sales document header (its
+// customer, payment method, delivery addresses and currency) over lines
+// typed in the grid.
+//
+// Here once for both:
+//   - saving either table as the accept button does (GrabarDatos: a new
+//     header through the window's own numbering, GrabarTabla1), the accept
+//     and cancel buttons, deleting one document or many, refresh and the
+//     programmable listing;
+//   - entering the grid, leaving it (the line checked and saved) and the
+//     extended description's ellipsis;
+//   - the customer's defaults copied to a new header, the customer's
+//     delivery addresses and the one chosen, the currency's rate and the
+//     price and amount titles in its abbreviation, the discounts stored as
+//     they are left;
+//   - the grid's discount and version columns as the parameters say, and
+//     the version list of the line's article;
+//   - the footer pages the two share and the grid's zoom and stocks page.
+//
+// A window derived from it says which connection its statements go to
+// (ConexionDocumento), what the multiple deletion asks, when a saved new
+// line is followed by another, and how its stock figures show.
+#include "common/masters/TfEntradaDocumento.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TZRBDataSource;
+class TZRBTable;
+namespace fw::db {
+class TDbConnection;
+}
+namespace fw::ui {
+class TDBComboBox;
+class TDBLookupComboBox;
+class TDBEdit;
+class TDBMemo;
+struct TColumn;
+} // namespace fw::ui
+
+namespace textosDocumentoVenta {
+inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
+} // namespace textosDocumentoVenta
+
+class TfDocumentoVenta : public TfEntradaDocumento {
+    Q_OBJECT
+public:
+    ~TfDocumentoVenta() override;
+
+    // ---- Header ----
+    fw::ui::TDBEdit* EditCodigoCliente = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr; // FPAGO descriptions
+    fw::ui::TDBLookupComboBox* EditCodigoDireccion = nullptr; // the customer's delivery addresses
+    // The lists of the header: payment methods, currencies and the
+    // customer's delivery addresses ("Envio").
+    TZRBTable* FPago = nullptr;
+    TZRBTable* Moneda = nullptr;
+    TZRBTable* Direccion = nullptr;
+    TZRBDataSource* DataSourceFPago = nullptr;
+    TZRBDataSource* DataSourceMoneda = nullptr;
+    TZRBDataSource* DataSourceDireccion = nullptr;
+
+    // ---- Tool bar ----
+    QToolButton* pbGrid_Zoom = nullptr; // toggle
+
+    // ---- Footer ----
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* PanelPie = nullptr;
+    QWidget* TabSheetDescuentos = nullptr;
+    QWidget* TabSheetStocks = nullptr;
+    fw::ui::TDBEdit* EditDtoComercial = nullptr;
+    fw::ui::TDBEdit* EditDtoEspecial = nullptr;
+    fw::ui::TDBEdit* EditDtoPPago = nullptr;
+    fw::ui::TDBEdit* EditRgoFinanciacion = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoMoneda = nullptr; // currencies
+    fw::ui::TDBEdit* EditCambio = nullptr;
+    fw::ui::TDBComboBox* EditTipoPortes = nullptr;
+    fw::ui::TDBEdit* EditImportePortes = nullptr;
+    fw::ui::TDBComboBox* EditIncoterms = nullptr;
+    fw::ui::TDBEdit* EditPesoNeto = nullptr;
+    fw::ui::TDBMemo* MemoObservaciones = nullptr;
+
+    // ---- Window state ----
+    int FormaPagoSerie = 0; // the payment method of a new document's series
+    QString ModalidadIVASerie; // the VAT mode of that series
+    QStringList CamposModificados; // the priced line fields changed since the line's last save
+    QVariant DatosAnteriores2; // the line before its edit
+    QVariantList ClaveAnterior2; // the line's key before its edit or deletion
+    int ContadorLineas = 0; // the number the line being added takes
+    // Why lines are being saved or deleted: "ModificacionCabecera" while the
+    // header rewrites or deletes them, a window's own reason, or empty.
+    QString MotivoGrabacion;
+
+    // The number of the document shown (0: none).
+    int NumeroDocumentoActual() const;
+
+    // ---- Published handlers ----
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
+    // Deletes the document with its lines (its Table1BeforeDelete).
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void ListadoProgramable1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoMonedaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditDescuentosExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbGrid_ZoomClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1Enter(QObject* Sender = nullptr);
+    // Leaving the grid checks the line being edited and saves it.
+    Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
+
+    // Stores one of the tables as the accept button does (a new header
+    // through the window's numbering); false when it stays unstored. A new
+    // line stored goes on with the next one.
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfEntradaDocumento::GrabarDatos;
+    // The header and the line checks: Sender the control being left, none
+    // before a save. True when the record may go on.
+    virtual bool ValidarCampo(QObject* Sender) = 0;
+
+    // Reads the customer's delivery addresses into their list.
+    void CargarDireccionesEnvio();
+    // Applies a delivery address of the customer to the header.
+    void AplicarDireccionEnvio(const QString& CodigoDireccion);
+
+    // Forgets what the grid read of the lines: the next lines drawn read
+    // theirs again.
+    virtual void OlvidarDatosRejilla() { }
+
+protected:
+    TfDocumentoVenta(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
+                     QWidget* Parent = nullptr);
+
+    // The company connection the document's statements go to.
+    virtual fw::db::TDbConnection* ConexionDocumento() const = 0;
+    // The extra question of the multiple deletion.
+    virtual QString PreguntaEliminacionMultiple() const = 0;
+    // Whether a new line just stored is followed by another (besides the
+    // grid being left).
+    virtual bool SigueConLineaNueva() const { return true; }
+    // The figures of the current line's article on the stocks page.
+    virtual void MostrarStocksLinea() = 0;
+    // The grid's zoom changed (the footer is already shown or hidden).
+    virtual void ZoomCambiado(bool Zoom) { Q_UNUSED(Zoom); }
+
+    // The header's key edit's caption and what it goes back to on cancel.
+    QLabel* EtiquetaClave = nullptr;
+    QString TextoEtiquetaClave;
+
+    // The header's data changes keep the price titles and the address list
+    // in step; then the document-window events.
+    void EnlazarEventosVenta();
+
+    // A value of the general parameters (PARAGENE), empty when none.
+    QString ParamGeneral(const char* Campo) const;
+    // The grid's discount columns beyond the parameter's count and the
+    // version column without version control hidden; true when Columna was
+    // one of them.
+    bool AplicarColumnaVenta(fw::ui::TColumn& Columna) const;
+    // The header read again, unless it is being edited.
+    void RefrescarCabecera();
+    // The lines read again and the one of Clave (order, line) made current,
+    // or the nearest before it when it is gone.
+    void IrALinea(const QVariantList& Clave);
+
+    // The customer's code left while the header is edited: an unknown
+    // customer is told ("¡ No existe el cliente !") unless the user is
+    // cancelling; a known one shows its warning text under TituloAviso and
+    // gives the header its defaults (AsignarDatosClienteVenta) and its
+    // addresses; the focus goes on to SiguienteNuevo on a new document, to
+    // the accept button otherwise.
+    void ClienteDejado(const QString& TituloAviso, const char* CampoPropio, QWidget* SiguienteNuevo);
+    // The customer's defaults on the header: discounts, carriers, payment
+    // method (the series' when it has one), agent, account manager, name
+    // and address, CampoPropio, the first delivery address when it is
+    // address 1, freight terms and amount, Incoterms, forwarder, freight
+    // taxes, currency and its rate (1 when the currency is unknown).
+    void AsignarDatosClienteVenta(const char* CampoPropio);
+    // The search of a header's customer or delivery address (double click);
+    // false when Sender is neither.
+    bool BuscarClienteODireccion(QObject* Sender);
+    // The "Precio" and "Importe" titles in the currency's abbreviation.
+    void TitulosMoneda();
+
+    // The first row of a statement on the document's connection, its values
+    // by position (empty: none or it failed); its first value.
+    QVariantList FilaDocumento(const QString& Sql, const QVariantList& Valores, int Columnas) const;
+    QVariant ValorDocumento(const QString& Sql, const QVariantList& Valores) const;
+
+    // ---- Footer ----
+    // The footer panel with its page control, in a row the window may add
+    // to (its totals); the pages are added with PaginaPie.
+    QHBoxLayout* CrearPanelPie();
+    std::pair<QWidget*, QGridLayout*> PaginaPie(QTabWidget* Paginas, const char* Nombre, const QString& Titulo);
+    // A field of the header under its title, in column Columna of a page.
+    fw::ui::TDBEdit* CampoPie(QGridLayout* Pagina, int Columna, const QString& Titulo, const char* Campo,
+                              bool SoloLectura = false);
+    // A figure of the stocks page under its title.
+    QLabel* FiguraPie(QGridLayout* Pagina, const char* Nombre, const QString& Titulo, int Columna);
+    // The currency list with its rate, the freight terms' list and the
+    // Incoterms' suggestions.
+    void CrearMoneda(QGridLayout* Pagina);
+    void CrearTipoPortes(QGridLayout* Pagina, int Columna);
+    void CrearIncoterms(QGridLayout* Pagina, int Columna);
+    // The lists of payment methods and delivery addresses of the header.
+    void CrearListasCabecera();
+
+    bool fSaliendoRejilla = false; // the line is saved as the grid is left
+    bool fTablasAbiertas = false; // the creation has opened the tables
+
+private:
+    QString fAbreviaturaMoneda;
+};
