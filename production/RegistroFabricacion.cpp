@@ -5,6 +5,7 @@
 #include "production/TMDFabricacion.h"
 #include "production/TfFABRORDP.h"
 #include "production/TfPRODRUTA.h"
+#include "production/TfPRODOEXP.h"
 
 void RegistrarModuloFabricacion()
 {
@@ -14,6 +15,8 @@ void RegistrarModuloFabricacion()
     RegistrarPlantillasOrdenes();
     // "Maestro de Rutas".
     RegistrarMaestroRutas();
+    // The component trees and the cost simulation the item master opens.
+    RegistrarArbolesYSimulacion();
 }
 
 void InstalarGestorPedidos()
