@@ -329,7 +329,7 @@ void TSimulacionCostes::CosteOperacion(const TOperacion& Op, double UnidadesComp
     Fila.Importe = Fila.Precio * (Fila.Cantidad + Fila.TiempoPreparacion);
     if (Op.Tipo != QLatin1String("Externa"))
         return;
-    // Bought work: the supplier's price per piece or per batch.
+    // Bought work: the supplier's price per unit made or per batch.
     bool entero = false;
     const qlonglong proveedor = Op.CodigoProceso.toLongLong(&entero);
     const auto p = entero ? proveedores.constFind(proveedor) : proveedores.constEnd();

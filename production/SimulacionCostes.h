@@ -12,7 +12,7 @@
 // internal operations cost their process's rate plus the operator's over
 // the preparation and the execution at the activity given (capped at the
 // operation code's maximum); external operations their supplier's price
-// (converted from its currency) per piece or per batch.
+// (converted from its currency) per unit made or per batch.
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -74,7 +74,7 @@ protected:
         return nullptr;
     }
     // The worked example: P makes from 2 of M (average price 3) by one
-    // operation of 0.1 h a piece and 0.5 h of set-up at 20 + 10 an hour.
+    // operation of 0.1 h a unit and 0.5 h of set-up at 20 + 10 an hour.
     void Ejemplo()
     {
         Componente("P", "", 10, "M", "", 2, "Pieza", 10);
@@ -247,7 +247,7 @@ TEST_F(ArbolesSimulacionTest, CosteDelEjemploLotesYAlternativa)
     const double antes = f->Totales().CostoTotal;
     EXPECT_DOUBLE_EQ(antes, 720 + 30 * 12.5 + 12);
 
-    // The alternative (0.2 h a piece at 20) in place of operation 10.
+    // The alternative (0.2 h a unit at 20) in place of operation 10.
     int fila1 = -1;
     for (int r = 0; r < f->DBGrid1->model()->rowCount(); ++r)
         if (f->DBGrid1->model()->index(r, 1).data().toString().contains("(Alt 1)"))
