@@ -75,7 +75,8 @@ struct TCifras {
 const QString kArbolSql =
     QStringLiteral("WITH RECURSIVE arbol(Articulo, Ruta, Cantidad) AS ("
                    " SELECT CAST('R' AS VARCHAR(30)), CAST('' AS VARCHAR(10)), CAST(1 AS DOUBLE PRECISION)"
-                   " UNION ALL SELECT c.CodigoComponente, c.CodigoRutaComponente, a.Cantidad * c.Cantidad"
+                   " UNION ALL SELECT CAST(c.CodigoComponente AS VARCHAR(30)), CAST(c.CodigoRutaComponente AS VARCHAR(10)),"
+    " a.Cantidad * c.Cantidad"
                    " FROM arbol a JOIN COMPONEN c ON c.CodigoArticulo = a.Articulo AND c.CodigoRuta = a.Ruta)");
 
 TCifras PasadaSql(fw::db::TDbConnection& C)
@@ -97,12 +98,15 @@ TCifras PasadaSql(fw::db::TDbConnection& C)
             "n.Cantidad * ? + o.TiempoPreparacionPrev)) FROM nodos n JOIN OPERCION o ON o.CodigoArticulo = "
             "n.Articulo AND o.CodigoRuta = n.Ruta LEFT JOIN PROCESO pr ON pr.Codigo = o.CodigoProceso LEFT JOIN "
             "OPERARIO op ON op.Codigo = o.CodigoOperario WHERE n.Conjunto = 1)");
-    C.ReadRows(sql, {kUnidades, kUnidades}, 4, [&](const QVariant* v) {
+    fw::db::TDbError error;
+    const bool ok = C.ReadRows(sql, {kUnidades, kUnidades}, 4, [&](const QVariant* v) {
         r.Nodos = v[0].toLongLong();
         r.Cantidades = v[1].toDouble();
         r.Material = v[2].toDouble();
         r.Operaciones = v[3].toDouble();
-    });
+    }, &error);
+    if (!ok)
+        throw std::runtime_error(("pasada SQL: " + error.Text).toStdString());
     return r;
 }
 
