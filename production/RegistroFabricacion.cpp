@@ -8,6 +8,7 @@
 #include "production/TfPRODORDA.h"
 #include "production/TfPRODLDOF.h"
 #include "production/TfPRODLDHR.h"
+#include "production/TfPRODOEXP.h"
 
 void RegistrarModuloFabricacion()
 {
@@ -22,6 +23,8 @@ void RegistrarModuloFabricacion()
     RegistrarLanzamientoOrdenes();
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDOF"), [] { return new TfPRODLDOF(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDHR"), [] { return new TfPRODLDHR(); });
+    // The component trees and the cost simulation the item master opens.
+    RegistrarArbolesYSimulacion();
 }
 
 void InstalarGestorPedidos()
