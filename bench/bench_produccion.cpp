@@ -441,6 +441,9 @@ int main(int argc, char** argv)
         TMDProduccion* md = TMDProduccion::CrearMDProduccion(empresa.Servicios);
         fw::db::TDbConnection& c = empresa.Conexion();
         CargarRuta(c);
+        // The document-responsibility table, which the program's data
+        // module opens (and so makes) at its start.
+        empresa.CrearTablas({"RESPDOC"});
         if (empresa.PG)
             fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
         TfPRODLANZ motor;
