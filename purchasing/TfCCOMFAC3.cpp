@@ -205,6 +205,9 @@ bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefi
         QString Datos[14];
     };
     QHash<int, TEntradaFac3> entradas;
+    // Receipts of one day come together: a date is read from its text once.
+    QVariant textoFecha;
+    QDateTime fecha;
     const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
         return C.ReadRows(QStringLiteral("SELECT E.NumeroRegistro, E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, "
                                          "P.Direccion, P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, "
@@ -215,7 +218,11 @@ bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefi
                           valores, 17, [&](const QVariant* v) {
                               TEntradaFac3& e = entradas[static_cast<int>(compras::Numero(v[0]))];
                               e.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
-                              e.Fecha = compras::Fecha(v[2]);
+                              if (!textoFecha.isValid() || v[2] != textoFecha) {
+                                  textoFecha = v[2];
+                                  fecha = compras::Fecha(v[2]);
+                              }
+                              e.Fecha = fecha;
                               for (int i = 0; i < 14; ++i)
                                   e.Datos[i] = TextoFac3(v[i + 3]);
                           });
