@@ -50,15 +50,19 @@ int SqliteEnlazarParametro(sqlite3_stmt* stmt, int index, const QVariant& value)
         // The file keeps UTF-8: a short plain-ASCII text goes as its bytes,
         // which the engine stores as they are, instead of UTF-16 it would
         // convert at every use.
+        // Handed with its terminator (and so no NUL inside), the engine
+        // keeps it terminated and never copies it again to add one.
         constexpr qsizetype kAsciiEnPila = 256;
         if (text.size() <= kAsciiEnPila) {
-            char bytes[kAsciiEnPila];
+            char bytes[kAsciiEnPila + 1];
             const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
             qsizetype i = 0;
-            for (; i < text.size() && c[i] < 0x80; ++i)
+            for (; i < text.size() && c[i] < 0x80 && c[i] != 0; ++i)
                 bytes[i] = static_cast<char>(c[i]);
-            if (i == text.size())
-                return sqlite3_bind_text(stmt, index, bytes, static_cast<int>(i), SQLITE_TRANSIENT);
+            if (i == text.size()) {
+                bytes[i] = 0;
+                return sqlite3_bind_text(stmt, index, bytes, -1, SQLITE_TRANSIENT);
+            }
         }
         return sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
                                    SQLITE_TRANSIENT);
