@@ -492,6 +492,9 @@ int main(int argc, char** argv)
         CargarRuta(c);
         if (qEnvironmentVariableIsSet("FW_BENCH_DISPONIBILIDAD"))
             return MedirDisponibilidad(empresa.PG, c, *almacen);
+        // The document-responsibility table, which the program's data
+        // module opens (and so makes) at its start.
+        empresa.CrearTablas({"RESPDOC"});
         if (empresa.PG)
             fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
         TfPRODLANZ motor;

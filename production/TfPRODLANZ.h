@@ -193,6 +193,9 @@ private:
     // Routes' versions, operations, alternatives and descriptions of the
     // articles not yet read.
     void LeerArticulos(const QStringList& Articulos);
+    // The article's key (in lower case), its routes' data read first when
+    // they were not.
+    QString ArticuloLeido(const QString& Articulo);
     const QList<QVariantList>& OperacionesRuta(const QString& Articulo, const QString& Ruta);
     const QList<QVariantList>& AlternativasOperacion(const QString& Articulo, const QString& Ruta, int NumeroOperacion);
     QString VersionRuta(const QString& Articulo, const QString& Ruta);

@@ -32,6 +32,10 @@ bool Iguales(const QString& A, const QString& B)
 
 QString TextoNumero(double Valor)
 {
+    // A whole quantity is written as its digits (what 15 significant
+    // digits give it, without their cost).
+    if (std::abs(Valor) < 1e15 && Valor == std::trunc(Valor) && !std::signbit(Valor))
+        return QString::number(static_cast<qint64>(Valor));
     return QString::number(Valor, 'g', 15);
 }
 

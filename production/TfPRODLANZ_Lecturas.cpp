@@ -153,27 +153,33 @@ void TfPRODLANZ::LeerArticulos(const QStringList& Articulos)
                      [&](const QVariant* v) { descripciones.insert(v[0].toString().toLower(), Texto(v[1])); });
 }
 
+QString TfPRODLANZ::ArticuloLeido(const QString& Articulo)
+{
+    // The article's key, made once for the read and the look-up.
+    QString clave = Articulo.toLower();
+    if (!articulosLeidos.contains(clave))
+        LeerArticulos({Articulo});
+    return clave;
+}
+
 const QList<QVariantList>& TfPRODLANZ::OperacionesRuta(const QString& Articulo, const QString& Ruta)
 {
-    LeerArticulos({Articulo});
-    return operacionesRuta[ClaveLectura(Articulo, Ruta)];
+    return operacionesRuta[ArticuloLeido(Articulo) + u'\x1f' + Ruta.toLower()];
 }
 
 const QList<QVariantList>& TfPRODLANZ::AlternativasOperacion(const QString& Articulo, const QString& Ruta,
                                                              int NumeroOperacion)
 {
-    LeerArticulos({Articulo});
-    return alternativasOperacion[ClaveLectura(Articulo, Ruta) + u'\x1f' + QString::number(NumeroOperacion)];
+    return alternativasOperacion[ArticuloLeido(Articulo) + u'\x1f' + Ruta.toLower() + u'\x1f'
+                                 + QString::number(NumeroOperacion)];
 }
 
 QString TfPRODLANZ::VersionRuta(const QString& Articulo, const QString& Ruta)
 {
-    LeerArticulos({Articulo});
-    return NoNulo(versionesRuta.value(ClaveLectura(Articulo, Ruta)));
+    return NoNulo(versionesRuta.value(ArticuloLeido(Articulo) + u'\x1f' + Ruta.toLower()));
 }
 
 QString TfPRODLANZ::DescripcionArticulo(const QString& Codigo)
 {
-    LeerArticulos({Codigo});
-    return NoNulo(descripciones.value(Codigo.toLower()));
+    return NoNulo(descripciones.value(ArticuloLeido(Codigo)));
 }

@@ -169,6 +169,9 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
     // The invoices, a few hundred a statement; their forms of payment and
     // suppliers once each.
     QHash<int, TFactura> facturas;
+    // A run's invoices share their date: it is read from its text once.
+    QVariant textoFecha;
+    QDateTime fecha;
     compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
         return c->ReadRows(
             QStringLiteral("SELECT NumeroDocumento, CodigoFPago, CodigoProveedor, CodigoMoneda, Fecha, TotalFactura, "
@@ -181,7 +184,11 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
                 f.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
                 f.CodigoProveedor = static_cast<int>(compras::Numero(v[2]));
                 f.CodigoMoneda = static_cast<int>(compras::Numero(v[3]));
-                f.Fecha = compras::Fecha(v[4]);
+                if (!textoFecha.isValid() || v[4] != textoFecha) {
+                    textoFecha = v[4];
+                    fecha = compras::Fecha(v[4]);
+                }
+                f.Fecha = fecha;
                 f.TotalFactura = compras::Numero(v[5]);
                 f.ImporteAnticipo = compras::Numero(v[6]);
                 f.ImporteRetencionIRPF = compras::Numero(v[7]);
@@ -289,9 +296,10 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
               QStringLiteral("DELETE FROM ") + prefijo
                   + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroOrden > 100 AND NumeroEfecto IN (") + lista
                   + u')'}) {
-            const fw::db::TDbResult r = destino->Exec(sql, QVariantList{Ejercicio} + numeros);
-            if (!r.Ok()) {
-                fallo = r.Error.Text;
+            // A kept statement: a run's lists have a few sizes only.
+            fw::db::TDbError error;
+            if (!destino->ReadRows(sql, QVariantList{Ejercicio} + numeros, 0, [](const QVariant*) {}, &error)) {
+                fallo = error.Text;
                 return false;
             }
         }

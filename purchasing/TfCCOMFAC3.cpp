@@ -26,6 +26,16 @@ const QString kFacturacionNoCompletada = QStringLiteral("¡ La transacción no h
 const QString kFacturaNoActualizada = QStringLiteral("¡No ha sido posible actualizar la factura!. Motivo: ");
 // A book number another user takes meanwhile is drawn again, this often.
 constexpr int kIntentosNumero = 20;
+// The receipts, and their lines, one statement marks at most.
+constexpr qsizetype kEntradasMarca = 64;
+constexpr qsizetype kLineasMarca = 1024;
+
+// A receipt line as one number, as the marking statement computes it
+// (a line number fits in 16 bits, whatever its sign).
+qint64 ClaveLineaFac3(int Registro, int Linea)
+{
+    return static_cast<qint64>(Registro) * 65536 + Linea;
+}
 
 QString TextoFac3(const QVariant& Valor)
 {
@@ -195,6 +205,9 @@ bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefi
         QString Datos[14];
     };
     QHash<int, TEntradaFac3> entradas;
+    // Receipts of one day come together: a date is read from its text once.
+    QVariant textoFecha;
+    QDateTime fecha;
     const bool leidas = compras::PorListas(registros, [&](const QString& lista, const QVariantList& valores) {
         return C.ReadRows(QStringLiteral("SELECT E.NumeroRegistro, E.CodigoFPago, E.Fecha, P.Nombre, P.RazonSocial, "
                                          "P.Direccion, P.CodigoPostal, P.Poblacion, P.Provincia, P.Pais, P.CIF, "
@@ -205,7 +218,11 @@ bool TfCCOMFAC3::PrepararFacturas(fw::db::TDbConnection& C, const QString& Prefi
                           valores, 17, [&](const QVariant* v) {
                               TEntradaFac3& e = entradas[static_cast<int>(compras::Numero(v[0]))];
                               e.CodigoFPago = static_cast<int>(compras::Numero(v[1]));
-                              e.Fecha = compras::Fecha(v[2]);
+                              if (!textoFecha.isValid() || v[2] != textoFecha) {
+                                  textoFecha = v[2];
+                                  fecha = compras::Fecha(v[2]);
+                              }
+                              e.Fecha = fecha;
                               for (int i = 0; i < 14; ++i)
                                   e.Datos[i] = TextoFac3(v[i + 3]);
                           });
@@ -452,11 +469,10 @@ bool TfCCOMFAC3::EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefi
         return false;
     }
 
-    // The lines, marked with their invoice, one statement an invoice; one
+    // The lines, marked with their invoice, many receipts a statement; one
     // that another user invoiced meanwhile stops the run.
-    for (const TFacturaPreparada& f : std::as_const(Facturas))
-        if (!MarcarLineas(C, *f.Seleccion, Motivo))
-            return false;
+    if (!MarcarLineas(C, Facturas, Motivo))
+        return false;
 
     // The due dates, within this transaction (their own failure is told).
     if (!MDCompras || !MDCompras->CalcularVencimientosFacturas(ElEjercicio, numeros, EmpresaContable))
@@ -472,61 +488,107 @@ bool TfCCOMFAC3::EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefi
     return true;
 }
 
-bool TfCCOMFAC3::MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion& F, QString& Motivo)
+bool TfCCOMFAC3::MarcarLineas(fw::db::TDbConnection& C, const QList<TFacturaPreparada>& Facturas, QString& Motivo)
 {
-    // The lines by receipt, each receipt's as one list: a few shapes of
-    // statement, each key searched through the primary index.
-    QList<int> registros;
-    QHash<int, QVariantList> lineas;
-    QSet<qint64> distintas;
-    for (const TLineaFacturaCompra& l : F.Lineas) {
-        if (!lineas.contains(l.NumeroRegistro))
-            registros << l.NumeroRegistro;
-        lineas[l.NumeroRegistro] << l.Linea;
-        distintas.insert(static_cast<qint64>(l.NumeroRegistro) << 16 | static_cast<quint16>(l.Linea));
-    }
-    // Bound through QtSql: a few hundred values a statement.
-    constexpr qsizetype kValoresSentencia = 512;
-    qsizetype marcadas = 0;
-    for (qsizetype desde = 0; desde < registros.size();) {
-        QString filtro;
-        QVariantList valores{F.CodigoProveedor, F.NumeroFactura};
-        while (desde < registros.size()
-               && (filtro.isEmpty() || valores.size() + lineas.value(registros.at(desde)).size() < kValoresSentencia)) {
-            QVariantList l = lineas.value(registros.at(desde));
-            const QString lista = fw::db::ListaValores(l);
-            if (!filtro.isEmpty())
-                filtro += QStringLiteral(" OR ");
-            filtro += QStringLiteral("(NumeroRegistro = ? AND Linea IN (") + lista + QStringLiteral("))");
-            valores << registros.at(desde) << l;
-            ++desde;
+    // Each receipt's lines of an invoice, in the run's order, each line
+    // once; a receipt whose lines go to two invoices of the run appears
+    // once for each.
+    struct TEntradaMarca {
+        int Registro = 0;
+        const TFacturaSeleccion* Factura = nullptr;
+        QList<qint64> Claves;
+    };
+    QList<TEntradaMarca> entradas;
+    for (const TFacturaPreparada& f : Facturas) {
+        QHash<int, qsizetype> posicion;
+        QSet<qint64> vistas;
+        for (const TLineaFacturaCompra& l : f.Seleccion->Lineas) {
+            const qint64 clave = ClaveLineaFac3(l.NumeroRegistro, l.Linea);
+            if (vistas.contains(clave))
+                continue;
+            vistas.insert(clave);
+            auto p = posicion.find(l.NumeroRegistro);
+            if (p == posicion.end()) {
+                p = posicion.insert(l.NumeroRegistro, entradas.size());
+                entradas.append({l.NumeroRegistro, f.Seleccion, {}});
+            }
+            entradas[p.value()].Claves << clave;
         }
-        const fw::db::TDbResult r =
-            C.Exec(QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = ? WHERE (") + filtro
-                       + QStringLiteral(") AND COALESCE(NumeroFactura, '') = ''"),
-                   valores);
-        if (!r.Ok()) {
-            Motivo = QStringLiteral("¡La entrada ") + QString::number(registros.value(0))
-                     + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura
-                     + QStringLiteral("!. ") + r.Error.Text;
+    }
+    // Many receipts of one supplier a statement, each receipt once, its
+    // invoice's number given by the receipt; the lines sought by the
+    // receipt through the primary index, then by their key. The rows
+    // marked come back: one not marked (another user invoiced it
+    // meanwhile) stops the run.
+    for (qsizetype desde = 0; desde < entradas.size();) {
+        const int proveedor = entradas.at(desde).Factura->CodigoProveedor;
+        QSet<int> enSentencia;
+        qsizetype hasta = desde, lineas = 0;
+        while (hasta < entradas.size() && hasta - desde < kEntradasMarca
+               && entradas.at(hasta).Factura->CodigoProveedor == proveedor
+               && !enSentencia.contains(entradas.at(hasta).Registro)
+               && (hasta == desde || lineas + entradas.at(hasta).Claves.size() <= kLineasMarca)) {
+            enSentencia.insert(entradas.at(hasta).Registro);
+            lineas += entradas.at(hasta).Claves.size();
+            ++hasta;
+        }
+        // The receipts' list and their numbers padded alike, so that a
+        // few texts serve every run.
+        QVariantList registros, claves;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            registros << entradas.at(i).Registro;
+            for (const qint64 clave : entradas.at(i).Claves)
+                claves << clave;
+        }
+        const QString listaRegistros = fw::db::ListaValores(registros);
+        const QString listaClaves = fw::db::ListaValores(claves);
+        QVariantList valores{proveedor};
+        QString casos;
+        for (qsizetype i = 0; i < registros.size(); ++i) {
+            casos += QStringLiteral(" WHEN ? THEN ?");
+            valores << registros.at(i) << entradas.at(std::min(desde + i, hasta - 1)).Factura->NumeroFactura;
+        }
+        valores << registros << claves;
+        fw::db::TDbError error;
+        qsizetype marcadas = 0;
+        const bool hecho = C.ReadRows(
+            QStringLiteral("UPDATE LENTRADA SET CodigoProveedor = ?, NumeroFactura = CASE NumeroRegistro") + casos
+                + QStringLiteral(" ELSE NumeroFactura END WHERE NumeroRegistro IN (") + listaRegistros
+                + QStringLiteral(") AND CAST(NumeroRegistro AS BIGINT) * 65536 + Linea IN (") + listaClaves
+                + QStringLiteral(") AND COALESCE(NumeroFactura, '') = '' RETURNING NumeroRegistro"),
+            valores, 1, [&](const QVariant*) { ++marcadas; }, &error);
+        if (!hecho) {
+            Motivo = QStringLiteral("¡La entrada ") + QString::number(entradas.at(desde).Registro)
+                     + QStringLiteral(" no ha podido ser marcada con la factura ")
+                     + entradas.at(desde).Factura->NumeroFactura + QStringLiteral("!. ") + error.Text;
             return false;
         }
-        marcadas += r.RowsAffected;
-    }
-    if (marcadas == distintas.size())
-        return true;
-    // The first line that was not this invoice's to mark.
-    int registro = registros.value(0);
-    for (const TLineaFacturaCompra& l : F.Lineas) {
-        const QString numero = TextoFac3(compras::Primero(
-            C, QStringLiteral("SELECT NumeroFactura FROM LENTRADA WHERE NumeroRegistro = ? AND Linea = ?"),
-            {l.NumeroRegistro, l.Linea}));
-        if (numero != F.NumeroFactura) {
-            registro = l.NumeroRegistro;
-            break;
+        if (marcadas != lineas) {
+            // The first line of these receipts that was not its invoice's
+            // to mark.
+            const TEntradaMarca* fallida = nullptr;
+            for (qsizetype i = desde; i < hasta && !fallida; ++i) {
+                const TEntradaMarca& e = entradas.at(i);
+                for (const TLineaFacturaCompra& l : e.Factura->Lineas) {
+                    if (l.NumeroRegistro != e.Registro)
+                        continue;
+                    const QString numero = TextoFac3(compras::Primero(
+                        C, QStringLiteral("SELECT NumeroFactura FROM LENTRADA WHERE NumeroRegistro = ? AND Linea = ?"),
+                        {l.NumeroRegistro, l.Linea}));
+                    if (numero != e.Factura->NumeroFactura) {
+                        fallida = &e;
+                        break;
+                    }
+                }
+            }
+            if (!fallida)
+                fallida = &entradas.at(desde);
+            Motivo = QStringLiteral("¡La entrada ") + QString::number(fallida->Registro)
+                     + QStringLiteral(" no ha podido ser marcada con la factura ") + fallida->Factura->NumeroFactura
+                     + QStringLiteral("!. ");
+            return false;
         }
+        desde = hasta;
     }
-    Motivo = QStringLiteral("¡La entrada ") + QString::number(registro)
-             + QStringLiteral(" no ha podido ser marcada con la factura ") + F.NumeroFactura + QStringLiteral("!. ");
-    return false;
+    return true;
 }

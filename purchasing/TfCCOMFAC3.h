@@ -84,8 +84,9 @@ private:
     // failure's text in Motivo (empty when its own message was told).
     bool EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefijo, QList<TFacturaPreparada>& Facturas,
                           QString& Motivo);
-    // Marks the invoice's receipt lines with it, none invoiced before.
-    bool MarcarLineas(fw::db::TDbConnection& C, const TFacturaSeleccion& F, QString& Motivo);
+    // Marks the receipt lines of the invoices with each one's number,
+    // none invoiced before, many receipts a statement.
+    bool MarcarLineas(fw::db::TDbConnection& C, const QList<TFacturaPreparada>& Facturas, QString& Motivo);
     // The Intrastat entries of the invoice: one per invoiced line with an
     // article of a commodity code and a positive amount.
     bool GenerarPartidasIntrastat(fw::db::TDbConnection& C, const QString& Prefijo, const TFacturaSeleccion& Factura,

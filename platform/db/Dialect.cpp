@@ -157,7 +157,29 @@ bool TDialect::IsNullValue(const QVariant& value)
 QString TDialect::IsoDateTime(const QDateTime& value)
 {
     const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
-    return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = local.date();
+    const QTime t = local.time();
+    // The stored form written digit by digit (what Qt's formatting gives,
+    // at a fraction of its cost); a year outside 0..9999 goes through Qt.
+    if (!d.isValid() || !t.isValid() || d.year() < 0 || d.year() > 9999)
+        return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char16_t texto[19];
+    const auto poner = [&texto](int Desde, int Cifras, int Valor) {
+        for (int i = Desde + Cifras - 1; i >= Desde; --i, Valor /= 10)
+            texto[i] = static_cast<char16_t>(u'0' + Valor % 10);
+    };
+    poner(0, 4, d.year());
+    texto[4] = u'-';
+    poner(5, 2, d.month());
+    texto[7] = u'-';
+    poner(8, 2, d.day());
+    texto[10] = u' ';
+    poner(11, 2, t.hour());
+    texto[13] = u':';
+    poner(14, 2, t.minute());
+    texto[16] = u':';
+    poner(17, 2, t.second());
+    return QString(reinterpret_cast<const QChar*>(texto), 19);
 }
 
 QString TDialect::IsoTime(const QTime& value)

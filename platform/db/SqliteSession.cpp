@@ -47,6 +47,23 @@ int SqliteEnlazarParametro(sqlite3_stmt* stmt, int index, const QVariant& value)
         return sqlite3_bind_double(stmt, index, value.toDouble());
     default: {
         const QString text = value.toString();
+        // The file keeps UTF-8: a short plain-ASCII text goes as its bytes,
+        // which the engine stores as they are, instead of UTF-16 it would
+        // convert at every use.
+        // Handed with its terminator (and so no NUL inside), the engine
+        // keeps it terminated and never copies it again to add one.
+        constexpr qsizetype kAsciiEnPila = 256;
+        if (text.size() <= kAsciiEnPila) {
+            char bytes[kAsciiEnPila + 1];
+            const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
+            qsizetype i = 0;
+            for (; i < text.size() && c[i] < 0x80 && c[i] != 0; ++i)
+                bytes[i] = static_cast<char>(c[i]);
+            if (i == text.size()) {
+                bytes[i] = 0;
+                return sqlite3_bind_text(stmt, index, bytes, -1, SQLITE_TRANSIENT);
+            }
+        }
         return sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
                                    SQLITE_TRANSIENT);
     }
@@ -415,7 +432,10 @@ bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbErro
     }
     sqlite3_stmt* const st = stmt;
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    // Every place holder is bound again below: only those left over need
+    // their previous value cleared.
+    if (params.size() < sqlite3_bind_parameter_count(st))
+        sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i) {
         const int rc = SqliteEnlazarParametro(st, i + 1, c_.dialect_->ToDb(params.at(i)));
         if (rc != SQLITE_OK) {

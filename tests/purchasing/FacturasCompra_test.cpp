@@ -448,6 +448,58 @@ TEST_F(FacturasCompraTest, UnaTandaDeFacturas)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = ''"), "1");
 }
 
+// One receipt's lines split between two invoices of a run, and invoices of
+// two suppliers: each line takes its own invoice's number and supplier.
+TEST_F(FacturasCompraTest, UnaEntradaRepartidaEntreFacturasDeLaTanda)
+{
+    ProveedorCompras(8);
+    Sql(QStringLiteral("UPDATE PROVEEDR SET CuentaContable = '400008', Origen = 'Nacional' WHERE Codigo = 8"));
+    Entrada(510);
+    for (int l = 1; l <= 3; ++l)
+        Linea(510, l, 10 * l);
+    Entrada(511);
+    Linea(511, 1, 5);
+    Sql(QStringLiteral("UPDATE ENTRADA SET CodigoProveedor = 8 WHERE NumeroRegistro = 511"));
+    const auto factura = [](const QString& Numero, int Proveedor, int Registro, const QList<int>& Lineas) {
+        TfCCOMFAC3::TFacturaSeleccion f;
+        f.NumeroFactura = Numero;
+        f.CodigoProveedor = Proveedor;
+        f.Registros = {Registro};
+        for (const int l : Lineas)
+            f.Lineas.append({Registro, l});
+        return f;
+    };
+    Responder({});
+    TfCCOMFAC3 facturacion;
+    facturacion.EmpresaContable = ContextoDatos()->CodigoEmpresaActual();
+    facturacion.ElEjercicio = 2026;
+    facturacion.FechaFactura = F(2026, 6, 20);
+    EXPECT_TRUE(facturacion.ActualizarFacturas(
+        {factura("X-1", 7, 510, {1, 3, 1}), factura("X-2", 7, 510, {2}), factura("X-3", 8, 511, {1})}))
+        << Mostrados().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea, CodigoProveedor, NumeroFactura FROM LENTRADA "
+                       "WHERE NumeroRegistro IN (510, 511) ORDER BY NumeroRegistro, Linea"),
+              "510|1|7|X-1\r\n510|2|7|X-2\r\n510|3|7|X-1\r\n511|1|8|X-3");
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, TotalFactura FROM FACTURAC ORDER BY NumeroFactura"),
+              "X-1|48,4\r\nX-2|24,2\r\nX-3|6,05");
+
+    // The same line in two invoices of one run: the second cannot mark it
+    // and nothing of the run stays.
+    Sql(QStringLiteral("UPDATE LENTRADA SET NumeroFactura = '' WHERE NumeroRegistro = 510"));
+    Sql(QStringLiteral("DELETE FROM FACTURAC"));
+    Sql(QStringLiteral("DELETE FROM RECIBIDA"));
+    Sql(QStringLiteral("DELETE FROM PAGO"));
+    TfCCOMFAC3 otra;
+    otra.EmpresaContable = ContextoDatos()->CodigoEmpresaActual();
+    otra.ElEjercicio = 2026;
+    otra.FechaFactura = F(2026, 6, 20);
+    EXPECT_FALSE(otra.ActualizarFacturas({factura("Y-1", 7, 510, {1, 2}), factura("Y-2", 7, 510, {2, 3})}));
+    EXPECT_TRUE(Mostrados().contains("¡La entrada 510 no ha podido ser marcada con la factura Y-2!. "))
+        << Mostrados().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura <> '' AND NumeroRegistro = 510"), "0");
+    EXPECT_EQ(Filas("FACTURAC") + Filas("RECIBIDA") + Filas("PAGO"), 0);
+}
+
 // Two users at once: while this connection invoices receipts, another one
 // takes book numbers of the same year under the book's lock; every number
 // is drawn once and nothing fails.
