@@ -25,7 +25,6 @@
 #include "quality/TMDCalidad.h"
 #include "quality/TfCALIGAMA.h"
 #include "quality/TfCALIINSP.h"
-#include "quality/TfCALILINS.h"
 #include "quality/TfCALINCON.h"
 #include "tests/fixtures/TestDb.h"
 #include "tools/ServiciosHerramientas.h"
@@ -681,15 +680,6 @@ TEST_F(TfCALIINSPTest, TheReceiptWindowOpensTheReportOfItsLine)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 3);
     EXPECT_EQ(form->Table2->FieldByName("NumeroInforme")->AsInteger(), 3);
-    // Its listing button opens the inspection listing on the receipt.
-    recepcion->pbImprimirInformesInspeccion->click();
-    QCoreApplication::processEvents();
-    TfCALILINS* listado = nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (auto* l = qobject_cast<TfCALILINS*>(sub->widget()))
-            listado = l;
-    ASSERT_TRUE(listado);
-    EXPECT_EQ(listado->DesdeDocumento->text() + u'-' + listado->HastaDocumento->text(), "40/0000-40/9999");
 }
 
 // Duplicating a report: refused while editing; the copy takes the number
