@@ -11,6 +11,7 @@
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TfCCOMPROV.h"
 #include "purchasing/TfCCOMRECE.h"
+#include "quality/DatosNoConformidad.h"
 #include "quality/RegistroCalidad.h"
 #include "quality/TfListadoCalidad.h"
 #include "sales/RegistroVentas.h"
@@ -62,6 +63,11 @@ void RegistrarModulosPrograma()
     // The inspection printouts show the stock of the article inspected.
     InstalarStockArticuloCalidad(
         [](const QString& Articulo) { return MDAlmacen ? MDAlmacen->StockArticulo(Articulo) : 0.0; });
+    // The non-conformity reports take an article by any of its codes.
+    noConformidad::InstalarResolucionCodigoArticulo([](const QString& Codigo) {
+        QString articulo;
+        return MDAlmacen && MDAlmacen->ExisteCodigoArticulo(Codigo, articulo) ? articulo : QString();
+    });
     // The project work orders, created after quality's data module.
     RegistrarModuloFabricacion();
     RegistrarModuloMantenimiento();

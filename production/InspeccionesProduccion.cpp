@@ -9,34 +9,40 @@ namespace inspeccionesProduccion {
 
 class TInspeccionesProduccion : public IProduccionInspecciones {
 public:
-    void ActualizaInspeccion(int NumeroInforme) override
+    TRespuestasInspeccion PreguntasActualizaInspeccion(int NumeroInforme, int CodigoOperario,
+                                                       const QString& GradoAvance) override
     {
-        if (MDProduccion)
-            MDProduccion->ActualizaInspeccion(NumeroInforme);
+        if (!MDProduccion) {
+            TRespuestasInspeccion r;
+            r.Aplicar = false;
+            return r;
+        }
+        return MDProduccion->PreguntasActualizaInspeccion(NumeroInforme, CodigoOperario, GradoAvance);
     }
-    void DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores) override
+    bool ActualizaInspeccion(int NumeroInforme, const TRespuestasInspeccion& Respuestas) override
     {
-        if (MDProduccion)
-            MDProduccion->DesactualizaInspeccion(NumeroInforme, DatosAnteriores);
+        return !MDProduccion || MDProduccion->ActualizaInspeccion(NumeroInforme, Respuestas);
+    }
+    bool DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores) override
+    {
+        return !MDProduccion || MDProduccion->DesactualizaInspeccion(NumeroInforme, DatosAnteriores);
     }
     bool AsignaEstadoInspeccion(int NumeroInforme) override
     {
         return MDProduccion && MDProduccion->AsignaEstadoInspeccion(NumeroInforme);
     }
-    void CumplimentaInspeccion(int NumeroInforme, const QString& Estado) override
+    bool CumplimentaInspeccion(int NumeroInforme, const QString& Estado,
+                               const TRespuestasInspeccion& Respuestas) override
     {
-        if (MDProduccion)
-            MDProduccion->CumplimentaInspeccion(NumeroInforme, Estado);
+        return !MDProduccion || MDProduccion->CumplimentaInspeccion(NumeroInforme, Estado, Respuestas);
     }
-    void GenerarInformeNoConformidad(const QString& NumeroDocumento) override
+    bool GenerarInformeNoConformidad(const QString& NumeroDocumento) override
     {
-        if (MDProduccion)
-            MDProduccion->GenerarInformeNoConformidad(NumeroDocumento);
+        return !MDProduccion || MDProduccion->GenerarInformeNoConformidad(NumeroDocumento);
     }
-    void EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo) override
+    bool EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo) override
     {
-        if (MDProduccion)
-            MDProduccion->EliminaTraspasosMaterialInspeccionado(NumeroInforme, CodigoArticulo);
+        return !MDProduccion || MDProduccion->EliminaTraspasosMaterialInspeccionado(NumeroInforme, CodigoArticulo);
     }
     double CantidadTerminadaOperacion(int NumeroOrden, int NumeroSecuencia) override
     {

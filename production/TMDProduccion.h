@@ -29,6 +29,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "platform/dataset/Abort.h"
 #include "production/TMDProduccionExt.h"
+#include "quality/ProduccionInspecciones.h"
 
 #include <QDateTime>
 #include <QString>
@@ -189,35 +190,50 @@ public:
 
     // ---- Applying inspections (TMDProduccion_AplicarInspeccion.cpp) ----
 
-    // Carries a finished report back to what it inspected. A report
-    // without operator asks for one ("Introduzca el Código de Operario: ")
-    // until an existing code is given; no answer applies nothing. A
-    // purchase-order report ("PP:") first becomes a report of the receipt
-    // line that received the goods (the first, or one the user picks). An
-    // operation ("OF:") gets a work report of the good, defective and
-    // recoverable pieces, linked by NumeroInformeInspeccion and posted (by
-    // operator 0 at the report's amount for external work, else by the
-    // operator at his rate for the report's time), its grade the report's
-    // or asked; its ordinary reports are then re-posted. A receipt of
-    // countable pieces received for an operation is corrected to the good
-    // quantity (line, movement, the order's material report and its
+    // What applying the report will ask, asked now: the inspector when
+    // CodigoOperario (the one the report has or is about to have) is 0,
+    // asked ("Introduzca el Código de Operario: ") until an existing code is
+    // given; for a purchase-order report ("PP:") the receipt line that
+    // received its goods (the first, or one the user picks; none: "¡Debe
+    // realizar la recepción del pedido previamente!"); for an operation's
+    // report without GradoAvance whether the operation is finished. An
+    // unanswered question leaves Aplicar false: nothing is to be applied.
+    TRespuestasInspeccion PreguntasActualizaInspeccion(int NumeroInforme, int CodigoOperario,
+                                                       const QString& GradoAvance);
+    // Carries a finished report back to what it inspected, with the
+    // answers given and asking nothing. A purchase-order report first
+    // becomes a report of the chosen receipt line. An operation ("OF:")
+    // gets a work report of the good, defective and recoverable pieces,
+    // linked by NumeroInformeInspeccion and posted (by operator 0 at the
+    // report's amount for external work, else by the operator at his rate
+    // for the report's time); its ordinary reports are then re-posted. A
+    // receipt of countable pieces received for an operation is corrected to
+    // the good quantity (line, movement, the order's material report and its
     // movement); ordinary goods see their good pieces leave the quality
-    // warehouse. The report keeps the operator and grade it gets.
-    void ActualizaInspeccion(int NumeroInforme);
+    // warehouse. The report keeps the operator and grade it gets. Each
+    // failed step is told; false when any failed (the caller takes its
+    // transaction back), true also when there was nothing to apply.
+    bool ActualizaInspeccion(int NumeroInforme, const TRespuestasInspeccion& Respuestas);
+    // The questions, then the application (for callers that hold no lock).
+    bool ActualizaInspeccion(int NumeroInforme);
     // Undoes the work reports the report wrote for its operation: those of
     // the previous operator and day ("CodigoOperario=" and "Fecha=" lines
     // of DatosAnteriores), else of the report's own (operator 0 for
     // external work), each unposted and deleted; then re-posts the
-    // operation's ordinary reports. Receipts are left alone.
-    void DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores);
+    // operation's ordinary reports. Receipts are left alone. False when a
+    // step failed.
+    bool DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores);
     // Gives every "Pendiente" or "Retenido" line of the report the state
-    // Estado; when a line changed, applies the report ("Aceptado") and
-    // states it again.
-    void CumplimentaInspeccion(int NumeroInforme, const QString& Estado);
+    // Estado; when a line changed, applies the report ("Aceptado", with the
+    // answers given) and states it again. False when a step failed.
+    bool CumplimentaInspeccion(int NumeroInforme, const QString& Estado, const TRespuestasInspeccion& Respuestas);
+    // The same, the application's questions asked first.
+    bool CumplimentaInspeccion(int NumeroInforme, const QString& Estado);
     // Re-posts the ordinary reports of an operation so that its pieces are
     // counted once: turned "NO" while an inspection counts them, back to
     // "SI" when none does.
-    void AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia);
+    // False when a report could not be re-posted.
+    bool AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia);
 
     // ---- Non-conformities (TMDProduccion_NoConformidad.cpp) ----
 
@@ -233,7 +249,8 @@ public:
     // grabar el Informe de No Conformidad!") and the next follows; nothing
     // for another reference or a report that does not exist. Reports
     // already written are not looked for: a second call writes them again.
-    void GenerarInformeNoConformidad(const QString& NumeroDocumento);
+    // False when a report could not be written.
+    bool GenerarInformeNoConformidad(const QString& NumeroDocumento);
 
     // ---- Situation of operations (TMDProduccion_Situacion.cpp) ----
 
@@ -356,10 +373,12 @@ public:
     // line") out of the quality warehouse into the exit warehouse: an "ST"
     // and an "ET" movement of the receipt's article, document the report,
     // line 0, remarks "II:" + report, after removing the report's earlier
-    // transfers. A quantity 0 only removes them.
-    void TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad);
-    // Removes the transfers written for the report of that article.
-    void EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo);
+    // transfers. A quantity 0 only removes them. False when a movement
+    // could not be written or removed.
+    bool TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad);
+    // Removes the transfers written for the report of that article; false
+    // when one could not be removed.
+    bool EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo);
 
     // ---- Export to the MES service (TMDProduccion_MES.cpp) ----
 

@@ -103,14 +103,15 @@ int PedirOperario(fw::db::TDbConnection& C)
     }
 }
 
-// A purchase-order report moves to the receipt line that received its
-// goods; false when there is none or the user cancels.
-bool PasarARecepcion(fw::db::TDbConnection& C, TInforme& I)
+// The receipt line that received a purchase-order report's goods: the
+// first, or one the user picks; empty when there is none (told) or the
+// user cancels.
+QString PreguntarRecepcion(fw::db::TDbConnection& C, const QString& Documento)
 {
     QString registro, linea;
     C.ReadRows(QStringLiteral("SELECT NumeroRegistro, Linea FROM LENTRADA WHERE NumeroPedido = ? AND LineaPedido = ? "
                               "ORDER BY NumeroRegistro, Linea"),
-               {ParteAI("PP", I.Documento).toInt(), ParteAI("Lin", I.Documento).toInt()}, 2, [&](const QVariant* v) {
+               {ParteAI("PP", Documento).toInt(), ParteAI("Lin", Documento).toInt()}, 2, [&](const QVariant* v) {
                    if (registro.isEmpty()) {
                        registro = QString::number(EnteroAI(v[0]));
                        linea = QString::number(EnteroAI(v[1]));
@@ -118,7 +119,7 @@ bool PasarARecepcion(fw::db::TDbConnection& C, TInforme& I)
                });
     if (registro.isEmpty()) {
         MensajeAviso(QStringLiteral("¡Debe realizar la recepción del pedido previamente!"));
-        return false;
+        return QString();
     }
     QString respuesta;
     MensajeConfirmacion(QStringLiteral("El Documento de Registro de Entrada asociado es el ") + registro + u'/' + linea
@@ -128,18 +129,47 @@ bool PasarARecepcion(fw::db::TDbConnection& C, TInforme& I)
         const std::optional<QStringList> clave =
             ServiciosBusqueda().BuscarEnTabla(QStringLiteral("LENTRADA"), 0, QString(), QString());
         if (!clave || clave->size() < 2)
-            return false;
+            return QString();
         registro = clave->at(0).trimmed();
         linea = clave->at(1).trimmed();
     }
-    const QString documento = registro + u'/' + linea;
-    if (!C.Exec(QStringLiteral("UPDATE INSPECC SET NumeroDocumento = ? WHERE NumeroInforme = ?"), {documento, I.Numero})
-             .Ok()) {
+    return registro + u'/' + linea;
+}
+
+// The purchase-order report becomes a report of its receipt line.
+bool PasarARecepcion(fw::db::TDbConnection& C, TInforme& I, const QString& Documento)
+{
+    if (Documento.isEmpty()
+        || !C.Exec(QStringLiteral("UPDATE INSPECC SET NumeroDocumento = ? WHERE NumeroInforme = ?"),
+                   {Documento, I.Numero})
+                .Ok()) {
         MensajeAviso(QStringLiteral("¡Error grabando la cabecera de la Inspección!"));
         return false;
     }
-    I.Documento = documento;
+    I.Documento = Documento;
     return true;
+}
+
+// The operation of an "OF:" report.
+struct TOperacionAI {
+    bool Existe = false;
+    QString Componente, Tipo, Proceso;
+    int NumeroOperacion = 0;
+};
+
+TOperacionAI LeerOperacion(fw::db::TDbConnection& C, int Orden, int Secuencia)
+{
+    TOperacionAI o;
+    C.ReadRows(QStringLiteral("SELECT CodigoComponente, NumeroOperacion, TipoOperacion, CodigoProceso FROM OORDEN "
+                              "WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
+               {Orden, Secuencia}, 4, [&](const QVariant* v) {
+                   o.Existe = true;
+                   o.Componente = TextoAI(v[0]);
+                   o.NumeroOperacion = EnteroAI(v[1]);
+                   o.Tipo = TextoAI(v[2]);
+                   o.Proceso = TextoAI(v[3]);
+               });
+    return o;
 }
 
 // The stock movement's quantity becomes Cantidad and the running stock is
@@ -177,37 +207,44 @@ bool CorregirMovimiento(fw::db::TDbConnection& C, TMDAlmacen* Almacen, int Numer
 // A receipt of countable pieces: for goods received for an operation the
 // line, its movement, the order's material report and its movement take
 // the good quantity; for ordinary goods the good pieces leave the quality
-// warehouse. False when the receipt cannot be read (the report keeps its
-// operator and progress as they were).
-bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInforme& I, bool EraPedido)
+// warehouse. Seguir false when the receipt cannot be read (the report
+// keeps its operator and progress as they were); false when a step failed.
+bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInforme& I, bool EraPedido, bool& Seguir)
 {
+    Seguir = true;
     if (I.Contables != QLatin1String("SI"))
         return true;
+    Seguir = false;
     const QString registro = ParteAI("Doc", I.Documento);
     const QString linea = ParteAI("Lin", I.Documento);
     if (linea.isEmpty())
-        return false;
+        return true;
     bool hayEntrada = false, hayLinea = false;
     QDateTime fecha;
     QString articulo, destino;
     double cantidad = 0;
     int movimiento = 0;
-    C.ReadRows(QStringLiteral("SELECT NumeroRegistro, Fecha FROM ENTRADA WHERE NumeroRegistro = ?"), {registro.toInt()},
-               2, [&](const QVariant* v) {
-                   hayEntrada = true;
-                   fecha = fw::db::FechaDeValor(v[1]);
-               });
-    C.ReadRows(QStringLiteral("SELECT CodigoArticulo, Cantidad, Destino, NumeroMovimiento FROM LENTRADA "
-                              "WHERE NumeroRegistro = ? AND Linea = ?"),
-               {registro.toInt(), linea.toInt()}, 4, [&](const QVariant* v) {
-                   hayLinea = true;
-                   articulo = TextoAI(v[0]);
-                   cantidad = NumeroAI(v[1]);
-                   destino = TextoAI(v[2]);
-                   movimiento = EnteroAI(v[3]);
-               });
-    if (!hayEntrada || !hayLinea)
+    bool leido = C.ReadRows(QStringLiteral("SELECT NumeroRegistro, Fecha FROM ENTRADA WHERE NumeroRegistro = ?"),
+                            {registro.toInt()}, 2, [&](const QVariant* v) {
+                                hayEntrada = true;
+                                fecha = fw::db::FechaDeValor(v[1]);
+                            });
+    leido = leido
+            && C.ReadRows(QStringLiteral("SELECT CodigoArticulo, Cantidad, Destino, NumeroMovimiento FROM LENTRADA "
+                                         "WHERE NumeroRegistro = ? AND Linea = ?"),
+                          {registro.toInt(), linea.toInt()}, 4, [&](const QVariant* v) {
+                              hayLinea = true;
+                              articulo = TextoAI(v[0]);
+                              cantidad = NumeroAI(v[1]);
+                              destino = TextoAI(v[2]);
+                              movimiento = EnteroAI(v[3]);
+                          });
+    if (!leido)
         return false;
+    if (!hayEntrada || !hayLinea)
+        return true;
+    Seguir = true;
+    bool correcto = true;
     const bool paraOperacion = EsReferenciaOF(destino);
     if (I.Cantidad != cantidad && paraOperacion) {
         const int orden = ParteAI("OF", destino).toInt();
@@ -216,11 +253,15 @@ bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInform
                      {orden, ParteAI("SEC", destino).toInt()}));
         if (!C.Exec(QStringLiteral("UPDATE LENTRADA SET Cantidad = ? WHERE NumeroRegistro = ? AND Linea = ?"),
                     {I.Cantidad, registro.toInt(), linea.toInt()})
-                 .Ok())
+                 .Ok()) {
             MensajeAviso(QStringLiteral("¡Ha sido imposible editar la Línea de Entrada ") + registro + u'/' + linea
                          + QStringLiteral("!"));
-        if (!CorregirMovimiento(C, MD.Almacen(), movimiento, I.Cantidad))
+            correcto = false;
+        }
+        if (!CorregirMovimiento(C, MD.Almacen(), movimiento, I.Cantidad)) {
             MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Movimiento ") + destino + QStringLiteral("!"));
+            correcto = false;
+        }
         bool hayParte = false;
         QString componente;
         int lineaParte = 0, movimientoParte = 0;
@@ -239,68 +280,99 @@ bool AplicarRecepcion(fw::db::TDbConnection& C, TMDProduccion& MD, const TInform
             if (!C.Exec(QStringLiteral("UPDATE PARTMAT SET Cantidad = ? WHERE NumeroOrden = ? AND CodigoComponente = ? "
                                        "AND Linea = ?"),
                         {I.Cantidad, orden, componente, lineaParte})
-                     .Ok())
+                     .Ok()) {
                 MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Parte de Materiales ")
                              + QString::number(orden) + u'/' + componente + u'/' + QString::number(lineaParte)
                              + QStringLiteral("!"));
-            if (!CorregirMovimiento(C, MD.Almacen(), movimientoParte, I.Cantidad))
+                correcto = false;
+            }
+            if (!CorregirMovimiento(C, MD.Almacen(), movimientoParte, I.Cantidad)) {
                 MensajeAviso(QStringLiteral("¡Ha sido imposible editar el Movimiento ")
                              + QString::number(movimientoParte) + QStringLiteral("!"));
+                correcto = false;
+            }
         }
     }
-    if (!EraPedido && !paraOperacion)
-        MD.TraspasaMaterialInspeccionado(I.Numero, I.Documento, I.Cantidad);
-    return true;
+    if (!EraPedido && !paraOperacion && !MD.TraspasaMaterialInspeccionado(I.Numero, I.Documento, I.Cantidad))
+        correcto = false;
+    return correcto;
 }
 
 } // namespace tmdProduccionAplicarInspeccion
 
 using namespace tmdProduccionAplicarInspeccion;
 
-void TMDProduccion::ActualizaInspeccion(int NumeroInforme)
+TRespuestasInspeccion TMDProduccion::PreguntasActualizaInspeccion(int NumeroInforme, int CodigoOperario,
+                                                                  const QString& GradoAvance)
+{
+    TRespuestasInspeccion r;
+    r.Aplicar = false;
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return r;
+    const TInforme i = LeerInforme(*c, NumeroInforme);
+    if (!i.Existe)
+        return r;
+    r.CodigoOperario = CodigoOperario;
+    if (r.CodigoOperario == 0) {
+        r.CodigoOperario = PedirOperario(*c);
+        if (r.CodigoOperario == 0)
+            return r;
+    }
+    r.GradoAvance = GradoAvance.trimmed();
+    if (EsReferenciaPP(i.Documento)) {
+        r.DocumentoRecepcion = PreguntarRecepcion(*c, i.Documento);
+        if (r.DocumentoRecepcion.isEmpty())
+            return r;
+    } else if (EsReferenciaOF(i.Documento) && r.GradoAvance.isEmpty()
+               && LeerOperacion(*c, ParteAI("OF", i.Documento).toInt(), ParteAI("SEC", i.Documento).toInt()).Existe) {
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¿Desea que la operación queda terminada?"), QStringLiteral("NO"),
+                            respuesta);
+        r.GradoAvance = respuesta == QLatin1String("SI") ? QStringLiteral("3") : QStringLiteral("2");
+    }
+    r.Aplicar = true;
+    return r;
+}
+
+bool TMDProduccion::ActualizaInspeccion(int NumeroInforme)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c)
-        return;
+        return true;
+    const TInforme i = LeerInforme(*c, NumeroInforme);
+    return !i.Existe
+           || ActualizaInspeccion(NumeroInforme, PreguntasActualizaInspeccion(NumeroInforme, i.Operario, i.Grado));
+}
+
+bool TMDProduccion::ActualizaInspeccion(int NumeroInforme, const TRespuestasInspeccion& Respuestas)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c || !Respuestas.Aplicar)
+        return true;
     TInforme i = LeerInforme(*c, NumeroInforme);
     if (!i.Existe)
-        return;
-    int operario = i.Operario;
-    if (operario == 0) {
-        operario = PedirOperario(*c);
-        if (operario == 0)
-            return;
-    }
-    QString grado = i.Grado;
+        return true;
+    const int operario = i.Operario != 0 ? i.Operario : Respuestas.CodigoOperario;
+    if (operario == 0)
+        return true;
+    // An answer given for a report that has its own meanwhile is not used.
+    QString grado = i.Grado.isEmpty() ? Respuestas.GradoAvance : i.Grado;
     const bool eraPedido = EsReferenciaPP(i.Documento);
-    if (eraPedido && !PasarARecepcion(*c, i))
-        return;
+    if (eraPedido && !PasarARecepcion(*c, i, Respuestas.DocumentoRecepcion))
+        return false;
+    bool correcto = true;
     if (EsReferenciaOF(i.Documento)) {
         const int orden = ParteAI("OF", i.Documento).toInt();
         const int secuencia = ParteAI("SEC", i.Documento).toInt();
-        bool existe = false;
-        QString componente, tipo, proceso;
-        int numeroOperacion = 0;
-        c->ReadRows(QStringLiteral("SELECT CodigoComponente, NumeroOperacion, TipoOperacion, CodigoProceso FROM OORDEN "
-                                   "WHERE NumeroOrden = ? AND NumeroSecuencia = ?"),
-                    {orden, secuencia}, 4, [&](const QVariant* v) {
-                        existe = true;
-                        componente = TextoAI(v[0]);
-                        numeroOperacion = EnteroAI(v[1]);
-                        tipo = TextoAI(v[2]);
-                        proceso = TextoAI(v[3]);
-                    });
-        if (!existe)
-            return;
-        if (grado.isEmpty()) {
-            QString respuesta;
-            MensajeConfirmacion(QStringLiteral("¿Desea que la operación queda terminada?"), QStringLiteral("NO"),
-                                respuesta);
-            grado = respuesta == QLatin1String("SI") ? QStringLiteral("3") : QStringLiteral("2");
-        }
+        const TOperacionAI o = LeerOperacion(*c, orden, secuencia);
+        if (!o.Existe)
+            return true;
+        if (grado.isEmpty())
+            grado = QStringLiteral("2");
         // External work is done by nobody of the company: it costs its
         // amount; internal work costs the operator's time at his rate.
-        const bool externa = tipo == QLatin1String("Externa");
+        const bool externa = o.Tipo == QLatin1String("Externa");
         const int operarioParte = externa ? 0 : operario;
         const QVariant ninguno(QMetaType::fromType<double>());
         const QVariant tarifa =
@@ -318,31 +390,39 @@ void TMDProduccion::ActualizaInspeccion(int NumeroInforme)
                                "CantidadRecuperable, PiezasContables, NumeroInformeInspeccion) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {Numero, operarioParte, tarifa, externa ? ninguno : QVariant(i.Tiempo),
-                 externa ? QVariant(i.Importe) : ninguno, fecha, hora, orden, secuencia, proceso, i.Cantidad, grado,
-                 i.Defectuosas, componente, numeroOperacion, i.Recuperable, i.Contables, i.Numero});
+                 externa ? QVariant(i.Importe) : ninguno, fecha, hora, orden, secuencia, o.Proceso, i.Cantidad, grado,
+                 i.Defectuosas, o.Componente, o.NumeroOperacion, i.Recuperable, i.Contables, i.Numero});
         });
-        if (numero < 0 || !ActualizarParte(operarioParte, QDateTime(fecha, QTime(0, 0)), hora, numero))
+        if (numero < 0 || !ActualizarParte(operarioParte, QDateTime(fecha, QTime(0, 0)), hora, numero)) {
             MensajeAviso(QStringLiteral("¡Error actualizando el parte de trabajo!"));
-        AjustaPiezasContablesPartes(orden, secuencia);
-    } else if (!AplicarRecepcion(*c, *this, i, eraPedido)) {
-        return;
+            correcto = false;
+        }
+        correcto = AjustaPiezasContablesPartes(orden, secuencia) && correcto;
+    } else {
+        bool seguir = true;
+        correcto = AplicarRecepcion(*c, *this, i, eraPedido, seguir);
+        if (!seguir)
+            return correcto;
     }
     if (i.Operario != 0 && !i.Grado.isEmpty())
-        return;
+        return correcto;
     if (!c->Exec(QStringLiteral("UPDATE INSPECC SET CodigoOperario = ?, GradoAvance = ? WHERE NumeroInforme = ?"),
                  {operario, grado, i.Numero})
-             .Ok())
+             .Ok()) {
         MensajeAviso(QStringLiteral("¡Error grabando la cabecera de la Inspección!"));
+        return false;
+    }
+    return correcto;
 }
 
-void TMDProduccion::DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores)
+bool TMDProduccion::DesactualizaInspeccion(int NumeroInforme, const QString& DatosAnteriores)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c)
-        return;
+        return true;
     const TInforme i = LeerInforme(*c, NumeroInforme);
     if (!i.Existe || !EsReferenciaOF(i.Documento))
-        return;
+        return true;
     const int orden = ParteAI("OF", i.Documento).toInt();
     const int secuencia = ParteAI("SEC", i.Documento).toInt();
     QString valor;
@@ -364,7 +444,7 @@ void TMDProduccion::DesactualizaInspeccion(int NumeroInforme, const QString& Dat
                     tipo = TextoAI(v[1]);
                 });
     if (!existe)
-        return;
+        return true;
     int operario = i.Operario;
     QDate fecha = i.Fecha.date();
     if (tipo == QLatin1String("Externa")) {
@@ -378,55 +458,77 @@ void TMDProduccion::DesactualizaInspeccion(int NumeroInforme, const QString& Dat
         int Numero = 0;
     };
     QList<TParte> partes;
-    c->ReadRows(QStringLiteral("SELECT Hora, NumeroParte FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? "
-                               "AND NumeroInformeInspeccion = ? ORDER BY Hora, NumeroParte"),
-                {operario, fecha, i.Numero}, 2, [&](const QVariant* v) {
-                    partes << TParte{v[0].toTime(), EnteroAI(v[1])};
-                });
+    bool correcto =
+        c->ReadRows(QStringLiteral("SELECT Hora, NumeroParte FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? "
+                                   "AND NumeroInformeInspeccion = ? ORDER BY Hora, NumeroParte"),
+                    {operario, fecha, i.Numero}, 2, [&](const QVariant* v) {
+                        partes << TParte{v[0].toTime(), EnteroAI(v[1])};
+                    });
     for (const TParte& p : partes) {
         if (!DesactualizarParte(operario, QDateTime(fecha, QTime(0, 0)), p.Hora, p.Numero)) {
             MensajeAviso(QStringLiteral("¡Error desactualizando el Parte!"));
+            correcto = false;
             continue;
         }
         if (!c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
                                     "AND NumeroParte = ?"),
                      {operario, fecha, p.Hora, p.Numero})
-                 .Ok())
+                 .Ok()) {
             MensajeAviso(QStringLiteral("¡Error eliminando el Parte!"));
+            correcto = false;
+        }
     }
-    AjustaPiezasContablesPartes(orden, secuencia);
+    return AjustaPiezasContablesPartes(orden, secuencia) && correcto;
 }
 
-void TMDProduccion::CumplimentaInspeccion(int NumeroInforme, const QString& Estado)
-{
-    fw::db::TDbConnection* c = Conexion();
-    if (!c || !LeerInforme(*c, NumeroInforme).Existe)
-        return;
-    QList<int> lineas;
-    c->ReadRows(QStringLiteral("SELECT Linea FROM LINSPECC WHERE NumeroInforme = ? "
-                               "AND Estado IN ('Pendiente', 'Retenido') ORDER BY Linea"),
-                {NumeroInforme}, 1, [&](const QVariant* v) { lineas << EnteroAI(v[0]); });
-    bool cambiada = false;
-    for (int linea : lineas) {
-        if (c->Exec(QStringLiteral("UPDATE LINSPECC SET Estado = ? WHERE NumeroInforme = ? AND Linea = ?"),
-                    {Estado, NumeroInforme, linea})
-                .Ok())
-            cambiada = true;
-        else
-            MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
-    }
-    if (!cambiada)
-        return;
-    if (Estado == QLatin1String("Aceptado"))
-        ActualizaInspeccion(NumeroInforme);
-    AsignaEstadoInspeccion(NumeroInforme);
-}
-
-void TMDProduccion::AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia)
+bool TMDProduccion::CumplimentaInspeccion(int NumeroInforme, const QString& Estado)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c)
-        return;
+        return true;
+    const TInforme i = LeerInforme(*c, NumeroInforme);
+    if (!i.Existe)
+        return true;
+    TRespuestasInspeccion r;
+    if (Estado == QLatin1String("Aceptado"))
+        r = PreguntasActualizaInspeccion(NumeroInforme, i.Operario, i.Grado);
+    return CumplimentaInspeccion(NumeroInforme, Estado, r);
+}
+
+bool TMDProduccion::CumplimentaInspeccion(int NumeroInforme, const QString& Estado,
+                                          const TRespuestasInspeccion& Respuestas)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c || !LeerInforme(*c, NumeroInforme).Existe)
+        return true;
+    QList<int> lineas;
+    if (!c->ReadRows(QStringLiteral("SELECT Linea FROM LINSPECC WHERE NumeroInforme = ? "
+                                    "AND Estado IN ('Pendiente', 'Retenido') ORDER BY Linea"),
+                     {NumeroInforme}, 1, [&](const QVariant* v) { lineas << EnteroAI(v[0]); }))
+        return false;
+    bool cambiada = false, correcto = true;
+    for (int linea : lineas) {
+        if (c->Exec(QStringLiteral("UPDATE LINSPECC SET Estado = ? WHERE NumeroInforme = ? AND Linea = ?"),
+                    {Estado, NumeroInforme, linea})
+                .Ok()) {
+            cambiada = true;
+        } else {
+            MensajeAviso(QStringLiteral("¡El registro está siendo utilizado por otro usuario!"));
+            correcto = false;
+        }
+    }
+    if (!cambiada)
+        return correcto;
+    if (Estado == QLatin1String("Aceptado"))
+        correcto = ActualizaInspeccion(NumeroInforme, Respuestas) && correcto;
+    return AsignaEstadoInspeccion(NumeroInforme) && correcto;
+}
+
+bool TMDProduccion::AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecuencia)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return true;
     const QString objetivo = MDCalidad && MDCalidad->HayInspeccionConPiezasContables(NumeroOrden, NumeroSecuencia)
                                  ? QStringLiteral("SI")
                                  : QStringLiteral("NO");
@@ -437,12 +539,13 @@ void TMDProduccion::AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecue
         int Numero = 0;
     };
     QList<TParte> partes;
-    c->ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE WHERE NumeroOrden = ? "
-                               "AND NumeroSecuencia = ? AND (NumeroInformeInspeccion IS NULL "
-                               "OR NumeroInformeInspeccion = 0) AND PiezasContables = ?"),
-                {NumeroOrden, NumeroSecuencia, objetivo}, 4, [&](const QVariant* v) {
-                    partes << TParte{EnteroAI(v[0]), fw::db::FechaDeValor(v[1]), v[2].toTime(), EnteroAI(v[3])};
-                });
+    bool todos =
+        c->ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE WHERE NumeroOrden = ? "
+                                   "AND NumeroSecuencia = ? AND (NumeroInformeInspeccion IS NULL "
+                                   "OR NumeroInformeInspeccion = 0) AND PiezasContables = ?"),
+                    {NumeroOrden, NumeroSecuencia, objetivo}, 4, [&](const QVariant* v) {
+                        partes << TParte{EnteroAI(v[0]), fw::db::FechaDeValor(v[1]), v[2].toTime(), EnteroAI(v[3])};
+                    });
     const QString nuevo = objetivo == QLatin1String("SI") ? QStringLiteral("NO") : QStringLiteral("SI");
     for (const TParte& p : partes) {
         const bool correcto =
@@ -453,7 +556,10 @@ void TMDProduccion::AjustaPiezasContablesPartes(int NumeroOrden, int NumeroSecue
                        {nuevo, p.Operario, p.Fecha.date(), p.Hora, p.Numero})
                    .Ok()
             && ActualizarParte(p.Operario, p.Fecha, p.Hora, p.Numero);
-        if (!correcto)
+        if (!correcto) {
             MensajeAviso(QStringLiteral("¡El parte no ha sido correctamente registrado!"));
+            todos = false;
+        }
     }
+    return todos;
 }

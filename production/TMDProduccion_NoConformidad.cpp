@@ -114,31 +114,37 @@ bool GrabarInformeNoConformidad(fw::db::TDbConnection& C, const QString& Referen
 
 using namespace tmdProduccionNoConformidad;
 
-void TMDProduccion::GenerarInformeNoConformidad(const QString& NumeroDocumento)
+bool TMDProduccion::GenerarInformeNoConformidad(const QString& NumeroDocumento)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c || !EsReferenciaII(NumeroDocumento))
-        return;
+        return true;
     bool existe = false;
     QString documento;
     double cantidades[3] = {0, 0, 0};
+    // A report that cannot be read is a failure; one that does not exist
+    // has nothing to give.
     if (!c->ReadRows(QStringLiteral("SELECT NumeroDocumento, CantidadDefectuosas, CantidadRetenida, "
                                     "CantidadRecuperable FROM INSPECC WHERE NumeroInforme = ?"),
-                     {ParteNC("II", NumeroDocumento).toInt()}, 4,
-                     [&](const QVariant* v) {
+                     {ParteNC("II", NumeroDocumento).toInt()}, 4, [&](const QVariant* v) {
                          existe = true;
                          documento = v[0].toString().trimmed();
                          for (int i = 0; i < 3; ++i)
                              cantidades[i] = fw::db::NumeroDeValor(v[i + 1]);
-                     })
-        || !existe)
-        return;
+                     }))
+        return false;
+    if (!existe)
+        return true;
     const QString tipos[3] = {QStringLiteral("Inutilidad"), QStringLiteral("Retenida"), QStringLiteral("Recuperable")};
     const QDateTime hoy = Hoy();
+    bool correcto = true;
     for (int i = 0; i < 3; ++i) {
         if (cantidades[i] == 0)
             continue;
-        if (!GrabarInformeNoConformidad(*c, NumeroDocumento.trimmed(), documento, hoy, tipos[i], cantidades[i]))
+        if (!GrabarInformeNoConformidad(*c, NumeroDocumento.trimmed(), documento, hoy, tipos[i], cantidades[i])) {
             MensajeAviso(QStringLiteral("¡No ha sido posible grabar el Informe de No Conformidad!"));
+            correcto = false;
+        }
     }
+    return correcto;
 }

@@ -102,11 +102,11 @@ QString TMDProduccion::CodigoAlmacenOF(int NumeroOrden)
                              : almacen;
 }
 
-void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad)
+bool TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QString& NumeroDocumento, double Cantidad)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c || !Almacen())
-        return;
+        return true;
     QString documento, linea;
     ParteReferencia(QStringLiteral("Doc"), NumeroDocumento, documento);
     ParteReferencia(QStringLiteral("Lin"), NumeroDocumento, linea);
@@ -114,7 +114,7 @@ void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QStri
     const int numeroDocumento = documento.trimmed().toInt(&okDocumento);
     const int numeroLinea = linea.trimmed().toInt(&okLinea);
     if (!okDocumento || !okLinea)
-        return;
+        return true;
     const QString calidad = ParametroNumeros(*c, QStringLiteral("PARAALMA"), QStringLiteral("AlmacenCalidad"));
     bool hallado = false;
     TDatosMovimiento m;
@@ -131,10 +131,11 @@ void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QStri
                     m.Version = v[5].toString();
                 });
     if (!hallado)
-        return;
-    EliminaTraspasosMaterialInspeccionado(NumeroInforme, m.CodigoArticulo);
+        return true;
+    if (!EliminaTraspasosMaterialInspeccionado(NumeroInforme, m.CodigoArticulo))
+        return false;
     if (Cantidad == 0)
-        return;
+        return true;
     const QTime ahora = QTime::currentTime();
     m.Fecha = Hoy().date();
     m.Hora = QTime(ahora.hour(), ahora.minute(), ahora.second());
@@ -154,21 +155,25 @@ void TMDProduccion::TraspasaMaterialInspeccionado(int NumeroInforme, const QStri
     }
     if (!correcto)
         MensajeAviso(QStringLiteral("¡Ha sido imposible traspasar los artículos desde el almacén de calidad!"));
+    return correcto;
 }
 
-void TMDProduccion::EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo)
+bool TMDProduccion::EliminaTraspasosMaterialInspeccionado(int NumeroInforme, const QString& CodigoArticulo)
 {
     fw::db::TDbConnection* c = Conexion();
     if (!c || !Almacen())
-        return;
+        return true;
     // Only the pair written for this report: line 0 and its "II:" mark, so
     // that a transfer of another document with the same number stays.
     QList<int> movimientos;
-    c->ReadRows(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE CodigoArticulo = ? AND TipoMovimiento IN ('ST', 'ET') "
-                               "AND NumeroDocumento = ? AND LineaDocumento = 0 AND Observaciones = ? ORDER BY Numero"),
-                {CodigoArticulo.isNull() ? QStringLiteral("") : CodigoArticulo, NumeroInforme,
-                 QStringLiteral("II:") + QString::number(NumeroInforme)},
-                1, [&](const QVariant* v) { movimientos << static_cast<int>(fw::db::NumeroDeValor(v[0])); });
+    const bool leidos = c->ReadRows(
+        QStringLiteral("SELECT Numero FROM MOVIMTO WHERE CodigoArticulo = ? AND TipoMovimiento IN ('ST', 'ET') "
+                       "AND NumeroDocumento = ? AND LineaDocumento = 0 AND Observaciones = ? ORDER BY Numero"),
+        {CodigoArticulo.isNull() ? QStringLiteral("") : CodigoArticulo, NumeroInforme,
+         QStringLiteral("II:") + QString::number(NumeroInforme)},
+        1, [&](const QVariant* v) { movimientos << static_cast<int>(fw::db::NumeroDeValor(v[0])); });
+    bool correcto = leidos;
     for (const int numero : movimientos)
-        Almacen()->EliminarMovimiento(numero);
+        correcto = Almacen()->EliminarMovimiento(numero) && correcto;
+    return correcto;
 }

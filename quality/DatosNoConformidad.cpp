@@ -213,8 +213,23 @@ bool ExisteOperacion(const QString& Referencia)
                   .isValid();
 }
 
+namespace resolucionCodigos {
+TResolucionCodigoArticulo& Instalada()
+{
+    static TResolucionCodigoArticulo resolucion;
+    return resolucion;
+}
+} // namespace resolucionCodigos
+
+void InstalarResolucionCodigoArticulo(TResolucionCodigoArticulo Valor)
+{
+    resolucionCodigos::Instalada() = std::move(Valor);
+}
+
 QString CodigoArticulo(const QString& Codigo)
 {
+    if (resolucionCodigos::Instalada())
+        return resolucionCodigos::Instalada()(Codigo.trimmed());
     return Primero(QStringLiteral("SELECT Codigo FROM ARTICULO WHERE Codigo = ?"), {Codigo.trimmed()}).toString();
 }
 

@@ -10,6 +10,7 @@
 // Also the rules of a report's document and the follow-up report made when
 // one is resolved.
 #include <QString>
+#include <functional>
 
 namespace noConformidad {
 
@@ -60,8 +61,15 @@ QString ComprobarDocumento(const QString& NumeroDocumento, TDatosDocumento& Dato
 bool ExisteCuenta(const QString& Origen, int CodigoCuenta);
 // Whether an operation "OF:" order "/" sequence exists.
 bool ExisteOperacion(const QString& Referencia);
-// The article's own code for a code typed; empty when none.
+// The article's own code for a code typed: the code itself, or whatever
+// the installed resolution of the warehouse takes (alternative code, EAN
+// code, drawing number); empty when none.
 QString CodigoArticulo(const QString& Codigo);
+// The warehouse's resolution of any code of an article into its own code
+// (empty when nothing matches); app/ installs it, since the warehouse comes
+// after quality. Without one only the article's own code is known.
+using TResolucionCodigoArticulo = std::function<QString(const QString& CualquierCodigo)>;
+void InstalarResolucionCodigoArticulo(TResolucionCodigoArticulo Resolucion);
 // The description of an analysis group; false when it does not exist.
 bool GrupoAnalisis(const QString& Codigo, QString& Descripcion);
 

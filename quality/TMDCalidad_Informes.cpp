@@ -473,14 +473,16 @@ bool TMDCalidad::EliminarDependenciasInspeccion(int NumeroInforme, QString& Moti
     };
     ejecutar(QStringLiteral("DELETE FROM LINSPECC WHERE NumeroInforme = ?"), {NumeroInforme});
     if (Motivo.isEmpty() && ProduccionInspecciones()) {
-        ProduccionInspecciones()->DesactualizaInspeccion(NumeroInforme, QString());
+        bool deshecho = ProduccionInspecciones()->DesactualizaInspeccion(NumeroInforme, QString());
         // The accepted material of a receipt left the quality warehouse.
-        if (EsDocumentoEntrada(documento)) {
+        if (deshecho && EsDocumentoEntrada(documento)) {
             QString articulo = informe.first().value(1).toString().trimmed();
             if (articulo.isEmpty())
                 articulo = ArticuloInspeccion(documento);
-            ProduccionInspecciones()->EliminaTraspasosMaterialInspeccionado(NumeroInforme, articulo);
+            deshecho = ProduccionInspecciones()->EliminaTraspasosMaterialInspeccionado(NumeroInforme, articulo);
         }
+        if (!deshecho)
+            Motivo = c->LastError().Text.isEmpty() ? QStringLiteral("INSPECC") : c->LastError().Text;
     }
     ejecutar(QStringLiteral("DELETE FROM NOCONFM WHERE NumeroDocumento = ?"),
              {QStringLiteral("II:") + QString::number(NumeroInforme)});

@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -70,9 +69,8 @@ struct TBusquedaDocumento {
 };
 
 const TBusquedaDocumento kBusquedasDocumento[] = {
-    {"OF:", "OORDEN", "OF:"},     {"OT:", "ORDENF", "OT:"},     {"UI:", "UDADINT", "UI:"},
-    {"UE:", "UDADEXT", "UE:"},    {"UC:", "UDADCOM", "UC:"},    {"PP:", "LPEDIDOC", "PP:"},
-    {"/", "LENTRADA", ""},        {"", "ENTRADA", ""}};
+    {"OF:", "OORDEN", "OF:"},  {"OT:", "ORDENF", "OT:"},   {"UI:", "UDADINT", "UI:"}, {"UE:", "UDADEXT", "UE:"},
+    {"UC:", "UDADCOM", "UC:"}, {"PP:", "LPEDIDOC", "PP:"}, {"/", "LENTRADA", ""},     {"", "ENTRADA", ""}};
 
 } // namespace tfCaliInsp
 
@@ -109,15 +107,14 @@ void TfCALIINSP::CrearBarra()
     pbDocumentacionElectronica =
         AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
-    pbCumplimentar = AgregarBotonBarra(barra, "pbCumplimentar",
-                                       QStringLiteral("Cumplimentar automáticamente el informe"),
-                                       QStyle::SP_DialogApplyButton, "pbCumplimentarClick");
+    pbCumplimentar =
+        AgregarBotonBarra(barra, "pbCumplimentar", QStringLiteral("Cumplimentar automáticamente el informe"),
+                          QStyle::SP_DialogApplyButton, "pbCumplimentarClick");
     pbDuplicar = AgregarBotonBarra(barra, "pbDuplicar", QStringLiteral("Duplicar el informe actual en otro nuevo"),
                                    QStyle::SP_FileDialogNewFolder, "pbDuplicarClick");
-    pbNoConformidades =
-        AgregarBotonBarra(barra, "pbNoConformidades",
-                          QStringLiteral("Acceso a los Informes de No Conformidad asociados"),
-                          QStyle::SP_MessageBoxWarning, "pbNoConformidadesClick");
+    pbNoConformidades = AgregarBotonBarra(barra, "pbNoConformidades",
+                                          QStringLiteral("Acceso a los Informes de No Conformidad asociados"),
+                                          QStyle::SP_MessageBoxWarning, "pbNoConformidadesClick");
     pbGamaControl = AgregarBotonBarra(barra, "pbGamaControl", QStringLiteral("Acceso a la Gama de Control"),
                                       QStyle::SP_FileDialogContentsView, "pbGamaControlClick");
     pbBuscarEntrada = AgregarBotonBarra(
@@ -125,14 +122,11 @@ void TfCALIINSP::CrearBarra()
         QStringLiteral("Buscar el informe en los registros de entrada de operaciones externas (Ctrl+B)"),
         QStyle::SP_FileDialogStart, "pbBuscarEntradaClick");
     barra->addStretch(1);
-    pbImprimirEtiquetas =
-        AgregarBotonBarra(barra, "pbImprimirEtiquetas",
-                          QStringLiteral("Imprimir las etiquetas de las piezas inspeccionadas"),
-                          QStyle::SP_FileIcon, "pbImprimirEtiquetasClick");
-    pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el informe"),
-                                   QStyle::SP_DriveFDIcon, "pbImprimirClick");
-    auto* atajo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
-    connect(atajo, &QShortcut::activated, this, [this] { pbBuscarEntradaClick(pbBuscarEntrada); });
+    pbImprimirEtiquetas = AgregarBotonBarra(barra, "pbImprimirEtiquetas",
+                                            QStringLiteral("Imprimir las etiquetas de las piezas inspeccionadas"),
+                                            QStyle::SP_FileIcon, "pbImprimirEtiquetasClick");
+    pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el informe"), QStyle::SP_DriveFDIcon,
+                                   "pbImprimirClick");
     DisposicionCliente()->addLayout(barra);
 }
 
@@ -213,8 +207,8 @@ void TfCALIINSP::CrearCabecera()
     poner(4, 1, QStringLiteral("Puntos"), EditPuntosDemerito);
     poner(4, 2, QStringLiteral("N.Modificación"), EditNivelModificacion);
     poner(4, 3, QStringLiteral("Operario"), EditCodigoOperario);
-    CheckPiezasContables = EnlazarControlFicha(new fw::ui::TDBCheckBox(TabSheetGeneral), "CheckPiezasContables",
-                                               "PiezasContables");
+    CheckPiezasContables =
+        EnlazarControlFicha(new fw::ui::TDBCheckBox(TabSheetGeneral), "CheckPiezasContables", "PiezasContables");
     CheckPiezasContables->setText(QStringLiteral("Piezas Contables"));
     CheckPiezasContables->ValueChecked = QStringLiteral("SI");
     CheckPiezasContables->ValueUnchecked = QStringLiteral("NO");
@@ -231,9 +225,9 @@ void TfCALIINSP::CrearCabecera()
     EditImporte = EnlazarControlFicha(new fw::ui::TDBEdit(PanelProduccion), "EditImporte", "Importe");
     EditTiempo = EnlazarControlFicha(new fw::ui::TDBEdit(PanelProduccion), "EditTiempo", "Tiempo");
     int c = 0;
-    for (const auto& [titulo, control] :
-         {std::pair<const char*, QWidget*>{"Grado Avance", EditGradoAvance}, {"Importe", EditImporte},
-          {"Tiempo", EditTiempo}}) {
+    for (const auto& [titulo, control] : {std::pair<const char*, QWidget*>{"Grado Avance", EditGradoAvance},
+                                          {"Importe", EditImporte},
+                                          {"Tiempo", EditTiempo}}) {
         p->addWidget(new QLabel(QString::fromUtf8(titulo), PanelProduccion), 0, c);
         p->addWidget(control, 1, c++);
     }
@@ -246,8 +240,8 @@ void TfCALIINSP::CrearCabecera()
     TabSheetObservaciones->setObjectName(QStringLiteral("TabSheetObservaciones"));
     PageControl1->addTab(TabSheetObservaciones, QStringLiteral("Observaciones"));
     auto* o = new QVBoxLayout(TabSheetObservaciones);
-    MemoObservaciones = EnlazarControlFicha(new fw::ui::TDBMemo(TabSheetObservaciones), "MemoObservaciones",
-                                            "Observaciones");
+    MemoObservaciones =
+        EnlazarControlFicha(new fw::ui::TDBMemo(TabSheetObservaciones), "MemoObservaciones", "Observaciones");
     o->addWidget(MemoObservaciones);
     PageControl1->setCurrentWidget(TabSheetGeneral);
 
@@ -301,8 +295,7 @@ int TfCALIINSP::NumeroInformeActual() const
 
 QString TfCALIINSP::DocumentoActual() const
 {
-    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroDocumento"))->AsString().trimmed()
-                            : QString();
+    return Table1->Active() ? Table1->FieldByName(QStringLiteral("NumeroDocumento"))->AsString().trimmed() : QString();
 }
 
 void TfCALIINSP::MostrarPanelProduccion(const QString& Documento, bool Importe, bool Tiempo)
@@ -369,10 +362,14 @@ bool TfCALIINSP::GrabarDatos(TZRBTable* Tabla)
         Tabla->Cancel();
         MensajeAviso(Tabla == Table1 ? QStringLiteral("¡ No se puede grabar la línea porque está bloqueada por otro "
                                                       "usuario o porque el dato introducido no es válido !")
-                     : insertando   ? QStringLiteral("¡ Esta linea ya existe !")
-                                    : QStringLiteral("¡ La linea está siendo modificada por otro usuario !"));
+                     : insertando    ? QStringLiteral("¡ Esta linea ya existe !")
+                                     : QStringLiteral("¡ La linea está siendo modificada por otro usuario !"));
         return false;
     }
+    // An application that failed took the post back: the record is in
+    // edit again with what the user typed.
+    if (RestaurarEdicion(Tabla))
+        return false;
     if (Editando(Tabla))
         return false;
     if (insertando && Tabla == Table2) {
@@ -455,8 +452,7 @@ bool TfCALIINSP::ValidarCampo(QObject* Control)
         // Before a post a value the report has already is kept.
         if (!todo || Table1->FieldByName(QStringLiteral("PiezasContables"))->AsString().trimmed().isEmpty()) {
             Table1->FieldByName(QStringLiteral("PiezasContables"))->SetAsString(fila.value(1).toString().trimmed());
-            Table1->FieldByName(QStringLiteral("NivelModificacion"))
-                ->SetAsString(fila.value(2).toString().trimmed());
+            Table1->FieldByName(QStringLiteral("NivelModificacion"))->SetAsString(fila.value(2).toString().trimmed());
         }
     }
     return true;
@@ -595,9 +591,9 @@ void TfCALIINSP::ImprimirListado(const QString& TituloPrograma, const QString& C
         return;
     const QString informe = QString::number(NumeroInformeActual());
     // Reports, documents from and to, and the kind of document.
-    ValoresInicialesPrograma(Clase) = {
-        informe, informe, QString(), QStringLiteral("zzzzzzzzzzzzzzzzzzzz"),
-        DocumentoActual().contains(QLatin1String("OF:")) ? QStringLiteral("OF") : QStringLiteral("Recepcion")};
+    ValoresInicialesPrograma(Clase) = {informe, informe, QString(), QStringLiteral("zzzzzzzzzzzzzzzzzzzz"),
+                                       DocumentoActual().contains(QLatin1String("OF:")) ? QStringLiteral("OF")
+                                                                                        : QStringLiteral("Recepcion")};
     QWidget* form = nullptr;
     ModuloDatos->LlamarPrograma(Clase, form, NombreForm, QStringLiteral("Create"));
     TomarValoresInicialesPrograma(Clase);
@@ -619,7 +615,8 @@ void TfCALIINSP::pbNoConformidadesClick(QObject*)
         if (TModuloDatos::EsTablaVacia(Table1) || !MDCalidad)
             return;
         const int noConformidad = MDCalidad->NoConformidadInspeccion(NumeroInformeActual());
-        QWidget* form = AbrirPrograma(kTituloNoConformidades, QStringLiteral("TfCALINCON"), QStringLiteral("fCALINCON"));
+        QWidget* form =
+            AbrirPrograma(kTituloNoConformidades, QStringLiteral("TfCALINCON"), QStringLiteral("fCALINCON"));
         if (!form)
             return;
         auto* tabla = form->findChild<TZRBTable*>(QStringLiteral("Table1"));
@@ -645,6 +642,17 @@ void TfCALIINSP::pbGamaControlClick(QObject*)
             ModuloDatos->CerrarForm(form, QStringLiteral("Delay=0"));
         }
     });
+}
+
+void TfCALIINSP::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    // Ctrl+B: the report of a receipt line, as its button.
+    if (Key == Qt::Key_B && (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        Key = 0;
+        pbBuscarEntradaClick(pbBuscarEntrada);
+        return;
+    }
+    TfEntradaDocumento::FormKeyDown(Key, Shift);
 }
 
 void TfCALIINSP::pbBuscarEntradaClick(QObject*)
@@ -686,10 +694,12 @@ void TfCALIINSP::pbDuplicarClick(QObject*)
             return;
         DuplicandoInspeccion = true;
         const QString r = ModuloDatos->DuplicarCabecerasLineas(Table1, Table2);
-        if (r.isEmpty()) {
+        // The copy, whatever number it was given (not the last report,
+        // which may be another one).
+        const QVariant copia = r.isEmpty() ? Table1->FieldByName(QStringLiteral("NumeroInforme"))->Value() : QVariant();
+        Table1->Refresh();
+        if (copia.isValid() && Table1->FindKey({copia})) {
             try {
-                Table1->Refresh();
-                Table1->Last();
                 Table1->Edit();
                 Table1->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(TModuloDatosModulo::Hoy());
                 for (const char* campo : {"Cantidad", "CantidadDefectuosas", "CantidadRetenida", "CantidadRecuperable"})

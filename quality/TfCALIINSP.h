@@ -25,7 +25,10 @@
 //   TfCALIINSP_Lineas.cpp      the grid, a line's checks, adding and deleting lines
 //   TfCALIINSP_Aplicacion.cpp  posting and applying a report, its deletion
 #include "common/masters/TfEntradaDocumento.h"
+#include "quality/ProduccionInspecciones.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QVariant>
 
@@ -64,11 +67,11 @@ inline const QString kPreguntaEliminarEntrada =
 inline const QString kAvisoEliminacionMultiple =
     QStringLiteral("Los informes podrían afectar a registros de entrada. Es posible que tenga que revisarlos "
                    "posteriormente. ¿Desea continuar en cualquier caso?");
-inline const QString kPreguntaCumplimentar = QStringLiteral("¿Realmente desea cumplimentar automáticamente el informe?");
+inline const QString kPreguntaCumplimentar =
+    QStringLiteral("¿Realmente desea cumplimentar automáticamente el informe?");
 inline const QString kFinalizarEdicion = QStringLiteral("¡Debe finalizar la edición previamente!");
 inline const QString kPreguntaDocumento = QStringLiteral("Introduzca el nuevo Número de Documento: ");
-inline const QString kSinNoConformidades =
-    QStringLiteral("El informe no tiene documentos de No Conformidad asociados");
+inline const QString kSinNoConformidades = QStringLiteral("El informe no tiene documentos de No Conformidad asociados");
 inline const QString kInformeNoEncontrado = QStringLiteral("¡No se ha encontrado el informe!");
 inline const QString kTituloListado = QStringLiteral("Listado de Informes de Inspección");
 inline const QString kTituloEtiquetas = QStringLiteral("Listado de Etiquetas de Inspecciones");
@@ -172,6 +175,8 @@ public:
     Q_INVOKABLE void pbNoConformidadesClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGamaControlClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbBuscarEntradaClick(QObject* Sender = nullptr);
+    // Ctrl+B searches the report of a receipt line.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
     bool GrabarDatos(TZRBTable* Tabla) override;
     using TfEntradaDocumento::GrabarDatos;
@@ -236,7 +241,25 @@ private:
         bool AplicarDespues = false; // the report is finished after
         bool GenerarNoConformidad = false; // the user said "SI"
         QString EstadoPrevio; // the report's state before a line post
+        TRespuestasInspeccion Respuestas; // what applying it asked the user
     };
+    // What the user typed in a post whose application failed: the record is
+    // put back in edit with it once the transaction is taken back.
+    struct TEdicionFallida {
+        bool Pendiente = false;
+        bool Insercion = false;
+        QList<QPair<QString, QVariant>> Valores;
+    };
+    TEdicionFallida fEdicionFallida;
+    // Keeps the typed values of a post about to apply the report.
+    void GuardarEdicion(TZRBTable* Tabla);
+    // Puts the record back in edit with them; true when there were some.
+    bool RestaurarEdicion(TZRBTable* Tabla);
+    // The same once the post that failed is over, unless done before.
+    void RestaurarEdicionDespues(TZRBTable* Tabla);
+    // The answers production's application needs, asked now (before the
+    // transaction): false when the post must not go on.
+    TRespuestasInspeccion PreguntasAplicacion() const;
     TPlanAplicacion fPlan;
     // The states the lines will have once the line being edited is stored.
     QStringList EstadosLineasTrasGrabar() const;

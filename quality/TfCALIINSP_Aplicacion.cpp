@@ -6,8 +6,8 @@
 // savepoint of one already open): a step that fails takes the whole post
 // back, and the form's questions are asked before it begins, so that no
 // lock is held while the user thinks.
-#include "quality/TfCALIINSP.h"
 #include "quality/TfCALICINC.h"
+#include "quality/TfCALIINSP.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
@@ -16,9 +16,9 @@
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "helpers/Mensajes.h"
-#include "helpers/TextosComunes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
+#include "helpers/TextosComunes.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/ValoresLeidos.h"
 #include "quality/ProduccionInspecciones.h"
@@ -122,6 +122,71 @@ bool TfCALIINSP::PreguntarNoConformidad(const QStringList& Estados) const
     return respuesta == QLatin1String("SI");
 }
 
+TRespuestasInspeccion TfCALIINSP::PreguntasAplicacion() const
+{
+    IProduccionInspecciones* p = ProduccionInspecciones();
+    if (!p)
+        return TRespuestasInspeccion();
+    return p->PreguntasActualizaInspeccion(NumeroInformeActual(),
+                                           Table1->FieldByName(QStringLiteral("CodigoOperario"))->AsInteger(),
+                                           Table1->FieldByName(QStringLiteral("GradoAvance"))->AsString());
+}
+
+void TfCALIINSP::GuardarEdicion(TZRBTable* Tabla)
+{
+    fEdicionFallida = TEdicionFallida();
+    fEdicionFallida.Insercion = Tabla->State() == TDataSetState::dsInsert;
+    for (fw::dataset::TField* f : Tabla->Fields())
+        if (!f->Calculated())
+            fEdicionFallida.Valores << qMakePair(f->FieldName(), f->Value());
+}
+
+bool TfCALIINSP::RestaurarEdicion(TZRBTable* Tabla)
+{
+    if (!fEdicionFallida.Pendiente)
+        return false;
+    const TEdicionFallida edicion = fEdicionFallida;
+    fEdicionFallida = TEdicionFallida();
+    // The rows as they are stored again, then the record as the user left
+    // it, to be corrected or cancelled.
+    Table1->Refresh();
+    Table2->Refresh();
+    if (edicion.Insercion) {
+        Tabla->Append();
+    } else {
+        QVariantList clave;
+        for (const auto& v : edicion.Valores)
+            if (v.first.compare(QLatin1String("NumeroInforme"), Qt::CaseInsensitive) == 0
+                || (Tabla == Table2 && v.first.compare(QLatin1String("Linea"), Qt::CaseInsensitive) == 0))
+                clave << v.second;
+        if (!Tabla->FindKey(clave))
+            return true;
+        Tabla->Edit();
+    }
+    for (const auto& v : edicion.Valores)
+        if (fw::dataset::TField* f = Tabla->FindField(v.first))
+            f->SetValue(v.second);
+    return true;
+}
+
+void TfCALIINSP::RestaurarEdicionDespues(TZRBTable* Tabla)
+{
+    if (!fEdicionFallida.Pendiente)
+        return;
+    // A post not made by "Aceptar" (leaving the row) is put back once it is
+    // over; "Aceptar" puts it back at once.
+    QPointer<TfCALIINSP> ventana(this);
+    QMetaObject::invokeMethod(
+        this,
+        [ventana, Tabla] {
+            if (ventana && !ventana->EditandoCabecera() && !ventana->EditandoLineas())
+                ventana->RestaurarEdicion(Tabla);
+            else if (ventana)
+                ventana->fEdicionFallida = TEdicionFallida();
+        },
+        Qt::QueuedConnection);
+}
+
 // ------------------------------------------------------------ the header
 
 void TfCALIINSP::Table1BeforePost(QObject*)
@@ -133,10 +198,9 @@ void TfCALIINSP::Table1BeforePost(QObject*)
         return;
     const int informe = NumeroInformeActual();
     const QVariantList previo = inspecciones::Fila(
-        QStringLiteral("SELECT NumeroDocumento, CodigoOperario, Fecha FROM INSPECC WHERE NumeroInforme = ?"),
-        {informe}, 3);
-    if (!DuplicandoInspeccion && !previo.isEmpty()
-        && previo.at(0).toString().trimmed() != DocumentoActual()) {
+        QStringLiteral("SELECT NumeroDocumento, CodigoOperario, Fecha FROM INSPECC WHERE NumeroInforme = ?"), {informe},
+        3);
+    if (!DuplicandoInspeccion && !previo.isEmpty() && previo.at(0).toString().trimmed() != DocumentoActual()) {
         MensajeAviso(kDocumentoNoCambia);
         fw::dataset::Abort();
     }
@@ -149,8 +213,11 @@ void TfCALIINSP::Table1BeforePost(QObject*)
     if (estados.contains(kPendiente) || !ProduccionInspecciones())
         return;
     const bool generar = PreguntarNoConformidad(estados);
+    const TRespuestasInspeccion respuestas = PreguntasAplicacion();
     if (!IniciarTransaccionInforme())
         return;
+    GuardarEdicion(Table1);
+    fPlan.Respuestas = respuestas;
     fPlan.DeshacerAntes = true;
     fPlan.AplicarDespues = true;
     fPlan.GenerarNoConformidad = generar;
@@ -177,6 +244,8 @@ void TfCALIINSP::Table1AfterPost(QObject*)
     }
     CamposModificados.clear();
     DatosAnteriores.clear();
+    if (fEdicionFallida.Pendiente)
+        return;
     RefrescarCabecera();
     OfrecerNoConformidadesArticulo();
 }
@@ -187,19 +256,18 @@ void TfCALIINSP::AplicarTrasGrabarCabecera()
     bool correcto = true;
     try {
         if (IProduccionInspecciones* p = ProduccionInspecciones()) {
-            p->DesactualizaInspeccion(informe, fPlan.DatosPrevios);
-            p->ActualizaInspeccion(informe);
-            if (fPlan.GenerarNoConformidad)
-                p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe));
+            correcto = p->DesactualizaInspeccion(informe, fPlan.DatosPrevios)
+                       && p->ActualizaInspeccion(informe, fPlan.Respuestas)
+                       && (!fPlan.GenerarNoConformidad
+                           || p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe)));
         }
     } catch (const std::exception&) {
         fw::dataset::FalloTolerado("a failed application of the report takes its post back");
         correcto = false;
     }
-    if (!TerminarTransaccionInforme(correcto)) {
-        Table1->Refresh();
-        Table2->Refresh();
-    }
+    // Taken back: the header goes back in edit as the user left it.
+    fEdicionFallida.Pendiente = !TerminarTransaccionInforme(correcto);
+    RestaurarEdicionDespues(Table1);
 }
 
 // ------------------------------------------------------------ a line
@@ -219,23 +287,36 @@ void TfCALIINSP::Table2BeforePost(QObject*)
     const int informe = NumeroInformeActual();
     bool antesCompleta = true;
     if (fw::db::TDbConnection* c = inspecciones::Conexion())
-        c->ReadRows(QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
-                    [&](const QVariant* v) { antesCompleta = antesCompleta && v[0].toString().trimmed() != kPendiente; });
+        c->ReadRows(
+            QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
+            [&](const QVariant* v) { antesCompleta = antesCompleta && v[0].toString().trimmed() != kPendiente; });
     const QStringList despues = EstadosLineasTrasGrabar();
     const bool generar = PreguntarNoConformidad(despues);
     const QString estadoPrevio = EstadoInforme(informe);
+    TRespuestasInspeccion respuestas;
+    if (!despues.contains(kPendiente))
+        respuestas = PreguntasAplicacion();
     if (!IniciarTransaccionInforme())
         return;
+    GuardarEdicion(Table2);
+    fPlan.Respuestas = respuestas;
     fPlan.DeshacerAntes = antesCompleta;
     fPlan.AplicarDespues = !despues.contains(kPendiente);
     fPlan.GenerarNoConformidad = generar;
     fPlan.EstadoPrevio = estadoPrevio;
     if (fPlan.DeshacerAntes) {
+        bool deshecho = false;
         try {
-            ProduccionInspecciones()->DesactualizaInspeccion(informe, QString());
+            deshecho = ProduccionInspecciones()->DesactualizaInspeccion(informe, QString());
         } catch (const std::exception&) {
             TerminarTransaccionInforme(false);
             throw;
+        }
+        // The line stays in edit as typed; nothing was done.
+        if (!deshecho) {
+            fEdicionFallida = TEdicionFallida();
+            TerminarTransaccionInforme(false);
+            fw::dataset::Abort();
         }
     }
 }
@@ -257,39 +338,27 @@ void TfCALIINSP::AplicarTrasGrabarLinea()
     try {
         IProduccionInspecciones* p = ProduccionInspecciones();
         if (fPlan.AplicarDespues) {
-            p->ActualizaInspeccion(informe);
-            if (fPlan.GenerarNoConformidad)
-                p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe));
+            correcto = p->ActualizaInspeccion(informe, fPlan.Respuestas)
+                       && (!fPlan.GenerarNoConformidad
+                           || p->GenerarInformeNoConformidad(QStringLiteral("II:") + QString::number(informe)));
         }
-        p->AsignaEstadoInspeccion(informe);
+        correcto = correcto && p->AsignaEstadoInspeccion(informe);
         // A receipt report back to "Pendiente" gives back what it
         // transferred out of the quality warehouse.
-        if (fPlan.EstadoPrevio == QLatin1String("Terminado") && EstadoInforme(informe) == kPendiente
+        if (correcto && fPlan.EstadoPrevio == QLatin1String("Terminado") && EstadoInforme(informe) == kPendiente
             && !EsReferenciaOF(documento) && !EsReferenciaPP(documento)) {
             QString articulo = Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
             if (articulo.isEmpty() && MDCalidad)
                 articulo = MDCalidad->ArticuloInspeccion(documento);
-            p->EliminaTraspasosMaterialInspeccionado(informe, articulo);
+            correcto = p->EliminaTraspasosMaterialInspeccionado(informe, articulo);
         }
     } catch (const std::exception&) {
         fw::dataset::FalloTolerado("a failed application of the report takes the line's post back");
         correcto = false;
     }
-    if (!TerminarTransaccionInforme(correcto)) {
-        // The line shows as it is stored again, once its post is over.
-        const QVariant linea = Table2->FieldByName(QStringLiteral("Linea"))->Value();
-        QPointer<TfCALIINSP> ventana(this);
-        QMetaObject::invokeMethod(
-            this,
-            [ventana, linea] {
-                if (!ventana || ventana->EditandoLineas())
-                    return;
-                ventana->RefrescarCabecera();
-                ventana->Table2->Refresh();
-                ventana->Table2->Locate(QStringLiteral("Linea"), linea);
-            },
-            Qt::QueuedConnection);
-    }
+    // Taken back: the line goes back in edit as the user left it.
+    fEdicionFallida.Pendiente = !TerminarTransaccionInforme(correcto);
+    RestaurarEdicionDespues(Table2);
 }
 
 // ------------------------------------------------------------ completing
@@ -297,16 +366,19 @@ void TfCALIINSP::AplicarTrasGrabarLinea()
 void TfCALIINSP::pbCumplimentarClick(QObject*)
 {
     Proteger([this] {
-        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1)
-            || !ProduccionInspecciones())
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1) || !ProduccionInspecciones())
             return;
         QString respuesta;
         MensajeConfirmacion(kPreguntaCumplimentar, QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI") || !IniciarTransaccionInforme())
+        if (respuesta != QLatin1String("SI"))
+            return;
+        const TRespuestasInspeccion respuestas = PreguntasAplicacion();
+        if (!IniciarTransaccionInforme())
             return;
         bool correcto = true;
         try {
-            ProduccionInspecciones()->CumplimentaInspeccion(NumeroInformeActual(), QStringLiteral("Aceptado"));
+            correcto = ProduccionInspecciones()->CumplimentaInspeccion(NumeroInformeActual(),
+                                                                       QStringLiteral("Aceptado"), respuestas);
         } catch (const std::exception&) {
             fw::dataset::FalloTolerado("a failed completion takes itself back");
             correcto = false;
@@ -400,8 +472,8 @@ void TfCALIINSP::Table1BeforeDelete(QObject*)
             TerminarTransaccionInforme(true);
         return;
     }
-    MensajeAviso(QStringLiteral("¡Se ha producido un error eliminando el informe: ") + QString::number(informe)
-                 + u'!' + QStringLiteral(" Motivo: ") + motivo);
+    MensajeAviso(QStringLiteral("¡Se ha producido un error eliminando el informe: ") + QString::number(informe) + u'!'
+                 + QStringLiteral(" Motivo: ") + motivo);
     if (TContextoDatos* contexto = ContextoDatos())
         contexto->MarcarTransaccionConErrores();
     if (propia)

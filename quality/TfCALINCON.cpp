@@ -18,7 +18,9 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
+#include "platform/widgets/TDBRadioGroup.h"
 #include "quality/DatosNoConformidad.h"
 
 #include <QGridLayout>
@@ -184,16 +186,34 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
 
     QWidget* res = pagina("TabResolucion", QStringLiteral("Resolución"));
     auto* r2 = new QGridLayout(res);
-    EditOpAccCorrectora = edit(res, "EditOpAccCorrectora", "OpAccCorrectora");
-    EditOpCompAccCorrectora = edit(res, "EditOpCompAccCorrectora", "OpCompAccCorrectora");
+    Operario = new TZRBTable(this);
+    Operario->setObjectName(QStringLiteral("Operario"));
+    Operario->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    Operario->SetTableName(QStringLiteral("OPERARIO"));
+    Operario->SetIndexName(QStringLiteral("Nombre"));
+    Operario->SetReadOnly(true);
+    DSOperario = new TZRBDataSource(this);
+    DSOperario->setObjectName(QStringLiteral("DSOperario"));
+    DSOperario->SetDataSet(Operario);
+    auto operario = [&](const char* Nombre, const char* Campo) {
+        auto* c = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(res), Nombre, Campo);
+        c->SetListSource(DSOperario);
+        c->SetKeyField(QStringLiteral("Codigo"));
+        c->SetListField(QStringLiteral("Nombre"));
+        c->setMinimumWidth(180);
+        return c;
+    };
+    EditOpAccCorrectora = operario("EditOpAccCorrectora", "OpAccCorrectora");
+    EditOpCompAccCorrectora = operario("EditOpCompAccCorrectora", "OpCompAccCorrectora");
     EditNumeroHDProveedor = edit(res, "EditNumeroHDProveedor", "NumeroHDProveedor");
     EditNumeroHAccCorrectora = edit(res, "EditNumeroHAccCorrectora", "NumeroHAccCorrectora");
     EditNumeroHReparacion = edit(res, "EditNumeroHReparacion", "NumeroHReparacion");
     EditNumeroHPetDerogacion = edit(res, "EditNumeroHPetDerogacion", "NumeroHPetDerogacion");
-    EditDestinoPiezas =
-        combo(res, "EditDestinoPiezas", "DestinoPiezas",
-              {QStringLiteral("Sin Determinar"), QStringLiteral("Chatarra"), QStringLiteral("Enviar a Proveedor"),
-               QStringLiteral("Enviar a Cliente"), QStringLiteral("Muestra"), QStringLiteral("No Procede")});
+    EditDestinoPiezas = EnlazarControlFicha(new fw::ui::TDBRadioGroup(res), "EditDestinoPiezas", "DestinoPiezas");
+    EditDestinoPiezas->setTitle(QStringLiteral("Tipo de Destino"));
+    EditDestinoPiezas->SetItems({QStringLiteral("Sin Determinar"), QStringLiteral("Chatarra"),
+                                 QStringLiteral("Enviar a Proveedor"), QStringLiteral("Enviar a Cliente"),
+                                 QStringLiteral("Muestra"), QStringLiteral("No Procede")});
     MemoAccionCorrectoraNC = memo(res, "MemoAccionCorrectoraNC", "AccionCorrectoraNC");
     EditGrAnalisisAccCorrectoraNC = edit(res, "EditGrAnalisisAccCorrectoraNC", "GrAnalisisAccCorrectoraNC");
     EditFechaPrevistaResolucion = edit(res, "EditFechaPrevistaResolucion", "FechaPrevistaResolucion");
@@ -206,7 +226,7 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     poner(r2, res, QStringLiteral("Hoja de Acción Correctora"), EditNumeroHAccCorrectora, 1, 2);
     poner(r2, res, QStringLiteral("Hoja de Reparación"), EditNumeroHReparacion, 2, 0);
     poner(r2, res, QStringLiteral("Hoja de Petición de Derogación"), EditNumeroHPetDerogacion, 2, 2);
-    poner(r2, res, QStringLiteral("Tipo de Destino"), EditDestinoPiezas, 3, 0);
+    r2->addWidget(EditDestinoPiezas, 3, 0, 1, 2);
     poner(r2, res, QStringLiteral("Acción Correctora"), MemoAccionCorrectoraNC, 4, 0, 2);
     poner(r2, res, QStringLiteral("G.Análisis"), EditGrAnalisisAccCorrectoraNC, 4, 3);
     poner(r2, res, QStringLiteral("Fecha Prevista Resolución"), EditFechaPrevistaResolucion, 5, 0);

@@ -27,8 +27,12 @@ class QToolButton;
 namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
+class TDBRadioGroup;
 } // namespace fw::ui
+class TZRBDataSource;
+class TZRBTable;
 
 class TfCALINCON : public TfMaestroEstandar {
     Q_OBJECT
@@ -63,13 +67,17 @@ public:
     fw::ui::TDBMemo* MemoAccionInmediataNC = nullptr;
     fw::ui::TDBEdit* EditGrAnalisisAccInmediataNC = nullptr;
     fw::ui::TDBEdit* EditDeclarante = nullptr;
-    fw::ui::TDBEdit* EditOpAccCorrectora = nullptr;
-    fw::ui::TDBEdit* EditOpCompAccCorrectora = nullptr;
+    // The operators responsible for and verifying the corrective action,
+    // chosen by name.
+    fw::ui::TDBLookupComboBox* EditOpAccCorrectora = nullptr;
+    fw::ui::TDBLookupComboBox* EditOpCompAccCorrectora = nullptr;
+    TZRBTable* Operario = nullptr;
+    TZRBDataSource* DSOperario = nullptr;
     fw::ui::TDBEdit* EditNumeroHDProveedor = nullptr;
     fw::ui::TDBEdit* EditNumeroHAccCorrectora = nullptr;
     fw::ui::TDBEdit* EditNumeroHReparacion = nullptr;
     fw::ui::TDBEdit* EditNumeroHPetDerogacion = nullptr;
-    fw::ui::TDBComboBox* EditDestinoPiezas = nullptr; // "Tipo de Destino"
+    fw::ui::TDBRadioGroup* EditDestinoPiezas = nullptr; // "Tipo de Destino"
     fw::ui::TDBMemo* MemoAccionCorrectoraNC = nullptr;
     fw::ui::TDBEdit* EditGrAnalisisAccCorrectoraNC = nullptr;
     fw::ui::TDBEdit* EditFechaPrevistaResolucion = nullptr;

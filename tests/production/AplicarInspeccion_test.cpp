@@ -4,6 +4,7 @@
 // of a report's open lines.
 #include "platform/db/ValoresLeidos.h"
 #include "quality/TMDCalidad.h"
+#include "tests/fixtures/TestDb.h"
 #include "tests/production/ProduccionFixture.h"
 
 namespace {
@@ -249,6 +250,54 @@ TEST_F(AplicarInspeccionTest, AReportEndingFinishedIsApplied)
               QStringLiteral("5|3|2"));
     EXPECT_EQ(Mostrados(), QStringList({QStringLiteral("P:Introduzca el Código de Operario: "),
                                         QStringLiteral("C:¿Desea que la operación queda terminada?")}));
+}
+
+// The questions come first, the application after with their answers and
+// asking nothing; a step the database refuses answers false.
+TEST_F(AplicarInspeccionTest, TheQuestionsComeFirstAndAFailedStepIsAnswered)
+{
+    Inspeccion(7, QStringLiteral("OF:12/20"), 0, QString());
+    Responder({QStringLiteral("5"), QStringLiteral("SI")});
+    const TRespuestasInspeccion respuestas = mdp->PreguntasActualizaInspeccion(7, 0, QString());
+    EXPECT_EQ(Mostrados(), QStringList({QStringLiteral("P:Introduzca el Código de Operario: "),
+                                        QStringLiteral("C:¿Desea que la operación queda terminada?")}));
+    EXPECT_TRUE(respuestas.Aplicar);
+    EXPECT_EQ(respuestas.CodigoOperario, 5);
+    EXPECT_EQ(respuestas.GradoAvance, QStringLiteral("3"));
+    EXPECT_EQ(Partes(), QString());
+    Responder({});
+    EXPECT_TRUE(mdp->ActualizaInspeccion(7, respuestas));
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Cabecera(7), QStringLiteral("OF:12/20|5|3"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, GradoAvance, NumeroInformeInspeccion FROM PARTE")),
+              QStringLiteral("5|3|7"));
+    // No answer to the inspector: nothing to apply.
+    Responder({});
+    EXPECT_FALSE(mdp->PreguntasActualizaInspeccion(7, 0, QString()).Aplicar);
+
+    // Undoing, when the work report cannot go, and applying, when none can
+    // be written, answer false.
+    if (fwtest::UsingPostgres()) {
+        Sql(QStringLiteral("CREATE FUNCTION fw_prueba_parte() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "RAISE EXCEPTION 'no'; END $$"));
+        Sql(QStringLiteral("CREATE TRIGGER fw_prueba_parte BEFORE INSERT OR DELETE ON PARTE FOR EACH ROW "
+                           "EXECUTE FUNCTION fw_prueba_parte()"));
+    } else {
+        Sql(QStringLiteral("CREATE TRIGGER fw_prueba_parte BEFORE DELETE ON PARTE BEGIN SELECT RAISE(ABORT, 'no'); "
+                           "END"));
+        Sql(QStringLiteral("CREATE TRIGGER fw_prueba_parte_alta BEFORE INSERT ON PARTE BEGIN "
+                           "SELECT RAISE(ABORT, 'no'); END"));
+    }
+    Responder({});
+    fw::db::TDbConnection& c = *mdp->Conexion();
+    ASSERT_TRUE(c.BeginTransaction());
+    EXPECT_FALSE(mdp->DesactualizaInspeccion(7, QString()));
+    c.Rollback();
+    ASSERT_TRUE(c.BeginTransaction());
+    EXPECT_FALSE(mdp->ActualizaInspeccion(7, respuestas));
+    c.Rollback();
+    EXPECT_TRUE(Mostrados().contains(QStringLiteral("A:¡Error actualizando el parte de trabajo!")))
+        << Mostrados().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -15,17 +15,20 @@ namespace {
 // operation.
 class ProduccionPrueba : public IProduccionInspecciones {
 public:
-    void ActualizaInspeccion(int) override { }
-    void DesactualizaInspeccion(int Informe, const QString&) override
+    TRespuestasInspeccion PreguntasActualizaInspeccion(int, int, const QString&) override { return {}; }
+    bool ActualizaInspeccion(int, const TRespuestasInspeccion&) override { return true; }
+    bool DesactualizaInspeccion(int Informe, const QString&) override
     {
         Llamadas << QStringLiteral("D%1").arg(Informe);
+        return true;
     }
     bool AsignaEstadoInspeccion(int) override { return true; }
-    void CumplimentaInspeccion(int, const QString&) override { }
-    void GenerarInformeNoConformidad(const QString&) override { }
-    void EliminaTraspasosMaterialInspeccionado(int Informe, const QString& Articulo) override
+    bool CumplimentaInspeccion(int, const QString&, const TRespuestasInspeccion&) override { return true; }
+    bool GenerarInformeNoConformidad(const QString&) override { return true; }
+    bool EliminaTraspasosMaterialInspeccionado(int Informe, const QString& Articulo) override
     {
         Llamadas << QStringLiteral("T%1:").arg(Informe) + Articulo;
+        return true;
     }
     double CantidadTerminadaOperacion(int, int) override { return Terminada; }
     double Terminada = 40;

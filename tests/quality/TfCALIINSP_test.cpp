@@ -7,18 +7,27 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
 
+#include "app/RegistroPrograma.h"
+#include "data/ContextoDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "production/RegistroProduccion.h"
+#include "production/TMDProduccion.h"
 #include "purchasing/TfCCOMRECE.h"
+#include "quality/DatosNoConformidad.h"
 #include "quality/ProduccionInspecciones.h"
 #include "quality/RegistroCalidad.h"
 #include "quality/TMDCalidad.h"
+#include "quality/TfCALIGAMA.h"
 #include "quality/TfCALIINSP.h"
+#include "quality/TfCALINCON.h"
+#include "tests/fixtures/TestDb.h"
+#include "tools/ServiciosHerramientas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QHash>
@@ -42,28 +51,17 @@ public:
     explicit TListadoSustituto(const QString& Clase) { Recibido()[Clase] = TomarValoresInicialesPrograma(Clase); }
 };
 
-// Production's own routines, whose application can be made to fail after
-// it wrote what it writes.
-class TProduccionQueFalla : public IProduccionInspecciones {
-public:
-    void ActualizaInspeccion(int Informe) override
+// A search that answers one receipt line and notes whether a transaction
+// was open while the user chose.
+struct TBusquedaEntrada : IServiciosBusqueda {
+    QStringList Clave;
+    QStringList Llamadas;
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
     {
-        MDProduccion->ActualizaInspeccion(Informe);
-        // A statement of the central data module that fails marks the
-        // transaction it runs in.
-        ModuloDatos->EjecutarSentenciaSQLParametros(QStringLiteral("INSERT INTO NOEXISTE (A) VALUES (?)"),
-                                                    QStringLiteral("Database"), QStringLiteral("Silenciosa"),
-                                                    {Informe});
+        fw::db::TDbConnection* c = ContextoDatos()->Database()->Conexion();
+        Llamadas << Tabla + (c->InTransaction() ? QStringLiteral(":en transacción") : QString());
+        return Clave.isEmpty() ? std::nullopt : std::optional<QStringList>(Clave);
     }
-    void DesactualizaInspeccion(int I, const QString& D) override { MDProduccion->DesactualizaInspeccion(I, D); }
-    bool AsignaEstadoInspeccion(int I) override { return MDProduccion->AsignaEstadoInspeccion(I); }
-    void CumplimentaInspeccion(int I, const QString& E) override { MDProduccion->CumplimentaInspeccion(I, E); }
-    void GenerarInformeNoConformidad(const QString& D) override { MDProduccion->GenerarInformeNoConformidad(D); }
-    void EliminaTraspasosMaterialInspeccionado(int I, const QString& A) override
-    {
-        MDProduccion->EliminaTraspasosMaterialInspeccionado(I, A);
-    }
-    double CantidadTerminadaOperacion(int, int) override { return 0; }
 };
 
 class TfCALIINSPTest : public ProgramasEnAreaTest<ComprasTest> {
@@ -91,7 +89,8 @@ protected:
         ProveedorCompras(7);
         // Receipt 40 of supplier 7: line 1, 10 pieces of X into the quality
         // warehouse.
-        Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio) VALUES (40, ?, 7, 1, 1)",
+        Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio) "
+            "VALUES (40, ?, 7, 1, 1)",
             {F(2026, 6, 3)});
         TDatosMovimiento m;
         m.CodigoArticulo = QStringLiteral("X");
@@ -112,8 +111,9 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfCALIINSP", "TfCALILINS", "TfCALILETI", "TfCCOMRECE"});
+        CerrarArea({"TfCALIINSP", "TfCALILINS", "TfCALILETI", "TfCCOMRECE", "TfCALINCON", "TfCALIGAMA"});
         InstalarProduccionInspecciones(nullptr);
+        noConformidad::InstalarResolucionCodigoArticulo({});
         delete MDCalidad;
         calidad = nullptr;
         ComprasTest::TearDown();
@@ -171,6 +171,27 @@ protected:
         return Consulta("SELECT TipoMovimiento, CodigoAlmacen, Cantidad FROM MOVIMTO WHERE Observaciones = ? "
                         "ORDER BY Numero",
                         {QStringLiteral("II:%1").arg(Informe)});
+    }
+
+    // The database refuses the statements Evento ("INSERT", "UPDATE",
+    // "DELETE") on Tabla whose row meets Condicion.
+    void Rechazar(const QString& Tabla, const QString& Evento, const QString& Condicion)
+    {
+        if (fwtest::UsingPostgres()) {
+            Sql("CREATE OR REPLACE FUNCTION fw_prueba_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE EXCEPTION 'rechazado'; END $$");
+            Sql(QStringLiteral("CREATE TRIGGER fw_prueba_rechazo BEFORE %1 ON %2 FOR EACH ROW WHEN (%3) "
+                               "EXECUTE FUNCTION fw_prueba_rechazo()")
+                    .arg(Evento, Tabla, Condicion));
+        } else {
+            Sql(QStringLiteral("CREATE TRIGGER fw_prueba_rechazo BEFORE %1 ON %2 FOR EACH ROW WHEN %3 "
+                               "BEGIN SELECT RAISE(ABORT, 'rechazado'); END")
+                    .arg(Evento, Tabla, Condicion));
+        }
+    }
+    void QuitarRechazo(const QString& Tabla)
+    {
+        Sql(QStringLiteral("DROP TRIGGER fw_prueba_rechazo") + (fwtest::UsingPostgres() ? " ON " + Tabla : QString()));
     }
 
     TMDCalidad* calidad = nullptr;
@@ -359,22 +380,218 @@ TEST_F(TfCALIINSPTest, TheDocumentOfAStoredReportCannotChange)
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM INSPECC WHERE NumeroInforme = 1"), "40/1");
 }
 
-// The undoing, the post and the application are one: an application that
-// fails takes the line's post back with it.
-TEST_F(TfCALIINSPTest, AFailingApplicationLeavesNothing)
+// The undoing, the post and the application are one: a step of production
+// that fails takes the whole post back, the line stays in edit as typed,
+// and the questions were asked before anything began.
+TEST_F(TfCALIINSPTest, AFailingStepOfTheApplicationLeavesNothing)
 {
-    InstalarProduccionInspecciones(std::make_unique<TProduccionQueFalla>());
-    Informe(1, "40/1", {"Aceptado", "Pendiente"});
-    auto* form = Abrir(1);
+    // Work order 700 makes X into the exit warehouse.
+    Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, Cantidad, Situacion, CodigoAlmacen) "
+        "VALUES (700, 'X', 100, 'Abierta', 'SAL')");
+    Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, CodigoComponente, NumeroOperacion, TipoOperacion, "
+        "Cantidad, CodigoGama) VALUES (700, 10, 'X', 1, 'Interna', 100, 'G1')");
+    Sql("UPDATE PARACALI SET GenerarInformesNC = 'SI'");
+    calidad->Parametros->Refresh();
+    // Receipt line 40/2 was goods for operation 700/10; line 40/1 was
+    // ordered on purchase-order line 9/1.
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoProveedor, CodigoArticulo, Cantidad, Destino, "
+        "NumeroMovimiento) VALUES (40, 2, 7, 'X', 10, 'OF:700/10', 0)");
+    Sql("UPDATE LENTRADA SET NumeroPedido = 9, LineaPedido = 1 WHERE Linea = 1");
+    // An operation's report applied once: its work report, to be undone.
+    Informe(9, "OF:700/10", {"Aceptado", "Pendiente"});
+    auto* form = Abrir(9);
     ASSERT_TRUE(form);
+    Linea(form, 2, "Estado", "Aceptado");
+    ASSERT_EQ(Consulta("SELECT COUNT(*) FROM PARTE WHERE NumeroInformeInspeccion = 9"), "1")
+        << Lista(Mostrados()) << MDProduccion->MotivoParte.toStdString();
+
+    struct TCaso {
+        const char* Paso;
+        int Informe;
+        const char* Documento;
+        QStringList Estados;
+        int Linea;
+        const char* Campo;
+        const char* Valor;
+        QStringList Respuestas;
+        const char* Tabla;
+        const char* Evento;
+        const char* Condicion; // when the database refuses it
+        const char* Aviso; // the step's own warning, if it has one
+    };
+    const TCaso casos[] = {
+        {"transfer",
+         1,
+         "40/1",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {},
+         "MOVIMTO",
+         "INSERT",
+         "NEW.TipoMovimiento = 'ET'",
+         "¡Ha sido imposible traspasar los artículos desde el almacén de calidad!"},
+        {"inspector",
+         2,
+         "40/1",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {"5"},
+         "INSPECC",
+         "UPDATE",
+         "NEW.CodigoOperario <> OLD.CodigoOperario",
+         "¡Error grabando la cabecera de la Inspección!"},
+        {"purchase order",
+         3,
+         "PP:9/1",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {"SI"},
+         "INSPECC",
+         "UPDATE",
+         "NEW.NumeroDocumento <> OLD.NumeroDocumento",
+         "¡Error grabando la cabecera de la Inspección!"},
+        {"work report",
+         4,
+         "OF:700/10",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {},
+         "PARTE",
+         "INSERT",
+         "NEW.NumeroInformeInspeccion = 4",
+         "¡Error actualizando el parte de trabajo!"},
+        {"non-conformity",
+         5,
+         "40/1",
+         {"No Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {"SI"},
+         "NOCONFM",
+         "INSERT",
+         "NEW.NumeroDocumento = 'II:5'",
+         "¡No ha sido posible grabar el Informe de No Conformidad!"},
+        {"state",
+         6,
+         "40/1",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {},
+         "INSPECC",
+         "UPDATE",
+         "NEW.Estado <> OLD.Estado",
+         "¡ El estado de la inspección no ha sido asignado !"},
+        {"receipt of an operation",
+         7,
+         "40/2",
+         {"Aceptado", "Pendiente"},
+         2,
+         "Estado",
+         "Aceptado",
+         {},
+         "LENTRADA",
+         "UPDATE",
+         "NEW.Cantidad <> OLD.Cantidad",
+         "¡Ha sido imposible editar la Línea de Entrada 40/2!"},
+        {"transfers taken back",
+         8,
+         "40/1",
+         {"Aceptado", "Aceptado"},
+         2,
+         "Estado",
+         "Pendiente",
+         {},
+         "MOVIMTO",
+         "DELETE",
+         "OLD.NumeroDocumento = 8",
+         ""},
+        {"undoing",
+         9,
+         "OF:700/10",
+         {},
+         1,
+         "ValorMedio",
+         "12",
+         {},
+         "PARTE",
+         "DELETE",
+         "OLD.NumeroInformeInspeccion = 9",
+         ""},
+    };
+    const QString foto = "SELECT (SELECT COUNT(*) FROM PARTE) || '/' || (SELECT COUNT(*) FROM NOCONFM) || '/' || "
+                         "(SELECT COUNT(*) FROM MOVIMTO)";
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Paso);
+        if (!caso.Estados.isEmpty())
+            Informe(caso.Informe, QLatin1String(caso.Documento), caso.Estados);
+        if (caso.Informe == 2)
+            Sql("UPDATE INSPECC SET CodigoOperario = 0 WHERE NumeroInforme = 2");
+        if (caso.Informe == 8) {
+            Sql("UPDATE INSPECC SET Estado = 'Terminado' WHERE NumeroInforme = 8");
+            ASSERT_TRUE(MDProduccion->TraspasaMaterialInspeccionado(8, "40/1", 8));
+        }
+        form->Table1->Refresh();
+        ASSERT_TRUE(form->Table1->FindKey({caso.Informe}));
+        form->Table2->Refresh();
+        const QString antes = Consulta(foto) + u'|'
+                              + Consulta("SELECT NumeroDocumento, Estado, CodigoOperario FROM INSPECC "
+                                         "WHERE NumeroInforme = ?",
+                                         {caso.Informe})
+                              + u'|'
+                              + Consulta("SELECT Estado, ValorMedio FROM LINSPECC WHERE NumeroInforme = ? "
+                                         "ORDER BY Linea",
+                                         {caso.Informe})
+                              + u'|' + Consulta("SELECT Cantidad FROM LENTRADA ORDER BY Linea");
+        Rechazar(QLatin1String(caso.Tabla), QLatin1String(caso.Evento), QLatin1String(caso.Condicion));
+        auto busqueda = std::make_unique<TBusquedaEntrada>();
+        busqueda->Clave = {"40", "1"};
+        TBusquedaEntrada* buscada = busqueda.get();
+        PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+        Limpiar();
+        Responder(caso.Respuestas);
+        Linea(form, caso.Linea, caso.Campo, QLatin1String(caso.Valor));
+        const QStringList mostrados = Mostrados();
+        QuitarRechazo(QLatin1String(caso.Tabla));
+        EXPECT_TRUE(mostrados.contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+            << Lista(mostrados);
+        if (*caso.Aviso)
+            EXPECT_TRUE(mostrados.contains(QStringLiteral("A:") + QString::fromUtf8(caso.Aviso))) << Lista(mostrados);
+        EXPECT_EQ(Consulta(foto) + u'|'
+                      + Consulta("SELECT NumeroDocumento, Estado, CodigoOperario FROM INSPECC "
+                                 "WHERE NumeroInforme = ?",
+                                 {caso.Informe})
+                      + u'|'
+                      + Consulta("SELECT Estado, ValorMedio FROM LINSPECC WHERE NumeroInforme = ? ORDER BY Linea",
+                                 {caso.Informe})
+                      + u'|' + Consulta("SELECT Cantidad FROM LENTRADA ORDER BY Linea"),
+                  antes);
+        // The line is still in edit with what was typed.
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(form->Table2->FieldByName("Linea")->AsInteger(), caso.Linea);
+        EXPECT_EQ(form->Table2->FieldByName(QLatin1String(caso.Campo))->AsString(), QLatin1String(caso.Valor));
+        // The purchase-order line's receipt was chosen before anything began.
+        if (caso.Informe == 3)
+            EXPECT_EQ(buscada->Llamadas, QStringList{"LENTRADA"});
+        form->pbCancelar->click();
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    }
+    // Without the refusal the same post goes through.
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    form->Table2->Refresh();
     Limpiar();
     Linea(form, 2, "Estado", "Aceptado");
-    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
-        << Lista(Mostrados());
-    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 ORDER BY Linea"), "Aceptado\r\nPendiente");
-    EXPECT_EQ(Consulta("SELECT Estado FROM INSPECC WHERE NumeroInforme = 1"), "Pendiente");
-    EXPECT_EQ(Traspasos(1), "");
-    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsString() + form->Table2->FieldByName("Estado")->AsString(), "2Pendiente");
+    EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8") << Lista(Mostrados());
 }
 
 TEST_F(TfCALIINSPTest, DeletingAReceiptReportAsksAndTakesEverythingWithIt)
@@ -463,6 +680,237 @@ TEST_F(TfCALIINSPTest, TheReceiptWindowOpensTheReportOfItsLine)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 3);
     EXPECT_EQ(form->Table2->FieldByName("NumeroInforme")->AsInteger(), 3);
+}
+
+// Duplicating a report: refused while editing; the copy takes the number
+// given (not the last report's place), today, no quantities and the new
+// document, with the lines of the original.
+TEST_F(TfCALIINSPTest, DuplicatingAReportCopiesItUnderTheNumberGiven)
+{
+    Informe(1, "40/1", {"Aceptado", "Pendiente"});
+    Informe(5, "40/1", {"Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    form->Table1->Edit();
+    Limpiar();
+    form->pbDuplicar->click();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe finalizar la edición previamente!"});
+    form->pbCancelar->click();
+    // An empty document ends it.
+    Responder({""});
+    form->pbDuplicar->click();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC"), "2");
+    Limpiar();
+    Responder({"40", "3"});
+    form->pbDuplicar->click();
+    EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 3) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, Cantidad, CantidadDefectuosas, CodigoGama FROM INSPECC "
+                       "WHERE NumeroInforme = 3"),
+              "40|0|0|G1");
+    EXPECT_EQ(form->Table1->FieldByName("Fecha")->AsDateTime().date(), TModuloDatosModulo::Hoy().date());
+    EXPECT_EQ(Consulta("SELECT Linea, Estado FROM LINSPECC WHERE NumeroInforme = 3 ORDER BY Linea"),
+              "1|Aceptado\r\n2|Pendiente");
+    // The original and the last report are left as they were.
+    EXPECT_EQ(Consulta("SELECT NumeroInforme, NumeroDocumento, Cantidad FROM INSPECC WHERE NumeroInforme <> 3 "
+                       "ORDER BY NumeroInforme"),
+              "1|40/1|8\r\n5|40/1|8");
+}
+
+// Completing a report accepts its open lines and applies it once, the
+// inspector asked first when it has none.
+TEST_F(TfCALIINSPTest, CompletingAReportAcceptsItsOpenLinesAndAppliesItOnce)
+{
+    Informe(1, "40/1", {"Pendiente", "Retenido", "No Aceptado"});
+    Sql("UPDATE INSPECC SET CodigoOperario = 0");
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    Responder({"NO"});
+    form->pbCumplimentar->click();
+    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 ORDER BY Linea"),
+              "Pendiente\r\nRetenido\r\nNo Aceptado");
+    Limpiar();
+    Responder({"SI", "5"});
+    form->pbCumplimentar->click();
+    EXPECT_EQ(Mostrados(), (QStringList{"C:¿Realmente desea cumplimentar automáticamente el informe?",
+                                        "P:Introduzca el Código de Operario: "}));
+    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 ORDER BY Linea"),
+              "Aceptado\r\nAceptado\r\nNo Aceptado");
+    EXPECT_EQ(Consulta("SELECT Estado, CodigoOperario FROM INSPECC WHERE NumeroInforme = 1"), "Terminado|5");
+    EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+    EXPECT_EQ(form->Table2->FieldByName("Estado")->AsString(), "Aceptado");
+    // A step that fails leaves the lines open.
+    Sql("UPDATE LINSPECC SET Estado = 'Pendiente' WHERE NumeroInforme = 1 AND Linea = 1");
+    Rechazar("MOVIMTO", "INSERT", "NEW.TipoMovimiento = 'ET'");
+    Responder({"SI"});
+    form->pbCumplimentar->click();
+    QuitarRechazo("MOVIMTO");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 1 ORDER BY Linea"),
+              "Pendiente\r\nAceptado\r\nNo Aceptado");
+    EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+}
+
+// The buttons to the report's non-conformities and control range open
+// those windows on them, or say there are none and close them again.
+TEST_F(TfCALIINSPTest, TheNonConformityAndRangeButtonsOpenTheirWindowsOnTheReport)
+{
+    auto abierta = [&](const char* Clase) -> QWidget* {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() && sub->widget()->inherits(Clase))
+                return sub->widget();
+        return nullptr;
+    };
+    Informe(1, "40/1", {"Pendiente"});
+    Informe(2, "40/1", {"Pendiente"});
+    Sql("UPDATE INSPECC SET CodigoGama = 'NOHAY' WHERE NumeroInforme = 2");
+    Sql("INSERT INTO NOCONFM (NumeroInforme, NumeroDocumento, Situacion) VALUES (4, 'II:2', 'No Resuelto'), "
+        "(6, 'II:1', 'No Resuelto'), (9, 'II:1', 'No Resuelto')");
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    form->pbNoConformidades->click();
+    Procesar();
+    auto* nc = qobject_cast<TfCALINCON*>(abierta("TfCALINCON"));
+    ASSERT_TRUE(nc);
+    EXPECT_EQ(nc->Table1->FieldByName("NumeroInforme")->AsInteger(), 6);
+    form->pbGamaControl->click();
+    Procesar();
+    auto* gama = qobject_cast<TfCALIGAMA*>(abierta("TfCALIGAMA"));
+    ASSERT_TRUE(gama);
+    EXPECT_EQ(gama->Table1->FieldByName("Codigo")->AsString(), "G1");
+    modulo->CerrarForm(nc, QStringLiteral("Delay=0"));
+    modulo->CerrarForm(gama, QStringLiteral("Delay=0"));
+    Procesar();
+    // Report 3 has no non-conformity; report 2's range does not exist.
+    Informe(3, "40/1", {"Pendiente"});
+    form->Table1->Refresh();
+    ASSERT_TRUE(form->Table1->FindKey({3}));
+    Limpiar();
+    form->pbNoConformidades->click();
+    Procesar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:El informe no tiene documentos de No Conformidad asociados"});
+    EXPECT_FALSE(abierta("TfCALINCON"));
+    ASSERT_TRUE(form->Table1->FindKey({2}));
+    Limpiar();
+    form->pbGamaControl->click();
+    Procesar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe la Gama de Control!"});
+    EXPECT_FALSE(abierta("TfCALIGAMA"));
+}
+
+// Ctrl+B: the report of the receipt line chosen, else of the whole
+// receipt, else the window says it found none.
+TEST_F(TfCALIINSPTest, CtrlBFindsTheReportOfAReceiptLine)
+{
+    Informe(1, "40", {"Pendiente"});
+    Informe(2, "40/1", {"Pendiente"});
+    Informe(3, "41/1", {"Pendiente"});
+    auto* form = Abrir(3);
+    ASSERT_TRUE(form);
+    auto busqueda = std::make_unique<TBusquedaEntrada>();
+    TBusquedaEntrada* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    struct TCaso {
+        QStringList Clave;
+        int Informe;
+        const char* Aviso;
+    } casos[] = {{{"40", "1"}, 2, ""},
+                 {{"40", "2"}, 1, ""},
+                 {{"42", "1"}, 1, "A:¡No se ha encontrado el informe!"},
+                 {{}, 1, ""}};
+    for (const TCaso& c : casos) {
+        buscada->Clave = c.Clave;
+        Limpiar();
+        Tecla(form, Qt::Key_B, Qt::ControlModifier);
+        EXPECT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), c.Informe) << Lista(c.Clave);
+        EXPECT_EQ(Mostrados(), *c.Aviso ? QStringList{QString::fromUtf8(c.Aviso)} : QStringList()) << Lista(c.Clave);
+    }
+    EXPECT_EQ(buscada->Llamadas.size(), 4);
+}
+
+// The multiple deletion warns about receipts once and takes each report
+// with its lines, transfers and non-conformities, asking nothing per report.
+TEST_F(TfCALIINSPTest, TheMultipleDeletionTakesEachReportWithEverythingItHolds)
+{
+    Informe(1, "40/1", {"Aceptado", "Pendiente"});
+    Informe(2, "40/1", {"Pendiente"});
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    Linea(form, 2, "Estado", "Aceptado");
+    ASSERT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8");
+    Sql("INSERT INTO NOCONFM (NumeroInforme, NumeroDocumento) VALUES (3, 'II:1'), (4, 'II:2')");
+    Limpiar();
+    Responder({"SI", "SI", "SI"});
+    form->EliminacionMultiple1Click();
+    EXPECT_TRUE(Mostrados().contains("C:Los informes podrían afectar a registros de entrada. Es posible que tenga "
+                                     "que revisarlos posteriormente. ¿Desea continuar en cualquier caso?"))
+        << Lista(Mostrados());
+    EXPECT_FALSE(Mostrados().join(u'\n').contains("El informe de inspección afecta")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC") + Consulta("SELECT COUNT(*) FROM LINSPECC")
+                  + Consulta("SELECT COUNT(*) FROM NOCONFM"),
+              "000");
+    EXPECT_EQ(Traspasos(1), "");
+}
+
+// Deleting a report while the program has a transaction open: the report
+// goes with its lines under a savepoint of it; a step that fails takes back
+// the savepoint alone, never leaving the report without its lines, and the
+// open transaction goes on.
+TEST_F(TfCALIINSPTest, DeletingInsideAnOpenTransactionUsesASavepoint)
+{
+    Informe(1, "OF:700/10", {"Pendiente"});
+    Informe(2, "OF:700/10", {"Pendiente"});
+    Sql("INSERT INTO NOCONFM (NumeroInforme, NumeroDocumento) VALUES (3, 'II:1'), (4, 'II:2')");
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(inic->IniciarTransaccion());
+    Rechazar("NOCONFM", "DELETE", "OLD.NumeroDocumento = 'II:1'");
+    Limpiar();
+    Responder({"SI"});
+    Tecla(form, Qt::Key_F6);
+    QuitarRechazo("NOCONFM");
+    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LINSPECC WHERE NumeroInforme = 1"), "1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC WHERE NumeroInforme = 1"), "1");
+    ASSERT_TRUE(form->Table1->FindKey({2}));
+    Responder({"SI"});
+    Tecla(form, Qt::Key_F6);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC WHERE NumeroInforme = 2")
+                  + Consulta("SELECT COUNT(*) FROM LINSPECC WHERE NumeroInforme = 2")
+                  + Consulta("SELECT COUNT(*) FROM NOCONFM WHERE NumeroDocumento = 'II:2'"),
+              "000");
+    // The deletions are the open transaction's: taken back with it.
+    ASSERT_TRUE(inic->FinalizarTransaccionSinCambiosSinConfirmar());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC") + Consulta("SELECT COUNT(*) FROM LINSPECC")
+                  + Consulta("SELECT COUNT(*) FROM NOCONFM"),
+              "222");
+}
+
+// A non-conformity report takes an article by its EAN code or drawing
+// number through the warehouse, as the program installs it.
+TEST_F(TfCALIINSPTest, ANonConformityTakesAnArticleByItsOtherCodes)
+{
+    RegistrarModulosPrograma();
+    PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+    Sql("UPDATE ARTICULO SET CodigoEAN = '8412345678905', NumeroPlano = 'PL-7' WHERE Codigo = 'X'");
+    QWidget* w = nullptr;
+    modulo->LlamarPrograma(QStringLiteral("TfCALINCON"), w, QStringLiteral("fCALINCON"), QString());
+    QCoreApplication::processEvents();
+    auto* nc = qobject_cast<TfCALINCON*>(w);
+    ASSERT_TRUE(nc);
+    for (const char* codigo : {"8412345678905", "PL-7", "NOHAY"}) {
+        Tecla(nc, Qt::Key_F5);
+        ASSERT_EQ(nc->Table1->State(), TDataSetState::dsInsert) << codigo;
+        nc->Table1->FieldByName("CodigoArticulo")->SetAsString(QLatin1String(codigo));
+        Limpiar();
+        nc->pbConforme->click();
+        if (QLatin1String(codigo) == QLatin1String("NOHAY")) {
+            EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe el Artículo!"});
+            nc->pbCancelar->click();
+        } else {
+            EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+        }
+    }
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM NOCONFM ORDER BY NumeroInforme"), "X\r\nX");
 }
 
 } // namespace tfCALIINSPTest

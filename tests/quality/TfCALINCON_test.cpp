@@ -6,9 +6,12 @@
 
 #include "data/TModuloDatosModulo.h"
 #include "data/ValoresInicialesProgramas.h"
-#include "quality/TfCALINCON.h"
 #include "platform/dataset/Abort.h"
+#include "platform/widgets/TDBLookupComboBox.h"
+#include "platform/widgets/TDBRadioGroup.h"
+#include "quality/TfCALINCON.h"
 
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -182,6 +185,38 @@ TEST_F(TfCALINCONTest, DocumentosPorSuTipo)
         EXPECT_EQ(Campo(f, "CodigoArticulo"), QLatin1String(c.Articulo)) << c.Documento;
         f->pbCancelar->click();
     }
+}
+
+// The people of the corrective action are chosen by name and the
+// destination of the pieces by its button; a stored destination that is
+// none of them checks none.
+TEST_F(TfCALINCONTest, OperatorsAreChosenByNameAndTheDestinationByItsButton)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO OPERARIO (Codigo, Nombre) VALUES (5, 'Ana'), (6, 'Luis')");
+    TfCALINCON* f = Abrir();
+    ASSERT_TRUE(f);
+    Tecla(f, Qt::Key_F5);
+    ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(f->EditDestinoPiezas->title(), "Tipo de Destino");
+    EXPECT_EQ(f->EditDestinoPiezas->ItemIndex(), 5);
+    const int luis = f->EditOpAccCorrectora->findText("Luis");
+    const int ana = f->EditOpCompAccCorrectora->findText("Ana");
+    ASSERT_GE(luis, 0);
+    ASSERT_GE(ana, 0);
+    emit f->EditOpAccCorrectora->activated(luis);
+    emit f->EditOpCompAccCorrectora->activated(ana);
+    f->EditDestinoPiezas->Boton(1)->click();
+    EXPECT_EQ(Campo(f, "DestinoPiezas"), "Chatarra");
+    Limpiar();
+    f->pbConforme->click();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Cuenta("NOCONFM", "OpAccCorrectora = 6 AND OpCompAccCorrectora = 5 AND DestinoPiezas = 'Chatarra'"), 1);
+    Sql("UPDATE NOCONFM SET DestinoPiezas = 'Otro destino'");
+    f->Table1->Refresh();
+    EXPECT_EQ(f->EditDestinoPiezas->ItemIndex(), -1);
+    EXPECT_EQ(f->EditOpAccCorrectora->currentText(), "Luis");
+    EXPECT_EQ(f->EditOpCompAccCorrectora->currentText(), "Ana");
 }
 
 } // namespace

@@ -13,12 +13,13 @@
 // operation.
 class ProduccionCalidadPrueba : public IProduccionInspecciones {
 public:
-    void ActualizaInspeccion(int) override { }
-    void DesactualizaInspeccion(int, const QString&) override { }
+    TRespuestasInspeccion PreguntasActualizaInspeccion(int, int, const QString&) override { return {}; }
+    bool ActualizaInspeccion(int, const TRespuestasInspeccion&) override { return true; }
+    bool DesactualizaInspeccion(int, const QString&) override { return true; }
     bool AsignaEstadoInspeccion(int) override { return true; }
-    void CumplimentaInspeccion(int, const QString&) override { }
-    void GenerarInformeNoConformidad(const QString&) override { }
-    void EliminaTraspasosMaterialInspeccionado(int, const QString&) override { }
+    bool CumplimentaInspeccion(int, const QString&, const TRespuestasInspeccion&) override { return true; }
+    bool GenerarInformeNoConformidad(const QString&) override { return true; }
+    bool EliminaTraspasosMaterialInspeccionado(int, const QString&) override { return true; }
     double CantidadTerminadaOperacion(int, int) override { return 40; }
 };
 
