@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
@@ -66,21 +67,6 @@ QVariant ValorOfertas(const QString& Sql, const QVariantList& Valores)
 {
     fw::db::TDbConnection* c = ConexionOfertas();
     return c ? compras::Primero(*c, Sql, Valores) : QVariant();
-}
-
-// A read-only list of the company's table, with its source.
-TZRBTable* TablaLista(QObject* Form, const char* Nombre, const char* Tabla, const char* NombreFuente,
-                      TZRBDataSource*& Fuente)
-{
-    auto* t = new TZRBTable(Form);
-    t->setObjectName(QLatin1String(Nombre));
-    t->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    t->SetTableName(QLatin1String(Tabla));
-    t->SetReadOnly(true);
-    Fuente = new TZRBDataSource(Form);
-    Fuente->setObjectName(QLatin1String(NombreFuente));
-    Fuente->SetDataSet(t);
-    return t;
 }
 
 // The lists whose codes the header stores: its field, the list's table and
@@ -240,12 +226,10 @@ void TfOPROOFER::CrearDirecciones(QGridLayout* Rejilla)
     }
 
     auto [recepcion, gr] = pagina("TabSheetDireccionRecepcion", QStringLiteral("Dirección Recepción"));
-    DirRecepcion = TablaLista(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
     EditCodigoDireccionRecepcion = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(recepcion),
                                                        "EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
-    EditCodigoDireccionRecepcion->SetListSource(DSDirrecep);
-    EditCodigoDireccionRecepcion->SetKeyField(QStringLiteral("Codigo"));
-    EditCodigoDireccionRecepcion->SetListField(QStringLiteral("Codigo"));
+    compras::ListarCodigos(EditCodigoDireccionRecepcion, DSDirrecep, "Codigo");
     EditCodigoDireccionRecepcion->setMinimumWidth(110);
     gr->addWidget(new QLabel(QStringLiteral("Código"), recepcion), 0, 0);
     gr->addWidget(EditCodigoDireccionRecepcion, 1, 0);
@@ -265,21 +249,15 @@ void TfOPROOFER::CrearDirecciones(QGridLayout* Rejilla)
 
 void TfOPROOFER::MostrarDireccionRecepcion()
 {
-    const QString codigo = Table1->Active()
-                               ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString().trimmed()
-                               : QString();
-    QVariantList fila;
-    if (fw::db::TDbConnection* c = codigo.isEmpty() ? nullptr : ConexionOfertas()) {
-        QStringList campos;
-        for (const char* campo : kCamposDireccionRecepcion)
-            campos << QLatin1String(campo);
-        fila = compras::Fila(*c,
-                             QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
-                                 + QStringLiteral(" FROM DIRRECEP WHERE Codigo = ?"),
-                             {codigo}, static_cast<int>(campos.size()));
-    }
+    QStringList campos;
+    for (const char* campo : kCamposDireccionRecepcion)
+        campos << QLatin1String(campo);
+    const QStringList datos = compras::DatosDireccionRecepcion(
+        ConexionOfertas(),
+        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString(),
+        campos);
     for (int i = 0; i < EditsDireccionRecepcion.size(); ++i)
-        EditsDireccionRecepcion.at(i)->setText(fila.value(i).toString().trimmed());
+        EditsDireccionRecepcion.at(i)->setText(datos.value(i));
 }
 
 void TfOPROOFER::AvisarCodigosDesconocidos()
@@ -351,16 +329,14 @@ void TfOPROOFER::CrearPie()
     auto lista = [&](QGridLayout* G, int Columna, const QString& Titulo, fw::ui::TDBLookupComboBox*& Combo,
                      const char* Nombre, const char* Campo, TZRBDataSource* Fuente, const char* Texto) {
         Combo = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), Nombre, Campo);
-        Combo->SetListSource(Fuente);
-        Combo->SetKeyField(QStringLiteral("Codigo"));
-        Combo->SetListField(QLatin1String(Texto));
+        compras::ListarCodigos(Combo, Fuente, Texto);
         Combo->setMinimumWidth(180);
         G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
         G->addWidget(Combo, 1, Columna);
     };
-    FPago = TablaLista(this, "FPago", "FPAGO", "DSFPago", DSFPago);
-    Moneda = TablaLista(this, "Moneda", "MONEDA", "DSMoneda", DSMoneda);
-    Transporte = TablaLista(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte);
+    FPago = compras::TablaListaCodigos(this, "FPago", "FPAGO", "DSFPago", DSFPago);
+    Moneda = compras::TablaListaCodigos(this, "Moneda", "MONEDA", "DSMoneda", DSMoneda);
+    Transporte = compras::TablaListaCodigos(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte);
     auto fp = pagina("TabSheetFormaPago", QStringLiteral("Forma Pago"));
     lista(fp.second, 0, QStringLiteral("Forma Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago", DSFPago,
           "Descripcion");
