@@ -34,7 +34,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTime>
 #include <QToolButton>
@@ -172,7 +171,13 @@ void TfCCOMPEDI::CrearCabecera()
     rejilla->addLayout(fila, 2, 0, 2, 3, Qt::AlignLeft);
     etiqueta(QStringLiteral("Revisión"), EditRevision, 2, 3);
     etiqueta(QStringLiteral("Incoterms"), EditIncoterms, 2, 4);
-    CrearDirecciones(rejilla, 4);
+    // The delivery address chosen by its name.
+    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    QStringList campos;
+    for (const char* campo : kDatosDireccionRecepcionPedido)
+        campos << QLatin1String(campo);
+    Direcciones = compras::CrearPaginasDirecciones(AreaCliente(), rejilla, 4, 7, FuenteFicha(), DSDirrecep, "Nombre",
+                                                   QStringLiteral("Dirección"), campos);
     // A double click on the supplier or a destination searches its table.
     for (fw::ui::TDBEdit* e : {EditCodigoProveedor, EditDestinoContable, EditDestinoContable2})
         pantallasAlmacen::AlDobleClic(e, [this, e] { BuscarDatosDBEdit(e); });
@@ -182,67 +187,11 @@ void TfCCOMPEDI::CrearCabecera()
     fw::ui::AlEvento(EditFecha, QEvent::FocusOut, [this] { EditFechaEnter(EditFecha); });
 }
 
-void TfCCOMPEDI::CrearDirecciones(QGridLayout* Rejilla, int Fila)
-{
-    PageControlDirecciones = new QTabWidget(AreaCliente());
-    PageControlDirecciones->setObjectName(QStringLiteral("PageControlDirecciones"));
-    Rejilla->addWidget(PageControlDirecciones, Fila, 0, 1, 7);
-    auto pagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControlDirecciones);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControlDirecciones->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return std::pair{p, g};
-    };
-    // The supplier's address as the order keeps it.
-    auto [proveedor, gp] = pagina("TabSheetDireccionProveedor", QStringLiteral("Dirección Proveedor"));
-    int columna = 0;
-    for (auto [edit, nombre, campo, titulo] :
-         {std::tuple{&EditNombre, "EditNombre", "Nombre", "Nombre"},
-          std::tuple{&EditRazonSocial, "EditRazonSocial", "RazonSocial", "Razón Social"},
-          std::tuple{&EditDireccion, "EditDireccion", "Direccion", "Dirección"},
-          std::tuple{&EditCodigoPostal, "EditCodigoPostal", "CodigoPostal", "C.Postal"},
-          std::tuple{&EditPoblacion, "EditPoblacion", "Poblacion", "Población"},
-          std::tuple{&EditProvincia, "EditProvincia", "Provincia", "Provincia"},
-          std::tuple{&EditPais, "EditPais", "Pais", "País"}}) {
-        *edit = EnlazarControlFicha(new fw::ui::TDBEdit(proveedor), nombre, campo);
-        gp->addWidget(new QLabel(QString::fromUtf8(titulo), proveedor), 0, columna);
-        gp->addWidget(*edit, 1, columna++);
-    }
-    // The delivery address chosen by its name, and its data, read-only.
-    auto [recepcion, gr] = pagina("TabSheetDireccionRecepcion", QStringLiteral("Dirección Recepción"));
-    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
-    EditCodigoDireccionRecepcion = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(recepcion),
-                                                       "EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
-    compras::ListarCodigos(EditCodigoDireccionRecepcion, DSDirrecep, "Nombre");
-    EditCodigoDireccionRecepcion->setMinimumWidth(180);
-    gr->addWidget(new QLabel(QStringLiteral("Dirección"), recepcion), 0, 0);
-    gr->addWidget(EditCodigoDireccionRecepcion, 1, 0);
-    columna = 1;
-    for (const char* campo : kDatosDireccionRecepcionPedido) {
-        auto* e = new QLineEdit(recepcion);
-        e->setObjectName(QStringLiteral("EditDR") + QLatin1String(campo));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        EditsDireccionRecepcion << e;
-        gr->addWidget(new QLabel(QLatin1String(campo), recepcion), 0, columna);
-        gr->addWidget(e, 1, columna++);
-    }
-    PageControlDirecciones->setCurrentWidget(proveedor);
-}
-
 void TfCCOMPEDI::MostrarDireccionRecepcion()
 {
-    QStringList campos;
-    for (const char* campo : kDatosDireccionRecepcionPedido)
-        campos << QLatin1String(campo);
-    const QStringList datos = compras::DatosDireccionRecepcion(
+    Direcciones.MostrarDireccionRecepcion(
         MDCompras ? MDCompras->Conexion() : nullptr,
-        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString(),
-        campos);
-    for (int i = 0; i < EditsDireccionRecepcion.size(); ++i)
-        EditsDireccionRecepcion.at(i)->setText(datos.value(i));
+        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString());
 }
 
 void TfCCOMPEDI::CrearPie()

@@ -19,6 +19,7 @@
 //   TfCCOMPEDI_Calculo.cpp    the line's completion and pricing (CalcularLinea)
 //   TfCCOMPEDI_Acciones.cpp   the tool bar, the lines' pop-up menu, the "Stocks" page and the zoom
 #include "common/masters/TfEntradaDocumento.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/PendientesPedidoPagina.h"
 #include "purchasing/TransaccionPropia.h"
 
@@ -36,8 +37,6 @@ class QToolButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
-class QGridLayout;
-class QLineEdit;
 namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
@@ -107,16 +106,7 @@ public:
     fw::ui::TDBEdit* EditIncoterms = nullptr;
     // The addresses' pages: the supplier's as the order keeps it, and the
     // delivery address chosen by its name with its data.
-    QTabWidget* PageControlDirecciones = nullptr;
-    fw::ui::TDBEdit* EditNombre = nullptr;
-    fw::ui::TDBEdit* EditRazonSocial = nullptr;
-    fw::ui::TDBEdit* EditDireccion = nullptr;
-    fw::ui::TDBEdit* EditCodigoPostal = nullptr;
-    fw::ui::TDBEdit* EditPoblacion = nullptr;
-    fw::ui::TDBEdit* EditProvincia = nullptr;
-    fw::ui::TDBEdit* EditPais = nullptr;
-    fw::ui::TDBLookupComboBox* EditCodigoDireccionRecepcion = nullptr; // DIRRECEP by its name
-    QList<QLineEdit*> EditsDireccionRecepcion; // Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Pais
+    compras::TPaginasDirecciones Direcciones;
     // The lists' tables (read-only).
     TZRBTable* FPago = nullptr;
     TZRBDataSource* DSFPago = nullptr;
@@ -286,7 +276,6 @@ protected:
 
 private:
     void CrearCabecera();
-    void CrearDirecciones(QGridLayout* Rejilla, int Fila);
     // The chosen delivery address's data under its list.
     void MostrarDireccionRecepcion();
     void CrearLineas();

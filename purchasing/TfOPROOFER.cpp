@@ -191,73 +191,22 @@ void TfOPROOFER::CrearCabecera()
     etiqueta(QStringLiteral("Su Oferta"), EditSuOferta, 7);
     etiqueta(QStringLiteral("Revisión"), EditRevision, 8);
     rejilla->setColumnStretch(5, 1);
-    CrearDirecciones(rejilla);
+    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    QStringList campos;
+    for (const char* campo : kCamposDireccionRecepcion)
+        campos << QLatin1String(campo);
+    Direcciones = compras::CrearPaginasDirecciones(AreaCliente(), rejilla, 2, 9, FuenteFicha(), DSDirrecep, "Codigo",
+                                                   QStringLiteral("Código"), campos);
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::MouseButtonDblClick,
                      [this] { BuscarDatosDBEdit(EditCodigoProveedor); });
 }
 
-void TfOPROOFER::CrearDirecciones(QGridLayout* Rejilla)
-{
-    PageControlDirecciones = new QTabWidget(AreaCliente());
-    PageControlDirecciones->setObjectName(QStringLiteral("PageControlDirecciones"));
-    Rejilla->addWidget(PageControlDirecciones, 2, 0, 1, 9);
-    auto pagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControlDirecciones);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControlDirecciones->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return std::pair{p, g};
-    };
-    auto [proveedor, gp] = pagina("TabSheetDireccionProveedor", QStringLiteral("Dirección Proveedor"));
-    int columna = 0;
-    for (auto [edit, nombre, campo, titulo] :
-         {std::tuple{&EditNombre, "EditNombre", "Nombre", "Nombre"},
-          std::tuple{&EditRazonSocial, "EditRazonSocial", "RazonSocial", "Razón Social"},
-          std::tuple{&EditDireccion, "EditDireccion", "Direccion", "Dirección"},
-          std::tuple{&EditCodigoPostal, "EditCodigoPostal", "CodigoPostal", "C.Postal"},
-          std::tuple{&EditPoblacion, "EditPoblacion", "Poblacion", "Población"},
-          std::tuple{&EditProvincia, "EditProvincia", "Provincia", "Provincia"},
-          std::tuple{&EditPais, "EditPais", "Pais", "País"}}) {
-        *edit = EnlazarControlFicha(new fw::ui::TDBEdit(proveedor), nombre, campo);
-        gp->addWidget(new QLabel(QString::fromUtf8(titulo), proveedor), 0, columna);
-        gp->addWidget(*edit, 1, columna++);
-    }
-
-    auto [recepcion, gr] = pagina("TabSheetDireccionRecepcion", QStringLiteral("Dirección Recepción"));
-    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
-    EditCodigoDireccionRecepcion = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(recepcion),
-                                                       "EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
-    compras::ListarCodigos(EditCodigoDireccionRecepcion, DSDirrecep, "Codigo");
-    EditCodigoDireccionRecepcion->setMinimumWidth(110);
-    gr->addWidget(new QLabel(QStringLiteral("Código"), recepcion), 0, 0);
-    gr->addWidget(EditCodigoDireccionRecepcion, 1, 0);
-    columna = 1;
-    for (const char* campo : kCamposDireccionRecepcion) {
-        auto* e = new QLineEdit(recepcion);
-        e->setObjectName(QStringLiteral("EditDR") + QLatin1String(campo));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        EditsDireccionRecepcion << e;
-        gr->addWidget(new QLabel(QLatin1String(campo), recepcion), columna < 6 ? 0 : 2, columna % 6);
-        gr->addWidget(e, columna < 6 ? 1 : 3, columna % 6);
-        ++columna;
-    }
-    PageControlDirecciones->setCurrentWidget(proveedor);
-}
-
 void TfOPROOFER::MostrarDireccionRecepcion()
 {
-    QStringList campos;
-    for (const char* campo : kCamposDireccionRecepcion)
-        campos << QLatin1String(campo);
-    const QStringList datos = compras::DatosDireccionRecepcion(
+    Direcciones.MostrarDireccionRecepcion(
         ConexionOfertas(),
-        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString(),
-        campos);
-    for (int i = 0; i < EditsDireccionRecepcion.size(); ++i)
-        EditsDireccionRecepcion.at(i)->setText(datos.value(i));
+        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString());
 }
 
 void TfOPROOFER::AvisarCodigosDesconocidos()
