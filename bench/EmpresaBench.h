@@ -80,7 +80,9 @@ inline double MedianaMs(int Veces, const std::function<void()>& Medido)
 // are dropped at the end.
 class TEmpresaBench {
 public:
-    explicit TEmpresaBench(const QString& CarpetaEstructuras)
+    // With Propietario (the application), the connections belong to it as in
+    // the program, so that a window's tables find them.
+    explicit TEmpresaBench(const QString& CarpetaEstructuras, QObject* Propietario = nullptr)
         : PG(qEnvironmentVariable("FW_BENCH_MOTOR") == QLatin1String("postgresql"))
     {
         TConfiguracionConexion configuracion;
@@ -97,7 +99,7 @@ public:
             SetAliasBaseDatosGeneral(QStringLiteral("FWBENCHG") + proceso);
             SetAliasBaseDatosModelo(QStringLiteral("FWBENCHE") + proceso);
         }
-        Servicios = new TfGENEINIC();
+        Servicios = new TfGENEINIC(Propietario);
         Servicios->ConectarBasesDatos(configuracion);
         Servicios->ActivarBaseDatosEmpresa(1);
         fModulo = new TModuloDatos(Servicios);

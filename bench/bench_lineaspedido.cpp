@@ -8,28 +8,40 @@
 //   - the grid's walk: the lines read through the keyed table a page of 30
 //     at a time (the rows around the current one, as the grid asks for
 //     them), each line's pending quantity from the page cache the window
-//     keeps, which reads the pending quantities of a page in one statement;
+//     keeps, which reads the pending quantities of a page in one statement
+//     (with the lines' articles), and more pages a statement while the walk
+//     goes on, as the window's does;
 //   - the same walk with the pending quantity read line by line (one
 //     statement per line, as a calculated field without the cache would);
 //   - the walk alone, without pending quantities (what paging costs);
-//   - one SELECT of the 2,000 lines with their received sums.
+//   - one SELECT of the 2,000 lines with their received sums;
+//   - the order's own window (TfCCOMPEDI) on the same order: its grid paged
+//     down from the first line to the last, each page's cells painted (the
+//     roles a view asks of every cell: text, colours, font, alignment), and
+//     the first page alone after a refresh; statements counted, so that a
+//     page drawn again or a cell painted shows any statement it costs.
 // The target is the paged walk within 3 times the single SELECT; the walk
 // and the SELECT must give the same pending quantities (the command fails
-// otherwise), and the statements of the cache are counted: one per page.
+// otherwise), and the statements of the cache are counted.
 // Each figure is given as the median wall time, the median CPU time of the
 // process (the client's; PostgreSQL's server work is not in it) and the
 // statements the program asked for. Each measured step is a function of
 // its own (Fase...), so that callgrind's inclusive costs tell them apart.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/db/MemoriaProceso.h"
 #include "platform/db/ZonaHoraria.h"
 #include "platform/widgets/MessageService.h"
 #include "purchasing/PendientesPedidoPagina.h"
+#include "purchasing/TMDCompras.h"
+#include "purchasing/TfCCOMPEDI.h"
 #include "warehouse/FuncionesPedidos.h"
+#include "warehouse/TMDAlmacen.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QHash>
 
@@ -46,24 +58,32 @@ constexpr int kLineasPedidoBench = 2000;
 constexpr int kEntradasBench = 5000;
 constexpr int kFilasPagina = 30;
 constexpr int kPedidoBench = 7;
+constexpr int kArticulosBench = 50;
+constexpr int kPaginasAnticipadas = 16;
 
 void CargarPedidoBench(fw::db::TDbConnection& C)
 {
     const QDateTime dia(QDate(2026, 6, 1), QTime(0, 0));
     QList<QVariantList> pedido{{kPedidoBench, dia, 7, 1, 1.0, QStringLiteral("Pendiente")}};
-    QList<QVariantList> lineas, entradas;
+    QList<QVariantList> articulos, lineas, entradas;
+    for (int a = 0; a < kArticulosBench; ++a)
+        articulos << QVariantList{QStringLiteral("ART%1").arg(a), QStringLiteral("Artículo %1").arg(a),
+                                  QStringLiteral("UD")};
     for (int l = 1; l <= kLineasPedidoBench; ++l)
-        lineas << QVariantList{kPedidoBench, l, QStringLiteral("A"), 10.0 + l % 7, 1.0, 21.0, 0.0,
-                               l % 10 == 0 ? QStringLiteral("Terminado") : QStringLiteral("Pendiente")};
+        lineas << QVariantList{kPedidoBench, l, QStringLiteral("ART%1").arg(l % kArticulosBench), 10.0 + l % 7, 1.0,
+                               21.0, 0.0, l % 10 == 0 ? QStringLiteral("Terminado") : QStringLiteral("Pendiente")};
     // Two receipts for each line and a third for every other one.
     int linea = 0;
     for (int e = 1; e <= kEntradasBench; ++e) {
         linea = linea % kLineasPedidoBench + 1;
-        entradas << QVariantList{1 + (e - 1) / 100, (e - 1) % 100 + 1, QStringLiteral("A"), 1.0 + e % 3,
-                                 kPedidoBench, linea};
+        entradas << QVariantList{1 + (e - 1) / 100, (e - 1) % 100 + 1,
+                                 QStringLiteral("ART%1").arg(linea % kArticulosBench), 1.0 + e % 3, kPedidoBench,
+                                 linea};
     }
     if (!C.BeginTransaction())
         throw std::runtime_error("no se pudo empezar la carga");
+    fwbench::InsertarPorLotes(C, QStringLiteral("ARTICULO"), {"Codigo", "Descripcion", "UnidadMedida"}, articulos,
+                              kArticulosBench);
     fwbench::InsertarPorLotes(C, QStringLiteral("PEDIDOC"),
                               {"NumeroPedido", "Fecha", "CodigoProveedor", "CodigoMoneda", "Cambio", "Estado"}, pedido,
                               1);
@@ -145,6 +165,46 @@ bool MismosPendientes(const QHash<int, double>& A, const QHash<int, double>& B)
     return true;
 }
 
+// The roles a view asks of each cell it paints.
+constexpr int kRolesCelda[] = {Qt::FontRole,     Qt::TextAlignmentRole, Qt::ForegroundRole, Qt::CheckStateRole,
+                               Qt::DecorationRole, Qt::DisplayRole,      Qt::BackgroundRole};
+
+// Every cell of the rows the grid shows, painted; answers the rows.
+int PintarRejilla(TZRBDBGrid& Rejilla)
+{
+    const QAbstractItemModel* modelo = Rejilla.model();
+    const int filas = std::min(modelo->rowCount(), Rejilla.FilasVisibles());
+    for (int f = 0; f < filas; ++f)
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            for (const int rol : kRolesCelda)
+                modelo->data(modelo->index(f, c), rol);
+    return filas;
+}
+
+// The window's grid paged down from the first line to the last, each page
+// painted; answers the rows painted.
+[[gnu::noinline]] int FaseVentana(TfCCOMPEDI& Ventana)
+{
+    Ventana.Table2->Refresh();
+    Ventana.Table2->First();
+    int pintadas = 0;
+    const int pagina = Ventana.Rejilla->FilasVisibles();
+    while (true) {
+        pintadas += PintarRejilla(*Ventana.Rejilla);
+        if (Ventana.Table2->MoveBy(pagina) < pagina)
+            break;
+    }
+    return pintadas;
+}
+
+// The first page after a refresh, painted.
+[[gnu::noinline]] int FasePrimeraPaginaVentana(TfCCOMPEDI& Ventana)
+{
+    Ventana.Table2->Refresh();
+    Ventana.Table2->First();
+    return PintarRejilla(*Ventana.Rejilla);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,10 +215,10 @@ int main(int argc, char** argv)
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
     int resultado = 0;
     try {
-        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
+        fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR), &aplicacion};
         const bool pg = empresa.PG;
         fw::db::TDbConnection& c = empresa.Conexion();
-        empresa.CrearTablas({"PEDIDOC", "LPEDIDOC", "LENTRADA"});
+        empresa.CrearTablas({"PEDIDOC", "LPEDIDOC", "LENTRADA", "ARTICULO"});
         CargarPedidoBench(c);
 
         TZRBTable lineas;
@@ -168,7 +228,9 @@ int main(int argc, char** argv)
                            fw::db::TColumnKind::Decimal);
         lineas.SetRange({kPedidoBench}, {kPedidoBench});
         lineas.Open();
-        compras::TPendientesPedidoPagina cache(kFilasPagina);
+        // Read-ahead as the window's: up to 16 pages a statement while the
+        // walk goes on.
+        compras::TPendientesPedidoPagina cache(kFilasPagina, kPaginasAnticipadas);
         bool porPagina = true;
         bool sinPendientes = false;
         int sentenciasPorLinea = 0;
@@ -202,6 +264,29 @@ int main(int argc, char** argv)
         const TMedida mRecorrido = Medir(veces, [&] { FaseSinPendientes(lineas); });
         const TMedida mSql = Medir(veces, [&] { sql = FaseSelect(c); });
 
+        lineas.Close();
+
+        // The order's window on the same order, its grid as tall as the
+        // window's own size gives it (FW_BENCH_VENTANA=0 leaves it out, for
+        // a profile of the rest).
+        const bool conVentana = qEnvironmentVariable("FW_BENCH_VENTANA") != QLatin1String("0");
+        TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
+        TMDCompras::CrearMDCompras(empresa.Servicios);
+        QWidget raiz;
+        raiz.resize(1200, 800);
+        auto* ventana = new TfCCOMPEDI(&raiz);
+        raiz.show();
+        QCoreApplication::processEvents();
+        ventana->Table1->Refresh();
+        if (!ventana->Table1->FindKey({kPedidoBench}))
+            throw std::runtime_error("no se encuentra el pedido en su ventana");
+        int pintadas = 0, primera = 0;
+        TMedida mVentana, mPrimera;
+        if (conVentana) {
+            mVentana = Medir(veces, [&] { pintadas = FaseVentana(*ventana); });
+            mPrimera = Medir(veces, [&] { primera = FasePrimeraPaginaVentana(*ventana); });
+        }
+
         const bool iguales = MismosPendientes(paginado, sql) && MismosPendientes(linea, sql);
         std::printf("motor %s: un pedido de %d líneas, %d líneas de entrada, páginas de %d filas\n",
                     pg ? "PostgreSQL" : "SQLite", kLineasPedidoBench, kEntradasBench, kFilasPagina);
@@ -213,8 +298,16 @@ int main(int argc, char** argv)
         fila("rejilla paginada, pendientes por línea", mLinea);
         fila("rejilla paginada, sin pendientes", mRecorrido);
         fila("un SELECT de las líneas con lo recibido", mSql);
-        std::printf("sentencias de pendientes: %d por página, %d por línea; %s\n", lecturasCache,
+        std::printf("sentencias de pendientes: %d paginadas, %d por línea; %s\n", lecturasCache,
                     sentenciasPorLinea, iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
+        if (conVentana) {
+            std::printf("ventana del pedido, páginas de %d filas pintadas (%d filas en total):\n",
+                        ventana->Rejilla->FilasVisibles(), pintadas);
+            fila("rejilla de la ventana, todas las páginas", mVentana);
+            std::printf("%-42s %9.1f ms  CPU %9.1f ms  %6lld sentencias (%d filas)\n",
+                        "rejilla de la ventana, primera página", mPrimera.Ms, mPrimera.CpuMs,
+                        static_cast<long long>(mPrimera.Sentencias), primera);
+        }
         if (!iguales)
             resultado = 1;
     } catch (const std::exception& e) {

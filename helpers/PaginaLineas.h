@@ -4,11 +4,16 @@
 // page (the lines numbered from a multiple of the page size plus one to the
 // next multiple, so that rows drawn upwards or downwards fall in the same
 // page) with one call of the loader, and a page drawn again or a cell
-// painted reads nothing. Olvidar() after a refresh or a change of the lines.
+// painted reads nothing. With read-ahead, a grid that scrolls on from the
+// pages loaded last (the page right after them, or right before them going
+// up) loads twice as many pages at once as the last time, up to the most
+// allowed, so a walk through a long document costs a few calls rather than
+// one a page. Olvidar() after a refresh or a change of the lines.
 #include <QHash>
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -20,7 +25,12 @@ public:
     // exist; a line left out has no value (T()).
     using TCargador = std::function<QHash<int, T>(int Desde, int Hasta)>;
 
-    explicit TPaginaLineas(int LineasPorPagina = 50) : fLineasPorPagina(LineasPorPagina > 0 ? LineasPorPagina : 1) { }
+    // PaginasAnticipadas: the most pages one call loads while the grid
+    // scrolls on (1: a page a call, no read-ahead).
+    explicit TPaginaLineas(int LineasPorPagina = 50, int PaginasAnticipadas = 1)
+        : fLineasPorPagina(LineasPorPagina > 0 ? LineasPorPagina : 1),
+          fPaginasAnticipadas(PaginasAnticipadas > 0 ? PaginasAnticipadas : 1)
+    { }
 
     // The value of line Linea of document Documento, its page loaded by
     // Cargar when it is not known yet; another document forgets the last.
@@ -32,13 +42,27 @@ public:
         }
         if (const auto it = fValores.constFind(Linea); it != fValores.cend())
             return it.value();
-        const int desde = PrimeraDePagina(Linea);
-        const int hasta = desde + fLineasPorPagina - 1;
+        int desde = PrimeraDePagina(Linea);
+        int hasta = desde + fLineasPorPagina - 1;
         for (const auto& [d, h] : std::as_const(fRangos))
             if (Linea >= d && Linea <= h)
                 return fVacio; // a line its page did not find (a new one)
+        // Scrolling on from the pages loaded last: more pages at once.
+        int paginas = 1;
+        bool haciaArriba = false;
+        if (!fRangos.isEmpty()) {
+            const auto& [ultimaDesde, ultimaHasta] = fRangos.last();
+            haciaArriba = hasta == ultimaDesde - 1;
+            if (desde == ultimaHasta + 1 || haciaArriba)
+                paginas = std::min(2 * fPaginasUltimas, fPaginasAnticipadas);
+        }
+        if (haciaArriba)
+            desde = hasta - paginas * fLineasPorPagina + 1;
+        else
+            hasta = desde + paginas * fLineasPorPagina - 1;
         const QHash<int, T> pagina = Cargar(desde, hasta);
         ++fLecturas;
+        fPaginasUltimas = paginas;
         for (auto it = pagina.cbegin(); it != pagina.cend(); ++it)
             if (it.key() >= desde && it.key() <= hasta)
                 fValores.insert(it.key(), it.value());
@@ -61,6 +85,7 @@ public:
         fValores.clear();
         fRangos.clear();
         fDocumento = -1;
+        fPaginasUltimas = 1;
     }
     // The loader's calls since the start (what the benches and tests count).
     int Lecturas() const { return fLecturas; }
@@ -76,6 +101,8 @@ public:
 
 private:
     int fLineasPorPagina;
+    int fPaginasAnticipadas;
+    int fPaginasUltimas = 1; // the pages the last call loaded
     int fDocumento = -1;
     int fLecturas = 0;
     QHash<int, T> fValores;

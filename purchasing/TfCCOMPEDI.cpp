@@ -20,7 +20,9 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/RejillaDocumentoCompra.h"
@@ -55,6 +57,13 @@ const QString kAvisoEliminacionMultiple = QStringLiteral(
 // The confirmed number's own width, before it takes the room of hidden
 // destinations.
 constexpr int kAnchoNuestroPedido = 140;
+
+// The grid's numbers: quantities, prices, discounts, amounts and rates.
+const QString kMascaraNumerosLineas = QStringLiteral("#,###.##");
+
+// The delivery address's data shown under its list.
+const char* const kDatosDireccionRecepcionPedido[] = {"Nombre",    "Direccion", "CodigoPostal",
+                                                      "Poblacion", "Provincia", "Pais"};
 
 bool PedidoEnEdicion(const TDataSet* Tabla)
 {
@@ -116,26 +125,28 @@ void TfCCOMPEDI::CrearCabecera()
     EditNumeroPedido = edit("EditNumeroPedido", "NumeroPedido", 110);
     EditFecha = edit("EditFecha", "Fecha", 100);
     EditCodigoProveedor = edit("EditCodigoProveedor", "CodigoProveedor", 80);
-    EditNombre = edit("EditNombre", "Nombre", 0);
-    EditRazonSocial = edit("EditRazonSocial", "RazonSocial", 0);
+    // The payment terms by their description, in the list's own order.
+    FPago = compras::TablaListaCodigos(this, "FPago", "FPAGO", "DSFPago", DSFPago, QStringLiteral("Descripcion"));
+    EditCodigoFPago =
+        EnlazarControlFicha(new fw::ui::TDBLookupComboBox(AreaCliente()), "EditCodigoFPago", "CodigoFPago");
+    compras::ListarCodigos(EditCodigoFPago, DSFPago, "Descripcion");
+    EditCodigoFPago->setMinimumWidth(180);
     EditTipoPedido = lista("EditTipoPedido", "TipoPedido",
                            {QStringLiteral("Normal"), QStringLiteral("Urgente"), QStringLiteral("Retenido")});
     EditEstado = lista("EditEstado", "Estado",
                        {QStringLiteral("Pendiente"), QStringLiteral("Terminado"), QStringLiteral("Anulado")});
     EditNuestroPedido = edit("EditNuestroPedido", "NuestroPedido", kAnchoNuestroPedido);
     EditRevision = edit("EditRevision", "Revision", 80);
-    EditCodigoDireccionRecepcion = edit("EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion", 100);
     EditIncoterms = edit("EditIncoterms", "Incoterms", 140);
     EditDestinoContable = edit("EditDestinoContable", "DestinoContable", 120);
     EditDestinoContable2 = edit("EditDestinoContable2", "DestinoContable2", 120);
     LabelNumeroPedido = etiqueta(QStringLiteral("Nº Pedido"), EditNumeroPedido, 0, 0);
     LabelNumeroPedido->setObjectName(QStringLiteral("LabelNumeroPedido"));
-    etiqueta(QStringLiteral("Fecha"), EditFecha, 0, 1);
-    etiqueta(QStringLiteral("Proveedor"), EditCodigoProveedor, 0, 2);
-    etiqueta(QStringLiteral("Nombre"), EditNombre, 0, 3);
-    etiqueta(QStringLiteral("Razón Social"), EditRazonSocial, 0, 4);
-    etiqueta(QStringLiteral("Tipo"), EditTipoPedido, 0, 5);
-    etiqueta(QStringLiteral("Estado"), EditEstado, 0, 6);
+    etiqueta(QStringLiteral("Forma de Pago"), EditCodigoFPago, 0, 1);
+    etiqueta(QStringLiteral("Estado"), EditEstado, 0, 2);
+    etiqueta(QStringLiteral("Fecha"), EditFecha, 0, 3);
+    etiqueta(QStringLiteral("Proveedor"), EditCodigoProveedor, 0, 4);
+    etiqueta(QStringLiteral("Tipo Pedido"), EditTipoPedido, 0, 5);
     // The confirmed number and the two accounting destinations side by side,
     // 2 apart: the number widens into the room of a destination hidden.
     auto* fila = new QHBoxLayout();
@@ -159,16 +170,28 @@ void TfCCOMPEDI::CrearCabecera()
     fila->addStretch(1);
     rejilla->addLayout(fila, 2, 0, 2, 3, Qt::AlignLeft);
     etiqueta(QStringLiteral("Revisión"), EditRevision, 2, 3);
-    etiqueta(QStringLiteral("Dir.Recepción"), EditCodigoDireccionRecepcion, 2, 4);
-    etiqueta(QStringLiteral("Incoterms"), EditIncoterms, 2, 5);
+    etiqueta(QStringLiteral("Incoterms"), EditIncoterms, 2, 4);
+    // The delivery address chosen by its name.
+    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    QStringList campos;
+    for (const char* campo : kDatosDireccionRecepcionPedido)
+        campos << QLatin1String(campo);
+    Direcciones = compras::CrearPaginasDirecciones(AreaCliente(), rejilla, 4, 7, FuenteFicha(), DSDirrecep, "Nombre",
+                                                   QStringLiteral("Dirección"), campos);
     // A double click on the supplier or a destination searches its table.
     for (fw::ui::TDBEdit* e : {EditCodigoProveedor, EditDestinoContable, EditDestinoContable2})
         pantallasAlmacen::AlDobleClic(e, [this, e] { BuscarDatosDBEdit(e); });
-    rejilla->setColumnStretch(3, 1);
-    rejilla->setColumnStretch(4, 1);
+    rejilla->setColumnStretch(6, 1);
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
     fw::ui::AlEvento(EditFecha, QEvent::FocusIn, [this] { EditFechaEnter(EditFecha); });
     fw::ui::AlEvento(EditFecha, QEvent::FocusOut, [this] { EditFechaEnter(EditFecha); });
+}
+
+void TfCCOMPEDI::MostrarDireccionRecepcion()
+{
+    Direcciones.MostrarDireccionRecepcion(
+        MDCompras ? MDCompras->Conexion() : nullptr,
+        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString());
 }
 
 void TfCCOMPEDI::CrearPie()
@@ -215,12 +238,19 @@ void TfCCOMPEDI::CrearPie()
     campo(g, 3, QStringLiteral("Rgo.Financiación"), EditRgoFinanciacion, "EditRgoFinanciacion", "RgoFinanciacion");
     calculado(g, 2, 3, "ImporteRgoFinanciacion");
     campo(g, 4, QStringLiteral("Anticipo"), EditImporteAnticipo, "EditImporteAnticipo", "ImporteAnticipo");
-    g = pagina("TabSheetMoneda", QStringLiteral("Moneda y Pago"));
+    g = pagina("TabSheetMoneda", QStringLiteral("Moneda"));
     campo(g, 0, QStringLiteral("Moneda"), EditCodigoMoneda, "EditCodigoMoneda", "CodigoMoneda");
     campo(g, 1, QStringLiteral("Cambio"), EditCambio, "EditCambio", "Cambio");
-    campo(g, 2, QStringLiteral("F.Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago");
     g = pagina("TabSheetTransporte", QStringLiteral("Transporte"));
-    campo(g, 0, QStringLiteral("Transportista"), EditCodigoTransporte, "EditCodigoTransporte", "CodigoTransporte");
+    // The carriers by their name, in the list's own order.
+    Transporte = compras::TablaListaCodigos(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte,
+                                            QStringLiteral("Nombre"));
+    EditCodigoTransporte =
+        EnlazarControlFicha(new fw::ui::TDBLookupComboBox(panel), "EditCodigoTransporte", "CodigoTransporte");
+    compras::ListarCodigos(EditCodigoTransporte, DSTransporte, "Nombre");
+    EditCodigoTransporte->setMinimumWidth(180);
+    g->addWidget(new QLabel(QStringLiteral("Transportista"), panel), 0, 0);
+    g->addWidget(EditCodigoTransporte, 1, 0);
     EditTipoPortes = EnlazarControlFicha(new fw::ui::TDBComboBox(panel), "EditTipoPortes", "TipoPortes");
     EditTipoPortes->SetItems(
         {QStringLiteral("Debidos"), QStringLiteral("Pagados"), QStringLiteral("En Factura"), QString()});
@@ -259,6 +289,8 @@ void TfCCOMPEDI::EnlazarEventosPedido()
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
             Proteger([this] { MostrarMonedaLineas(); });
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoDireccionRecepcion"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { MostrarDireccionRecepcion(); });
     });
 }
 
@@ -270,6 +302,7 @@ void TfCCOMPEDI::TrasCrear()
         if (MDCompras)
             MDCompras->RefrescarParametros();
         AplicarParametros();
+        MascaraNumerosLineas();
         Table2->SetMasterSource(DataSource1);
         Table1->Last();
         MostrarMonedaLineas();
@@ -317,6 +350,14 @@ void TfCCOMPEDI::AplicarParametros()
                                                         {EditDestinoContable2, LabelDestinoContable2}};
     for (const auto& [campo, etiqueta] : etiquetados)
         etiqueta->setFixedWidth(campo->maximumWidth());
+}
+
+void TfCCOMPEDI::MascaraNumerosLineas()
+{
+    for (const char* campo : {"Cantidad", "Cantidad2", "PendienteRecibirLinea", "Precio", "Dto1", "Dto2", "Dto3",
+                              "Importe", "PorcentajeIVA", "PorcentajeRgo"})
+        if (TField* f = Table2->FindField(QLatin1String(campo)))
+            f->DisplayFormat = kMascaraNumerosLineas;
 }
 
 void TfCCOMPEDI::MostrarMonedaLineas()

@@ -19,6 +19,7 @@
 //   TfCCOMPEDI_Calculo.cpp    the line's completion and pricing (CalcularLinea)
 //   TfCCOMPEDI_Acciones.cpp   the tool bar, the lines' pop-up menu, the "Stocks" page and the zoom
 #include "common/masters/TfEntradaDocumento.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/PendientesPedidoPagina.h"
 #include "purchasing/TransaccionPropia.h"
 
@@ -39,6 +40,7 @@ class TZRBTable;
 namespace fw::ui {
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 } // namespace fw::ui
 
@@ -96,14 +98,22 @@ public:
     fw::ui::TDBEdit* EditNumeroPedido = nullptr; // the key (CampoClave)
     fw::ui::TDBEdit* EditFecha = nullptr;
     fw::ui::TDBEdit* EditCodigoProveedor = nullptr;
-    fw::ui::TDBEdit* EditNombre = nullptr;
-    fw::ui::TDBEdit* EditRazonSocial = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoFPago = nullptr; // FPAGO by its description
     fw::ui::TDBComboBox* EditTipoPedido = nullptr;
     fw::ui::TDBComboBox* EditEstado = nullptr;
     fw::ui::TDBEdit* EditNuestroPedido = nullptr;
     fw::ui::TDBEdit* EditRevision = nullptr;
-    fw::ui::TDBEdit* EditCodigoDireccionRecepcion = nullptr;
     fw::ui::TDBEdit* EditIncoterms = nullptr;
+    // The addresses' pages: the supplier's as the order keeps it, and the
+    // delivery address chosen by its name with its data.
+    compras::TPaginasDirecciones Direcciones;
+    // The lists' tables (read-only).
+    TZRBTable* FPago = nullptr;
+    TZRBDataSource* DSFPago = nullptr;
+    TZRBTable* Transporte = nullptr;
+    TZRBDataSource* DSTransporte = nullptr;
+    TZRBTable* DirRecepcion = nullptr;
+    TZRBDataSource* DSDirrecep = nullptr;
     fw::ui::TDBEdit* EditDestinoContable = nullptr;
     fw::ui::TDBEdit* EditDestinoContable2 = nullptr;
     QLabel* LabelNuestroPedido = nullptr;
@@ -133,8 +143,7 @@ public:
     fw::ui::TDBEdit* EditImporteAnticipo = nullptr;
     fw::ui::TDBEdit* EditCodigoMoneda = nullptr;
     fw::ui::TDBEdit* EditCambio = nullptr;
-    fw::ui::TDBEdit* EditCodigoFPago = nullptr;
-    fw::ui::TDBEdit* EditCodigoTransporte = nullptr;
+    fw::ui::TDBLookupComboBox* EditCodigoTransporte = nullptr; // TRANSPRT by its name
     fw::ui::TDBComboBox* EditTipoPortes = nullptr;
     fw::ui::TDBMemo* MemoObservaciones = nullptr;
 
@@ -237,6 +246,9 @@ public:
     // The statements the lines' pending quantities took since the window
     // opened.
     int LecturasPendientes() const { return fPendientes.Lecturas(); }
+    // The units of the line Lineas reads (the current one, or a row the grid
+    // paints): from the line's page, read with its pending quantities.
+    compras::TUnidadesLineaPedido UnidadesLinea(fw::dataset::TDataSet& Lineas);
 
     // Posts the header (Tabla = Table1) or the current line (Table2) as the
     // accept button does; false when it stays unposted.
@@ -264,6 +276,8 @@ protected:
 
 private:
     void CrearCabecera();
+    // The chosen delivery address's data under its list.
+    void MostrarDireccionRecepcion();
     void CrearLineas();
     void CrearPie();
     void CrearBarra();
@@ -274,6 +288,8 @@ private:
     void AplicarParametros();
     // The "Precio" and "Importe" captions for the order's currency.
     void MostrarMonedaLineas();
+    // The grid's numbers with the mask "#,###.##".
+    void MascaraNumerosLineas();
     // The "Versión" column's list: the line's article's versions.
     void CargarVersionesArticulo();
     // The line numbers of the rows selected in the grid, in order.
@@ -307,8 +323,9 @@ private:
     compras::TTransaccionPropia fTransaccion;
     QString fArticuloAnterior; // the stored article of the line being posted
     bool fLineaLeida = false;
-    // The pending quantities of the lines shown, a page per statement.
-    compras::TPendientesPedidoPagina fPendientes;
+    // The pending quantities and units of the lines shown, a page per
+    // statement, more pages at once while the grid scrolls on.
+    compras::TPendientesPedidoPagina fPendientes{50, 16};
     // The currency abbreviation the captions show (none before the first).
     std::optional<QString> fAbreviaturaMoneda;
 };

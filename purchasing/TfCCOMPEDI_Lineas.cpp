@@ -117,7 +117,7 @@ void TfCCOMPEDI::CrearLineas()
     DisposicionCliente()->addWidget(panel, 1);
     // Forecast lines in green, finished in red, cancelled in grey, partly
     // received ones in blue.
-    Rejilla->OnEstiloFila = [](TDataSet& Lineas) {
+    Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
         fw::ui::TDBGrid::TEstiloFila estilo;
         const QString estado = Lineas.FieldByName(QStringLiteral("Estado"))->AsString().trimmed();
         if (estado == QLatin1String("Previsto"))
@@ -127,8 +127,7 @@ void TfCCOMPEDI::CrearLineas()
         else if (estado == QLatin1String("Anulado"))
             estilo.Texto = GetBetterColor(QColor(128, 128, 128));
         else if (MDAlmacen) {
-            const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
-            const bool alternativa = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra"));
+            const bool alternativa = UnidadesLinea(Lineas).Alternativa;
             const double pedida =
                 Lineas.FieldByName(alternativa ? QStringLiteral("Cantidad2") : QStringLiteral("Cantidad"))->AsFloat();
             if (LineaParcialmenteRecibida(Lineas.FieldByName(QStringLiteral("PendienteRecibirLinea"))->AsFloat(),
@@ -137,20 +136,19 @@ void TfCCOMPEDI::CrearLineas()
         }
         return estilo;
     };
-    // Quantities with their unit: the purchase unit when the article buys in
-    // another (its second quantity then in the measure unit), else the
-    // measure unit.
-    Rejilla->OnTextoCelda = [](TDataSet& Lineas, const TField& Campo) -> QString {
-        if (!MDAlmacen)
+    // Quantities with their unit, as the warehouse module writes them: the
+    // purchase unit when the article buys in another (its second quantity
+    // then in the measure unit), else the measure unit. The units come with
+    // the line's page: a painted cell reads nothing.
+    Rejilla->OnTextoCelda = [this](TDataSet& Lineas, const TField& Campo) -> QString {
+        const bool cantidad = Campo.FieldName().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0;
+        if (!MDAlmacen
+            || (!cantidad && Campo.FieldName().compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) != 0))
             return QString();
-        const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
-        const bool alternativa = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra"));
-        if (Campo.FieldName().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0)
-            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(),
-                                            alternativa ? QStringLiteral("Compra") : QStringLiteral("Medida"));
-        if (alternativa && Campo.FieldName().compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) == 0)
-            return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
-        return QString();
+        const compras::TUnidadesLineaPedido u = UnidadesLinea(Lineas);
+        if (cantidad)
+            return TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadCantidad);
+        return u.Alternativa ? TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadMedida) : QString();
     };
     // Lines read again (another order, the refresh) are read afresh.
     Table2->BeforeRefresh = [this](TDataSet&) { fPendientes.Olvidar(); };
@@ -401,10 +399,24 @@ void TfCCOMPEDI::Table2CalcFields(QObject*)
     // From the page of lines read at once: a row painted again reads nothing.
     double cantidad = fPendientes.Pendiente(*c, Table2->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger(),
                                             Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
-    const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
-    if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra")))
-        cantidad = MDAlmacen->ConvertirCantidad(cantidad, articulo, QStringLiteral("CompraAMedida"));
+    const compras::TUnidadesLineaPedido u = UnidadesLinea(*Table2);
+    if (u.Alternativa) {
+        const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+        cantidad = u.ConFactores ? MDAlmacen->ConvertirCantidadFactores(
+                       cantidad, articulo, QStringLiteral("CompraAMedida"), u.FactorVenta, u.FactorCompra)
+                                 : MDAlmacen->ConvertirCantidad(cantidad, articulo, QStringLiteral("CompraAMedida"));
+    }
     pendiente->SetAsFloat(cantidad);
+}
+
+compras::TUnidadesLineaPedido TfCCOMPEDI::UnidadesLinea(TDataSet& Lineas)
+{
+    fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
+    if (!c || !MDAlmacen)
+        return {};
+    return fPendientes.Unidades(*c, *MDAlmacen, Lineas.FieldByName(QStringLiteral("NumeroPedido"))->AsInteger(),
+                                Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger(),
+                                Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString());
 }
 
 void TfCCOMPEDI::Table2AfterScroll(QObject*)

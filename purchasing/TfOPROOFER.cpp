@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
@@ -66,21 +67,6 @@ QVariant ValorOfertas(const QString& Sql, const QVariantList& Valores)
 {
     fw::db::TDbConnection* c = ConexionOfertas();
     return c ? compras::Primero(*c, Sql, Valores) : QVariant();
-}
-
-// A read-only list of the company's table, with its source.
-TZRBTable* TablaLista(QObject* Form, const char* Nombre, const char* Tabla, const char* NombreFuente,
-                      TZRBDataSource*& Fuente)
-{
-    auto* t = new TZRBTable(Form);
-    t->setObjectName(QLatin1String(Nombre));
-    t->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    t->SetTableName(QLatin1String(Tabla));
-    t->SetReadOnly(true);
-    Fuente = new TZRBDataSource(Form);
-    Fuente->setObjectName(QLatin1String(NombreFuente));
-    Fuente->SetDataSet(t);
-    return t;
 }
 
 // The lists whose codes the header stores: its field, the list's table and
@@ -205,81 +191,22 @@ void TfOPROOFER::CrearCabecera()
     etiqueta(QStringLiteral("Su Oferta"), EditSuOferta, 7);
     etiqueta(QStringLiteral("Revisión"), EditRevision, 8);
     rejilla->setColumnStretch(5, 1);
-    CrearDirecciones(rejilla);
+    DirRecepcion = compras::TablaListaCodigos(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
+    QStringList campos;
+    for (const char* campo : kCamposDireccionRecepcion)
+        campos << QLatin1String(campo);
+    Direcciones = compras::CrearPaginasDirecciones(AreaCliente(), rejilla, 2, 9, FuenteFicha(), DSDirrecep, "Codigo",
+                                                   QStringLiteral("Código"), campos);
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::FocusOut, [this] { EditCodigoProveedorExit(EditCodigoProveedor); });
     fw::ui::AlEvento(EditCodigoProveedor, QEvent::MouseButtonDblClick,
                      [this] { BuscarDatosDBEdit(EditCodigoProveedor); });
 }
 
-void TfOPROOFER::CrearDirecciones(QGridLayout* Rejilla)
-{
-    PageControlDirecciones = new QTabWidget(AreaCliente());
-    PageControlDirecciones->setObjectName(QStringLiteral("PageControlDirecciones"));
-    Rejilla->addWidget(PageControlDirecciones, 2, 0, 1, 9);
-    auto pagina = [&](const char* Nombre, const QString& Titulo) {
-        auto* p = new QWidget(PageControlDirecciones);
-        p->setObjectName(QLatin1String(Nombre));
-        PageControlDirecciones->addTab(p, Titulo);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(4, 4, 4, 4);
-        return std::pair{p, g};
-    };
-    auto [proveedor, gp] = pagina("TabSheetDireccionProveedor", QStringLiteral("Dirección Proveedor"));
-    int columna = 0;
-    for (auto [edit, nombre, campo, titulo] :
-         {std::tuple{&EditNombre, "EditNombre", "Nombre", "Nombre"},
-          std::tuple{&EditRazonSocial, "EditRazonSocial", "RazonSocial", "Razón Social"},
-          std::tuple{&EditDireccion, "EditDireccion", "Direccion", "Dirección"},
-          std::tuple{&EditCodigoPostal, "EditCodigoPostal", "CodigoPostal", "C.Postal"},
-          std::tuple{&EditPoblacion, "EditPoblacion", "Poblacion", "Población"},
-          std::tuple{&EditProvincia, "EditProvincia", "Provincia", "Provincia"},
-          std::tuple{&EditPais, "EditPais", "Pais", "País"}}) {
-        *edit = EnlazarControlFicha(new fw::ui::TDBEdit(proveedor), nombre, campo);
-        gp->addWidget(new QLabel(QString::fromUtf8(titulo), proveedor), 0, columna);
-        gp->addWidget(*edit, 1, columna++);
-    }
-
-    auto [recepcion, gr] = pagina("TabSheetDireccionRecepcion", QStringLiteral("Dirección Recepción"));
-    DirRecepcion = TablaLista(this, "DirRecepcion", "DIRRECEP", "DSDirrecep", DSDirrecep);
-    EditCodigoDireccionRecepcion = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(recepcion),
-                                                       "EditCodigoDireccionRecepcion", "CodigoDireccionRecepcion");
-    EditCodigoDireccionRecepcion->SetListSource(DSDirrecep);
-    EditCodigoDireccionRecepcion->SetKeyField(QStringLiteral("Codigo"));
-    EditCodigoDireccionRecepcion->SetListField(QStringLiteral("Codigo"));
-    EditCodigoDireccionRecepcion->setMinimumWidth(110);
-    gr->addWidget(new QLabel(QStringLiteral("Código"), recepcion), 0, 0);
-    gr->addWidget(EditCodigoDireccionRecepcion, 1, 0);
-    columna = 1;
-    for (const char* campo : kCamposDireccionRecepcion) {
-        auto* e = new QLineEdit(recepcion);
-        e->setObjectName(QStringLiteral("EditDR") + QLatin1String(campo));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        EditsDireccionRecepcion << e;
-        gr->addWidget(new QLabel(QLatin1String(campo), recepcion), columna < 6 ? 0 : 2, columna % 6);
-        gr->addWidget(e, columna < 6 ? 1 : 3, columna % 6);
-        ++columna;
-    }
-    PageControlDirecciones->setCurrentWidget(proveedor);
-}
-
 void TfOPROOFER::MostrarDireccionRecepcion()
 {
-    const QString codigo = Table1->Active()
-                               ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString().trimmed()
-                               : QString();
-    QVariantList fila;
-    if (fw::db::TDbConnection* c = codigo.isEmpty() ? nullptr : ConexionOfertas()) {
-        QStringList campos;
-        for (const char* campo : kCamposDireccionRecepcion)
-            campos << QLatin1String(campo);
-        fila = compras::Fila(*c,
-                             QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
-                                 + QStringLiteral(" FROM DIRRECEP WHERE Codigo = ?"),
-                             {codigo}, static_cast<int>(campos.size()));
-    }
-    for (int i = 0; i < EditsDireccionRecepcion.size(); ++i)
-        EditsDireccionRecepcion.at(i)->setText(fila.value(i).toString().trimmed());
+    Direcciones.MostrarDireccionRecepcion(
+        ConexionOfertas(),
+        Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoDireccionRecepcion"))->AsString() : QString());
 }
 
 void TfOPROOFER::AvisarCodigosDesconocidos()
@@ -351,16 +278,14 @@ void TfOPROOFER::CrearPie()
     auto lista = [&](QGridLayout* G, int Columna, const QString& Titulo, fw::ui::TDBLookupComboBox*& Combo,
                      const char* Nombre, const char* Campo, TZRBDataSource* Fuente, const char* Texto) {
         Combo = EnlazarControlFicha(new fw::ui::TDBLookupComboBox(PanelPie), Nombre, Campo);
-        Combo->SetListSource(Fuente);
-        Combo->SetKeyField(QStringLiteral("Codigo"));
-        Combo->SetListField(QLatin1String(Texto));
+        compras::ListarCodigos(Combo, Fuente, Texto);
         Combo->setMinimumWidth(180);
         G->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
         G->addWidget(Combo, 1, Columna);
     };
-    FPago = TablaLista(this, "FPago", "FPAGO", "DSFPago", DSFPago);
-    Moneda = TablaLista(this, "Moneda", "MONEDA", "DSMoneda", DSMoneda);
-    Transporte = TablaLista(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte);
+    FPago = compras::TablaListaCodigos(this, "FPago", "FPAGO", "DSFPago", DSFPago);
+    Moneda = compras::TablaListaCodigos(this, "Moneda", "MONEDA", "DSMoneda", DSMoneda);
+    Transporte = compras::TablaListaCodigos(this, "Transporte", "TRANSPRT", "DSTransporte", DSTransporte);
     auto fp = pagina("TabSheetFormaPago", QStringLiteral("Forma Pago"));
     lista(fp.second, 0, QStringLiteral("Forma Pago"), EditCodigoFPago, "EditCodigoFPago", "CodigoFPago", DSFPago,
           "Descripcion");

@@ -20,6 +20,7 @@
 //   TfOPROOFER_Acciones.cpp  the supplier's agreement made from the offer's lines
 //   TfOPROOFER_Importacion.cpp  lines from requests for quotation and from production
 #include "common/masters/TfEntradaDocumento.h"
+#include "purchasing/CabeceraDocumentoCompra.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QStringList>
@@ -82,19 +83,10 @@ public:
     fw::ui::TDBEdit* EditFechaValidez = nullptr;
     fw::ui::TDBEdit* EditSuOferta = nullptr;
     fw::ui::TDBEdit* EditRevision = nullptr;
-    // "Dirección Proveedor": the offer's own name and address.
-    QTabWidget* PageControlDirecciones = nullptr;
-    fw::ui::TDBEdit* EditNombre = nullptr;
-    fw::ui::TDBEdit* EditRazonSocial = nullptr;
-    fw::ui::TDBEdit* EditDireccion = nullptr;
-    fw::ui::TDBEdit* EditCodigoPostal = nullptr;
-    fw::ui::TDBEdit* EditPoblacion = nullptr;
-    fw::ui::TDBEdit* EditProvincia = nullptr;
-    fw::ui::TDBEdit* EditPais = nullptr;
+    // "Dirección Proveedor": the offer's own name and address;
     // "Dirección Recepción": the delivery address chosen by its code, and
     // its data read-only (EditDR + the DIRRECEP field).
-    fw::ui::TDBLookupComboBox* EditCodigoDireccionRecepcion = nullptr;
-    QList<QLineEdit*> EditsDireccionRecepcion;
+    compras::TPaginasDirecciones Direcciones;
 
     // ---- The lists of the footer's and the address's combos ----
     TZRBTable* Moneda = nullptr;
@@ -232,7 +224,6 @@ private:
     void CrearLineas();
     void CrearPie();
     void EnlazarEventosOferta();
-    void CrearDirecciones(QGridLayout* Rejilla);
     // The delivery address of the code in the header, shown read-only.
     void MostrarDireccionRecepcion();
     // Each code of the header being stored that its list does not hold

@@ -248,22 +248,34 @@ double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedi
     return PendienteLinea(estado, cantidad, Recibida(Conexion, NumeroPedido, Linea, Error));
 }
 
-QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
-                                              int HastaLinea, TDbError* Error)
+QHash<int, TLineaPteRecibirPedido> LineasPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
+                                                          int HastaLinea, TDbError* Error)
 {
-    QHash<int, double> r;
+    QHash<int, TLineaPteRecibirPedido> r;
     TDbError fallo;
-    // The range's lines joined with their own receipt lines and grouped:
-    // each line looks up its receipts through the receipts' order-line
-    // index, so a page costs what its lines and their receipts cost,
-    // whatever else the order has received.
+    // The range's lines joined with their article (by its key, one row at
+    // most), each with the sum of its own receipt lines: a line looks up its
+    // receipts through the receipts' order-line index, so a page costs what
+    // its lines and their receipts cost, whatever else the order has
+    // received, and the article's row is read once a line.
     const bool ok = Conexion.ReadRows(
-        QStringLiteral("SELECT L.Linea, MIN(L.Estado), MIN(L.Cantidad), SUM(E.Cantidad) FROM LPEDIDOC L LEFT JOIN "
-                       "LENTRADA E ON E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea WHERE "
-                       "L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? GROUP BY L.Linea ORDER BY L.Linea"),
-        {NumeroPedido, DesdeLinea, HastaLinea}, 4,
+        QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, (SELECT SUM(E.Cantidad) FROM LENTRADA E WHERE "
+                       "E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea), L.CodigoArticulo, A.Codigo, "
+                       "A.UnidadMedida, A.UnidadAlternativaCompra, A.FactorConversionVenta, "
+                       "A.FactorConversionCompra FROM LPEDIDOC L LEFT JOIN ARTICULO A ON A.Codigo = "
+                       "L.CodigoArticulo WHERE L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY "
+                       "L.Linea"),
+        {NumeroPedido, DesdeLinea, HastaLinea}, 10,
         [&](const QVariant* v) {
-            r.insert(v[0].toInt(), PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3])));
+            TLineaPteRecibirPedido l;
+            l.Pendiente = PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3]));
+            l.CodigoArticulo = v[4].toString().trimmed();
+            l.ArticuloExiste = !v[5].isNull();
+            l.UnidadMedida = v[6].toString().trimmed();
+            l.UnidadAlternativaCompra = v[7].toString().trimmed();
+            l.FactorConversionVenta = NumeroDe(v[8]);
+            l.FactorConversionCompra = NumeroDe(v[9]);
+            r.insert(v[0].toInt(), l);
         },
         &fallo);
     if (!ok) {
@@ -300,6 +312,17 @@ QHash<int, double> CantidadesPteEnviarPedido(TDbConnection& Conexion, int Numero
             *Error = fallo;
         r.clear();
     }
+    return r;
+}
+
+QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
+                                              int HastaLinea, TDbError* Error)
+{
+    QHash<int, double> r;
+    const QHash<int, TLineaPteRecibirPedido> lineas =
+        LineasPteRecibirPedido(Conexion, NumeroPedido, DesdeLinea, HastaLinea, Error);
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it)
+        r.insert(it.key(), it.value().Pendiente);
     return r;
 }
 

@@ -55,10 +55,26 @@ double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegist
 double fnTalven_CantidadRecibidaPedido(TDbConnection& Conexion, int NumeroPedido, int Linea, TDbError* Error = nullptr);
 double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                          TDbError* Error = nullptr);
-// The pending quantities of the lines DesdeLinea to HastaLinea of purchase
-// order NumeroPedido, by line, read in one statement with what each line
-// received: what a grid shows for a page of lines. The same rule as
-// fnTalven_CantidadPteRecibirPedido; a failed statement answers nothing.
+// A purchase-order line as a grid of the order's lines shows it: its
+// pending quantity (the rule of fnTalven_CantidadPteRecibirPedido), its
+// article as stored and that article's units and conversion factors
+// (empty and 0 when the article does not exist).
+struct TLineaPteRecibirPedido {
+    double Pendiente = 0;
+    QString CodigoArticulo;
+    bool ArticuloExiste = false;
+    QString UnidadMedida;
+    QString UnidadAlternativaCompra;
+    double FactorConversionVenta = 0;
+    double FactorConversionCompra = 0;
+};
+// The lines DesdeLinea to HastaLinea of purchase order NumeroPedido, by
+// line, read in one statement with what each line received and its
+// article: what a grid shows for a page of lines. A failed statement
+// answers nothing.
+QHash<int, TLineaPteRecibirPedido> LineasPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
+                                                          int HastaLinea, TDbError* Error = nullptr);
+// Of the same lines, the pending quantities alone.
 QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
                                               int HastaLinea, TDbError* Error = nullptr);
 // The pending amount of a purchase-order line, in the company's currency.

@@ -549,6 +549,17 @@ public:
     // ("Venta") when such quantities go in the alternative unit and the
     // article has one.
     bool TieneUnidadAlternativa(const QString& CodigoArticulo, const QString& Modo);
+    // Whether purchase (Modo "Compra") or sales ("Venta") quantities go in
+    // the articles' alternative units at all (PARAGENE.CantidadUdAltCompra,
+    // CantidadUdAltVenta "SI").
+    bool UnidadesAlternativasActivas(const QString& Modo);
+    // For an article (not an "OF:" operation) whose alternative unit for
+    // that mode is UnidadAlternativa, those units being Activas: whether it
+    // has one (TieneUnidadAlternativa without reading), and the unit
+    // TextoCantidad writes its quantities of that mode in (the alternative
+    // one when it has one, else UnidadMedida).
+    static bool UsaUnidadAlternativa(bool Activas, const QString& UnidadAlternativa);
+    static QString UnidadTextoCantidad(bool Activas, const QString& UnidadMedida, const QString& UnidadAlternativa);
     // False only for "Venta" when the article's sale rates are kept in the
     // measure unit (TarifasUdAltVenta "NO").
     bool TieneTarifasEnUnidadAlternativa(const QString& CodigoArticulo, const QString& Modo);

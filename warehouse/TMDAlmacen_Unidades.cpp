@@ -77,13 +77,31 @@ bool TMDAlmacen::TieneUnidadAlternativa(const QString& CodigoArticulo, const QSt
     }
     const TUnidades u = Unidades(this, CodigoArticulo);
     if (Modo == QLatin1String("Compra"))
-        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
-                   == QLatin1String("SI")
-               && !u.Compra.isEmpty();
+        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo), u.Compra);
     if (Modo == QLatin1String("Venta"))
-        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta")) == QLatin1String("SI")
-               && !u.Venta.isEmpty();
+        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo), u.Venta);
     return false;
+}
+
+bool TMDAlmacen::UnidadesAlternativasActivas(const QString& Modo)
+{
+    if (Modo == QLatin1String("Compra"))
+        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
+               == QLatin1String("SI");
+    if (Modo == QLatin1String("Venta"))
+        return preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
+               == QLatin1String("SI");
+    return false;
+}
+
+bool TMDAlmacen::UsaUnidadAlternativa(bool Activas, const QString& UnidadAlternativa)
+{
+    return Activas && !UnidadAlternativa.trimmed().isEmpty();
+}
+
+QString TMDAlmacen::UnidadTextoCantidad(bool Activas, const QString& UnidadMedida, const QString& UnidadAlternativa)
+{
+    return UsaUnidadAlternativa(Activas, UnidadAlternativa) ? UnidadAlternativa.trimmed() : UnidadMedida.trimmed();
 }
 
 bool TMDAlmacen::TieneTarifasEnUnidadAlternativa(const QString& CodigoArticulo, const QString& Modo)
@@ -158,19 +176,9 @@ QString TMDAlmacen::TextoCantidad(const QString& CodigoArticulo, double Cantidad
     }
     const TUnidades u = Unidades(this, CodigoArticulo);
     if (Modo == QLatin1String("Compra"))
-        return TextoNumeroUnidad(Cantidad,
-                                 preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltCompra"))
-                                             == QLatin1String("SI")
-                                         && !u.Compra.isEmpty()
-                                     ? u.Compra
-                                     : u.Medida);
+        return TextoNumeroUnidad(Cantidad, UnidadTextoCantidad(UnidadesAlternativasActivas(Modo), u.Medida, u.Compra));
     if (Modo == QLatin1String("Venta"))
-        return TextoNumeroUnidad(Cantidad,
-                                 preciosAlmacen::ParametroGeneral(Conexion(), QStringLiteral("CantidadUdAltVenta"))
-                                             == QLatin1String("SI")
-                                         && !u.Venta.isEmpty()
-                                     ? u.Venta
-                                     : u.Medida);
+        return TextoNumeroUnidad(Cantidad, UnidadTextoCantidad(UnidadesAlternativasActivas(Modo), u.Medida, u.Venta));
     if (Modo == QLatin1String("Medida"))
         return TextoNumeroUnidad(Cantidad, u.Medida);
     return QString();

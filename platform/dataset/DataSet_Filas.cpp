@@ -168,25 +168,46 @@ TVentanaFilas TDataSet::FilasAlrededor(int Antes, int Despues)
     if (!Active())
         return ventana;
     const bool insertando = state_ == TDataSetState::dsInsert;
+    // The row under the cursor with its calculated fields, with room for
+    // them from the start so that working them out does not copy the row.
+    const auto filaCalculada = [this] {
+        TFila fila;
+        fila.reserve(campos_.size());
+        InternalLoadRow(fila);
+        CalcularCampos(fila);
+        return fila;
+    };
+    // Back to Marca after Movidas moves the other way (forwards when
+    // Adelante). Without a filter each move was one row: as many moves back
+    // reach it, cheaper than finding the row by its bookmark; the row
+    // reached is checked, and anything else goes by the bookmark.
+    const auto volver = [this](const TBookmark& Marca, int Movidas, bool Adelante) {
+        if (!(filtered_ && OnFilterRecord)) {
+            int i = 0;
+            while (i < Movidas && (Adelante ? InternalNext() : InternalPrior()))
+                ++i;
+            if (i == Movidas && InternalGetBookmark() == Marca)
+                return;
+        }
+        InternalGotoBookmark(Marca);
+    };
     if (tieneFila_) {
         const TBookmark vuelta = InternalGetBookmark();
-        for (int i = 0; i < Antes && MoverUno(false); ++i) {
-            TFila fila = InternalGetRow();
-            CalcularCampos(fila);
-            ventana.Filas.prepend(fila);
+        int movidas = 0;
+        for (; movidas < Antes && MoverUno(false); ++movidas) {
+            ventana.Filas.prepend(filaCalculada());
             ventana.Marcas.prepend(InternalGetBookmark());
         }
-        InternalGotoBookmark(vuelta);
+        volver(vuelta, movidas, true);
         ventana.Actual = static_cast<int>(ventana.Filas.size());
         ventana.Filas.append(state_ == TDataSetState::dsEdit ? edicion_ : FilaActual());
         ventana.Marcas.append(vuelta);
-        for (int i = 0; i < Despues && MoverUno(true); ++i) {
-            TFila fila = InternalGetRow();
-            CalcularCampos(fila);
-            ventana.Filas.append(fila);
+        movidas = 0;
+        for (; movidas < Despues && MoverUno(true); ++movidas) {
+            ventana.Filas.append(filaCalculada());
             ventana.Marcas.append(InternalGetBookmark());
         }
-        InternalGotoBookmark(vuelta);
+        volver(vuelta, movidas, false);
     }
     if (insertando) {
         // The new row stands before the row that was current, or at the end.

@@ -11,12 +11,17 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Abort.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMPEDI.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
@@ -253,6 +258,122 @@ TEST_F(TfCCOMPEDITest, PartlyReceivedLinesShowInBlueAndTheStocksPageFollowsTheLi
     EXPECT_FALSE(form->PanelPie->isHidden());
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));
     EXPECT_EQ(form->PanelRecibida->text(), "4 ");
+}
+
+// The grid paints its cells from the lines' page: the quantities with their
+// units (the purchase unit of an article that buys in another, its second
+// quantity in the measure unit), the pending quantity in the measure unit,
+// the numbers with the window's mask; painting again reads nothing.
+TEST_F(TfCCOMPEDITest, PaintingTheGridReadsNothingAndShowsUnitsAndTheMask)
+{
+    Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG', UnidadAlternativaCompra = 'CAJ', FactorConversionCompra = 4 "
+        "WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'B'");
+    Pedido(1);
+    LineaPedido(1, 1, 10, 100);
+    LineaPedido(1, 2, 5, 6172.5);
+    Sql("UPDATE LPEDIDOC SET Cantidad2 = 40 WHERE Linea = 1");
+    Sql("UPDATE LPEDIDOC SET CodigoArticulo = 'B', Precio = 1234.5 WHERE Linea = 2");
+    LineaEntrada(1, 1, 1, 1, 4);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    const QAbstractItemModel* m = form->Rejilla->model();
+    const auto columna = [&](const char* Campo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (const auto* f = form->Rejilla->CampoDeColumna(c); f && f->FieldName() == QLatin1String(Campo))
+                return c;
+        return -1;
+    };
+    const auto pintar = [&] {
+        for (int f = 0; f < m->rowCount(); ++f)
+            for (int c = 0; c < m->columnCount(); ++c)
+                for (const int rol :
+                     {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, Qt::FontRole, Qt::TextAlignmentRole})
+                    m->data(m->index(f, c), rol);
+    };
+    const auto texto = [&](int Fila, const char* Campo) {
+        return m->data(m->index(Fila, columna(Campo)), Qt::DisplayRole).toString();
+    };
+    ASSERT_GE(columna("Cantidad2"), 0);
+    ASSERT_EQ(m->rowCount(), 2);
+
+    // A page of lines read afresh costs its own statements, not one a cell;
+    // painting it again costs none.
+    const qint64 antes = fw::db::SentenciasEjecutadas();
+    form->Table2->Refresh();
+    form->Table2->First();
+    pintar();
+    EXPECT_LE(fw::db::SentenciasEjecutadas() - antes, 6);
+    const qint64 pintado = fw::db::SentenciasEjecutadas();
+    pintar();
+    pintar();
+    EXPECT_EQ(fw::db::SentenciasEjecutadas(), pintado);
+
+    EXPECT_EQ(texto(0, "Cantidad"), TMDAlmacen::TextoNumeroUnidad(10, "CAJ"));
+    EXPECT_EQ(texto(0, "Cantidad2"), TMDAlmacen::TextoNumeroUnidad(40, "KG"));
+    EXPECT_EQ(texto(1, "Cantidad"), TMDAlmacen::TextoNumeroUnidad(5, "UD"));
+    EXPECT_EQ(texto(1, "Precio"), "1.234,5");
+    EXPECT_EQ(texto(1, "Importe"), "6.172,5");
+    EXPECT_EQ(texto(1, "PorcentajeIVA"), "21");
+    // 6 boxes still to receive, in kilograms as the warehouse converts them.
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("PendienteRecibirLinea")->AsFloat(),
+                     MDAlmacen->ConvertirCantidad(6, "A", "CompraAMedida"));
+    EXPECT_NE(MDAlmacen->ConvertirCantidad(6, "A", "CompraAMedida"), 6);
+    // A line typed with another article shows that article's unit.
+    form->Table2->Edit();
+    form->Table2->FieldByName("CodigoArticulo")->SetAsString("B");
+    EXPECT_EQ(form->Rejilla->OnTextoCelda(*form->Table2, *form->Table2->FieldByName("Cantidad")),
+              TMDAlmacen::TextoNumeroUnidad(10, "UD"));
+    form->Table2->Cancel();
+}
+
+// The payment terms, the carrier and the delivery address are chosen by
+// their texts, listed in that order, and store their codes; the delivery
+// address shows its data under its list.
+TEST_F(TfCCOMPEDITest, PaymentTermsCarrierAndDeliveryAddressAreChosenByTheirNames)
+{
+    Sql("INSERT INTO FPAGO (Codigo, Descripcion) VALUES (1, 'Giro a 30 días'), (2, 'Contado')");
+    Sql("INSERT INTO TRANSPRT (Codigo, Nombre) VALUES (4, 'Transportes Rápidos'), (5, 'Agencia Norte')");
+    Sql("INSERT INTO DIRRECEP (Codigo, Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Pais) VALUES "
+        "('MUELLE1', 'Muelle norte', 'Calle Mayor 1', '48001', 'Bilbao', 'Bizkaia', 'España'), "
+        "('MUELLE2', 'Almacén sur', 'Polígono 2', '01001', 'Vitoria', 'Araba', 'España')");
+    Pedido(1);
+    Sql("UPDATE PEDIDOC SET CodigoFPago = 1, CodigoTransporte = 4, CodigoDireccionRecepcion = 'MUELLE1'");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    EXPECT_EQ(form->EditCodigoFPago->currentText(), "Giro a 30 días");
+    EXPECT_EQ(form->EditCodigoTransporte->currentText(), "Transportes Rápidos");
+    EXPECT_EQ(form->Direcciones.EditCodigoDireccionRecepcion->currentText(), "Muelle norte");
+    const auto direccion = [&] {
+        QStringList r;
+        for (const QLineEdit* e : form->Direcciones.EditsDireccionRecepcion)
+            r << e->text();
+        return r;
+    };
+    EXPECT_EQ(direccion(), (QStringList{"Muelle norte", "Calle Mayor 1", "48001", "Bilbao", "Bizkaia", "España"}));
+    EXPECT_LT(form->EditCodigoFPago->findText("Contado"), form->EditCodigoFPago->findText("Giro a 30 días"));
+    EXPECT_LT(form->EditCodigoTransporte->findText("Agencia Norte"),
+              form->EditCodigoTransporte->findText("Transportes Rápidos"));
+
+    form->Table1->Edit();
+    for (const auto& [lista, texto] :
+         {std::pair{static_cast<QComboBox*>(form->EditCodigoFPago), "Contado"},
+          std::pair{static_cast<QComboBox*>(form->EditCodigoTransporte), "Agencia Norte"},
+          std::pair{static_cast<QComboBox*>(form->Direcciones.EditCodigoDireccionRecepcion), "Almacén sur"}}) {
+        const int i = lista->findText(QString::fromUtf8(texto));
+        ASSERT_GE(i, 0) << texto;
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+    }
+    EXPECT_EQ(direccion().value(1), "Polígono 2");
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoFPago, CodigoTransporte, CodigoDireccionRecepcion FROM PEDIDOC"), "2|5|MUELLE2");
 }
 
 TEST_F(TfCCOMPEDITest, ALineIsPricedWithARoundingAfterEachDiscount)

@@ -560,7 +560,7 @@ TEST_F(TfOPROOFERTest, FooterListsAndTheDeliveryAddressShowTheirDescriptions)
     EXPECT_EQ(form->EditCodigoFPago->currentText(), "Giro a 30 días");
     EXPECT_EQ(form->EditCodigoTransporte->currentText(), "Transportes Rápidos");
     EXPECT_EQ(form->EditCodigoMoneda->currentText(), Consulta("SELECT Descripcion FROM MONEDA WHERE Codigo = 1"));
-    EXPECT_EQ(form->EditCodigoDireccionRecepcion->currentText(), "MUELLE1");
+    EXPECT_EQ(form->Direcciones.EditCodigoDireccionRecepcion->currentText(), "MUELLE1");
     auto* nombre = form->findChild<QLineEdit*>("EditDRNombre");
     auto* poblacion = form->findChild<QLineEdit*>("EditDRPoblacion");
     ASSERT_TRUE(nombre && poblacion);
