@@ -114,26 +114,15 @@ TEST(AsientosConcurrentesPrograma, PublicaSusAsientos)
     const int programa = qEnvironmentVariableIntValue(kVarPrograma);
     if (programa <= 0)
         GTEST_SKIP() << "a program that AsientosConcurrentesTest starts";
-    TConfiguracionConexion configuracion;
-    configuracion.Servidor = ServidorProcesoHijo(kVarCarpeta, kVarBase);
-    configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+    const TProgramaHijo hijo = ConectarProgramaHijo(kVarCarpeta, kVarBase, 2);
+    TfGENEINIC* inic = hijo.Inic.get();
     auto& mensajes = fw::ui::TMessageService::Instance();
-    mensajes.Reset();
-    mensajes.GradoSilencioProceso = QStringLiteral("Silenciosa");
-    auto inic = std::make_unique<TfGENEINIC>();
-    inic->ConectarBasesDatos(configuracion);
-    inic->ActivarBaseDatosEmpresa(2);
-    auto modulo = std::make_unique<TModuloDatos>(inic.get());
-    ModuloDatos = modulo.get();
     TModuloDatos::DecimalesMonedaBase = 2;
-    TMDContabilidad* mdk = TMDContabilidad::CrearMDContabilidad(inic.get());
+    TMDContabilidad* mdk = TMDContabilidad::CrearMDContabilidad(inic);
     fw::db::TDbConnection* c = mdk->Conexion();
     ASSERT_NE(c, nullptr);
 
-    const QString senal = qEnvironmentVariable(kVarSenal);
-    for (int espera = 0; !QFile::exists(senal) && espera < 6000; ++espera)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarSenalProcesoHijo(kVarSenal));
 
     QRandomGenerator azar(static_cast<quint32>(programa));
     int reintentos = 0;

@@ -70,27 +70,15 @@ TEST(ContactosConcurrentesUsuario, GrabaSusContactos)
     const int usuario = qEnvironmentVariableIntValue(kVarUsuarioContactos);
     if (usuario <= 0)
         GTEST_SKIP() << "a program that ContactosConcurrentesTest starts";
-    TConfiguracionConexion configuracion;
-    configuracion.Servidor = ServidorProcesoHijo(kVarCarpetaContactos, kVarBaseContactos);
-    configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+    TProgramaHijo programa = ConectarProgramaHijo(kVarCarpetaContactos, kVarBaseContactos, 1);
     auto& mensajes = fw::ui::TMessageService::Instance();
-    mensajes.Reset();
-    mensajes.GradoSilencioProceso = QStringLiteral("Silenciosa");
-    auto inic = std::make_unique<TfGENEINIC>();
-    inic->ConectarBasesDatos(configuracion);
-    inic->ActivarBaseDatosEmpresa(1);
-    auto modulo = std::make_unique<TModuloDatos>(inic.get());
-    ModuloDatos = modulo.get();
     ModuloDatosActivo = true;
     TfGENECONT::NombreTablaContactos = QStringLiteral("PROVEEDR");
     TfGENECONT::CodigoTablaContactos = QStringLiteral("7");
     auto form = std::make_unique<TfGENECONT>();
     ASSERT_TRUE(form->Table1->Active());
 
-    const QString senal = qEnvironmentVariable(kVarSenalContactos);
-    for (int espera = 0; !QFile::exists(senal) && espera < 6000; ++espera)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarSenalProcesoHijo(kVarSenalContactos));
     for (int i = 1; i <= kContactosPorUsuario; ++i) {
         form->AgregarClick();
         ASSERT_EQ(form->Table1->State(), fw::dataset::TDataSetState::dsInsert);
@@ -111,8 +99,8 @@ TEST(ContactosConcurrentesUsuario, GrabaSusContactos)
     }
     form.reset();
     ModuloDatosActivo = false;
-    modulo.reset();
-    inic.reset();
+    programa.Modulo.reset();
+    programa.Inic.reset();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "tests/common/GENEINICFixture.h"
+#include "tests/fixtures/ProcesosHijo.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,3 +113,29 @@ protected:
     const int empresa;
     std::unique_ptr<TModuloDatos> modulo;
 };
+
+// A program a test started (tests/fixtures/ProcesosHijo.h): the common
+// services on company Empresa of the server its parent named (VarCarpeta,
+// VarBase), silent, and the central data module over them as the
+// program's.
+struct TProgramaHijo {
+    std::unique_ptr<TfGENEINIC> Inic;
+    std::unique_ptr<TModuloDatos> Modulo;
+};
+
+inline TProgramaHijo ConectarProgramaHijo(const char* VarCarpeta, const char* VarBase, int Empresa)
+{
+    TConfiguracionConexion configuracion;
+    configuracion.Servidor = ServidorProcesoHijo(VarCarpeta, VarBase);
+    configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+    mensajes.GradoSilencioProceso = QStringLiteral("Silenciosa");
+    TProgramaHijo p;
+    p.Inic = std::make_unique<TfGENEINIC>();
+    p.Inic->ConectarBasesDatos(configuracion);
+    p.Inic->ActivarBaseDatosEmpresa(Empresa);
+    p.Modulo = std::make_unique<TModuloDatos>(p.Inic.get());
+    ModuloDatos = p.Modulo.get();
+    return p;
+}
