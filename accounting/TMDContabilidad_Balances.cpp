@@ -92,20 +92,27 @@ void TMDContabilidad::CalculaSaldosCuenta(const QString& CodigoCuenta, int Ejerc
     // the nets of the years before it, back to the last with an opening.
     if (desde != 1 || !EsCuentaDeBalance(CodigoCuenta))
         return;
-    const QString anteriores = QStringLiteral("SELECT ") + SumaMeses(QStringLiteral("SaldoD"), 1, 12)
-                               + QStringLiteral(", ") + SumaMeses(QStringLiteral("SaldoH"), 1, 12)
-                               + QStringLiteral(" FROM SALDO WHERE CodigoCuenta = ? AND Ejercicio = ?");
-    for (int y = Ejercicio; y >= 1980 && !HayTipoAsiento(QStringLiteral("Apertura"), y); --y) {
-        double d = 0, h = 0;
-        c->ReadRows(anteriores, {CodigoCuenta, y - 1}, 2, [&](const QVariant* v) {
-            d = fw::db::NumeroDeValor(v[0]);
-            h = fw::db::NumeroDeValor(v[1]);
-        });
-        if (h >= d && CalcularHaber)
-            SaldoH += h - d;
-        if (h <= d && CalcularDebe)
-            SaldoD += d - h;
-    }
+    // The years carried: from the last year with an opening entry (at the
+    // latest this one), else from 1979, up to the year before this one;
+    // each year's net goes to its larger side. Two statements, whatever
+    // the number of years.
+    const int apertura = static_cast<int>(fw::db::NumeroDeValor(
+        c->Scalar(QStringLiteral("SELECT MAX(Ejercicio) FROM ASIENTO WHERE Tipo = 'Apertura' AND Ejercicio <= ?"),
+                  {Ejercicio})));
+    const int desdeAnio = std::max(apertura, 1979);
+    if (desdeAnio > Ejercicio - 1)
+        return;
+    c->ReadRows(QStringLiteral("SELECT ") + SumaMeses(QStringLiteral("SaldoD"), 1, 12) + QStringLiteral(", ")
+                    + SumaMeses(QStringLiteral("SaldoH"), 1, 12)
+                    + QStringLiteral(" FROM SALDO WHERE CodigoCuenta = ? AND Ejercicio >= ? AND Ejercicio <= ?"),
+                {CodigoCuenta, desdeAnio, Ejercicio - 1}, 2, [&](const QVariant* v) {
+                    const double d = fw::db::NumeroDeValor(v[0]);
+                    const double h = fw::db::NumeroDeValor(v[1]);
+                    if (h >= d && CalcularHaber)
+                        SaldoH += h - d;
+                    if (h <= d && CalcularDebe)
+                        SaldoD += d - h;
+                });
 }
 
 void TMDContabilidad::CalculaSaldosCuenta(const QString& CodigoCuenta, int Ejercicio, int DesdeMes, int HastaMes,
