@@ -163,8 +163,9 @@ bool TfCALIINSP::RestaurarEdicion(TZRBTable* Tabla)
             return true;
         Tabla->Edit();
     }
+    // The key found stays as it is (a stored row's key cannot be written).
     for (const auto& v : edicion.Valores)
-        if (fw::dataset::TField* f = Tabla->FindField(v.first))
+        if (fw::dataset::TField* f = Tabla->FindField(v.first); f && (edicion.Insercion || f->Value() != v.second))
             f->SetValue(v.second);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
 #include "production/RegistroProduccion.h"
 #include "production/TMDProduccion.h"
 #include "purchasing/TfCCOMRECE.h"
@@ -32,6 +33,7 @@
 
 #include <QHash>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QToolButton>
 
 namespace tfCALIINSPTest {
@@ -592,6 +594,43 @@ TEST_F(TfCALIINSPTest, AFailingStepOfTheApplicationLeavesNothing)
     Limpiar();
     Linea(form, 2, "Estado", "Aceptado");
     EXPECT_EQ(Traspasos(1), "ST|CAL|8\r\nET|SAL|8") << Lista(Mostrados());
+}
+
+// A header edit of a finished report that production fails to apply again
+// stays in edit with everything typed, its observations included.
+TEST_F(TfCALIINSPTest, AFailedApplicationOfAHeaderEditKeepsWhatWasTyped)
+{
+    Informe(1, "40/1", {"Aceptado", "Aceptado"}, QStringLiteral("Terminado"));
+    auto* form = Abrir(1);
+    ASSERT_TRUE(form);
+    form->Table1->Edit();
+    form->Table1->FieldByName("Cantidad")->SetAsString("9");
+    form->MemoObservaciones->setFocus();
+    QTest::keyClicks(form->MemoObservaciones, QStringLiteral("Rebaba en el borde"));
+    Rechazar("MOVIMTO", "INSERT", "NEW.TipoMovimiento = 'ET'");
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    QuitarRechazo("MOVIMTO");
+    EXPECT_TRUE(Mostrados().contains("A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CAST(Cantidad AS INTEGER), COALESCE(Observaciones, '') FROM INSPECC "
+                       "WHERE NumeroInforme = 1"),
+              "8|");
+    EXPECT_EQ(Traspasos(1), "");
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(form->Table1->FieldByName("Cantidad")->AsString(), "9");
+    EXPECT_EQ(form->Table1->FieldByName("Observaciones")->AsString(), "Rebaba en el borde");
+    EXPECT_EQ(form->MemoObservaciones->toPlainText(), "Rebaba en el borde");
+    // Posted again once the refusal is gone, all of it is stored.
+    Limpiar();
+    form->pbConforme->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CAST(Cantidad AS INTEGER), Observaciones FROM INSPECC WHERE NumeroInforme = 1"),
+              "9|Rebaba en el borde");
+    // The pieces moved are the quantity as corrected.
+    EXPECT_EQ(Traspasos(1), "ST|CAL|9\r\nET|SAL|9");
 }
 
 TEST_F(TfCALIINSPTest, DeletingAReceiptReportAsksAndTakesEverythingWithIt)
