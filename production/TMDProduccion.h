@@ -200,6 +200,10 @@ public:
     // unanswered question leaves Aplicar false: nothing is to be applied.
     TRespuestasInspeccion PreguntasActualizaInspeccion(int NumeroInforme, int CodigoOperario,
                                                        const QString& GradoAvance);
+    // The same questions for a report of the document Documento that is
+    // about to be written (the report generator asks them before it writes).
+    TRespuestasInspeccion PreguntasAplicacionDocumento(const QString& Documento, int CodigoOperario,
+                                                       const QString& GradoAvance);
     // Carries a finished report back to what it inspected, with the
     // answers given and asking nothing. A purchase-order report first
     // becomes a report of the chosen receipt line. An operation ("OF:")

@@ -305,13 +305,22 @@ using namespace tmdProduccionAplicarInspeccion;
 TRespuestasInspeccion TMDProduccion::PreguntasActualizaInspeccion(int NumeroInforme, int CodigoOperario,
                                                                   const QString& GradoAvance)
 {
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return TRespuestasInspeccion{false};
+    const TInforme i = LeerInforme(*c, NumeroInforme);
+    if (!i.Existe)
+        return TRespuestasInspeccion{false};
+    return PreguntasAplicacionDocumento(i.Documento, CodigoOperario, GradoAvance);
+}
+
+TRespuestasInspeccion TMDProduccion::PreguntasAplicacionDocumento(const QString& Documento, int CodigoOperario,
+                                                                  const QString& GradoAvance)
+{
     TRespuestasInspeccion r;
     r.Aplicar = false;
     fw::db::TDbConnection* c = Conexion();
     if (!c)
-        return r;
-    const TInforme i = LeerInforme(*c, NumeroInforme);
-    if (!i.Existe)
         return r;
     r.CodigoOperario = CodigoOperario;
     if (r.CodigoOperario == 0) {
@@ -320,12 +329,12 @@ TRespuestasInspeccion TMDProduccion::PreguntasActualizaInspeccion(int NumeroInfo
             return r;
     }
     r.GradoAvance = GradoAvance.trimmed();
-    if (EsReferenciaPP(i.Documento)) {
-        r.DocumentoRecepcion = PreguntarRecepcion(*c, i.Documento);
+    if (EsReferenciaPP(Documento)) {
+        r.DocumentoRecepcion = PreguntarRecepcion(*c, Documento);
         if (r.DocumentoRecepcion.isEmpty())
             return r;
-    } else if (EsReferenciaOF(i.Documento) && r.GradoAvance.isEmpty()
-               && LeerOperacion(*c, ParteAI("OF", i.Documento).toInt(), ParteAI("SEC", i.Documento).toInt()).Existe) {
+    } else if (EsReferenciaOF(Documento) && r.GradoAvance.isEmpty()
+               && LeerOperacion(*c, ParteAI("OF", Documento).toInt(), ParteAI("SEC", Documento).toInt()).Existe) {
         QString respuesta;
         MensajeConfirmacion(QStringLiteral("¿Desea que la operación queda terminada?"), QStringLiteral("NO"),
                             respuesta);

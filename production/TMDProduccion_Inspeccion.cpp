@@ -11,6 +11,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Referencias.h"
+#include "helpers/TextosComunes.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "quality/TMDCalidad.h"
@@ -184,6 +185,24 @@ int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QS
     const QString estado = D.ReglaFrecuencia && Cumplimentar && (modalidad == QLatin1String("Auto") || exenta)
                                ? QStringLiteral("Terminado")
                                : QStringLiteral("Pendiente");
+    // A report written finished is carried back to its document at once:
+    // what that asks is asked before anything is written, and the header,
+    // its application and its lines are stored together or not at all.
+    const bool terminado = estado == QLatin1String("Terminado") && MDProduccion;
+    TRespuestasInspeccion respuestas;
+    if (terminado)
+        respuestas = MDProduccion->PreguntasAplicacionDocumento(Documento, 0, QString());
+    // The range's lines, read before the writing begins.
+    QList<QVariantList> lineas;
+    C.ReadRows(QStringLiteral("SELECT Linea, Descripcion, DescripcionAmpliada, Modalidad FROM LGCNTROL "
+                              "WHERE Codigo = ? ORDER BY Codigo, Linea"),
+               {Codigo}, 4, [&](const QVariant* v) {
+                   lineas << QVariantList{v[0], v[1], v[2], v[3]};
+               });
+    if (!C.BeginTransaction()) {
+        MensajeAviso(QStringLiteral("¡Informe de Inspección no registrado!"));
+        return -1;
+    }
     int numero = -1;
     for (int intento = 0; intento < kIntentosNumeroInforme && numero < 0; ++intento) {
         fw::db::TDbError error;
@@ -204,21 +223,14 @@ int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QS
         else if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
             break;
     }
-    if (numero < 0) {
+    // Applied before its lines are written.
+    if (numero < 0 || (terminado && !MDProduccion->ActualizaInspeccion(numero, respuestas))) {
+        C.Rollback();
         MensajeAviso(QStringLiteral("¡Informe de Inspección no registrado!"));
         return -1;
     }
-    // A report written finished is carried back to its document at once.
-    if (estado == QLatin1String("Terminado") && MDProduccion)
-        MDProduccion->ActualizaInspeccion(numero);
     // One line per characteristic of the range.
     const bool semiAuto = modalidad == QLatin1String("SemiAuto");
-    QList<QVariantList> lineas;
-    C.ReadRows(QStringLiteral("SELECT Linea, Descripcion, DescripcionAmpliada, Modalidad FROM LGCNTROL "
-                              "WHERE Codigo = ? ORDER BY Codigo, Linea"),
-               {Codigo}, 4, [&](const QVariant* v) {
-                   lineas << QVariantList{v[0], v[1], v[2], v[3]};
-               });
     for (const QVariantList& l : lineas) {
         const bool aceptada = Cumplimentar || (semiAuto && TextoInforme(l.at(3)).trimmed() == QLatin1String("Auto"));
         const int linea = static_cast<int>(NumeroInspeccion(l.at(0)));
@@ -228,6 +240,11 @@ int EscribirInforme(fw::db::TDbConnection& C, const QString& Documento, const QS
                      aceptada ? QStringLiteral("Aceptado") : QStringLiteral("Pendiente")})
                  .Ok())
             MensajeAviso(QStringLiteral("¡Línea del Informe de Inspección no registrada!"));
+    }
+    if (!C.Commit()) {
+        C.Rollback();
+        MensajeAviso(QStringLiteral("¡Informe de Inspección no registrado!"));
+        return -1;
     }
     return numero;
 }
@@ -469,6 +486,37 @@ int TMDProduccion::CumplimentaInspeccion(const QString& NumeroDocumento)
         if (!automatica && informe.second != QLatin1String("SemiAuto"))
             continue;
         resultado = informe.first;
+        // Whether the report will be finished once its lines are completed,
+        // told before anything is written: then what its application asks
+        // is asked first, and the completion and the application are stored
+        // together or not at all.
+        QString documentoInforme;
+        int operario = 0;
+        QString grado;
+        QStringList estadosDespues;
+        c->ReadRows(QStringLiteral("SELECT NumeroDocumento, CodigoOperario, GradoAvance FROM INSPECC "
+                                   "WHERE NumeroInforme = ?"),
+                    {informe.first}, 3, [&](const QVariant* v) {
+                        documentoInforme = TextoInforme(v[0]).trimmed();
+                        operario = static_cast<int>(NumeroInspeccion(v[1]));
+                        grado = TextoInforme(v[2]).trimmed();
+                    });
+        c->ReadRows(QStringLiteral("SELECT L.Estado, G.Modalidad FROM LINSPECC L JOIN INSPECC I "
+                                   "ON I.NumeroInforme = L.NumeroInforme LEFT JOIN LGCNTROL G "
+                                   "ON G.Codigo = I.CodigoGama AND G.Linea = L.Linea WHERE L.NumeroInforme = ?"),
+                    {informe.first}, 2, [&](const QVariant* v) {
+                        const QString estado = TextoInforme(v[0]).trimmed();
+                        const bool aceptada = estado == QLatin1String("Pendiente")
+                                              && (automatica || TextoInforme(v[1]).trimmed() == QLatin1String("Auto"));
+                        estadosDespues << (aceptada ? QStringLiteral("Aceptado") : estado);
+                    });
+        const bool terminara = !EsReferenciaPP(documentoInforme) && !estadosDespues.contains(QLatin1String("Pendiente"))
+                               && !estadosDespues.contains(QLatin1String("Retenido"));
+        TRespuestasInspeccion respuestas{false};
+        if (terminara)
+            respuestas = PreguntasAplicacionDocumento(documentoInforme, operario, grado);
+        if (!c->BeginTransaction())
+            return 0;
         // A line the database refuses stays as it was.
         c->Exec(automatica ? QStringLiteral("UPDATE LINSPECC SET Estado = 'Aceptado' WHERE NumeroInforme = ? "
                                             "AND Estado = 'Pendiente'")
@@ -478,12 +526,19 @@ int TMDProduccion::CumplimentaInspeccion(const QString& NumeroDocumento)
                                             "LINSPECC.NumeroInforme AND G.Linea = LINSPECC.Linea "
                                             "AND G.Modalidad = 'Auto')"),
                 {informe.first});
-        AsignaEstadoInspeccion(informe.first);
-        if (TextoInforme(
-                c->Scalar(QStringLiteral("SELECT Estado FROM INSPECC WHERE NumeroInforme = ?"), {informe.first}))
-                .trimmed()
-            == QLatin1String("Terminado"))
-            ActualizaInspeccion(informe.first);
+        bool correcto = AsignaEstadoInspeccion(informe.first);
+        if (correcto
+            && TextoInforme(
+                   c->Scalar(QStringLiteral("SELECT Estado FROM INSPECC WHERE NumeroInforme = ?"), {informe.first}))
+                       .trimmed()
+                   == QLatin1String("Terminado"))
+            correcto = ActualizaInspeccion(informe.first, terminara ? respuestas
+                                                                    : PreguntasActualizaInspeccion(
+                                                                          informe.first, operario, grado));
+        if (!correcto || !c->Commit()) {
+            c->Rollback();
+            MensajeAviso(TextoTransaccionNoCompletada());
+        }
     }
     return resultado;
 }

@@ -3,9 +3,13 @@
 // countable pieces or the transfer of its good pieces, and the completion
 // of a report's open lines.
 #include "platform/db/ValoresLeidos.h"
+#include "platform/widgets/TfGENEMENS.h"
 #include "quality/TMDCalidad.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/production/ProduccionFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -250,6 +254,70 @@ TEST_F(AplicarInspeccionTest, AReportEndingFinishedIsApplied)
               QStringLiteral("5|3|2"));
     EXPECT_EQ(Mostrados(), QStringList({QStringLiteral("P:Introduzca el Código de Operario: "),
                                         QStringLiteral("C:¿Desea que la operación queda terminada?")}));
+}
+
+// The generator asks what applying a report written finished needs before
+// it writes anything; an application that fails leaves no report at all.
+TEST_F(AplicarInspeccionTest, TheGeneratorAsksBeforeWritingAndAFailedApplicationLeavesNoReport)
+{
+    Sql(QStringLiteral("INSERT INTO GCNTROL (Codigo, Modalidad, PiezasContables) VALUES ('GA', 'Auto', 'NO')"));
+    Sql(QStringLiteral("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, Modalidad) VALUES ('GA', 1, 'Peso', 'Auto')"));
+    Articulo(QStringLiteral("X"));
+    Sql(QStringLiteral("UPDATE ARTICULO SET CodigoGama = 'GA' WHERE Codigo = 'X'"));
+    Sql(QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, CodigoProveedor, Fecha) VALUES (40, 9, ?)"),
+        {F(2026, 6, 3)});
+    Sql(QStringLiteral("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad) "
+                       "VALUES (40, 1, 'X', 12)"));
+    fw::db::TDbConnection& c = *mdp->Conexion();
+    // The inspector is asked while nothing is written nor held.
+    QStringList alPreguntar;
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    auto responderViendo = [&] {
+        Responder({});
+        mensajes.SetResponder([&](fw::ui::TfGENEMENS& caja) {
+            if (caja.MensajeTipo == QLatin1String("P")) {
+                alPreguntar << (c.InTransaction() ? QStringLiteral("en transacción/") : QStringLiteral("libre/"))
+                                   + Filas(QStringLiteral("SELECT COUNT(*) FROM INSPECC"));
+                caja.EditRespuesta->setText(QStringLiteral("5"));
+            }
+            caja.pbAceptar->click();
+            return caja.result();
+        });
+    };
+    responderViendo();
+    // The report's operator cannot be written: its application fails.
+    if (fwtest::UsingPostgres()) {
+        Sql(QStringLiteral("CREATE FUNCTION fw_prueba_inspecc() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "RAISE EXCEPTION 'no'; END $$"));
+        Sql(QStringLiteral("CREATE TRIGGER fw_prueba_inspecc BEFORE UPDATE ON INSPECC FOR EACH ROW "
+                           "WHEN (NEW.CodigoOperario <> OLD.CodigoOperario) EXECUTE FUNCTION fw_prueba_inspecc()"));
+    } else {
+        Sql(QStringLiteral("CREATE TRIGGER fw_prueba_inspecc BEFORE UPDATE ON INSPECC FOR EACH ROW "
+                           "WHEN NEW.CodigoOperario <> OLD.CodigoOperario BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    }
+    EXPECT_EQ(mdp->GenerarInformeInspeccion(QStringLiteral("40/1"), QStringLiteral("Generar,Cumplimentar")), 0);
+    EXPECT_EQ(alPreguntar, QStringList{QStringLiteral("libre/0")});
+    EXPECT_TRUE(Mostrados().contains(QStringLiteral("A:¡Informe de Inspección no registrado!")))
+        << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT (SELECT COUNT(*) FROM INSPECC) + (SELECT COUNT(*) FROM LINSPECC)")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(c.InTransaction());
+    Sql(fwtest::UsingPostgres() ? QStringLiteral("DROP TRIGGER fw_prueba_inspecc ON INSPECC")
+                                : QStringLiteral("DROP TRIGGER fw_prueba_inspecc"));
+
+    // Completing a pending report that ends finished: asked before, then
+    // completed and applied together.
+    Sql(QStringLiteral("INSERT INTO INSPECC (NumeroInforme, NumeroDocumento, CodigoGama, Estado, Cantidad, "
+                       "CodigoArticulo) VALUES (3, '40/1', 'GA', 'Pendiente', 12, 'X')"));
+    Sql(QStringLiteral("INSERT INTO LINSPECC (NumeroInforme, Linea, LineaGamaControl, Estado) "
+                       "VALUES (3, 1, 1, 'Pendiente')"));
+    alPreguntar.clear();
+    responderViendo();
+    EXPECT_EQ(mdp->GenerarInformeInspeccion(QStringLiteral("40/1"), QStringLiteral("Cumplimentar")), 3);
+    EXPECT_EQ(alPreguntar, QStringList{QStringLiteral("libre/1")});
+    EXPECT_EQ(Cabecera(3), QStringLiteral("40/1|5|"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = 3")), QStringLiteral("Aceptado"));
+    mensajes.SetResponder(nullptr);
 }
 
 // The questions come first, the application after with their answers and
