@@ -26,47 +26,34 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
     if (!c || mes < 1 || mes > 12)
         return false;
 
-    // The account and every prefix of it that the chart holds.
-    QStringList prefijos;
-    QVariantList valores;
-    for (int n = cuenta.size(); n >= 1; --n)
-        valores << cuenta.left(n);
-    QString marcas = QStringLiteral("?");
-    for (int i = 1; i < valores.size(); ++i)
-        marcas += QStringLiteral(", ?");
-    if (!c->ReadRows(QStringLiteral("SELECT Codigo FROM CUENTA WHERE Codigo IN (") + marcas
-                         + QStringLiteral(") ORDER BY Codigo"),
-                     valores, 1, [&](const QVariant* v) { prefijos << v[0].toString(); }))
-        return false;
-    if (prefijos.isEmpty())
-        return true;
-
-    // Each row takes the amounts in one increment in the database (a
-    // missing row is made with them): concurrent postings add up. The
-    // month's column is one of twelve fixed names, never outside text.
+    // The account and every prefix of it that the chart holds, each row
+    // taking the amounts in one increment in the database (a missing row is
+    // made with them): concurrent postings add up, and the chart is read by
+    // the same statement. The rows are taken in code order, as every
+    // posting takes them, so two postings never wait on each other in turn.
+    // The month's column is one of twelve fixed names, never outside text.
     const QString d = QStringLiteral("SaldoD") + QString::number(mes);
     const QString h = QStringLiteral("SaldoH") + QString::number(mes);
-    QString filas;
-    QVariantList valoresFilas;
-    for (const QString& p : prefijos) {
-        filas += filas.isEmpty() ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
-        valoresFilas << p << ejercicio << ImporteDebe << ImporteDebe << ImporteHaber << ImporteHaber;
+    QVariantList valores{ejercicio, ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber};
+    QString marcas = QStringLiteral("?");
+    valores << cuenta;
+    for (int n = cuenta.size() - 1; n >= 1; --n) {
+        marcas += QStringLiteral(", ?");
+        valores << cuenta.left(n);
     }
     const auto suma = [](const QString& Columna) {
         return Columna + QStringLiteral(" = SALDO.") + Columna + QStringLiteral(" + excluded.") + Columna;
     };
+    const QString importe = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
     const QString sql = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio, ") + d
-                        + QStringLiteral(", SaldoD13, ") + h + QStringLiteral(", SaldoH13) VALUES ") + filas
-                        + QStringLiteral(" ON CONFLICT (CodigoCuenta, Ejercicio) DO UPDATE SET ") + suma(d)
-                        + QStringLiteral(", ") + suma(QStringLiteral("SaldoD13")) + QStringLiteral(", ") + suma(h)
-                        + QStringLiteral(", ") + suma(QStringLiteral("SaldoH13"));
-    return ReintentarSiBloqueado([&]() {
-        fw::db::TDbResult r = c->Exec(sql, valoresFilas);
-        // A row that did not take the amounts is a failure as well.
-        if (r.Ok() && r.RowsAffected != prefijos.size())
-            r.Error.Class = fw::db::TDbErrorClass::Other;
-        return r.Error;
-    });
+                        + QStringLiteral(", SaldoD13, ") + h + QStringLiteral(", SaldoH13) SELECT Codigo, ")
+                        + QStringLiteral("CAST(? AS INTEGER), ") + importe + QStringLiteral(", ") + importe
+                        + QStringLiteral(", ") + importe + QStringLiteral(", ") + importe
+                        + QStringLiteral(" FROM CUENTA WHERE Codigo IN (") + marcas
+                        + QStringLiteral(") ORDER BY Codigo ON CONFLICT (CodigoCuenta, Ejercicio) DO UPDATE SET ")
+                        + suma(d) + QStringLiteral(", ") + suma(QStringLiteral("SaldoD13")) + QStringLiteral(", ")
+                        + suma(h) + QStringLiteral(", ") + suma(QStringLiteral("SaldoH13"));
+    return ReintentarSiBloqueado([&]() { return c->Exec(sql, valores).Error; });
 }
 
 bool TMDContabilidad::ReintentarSiBloqueado(const std::function<fw::db::TDbError()>& Intento)

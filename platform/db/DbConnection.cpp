@@ -117,6 +117,7 @@ void TDbConnection::Close()
     }
     attached_.clear();
     depth_ = 0;
+    clavesBloqueadas_.clear();
 }
 
 bool TDbConnection::IsOpen() const

@@ -307,6 +307,16 @@ private:
     QStringList attached_;
     int depth_ = 0;
     int savepointSeq_ = 0;
+    // The keys LockKeyInTransaction took in the open transaction, each with
+    // the level it belongs to: asked again, a key already held costs no
+    // exchange with the server. A level rolled back forgets its own (the
+    // engine gave them back with it); the end of the transaction, all.
+    struct TClaveBloqueada {
+        QString Clave;
+        int Nivel = 0;
+    };
+    QList<TClaveBloqueada> clavesBloqueadas_;
+    void OlvidarClavesSobre(int nivel);
     qint64 roundTrips_ = 0;
     // The catalog kept per "LOGICAL.TABLE" with the version it was read at
     // (TDbSession::CatalogVersion).

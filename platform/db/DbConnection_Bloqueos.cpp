@@ -94,10 +94,23 @@ TDbResult TDbConnection::LockKeyInTransaction(const QString& Scope, const QStrin
     // the logical database keeps companies on one server apart.
     // Kept prepared (one exchange with a server, savepoint included): a
     // writer takes it for every movement it records.
+    const QString ambito = logical_.toUpper() + u':' + Scope.toUpper();
+    const QString clave = Key.toUpper();
+    const QString nombre = ambito + u'\n' + clave;
+    for (const TClaveBloqueada& k : clavesBloqueadas_)
+        if (k.Clave == nombre)
+            return r;
     TDbError error;
-    ReadRows(sql, {logical_.toUpper() + u':' + Scope.toUpper(), Key.toUpper()}, 0, [](const QVariant*) {}, &error);
+    ReadRows(sql, {ambito, clave}, 0, [](const QVariant*) {}, &error);
     r.Error = error;
+    if (!error.IsError())
+        clavesBloqueadas_.append({nombre, depth_});
     return r;
+}
+
+void TDbConnection::OlvidarClavesSobre(int nivel)
+{
+    clavesBloqueadas_.removeIf([nivel](const TClaveBloqueada& k) { return k.Nivel > nivel; });
 }
 
 } // namespace fw::db

@@ -321,19 +321,25 @@ bool TDbConnection::Commit()
         if (!RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + DbTransactionSavepoint(depth_ - 1)))
             return false;
         --depth_;
+        // What the level took is now its parent's.
+        for (TClaveBloqueada& k : clavesBloqueadas_)
+            k.Nivel = qMin(k.Nivel, depth_);
         return true;
     }
     const bool committed = RunPlain(QStringLiteral("COMMIT"));
     session_->EndShapeChanges();
     if (committed) {
         depth_ = 0;
+        clavesBloqueadas_.clear();
         lastError_ = {};
         return true;
     }
     // A failed COMMIT may end the transaction or keep it open (a lock met:
     // to be retried or rolled back), as the engine does.
-    if (session_->CommitFailureEnded())
+    if (session_->CommitFailureEnded()) {
         depth_ = 0;
+        clavesBloqueadas_.clear();
+    }
     return false;
 }
 
@@ -348,11 +354,13 @@ bool TDbConnection::Rollback()
         const bool ok = RunPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)
                         && RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
         --depth_;
+        OlvidarClavesSobre(depth_);
         return ok;
     }
     const bool ok = RunPlain(QStringLiteral("ROLLBACK"));
     session_->EndShapeChanges();
     depth_ = 0;
+    clavesBloqueadas_.clear();
     if (ok)
         lastError_ = {};
     return ok;

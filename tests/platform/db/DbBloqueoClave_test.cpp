@@ -30,6 +30,41 @@ TEST(DbBloqueoClave, NeedsAnOpenTransaction)
     EXPECT_TRUE(c->Commit());
 }
 
+// A key the transaction holds is not asked of the server again; a level
+// rolled back gives back what it took, and so does the transaction's end.
+TEST(DbBloqueoClave, AKeyHeldIsNotAskedAgainUntilItsLevelEnds)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "SQLite takes no lock per key";
+    fwtest::TestServer srv;
+    auto c = srv.OpenDatabase(srv.Unique(QStringLiteral("BLOQUEO")));
+    // 1 when the server was asked, 0 when not.
+    const auto intercambios = [&](const char* Clave) {
+        const qint64 antes = c->RoundTrips();
+        EXPECT_TRUE(c->LockKeyInTransaction(QStringLiteral("ASIENTO"), QLatin1String(Clave)).Ok());
+        return c->RoundTrips() > antes ? 1 : 0;
+    };
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(intercambios("2025"), 1);
+    EXPECT_EQ(intercambios("2025"), 0);
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(intercambios("2025"), 0);
+    EXPECT_EQ(intercambios("2026"), 1);
+    EXPECT_EQ(intercambios("2026"), 0);
+    ASSERT_TRUE(c->Rollback());
+    EXPECT_EQ(intercambios("2026"), 1);
+    // Released into its parent, a level's key stays held.
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(intercambios("2027"), 1);
+    ASSERT_TRUE(c->Commit());
+    EXPECT_EQ(intercambios("2027"), 0);
+    ASSERT_TRUE(c->Commit());
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(intercambios("2025"), 1);
+    ASSERT_TRUE(c->Rollback());
+}
+
 TEST(DbBloqueoClave, TheSameKeyWaitsForTheHolderAndACycleIsAConflict)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
