@@ -96,13 +96,21 @@ fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString&
     const bool mismoNombre =
         (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
     const QList<fw::dataset::TField*>& campos = Ds->Fields();
-    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo
-        && Campo->FieldName() == Buscado)
-        return Campo;
+    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo) {
+        const QString nombreCampo = Campo->FieldName();
+        if (!NombreCampo.isEmpty() && nombreCampo.constData() == NombreCampo.constData()
+            && nombreCampo.size() == NombreCampo.size())
+            return Campo;
+        if (nombreCampo == Buscado) {
+            NombreCampo = nombreCampo;
+            return Campo;
+        }
+    }
     DataSet = Ds;
     Nombre = Buscado;
     Campo = Ds->FindField(Buscado);
     Indice = Campo ? static_cast<int>(campos.indexOf(Campo)) : -1;
+    NombreCampo = Campo ? Campo->FieldName() : QString();
     return Campo;
 }
 

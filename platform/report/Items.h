@@ -102,6 +102,9 @@ struct TCampoBuscado {
     int Indice = -1;
     QString Nombre;
     fw::dataset::TField* Campo = nullptr;
+    // The field's name when it was found: while the field still holds this
+    // very text (its data, kept alive here) the name is not compared again.
+    QString NombreCampo;
 
     // The field Nombre of DataSet; nullptr when there is no such field or
     // the dataset is missing or closed.

@@ -113,6 +113,11 @@ private:
     size_t bandasPorPagina_ = 0; // the most a page has held so far
     bool contenido_ = false; // something beyond the page's headers
     TPaginaPreparada actual_;
+    // A page handed on and not kept leaves its list of bands and its bands'
+    // lists of elements, emptied, for the pages after it: a listing's pages
+    // are made without asking the heap for them anew.
+    std::vector<TBandaImpresa> bandasLibres_;
+    std::vector<std::vector<TElementoPagina>> elementosLibres_;
     TQRBand* cabecera_ = nullptr;
     TQRBand* titulo_ = nullptr;
     TQRBand* cabeceraColumnas_ = nullptr;
@@ -145,8 +150,13 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     banda.Height = B.Height;
     // Sized once: a listing composes a band per row, and growing each list
     // by doubling leaves the heap littered with freed blocks.
+    if (!elementosLibres_.empty()) {
+        banda.Elementos = std::move(elementosLibres_.back());
+        elementosLibres_.pop_back();
+    }
     banda.Elementos.reserve(B.Items().size());
-    if (B.Color != QColor(Qt::white))
+    static constexpr QColor kBlanco(255, 255, 255);
+    if (B.Color != kBlanco)
         banda.Fondo = B.Color;
     double alto = B.Height;
     const std::vector<TClaseItem>& clases = Forma(B).Clases;
@@ -155,7 +165,8 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
         const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
-        TElementoPagina e;
+        const bool texto = clase == TClaseItem::Texto || clase == TClaseItem::Memo;
+        TElementoPagina e = texto ? TElementoPagina(item->Font, item->FontColor) : TElementoPagina();
         e.Rect = QRectF(item->Left, item->Top, item->Width, item->Height);
         if (item->Frame.Any()) {
             auto adorno = std::make_shared<TAdornoElemento>();
@@ -235,11 +246,9 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
                 v.EsNumero = false;
         }
         e.Tipo = TTipoElemento::Texto;
-        e.Texto = v.Texto;
+        e.Texto = std::move(v.Texto);
         e.EsNumero = v.EsNumero;
         e.Numero = v.Numero;
-        e.Font = item->Font;
-        e.Color = item->FontColor;
         if (!item->Transparent)
             e.Fondo = item->Color;
         e.Alineacion = item->Alignment;
@@ -321,6 +330,7 @@ void TPreparador::NuevaPagina()
         CerrarPagina(false);
     r_.paginaActual_++;
     actual_ = TPaginaPreparada{};
+    actual_.Bandas = std::move(bandasLibres_);
     actual_.Bandas.reserve(bandasPorPagina_);
     actual_.Numero = r_.paginaActual_;
     actual_.Tamanio = pagina_;
@@ -345,6 +355,12 @@ void TPreparador::CerrarPagina(bool Ultima)
     bandasPorPagina_ = std::max(bandasPorPagina_, actual_.Bandas.size());
     r_.paginasHechas_ = numero;
     if (r_.destino_ && r_.destino_(actual_)) {
+        for (TBandaImpresa& b : actual_.Bandas) {
+            b.Elementos.clear();
+            elementosLibres_.push_back(std::move(b.Elementos));
+        }
+        bandasLibres_ = std::move(actual_.Bandas);
+        bandasLibres_.clear();
         actual_ = TPaginaPreparada{};
         return;
     }
