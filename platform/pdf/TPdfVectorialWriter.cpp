@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace fw::pdf {
 

@@ -121,8 +121,17 @@ public:
     QString Mask; // a number template of the formatting service
     TValorImpreso Valor(const TQuickRep& Report) const override;
 
+    // The text last printed from a short text value and its bytes: a value
+    // repeated from row to row (a group's code) reuses it, not made anew.
+    struct TTextoRepetido {
+        char Bytes[64];
+        int Largo = -1; // -1: none kept
+        QString Texto;
+    };
+
 private:
     mutable TCampoBuscado campo_;
+    mutable TTextoRepetido repetido_;
 };
 
 enum class TQRSysDataType { PageNumber, DateTime, Date, Time, ReportTitle, DetailNo };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace fw::report {
@@ -46,13 +47,15 @@ std::vector<TParteGrupo> prepPartesGrupo(const TQuickRep& R, const QString& Expr
 }
 
 // The value of a group's expression for the current row: its fields'
-// texts, one after the other.
-QString prepValorGrupo(const std::vector<TParteGrupo>& Partes)
+// texts, one after the other, written into Valor (its room reused row
+// after row).
+void prepValorGrupo(const std::vector<TParteGrupo>& Partes, QString& Valor)
 {
-    QString valor;
-    for (const TParteGrupo& p : Partes)
-        valor += (p.Campo ? p.Campo->AsString() : p.Texto) + QChar(0x1F);
-    return valor;
+    Valor.resize(0);
+    for (const TParteGrupo& p : Partes) {
+        Valor += p.Campo ? p.Campo->AsString() : p.Texto;
+        Valor += QChar(0x1F);
+    }
 }
 
 // What an item is, told once per band and run instead of a type test per
@@ -151,7 +154,13 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     // Sized once: a listing composes a band per row, and growing each list
     // by doubling leaves the heap littered with freed blocks.
     if (!elementosLibres_.empty()) {
-        banda.Elementos = std::move(elementosLibres_.back());
+        // One with room for the band's items, when there is one.
+        auto libre = std::find_if(elementosLibres_.rbegin(), elementosLibres_.rend(),
+                                  [&B](const auto& L) { return L.capacity() >= B.Items().size(); });
+        if (libre == elementosLibres_.rend())
+            libre = elementosLibres_.rbegin();
+        banda.Elementos = std::move(*libre);
+        std::swap(*libre, elementosLibres_.back());
         elementosLibres_.pop_back();
     }
     banda.Elementos.reserve(B.Items().size());
@@ -448,6 +457,7 @@ bool TPreparador::Ejecutar()
 
     NuevaPagina();
     std::vector<QString> valores(grupos_.size());
+    QString valorGrupo;
     bool primera = true;
     if (!vacio) {
         const int total = std::max(1, ds->RecordCount());
@@ -472,10 +482,10 @@ bool TPreparador::Ejecutar()
             r_.numeroFila_++;
             size_t cambio = grupos_.size();
             for (size_t i = 0; i < grupos_.size(); ++i) {
-                const QString v = prepValorGrupo(partesGrupos[i]);
-                if ((primera || v != valores[i]) && cambio == grupos_.size())
+                prepValorGrupo(partesGrupos[i], valorGrupo);
+                if ((primera || valorGrupo != valores[i]) && cambio == grupos_.size())
                     cambio = i;
-                valores[i] = v;
+                std::swap(valores[i], valorGrupo);
             }
             if (!primera)
                 for (size_t i = grupos_.size(); i > cambio; --i)
