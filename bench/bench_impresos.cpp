@@ -175,6 +175,11 @@ int main(int argc, char** argv)
     fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
     QTemporaryDir carpeta;
+    // FW_BENCH_CONSERVAR=1 keeps the folder and its PDF files (its path is
+    // printed), to compare the bytes of two builds.
+    carpeta.setAutoRemove(!qEnvironmentVariableIsSet("FW_BENCH_CONSERVAR"));
+    if (!carpeta.autoRemove())
+        std::printf("folder kept: %s\n", qPrintable(carpeta.path()));
     bool ok = false;
     int facturas = qEnvironmentVariableIntValue("FW_BENCH_FACTURAS", &ok);
     if (!ok || facturas <= 0)

@@ -108,7 +108,17 @@ bool TfVAZEROVE::EsTicketBAI() const
 
 bool TfVAZEROVE::EsSalidaPDF() const
 {
-    return ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && Dispositivo == QLatin1String("Pantalla");
+    const auto misma = [](const QString& A, const QString& B) {
+        return A.constData() == B.constData() && A.size() == B.size();
+    };
+    if (fSalidaPdfSabida && misma(ImpresoraIncondicional, fSalidaPdfImpresora)
+        && misma(Dispositivo, fSalidaPdfDispositivo))
+        return fSalidaPdf;
+    fSalidaPdfImpresora = ImpresoraIncondicional;
+    fSalidaPdfDispositivo = Dispositivo;
+    fSalidaPdf = ImpresoraIncondicional.startsWith(QLatin1String("PDF:")) && Dispositivo == QLatin1String("Pantalla");
+    fSalidaPdfSabida = true;
+    return fSalidaPdf;
 }
 
 bool TfVAZEROVE::Rasterizar() const

@@ -408,6 +408,12 @@ private:
     QFont fMetricasFuente;
     const QPaintDevice* fMetricasDispositivo = nullptr;
     QPoint fMetricasDpi;
+    // EsSalidaPDF's answer for the printer and device texts it was given
+    // (held, so the same data is the same text): asked at every item.
+    mutable QString fSalidaPdfImpresora;
+    mutable QString fSalidaPdfDispositivo;
+    mutable bool fSalidaPdf = false;
+    mutable bool fSalidaPdfSabida = false;
     QString fInstruccionesPartidasDelimitador;
     std::unique_ptr<QPainter> fPintorPagina;
     std::unique_ptr<QPrinter> fImpresora;

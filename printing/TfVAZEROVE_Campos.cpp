@@ -645,7 +645,7 @@ bool TfVAZEROVE::ValoresClaveRelacionada(TZRBTable* Tabla, fw::dataset::TDataSet
         }
         }
     }
-    Clave = valores.join(QChar(1));
+    Clave = valores.size() == 1 ? valores.constFirst() : valores.join(QChar(1));
     return true;
 }
 

@@ -293,6 +293,13 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     }
     const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
     const int caja = PixelAncho(ancho);
+    // A PDF file without a preview is written by the PDF writer alone: the
+    // page bitmap is not painted.
+    const bool pdf = EsSalidaPDF();
+    const bool rasterizar = !(pdf && !OpcionesImpreso().PrevisualizacionImpreso);
+    // The blanks that align a text right or centre it: put before the text
+    // itself for the bitmap, handed to the PDF writer as a count.
+    int blancosDelante = 0;
     if (ancho != 0 && (alineacion == QLatin1String("D") || alineacion == QLatin1String("C"))) {
         TAnchoTexto& medida = AnchoLienzo();
         const int blanco = qMax(1, medida.Blanco());
@@ -301,18 +308,16 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
             n /= 2;
         else if (n > 0)
             n -= 1;
-        if (n > 0) {
+        if (n > 0 && rasterizar) {
             QString relleno(n + texto.size(), u' ');
             std::copy(texto.cbegin(), texto.cend(), relleno.begin() + n);
             texto = std::move(relleno);
+        } else if (n > 0) {
+            blancosDelante = n;
         }
     }
     const double px = PaginaX(x), py = PaginaY(y);
     const int dx = PixelX(px), dy = PixelY(py);
-    // A PDF file without a preview is written by the PDF writer alone: the
-    // page bitmap is not painted.
-    const bool pdf = EsSalidaPDF();
-    const bool rasterizar = !(pdf && !OpcionesImpreso().PrevisualizacionImpreso);
     if (rasterizar)
         fLienzo->setPen(fColorFuente);
     if (ancho == 0) {
@@ -337,7 +342,7 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
         fLienzo->restore();
     }
     if (pdf)
-        fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, texto);
+        fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, blancosDelante, texto);
     if (fLienzo->font() != fuenteAnt || fColorFuente != colorAnt) {
         fLienzo->setFont(fuenteAnt);
         fColorFuente = colorAnt;

@@ -6,9 +6,12 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace fw::pdf {
 
@@ -303,6 +306,7 @@ void TPdfVectorialWriter::Clear()
     FFlujo.reset();
     FCurrentPage = nullptr;
     FPages.clear();
+    FContenidoLibre = QByteArray();
 }
 
 void TPdfVectorialWriter::BeginPage(double PageWidthMM, double PageHeightMM)
@@ -311,6 +315,8 @@ void TPdfVectorialWriter::BeginPage(double PageWidthMM, double PageHeightMM)
     auto pagina = std::make_unique<TPdfVectorialPage>();
     pagina->WidthPt = PdfPuntos(PageWidthMM);
     pagina->HeightPt = PdfPuntos(PageHeightMM);
+    if (FFlujo)
+        pagina->Contenido = std::exchange(FContenidoLibre, QByteArray());
     FCurrentPage = pagina.get();
     FPages.push_back(std::move(pagina));
 }
@@ -327,11 +333,39 @@ void TPdfVectorialWriter::SetFont(const QString& Name, int Size, const QColor& C
     PrepararCabeceraTexto();
 }
 
-void TPdfVectorialWriter::DrawText(double XMM, double YMM, const QString& Text)
+void TPdfVectorialWriter::DrawText(double XMM, double YMM, QStringView Text)
 {
-    if (!FCurrentPage || Text.isEmpty())
+    DrawText(XMM, YMM, 0, Text);
+}
+
+void TPdfVectorialWriter::DrawText(double XMM, double YMM, qsizetype BlancosDelante, QStringView Text)
+{
+    BlancosDelante = std::max<qsizetype>(BlancosDelante, 0);
+    if (!FCurrentPage || BlancosDelante + Text.size() == 0)
         return;
-    DrawTextWindows1252(XMM, YMM, CodificarWindows1252Sustituyendo(Text));
+    // Encoded on the stack: a document's texts are short and many.
+    QVarLengthArray<char, 256> bytes(BlancosDelante + Text.size());
+    std::fill_n(bytes.data(), BlancosDelante, ' ');
+    const qsizetype n = CodificarWindows1252Sustituyendo(Text, bytes.data() + BlancosDelante);
+    DrawTextWindows1252(XMM, YMM, QByteArrayView(bytes.data(), BlancosDelante + n));
+}
+
+char* TPdfVectorialWriter::Coordenada(char* O, double Valor)
+{
+    // Kept by the value's bits: the same value gives the same digits.
+    quint64 bits = 0;
+    std::memcpy(&bits, &Valor, sizeof bits);
+    TCoordenadaEscrita& c = FCoordenadas[((bits * 0x9E3779B97F4A7C15ULL) >> 58) & 63];
+    if (c.Largo && std::memcmp(&c.Valor, &Valor, sizeof Valor) == 0)
+        return std::copy_n(c.Cifras, c.Largo, O);
+    char* fin = PdfCifras(O, Valor);
+    const auto largo = size_t(fin - O);
+    if (largo <= sizeof c.Cifras) {
+        c.Valor = Valor;
+        c.Largo = static_cast<unsigned char>(largo);
+        std::copy_n(O, largo, c.Cifras);
+    }
+    return fin;
 }
 
 void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArrayView Text)
@@ -340,14 +374,21 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
         return;
     // The baseline lies 0.82 of the font size below the top of the text.
     const double y = FCurrentPage->HeightPt - PdfPuntos(YMM) - 0.82 * FCurrentFontSize;
-    // Written in place into one line: a listing writes tens of thousands.
-    QVarLengthArray<char, 2048> linea(qsizetype(2 * 400 + 40) + FCabeceraTexto.size() + Text.size() * 4);
-    char* o = linea.data();
+    // Written in place at the end of the page's statements: a listing
+    // writes tens of thousands.
+    QByteArray& contenido = FCurrentPage->Contenido;
+    const qsizetype inicio = contenido.size();
+    const qsizetype largo = qsizetype(2 * 400 + 40) + FCabeceraTexto.size() + Text.size() * 4;
+    if (contenido.capacity() - inicio < largo)
+        contenido.reserve(std::max(2 * contenido.capacity(), inicio + largo));
+    contenido.resize(inicio + largo);
+    char* const linea = contenido.data() + inicio;
+    char* o = linea;
     const auto poner = [&o](std::string_view Trozo) { o = std::copy(Trozo.begin(), Trozo.end(), o); };
     o = std::copy(FCabeceraTexto.cbegin(), FCabeceraTexto.cend(), o);
-    o = PdfCifras(o, PdfPuntos(XMM));
+    o = Coordenada(o, PdfPuntos(XMM));
     *o++ = ' ';
-    o = PdfCifras(o, y);
+    o = Coordenada(o, y);
     poner(" Td (");
     for (const char c : Text) {
         const auto b = static_cast<unsigned char>(c);
@@ -364,7 +405,7 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
         }
     }
     poner(") Tj ET\r\n");
-    FCurrentPage->Contenido.append(linea.data(), o - linea.data());
+    contenido.resize(inicio + (o - linea));
 }
 
 void TPdfVectorialWriter::DrawLine(double X1MM, double Y1MM, double X2MM, double Y2MM, int WidthPx, int DPI,
@@ -484,6 +525,8 @@ void TPdfVectorialWriter::EscribirPaginaEnFlujo()
     FFlujo->Paginas.push_back(FCurrentPage->PageObjectID);
     FFlujo->Pagina(*FCurrentPage);
     ++FPaginasEnFlujo;
+    FContenidoLibre = std::move(FCurrentPage->Contenido);
+    FContenidoLibre.resize(0); // its room is kept
     FCurrentPage = nullptr;
     FPages.clear();
 }
@@ -493,11 +536,7 @@ void TPdfVectorialWriter::FinishStream()
     if (!FFlujo)
         return;
     // The stream is over even when writing fails: no page, no stream left.
-    const auto fin = qScopeGuard([this] {
-        FFlujo.reset();
-        FCurrentPage = nullptr;
-        FPages.clear();
-    });
+    const auto fin = qScopeGuard([this] { Clear(); });
     EscribirPaginaEnFlujo();
     FFlujo->ArbolPaginas(FFlujo->Paginas);
     FFlujo->Final(FFlujo->Siguiente);

@@ -21,6 +21,7 @@
 #include <QFlags>
 #include <QImage>
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -85,7 +86,10 @@ public:
     // size; colour and style are always taken.
     void SetFont(const QString& Name, int Size, const QColor& Color, TFontStyles Style);
     // One text whose top is at YMM; an empty text draws nothing.
-    void DrawText(double XMM, double YMM, const QString& Text);
+    void DrawText(double XMM, double YMM, QStringView Text);
+    // The same text after that many blanks (a figure aligned by blanks),
+    // without a padded copy of the text being made.
+    void DrawText(double XMM, double YMM, qsizetype BlancosDelante, QStringView Text);
     // The same with the text already in Windows-1252 (one byte a character).
     void DrawTextWindows1252(double XMM, double YMM, QByteArrayView Text);
     // One segment. WidthPx is the pen width in pixels at DPI dots per inch
@@ -131,6 +135,19 @@ public:
 private:
     void EscribirPaginaEnFlujo();
     void PrepararCabeceraTexto();
+    char* Coordenada(char* O, double Valor);
+
+    // The last coordinates written and their digits: the texts of a row
+    // share their line, those of a column their place, row after row.
+    struct TCoordenadaEscrita {
+        double Valor = 0;
+        unsigned char Largo = 0; // 0: nothing kept
+        char Cifras[23];
+    };
+    TCoordenadaEscrita FCoordenadas[64];
+    // While streaming, the buffer of the page last written, emptied, for
+    // the next page's statements: no buffer grown anew a page.
+    QByteArray FContenidoLibre;
 
     std::vector<std::unique_ptr<TPdfVectorialPage>> FPages;
     std::unique_ptr<TPdfFlujo> FFlujo; // while streaming

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -52,10 +53,38 @@ bool ppCaraAjena(const QFont& F)
 
 bool ppTextoRepresentable(const QString& Texto)
 {
-    for (const QChar c : Texto)
-        if (c.unicode() < 32 && c != u'\n')
+    // One pass for the usual text, plain ASCII; the code page asked only
+    // when a character lies beyond it.
+    char16_t altos = 0;
+    for (const QChar c : Texto) {
+        const char16_t u = c.unicode();
+        if (u < 32 && u != u'\n')
             return false;
-    return RepresentableEnWindows1252(Texto);
+        altos |= u;
+    }
+    return altos < 0x80 || RepresentableEnWindows1252(Texto);
+}
+
+// The Windows-1252 bytes of a text at Destino (room for its size): plain
+// ASCII copied as it is, anything else through the code page.
+qsizetype ppBytesTexto(const QString& Texto, char* Destino)
+{
+    const char16_t* u = reinterpret_cast<const char16_t*>(Texto.constData());
+    const qsizetype n = Texto.size();
+    char16_t altos = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        altos |= u[i];
+        Destino[i] = char(u[i]);
+    }
+    if (altos < 0x80)
+        return n;
+    return CodificarWindows1252Sustituyendo(QStringView(Texto), Destino);
+}
+
+// Equal colours are mostly the very same bits; the rest are asked of QColor.
+bool ppMismoColor(const QColor& A, const QColor& B)
+{
+    return std::memcmp(&A, &B, sizeof(QColor)) == 0 || A == B;
 }
 
 // The advances of the 256 Windows-1252 characters of one face, as a fraction
@@ -257,15 +286,14 @@ private:
     void Texto(const TElementoPagina& E)
     {
         const TFuentePdf& f = fuentes_.De(E.Font);
-        if (&f != fuenteActual_ || E.Color != colorActual_) {
+        if (&f != fuenteActual_ || !ppMismoColor(E.Color, colorActual_)) {
             w_.SetFont(f.Nombre, f.Puntos, E.Color, f.Estilo);
             fuenteActual_ = &f;
             colorActual_ = E.Color;
         }
         // The bytes made in place: a listing draws a text per value.
         QVarLengthArray<char, 256> cifrado(E.Texto.size());
-        const QByteArrayView bytes(cifrado.data(),
-                                   CodificarWindows1252Sustituyendo(QStringView(E.Texto), cifrado.data()));
+        const QByteArrayView bytes(cifrado.data(), ppBytesTexto(E.Texto, cifrado.data()));
         // The writer places a text by its top, its baseline 0.82 of the size
         // below; the painter puts the baseline an ascent below the line's top.
         const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;

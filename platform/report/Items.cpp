@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace fw::report {
 
@@ -28,7 +29,8 @@ QString itemsTextoNumero(long double Valor, const QString& Mascara)
 // number, a real, a text's bytes) and written straight into its text, the
 // very text DisplayText or the mask gives; false when the field has its own
 // text handler or format, or its value is not kept so.
-bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara, TValorImpreso& V)
+bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara, TValorImpreso& V,
+                       TQRDBText::TTextoRepetido& Repetido)
 {
     using TClase = fw::dataset::TValorEnSitio::TClase;
     if (Campo.OnGetText || !Campo.DisplayFormat.isEmpty())
@@ -58,7 +60,22 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
     case TClase::Texto:
         if (tipo != fw::db::TColumnKind::Text && tipo != fw::db::TColumnKind::Memo)
             return false;
-        V = {QString::fromUtf8(en.Utf8, en.Bytes), false, 0};
+        V = {};
+        if (en.Bytes == Repetido.Largo
+            && (en.Bytes == 0 || std::memcmp(en.Utf8, Repetido.Bytes, size_t(en.Bytes)) == 0)) {
+            V.Texto = Repetido.Texto;
+            return true;
+        }
+        V.Texto = QString::fromUtf8(en.Utf8, en.Bytes);
+        if (en.Bytes <= qsizetype(sizeof Repetido.Bytes)) {
+            if (en.Bytes > 0)
+                std::memcpy(Repetido.Bytes, en.Utf8, size_t(en.Bytes));
+            Repetido.Largo = int(en.Bytes);
+            Repetido.Texto = V.Texto;
+        } else {
+            Repetido.Largo = -1;
+            Repetido.Texto = QString();
+        }
         return true;
     case TClase::FechaHora:
         V = {};
@@ -96,13 +113,21 @@ fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString&
     const bool mismoNombre =
         (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
     const QList<fw::dataset::TField*>& campos = Ds->Fields();
-    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo
-        && Campo->FieldName() == Buscado)
-        return Campo;
+    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo) {
+        const QString nombreCampo = Campo->FieldName();
+        if (!NombreCampo.isEmpty() && nombreCampo.constData() == NombreCampo.constData()
+            && nombreCampo.size() == NombreCampo.size())
+            return Campo;
+        if (nombreCampo == Buscado) {
+            NombreCampo = nombreCampo;
+            return Campo;
+        }
+    }
     DataSet = Ds;
     Nombre = Buscado;
     Campo = Ds->FindField(Buscado);
     Indice = Campo ? static_cast<int>(campos.indexOf(Campo)) : -1;
+    NombreCampo = Campo ? Campo->FieldName() : QString();
     return Campo;
 }
 
@@ -122,7 +147,7 @@ TValorImpreso TQRDBText::Valor(const TQuickRep&) const
 {
     TValorImpreso v;
     fw::dataset::TField* campo = campo_.De(DataSet, DataField);
-    if (!campo || itemsValorEnSitio(*campo, Mask, v))
+    if (!campo || itemsValorEnSitio(*campo, Mask, v, repetido_))
         return v;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
         const long double x = campo->AsFloat();

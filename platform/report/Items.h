@@ -102,6 +102,9 @@ struct TCampoBuscado {
     int Indice = -1;
     QString Nombre;
     fw::dataset::TField* Campo = nullptr;
+    // The field's name when it was found: while the field still holds this
+    // very text (its data, kept alive here) the name is not compared again.
+    QString NombreCampo;
 
     // The field Nombre of DataSet; nullptr when there is no such field or
     // the dataset is missing or closed.
@@ -118,8 +121,17 @@ public:
     QString Mask; // a number template of the formatting service
     TValorImpreso Valor(const TQuickRep& Report) const override;
 
+    // The text last printed from a short text value and its bytes: a value
+    // repeated from row to row (a group's code) reuses it, not made anew.
+    struct TTextoRepetido {
+        char Bytes[64];
+        int Largo = -1; // -1: none kept
+        QString Texto;
+    };
+
 private:
     mutable TCampoBuscado campo_;
+    mutable TTextoRepetido repetido_;
 };
 
 enum class TQRSysDataType { PageNumber, DateTime, Date, Time, ReportTitle, DetailNo };

@@ -33,6 +33,11 @@ struct TAdornoElemento {
 };
 
 struct TElementoPagina {
+    TElementoPagina() = default;
+    // A text element in the item's font and colour, copied as they are (a
+    // listing composes an element per value: no default font made first).
+    TElementoPagina(const QFont& Fuente, const QColor& ColorTexto) : Font(Fuente), Color(ColorTexto) { }
+
     TTipoElemento Tipo = TTipoElemento::Texto;
     TQRAlignment Alineacion = TQRAlignment::Left;
     bool WordWrap = false;
@@ -42,7 +47,7 @@ struct TElementoPagina {
     // Texto
     QString Texto;
     QFont Font; // point size as designed; drawn by its pixel size in page units
-    QColor Color = Qt::black;
+    QColor Color = QColor(0, 0, 0); // black, made without a call
     QColor Fondo; // invalid: transparent
     double Numero = 0;
     std::shared_ptr<const TAdornoElemento> Adorno; // none: no frame, no shape or picture

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace fw::report {
@@ -46,13 +47,15 @@ std::vector<TParteGrupo> prepPartesGrupo(const TQuickRep& R, const QString& Expr
 }
 
 // The value of a group's expression for the current row: its fields'
-// texts, one after the other.
-QString prepValorGrupo(const std::vector<TParteGrupo>& Partes)
+// texts, one after the other, written into Valor (its room reused row
+// after row).
+void prepValorGrupo(const std::vector<TParteGrupo>& Partes, QString& Valor)
 {
-    QString valor;
-    for (const TParteGrupo& p : Partes)
-        valor += (p.Campo ? p.Campo->AsString() : p.Texto) + QChar(0x1F);
-    return valor;
+    Valor.resize(0);
+    for (const TParteGrupo& p : Partes) {
+        Valor += p.Campo ? p.Campo->AsString() : p.Texto;
+        Valor += QChar(0x1F);
+    }
 }
 
 // What an item is, told once per band and run instead of a type test per
@@ -113,6 +116,11 @@ private:
     size_t bandasPorPagina_ = 0; // the most a page has held so far
     bool contenido_ = false; // something beyond the page's headers
     TPaginaPreparada actual_;
+    // A page handed on and not kept leaves its list of bands and its bands'
+    // lists of elements, emptied, for the pages after it: a listing's pages
+    // are made without asking the heap for them anew.
+    std::vector<TBandaImpresa> bandasLibres_;
+    std::vector<std::vector<TElementoPagina>> elementosLibres_;
     TQRBand* cabecera_ = nullptr;
     TQRBand* titulo_ = nullptr;
     TQRBand* cabeceraColumnas_ = nullptr;
@@ -145,8 +153,19 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     banda.Height = B.Height;
     // Sized once: a listing composes a band per row, and growing each list
     // by doubling leaves the heap littered with freed blocks.
+    if (!elementosLibres_.empty()) {
+        // One with room for the band's items, when there is one.
+        auto libre = std::find_if(elementosLibres_.rbegin(), elementosLibres_.rend(),
+                                  [&B](const auto& L) { return L.capacity() >= B.Items().size(); });
+        if (libre == elementosLibres_.rend())
+            libre = elementosLibres_.rbegin();
+        banda.Elementos = std::move(*libre);
+        std::swap(*libre, elementosLibres_.back());
+        elementosLibres_.pop_back();
+    }
     banda.Elementos.reserve(B.Items().size());
-    if (B.Color != QColor(Qt::white))
+    static constexpr QColor kBlanco(255, 255, 255);
+    if (B.Color != kBlanco)
         banda.Fondo = B.Color;
     double alto = B.Height;
     const std::vector<TClaseItem>& clases = Forma(B).Clases;
@@ -155,7 +174,8 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
         const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
-        TElementoPagina e;
+        const bool texto = clase == TClaseItem::Texto || clase == TClaseItem::Memo;
+        TElementoPagina e = texto ? TElementoPagina(item->Font, item->FontColor) : TElementoPagina();
         e.Rect = QRectF(item->Left, item->Top, item->Width, item->Height);
         if (item->Frame.Any()) {
             auto adorno = std::make_shared<TAdornoElemento>();
@@ -235,11 +255,9 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
                 v.EsNumero = false;
         }
         e.Tipo = TTipoElemento::Texto;
-        e.Texto = v.Texto;
+        e.Texto = std::move(v.Texto);
         e.EsNumero = v.EsNumero;
         e.Numero = v.Numero;
-        e.Font = item->Font;
-        e.Color = item->FontColor;
         if (!item->Transparent)
             e.Fondo = item->Color;
         e.Alineacion = item->Alignment;
@@ -321,6 +339,7 @@ void TPreparador::NuevaPagina()
         CerrarPagina(false);
     r_.paginaActual_++;
     actual_ = TPaginaPreparada{};
+    actual_.Bandas = std::move(bandasLibres_);
     actual_.Bandas.reserve(bandasPorPagina_);
     actual_.Numero = r_.paginaActual_;
     actual_.Tamanio = pagina_;
@@ -345,6 +364,12 @@ void TPreparador::CerrarPagina(bool Ultima)
     bandasPorPagina_ = std::max(bandasPorPagina_, actual_.Bandas.size());
     r_.paginasHechas_ = numero;
     if (r_.destino_ && r_.destino_(actual_)) {
+        for (TBandaImpresa& b : actual_.Bandas) {
+            b.Elementos.clear();
+            elementosLibres_.push_back(std::move(b.Elementos));
+        }
+        bandasLibres_ = std::move(actual_.Bandas);
+        bandasLibres_.clear();
         actual_ = TPaginaPreparada{};
         return;
     }
@@ -432,6 +457,7 @@ bool TPreparador::Ejecutar()
 
     NuevaPagina();
     std::vector<QString> valores(grupos_.size());
+    QString valorGrupo;
     bool primera = true;
     if (!vacio) {
         const int total = std::max(1, ds->RecordCount());
@@ -456,10 +482,10 @@ bool TPreparador::Ejecutar()
             r_.numeroFila_++;
             size_t cambio = grupos_.size();
             for (size_t i = 0; i < grupos_.size(); ++i) {
-                const QString v = prepValorGrupo(partesGrupos[i]);
-                if ((primera || v != valores[i]) && cambio == grupos_.size())
+                prepValorGrupo(partesGrupos[i], valorGrupo);
+                if ((primera || valorGrupo != valores[i]) && cambio == grupos_.size())
                     cambio = i;
-                valores[i] = v;
+                std::swap(valores[i], valorGrupo);
             }
             if (!primera)
                 for (size_t i = grupos_.size(); i > cambio; --i)

@@ -474,3 +474,44 @@ TEST_F(TablaLectura, LosTextosGuardadosSiguenCadaCambioDeLaTabla)
         EXPECT_EQ(t->SentenciasEnviadas.last(), nueva->SentenciasEnviadas.last());
     }
 }
+
+// A report's field printed row after row: a text repeated from one row to the
+// next (a group's code), one that changes, an empty one and a null each print
+// as the field's own text, also after a caller changed the text it was given.
+TEST_F(TablaLectura, UnTextoRepetidoDeFilaEnFilaSeImprimeComoElDeSuFila)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("DELETE FROM LECT");
+    const QVariant textos[] = {QStringLiteral("EQ1"),
+                               QStringLiteral("EQ1"),
+                               QStringLiteral("Ñandú"),
+                               QStringLiteral("EQ1"),
+                               QString(""),
+                               QVariant(),
+                               QStringLiteral("EQ1"),
+                               QStringLiteral("EQ1 "),
+                               QStringLiteral("Ñandú")};
+    int codigo = 0;
+    for (const QVariant& texto : textos)
+        Ejecutar("INSERT INTO LECT (Codigo, Texto) VALUES (?, ?)", {++codigo, texto});
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Open();
+    fw::report::TQuickRep informe;
+    informe.DataSet = t.get();
+    fw::report::TQRBand* detalle = informe.AddBand("Detalle", fw::report::TQRBandType::Detail);
+    auto* item = detalle->Add<fw::report::TQRDBText>("Texto");
+    item->DataSet = t.get();
+    item->DataField = "Texto";
+    int filas = 0;
+    for (t->First(); !t->Eof(); t->Next(), ++filas) {
+        SCOPED_TRACE(filas);
+        fw::report::TValorImpreso v = item->Valor(informe);
+        EXPECT_EQ(v.Texto, t->FieldByName("Texto")->DisplayText());
+        EXPECT_FALSE(v.EsNumero);
+        v.Texto += QStringLiteral("!"); // what a print handler may do to it
+    }
+    EXPECT_EQ(filas, 9);
+}

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <charconv>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -241,4 +242,82 @@ TEST(TPdfVectorialWriter, ArchivoQueNoSePuedeGrabar)
     QBuffer soloLectura;
     soloLectura.open(QIODevice::ReadOnly);
     EXPECT_THROW(w.SaveToStream(soloLectura), EArchivoPDF);
+}
+
+// A figure aligned by blanks is the same statement whether the blanks come
+// as a count or in the text; coordinates met again, among many, are written
+// with the same digits as the first time.
+TEST(TPdfVectorialWriter, BlancosDelanteYCoordenadasRepetidas)
+{
+    TPdfVectorialWriter w;
+    w.BeginPage(210, 297);
+    w.DrawText(20, 10, 3, QStringLiteral("12,50"));
+    w.DrawText(20, 10, QStringLiteral("   12,50"));
+    w.DrawText(20, 10, 0, QString());
+    w.DrawText(20, 10, 2, QString());
+    const QByteArrayList primeras = Contenido(w);
+    ASSERT_EQ(primeras.size(), 3);
+    EXPECT_EQ(primeras.at(0), primeras.at(1));
+    EXPECT_EQ(primeras.at(2), "BT /F1 10.000 Tf 0.000 0.000 0.000 rg 56.693 805.343 Td (  ) Tj ET");
+
+    const auto puntos = [](double Mm) {
+        char cifras[64];
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, Mm * 72.0 / 25.4, std::chars_format::fixed, 3);
+        return QByteArray(cifras, r.ptr - cifras);
+    };
+    TPdfVectorialWriter v;
+    v.BeginPage(100, 100);
+    QByteArrayList esperadas;
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (int i = 0; i < 150; ++i) {
+            const double x = 1 + i * 0.37, y = 2 + (i % 9) * 4.1;
+            v.DrawText(x, y, QStringLiteral("x"));
+            const double base = 100 * 72.0 / 25.4 - y * 72.0 / 25.4 - 0.82 * 10;
+            char cifras[64];
+            const auto r = std::to_chars(cifras, cifras + sizeof cifras, base, std::chars_format::fixed, 3);
+            esperadas.append("BT /F1 10.000 Tf 0.000 0.000 0.000 rg " + puntos(x) + ' '
+                             + QByteArray(cifras, r.ptr - cifras) + " Td (x) Tj ET");
+        }
+    EXPECT_EQ(Contenido(v), esperadas);
+}
+
+// Pages streamed one after another (each new page reusing the room of the
+// one written before it) carry the very statements of the document saved
+// whole, page by page.
+TEST(TPdfVectorialWriter, ElFlujoDaLasMismasSentenciasQueElDocumentoEntero)
+{
+    const auto dibujar = [](TPdfVectorialWriter& W) {
+        for (int p = 0; p < 4; ++p) {
+            W.BeginPage(210, 297);
+            const int textos = p == 1 ? 200 : 3; // a long page, then short ones
+            for (int i = 0; i < textos; ++i)
+                W.DrawText(10, 5 + i, QStringLiteral("Página %1 línea %2").arg(p + 1).arg(i));
+            W.DrawLine(0, 0, 10, 10, 1, 150, Qt::black, Qt::SolidLine);
+        }
+    };
+    const auto contenidos = [](const QByteArray& Archivo) {
+        QByteArrayList lista;
+        const QByteArray inicio = " >>\nstream\n";
+        for (qsizetype i = Archivo.indexOf(inicio); i >= 0; i = Archivo.indexOf(inicio, i + 1)) {
+            const qsizetype desde = i + inicio.size();
+            lista.append(Archivo.mid(desde, Archivo.indexOf("endstream", desde) - desde));
+        }
+        return lista;
+    };
+    TPdfVectorialWriter entero;
+    dibujar(entero);
+    QBuffer todo;
+    todo.open(QIODevice::WriteOnly);
+    entero.SaveToStream(todo);
+    QBuffer flujo;
+    flujo.open(QIODevice::WriteOnly);
+    TPdfVectorialWriter w;
+    w.StartStream(flujo);
+    dibujar(w);
+    w.FinishStream();
+    EXPECT_EQ(w.StreamedPageCount(), 4);
+    const QByteArrayList esperados = contenidos(todo.data());
+    ASSERT_EQ(esperados.size(), 4);
+    EXPECT_EQ(esperados.at(1).count("Td ("), 200);
+    EXPECT_EQ(contenidos(flujo.data()), esperados);
 }
