@@ -850,7 +850,7 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
     // they are compared in changes nothing but the work: numbers, a compare
     // of two doubles, go before texts, which are walked byte by byte (in a
     // key of a series and a number, the number tells most held rows apart).
-    std::stable_partition(buscados.begin(), buscados.end(), [](const TCampoBuscado& c) {
+    std::partition(buscados.begin(), buscados.end(), [](const TCampoBuscado& c) {
         return c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     });
     const int n = static_cast<int>(Filas.size());
