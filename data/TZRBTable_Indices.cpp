@@ -212,6 +212,7 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     const bool haciaDelante = Operador.startsWith(QLatin1Char('>'));
     const bool incluida = Operador.endsWith(QLatin1Char('='));
     QVariantList valores;
+    valores.reserve(n);
     for (int i = 0; i < n; ++i)
         valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
 
@@ -225,7 +226,10 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
         filaDeValores =
             filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull() && (haciaDelante || CampoSinNulos(i));
     if (filaDeValores) {
-        Parametros << valores;
+        if (Parametros.isEmpty())
+            Parametros = std::move(valores);
+        else
+            Parametros << valores;
         QString* guardada = nullptr;
         if (TextosGuardables(T)) {
             QVector<QString>& porCampos = T.d->Textos.Condicion[(haciaDelante ? 2 : 0) + (incluida ? 1 : 0)];
@@ -842,6 +846,13 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
             columna >= 0 && columna < d.Columnas.size() ? d.Columnas.at(columna).Kind : TColumnKind::Unknown;
         buscados.append({columna, &b, zrbTableIndices::PrepararBuscado(tipo, b)});
     }
+    // A row is the one sought only when every field matches, so the order
+    // they are compared in changes nothing but the work: numbers, a compare
+    // of two doubles, go before texts, which are walked byte by byte (in a
+    // key of a series and a number, the number tells most held rows apart).
+    std::partition(buscados.begin(), buscados.end(), [](const TCampoBuscado& c) {
+        return c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
+    });
     const int n = static_cast<int>(Filas.size());
     for (int k = 0; k < Cuantas && k < n; ++k) {
         const int fila = Desde + k < n ? Desde + k : Desde + k - n;

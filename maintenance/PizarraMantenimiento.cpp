@@ -4,9 +4,12 @@
 #include "maintenance/PizarraMantenimiento.h"
 
 #include "common/services/SemanasCalendario.h"
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "maintenance/CalculoMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/db/CachePaginasAmpliada.h"
 #include "platform/format/Regional.h"
 
 #include <QHash>
@@ -18,6 +21,21 @@ namespace {
 
 using mantenimiento::kCorrectivo;
 using mantenimiento::kPreventivo;
+
+// The page cache the board's reads ask of the company's connection (SQLite),
+// in KiB. They walk indexes and fetch their tables' rows in another order
+// (the last preventive report of each operation goes through the index by
+// type and operation) and sort what they group: with the engine's usual
+// 2 MiB, a company of a few thousand equipment has the same pages read from
+// the file again and again, and the sorts spill to temporary files. Pages
+// are taken only as they are read, and given back when the board is built.
+constexpr int kCachePaginasPizarraKiB = 128 * 1024;
+
+fw::db::TDbConnection* ConexionEmpresaPizarra()
+{
+    TContextoDatos* contexto = ContextoDatos();
+    return contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+}
 
 QString ClaveEquipoPizarra(const QString& Codigo)
 {
@@ -101,6 +119,7 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
     TPizarra pizarra;
     if (!P.Preventivo && !P.Correctivo)
         return pizarra;
+    const fw::db::TCachePaginasAmpliada cache(ConexionEmpresaPizarra(), kCachePaginasPizarraKiB);
     // An empty bound is the empty text, never NULL (which no code passes).
     const QVariantList rango{P.DesdeEquipo.isNull() ? QStringLiteral("") : P.DesdeEquipo,
                              P.HastaEquipo.isNull() ? QStringLiteral("") : P.HastaEquipo};

@@ -18,6 +18,7 @@
 #include "maintenance/PizarraMantenimiento.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/CachePaginasAmpliada.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 
@@ -88,6 +89,11 @@ QString ColumnasTablaPizarra()
 // Rows per INSERT: 57 values each, well within what both engines bind in
 // one statement.
 constexpr int kFilasPorInsercion = 500;
+
+// The page cache the board's writing asks of its connection (SQLite), in
+// KiB: a board row takes about half a KiB, so 64 MiB hold over 100,000 rows.
+// Pages are taken only as they are written and given back after the commit.
+constexpr int kCachePaginasEscrituraKiB = 64 * 1024;
 
 } // namespace tfMantPiza
 
@@ -446,6 +452,10 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
     const QString insertar = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
                              + tfMantPiza::ColumnasTablaPizarra() + QStringLiteral(") VALUES ");
 
+    // A board of a few thousand equipment is larger than the engine's usual
+    // page cache: it stays in memory until the commit instead of being
+    // written out, and its journal synced, each time the cache fills.
+    const fw::db::TCachePaginasAmpliada cache(&conexion, tfMantPiza::kCachePaginasEscrituraKiB);
     bool correcta = conexion.BeginTransaction();
     ++fSentencias;
     correcta = correcta && conexion.Exec(borrar).Ok();

@@ -76,11 +76,15 @@ private:
     // session handle, named place holders) and nothing ran.
     bool RunRead(const QString& sql, const QVariantList& params,
                  const std::function<void(const pg_result*)>& readRows, TDbError* error, bool* viaQt);
-    pg_result* RunKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params);
+    // known: the text's kept statement when the caller has found it
+    // already (null: looked up here, prepared when it is not kept).
+    struct TPgStatement;
+    pg_result* RunKept(pg_conn* pg, const QString& sql, const QByteArray& text, const QVariantList& params,
+                       const TPgStatement* known = nullptr);
     // A kept statement inside an open transaction, with its savepoint and
     // the savepoint's release sent at once (one round trip). A failure
     // leaves the savepoint in place (*savepointSet), to be rolled back to.
-    pg_result* RunKeptGuarded(pg_conn* pg, const QString& sql, const QVariantList& params, bool* savepointSet);
+    pg_result* RunKeptGuarded(pg_conn* pg, const TPgStatement& kept, const QVariantList& params, bool* savepointSet);
     TDbError FailWith(pg_conn* pg, const pg_result* r, const QString& sql);
 
     // The statements kept prepared by Read (per text and kinds of the

@@ -22,9 +22,11 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QVarLengthArray>
 #include <QtNumeric>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -338,13 +340,15 @@ const char* const kPgStatementSavepoint = "SAVEPOINT fw_stmt";
 const char* const kPgStatementRelease = "RELEASE SAVEPOINT fw_stmt";
 
 // The values of a kept statement as the texts libpq sends (null: SQL NULL).
+// A statement's few values are kept on the stack.
 struct TPgParamTexts {
-    std::vector<QByteArray> Texts;
-    std::vector<const char*> Values;
+    QVarLengthArray<QByteArray, 8> Texts;
+    QVarLengthArray<const char*, 8> Values;
 
     TPgParamTexts(const QVariantList& params, const QList<unsigned int>& types, const TDialect& dialect)
-        : Texts(static_cast<size_t>(params.size())), Values(static_cast<size_t>(params.size()), nullptr)
+        : Texts(params.size()), Values(params.size())
     {
+        std::fill(Values.begin(), Values.end(), nullptr);
         for (int i = 0; i < params.size(); ++i) {
             const QVariant value = dialect.ToDb(params.at(i));
             if (TDialect::IsNullValue(value))
@@ -385,8 +389,14 @@ TDbError TPostgresSession::FailWith(pg_conn* pg, const pg_result* r, const QStri
 // Runs a kept statement, preparing it first when it is not yet (text: the
 // statement with numbered place holders, given when it is not kept yet).
 pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByteArray& text,
-                                     const QVariantList& params)
+                                     const QVariantList& params, const TPgStatement* known)
 {
+    if (known) {
+        const TPgParamTexts values(params, known->ParamTypes, *c_.dialect_);
+        c_.CountRoundTrip();
+        return PQexecPrepared(pg, known->Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr,
+                              0);
+    }
     auto found = statements_.find(sql);
     if (found == statements_.end()) {
         if (statements_.size() >= 64) {
@@ -419,17 +429,13 @@ pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByt
         }
         found = statements_.emplace(sql, kept).first;
     }
-    const TPgStatement& kept = found->second;
-    const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
-    c_.CountRoundTrip();
-    return PQexecPrepared(pg, kept.Name.constData(), values.Count(), values.Values.data(), nullptr, nullptr, 0);
+    return RunKept(pg, sql, text, params, &found->second);
 }
 
-pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const QString& sql, const QVariantList& params,
+pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const TPgStatement& kept, const QVariantList& params,
                                             bool* savepointSet)
 {
     *savepointSet = false;
-    const TPgStatement& kept = statements_.at(sql);
     if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || PQisBusy(pg) || PQenterPipelineMode(pg) != 1)
         return nullptr;
     const TPgParamTexts values(params, kept.ParamTypes, *c_.dialect_);
@@ -476,7 +482,9 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
     *viaQt = false;
     pg_conn* pg = Handle();
     QByteArray text;
-    const bool kept = statements_.count(sql) > 0;
+    // The text's kept statement, looked up once for the whole read.
+    const auto found = statements_.find(sql);
+    const TPgStatement* kept = found != statements_.end() ? &found->second : nullptr;
     if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text))) {
         *viaQt = true;
         return false;
@@ -484,14 +492,16 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
     // savepointSet: the statement's own savepoint stands, to be released
     // (or rolled back to) when the statement is done.
     bool savepointSet = false;
-    PGresult* r = kept && c_.depth_ > 0 ? RunKeptGuarded(pg, sql, params, &savepointSet) : nullptr;
+    PGresult* r = kept && c_.depth_ > 0 ? RunKeptGuarded(pg, *kept, params, &savepointSet) : nullptr;
     if (!r) {
         if (!c_.GuardBegin(savepointSet)) {
             if (error)
                 *error = c_.lastError_;
             return false;
         }
-        r = RunKept(pg, sql, text, params);
+        // A savepoint set just now ran a statement of its own: the kept one
+        // is looked up again rather than trusted across it.
+        r = RunKept(pg, sql, text, params, savepointSet ? nullptr : kept);
     }
     if (PQresultStatus(r) == PGRES_FATAL_ERROR && PgSqlState(r) == QLatin1String("0A000") && statements_.count(sql)) {
         // Another program changed the table under the kept statement and
@@ -582,7 +592,9 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
         sql, params,
         [&](const pg_result* r) {
             const int n = std::min(columns, PQnfields(r));
-            std::vector<TRawValue> values(static_cast<size_t>(std::max(columns, 0)));
+            // A result's few columns are described on the stack: a short read
+            // (a block of a keyed table) takes no allocation of its own.
+            QVarLengthArray<TRawValue, 16> values(std::max(columns, 0));
             // Columns the result lacks read as null.
             for (int i = n; i < columns; ++i)
                 values[i].Kind = TRawValue::TKind::Null;
@@ -590,10 +602,12 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
             // numbers and reals parsed from the server's text in place,
             // texts handed as the server's UTF-8 bytes; the rest (booleans,
             // dates, times, bytes) as the QVariant Read gives.
-            std::vector<TPgLectura> lecturas(static_cast<size_t>(n));
+            QVarLengthArray<TPgLectura, 16> lecturas(std::max(n, 0));
             for (int i = 0; i < n; ++i)
                 lecturas[i] = PgLectura(PQftype(r, i));
-            std::vector<QVariant> others(static_cast<size_t>(n));
+            // The values read as QVariant, a place per column, made when the
+            // first one is needed and never moved after.
+            std::vector<QVariant> others;
             const int rows = PQntuples(r);
             for (int row = 0; row < rows; ++row) {
                 for (int i = 0; i < n; ++i) {
@@ -635,6 +649,8 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
                         break;
                     }
                     v.Kind = TRawValue::TKind::Other;
+                    if (others.empty())
+                        others.resize(static_cast<size_t>(n));
                     others[i] = PgValue(r, row, i, PQftype(r, i));
                     v.Value = &others[i];
                 }

@@ -135,7 +135,16 @@ TEST_F(PizarraMantenimientoTest, AFewStatementsWhateverTheNumberOfEquipment)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     Escenario();
+    // The reads widen the company's page cache while they run and leave it
+    // as it was.
+    fw::db::TDbConnection* c = inic->Database()->Conexion();
+    ASSERT_TRUE(c);
+    const auto cache = [c] {
+        return fwtest::UsingPostgres() ? QVariant() : c->Scalar(QStringLiteral("PRAGMA main.cache_size"));
+    };
+    const QVariant cacheAntes = cache();
     const TPizarra dos = ConstruirPizarra(Parametros());
+    EXPECT_EQ(cache(), cacheAntes);
     for (int i = 0; i < 20; ++i) {
         const QString codigo = QStringLiteral("EQ-B%1").arg(i, 2, 10, QLatin1Char('0'));
         Equipo(codigo, F(2026, 2, 1));

@@ -1,6 +1,7 @@
 // A larger page cache for one long write: widened only upward, put back as
 // it was, inside a transaction too; a server's buffers are not the
 // connection's, so there nothing changes.
+#include "platform/db/CachePaginasAmpliada.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +46,33 @@ TEST(DbCachePaginas, WidenedForALongWriteAndPutBackAsItWas)
     // Nothing asked: nothing changed.
     EXPECT_TRUE(c->WidenPageCache(0).isEmpty());
     EXPECT_EQ(DbTestCacheSize(*c), propia);
+}
+
+TEST(DbCachePaginas, WidenedWhileALongReadStandsAndPutBackAfter)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    ASSERT_TRUE(c->Exec(QStringLiteral("CREATE TABLE T (N INTEGER)")).Ok());
+    ASSERT_TRUE(c->Exec(QStringLiteral("INSERT INTO T (N) VALUES (1), (2)")).Ok());
+    const qint64 propia = fwtest::UsingPostgres() ? 0 : DbTestCacheSize(*c);
+    {
+        const TCachePaginasAmpliada cache(c.get(), 131072);
+        if (!fwtest::UsingPostgres())
+            EXPECT_EQ(DbTestCacheSize(*c), -131072);
+        EXPECT_EQ(c->Scalar(QStringLiteral("SELECT SUM(N) FROM T")).toInt(), 3);
+        // Nested and smaller: the outer one stands.
+        {
+            const TCachePaginasAmpliada menor(c.get(), 1024);
+            if (!fwtest::UsingPostgres())
+                EXPECT_EQ(DbTestCacheSize(*c), -131072);
+        }
+        if (!fwtest::UsingPostgres())
+            EXPECT_EQ(DbTestCacheSize(*c), -131072);
+    }
+    if (!fwtest::UsingPostgres())
+        EXPECT_EQ(DbTestCacheSize(*c), propia);
+    EXPECT_FALSE(c->LastError().IsError());
+    // Without a connection there is nothing to widen.
+    const TCachePaginasAmpliada ninguna(nullptr, 131072);
 }
