@@ -603,8 +603,10 @@ void TPanelRutaAuxiliar::Cancelar()
 
 QString TPanelRutaAuxiliar::TextoDe(TZRBTable* Tabla, const char* Campo) const
 {
+    // Never a null text: an empty route code is bound as '', as stored.
     const auto* f = Tabla->FindField(QLatin1String(Campo));
-    return f ? f->AsString().trimmed() : QString();
+    const QString texto = f ? f->AsString().trimmed() : QString();
+    return texto.isNull() ? QStringLiteral("") : texto;
 }
 
 double TPanelRutaAuxiliar::NumeroDe(TZRBTable* Tabla, const char* Campo) const
@@ -681,7 +683,7 @@ void TPanelRutaAuxiliar::NuevaFila(TZRBTable* Tabla)
 {
     const bool sinCabecera = !HayCabecera();
     CrearCabeceraSiFalta();
-    const rutasAuxiliares::TClaveRuta clave = sinCabecera ? rutasAuxiliares::TClaveRuta{fDocumento, fArticulo, QString()}
+    const rutasAuxiliares::TClaveRuta clave = sinCabecera ? rutasAuxiliares::TClaveRuta{fDocumento, fArticulo, QStringLiteral("")}
                                                           : ClaveActual();
     Tabla->FieldByName(QStringLiteral("NumeroDocumento"))->SetAsString(clave.NumeroDocumento);
     if (Tabla != Table15) {

@@ -291,7 +291,7 @@ void TPanelRutaAuxiliar::ConvertirTiempo(TZRBTable* Tabla, const QString& Campo)
 {
     if (importandoOperaciones || convirtiendoTiempos || !EsEdicionRuta(Tabla))
         return;
-    // A run of "P/Hora" is a rate, pieces an hour: no time to convert.
+    // A run of "P/Hora" is a rate, units made an hour: no time to convert.
     if (Campo == QLatin1String("TiempoEjecucionPrev") && TextoDe(Tabla, "UnidadTiempo") == QLatin1String("P/Hora"))
         return;
     if (SexagesimalOCentesimal.isEmpty()) {

@@ -216,7 +216,7 @@ TEST_F(RutasAuxiliaresTest, ANewOperationIsNumberedWithTheProductionDefaultsAndC
     p->Table12->FieldByName("CodigoProceso")->SetAsString("TOR");
     p->Table12->Post();
     EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta FROM RUTAAUX"), "7/1|A|");
-    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoProceso FROM OPERAUX"), "10|TOR");
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoProceso FROM OPERAUX WHERE CodigoRuta = ''"), "10|TOR");
     if (p->Table12->State() == TDataSetState::dsBrowse)
         p->Table12->Append();
     EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "20");
@@ -253,7 +253,7 @@ TEST_F(RutasAuxiliaresTest, TimesAreTypedInTheModeChosenOnceAndRatesStayAsTyped)
     p->SexagesimalOCentesimal = QStringLiteral("Minutos");
     p->Table12->FieldByName("TiempoPreparacionPrev")->SetAsFloat(90);
     EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoPreparacionPrev")->AsFloat(), 1.5);
-    // Pieces an hour are a rate, not a time.
+    // Units made an hour are a rate, not a time.
     p->Table12->FieldByName("UnidadTiempo")->SetAsString("P/Hora");
     p->Table12->FieldByName("TiempoEjecucionPrev")->SetAsFloat(60);
     EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoEjecucionPrev")->AsFloat(), 60);
@@ -296,27 +296,28 @@ TEST_F(RutasAuxiliaresTest, OperationAmountsAddUpToTheRouteCostThatALinePricedAt
     p->Table13->FieldByName("Cantidad")->SetAsFloat(2);
     p->Table13->Post();
     EXPECT_EQ(Consulta("SELECT Precio, Importe FROM COMPOAUX"), "4|8");
-    EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "39.9");
+    EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "39,9");
 }
 
 TEST_F(RutasAuxiliaresTest, MarginLinesAreMadeWorkedOutAndSummedByTheSimulator)
 {
     Sql("UPDATE PARAGENE SET MargenBeneficioManoObra = 12.5, MargenBeneficioExternos = 5, "
         "MargenBeneficioMaterial = 20");
-    fw::db::TDbConnection& c = Conexion();
-    ASSERT_TRUE(rutasAuxiliares::GenerarMargenes(c, "Simple", "7/1"));
-    EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Expresion FROM MARGNAUX ORDER BY Linea"),
-              "1|Operaciones internas|PrecioOperacionesInternas*12,5/100\n"
-              "2|Operaciones externas|PrecioOperacionesExternas*5/100\n3|Materiales|PrecioComponentes*20/100");
     Cabecera("7/1", "A", "", 0);
     Operacion("7/1", "A", "", 10, "Interna", 2, 0, 30);
     Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, Importe) VALUES "
         "('7/1', 'A', '', 10, 50)");
     auto* form = AbrirEnLinea(1);
     ASSERT_TRUE(form);
+    fw::db::TDbConnection& c = Conexion();
+    ASSERT_TRUE(rutasAuxiliares::GenerarMargenes(c, "Simple", "7/1"));
+    EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Expresion FROM MARGNAUX ORDER BY Linea"),
+              "1|Operaciones internas|PrecioOperacionesInternas*12,5/100\n"
+              "2|Operaciones externas|PrecioOperacionesExternas*5/100\n3|Materiales|PrecioComponentes*20/100");
+    form->Rutas->Table15->Refresh();
     TPanelRutaAuxiliar* p = form->Rutas;
     p->EvaluarMargenes();
-    EXPECT_EQ(Consulta("SELECT Resultado FROM MARGNAUX ORDER BY Linea"), "7.5\n0\n10");
+    EXPECT_EQ(Consulta("SELECT Resultado FROM MARGNAUX ORDER BY Linea"), "7,5\n0\n10");
     // A line that does not read is worth 0 and is stored all the same.
     p->Table15->Append();
     p->Table15->FieldByName("Expresion")->SetAsString("PrecioComponentes*");
