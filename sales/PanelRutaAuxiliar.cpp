@@ -486,6 +486,12 @@ void TPanelRutaAuxiliar::EnlazarEventos()
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { Proteger([this, g] { BuscarEnRejilla(g); }); });
     }
+    // While a route row is edited the form's navigator offers only accept
+    // and cancel.
+    for (TZRBDataSource* f : {DataSource11, DataSource12, DataSource13, DataSource14, DataSource15})
+        connect(f, &fw::dataset::TDataSource::StateChange, this, [this] {
+            fOferta->ActivarControlesEdicion(Editando() || fOferta->EditandoCabecera() || fOferta->EditandoLineas());
+        });
     connect(DataSource11, &fw::dataset::TDataSource::DataChange, this, [this](fw::dataset::TField* Campo) {
         if (!Campo)
             MostrarCostes();

@@ -316,6 +316,24 @@ void TfOCLIOFER::RepararRutasOferta()
     }
 }
 
+void TfOCLIOFER::pbConformeClick(QObject* Sender)
+{
+    if (Rutas && Rutas->Editando()) {
+        Proteger([this] { Rutas->Grabar(); });
+        return;
+    }
+    TfDocumentoVenta::pbConformeClick(Sender);
+}
+
+void TfOCLIOFER::pbCancelarClick(QObject* Sender)
+{
+    if (Rutas && Rutas->Editando()) {
+        Proteger([this] { Rutas->Cancelar(); });
+        return;
+    }
+    TfDocumentoVenta::pbCancelarClick(Sender);
+}
+
 void TfOCLIOFER::pbImprimirRutasClick(QObject*)
 {
     Proteger([this] {

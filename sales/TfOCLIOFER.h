@@ -157,6 +157,9 @@ public:
     // Presets the offer document listing with this offer and opens it.
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbMaximizarClick(QObject* Sender = nullptr);
+    // Accept and cancel act on the route row being edited first.
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     // The route sheets of the whole offer or of the current line.
     Q_INVOKABLE void pbImprimirRutasClick(QObject* Sender = nullptr);
     // The offer's own margin lines ("Márgenes de Oferta"), made from its

@@ -10,6 +10,7 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
@@ -73,7 +74,7 @@ protected:
     {
         PuertaPantallasPrueba().Busqueda.reset();
         PuertaPantallasPrueba().OnSeleccionOpciones = nullptr;
-        CerrarArea({"TfOCLIOFER", "TfOCLIMAUX"});
+        CerrarArea({"TfOCLIOFER", "TfOCLIMAUX", "TfPRODLDRA"});
         VentasTest::TearDown();
     }
     TfOCLIOFER* AbrirEnLinea(int Linea)
@@ -165,7 +166,9 @@ TEST_F(RutasAuxiliaresTest, RenamingARouteTouchesItsOwnRowsAndAFailedDeletionKee
     Silencio();
     form->Table11->Edit();
     form->Table11->FieldByName("CodigoRuta")->SetAsString("R2");
-    ASSERT_TRUE(form->Rutas->Grabar());
+    EXPECT_TRUE(form->pbConforme->isEnabled());
+    form->pbConforme->click();
+    EXPECT_EQ(form->Table11->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Consulta("SELECT CodigoArticulo, CodigoRuta FROM OPERAUX ORDER BY 1"), "A|R2\nCOMP|R1");
     EXPECT_EQ(Consulta("SELECT CodigoRuta, CodigoRutaComponente FROM COMPOAUX"), "R2|R1");
 
@@ -393,6 +396,29 @@ TEST_F(RutasAuxiliaresTest, TheOfferMarginsWorkOnTheOfferTotalsWithoutCompoundin
         EXPECT_EQ(Consulta("SELECT NumeroDocumento, Resultado FROM MARGNAUX ORDER BY 1"), "7|100\n7/1|3");
         EXPECT_EQ(margenes->LabelTotalMargen->text(), "100,00");
     }
+}
+
+TEST_F(RutasAuxiliaresTest, ThePrintButtonsPresetTheRouteListing)
+{
+    Cabecera("7/1", "A", "R1");
+    // The listing as the program registers it: its presets read as it is made.
+    QList<QStringList> presets;
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [&]() -> QWidget* {
+        presets << TomarValoresInicialesPrograma(QStringLiteral("TfPRODLDRA"));
+        return nullptr;
+    });
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    form->Rutas->pbImprimirRuta->click();
+    Responder({"SI"});
+    form->pbImprimirRutas->click();
+    Responder({"NO"});
+    form->pbImprimirRutas->click();
+    const QString z30(30, u'z'), z10(10, u'z');
+    EXPECT_EQ(presets, (QList<QStringList>{{"7/1", "7/1", "A", "A", "R1", "R1"},
+                                           {"7/0", "7/9999", "", z30, "", z10},
+                                           {"7/1", "7/1", "", z30, "", z10}}));
+    EXPECT_TRUE(ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")).isEmpty());
 }
 
 } // namespace rutasAuxiliaresTest
