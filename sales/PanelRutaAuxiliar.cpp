@@ -4,10 +4,10 @@
 
 #include "common/dialogs/TfGENEEXPR.h"
 #include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
-#include "data/TModuloDatosModulo.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
@@ -18,9 +18,9 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -169,12 +169,12 @@ void TPanelRutaAuxiliar::CrearCabecera()
         rejilla->addWidget(b, 0, columna++);
         return b;
     };
-    pbEliminarRuta = boton("pbEliminarRuta", QStringLiteral("Eliminar Ruta Auxiliar"), QStyle::SP_TrashIcon,
-                           "pbEliminarRutaClick");
+    pbEliminarRuta =
+        boton("pbEliminarRuta", QStringLiteral("Eliminar Ruta Auxiliar"), QStyle::SP_TrashIcon, "pbEliminarRutaClick");
     pbImprimirRuta = boton("pbImprimirRuta", QStringLiteral("Imprimir el documento actual"),
                            QStyle::SP_DialogSaveButton, "pbImprimirRutaClick");
-    pbCrearRuta = boton("pbCrearRuta", QStringLiteral("Crear Ruta Auxiliar"), QStyle::SP_FileDialogNewFolder,
-                        "pbCrearRutaClick");
+    pbCrearRuta =
+        boton("pbCrearRuta", QStringLiteral("Crear Ruta Auxiliar"), QStyle::SP_FileDialogNewFolder, "pbCrearRutaClick");
     static_cast<QVBoxLayout*>(layout())->addLayout(rejilla);
 
     // The routes of the line, one a row (a component's route beside the
@@ -251,24 +251,28 @@ void TPanelRutaAuxiliar::CrearPaginas()
 
     TabSheetOperaciones = pagina("TabSheetOperaciones", QStringLiteral("Operaciones"));
     DBGrid12 = CrearRejilla(TabSheetOperaciones, "DBGrid12", DataSource12);
-    DBGrid12->SetColumns({ColumnaRuta("NumeroOperacion", QStringLiteral("Númro"), 50),
-                          ColumnaRuta("CodigoOperacion", QStringLiteral("C.Op"), 60),
-                          ColumnaRuta("TipoOperacion", QStringLiteral("Tipo"), 60, tipos),
-                          ColumnaRuta("CodigoProceso", QStringLiteral("Proceso"), 60),
-                          ColumnaRuta("Descripcion", QStringLiteral("Descripción Operación"), 180),
-                          ColumnaRuta("DescripcionAmpliada", QStringLiteral("..."), 24, {}, true),
-                          ColumnaRuta("TiempoPreparacionPrev", QStringLiteral("T.Prep"), 60),
-                          ColumnaRuta("TiempoEjecucionPrev", QStringLiteral("T.Ejecución"), 70),
-                          ColumnaRuta("UnidadTiempo", QStringLiteral("Unidad"), 60, unidades),
-                          ColumnaRuta("Precio", QStringLiteral("Precio"), 70),
-                          ColumnaRuta("PorcentajeMargen", QStringLiteral("%Margen"), 60),
-                          ColumnaRuta("Importe", QStringLiteral("Importe"), 70, {}, false, true),
-                          ColumnaRuta("PorcentajeDefectuosas", QStringLiteral("%Def"), 50),
-                          ColumnaRuta("OperacionCronometrada", QStringLiteral("Crono"), 50, siNo),
-                          ColumnaRuta("CodigoOperario", QStringLiteral("Operario"), 60),
-                          ColumnaRuta("CodigoUtillaje", QStringLiteral("Utillaje"), 80, {}, true),
-                          ColumnaRuta("CodigoGama", QStringLiteral("Gama Control"), 80, {}, true),
-                          ColumnaRuta("OperacionPERT", QStringLiteral("Operación PERT"), 90)});
+    // The last columns of operations and alternatives alike.
+    const QList<fw::ui::TColumn> finales{ColumnaRuta("PorcentajeDefectuosas", QStringLiteral("%Def"), 50),
+                                         ColumnaRuta("OperacionCronometrada", QStringLiteral("Crono"), 50, siNo),
+                                         ColumnaRuta("CodigoOperario", QStringLiteral("Operario"), 60),
+                                         ColumnaRuta("CodigoUtillaje", QStringLiteral("Utillaje"), 80, {}, true),
+                                         ColumnaRuta("CodigoGama", QStringLiteral("Gama Control"), 80, {}, true),
+                                         ColumnaRuta("OperacionPERT", QStringLiteral("Operación PERT"), 90)};
+    DBGrid12->SetColumns(QList<fw::ui::TColumn>{
+                             ColumnaRuta("NumeroOperacion", QStringLiteral("Númro"), 50),
+                             ColumnaRuta("CodigoOperacion", QStringLiteral("C.Op"), 60),
+                             ColumnaRuta("TipoOperacion", QStringLiteral("Tipo"), 60, tipos),
+                             ColumnaRuta("CodigoProceso", QStringLiteral("Proceso"), 60),
+                             ColumnaRuta("Descripcion", QStringLiteral("Descripción Operación"), 180),
+                             ColumnaRuta("DescripcionAmpliada", QStringLiteral("..."), 24, {}, true),
+                             ColumnaRuta("TiempoPreparacionPrev", QStringLiteral("T.Prep"), 60),
+                             ColumnaRuta("TiempoEjecucionPrev", QStringLiteral("T.Ejecución"), 70),
+                             ColumnaRuta("UnidadTiempo", QStringLiteral("Unidad"), 60, unidades),
+                             ColumnaRuta("Precio", QStringLiteral("Precio"), 70),
+                             ColumnaRuta("PorcentajeMargen", QStringLiteral("%Margen"), 60),
+                             ColumnaRuta("Importe", QStringLiteral("Importe"), 70, {}, false, true),
+                         }
+                         + finales);
     TabSheetOperaciones->layout()->addWidget(DBGrid12);
     auto* pieOperaciones = new QHBoxLayout;
     LabelCentroProceso = etiqueta(pieOperaciones, QStringLiteral("Centro Proceso:"), "LabelCentroProceso");
@@ -291,7 +295,8 @@ void TPanelRutaAuxiliar::CrearPaginas()
                      {QStringLiteral("Pieza"), QStringLiteral("Conjunto"), QStringLiteral("Desperdicio")}),
          ColumnaRuta("ComponenteVariable", QStringLiteral("Variable"), 50, siNo),
          ColumnaRuta("NumeroOperacion", QStringLiteral("Op."), 40),
-         ColumnaRuta("DescuentoManual", QStringLiteral("Dto.Manual"), 60, {QStringLiteral("NO"), QStringLiteral("SI")})});
+         ColumnaRuta("DescuentoManual", QStringLiteral("Dto.Manual"), 60,
+                     {QStringLiteral("NO"), QStringLiteral("SI")})});
     TabSheetComponentes->layout()->addWidget(DBGrid13);
     auto* pieComponentes = new QHBoxLayout;
     pieComponentes->addStretch(1);
@@ -300,29 +305,25 @@ void TPanelRutaAuxiliar::CrearPaginas()
 
     TabSheetAlternativas = pagina("TabSheetAlternativas", QStringLiteral("Op.Alternativas"));
     DBGrid14 = CrearRejilla(TabSheetAlternativas, "DBGrid14", DataSource14);
-    DBGrid14->SetColumns({ColumnaRuta("CodigoOperacion", QStringLiteral("C.Op"), 60),
-                          ColumnaRuta("TipoOperacion", QStringLiteral("Tipo"), 60, tipos),
-                          ColumnaRuta("CodigoProceso", QStringLiteral("Proceso"), 60),
-                          ColumnaRuta("Descripcion", QStringLiteral("Descripción Operación"), 180),
-                          ColumnaRuta("DescripcionAmpliada", QStringLiteral("..."), 24, {}, true),
-                          ColumnaRuta("TiempoPreparacionPrev", QStringLiteral("T.Preparc"), 60),
-                          ColumnaRuta("TiempoEjecucionPrev", QStringLiteral("T.Ejecución"), 70),
-                          ColumnaRuta("Precio", QStringLiteral("Precio"), 70),
-                          ColumnaRuta("PorcentajeMargen", QStringLiteral("%Margen"), 60),
-                          ColumnaRuta("Importe", QStringLiteral("Importe"), 70, {}, false, true),
-                          ColumnaRuta("UnidadTiempo", QStringLiteral("Unidad"), 60, unidades),
-                          ColumnaRuta("PorcentajeDefectuosas", QStringLiteral("%Def"), 50),
-                          ColumnaRuta("OperacionCronometrada", QStringLiteral("Crono"), 50, siNo),
-                          ColumnaRuta("CodigoOperario", QStringLiteral("Operario"), 60),
-                          ColumnaRuta("CodigoUtillaje", QStringLiteral("Utillaje"), 80, {}, true),
-                          ColumnaRuta("CodigoGama", QStringLiteral("Gama Control"), 80, {}, true),
-                          ColumnaRuta("OperacionPERT", QStringLiteral("Operación PERT"), 90)});
+    DBGrid14->SetColumns(QList<fw::ui::TColumn>{
+                             ColumnaRuta("CodigoOperacion", QStringLiteral("C.Op"), 60),
+                             ColumnaRuta("TipoOperacion", QStringLiteral("Tipo"), 60, tipos),
+                             ColumnaRuta("CodigoProceso", QStringLiteral("Proceso"), 60),
+                             ColumnaRuta("Descripcion", QStringLiteral("Descripción Operación"), 180),
+                             ColumnaRuta("DescripcionAmpliada", QStringLiteral("..."), 24, {}, true),
+                             ColumnaRuta("TiempoPreparacionPrev", QStringLiteral("T.Preparc"), 60),
+                             ColumnaRuta("TiempoEjecucionPrev", QStringLiteral("T.Ejecución"), 70),
+                             ColumnaRuta("Precio", QStringLiteral("Precio"), 70),
+                             ColumnaRuta("PorcentajeMargen", QStringLiteral("%Margen"), 60),
+                             ColumnaRuta("Importe", QStringLiteral("Importe"), 70, {}, false, true),
+                             ColumnaRuta("UnidadTiempo", QStringLiteral("Unidad"), 60, unidades),
+                         }
+                         + finales);
     TabSheetAlternativas->layout()->addWidget(DBGrid14);
     auto* pieAlternativas = new QHBoxLayout;
     LabelCentroProcesoAlt = etiqueta(pieAlternativas, QStringLiteral("Centro Proceso:"), "LabelCentroProcesoAlt");
     LabelOperarioAlt = etiqueta(pieAlternativas, QStringLiteral("Operario:"), "LabelOperarioAlt");
-    LabelNumeroOperacionAlt =
-        etiqueta(pieAlternativas, QStringLiteral("Número Operación:"), "LabelNumeroOperacionAlt");
+    LabelNumeroOperacionAlt = etiqueta(pieAlternativas, QStringLiteral("Número Operación:"), "LabelNumeroOperacionAlt");
     pieAlternativas->addStretch(1);
     static_cast<QVBoxLayout*>(TabSheetAlternativas->layout())->addLayout(pieAlternativas);
 
@@ -360,8 +361,11 @@ void TPanelRutaAuxiliar::CrearPaginas()
     simulador->addWidget(pbSimular, 0, 2);
     simulador->addWidget(new QLabel(QStringLiteral("Unitario"), this), 1, 1);
     simulador->addWidget(new QLabel(QStringLiteral("Total"), this), 1, 2);
-    const QString filas[] = {QStringLiteral("Operaciones Internas"), QStringLiteral("Operaciones Externas"),
-                             QStringLiteral("Componentes"), QStringLiteral("Subtotal"), QStringLiteral("Margen"),
+    const QString filas[] = {QStringLiteral("Operaciones Internas"),
+                             QStringLiteral("Operaciones Externas"),
+                             QStringLiteral("Componentes"),
+                             QStringLiteral("Subtotal"),
+                             QStringLiteral("Margen"),
                              QStringLiteral("Total")};
     for (int f = 0; f < 6; ++f) {
         simulador->addWidget(new QLabel(filas[f], this), f + 2, 0);
@@ -391,9 +395,9 @@ void TPanelRutaAuxiliar::CrearMenu()
         return a;
     };
     Copiar1 = item("Copiar1", QStringLiteral("&Copiar"), &TPanelRutaAuxiliar::Copiar1Click);
-    PegarOperacionesYComponentes1 = item("PegarOperacionesYComponentes1",
-                                         QStringLiteral("&Pegar Operaciones y Componentes"),
-                                         &TPanelRutaAuxiliar::PegarOperacionesYComponentes1Click);
+    PegarOperacionesYComponentes1 =
+        item("PegarOperacionesYComponentes1", QStringLiteral("&Pegar Operaciones y Componentes"),
+             &TPanelRutaAuxiliar::PegarOperacionesYComponentes1Click);
     PegarOperaciones1 =
         item("PegarOperaciones1", QStringLiteral("Pegar O&peraciones"), &TPanelRutaAuxiliar::PegarOperaciones1Click);
     PegarComponentes1 =
@@ -417,8 +421,7 @@ void TPanelRutaAuxiliar::EnlazarEventos()
             Table11->FieldByName(QStringLiteral("Version"))
                 ->SetAsString(
                     c->Scalar(QStringLiteral("SELECT Version FROM ARTICULO WHERE Codigo = ?"), {fArticulo}).toString());
-        Table11->FieldByName(QStringLiteral("FechaAprobacion"))
-            ->SetAsDateTime(TModuloDatosModulo::Hoy());
+        Table11->FieldByName(QStringLiteral("FechaAprobacion"))->SetAsDateTime(TModuloDatosModulo::Hoy());
         if (PageControl3->isVisible())
             PageControl3->setCurrentWidget(TabSheetOperaciones);
     };
@@ -436,9 +439,8 @@ void TPanelRutaAuxiliar::EnlazarEventos()
                 // A margin line edited by hand is worked out as it is stored.
                 t->FieldByName(QStringLiteral("Resultado"))
                     ->SetAsFloat(rutasAuxiliares::ValorMargen(
-                        TextoDe(t, "Expresion"),
-                        rutasAuxiliares::VariablesMargenRuta(NumeroDe(t, "Variable"), fInternas, fExternas,
-                                                             fComponentes)));
+                        TextoDe(t, "Expresion"), rutasAuxiliares::VariablesMargenRuta(
+                                                     NumeroDe(t, "Variable"), fInternas, fExternas, fComponentes)));
                 return;
             }
             if (!ValidarRutaAuxiliar(QString()))
@@ -520,11 +522,12 @@ void TPanelRutaAuxiliar::Mostrar(const QString& Documento, const QString& Articu
             t->Open();
         fAbiertas = true;
         fw::db::TDbConnection* c = ConexionRutas();
-        MargenSimple = c
-                       && c->Scalar(QStringLiteral("SELECT ModoMargenBeneficio FROM PARAGENE ORDER BY IdRegistro LIMIT 1"))
-                                  .toString()
-                                  .trimmed()
-                              == QLatin1String("Simple");
+        MargenSimple =
+            c
+            && c->Scalar(QStringLiteral("SELECT ModoMargenBeneficio FROM PARAGENE ORDER BY IdRegistro LIMIT 1"))
+                       .toString()
+                       .trimmed()
+                   == QLatin1String("Simple");
         if (MargenSimple) {
             pbActualizarMargenes->setText(QStringLiteral("Refrescar"));
             for (TZRBDBGrid* g : {DBGrid15})
@@ -545,10 +548,10 @@ void TPanelRutaAuxiliar::Mostrar(const QString& Documento, const QString& Articu
     // The version list: the article's other versions.
     if (fw::db::TDbConnection* c = ConexionRutas()) {
         QStringList versiones;
-        for (const QString& v : c->Scalar(QStringLiteral("SELECT OtrasVersiones FROM ARTICULO WHERE Codigo = ?"),
-                                          {Articulo})
-                                    .toString()
-                                    .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+        for (const QString& v :
+             c->Scalar(QStringLiteral("SELECT OtrasVersiones FROM ARTICULO WHERE Codigo = ?"), {Articulo})
+                 .toString()
+                 .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
             versiones << v.trimmed();
         EditVersion->SetItems(versiones);
     }
@@ -689,8 +692,8 @@ void TPanelRutaAuxiliar::NuevaFila(TZRBTable* Tabla)
 {
     const bool sinCabecera = !HayCabecera();
     CrearCabeceraSiFalta();
-    const rutasAuxiliares::TClaveRuta clave = sinCabecera ? rutasAuxiliares::TClaveRuta{fDocumento, fArticulo, QStringLiteral("")}
-                                                          : ClaveActual();
+    const rutasAuxiliares::TClaveRuta clave =
+        sinCabecera ? rutasAuxiliares::TClaveRuta{fDocumento, fArticulo, QStringLiteral("")} : ClaveActual();
     Tabla->FieldByName(QStringLiteral("NumeroDocumento"))->SetAsString(clave.NumeroDocumento);
     if (Tabla != Table15) {
         Tabla->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(clave.CodigoArticulo);
@@ -721,11 +724,10 @@ void TPanelRutaAuxiliar::NuevaFila(TZRBTable* Tabla)
         Tabla->FieldByName(QStringLiteral("NumeroOperacion"))->SetAsInteger(primera);
     } else if (Tabla == Table14) {
         // The alternative starts as a copy of its operation.
-        for (const char* campo :
-             {"CodigoOperacion", "TipoOperacion", "CodigoProceso", "Descripcion", "DescripcionAmpliada",
-              "TiempoPreparacionPrev", "TiempoEjecucionPrev", "UnidadTiempo", "Precio", "PorcentajeMargen",
-              "PorcentajeDefectuosas", "OperacionCronometrada", "CodigoOperario", "CodigoUtillaje", "CodigoGama",
-              "OperacionPERT", "NumeroOperacion"})
+        for (const char* campo : {"CodigoOperacion", "TipoOperacion", "CodigoProceso", "Descripcion",
+                                  "DescripcionAmpliada", "TiempoPreparacionPrev", "TiempoEjecucionPrev", "UnidadTiempo",
+                                  "Precio", "PorcentajeMargen", "PorcentajeDefectuosas", "OperacionCronometrada",
+                                  "CodigoOperario", "CodigoUtillaje", "CodigoGama", "OperacionPERT", "NumeroOperacion"})
             Tabla->FieldByName(QLatin1String(campo))->SetValue(Table12->FieldByName(QLatin1String(campo))->Value());
         Tabla->FieldByName(QStringLiteral("Linea"))->SetAsInteger(SiguienteNumero("OPALTAUX", "Linea", 1, true));
     } else {
@@ -764,9 +766,9 @@ void TPanelRutaAuxiliar::CabeceraAntesDeGrabar()
 void TPanelRutaAuxiliar::CabeceraTrasGrabar()
 {
     fOferta->OlvidarDatosRejilla();
-    const bool loteCambiado = ModuloDatos && fEstadoAnterior != TDataSetState::dsInsert
-                              && ModuloDatos->HaCambiadoValorCampo(Table11, QStringLiteral("CantidadLote"),
-                                                                   DatosAnteriores11);
+    const bool loteCambiado =
+        ModuloDatos && fEstadoAnterior != TDataSetState::dsInsert
+        && ModuloDatos->HaCambiadoValorCampo(Table11, QStringLiteral("CantidadLote"), DatosAnteriores11);
     fEstadoAnterior = TDataSetState::dsBrowse;
     bool preparacion = false;
     if (fw::db::TDbConnection* c = ConexionRutas(); c && loteCambiado)
@@ -804,8 +806,8 @@ void TPanelRutaAuxiliar::EliminarFila(TZRBTable* Tabla)
     bool ok = true;
     if (Tabla == Table12) {
         // The operation goes with its alternatives, in one transaction.
-        ok = rutasAuxiliares::EliminarOperacion(*c, ClaveActual(), Table12->FieldByName(QStringLiteral("NumeroOperacion"))
-                                                                       ->AsInteger())
+        ok = rutasAuxiliares::EliminarOperacion(*c, ClaveActual(),
+                                                Table12->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger())
                  .isEmpty();
         Table12->Refresh();
         Table14->Refresh();
@@ -833,7 +835,9 @@ void TPanelRutaAuxiliar::AlCambiarPagina(int Pagina)
     if (fCambiandoPagina)
         return;
     // An operation or a component being edited keeps its page.
-    QWidget* editada = EnEdicionRuta(Table12) ? TabSheetOperaciones : EnEdicionRuta(Table13) ? TabSheetComponentes : nullptr;
+    QWidget* editada = EnEdicionRuta(Table12)   ? TabSheetOperaciones
+                       : EnEdicionRuta(Table13) ? TabSheetComponentes
+                                                : nullptr;
     if (editada && PageControl3->widget(Pagina) != editada) {
         MensajeAviso(QStringLiteral("¡Debe terminar la edición antes de cambiar de carpeta!"));
         fCambiandoPagina = true;
@@ -887,9 +891,9 @@ void TPanelRutaAuxiliar::MostrarCostes()
             fCoste = 0; // a cost that cannot be read counts as 0
         }
         bool ok = false;
-        fMargenes = c->Scalar(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"),
-                              {fDocumento})
-                        .toDouble(&ok);
+        fMargenes =
+            c->Scalar(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"), {fDocumento})
+                .toDouble(&ok);
         if (!ok || !std::isfinite(fMargenes))
             fMargenes = 0;
     }
@@ -903,8 +907,9 @@ void TPanelRutaAuxiliar::MostrarCostes()
     if (c && rutasAuxiliares::PartesDocumento(fDocumento, oferta, linea))
         c->ReadRows(QStringLiteral("SELECT M.CodigoMargen, M.Descripcion FROM LOFERTA L JOIN MARGEN M ON "
                                    "M.CodigoMargen = L.CodigoMargen WHERE L.NumeroOferta = ? AND L.Linea = ?"),
-                    {oferta, linea}, 2,
-                    [&](const QVariant* v) { margen = v[0].toString().trimmed() + QStringLiteral("  ") + v[1].toString(); });
+                    {oferta, linea}, 2, [&](const QVariant* v) {
+                        margen = v[0].toString().trimmed() + QStringLiteral("  ") + v[1].toString();
+                    });
     LabelCodigoMargen->setText(margen);
     MostrarNombres();
 }
@@ -917,12 +922,11 @@ void TPanelRutaAuxiliar::TrasCambioRuta(bool SinComparar)
         return;
     if (lineas->FieldByName(QStringLiteral("TipoPrecio"))->AsString().trimmed() != QLatin1String("Costo"))
         return;
-    const double coste = MDAlmacen ? MDAlmacen->PrecioCostoUnitario(
-                                         fDocumento, lineas->FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
-                                         fComponentes, fInternas, fExternas)
-                                   : 0.0;
-    if (!SinComparar
-        && std::fabs(coste - lineas->FieldByName(QStringLiteral("PrecioCosto"))->AsFloat()) < 0.0000001)
+    const double coste =
+        MDAlmacen ? MDAlmacen->PrecioCostoUnitario(
+            fDocumento, lineas->FieldByName(QStringLiteral("Cantidad"))->AsFloat(), fComponentes, fInternas, fExternas)
+                  : 0.0;
+    if (!SinComparar && std::fabs(coste - lineas->FieldByName(QStringLiteral("PrecioCosto"))->AsFloat()) < 0.0000001)
         return;
     fOferta->ActualizarPrecioCosto1Click();
     if (fOferta->EditandoLineas())

@@ -48,6 +48,23 @@ QString PedirDocumento(const QString& Documento)
     return valor.trimmed();
 }
 
+// The document an import goes to (asked for when not given) and the
+// article of its offer line; no connection when there is none (told).
+fw::db::TDbConnection* DestinoImportacion(const QString& Documento, QString& Destino, QString& Articulo)
+{
+    Destino = PedirDocumento(Documento);
+    fw::db::TDbConnection* c = ConexionAcciones();
+    if (Destino.isEmpty() || !c)
+        return nullptr;
+    bool existe = false;
+    Articulo = ArticuloDocumento(Destino, existe);
+    if (!existe) {
+        MensajeAviso(rutasAuxiliares::kNoExisteDocumento);
+        return nullptr;
+    }
+    return c;
+}
+
 } // namespace panelRutaAuxiliarAcciones
 
 using namespace panelRutaAuxiliarAcciones;
@@ -101,14 +118,14 @@ void TPanelRutaAuxiliar::CrearRutaAuxiliar()
     fw::db::TDbConnection* c = ConexionAcciones();
     if (auxiliar && c) {
         // The imported route gets its margin lines when it has none.
-        const bool sinMargenes = !c->Scalar(QStringLiteral("SELECT MAX(NumeroDocumento) FROM MARGNAUX WHERE "
-                                                           "NumeroDocumento = ?"),
-                                            {fDocumento})
-                                      .isValid()
-                                 || c->Scalar(QStringLiteral("SELECT COUNT(*) FROM MARGNAUX WHERE NumeroDocumento = ?"),
-                                              {fDocumento})
-                                            .toInt()
-                                        == 0;
+        const bool sinMargenes =
+            !c->Scalar(QStringLiteral("SELECT MAX(NumeroDocumento) FROM MARGNAUX WHERE "
+                                      "NumeroDocumento = ?"),
+                       {fDocumento})
+                 .isValid()
+            || c->Scalar(QStringLiteral("SELECT COUNT(*) FROM MARGNAUX WHERE NumeroDocumento = ?"), {fDocumento})
+                       .toInt()
+                   == 0;
         QString codigo = fOferta->Table2->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed();
         if (codigo.isEmpty() && MargenSimple)
             codigo = QStringLiteral("Simple");
@@ -127,16 +144,10 @@ void TPanelRutaAuxiliar::CrearRutaAuxiliar()
 
 void TPanelRutaAuxiliar::ImportarRutaProduccion(const QString& Documento)
 {
-    const QString documento = PedirDocumento(Documento);
-    fw::db::TDbConnection* c = ConexionAcciones();
-    if (documento.isEmpty() || !c)
+    QString documento, articulo;
+    fw::db::TDbConnection* c = DestinoImportacion(Documento, documento, articulo);
+    if (!c)
         return;
-    bool existe = false;
-    const QString articulo = ArticuloDocumento(documento, existe);
-    if (!existe) {
-        MensajeAviso(rutasAuxiliares::kNoExisteDocumento);
-        return;
-    }
     // The production route chosen: its article, version and route code.
     const std::optional<QStringList> elegida =
         PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(QStringLiteral("RUTA"), 0, QString(), QString());
@@ -160,16 +171,10 @@ void TPanelRutaAuxiliar::ImportarRutaProduccion(const QString& Documento)
 
 void TPanelRutaAuxiliar::ImportarRutaAuxiliar(const QString& Documento)
 {
-    const QString documento = PedirDocumento(Documento);
-    fw::db::TDbConnection* c = ConexionAcciones();
-    if (documento.isEmpty() || !c)
+    QString documento, articulo;
+    fw::db::TDbConnection* c = DestinoImportacion(Documento, documento, articulo);
+    if (!c)
         return;
-    bool existe = false;
-    const QString articulo = ArticuloDocumento(documento, existe);
-    if (!existe) {
-        MensajeAviso(rutasAuxiliares::kNoExisteDocumento);
-        return;
-    }
     const std::optional<QStringList> elegida =
         PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(QStringLiteral("RUTAAUX"), 2, QString(), QString());
     if (!elegida || elegida->size() < 3)

@@ -61,6 +61,20 @@ bool EsEdicionRuta(const TZRBTable* Tabla)
     return Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert;
 }
 
+// The row put in edit before a lookup or a memo writes into it; false
+// (told) when another user holds it.
+bool EditarFilaRuta(TZRBTable* Tabla)
+{
+    try {
+        if (!EsEdicionRuta(Tabla))
+            Tabla->Edit();
+        return true;
+    } catch (const std::exception&) {
+        MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+        return false;
+    }
+}
+
 } // namespace panelRutaAuxiliarValidacion
 
 using namespace panelRutaAuxiliarValidacion;
@@ -112,7 +126,7 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
         int oferta = 0, linea = 0;
         if (!rutasAuxiliares::PartesDocumento(TextoDe(t, "NumeroDocumento"), oferta, linea)
             || !ExisteClaveRuta(QStringLiteral("SELECT 1 FROM LOFERTA WHERE NumeroOferta = ? AND Linea = ?"),
-                            {oferta, linea}))
+                                {oferta, linea}))
             rechazar(QStringLiteral("¡La Línea de Oferta no existe!"));
         const QString codigo = TextoDe(t, "CodigoArticulo");
         if (!codigo.isEmpty()) {
@@ -128,7 +142,9 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
     }
 
     const bool operacion = t == Table12 || t == Table14;
-    const QVariant& anteriores = t == Table12 ? DatosAnteriores12 : t == Table13 ? DatosAnteriores13 : DatosAnteriores14;
+    const QVariant& anteriores = t == Table12   ? DatosAnteriores12
+                                 : t == Table13 ? DatosAnteriores13
+                                                : DatosAnteriores14;
     if (operacion) {
         bool forzar = false;
         if (en("CodigoOperacion")) {
@@ -144,8 +160,9 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
         }
         const bool interna = TextoDe(t, "TipoOperacion") != QLatin1String("Externa");
         if (interna && (forzar || en("CodigoProceso"))) {
-            const QVariantList p = FilaValidacion(QStringLiteral("SELECT Descripcion, TarifaCTS FROM PROCESO WHERE Codigo = ?"),
-                                        {TextoDe(t, "CodigoProceso")}, 2);
+            const QVariantList p =
+                FilaValidacion(QStringLiteral("SELECT Descripcion, TarifaCTS FROM PROCESO WHERE Codigo = ?"),
+                               {TextoDe(t, "CodigoProceso")}, 2);
             if (p.isEmpty())
                 rechazar(QStringLiteral("¡ No existe el Centro de Proceso !"));
             else if (!grabando && cambiado("CodigoProceso", anteriores))
@@ -169,7 +186,8 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
         }
         if (en("CodigoOperario")) {
             const int operario = t->FieldByName(QStringLiteral("CodigoOperario"))->AsInteger();
-            if (operario != 0 && !ExisteClaveRuta(QStringLiteral("SELECT 1 FROM OPERARIO WHERE Codigo = ?"), {operario}))
+            if (operario != 0
+                && !ExisteClaveRuta(QStringLiteral("SELECT 1 FROM OPERARIO WHERE Codigo = ?"), {operario}))
                 rechazar(QStringLiteral("¡ No existe el Operario !"));
         }
         // A renumbered operation whose alternatives in this route would be
@@ -177,10 +195,10 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
         if (t == Table12 && en("NumeroOperacion") && t->State() == TDataSetState::dsEdit
             && cambiado("NumeroOperacion", anteriores)) {
             const int anterior = fOperacionAnterior;
-            if (ExisteClaveRuta(QStringLiteral("SELECT 1 FROM OPALTAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
-                                           "AND CodigoRuta = ? AND NumeroOperacion = ?"),
-                            {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoArticulo"), TextoDe(t, "CodigoRuta"),
-                             anterior}))
+            if (ExisteClaveRuta(
+                    QStringLiteral("SELECT 1 FROM OPALTAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
+                                   "AND CodigoRuta = ? AND NumeroOperacion = ?"),
+                    {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoArticulo"), TextoDe(t, "CodigoRuta"), anterior}))
                 rechazar(QStringLiteral("Hay Operaciones Alternativas asociadas. Debe eliminarlas antes de cambiar el "
                                         "Número de Operación."));
         }
@@ -197,10 +215,11 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
             } else if (!grabando && cambiado("CodigoComponente", anteriores)) {
                 if (esArticulo) {
                     t->FieldByName(QStringLiteral("Descripcion"))
-                        ->SetAsString(FilaValidacion(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
+                        ->SetAsString(
+                            FilaValidacion(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
                                            {articulo}, 1)
-                                          .value(0)
-                                          .toString());
+                                .value(0)
+                                .toString());
                     t->FieldByName(QStringLiteral("Precio"))->SetAsFloat(MDAlmacen->PrecioMedio(articulo));
                 } else {
                     MensajeAviso(QStringLiteral("No existe el Componente.\nSe creará automáticamente cuando la Ruta "
@@ -211,18 +230,20 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
         if (en("CodigoRutaComponente")) {
             const QString ruta = TextoDe(t, "CodigoRutaComponente");
             if (!ruta.isEmpty()
-                && !ExisteClaveRuta(QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
-                                               "AND CodigoRuta = ?"),
-                                {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoComponente"), ruta}))
+                && !ExisteClaveRuta(
+                    QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
+                                   "AND CodigoRuta = ?"),
+                    {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoComponente"), ruta}))
                 rechazar(QStringLiteral("¡ No existe la Ruta del Componente !"));
         }
         if (en("NumeroOperacion")) {
             const int numero = t->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger();
             if (numero != 0) {
-                if (!ExisteClaveRuta(QStringLiteral("SELECT 1 FROM OPERAUX WHERE NumeroDocumento = ? AND CodigoArticulo = "
-                                                "? AND CodigoRuta = ? AND NumeroOperacion = ?"),
-                                 {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoArticulo"),
-                                  TextoDe(t, "CodigoRuta"), numero}))
+                if (!ExisteClaveRuta(
+                        QStringLiteral("SELECT 1 FROM OPERAUX WHERE NumeroDocumento = ? AND CodigoArticulo = "
+                                       "? AND CodigoRuta = ? AND NumeroOperacion = ?"),
+                        {TextoDe(t, "NumeroDocumento"), TextoDe(t, "CodigoArticulo"), TextoDe(t, "CodigoRuta"),
+                         numero}))
                     rechazar(QStringLiteral("¡ No existe la Operacion !"));
                 else
                     Table12->Locate(QStringLiteral("NumeroOperacion"), numero);
@@ -256,9 +277,10 @@ bool TPanelRutaAuxiliar::ValidarRutaAuxiliar(const QString& Columna)
 
 void TPanelRutaAuxiliar::TomarCodigoOperacion(TZRBTable* Tabla, bool Completo)
 {
-    const QVariantList m = FilaValidacion(QStringLiteral("SELECT Tipo, Descripcion, CodigoProceso, UnidadTiempo, "
-                                               "TiempoEjecucionPrev, CodigoGama FROM CODIGOOP WHERE Codigo = ?"),
-                                {TextoDe(Tabla, "CodigoOperacion")}, 6);
+    const QVariantList m =
+        FilaValidacion(QStringLiteral("SELECT Tipo, Descripcion, CodigoProceso, UnidadTiempo, "
+                                      "TiempoEjecucionPrev, CodigoGama FROM CODIGOOP WHERE Codigo = ?"),
+                       {TextoDe(Tabla, "CodigoOperacion")}, 6);
     if (m.isEmpty())
         return;
     const QString anterior = SexagesimalOCentesimal;
@@ -269,8 +291,7 @@ void TPanelRutaAuxiliar::TomarCodigoOperacion(TZRBTable* Tabla, bool Completo)
         try {
             if (!Valor.isNull())
                 Tabla->FieldByName(QLatin1String(Campo))->SetValue(Valor);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) { }
     };
     tomar("TipoOperacion", m.value(0));
     tomar("Descripcion", m.value(1));
@@ -280,7 +301,7 @@ void TPanelRutaAuxiliar::TomarCodigoOperacion(TZRBTable* Tabla, bool Completo)
         tomar("UnidadTiempo", m.value(3));
         tomar("TiempoEjecucionPrev", m.value(4));
         const QVariantList p = FilaValidacion(QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"),
-                                    {m.value(2).toString().trimmed()}, 1);
+                                              {m.value(2).toString().trimmed()}, 1);
         if (!p.isEmpty())
             tomar("Precio", p.value(0));
         SexagesimalOCentesimal = anterior;
@@ -333,20 +354,20 @@ void TPanelRutaAuxiliar::MostrarNombres()
         }
         const QString codigo = TextoDe(Tabla, "CodigoProceso");
         const bool externa = TextoDe(Tabla, "TipoOperacion") == QLatin1String("Externa");
-        const QVariantList p = externa ? FilaValidacion(QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = ?"),
-                                              {codigo.toInt()}, 1)
-                                       : FilaValidacion(QStringLiteral("SELECT Descripcion FROM PROCESO WHERE Codigo = ?"),
-                                              {codigo}, 1);
+        const QVariantList p =
+            externa
+                ? FilaValidacion(QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = ?"), {codigo.toInt()}, 1)
+                : FilaValidacion(QStringLiteral("SELECT Descripcion FROM PROCESO WHERE Codigo = ?"), {codigo}, 1);
         Proceso->setText(p.value(0).toString());
         Operario->setText(FilaValidacion(QStringLiteral("SELECT Nombre FROM OPERARIO WHERE Codigo = ?"),
-                               {Tabla->FieldByName(QStringLiteral("CodigoOperario"))->AsInteger()}, 1)
+                                         {Tabla->FieldByName(QStringLiteral("CodigoOperario"))->AsInteger()}, 1)
                               .value(0)
                               .toString());
     };
     nombres(Table12, LabelCentroProceso, LabelOperario);
     nombres(Table14, LabelCentroProcesoAlt, LabelOperarioAlt);
     LabelNumeroOperacionAlt->setText(Table14->Active() && !Table14->IsEmpty() ? TextoDe(Table14, "NumeroOperacion")
-                                                                               : QString());
+                                                                              : QString());
 }
 
 void TPanelRutaAuxiliar::BuscarEnRejilla(TZRBDBGrid* Rejilla)
@@ -360,7 +381,7 @@ void TPanelRutaAuxiliar::BuscarEnRejilla(TZRBDBGrid* Rejilla)
         tabla = QStringLiteral("CODIGOOP");
     else if (columna == QLatin1String("CodigoProceso"))
         tabla = TextoDe(t, "TipoOperacion") == QLatin1String("Externa") ? QStringLiteral("PROVEEDR")
-                                                                         : QStringLiteral("PROCESO");
+                                                                        : QStringLiteral("PROCESO");
     else if (columna == QLatin1String("CodigoOperario"))
         tabla = QStringLiteral("OPERARIO");
     else if (columna == QLatin1String("CodigoGama"))
@@ -371,13 +392,8 @@ void TPanelRutaAuxiliar::BuscarEnRejilla(TZRBDBGrid* Rejilla)
         tabla = QStringLiteral("ARTICULO");
     if (tabla.isEmpty())
         return;
-    try {
-        if (!EsEdicionRuta(t))
-            t->Edit();
-    } catch (const std::exception&) {
-        MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+    if (!EditarFilaRuta(t))
         return;
-    }
     const std::optional<QStringList> elegido =
         PuertaPantallas().ServiciosBusqueda().BuscarEnTabla(tabla, 0, QString(), QString());
     if (elegido && !elegido->isEmpty())
@@ -399,13 +415,8 @@ void TPanelRutaAuxiliar::EditarMemo(TZRBDBGrid* Rejilla)
         titulo += QStringLiteral(" - Descripción Ampliada");
     else
         return;
-    try {
-        if (!EsEdicionRuta(t))
-            t->Edit();
-    } catch (const std::exception&) {
-        MensajeAviso(QStringLiteral("¡El registro está bloqueado por otro usuario!"));
+    if (!EditarFilaRuta(t))
         return;
-    }
     const std::optional<QString> texto =
         PuertaPantallas().ServiciosBusqueda().VisualizarAsignarCampoTexto(t, titulo, columna);
     if (texto)

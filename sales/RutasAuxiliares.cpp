@@ -1,8 +1,8 @@
 // The auxiliary routes of offer lines, apart from the screen.
 #include "sales/RutasAuxiliares.h"
 
-#include "helpers/Expresiones.h"
 #include "data/TModuloDatosModulo.h"
+#include "helpers/Expresiones.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
@@ -13,8 +13,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <tuple>
 #include <QSet>
+#include <tuple>
 
 #include <cmath>
 #include <functional>
@@ -72,7 +72,7 @@ QStringList ColumnasTablaRuta(fw::db::TDbConnection& C, const QString& Tabla)
 // A row of a source into Tabla: every column of the target that the source
 // has (by name, whatever its case), then the values of Fijos.
 bool InsertarCoincidentesRuta(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& ColumnasDestino,
-                          const QStringList& ColumnasOrigen, const QVariantList& Fila, const QVariantMap& Fijos)
+                              const QStringList& ColumnasOrigen, const QVariantList& Fila, const QVariantMap& Fijos)
 {
     QStringList columnas;
     QVariantList valores;
@@ -97,10 +97,10 @@ bool InsertarCoincidentesRuta(fw::db::TDbConnection& C, const QString& Tabla, co
     }
     if (columnas.isEmpty())
         return false;
-    return C.Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-                      + QStringLiteral(") VALUES (") + QStringList(columnas.size(), QStringLiteral("?")).join(u',')
-                      + u')',
-                  valores)
+    return C
+        .Exec(QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
+                  + QStringLiteral(") VALUES (") + QStringList(columnas.size(), QStringLiteral("?")).join(u',') + u')',
+              valores)
         .Ok();
 }
 
@@ -197,11 +197,11 @@ int RepararRutasOferta(fw::db::TDbConnection& C, int NumeroOferta)
             if (!leido)
                 return QStringLiteral("RUTAAUX");
             for (const QString& ruta : rutas) {
-                const QString m =
-                    EjecutarRuta(C,
-                             QStringLiteral("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, Version, "
-                                            "FechaAprobacion, CantidadLote) VALUES (?, ?, ?, ?, ?, 0)"),
-                             {documento, l->Articulo, ruta, l->Version, HoyRuta()});
+                const QString m = EjecutarRuta(
+                    C,
+                    QStringLiteral("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, Version, "
+                                   "FechaAprobacion, CantidadLote) VALUES (?, ?, ?, ?, ?, 0)"),
+                    {documento, l->Articulo, ruta, l->Version, HoyRuta()});
                 if (!m.isEmpty())
                     return m;
                 ++cambios;
@@ -211,16 +211,15 @@ int RepararRutasOferta(fw::db::TDbConnection& C, int NumeroOferta)
         // by its line number, so 7/10 is never line 1's.
         for (const char* tabla : {"RUTAAUX", "OPERAUX", "COMPOAUX", "OPALTAUX"}) {
             QStringList huerfanos;
-            const bool leido =
-                C.ReadRows(QStringLiteral("SELECT DISTINCT NumeroDocumento FROM ") + QLatin1String(tabla)
-                               + QStringLiteral(" WHERE NumeroDocumento LIKE ?"),
-                           {prefijo + u'%'}, 1, [&](const QVariant* v) {
-                               const QString documento = v[0].toString().trimmed();
-                               int oferta = 0, linea = 0;
-                               if (PartesDocumento(documento, oferta, linea) && oferta == NumeroOferta
-                                   && !lineas.contains(linea))
-                                   huerfanos << v[0].toString();
-                           });
+            const bool leido = C.ReadRows(QStringLiteral("SELECT DISTINCT NumeroDocumento FROM ") + QLatin1String(tabla)
+                                              + QStringLiteral(" WHERE NumeroDocumento LIKE ?"),
+                                          {prefijo + u'%'}, 1, [&](const QVariant* v) {
+                                              const QString documento = v[0].toString().trimmed();
+                                              int oferta = 0, linea = 0;
+                                              if (PartesDocumento(documento, oferta, linea) && oferta == NumeroOferta
+                                                  && !lineas.contains(linea))
+                                                  huerfanos << v[0].toString();
+                                          });
             if (!leido)
                 return QLatin1String(tabla);
             for (const QString& d : huerfanos) {
@@ -243,19 +242,20 @@ QString RenombrarRuta(fw::db::TDbConnection& C, const TClaveRuta& Anterior, cons
         return {};
     return EnTransaccionRuta(C, [&]() -> QString {
         for (const char* tabla : kTablasDetalle) {
-            const QString m = EjecutarRuta(C,
-                                       QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                                           + QStringLiteral(" SET CodigoRuta = ? WHERE NumeroDocumento = ? AND "
-                                                            "CodigoArticulo = ? AND CodigoRuta = ?"),
-                                       {Nueva, Anterior.NumeroDocumento, Anterior.CodigoArticulo, Anterior.CodigoRuta});
+            const QString m =
+                EjecutarRuta(C,
+                             QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                                 + QStringLiteral(" SET CodigoRuta = ? WHERE NumeroDocumento = ? AND "
+                                                  "CodigoArticulo = ? AND CodigoRuta = ?"),
+                             {Nueva, Anterior.NumeroDocumento, Anterior.CodigoArticulo, Anterior.CodigoRuta});
             if (!m.isEmpty())
                 return m;
         }
         // The components that take the route as their sub-assembly's.
         return EjecutarRuta(C,
-                        QStringLiteral("UPDATE COMPOAUX SET CodigoRutaComponente = ? WHERE NumeroDocumento = ? AND "
-                                       "CodigoComponente = ? AND CodigoRutaComponente = ?"),
-                        {Nueva, Anterior.NumeroDocumento, Anterior.CodigoArticulo, Anterior.CodigoRuta});
+                            QStringLiteral("UPDATE COMPOAUX SET CodigoRutaComponente = ? WHERE NumeroDocumento = ? AND "
+                                           "CodigoComponente = ? AND CodigoRutaComponente = ?"),
+                            {Nueva, Anterior.NumeroDocumento, Anterior.CodigoArticulo, Anterior.CodigoRuta});
     });
 }
 
@@ -265,17 +265,17 @@ QString EliminarRuta(fw::db::TDbConnection& C, const TClaveRuta& Ruta)
         const QVariantList clave{Ruta.NumeroDocumento, Ruta.CodigoArticulo, Ruta.CodigoRuta};
         for (const char* tabla : kTablasDetalle) {
             const QString m = EjecutarRuta(C,
-                                       QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
-                                           + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
-                                                            "CodigoRuta = ?"),
-                                       clave);
+                                           QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
+                                               + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
+                                                                "CodigoRuta = ?"),
+                                           clave);
             if (!m.isEmpty())
                 return m;
         }
         QString m = EjecutarRuta(C,
-                             QStringLiteral("DELETE FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
-                                            "AND CodigoRuta = ?"),
-                             clave);
+                                 QStringLiteral("DELETE FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? "
+                                                "AND CodigoRuta = ?"),
+                                 clave);
         if (!m.isEmpty())
             return m;
         // The margin lines belong to the line's own route: they go with the
@@ -283,15 +283,17 @@ QString EliminarRuta(fw::db::TDbConnection& C, const TClaveRuta& Ruta)
         int oferta = 0, linea = 0;
         if (!PartesDocumento(Ruta.NumeroDocumento, oferta, linea))
             return {};
-        const bool propia = ExisteFilaRuta(C,
-                                   QStringLiteral("SELECT 1 FROM LOFERTA WHERE NumeroOferta = ? AND Linea = ? AND "
-                                                  "CodigoArticulo = ?"),
-                                   {oferta, linea, Ruta.CodigoArticulo});
+        const bool propia =
+            ExisteFilaRuta(C,
+                           QStringLiteral("SELECT 1 FROM LOFERTA WHERE NumeroOferta = ? AND Linea = ? AND "
+                                          "CodigoArticulo = ?"),
+                           {oferta, linea, Ruta.CodigoArticulo});
         const bool quedan =
             ExisteFilaRuta(C, QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ?"),
-                   {Ruta.NumeroDocumento, Ruta.CodigoArticulo});
+                           {Ruta.NumeroDocumento, Ruta.CodigoArticulo});
         if (propia && !quedan)
-            m = EjecutarRuta(C, QStringLiteral("DELETE FROM MARGNAUX WHERE NumeroDocumento = ?"), {Ruta.NumeroDocumento});
+            m = EjecutarRuta(C, QStringLiteral("DELETE FROM MARGNAUX WHERE NumeroDocumento = ?"),
+                             {Ruta.NumeroDocumento});
         return m;
     });
 }
@@ -302,10 +304,10 @@ QString EliminarOperacion(fw::db::TDbConnection& C, const TClaveRuta& Ruta, int 
         const QVariantList clave{Ruta.NumeroDocumento, Ruta.CodigoArticulo, Ruta.CodigoRuta, NumeroOperacion};
         for (const char* tabla : {"OPALTAUX", "OPERAUX"}) {
             const QString m = EjecutarRuta(C,
-                                       QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
-                                           + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
-                                                            "CodigoRuta = ? AND NumeroOperacion = ?"),
-                                       clave);
+                                           QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
+                                               + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
+                                                                "CodigoRuta = ? AND NumeroOperacion = ?"),
+                                           clave);
             if (!m.isEmpty())
                 return m;
         }
@@ -344,10 +346,11 @@ double PrecioComponente(TMDAlmacen* Almacen, const QString& CodigoComponente, co
         return 0;
     try {
         fw::db::TDbConnection& c = *Almacen->Conexion();
-        const TFilasRuta a = LeerFilasRuta(c,
-                              QStringLiteral("SELECT PrecioStandard, CodigoCliente, CodigoProveedor FROM ARTICULO "
-                                             "WHERE Codigo = ?"),
-                              {CodigoComponente.trimmed()});
+        const TFilasRuta a =
+            LeerFilasRuta(c,
+                          QStringLiteral("SELECT PrecioStandard, CodigoCliente, CodigoProveedor FROM ARTICULO "
+                                         "WHERE Codigo = ?"),
+                          {CodigoComponente.trimmed()});
         if (a.Filas.isEmpty())
             return 0;
         const QVariantList& f = a.Filas.first();
@@ -383,30 +386,31 @@ bool GenerarMargenes(fw::db::TDbConnection& C, const QString& Codigo, const QStr
         if (!m.isEmpty())
             return m;
         if (Codigo.trimmed() == QLatin1String("Simple")) {
-            const TFilasRuta p = LeerFilasRuta(C, QStringLiteral("SELECT MargenBeneficioManoObra, MargenBeneficioExternos, "
-                                                    "MargenBeneficioMaterial FROM PARAGENE ORDER BY IdRegistro LIMIT 1"));
+            const TFilasRuta p =
+                LeerFilasRuta(C, QStringLiteral("SELECT MargenBeneficioManoObra, MargenBeneficioExternos, "
+                                                "MargenBeneficioMaterial FROM PARAGENE ORDER BY IdRegistro LIMIT 1"));
             const QVariantList v = p.Filas.value(0);
             const std::tuple<const char*, const char*> lineas[] = {
                 {"Operaciones internas", "PrecioOperacionesInternas*"},
                 {"Operaciones externas", "PrecioOperacionesExternas*"},
                 {"Materiales", "PrecioComponentes*"}};
             for (int i = 0; i < 3; ++i) {
-                m = EjecutarRuta(C,
-                             QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, "
-                                            "Expresion, Resultado) VALUES (?, ?, ?, 0, ?, 0)"),
-                             {Documento, i + 1, QString::fromUtf8(std::get<0>(lineas[i])),
-                              QLatin1String(std::get<1>(lineas[i])) + TextoPorcentajeRuta(v.value(i))
-                                  + QStringLiteral("/100")});
+                m = EjecutarRuta(
+                    C,
+                    QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, "
+                                   "Expresion, Resultado) VALUES (?, ?, ?, 0, ?, 0)"),
+                    {Documento, i + 1, QString::fromUtf8(std::get<0>(lineas[i])),
+                     QLatin1String(std::get<1>(lineas[i])) + TextoPorcentajeRuta(v.value(i)) + QStringLiteral("/100")});
                 if (!m.isEmpty())
                     return m;
             }
             return {};
         }
         return EjecutarRuta(C,
-                        QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, "
-                                       "Expresion, Resultado) SELECT ?, Linea, Descripcion, 0, Expresion, 0 FROM "
-                                       "LMARGEN WHERE CodigoMargen = ?"),
-                        {Documento, Codigo});
+                            QStringLiteral("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, "
+                                           "Expresion, Resultado) SELECT ?, Linea, Descripcion, 0, Expresion, 0 FROM "
+                                           "LMARGEN WHERE CodigoMargen = ?"),
+                            {Documento, Codigo});
     });
     if (!motivo.isEmpty())
         MensajeAviso(kMargenesNoActualizados);
@@ -415,10 +419,10 @@ bool GenerarMargenes(fw::db::TDbConnection& C, const QString& Codigo, const QStr
 
 QString VariablesMargenRuta(double Variable, double Internas, double Externas, double Componentes)
 {
-    return QStringLiteral("VARIABLE=") + TextoValorExpresion(Variable) + QStringLiteral("\r\nPrecioOperacionesInternas=")
-           + TextoValorExpresion(Internas) + QStringLiteral("\r\nPrecioOperacionesExternas=")
-           + TextoValorExpresion(Externas) + QStringLiteral("\r\nPrecioComponentes=")
-           + TextoValorExpresion(Componentes) + QStringLiteral("\r\n");
+    return QStringLiteral("VARIABLE=") + TextoValorExpresion(Variable)
+           + QStringLiteral("\r\nPrecioOperacionesInternas=") + TextoValorExpresion(Internas)
+           + QStringLiteral("\r\nPrecioOperacionesExternas=") + TextoValorExpresion(Externas)
+           + QStringLiteral("\r\nPrecioComponentes=") + TextoValorExpresion(Componentes) + QStringLiteral("\r\n");
 }
 
 double ValorMargen(const QString& Expresion, const QString& Variables)
@@ -426,8 +430,8 @@ double ValorMargen(const QString& Expresion, const QString& Variables)
     return ExpresionLegible(Expresion, Variables) ? EvaluarExpresion(Expresion, Variables) : 0.0;
 }
 
-double EvaluarMargenesRuta(fw::db::TDbConnection& C, const QString& Documento, double Internas, double Externas,
-                           double Componentes)
+double EvaluarMargenesDocumento(fw::db::TDbConnection& C, const QString& Documento,
+                                const std::function<QString(double Variable)>& Variables)
 {
     struct TLineaMargen {
         int Linea = 0;
@@ -437,19 +441,25 @@ double EvaluarMargenesRuta(fw::db::TDbConnection& C, const QString& Documento, d
     QList<TLineaMargen> lineas;
     C.ReadRows(QStringLiteral("SELECT Linea, Variable, Expresion FROM MARGNAUX WHERE NumeroDocumento = ? ORDER BY "
                               "Linea"),
-               {Documento}, 3,
-               [&](const QVariant* v) { lineas.append({v[0].toInt(), NumeroRuta(v[1]), v[2].toString()}); });
+               {Documento}, 3, [&](const QVariant* v) {
+                   lineas.append({v[0].toInt(), NumeroRuta(v[1]), v[2].toString()});
+               });
     double suma = 0;
     for (const TLineaMargen& l : lineas) {
-        const double r =
-            ValorMargen(l.Expresion, VariablesMargenRuta(l.Variable, Internas, Externas, Componentes));
-        // A line that cannot be written keeps its result; the walk goes on.
+        const double r = ValorMargen(l.Expresion, Variables(l.Variable));
         if (C.Exec(QStringLiteral("UPDATE MARGNAUX SET Resultado = ? WHERE NumeroDocumento = ? AND Linea = ?"),
                    {r, Documento, l.Linea})
                 .Ok())
             suma += r;
     }
     return suma;
+}
+
+double EvaluarMargenesRuta(fw::db::TDbConnection& C, const QString& Documento, double Internas, double Externas,
+                           double Componentes)
+{
+    return EvaluarMargenesDocumento(
+        C, Documento, [&](double Variable) { return VariablesMargenRuta(Variable, Internas, Externas, Componentes); });
 }
 
 TSimulacion Simular(fw::db::TDbConnection& C, TMDAlmacen* Almacen, const QString& Documento, double Cantidad)
@@ -462,8 +472,8 @@ TSimulacion Simular(fw::db::TDbConnection& C, TMDAlmacen* Almacen, const QString
     Almacen->PrecioCostoUnitario(Documento, Cantidad, m, i, e);
     EvaluarMargenesRuta(C, Documento, i, e, m);
     // The margin row is the route's margin total: the sum of its lines.
-    s.Margen = NumeroRuta(C.Scalar(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"),
-                               {Documento}));
+    s.Margen = NumeroRuta(
+        C.Scalar(QStringLiteral("SELECT SUM(Resultado) FROM MARGNAUX WHERE NumeroDocumento = ?"), {Documento}));
     s.Internas = i;
     s.Externas = e;
     s.Componentes = m;
@@ -476,7 +486,7 @@ namespace rutasAuxiliaresInterno {
 // already there (Clave: its key columns) is skipped; the others that fail
 // are counted.
 int CopiarFilasRuta(fw::db::TDbConnection& C, const QString& Tabla, const TFilasRuta& Origen, const QStringList& Clave,
-                const std::function<QVariantMap(const QVariantList&)>& Fijos)
+                    const std::function<QVariantMap(const QVariantList&)>& Fijos)
 {
     const QStringList destino = ColumnasTablaRuta(C, Tabla);
     int fallidas = 0;
@@ -489,9 +499,9 @@ int CopiarFilasRuta(fw::db::TDbConnection& C, const QString& Tabla, const TFilas
             valores << (fijos.contains(k) ? fijos.value(k) : ValorColumnaRuta(Origen, fila, k));
         }
         if (ExisteFilaRuta(C,
-                   QStringLiteral("SELECT 1 FROM ") + Tabla + QStringLiteral(" WHERE ")
-                       + condiciones.join(QStringLiteral(" AND ")),
-                   valores))
+                           QStringLiteral("SELECT 1 FROM ") + Tabla + QStringLiteral(" WHERE ")
+                               + condiciones.join(QStringLiteral(" AND ")),
+                           valores))
             continue;
         if (!InsertarCoincidentesRuta(C, Tabla, destino, Origen.Columnas, fila, fijos))
             ++fallidas;
@@ -514,10 +524,11 @@ bool ImportarRutaProduccion(fw::db::TDbConnection& C, TMDAlmacen* Almacen, const
                             const QString& TipoPrecio, int& NoGrabadas, QString& Motivo)
 {
     NoGrabadas = 0;
-    const TFilasRuta ruta = LeerFilasRuta(C,
-                             QStringLiteral("SELECT * FROM RUTA WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER "
-                                            "BY Version"),
-                             {ArticuloRuta, CodigoRuta});
+    const TFilasRuta ruta =
+        LeerFilasRuta(C,
+                      QStringLiteral("SELECT * FROM RUTA WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER "
+                                     "BY Version"),
+                      {ArticuloRuta, CodigoRuta});
     if (ruta.Filas.isEmpty()) {
         Motivo = kNoExisteRuta;
         return false;
@@ -529,13 +540,14 @@ bool ImportarRutaProduccion(fw::db::TDbConnection& C, TMDAlmacen* Almacen, const
     cabecera.Filas = {ruta.Filas.first()};
     QVariantMap fijosCabecera = clave;
     fijosCabecera.insert(QStringLiteral("CantidadLote"), 0);
-    if (ExisteFilaRuta(C,
-               QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta "
-                              "= ?"),
-               {Documento, ArticuloLinea, CodigoRuta})
-        || CopiarFilasRuta(C, QStringLiteral("RUTAAUX"), cabecera, kClaveCabecera,
-                       [&](const QVariantList&) { return fijosCabecera; })
-               != 0) {
+    if (ExisteFilaRuta(
+            C,
+            QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta "
+                           "= ?"),
+            {Documento, ArticuloLinea, CodigoRuta})
+        || CopiarFilasRuta(C, QStringLiteral("RUTAAUX"), cabecera, kClaveCabecera, [&](const QVariantList&) {
+               return fijosCabecera;
+           }) != 0) {
         Motivo = kNoCopiada;
         return false;
     }
@@ -545,50 +557,53 @@ bool ImportarRutaProduccion(fw::db::TDbConnection& C, TMDAlmacen* Almacen, const
         QVariantMap f = clave;
         const QString proceso = ValorColumnaRuta(Filas, Fila, QStringLiteral("CodigoProceso")).toString().trimmed();
         if (!proceso.isEmpty()) {
-            const TFilasRuta p = LeerFilasRuta(C, QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"), {proceso});
+            const TFilasRuta p =
+                LeerFilasRuta(C, QStringLiteral("SELECT TarifaCTS FROM PROCESO WHERE Codigo = ?"), {proceso});
             if (!p.Filas.isEmpty())
                 f.insert(QStringLiteral("Precio"), NumeroRuta(p.Filas.first().value(0)));
         }
         return f;
     };
-    const TFilasRuta operaciones = LeerFilasRuta(C,
-                                    QStringLiteral("SELECT * FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = "
-                                                   "? ORDER BY NumeroOperacion"),
-                                    origen);
+    const TFilasRuta operaciones =
+        LeerFilasRuta(C,
+                      QStringLiteral("SELECT * FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = "
+                                     "? ORDER BY NumeroOperacion"),
+                      origen);
     NoGrabadas += CopiarFilasRuta(C, QStringLiteral("OPERAUX"), operaciones, ClaveRutaCon("NumeroOperacion"),
-                              [&](const QVariantList& f) { return tarifa(operaciones, f); });
-    const TFilasRuta alternativas = LeerFilasRuta(C,
-                                     QStringLiteral("SELECT * FROM OPERALT WHERE CodigoArticulo = ? AND CodigoRuta = "
-                                                    "? ORDER BY NumeroOperacion, Linea"),
-                                     origen);
-    NoGrabadas += CopiarFilasRuta(
-        C, QStringLiteral("OPALTAUX"), alternativas,
-        QStringList(ClaveRutaCon("NumeroOperacion")) << QStringLiteral("Linea"),
-        [&](const QVariantList& f) { return tarifa(alternativas, f); });
+                                  [&](const QVariantList& f) { return tarifa(operaciones, f); });
+    const TFilasRuta alternativas =
+        LeerFilasRuta(C,
+                      QStringLiteral("SELECT * FROM OPERALT WHERE CodigoArticulo = ? AND CodigoRuta = "
+                                     "? ORDER BY NumeroOperacion, Linea"),
+                      origen);
+    NoGrabadas += CopiarFilasRuta(C, QStringLiteral("OPALTAUX"), alternativas,
+                                  QStringList(ClaveRutaCon("NumeroOperacion")) << QStringLiteral("Linea"),
+                                  [&](const QVariantList& f) { return tarifa(alternativas, f); });
     // Components described and priced.
-    const TFilasRuta componentes = LeerFilasRuta(C,
-                                    QStringLiteral("SELECT * FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = "
-                                                   "? ORDER BY NumeroSecuencia"),
-                                    origen);
-    NoGrabadas += CopiarFilasRuta(C, QStringLiteral("COMPOAUX"), componentes, ClaveRutaCon("NumeroSecuencia"),
-                              [&](const QVariantList& f) {
-                                  QVariantMap fijos = clave;
-                                  const QString codigo =
-                                      ValorColumnaRuta(componentes, f, QStringLiteral("CodigoComponente")).toString().trimmed();
-                                  if (codigo.isEmpty())
-                                      return fijos;
-                                  const TFilasRuta a = LeerFilasRuta(C, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE "
-                                                                          "Codigo = ?"),
-                                                        {codigo});
-                                  fijos.insert(QStringLiteral("Descripcion"),
-                                               a.Filas.isEmpty() ? QString() : a.Filas.first().value(0).toString());
-                                  const double cantidad =
-                                      NumeroRuta(ValorColumnaRuta(componentes, f, QStringLiteral("Cantidad")));
-                                  const double precio = PrecioComponente(Almacen, codigo, TipoPrecio, cantidad);
-                                  fijos.insert(QStringLiteral("Precio"), precio);
-                                  fijos.insert(QStringLiteral("Importe"), ImporteComponente(cantidad, precio, 0));
-                                  return fijos;
-                              });
+    const TFilasRuta componentes =
+        LeerFilasRuta(C,
+                      QStringLiteral("SELECT * FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = "
+                                     "? ORDER BY NumeroSecuencia"),
+                      origen);
+    NoGrabadas += CopiarFilasRuta(
+        C, QStringLiteral("COMPOAUX"), componentes, ClaveRutaCon("NumeroSecuencia"), [&](const QVariantList& f) {
+            QVariantMap fijos = clave;
+            const QString codigo =
+                ValorColumnaRuta(componentes, f, QStringLiteral("CodigoComponente")).toString().trimmed();
+            if (codigo.isEmpty())
+                return fijos;
+            const TFilasRuta a = LeerFilasRuta(C,
+                                               QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE "
+                                                              "Codigo = ?"),
+                                               {codigo});
+            fijos.insert(QStringLiteral("Descripcion"),
+                         a.Filas.isEmpty() ? QString() : a.Filas.first().value(0).toString());
+            const double cantidad = NumeroRuta(ValorColumnaRuta(componentes, f, QStringLiteral("Cantidad")));
+            const double precio = PrecioComponente(Almacen, codigo, TipoPrecio, cantidad);
+            fijos.insert(QStringLiteral("Precio"), precio);
+            fijos.insert(QStringLiteral("Importe"), ImporteComponente(cantidad, precio, 0));
+            return fijos;
+        });
     return true;
 }
 
@@ -598,9 +613,9 @@ bool ImportarRutaAuxiliar(fw::db::TDbConnection& C, const QString& Documento, co
     NoGrabadas = 0;
     const QVariantList origen{Origen.NumeroDocumento, Origen.CodigoArticulo, Origen.CodigoRuta};
     if (!ExisteFilaRuta(C,
-                QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
-                               "CodigoRuta = ?"),
-                origen)) {
+                        QStringLiteral("SELECT 1 FROM RUTAAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
+                                       "CodigoRuta = ?"),
+                        origen)) {
         Motivo = kNoExisteRuta;
         return false;
     }
@@ -613,17 +628,19 @@ bool ImportarRutaAuxiliar(fw::db::TDbConnection& C, const QString& Documento, co
         {"OPERAUX", ClaveRutaCon("NumeroOperacion")},
         {"OPALTAUX", QStringList(ClaveRutaCon("NumeroOperacion")) << QStringLiteral("Linea")}};
     for (const auto& [tabla, claveTabla] : tablas) {
-        const TFilasRuta filas = LeerFilasRuta(C,
-                                  QStringLiteral("SELECT * FROM ") + QLatin1String(tabla)
-                                      + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
-                                                       "CodigoRuta = ?"),
-                                  origen);
+        const TFilasRuta filas =
+            LeerFilasRuta(C,
+                          QStringLiteral("SELECT * FROM ") + QLatin1String(tabla)
+                              + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND "
+                                               "CodigoRuta = ?"),
+                          origen);
         const bool componentes = QLatin1String(tabla) == QLatin1String("COMPOAUX");
         NoGrabadas += CopiarFilasRuta(C, QLatin1String(tabla), filas, claveTabla, [&](const QVariantList& f) {
             QVariantMap fijos = clave;
             if (componentes) {
-                const TFilasRuta a = LeerFilasRuta(C, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
-                                      {ValorColumnaRuta(filas, f, QStringLiteral("CodigoComponente")).toString().trimmed()});
+                const TFilasRuta a = LeerFilasRuta(
+                    C, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
+                    {ValorColumnaRuta(filas, f, QStringLiteral("CodigoComponente")).toString().trimmed()});
                 fijos.insert(QStringLiteral("Descripcion"),
                              a.Filas.isEmpty() ? QString() : a.Filas.first().value(0).toString());
             }
@@ -638,14 +655,15 @@ namespace rutasAuxiliaresInterno {
 // The rows of a table of the source route pasted one by one into the
 // target; the number of each that failed.
 QList<int> PegarFilasRuta(fw::db::TDbConnection& C, const char* Tabla, const char* Numero, const char* Orden,
-                      const TClaveRuta& Origen, const TClaveRuta& Destino)
+                          const TClaveRuta& Origen, const TClaveRuta& Destino)
 {
-    const TFilasRuta filas = LeerFilasRuta(C,
-                              QStringLiteral("SELECT * FROM ") + QLatin1String(Tabla)
-                                  + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta "
-                                                   "= ? ORDER BY ")
-                                  + QLatin1String(Orden),
-                              {Origen.NumeroDocumento, Origen.CodigoArticulo, Origen.CodigoRuta});
+    const TFilasRuta filas =
+        LeerFilasRuta(C,
+                      QStringLiteral("SELECT * FROM ") + QLatin1String(Tabla)
+                          + QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta "
+                                           "= ? ORDER BY ")
+                          + QLatin1String(Orden),
+                      {Origen.NumeroDocumento, Origen.CodigoArticulo, Origen.CodigoRuta});
     const QStringList destino = ColumnasTablaRuta(C, QLatin1String(Tabla));
     const QVariantMap fijos{{QStringLiteral("NumeroDocumento"), Destino.NumeroDocumento},
                             {QStringLiteral("CodigoArticulo"), Destino.CodigoArticulo},
@@ -676,8 +694,8 @@ QStringList PegarOperaciones(fw::db::TDbConnection& C, const TClaveRuta& Origen,
     for (int n : PegarFilasRuta(C, "OPERAUX", "NumeroOperacion", "NumeroOperacion", Origen, Destino))
         mensajes << QStringLiteral("¡Se ha producido un error al grabar la operación ") + QString::number(n) + u'!';
     for (int n : PegarFilasRuta(C, "OPALTAUX", "NumeroOperacion", "NumeroOperacion, Linea", Origen, Destino))
-        mensajes << QStringLiteral("¡Se ha producido un error al grabar la operación alternativa ")
-                        + QString::number(n) + u'!';
+        mensajes << QStringLiteral("¡Se ha producido un error al grabar la operación alternativa ") + QString::number(n)
+                        + u'!';
     return mensajes;
 }
 

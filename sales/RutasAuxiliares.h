@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class TMDAlmacen;
 namespace fw::db {
 class TDbConnection;
@@ -98,8 +100,12 @@ bool GenerarMargenes(fw::db::TDbConnection& C, const QString& Codigo, const QStr
 QString VariablesMargenRuta(double Variable, double Internas, double Externas, double Componentes);
 // The value of a margin expression: 0 when it does not read.
 double ValorMargen(const QString& Expresion, const QString& Variables);
-// Works out every margin line of the route's document from the route's
-// unit figures; the sum of the results.
+// Works out every margin line of a document, in line order, each with the
+// variables Variables gives for its own VARIABLE, and stores its result (a
+// line that cannot be written keeps its result); the sum of the results.
+double EvaluarMargenesDocumento(fw::db::TDbConnection& C, const QString& Documento,
+                                const std::function<QString(double Variable)>& Variables);
+// The margin lines of a route's document from the route's unit figures.
 double EvaluarMargenesRuta(fw::db::TDbConnection& C, const QString& Documento, double Internas, double Externas,
                            double Componentes);
 

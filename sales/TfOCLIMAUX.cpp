@@ -118,9 +118,9 @@ void TfOCLIMAUX::RellenarCamposFijos()
     Table1->FieldByName(QStringLiteral("NumeroDocumento"))->SetAsString(documento);
     int linea = 1;
     if (fw::db::TDbConnection* c = ConexionMargenes())
-        linea = c->Scalar(QStringLiteral("SELECT MAX(Linea) FROM MARGNAUX WHERE NumeroDocumento = ?"), {documento})
-                    .toInt()
-                + 1;
+        linea =
+            c->Scalar(QStringLiteral("SELECT MAX(Linea) FROM MARGNAUX WHERE NumeroDocumento = ?"), {documento}).toInt()
+            + 1;
     Table1->FieldByName(QStringLiteral("Linea"))->SetAsInteger(linea);
 }
 
@@ -138,22 +138,9 @@ void TfOCLIMAUX::RecalcularMargenes()
     fw::db::TDbConnection* c = ConexionMargenes();
     if (!c)
         return;
-    const QString documento = QString::number(Datos.NumeroOferta);
-    struct TLineaMargen {
-        int Linea = 0;
-        double Variable = 0;
-        QString Expresion;
-    };
-    QList<TLineaMargen> lineas;
-    c->ReadRows(QStringLiteral("SELECT Linea, Variable, Expresion FROM MARGNAUX WHERE NumeroDocumento = ? ORDER BY "
-                               "Linea"),
-                {documento}, 3,
-                [&](const QVariant* v) { lineas.append({v[0].toInt(), v[1].toDouble(), v[2].toString()}); });
-    // Each line sees its own value and the offer's totals; a line that
-    // cannot be written keeps its result.
-    for (const TLineaMargen& l : lineas)
-        c->Exec(QStringLiteral("UPDATE MARGNAUX SET Resultado = ? WHERE NumeroDocumento = ? AND Linea = ?"),
-                {rutasAuxiliares::ValorMargen(l.Expresion, VariablesLinea(l.Variable)), documento, l.Linea});
+    // Each line sees its own value and the offer's totals.
+    rutasAuxiliares::EvaluarMargenesDocumento(*c, QString::number(Datos.NumeroOferta),
+                                              [this](double Variable) { return VariablesLinea(Variable); });
     Table1->Refresh();
     MostrarTotal();
 }

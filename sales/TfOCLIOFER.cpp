@@ -351,7 +351,8 @@ void TfOCLIOFER::pbImprimirRutasClick(QObject*)
         } else {
             if (Table2->IsEmpty())
                 return;
-            desde = hasta = rutasAuxiliares::Documento(numero, Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+            desde = hasta =
+                rutasAuxiliares::Documento(numero, Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
         }
         Rutas->ImprimirRutas(desde, hasta, QString(), QString(30, u'z'), QString(), QString(10, u'z'));
     });

@@ -112,9 +112,8 @@ void TfGENEEXPR::InsertarTexto(QObject* Sender)
     auto* b = qobject_cast<QPushButton*>(Sender);
     if (!b)
         return;
-    UltimoTextoInsertado = b == pbAgregar ? (ComboVariables->currentIndex() >= 0 ? ComboVariables->currentText()
-                                                                               : QString())
-                                          : b->text();
+    UltimoTextoInsertado =
+        b == pbAgregar ? (ComboVariables->currentIndex() >= 0 ? ComboVariables->currentText() : QString()) : b->text();
     QTextCursor cursor = MemoExpresion->textCursor();
     // The text goes in before a selection, never over it.
     Posicion = cursor.selectionStart();

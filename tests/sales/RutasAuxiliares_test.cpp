@@ -10,9 +10,9 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
-#include "data/ValoresInicialesProgramas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "platform/db/DbConnection.h"
 #include "sales/PanelRutaAuxiliar.h"
 #include "sales/RutasAuxiliares.h"
@@ -97,8 +97,8 @@ protected:
             {Documento, Articulo, Ruta, Lote});
     }
     void Operacion(const QString& Documento, const QString& Articulo, const QString& Ruta, int Numero,
-                   const QString& Tipo = QStringLiteral("Interna"), double Prep = 0, double Ejec = 0,
-                   double Precio = 0, const QString& Unidad = QStringLiteral("Horas"), double Margen = 0)
+                   const QString& Tipo = QStringLiteral("Interna"), double Prep = 0, double Ejec = 0, double Precio = 0,
+                   const QString& Unidad = QStringLiteral("Horas"), double Margen = 0)
     {
         Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, "
             "TiempoPreparacionPrev, TiempoEjecucionPrev, Precio, UnidadTiempo, PorcentajeMargen, CodigoProceso) "
@@ -145,8 +145,7 @@ TEST_F(RutasAuxiliaresTest, ShowingAnOfferRepairsHeadersAndRemovesTheRowsOfLines
                        "FechaAprobacion >= ?",
                        {QDateTime(QDate(2026, 6, 15), QTime(0, 0))}),
               "1");
-    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo FROM OPERAUX ORDER BY 1, 2"),
-              "7/1|A\n7/1|COMP\n7/10|A");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo FROM OPERAUX ORDER BY 1, 2"), "7/1|A\n7/1|COMP\n7/10|A");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM OPALTAUX"), "7/10");
     // The panel shows the header made for line 1.
     EXPECT_EQ(Texto(form->Table11, "CodigoRuta"), "R");
