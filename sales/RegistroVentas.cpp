@@ -6,6 +6,7 @@
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLILDOF.h"
+#include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
 
@@ -37,4 +38,6 @@ void RegistrarModuloVentas()
     // "Introducción de Pedidos de Cliente", from the menu and by drill-down
     // on an order number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
+    // "Márgenes de Oferta", opened by the offer window's margins button.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIMAUX"), [] { return new TfOCLIMAUX(); });
 }
