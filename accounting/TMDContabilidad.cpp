@@ -281,19 +281,46 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
     fw::db::TDbConnection* c = Conexion();
     if ((Ejercicio == 0 && NumeroAsiento == 0) || (EsCero(ImporteDebe) && EsCero(ImporteHaber)) || !c)
         return 0;
+    const int decimales = TModuloDatos::DecimalesMonedaBase;
+    const double debe = RedondearDecimales(decimales, ImporteDebe);
+    const double haber = RedondearDecimales(decimales, ImporteHaber);
+    const int numero =
+        InsertarApunte(Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, NumeroDocumento,
+                       CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, debe, haber, ImporteOrigen,
+                       Destino.section(u',', 0, 0), Destino.section(u',', 1, 1), Observaciones);
+    if (numero == 0)
+        return 0;
+    // The balances take the line as stored: its rounded amounts.
+    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
+        if (TContextoDatos* contexto = ContextoDatos())
+            contexto->MarcarTransaccionConErrores();
+    return numero;
+}
+
+int TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha,
+                                    int NumeroDiario, const QString& Tipo, const QString& NumeroDocumento,
+                                    const QString& CodigoContrapartida, const QString& Descripcion,
+                                    const QString& CodigoCuenta, int CodigoConcepto, double ImporteDebe,
+                                    double ImporteHaber, double ImporteOrigen, const QString& Destino,
+                                    const QString& Destino2, const QString& Observaciones)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return 0;
     int numero = NumeroApunte;
     if (numero == 0)
         numero = static_cast<int>(NumeroContable(c->Scalar(
                      QStringLiteral("SELECT MAX(NumeroApunte) FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ?"),
                      {Ejercicio, NumeroAsiento})))
                  + 1;
-    const int decimales = TModuloDatos::DecimalesMonedaBase;
-    const double debe = RedondearDecimales(decimales, ImporteDebe);
-    const double haber = RedondearDecimales(decimales, ImporteHaber);
-    const fw::db::TDbResult r =
-        InsertarApunte(Ejercicio, NumeroAsiento, numero, Fecha, NumeroDiario, Tipo, NumeroDocumento,
-                       CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, debe, haber, ImporteOrigen,
-                       Destino.section(u',', 0, 0), Destino.section(u',', 1, 1), Observaciones);
+    const fw::db::TDbResult r = c->Exec(
+        QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
+                       "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
+                       "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {Ejercicio, NumeroAsiento, numero, Fecha, NumeroDiario, Tipo, NumeroDocumento, CodigoContrapartida,
+         Descripcion.left(30), CodigoCuenta, CodigoConcepto, ImporteDebe, ImporteHaber, ImporteOrigen, Destino,
+         Destino2, Observaciones});
     if (!r.Ok()) {
         MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
                          .arg(Ejercicio)
@@ -302,32 +329,7 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
                      + r.Error.Text);
         return 0;
     }
-    // The balances take the line as stored: its rounded amounts.
-    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
-        if (TContextoDatos* contexto = ContextoDatos())
-            contexto->MarcarTransaccionConErrores();
     return numero;
-}
-
-fw::db::TDbResult TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte,
-                                                  const QDateTime& Fecha, int NumeroDiario, const QString& Tipo,
-                                                  const QString& NumeroDocumento, const QString& CodigoContrapartida,
-                                                  const QString& Descripcion, const QString& CodigoCuenta,
-                                                  int CodigoConcepto, double ImporteDebe, double ImporteHaber,
-                                                  double ImporteOrigen, const QString& Destino,
-                                                  const QString& Destino2, const QString& Observaciones)
-{
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return {};
-    return c->Exec(
-        QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
-                       "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
-                       "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, NumeroDocumento, CodigoContrapartida,
-         Descripcion.left(30), CodigoCuenta, CodigoConcepto, ImporteDebe, ImporteHaber, ImporteOrigen, Destino,
-         Destino2, Observaciones});
 }
 
 bool TMDContabilidad::CuadreAsientoOK(int Ejercicio, int NumeroAsiento, double& DescuadreDebe)

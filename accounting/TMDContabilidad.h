@@ -11,7 +11,6 @@
 // The routines start no transaction: a caller that needs all or nothing
 // wraps them in one.
 #include "data/TModuloDatosModulo.h"
-#include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 
 #include <QDateTime>
@@ -395,14 +394,14 @@ private:
                                 int DesdeMesRelativo, int HastaMesRelativo);
     bool TestMascaraOK(int NumeroMascara, const QStringList& Funciones, const QString& Tipo,
                        QStringList& CuentasMascara, QList<int>& ConceptosMascara);
-    // One entry line written as it is, without the balances; the engine's
-    // answer.
-    fw::db::TDbResult InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha,
-                                     int NumeroDiario, const QString& Tipo, const QString& NumeroDocumento,
-                                     const QString& CodigoContrapartida, const QString& Descripcion,
-                                     const QString& CodigoCuenta, int CodigoConcepto, double ImporteDebe,
-                                     double ImporteHaber, double ImporteOrigen, const QString& Destino,
-                                     const QString& Destino2, const QString& Observaciones);
+    // One entry line written as it is (NumeroApunte 0: the next of the
+    // entry), without the balances; its number, 0 when it could not be
+    // written (told).
+    int InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha, int NumeroDiario,
+                       const QString& Tipo, const QString& NumeroDocumento, const QString& CodigoContrapartida,
+                       const QString& Descripcion, const QString& CodigoCuenta, int CodigoConcepto,
+                       double ImporteDebe, double ImporteHaber, double ImporteOrigen, const QString& Destino,
+                       const QString& Destino2, const QString& Observaciones);
     // Deletes an entry's lines (each taken out of the balances) and then
     // its header; the texts begin the warnings of a line and of the header
     // that cannot be deleted.

@@ -269,25 +269,12 @@ bool TMDContabilidad::ActualizarContabilidadAnaliticaCC(int Ejercicio, int Numer
         const double importe = RedondearDecimales(decimales, filas.at(i).Importe);
         if (std::fabs(importe) <= 0.00001)
             continue;
-        const int numero = static_cast<int>(
-                               c->Scalar(QStringLiteral("SELECT MAX(NumeroApunte) FROM APUNTE WHERE Ejercicio = ? "
-                                                        "AND NumeroAsiento = ?"),
-                                         {Ejercicio, NumeroAsientoOrigen})
-                                   .toDouble())
-                           + 1;
-        const fw::db::TDbResult alta = InsertarApunte(
-            Ejercicio, NumeroAsientoOrigen, numero, o.Fecha, o.Diario, o.Tipo, o.Documento, o.Contrapartida,
-            o.Descripcion, o.Cuenta, o.Concepto, delDebe ? importe : 0, delDebe ? 0 : importe, 0,
-            filas.at(i).CuentaAnalitica, o.Destino2, o.Observaciones);
-        if (!alta.Ok()) {
-            MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
-                             .arg(Ejercicio)
-                             .arg(NumeroAsientoOrigen)
-                             .arg(numero)
-                         + alta.Error.Text);
+        if (InsertarApunte(Ejercicio, NumeroAsientoOrigen, 0, o.Fecha, o.Diario, o.Tipo, o.Documento,
+                           o.Contrapartida, o.Descripcion, o.Cuenta, o.Concepto, delDebe ? importe : 0,
+                           delDebe ? 0 : importe, 0, filas.at(i).CuentaAnalitica, o.Destino2, o.Observaciones)
+            == 0)
             if (TContextoDatos* contexto = ContextoDatos())
                 contexto->MarcarTransaccionConErrores();
-        }
     }
     return true;
 }
