@@ -7,7 +7,9 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
+#include "data/PuertaPantallas.h"
 #include "tests/accounting/ContabilidadFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,16 @@
 #include <QPushButton>
 
 namespace {
+
+// The search dialog answering one account and noting the tables asked.
+struct TBusquedaCuentas : IServiciosBusqueda {
+    QStringList Tablas;
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
+    {
+        Tablas << Tabla;
+        return QStringList{QStringLiteral("99001")};
+    }
+};
 
 class AnaliticaTest : public ContabilidadTest {
 protected:
@@ -34,6 +46,7 @@ protected:
     void TearDown() override
     {
         TfCONTIANA::SetResponder(nullptr);
+        InstalarPuertaPantallas(nullptr);
         ContabilidadTest::TearDown();
     }
     void TipoReparto(const QString& Cuenta, const QString& Tipo)
@@ -282,6 +295,48 @@ TEST_F(AnaliticaTest, DocumentProposalAndTheRowsChosen)
     EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoCuenta, ImporteDebe, ImporteHaber FROM APUNTE WHERE NumeroAsiento = "
                                    "900051 ORDER BY NumeroApunte")),
               (QStringList{"90002 100 0", "99000 0 100"}));
+}
+
+// Analytic accounts: an account the chart lacks is refused on leaving its
+// column or on posting, a mirror account too, a side out of the list is
+// refused; a double click on the mirror column writes the account chosen
+// in the search of the chart, and the titles of the row's accounts show.
+TEST_F(AnaliticaTest, AnalyticAccountsAreCheckedAndSearched)
+{
+    auto busqueda = std::make_unique<TBusquedaCuentas>();
+    TBusquedaCuentas* b = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    TfCONTIANA f;
+    f.show();
+    f.ImporteOrigen = 100;
+    EXPECT_TRUE(f.PanelTitulos->isVisibleTo(&f));
+    f.Temporal->Append();
+    f.SeleccionarColumna(QStringLiteral("CuentaAnalitica"));
+    f.Temporal->FieldByName(QStringLiteral("CuentaAnalitica"))->SetAsString(QStringLiteral("91234"));
+    OlvidarMensajes();
+    f.SeleccionarColumna(QStringLiteral("Importe"));
+    EXPECT_TRUE(Mensajes().contains(QStringLiteral("No existe la Cuenta Analítica")));
+    f.Temporal->FieldByName(QStringLiteral("CuentaAnalitica"))->SetAsString(QStringLiteral("90001"));
+    f.Temporal->FieldByName(QStringLiteral("CuentaRefleja"))->SetAsString(QStringLiteral("98765"));
+    OlvidarMensajes();
+    EXPECT_THROW(f.Temporal->Post(), std::exception);
+    EXPECT_TRUE(Mensajes().contains(QStringLiteral("No existe la Cuenta Refleja")));
+
+    f.SeleccionarColumna(QStringLiteral("CuentaRefleja"));
+    f.DBGrid1DblClick();
+    EXPECT_EQ(b->Tablas, QStringList{"CUENTA"});
+    EXPECT_EQ(f.Temporal->FieldByName(QStringLiteral("CuentaRefleja"))->AsString(), QStringLiteral("99001"));
+    f.SeleccionarColumna(QStringLiteral("Tipo"));
+    f.Temporal->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("Otro"));
+    OlvidarMensajes();
+    f.SeleccionarColumna(QStringLiteral("Importe"));
+    EXPECT_TRUE(Mensajes().contains(QStringLiteral("¡ El valor \"Otro\" de la columna \"Tipo\" no es correcto !")));
+    f.Temporal->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("Inverso"));
+    f.pbConforme->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.TituloCuentaAnalitica->text(), QStringLiteral("Cuenta 90001"));
+    EXPECT_EQ(f.TituloCuentaRefleja->text(), QStringLiteral("Cuenta 99001"));
+    EXPECT_EQ(f.Temporal->FieldByName(QStringLiteral("DescripcionCCoste"))->AsString(), QStringLiteral("Cuenta 90001"));
 }
 
 } // namespace
