@@ -31,7 +31,8 @@ double NumeroContable(const QVariant& Valor)
 }
 
 const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO",
-                                            "PRESPUES", "PRESCOST"};
+                                            "PRESPUES", "PRESCOST", "MASCARA", "ANALITIC", "CCOSTE", "LINFORC",
+                                            "BIEN", "HISTBIEN"};
 
 // The type name of a table's first field in the structure files (the key
 // of the tables the destinations name): "ftString" when unknown.
@@ -280,23 +281,46 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
     fw::db::TDbConnection* c = Conexion();
     if ((Ejercicio == 0 && NumeroAsiento == 0) || (EsCero(ImporteDebe) && EsCero(ImporteHaber)) || !c)
         return 0;
+    const int decimales = TModuloDatos::DecimalesMonedaBase;
+    const double debe = RedondearDecimales(decimales, ImporteDebe);
+    const double haber = RedondearDecimales(decimales, ImporteHaber);
+    const int numero =
+        InsertarApunte(Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, NumeroDocumento,
+                       CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, debe, haber, ImporteOrigen,
+                       Destino.section(u',', 0, 0), Destino.section(u',', 1, 1), Observaciones);
+    if (numero == 0)
+        return 0;
+    // The balances take the line as stored: its rounded amounts.
+    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
+        if (TContextoDatos* contexto = ContextoDatos())
+            contexto->MarcarTransaccionConErrores();
+    return numero;
+}
+
+int TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha,
+                                    int NumeroDiario, const QString& Tipo, const QString& NumeroDocumento,
+                                    const QString& CodigoContrapartida, const QString& Descripcion,
+                                    const QString& CodigoCuenta, int CodigoConcepto, double ImporteDebe,
+                                    double ImporteHaber, double ImporteOrigen, const QString& Destino,
+                                    const QString& Destino2, const QString& Observaciones)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return 0;
     int numero = NumeroApunte;
     if (numero == 0)
         numero = static_cast<int>(NumeroContable(c->Scalar(
                      QStringLiteral("SELECT MAX(NumeroApunte) FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ?"),
                      {Ejercicio, NumeroAsiento})))
                  + 1;
-    const int decimales = TModuloDatos::DecimalesMonedaBase;
-    const double debe = RedondearDecimales(decimales, ImporteDebe);
-    const double haber = RedondearDecimales(decimales, ImporteHaber);
     const fw::db::TDbResult r = c->Exec(
         QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
                        "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
                        "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {Ejercicio, NumeroAsiento, numero, Fecha, NumeroDiario, Tipo, NumeroDocumento, CodigoContrapartida,
-         Descripcion.left(30), CodigoCuenta, CodigoConcepto, debe, haber, ImporteOrigen, Destino.section(u',', 0, 0),
-         Destino.section(u',', 1, 1), Observaciones});
+         Descripcion.left(30), CodigoCuenta, CodigoConcepto, ImporteDebe, ImporteHaber, ImporteOrigen, Destino,
+         Destino2, Observaciones});
     if (!r.Ok()) {
         MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
                          .arg(Ejercicio)
@@ -305,10 +329,6 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
                      + r.Error.Text);
         return 0;
     }
-    // The balances take the line as stored: its rounded amounts.
-    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
-        if (TContextoDatos* contexto = ContextoDatos())
-            contexto->MarcarTransaccionConErrores();
     return numero;
 }
 
@@ -334,6 +354,13 @@ bool TMDContabilidad::CuadreAsientoOK(int Ejercicio, int NumeroAsiento, double& 
 
 bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
 {
+    return EliminarLineasYCabecera(Ejercicio, NumeroAsiento, QStringLiteral("¡No se ha podido eliminar el Apunte: "),
+                                   QStringLiteral("¡No se ha podido eliminar el Asiento: "));
+}
+
+bool TMDContabilidad::EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, const QString& TextoApunte,
+                                              const QString& TextoAsiento)
+{
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return false;
@@ -352,7 +379,7 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
                          lineas.append({static_cast<int>(NumeroContable(v[0])), fw::db::FechaDeValor(v[1]),
                                         NumeroContable(v[2]), NumeroContable(v[3]), v[4].toString()});
                      })) {
-        MensajeAviso(QStringLiteral("¡No se ha podido eliminar el Apunte: ") + clave + QStringLiteral("!"));
+        MensajeAviso(TextoApunte + clave + QStringLiteral("!"));
         return false;
     }
     // Each line takes its own amounts out of its account's month.
@@ -362,7 +389,7 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
             c->Exec(QStringLiteral("DELETE FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ? AND NumeroApunte = ?"),
                     {Ejercicio, NumeroAsiento, l.Numero});
         if (!r.Ok()) {
-            MensajeAviso(QStringLiteral("¡No se ha podido eliminar el Apunte: ") + clave + QLatin1Char('/')
+            MensajeAviso(TextoApunte + clave + QLatin1Char('/')
                          + QString::number(l.Numero) + QStringLiteral("!"));
             return false;
         }
@@ -374,7 +401,7 @@ bool TMDContabilidad::EliminarAsiento(int Ejercicio, int NumeroAsiento)
     const fw::db::TDbResult cabecera =
         c->Exec(QStringLiteral("DELETE FROM ASIENTO WHERE Ejercicio = ? AND Numero = ?"), {Ejercicio, NumeroAsiento});
     if (!cabecera.Ok()) {
-        MensajeAviso(QStringLiteral("¡No se ha podido eliminar el Asiento: ") + clave + QStringLiteral("!"));
+        MensajeAviso(TextoAsiento + clave + QStringLiteral("!"));
         return false;
     }
     return cabecera.RowsAffected > 0;

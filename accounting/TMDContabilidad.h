@@ -272,6 +272,61 @@ public:
     // dropped.
     static QString CambiarSeparador(const QString& Texto, const QString& Separador);
 
+    // ---- Analytic posting (TMDContabilidad_Analitica.cpp) ----
+    // AgregarApunte, then the new line's analytic distribution
+    // (ActualizarContabilidadAnalitica with TipoRepartoAnalitica); the
+    // line's number, 0 when nothing was written.
+    int AgregarApunteYAnalitica(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha,
+                                int NumeroDiario, const QString& Tipo, const QString& CodigoCuenta, int CodigoConcepto,
+                                const QString& Descripcion, const QString& NumeroDocumento,
+                                const QString& CodigoContrapartida, double ImporteDebe, double ImporteHaber,
+                                const QString& Destino, const QString& Observaciones,
+                                const QString& TipoRepartoAnalitica, double ImporteOrigen);
+    // Distributes a posted line whose account has a distribution type
+    // (CUENTA.TipoRepartoAnalitica neither "Ninguno" nor empty), by the
+    // account's rules in ANALITIC or in the dialog TfCONTIANA (shown for
+    // "Manual" and "Documento" unless TipoRepartoAnalitica is "Auto";
+    // "Auto" without rules does nothing). With analytic accounts
+    // (PARACONT.ContabilidadAnalitica "SI") the distribution is an entry of
+    // the analytic journal, each analytic line balanced by its mirror
+    // account, and the source line is linked to it ("Asiento:" and its
+    // number in Destino, when TipoDestinoAnalitica is "Por Defecto"); with
+    // cost centres ("CC": ActualizarContabilidadAnaliticaCC) the line itself
+    // keeps the first centre's share and new lines of the entry carry the
+    // others, the balances untouched. False only when the line cannot be
+    // read or the analytic entry cannot be made; a distribution the user
+    // leaves ("&Salir") posts nothing and is true.
+    bool ActualizarContabilidadAnalitica(int Ejercicio, int NumeroAsientoOrigen, int NumeroApunteOrigen,
+                                         const QString& TipoRepartoAnalitica);
+    bool ActualizarContabilidadAnaliticaCC(int Ejercicio, int NumeroAsientoOrigen, int NumeroApunteOrigen,
+                                           const QString& TipoRepartoAnalitica);
+    // Removes the analytic entry a line made (its Destino "Asiento:" and a
+    // number), taking each of its lines out of the balances; true when
+    // there is none. Only with analytic accounts ("SI").
+    bool EliminarAsientoAnaliticaAsociado(int Ejercicio, int NumeroAsiento, int NumeroApunte);
+
+    // ---- Report groups, the annual report, fixed assets (TMDContabilidad_Memoria.cpp) ----
+    // The groups the report lines (LINFORC) of reports DesdeInforme to
+    // HastaInforme use that the chart lacks while it has accounts below
+    // them (as often as they are used), and the chart's groups no report
+    // line of the range uses; each followed by CR LF. An item of a line is
+    // compared without its first "-" and its brackets ("[-43]" as 43); an
+    // item that is a grouping code of its own report is no account group.
+    QString GetListaGruposInformesNoDefinidosEnPC(int DesdeInforme, int HastaInforme);
+    QString GetListaGruposPCNoUtilizadosEnInformes(int DesdeInforme, int HastaInforme);
+    // Prints the annual-report template (an RTF file) with its note markers
+    // ("<Nota:…>", "</Nota:…>") removed and every Name of the Name=Value
+    // lines of Parametros replaced by its Value; false (told) when it cannot
+    // be printed. The working files of the temporary folder are deleted.
+    bool ImprimirDocumentoMemoria(const QString& FullPathDocumento, const QString& Parametros);
+    // A fixed asset at a date: its acquisition value (the first history
+    // row's investment and each later row's with neither percentage nor
+    // amount), its accumulated depreciation (the amounts), and the longest
+    // beginning of its code that is a group asset.
+    double ValorAdquisicionBien(const QString& CodigoBien, const QDateTime& Fecha);
+    double AmortizacionAcumuladaBien(const QString& CodigoBien, const QDateTime& Fecha);
+    QString GetCodigoBienGrupo(const QString& CodigoBien);
+
     // ---- The VAT books (TMDContabilidad_Libros.cpp) ----
     // "" for the current company, else the database name of company
     // EmpresaContable and ".": its tables reached on the company connection.
@@ -339,6 +394,19 @@ private:
                                 int DesdeMesRelativo, int HastaMesRelativo);
     bool TestMascaraOK(int NumeroMascara, const QStringList& Funciones, const QString& Tipo,
                        QStringList& CuentasMascara, QList<int>& ConceptosMascara);
+    // One entry line written as it is (NumeroApunte 0: the next of the
+    // entry), without the balances; its number, 0 when it could not be
+    // written (told).
+    int InsertarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha, int NumeroDiario,
+                       const QString& Tipo, const QString& NumeroDocumento, const QString& CodigoContrapartida,
+                       const QString& Descripcion, const QString& CodigoCuenta, int CodigoConcepto,
+                       double ImporteDebe, double ImporteHaber, double ImporteOrigen, const QString& Destino,
+                       const QString& Destino2, const QString& Observaciones);
+    // Deletes an entry's lines (each taken out of the balances) and then
+    // its header; the texts begin the warnings of a line and of the header
+    // that cannot be deleted.
+    bool EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, const QString& TextoApunte,
+                                 const QString& TextoAsiento);
     // The number range of a journal's entries: [Desde, Hasta].
     void RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta);
 
