@@ -305,13 +305,12 @@ QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar
     // (consignment transfers left out), with their headers, in one read:
     // each note is totalled once, here, on the sales totals.
     QVariantList valores{Cliente};
-    QString sql = QStringLiteral(
-        "SELECT A.NumeroAlbaran, A.Fecha, A.CodigoMoneda, A.Cambio, A.DtoComercial, A.DtoEspecial, A.DtoPPago, "
-        "A.RgoFinanciacion, A.TipoPortes, A.ImportePortes, A.ImporteEmbalaje, A.Seguros, A.Fletes, "
-        "A.PorcentajeIVAPortes, A.PorcentajeRgoPortes, L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, "
-        "L.PorcentajeRgo, AR.MasaNeta, L.NumeroFactura FROM ALBARAN A JOIN LALBARAN L ON L.NumeroAlbaran = "
-        "A.NumeroAlbaran LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo WHERE A.CodigoCliente = ? AND "
-        "(A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL)");
+    QString sql = QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("A"))
+                  + QStringLiteral(", L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, AR.MasaNeta, "
+                                   "L.NumeroFactura FROM ALBARAN A JOIN LALBARAN L ON L.NumeroAlbaran = "
+                                   "A.NumeroAlbaran LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo WHERE "
+                                   "A.CodigoCliente = ? AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada "
+                                   "IS NULL)");
     if (Desde.isValid()) {
         sql += QStringLiteral(" AND A.Fecha >= ?");
         valores << Desde;
@@ -331,20 +330,7 @@ QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar
             TNota n;
             n.Numero = numero;
             n.Fecha = v[1];
-            TDocumentoVenta& d = n.Documento;
-            d.CodigoMoneda = static_cast<int>(NumeroFac(v[2]));
-            d.Cambio = NumeroFac(v[3]);
-            d.DtoComercial = NumeroFac(v[4]);
-            d.DtoEspecial = NumeroFac(v[5]);
-            d.DtoPPago = NumeroFac(v[6]);
-            d.RgoFinanciacion = NumeroFac(v[7]);
-            d.TipoPortes = v[8].toString().trimmed();
-            d.ImportePortes = NumeroFac(v[9]);
-            d.ImporteEmbalaje = NumeroFac(v[10]);
-            d.Seguros = NumeroFac(v[11]);
-            d.Fletes = NumeroFac(v[12]);
-            d.PorcentajeIVAPortes = NumeroFac(v[13]);
-            d.PorcentajeRgoPortes = NumeroFac(v[14]);
+            CabeceraDocumentoVenta(v + 2, n.Documento);
             notas << n;
         }
         TNota& n = notas.last();

@@ -166,25 +166,11 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     TDocumentoVenta d;
     d.IVAIncluido = ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
     bool hallado = false;
-    if (!Lector(QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
-                               "TipoPortes, ImportePortes, ImporteEmbalaje, Seguros, Fletes, PorcentajeIVAPortes, "
-                               "PorcentajeRgoPortes FROM ")
-                    + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+    if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta() + QStringLiteral(" FROM ") + Cabecera
+                    + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
                 {NumeroDocumento}, 13, [&](const QVariant* v) {
                     hallado = true;
-                    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
-                    d.Cambio = Numero(v[1]);
-                    d.DtoComercial = Numero(v[2]);
-                    d.DtoEspecial = Numero(v[3]);
-                    d.DtoPPago = Numero(v[4]);
-                    d.RgoFinanciacion = Numero(v[5]);
-                    d.TipoPortes = v[6].toString().trimmed();
-                    d.ImportePortes = Numero(v[7]);
-                    d.ImporteEmbalaje = Numero(v[8]);
-                    d.Seguros = Numero(v[9]);
-                    d.Fletes = Numero(v[10]);
-                    d.PorcentajeIVAPortes = Numero(v[11]);
-                    d.PorcentajeRgoPortes = Numero(v[12]);
+                    CabeceraDocumentoVenta(v, d);
                 }))
         return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
     if (!hallado)
@@ -246,6 +232,39 @@ QVariant SqlTotalesAlbaran(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 } // namespace totalesVentas
 
 using namespace totalesVentas;
+
+QString ColumnasCabeceraVenta(const QString& Alias)
+{
+    static const QStringList columnas{
+        QStringLiteral("CodigoMoneda"),    QStringLiteral("Cambio"),          QStringLiteral("DtoComercial"),
+        QStringLiteral("DtoEspecial"),     QStringLiteral("DtoPPago"),        QStringLiteral("RgoFinanciacion"),
+        QStringLiteral("TipoPortes"),      QStringLiteral("ImportePortes"),   QStringLiteral("ImporteEmbalaje"),
+        QStringLiteral("Seguros"),         QStringLiteral("Fletes"),          QStringLiteral("PorcentajeIVAPortes"),
+        QStringLiteral("PorcentajeRgoPortes")};
+    if (Alias.isEmpty())
+        return columnas.join(QStringLiteral(", "));
+    QStringList r;
+    for (const QString& c : columnas)
+        r << Alias + u'.' + c;
+    return r.join(QStringLiteral(", "));
+}
+
+void CabeceraDocumentoVenta(const QVariant* v, TDocumentoVenta& d)
+{
+    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
+    d.Cambio = Numero(v[1]);
+    d.DtoComercial = Numero(v[2]);
+    d.DtoEspecial = Numero(v[3]);
+    d.DtoPPago = Numero(v[4]);
+    d.RgoFinanciacion = Numero(v[5]);
+    d.TipoPortes = v[6].toString().trimmed();
+    d.ImportePortes = Numero(v[7]);
+    d.ImporteEmbalaje = Numero(v[8]);
+    d.Seguros = Numero(v[9]);
+    d.Fletes = Numero(v[10]);
+    d.PorcentajeIVAPortes = Numero(v[11]);
+    d.PorcentajeRgoPortes = Numero(v[12]);
+}
 
 TLectorVentas LectorMemorizado(const TLectorVentas& Base)
 {

@@ -126,6 +126,12 @@ TLectorVentas LectorMemorizado(const TLectorVentas& Base);
 // parameter table Parametros) has its amounts with VAT ("IVA Incluido").
 bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento);
 
+// The header columns the totals read, in order, each with Alias + "." in
+// front when Alias is given; CabeceraDocumentoVenta fills a header from the
+// first 13 values of a row read with them.
+QString ColumnasCabeceraVenta(const QString& Alias = QString());
+void CabeceraDocumentoVenta(const QVariant* Valores, TDocumentoVenta& Documento);
+
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
 // when a fourth pair of rates appears; a financing surcharge that finds no
