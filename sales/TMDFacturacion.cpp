@@ -1,5 +1,8 @@
-// The sales service module: series and customer risk.
+// The sales service module: its frame, series, numbering and customer risk.
 #include "sales/TMDFacturacion.h"
+
+#include "data/SecretosCifrados.h"
+#include "data/TZRBTable.h"
 
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
@@ -13,7 +16,14 @@
 #include <QDateTime>
 #include <QLocale>
 
+TMDFacturacion* MDFacturacion = nullptr;
+QString TMDFacturacion::RutinasRedefinidas;
+
 namespace tmdFacturacion {
+
+const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "LALBARAN", "LPACKING", "LINSTALC",
+                                            "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
+                                            "ENVASE",   "ECOARTIC", "MOVIMTO"};
 
 double NumeroFac(const QVariant& v)
 {
@@ -50,6 +60,60 @@ double AlCambioFac(double Valor, double Cambio)
 } // namespace tmdFacturacion
 
 using namespace tmdFacturacion;
+
+TMDFacturacion::TMDFacturacion(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDFacturacion"), Owner)
+{
+    fParametros = new TZRBTable(this);
+    fParametros->setObjectName(QStringLiteral("Parametros"));
+    fParametros->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    fParametros->SetTableName(QStringLiteral("PARAFACT"));
+}
+
+TMDFacturacion::~TMDFacturacion() = default;
+
+TMDFacturacion* TMDFacturacion::CrearMDFacturacion(QObject* Owner)
+{
+    return CrearInstancia(MDFacturacion, Owner);
+}
+
+void TMDFacturacion::ModuloDatosCreate(QObject*)
+{
+    if (!ModuloDatos)
+        return;
+    CrearTablasQueFalten(kTablasFacturacionFac);
+    // The parameter row is read where it is used; it is only made here:
+    // one running number per table, no risk control, no eco-tax lines.
+    if (!AbrirParametros(fParametros))
+        return;
+    CrearFilaParametros(fParametros, TFaltaParametros::SinFila1, [](TZRBTable& fila) {
+        const auto texto = [&](const char* Campo, const char* Valor) {
+            fila.FieldByName(QLatin1String(Campo))->SetAsString(QString::fromUtf8(Valor));
+        };
+        texto("Series", "NO");
+        texto("ControlRiesgosCliente", "NO");
+        texto("ForzarNFacturaANAlbaran", "NO");
+        texto("ServirPrevistoPorCantidad", "NO");
+        texto("FacturacionPorRecibos", "NO");
+        texto("TieneImpuestoEcologico", "NO");
+        texto("GuardarFraPDFEmailBD", "NO");
+        texto("AgregarPrecioAEspec", "NO");
+        texto("AvisoPorFacturaNeg", "NO");
+        texto("CfgDescripcionAlbaran", "Descripcion+DescripcionAmpliada");
+        texto("CfgDescripcionFactura", "Descripcion+DescripcionAmpliada");
+    });
+    fParametros->Close();
+}
+
+TMDFacturacionExt& TMDFacturacion::MDFacturacionExt()
+{
+    static TMDFacturacionExt ext;
+    return ext;
+}
+
+bool TMDFacturacion::EsRutinaRedefinida(const QString& Nombre)
+{
+    return RutinasRedefinidas.contains(u':' + Nombre + u':');
+}
 
 fw::db::TDbConnection* TMDFacturacion::Conexion()
 {
@@ -121,6 +185,15 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente)
 
 double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
 {
+    return RiesgoEnCursoSQL(Cliente, Detalle);
+}
+
+double TMDFacturacion::RiesgoEnCursoSQL(int Cliente, QString& Detalle)
+{
+    if (EsRutinaRedefinida(QStringLiteral("RiesgoEnCursoSQL"))) {
+        const auto& hook = MDFacturacionExt().RiesgoEnCursoSQL;
+        return hook ? hook(Cliente, Detalle) : 0.0;
+    }
     Detalle.clear();
     fw::db::TDbConnection* c = Conexion();
     const QString control = Parametro(QStringLiteral("ControlRiesgosCliente"));
@@ -219,29 +292,79 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
                   cantidad, FechaFac(v[5]), FechaFac(v[6]), v[7].toString().trimmed());
         });
     }
-    return static_cast<double>(riesgo);
+    // An amount of money: to the base currency's decimals, as its parts are.
+    return RedondearDecimales(decimalesBase, riesgo);
 }
 
 QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion,
                                                                                  int Cliente, const QDateTime& Desde)
 {
+    using namespace fw::funciones;
     QList<TPartidaRiesgo> partidas;
+    // Every line of the customer's notes that still have one not invoiced
+    // (consignment transfers left out), with their headers, in one read:
+    // each note is totalled once, here, on the sales totals.
     QVariantList valores{Cliente};
-    // Consignment transfers (a note into a warehouse) do not count.
-    QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Importe * (1 + (L.PorcentajeIVA + "
-                                 "L.PorcentajeRgo) / 100.0), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
-                                 "L.NumeroAlbaran = A.NumeroAlbaran WHERE (L.NumeroFactura = 0 OR L.NumeroFactura "
-                                 "IS NULL) AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL) "
-                                 "AND A.CodigoCliente = ?");
+    QString sql = QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("A"))
+                  + QStringLiteral(", L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, AR.MasaNeta, "
+                                   "L.NumeroFactura FROM ALBARAN A JOIN LALBARAN L ON L.NumeroAlbaran = "
+                                   "A.NumeroAlbaran LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo WHERE "
+                                   "A.CodigoCliente = ? AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada "
+                                   "IS NULL)");
     if (Desde.isValid()) {
         sql += QStringLiteral(" AND A.Fecha >= ?");
         valores << Desde;
     }
-    Conexion.ReadRows(sql + QStringLiteral(" ORDER BY L.NumeroAlbaran, L.Linea"), valores, 5, [&](const QVariant* v) {
-        partidas << TPartidaRiesgo{QString::number(static_cast<int>(NumeroFac(v[0]))) + u'/'
-                                       + QString::number(static_cast<int>(NumeroFac(v[1]))),
-                                   AlCambioFac(NumeroFac(v[2]), NumeroFac(v[3])), v[4]};
+    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LALBARAN X WHERE X.NumeroAlbaran = A.NumeroAlbaran AND "
+                          "(X.NumeroFactura = 0 OR X.NumeroFactura IS NULL)) ORDER BY A.NumeroAlbaran, L.Linea");
+    struct TNota {
+        int Numero = 0;
+        QVariant Fecha;
+        TDocumentoVenta Documento;
+        QList<bool> Pendiente; // by line, as Documento.Lineas
+    };
+    QList<TNota> notas;
+    Conexion.ReadRows(sql, valores, 22, [&](const QVariant* v) {
+        const int numero = static_cast<int>(NumeroFac(v[0]));
+        if (notas.isEmpty() || notas.last().Numero != numero) {
+            TNota n;
+            n.Numero = numero;
+            n.Fecha = v[1];
+            CabeceraDocumentoVenta(v + 2, n.Documento);
+            notas << n;
+        }
+        TNota& n = notas.last();
+        n.Documento.Lineas.append({static_cast<int>(NumeroFac(v[15])), NumeroFac(v[16]), NumeroFac(v[17]),
+                                   NumeroFac(v[18]), NumeroFac(v[19]), NumeroFac(v[20])});
+        n.Pendiente << (NumeroFac(v[21]) == 0);
     });
+    // The parameters the totals read are the same for every note: read once.
+    const TLectorVentas lector = LectorMemorizado(LectorConexion(Conexion));
+    const int decimalesBase = TModuloDatos::DecimalesMonedaBase;
+    for (TNota& n : notas) {
+        n.Documento.IVAIncluido = DocumentoConIVAIncluido(lector, QStringLiteral("PARAFACT"), n.Numero);
+        TTotalesVenta t;
+        CalculaTotalesDocumentoVenta(lector, n.Documento, QStringLiteral("Todo,EnMonedaBase"), t);
+        const double total = RedondearDecimales(decimalesBase, t.TotalOferta);
+        // The note's gross (its lines with their taxes) and each line's,
+        // both in the base currency at the note's rate.
+        QList<double> brutos;
+        long double bruto = 0;
+        for (const TLineaTotalesVenta& l : n.Documento.Lineas) {
+            const double b = AlCambioFac(static_cast<double>(static_cast<long double>(l.Importe)
+                                                             * (1 + (l.PorcentajeIVA + l.PorcentajeRgo) / 100.0L)),
+                                         n.Documento.Cambio);
+            brutos << b;
+            bruto += b;
+        }
+        const double brutoNota = RedondearDecimales(decimalesBase, bruto);
+        for (qsizetype i = 0; i < n.Documento.Lineas.size(); ++i) {
+            if (!n.Pendiente.at(i))
+                continue;
+            partidas << TPartidaRiesgo{QString::number(n.Numero) + u'/' + QString::number(n.Documento.Lineas.at(i).Linea),
+                                       brutoNota != 0 ? total * brutos.at(i) / brutoNota : 0.0, n.Fecha};
+        }
+    }
     return partidas;
 }
 
@@ -255,7 +378,9 @@ bool TMDFacturacion::SuperaLimiteRiesgoCliente(int Cliente)
         limite = Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
     if (limite < 0)
         return false;
-    return limite < RiesgoEnCurso(Cliente);
+    // Both amounts of money to the base currency's decimals: a risk equal to
+    // the limit is not over it.
+    return RedondearDecimales(TModuloDatos::DecimalesMonedaBase, limite) < RiesgoEnCurso(Cliente);
 }
 
 bool TMDFacturacion::TieneCobrosImpagados(int Cliente)
@@ -268,4 +393,166 @@ bool TMDFacturacion::TieneCobrosImpagados(int Cliente)
                                            "<> '' AND cli.Codigo = ?"),
                             {Cliente}))
            > 0;
+}
+
+const QStringList& TMDFacturacion::NombresSecretosConfiguracion()
+{
+    // The credentials a tax or transport service may be given: passwords,
+    // keys and tokens, whatever section they stand in.
+    static const QStringList nombres{QStringLiteral("Password"),      QStringLiteral("Contrasena"),
+                                     QStringLiteral("ClaveAPI"),      QStringLiteral("ApiKey"),
+                                     QStringLiteral("Token"),         QStringLiteral("ClaveSecreta"),
+                                     QStringLiteral("ClaveCertificado"), QStringLiteral("PasswordCertificado")};
+    return nombres;
+}
+
+namespace tmdFacturacion {
+
+// The two configuration fields whose secrets are kept encrypted.
+bool EsCampoConfiguracionFac(const QString& Campo)
+{
+    return Campo == QLatin1String("CfgOrganismoTributario") || Campo == QLatin1String("CfgTransporte");
+}
+
+QString ConfiguracionGuardadaFac(const QString& Campo)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    QString valor;
+    bool leido = false;
+    if (c && EsCampoConfiguracionFac(Campo))
+        c->ReadRows(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro"), {}, 1,
+                    [&](const QVariant* v) {
+                        if (!leido)
+                            valor = v[0].toString();
+                        leido = true;
+                    });
+    return valor;
+}
+
+} // namespace tmdFacturacion
+
+bool TMDFacturacion::GuardarConfiguracion(const QString& Campo, const QString& Texto)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c || !EsCampoConfiguracionFac(Campo))
+        return false;
+    QString cifrado;
+    try {
+        cifrado = CifrarValoresSecretos(Texto, NombresSecretosConfiguracion());
+    } catch (const std::exception&) {
+        return false; // no key to keep them with: nothing is written in clear
+    }
+    return c->Exec(QStringLiteral("UPDATE PARAFACT SET ") + Campo
+                       + QStringLiteral(" = ? WHERE IdRegistro = (SELECT MIN(IdRegistro) FROM PARAFACT)"),
+                   {cifrado})
+        .Ok();
+}
+
+QString TMDFacturacion::LeerConfiguracion(const QString& Campo)
+{
+    return DescifrarValoresSecretos(ConfiguracionGuardadaFac(Campo), NombresSecretosConfiguracion());
+}
+
+QString TMDFacturacion::MostrarConfiguracion(const QString& Campo)
+{
+    return EnmascararValoresSecretos(LeerConfiguracion(Campo), NombresSecretosConfiguracion());
+}
+
+// ---- Series and numbering ----
+
+namespace tmdFacturacion {
+
+// The range of a series: its code followed by zeros, then by nines, to its
+// width; a code as wide or wider is cut to the width (Cortar) or stands
+// alone as the range.
+bool RangoSerieFac(int Serie, bool Cortar, qlonglong& Desde, qlonglong& Hasta)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c || Serie <= 0)
+        return false;
+    bool hallado = false;
+    int ancho = 9;
+    c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {Serie}, 1,
+                [&](const QVariant* v) {
+                    hallado = true;
+                    ancho = AnchoSerieFac(v[0]);
+                });
+    if (!hallado)
+        return false;
+    const QString codigo = QString::number(Serie);
+    if (codigo.size() >= ancho && !Cortar) {
+        Desde = Hasta = Serie;
+        return true;
+    }
+    Desde = (codigo + QStringLiteral("000000000")).left(ancho).toLongLong();
+    Hasta = (codigo + QStringLiteral("999999999")).left(ancho).toLongLong();
+    return true;
+}
+
+// The highest number of Campo in Tabla, within Desde..Hasta when Hasta > 0;
+// 0 for none.
+qlonglong MaximoFac(const QString& Tabla, const QString& Campo, qlonglong Desde, qlonglong Hasta)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return 0;
+    QString sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
+    QVariantList valores;
+    if (Hasta > 0) {
+        sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" >= ? AND ") + Campo + QStringLiteral(" <= ?");
+        valores << Desde << Hasta;
+    }
+    return static_cast<qlonglong>(NumeroFac(c->Scalar(sql, valores)));
+}
+
+// The next number within Desde..Hasta: the highest plus one, the range's
+// first after its lower bound when empty (or the bound itself when the
+// range holds only it); -1 when full.
+qlonglong SiguienteEnRangoFac(const QString& Tabla, const QString& Campo, qlonglong Desde, qlonglong Hasta)
+{
+    const qlonglong maximo = MaximoFac(Tabla, Campo, Desde, Hasta);
+    if (maximo == 0)
+        return Desde < Hasta ? Desde + 1 : Desde;
+    return maximo >= Hasta ? -1 : maximo + 1;
+}
+
+} // namespace tmdFacturacion
+
+int TMDFacturacion::GetSerieDocumento(qlonglong NumeroDocumento)
+{
+    int serie = 0;
+    qlonglong desde = 0, hasta = 0;
+    QString modalidad;
+    return SerieDeNumero(NumeroDocumento, serie, desde, hasta, modalidad) ? serie : 0;
+}
+
+bool TMDFacturacion::RangoSerie(int Serie, qlonglong& Desde, qlonglong& Hasta)
+{
+    return RangoSerieFac(Serie, true, Desde, Hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroAlbaran(int Serie)
+{
+    if (Parametro(QStringLiteral("Series")) != QLatin1String("SI"))
+        return MaximoFac(QStringLiteral("ALBARAN"), QStringLiteral("NumeroAlbaran"), 0, 0) + 1;
+    qlonglong desde = 0, hasta = 0;
+    if (!RangoSerie(Serie, desde, hasta))
+        return -1;
+    // A full range is refused, never a number past it.
+    return SiguienteEnRangoFac(QStringLiteral("ALBARAN"), QStringLiteral("NumeroAlbaran"), desde, hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroFacturaTipo(int Serie, const QString& Opciones)
+{
+    const QString tabla = Opciones.contains(QLatin1String("Provisional")) ? QStringLiteral("FACTURA2")
+                                                                          : QStringLiteral("FACTURA");
+    qlonglong desde = 0, hasta = 0;
+    if (Parametro(QStringLiteral("Series")) == QLatin1String("NO") || !RangoSerieFac(Serie, false, desde, hasta))
+        return MaximoFac(tabla, QStringLiteral("NumeroFactura"), 0, 0) + 1;
+    return SiguienteEnRangoFac(tabla, QStringLiteral("NumeroFactura"), desde, hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroFactura(int Serie)
+{
+    return NuevoNumeroFacturaTipo(Serie, QString());
 }

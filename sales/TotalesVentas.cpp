@@ -8,6 +8,7 @@
 #include "platform/db/FuncionesSQL.h"
 
 #include <QHash>
+#include <memory>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -165,25 +166,11 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     TDocumentoVenta d;
     d.IVAIncluido = ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
     bool hallado = false;
-    if (!Lector(QStringLiteral("SELECT CodigoMoneda, Cambio, DtoComercial, DtoEspecial, DtoPPago, RgoFinanciacion, "
-                               "TipoPortes, ImportePortes, ImporteEmbalaje, Seguros, Fletes, PorcentajeIVAPortes, "
-                               "PorcentajeRgoPortes FROM ")
-                    + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+    if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta() + QStringLiteral(" FROM ") + Cabecera
+                    + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
                 {NumeroDocumento}, 13, [&](const QVariant* v) {
                     hallado = true;
-                    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
-                    d.Cambio = Numero(v[1]);
-                    d.DtoComercial = Numero(v[2]);
-                    d.DtoEspecial = Numero(v[3]);
-                    d.DtoPPago = Numero(v[4]);
-                    d.RgoFinanciacion = Numero(v[5]);
-                    d.TipoPortes = v[6].toString().trimmed();
-                    d.ImportePortes = Numero(v[7]);
-                    d.ImporteEmbalaje = Numero(v[8]);
-                    d.Seguros = Numero(v[9]);
-                    d.Fletes = Numero(v[10]);
-                    d.PorcentajeIVAPortes = Numero(v[11]);
-                    d.PorcentajeRgoPortes = Numero(v[12]);
+                    CabeceraDocumentoVenta(v, d);
                 }))
         return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
     if (!hallado)
@@ -206,7 +193,7 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     return CalculaTotalesDocumentoVenta(Lector, d, Opciones, Totales, Motivo);
 }
 
-QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, bool Oferta)
+QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, const QString& Documento)
 {
     const TLectorVentas lector = [&Lectura](const QString& Sql, const QVariantList& Valores, int Columnas,
                                             const std::function<void(const QVariant*)>& Fila) {
@@ -217,27 +204,104 @@ QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, bool 
     const QString opciones = a.value(1).isNull() ? QString() : a.value(1).toString();
     TTotalesVenta t;
     if (ok) {
-        if (Oferta)
+        if (Documento == QLatin1String("Oferta"))
             fnTalven_CalculaTotalesOferta(lector, numero, opciones, t);
-        else
+        else if (Documento == QLatin1String("Pedido"))
             fnTalven_CalculaTotalesPedido(lector, numero, opciones, t);
+        else
+            fnTalven_CalculaTotalesAlbaran(lector, numero, opciones, t);
     }
-    return TextoTotalesVenta(t, Oferta ? QStringLiteral("TotalOferta") : QStringLiteral("TotalPedido"));
+    return TextoTotalesVenta(t, QStringLiteral("Total") + Documento);
 }
 
 QVariant SqlTotalesOferta(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 {
-    return CuerpoTotales(a, Lectura, true);
+    return CuerpoTotales(a, Lectura, QStringLiteral("Oferta"));
 }
 
 QVariant SqlTotalesPedido(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 {
-    return CuerpoTotales(a, Lectura, false);
+    return CuerpoTotales(a, Lectura, QStringLiteral("Pedido"));
+}
+
+QVariant SqlTotalesAlbaran(const QVariantList& a, TLecturaFuncionSQL& Lectura)
+{
+    return CuerpoTotales(a, Lectura, QStringLiteral("Albaran"));
 }
 
 } // namespace totalesVentas
 
 using namespace totalesVentas;
+
+QString ColumnasCabeceraVenta(const QString& Alias)
+{
+    static const QStringList columnas{
+        QStringLiteral("CodigoMoneda"),    QStringLiteral("Cambio"),          QStringLiteral("DtoComercial"),
+        QStringLiteral("DtoEspecial"),     QStringLiteral("DtoPPago"),        QStringLiteral("RgoFinanciacion"),
+        QStringLiteral("TipoPortes"),      QStringLiteral("ImportePortes"),   QStringLiteral("ImporteEmbalaje"),
+        QStringLiteral("Seguros"),         QStringLiteral("Fletes"),          QStringLiteral("PorcentajeIVAPortes"),
+        QStringLiteral("PorcentajeRgoPortes")};
+    if (Alias.isEmpty())
+        return columnas.join(QStringLiteral(", "));
+    QStringList r;
+    for (const QString& c : columnas)
+        r << Alias + u'.' + c;
+    return r.join(QStringLiteral(", "));
+}
+
+void CabeceraDocumentoVenta(const QVariant* v, TDocumentoVenta& d)
+{
+    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
+    d.Cambio = Numero(v[1]);
+    d.DtoComercial = Numero(v[2]);
+    d.DtoEspecial = Numero(v[3]);
+    d.DtoPPago = Numero(v[4]);
+    d.RgoFinanciacion = Numero(v[5]);
+    d.TipoPortes = v[6].toString().trimmed();
+    d.ImportePortes = Numero(v[7]);
+    d.ImporteEmbalaje = Numero(v[8]);
+    d.Seguros = Numero(v[9]);
+    d.Fletes = Numero(v[10]);
+    d.PorcentajeIVAPortes = Numero(v[11]);
+    d.PorcentajeRgoPortes = Numero(v[12]);
+}
+
+TLectorVentas LectorMemorizado(const TLectorVentas& Base)
+{
+    struct TLectura {
+        bool Ok = false;
+        int Columnas = 0;
+        QList<QVariantList> Filas;
+    };
+    auto memoria = std::make_shared<QHash<QString, TLectura>>();
+    return [Base, memoria](const QString& Sql, const QVariantList& Valores, int Columnas,
+                           const std::function<void(const QVariant*)>& Fila) {
+        QString clave = Sql;
+        for (const QVariant& v : Valores)
+            clave += QChar(0x1F) + v.toString();
+        auto it = memoria->find(clave);
+        if (it == memoria->end() || it->Columnas < Columnas) {
+            TLectura l;
+            l.Columnas = Columnas;
+            l.Ok = Base(Sql, Valores, Columnas, [&](const QVariant* v) {
+                QVariantList fila;
+                fila.reserve(Columnas);
+                for (int i = 0; i < Columnas; ++i)
+                    fila << v[i];
+                l.Filas << fila;
+            });
+            it = memoria->insert(clave, l);
+        }
+        for (const QVariantList& f : it->Filas)
+            Fila(f.constData());
+        return it->Ok;
+    };
+}
+
+bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento)
+{
+    return ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
+}
 
 TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
 {
@@ -419,6 +483,14 @@ bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido
                             Totales, Motivo);
 }
 
+bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbaran, const QString& Opciones,
+                                    TTotalesVenta& Totales, QString* Motivo)
+{
+    return TotalesDocumento(Lector, QStringLiteral("ALBARAN"), QStringLiteral("LALBARAN"),
+                            QStringLiteral("NumeroAlbaran"), QStringLiteral("PARAFACT"), NumeroAlbaran, Opciones,
+                            Totales, Motivo);
+}
+
 QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)
 {
     QStringList l;
@@ -455,6 +527,8 @@ void RegistrarFuncionesSQLVentas()
 {
     fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesOferta"), 2, false, &SqlTotalesOferta, {}, {}});
     fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesPedido"), 2, false, &SqlTotalesPedido, {}, {}});
+    fw::db::RegistrarFuncionSQL(
+        {QStringLiteral("fnTalven_CalculaTotalesAlbaran"), 2, false, &SqlTotalesAlbaran, {}, {}});
 }
 
 } // namespace fw::funciones
