@@ -4,6 +4,7 @@
 #include "data/TModuloDatos.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfFACTALBA.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
@@ -37,4 +38,7 @@ void RegistrarModuloVentas()
     // "Introducción de Pedidos de Cliente", from the menu and by drill-down
     // on an order number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
+    // "Introducción de Albaranes", from the menu and by drill-down on a
+    // delivery-note number.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTALBA"), [] { return new TfFACTALBA(); });
 }

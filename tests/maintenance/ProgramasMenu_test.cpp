@@ -50,7 +50,7 @@ const char* const kClasesRegistradas[] = {
     "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
-    "TfPEDIPEDI", "TfPRODRUTA",
+    "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
@@ -500,6 +500,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fOPROOFER", ficha},
         // The customer orders.
         {"fPEDIPEDI", ficha},
+        // The delivery notes.
+        {"fFACTALBA", ficha},
         // The routings master.
         {"fPRODRUTA", ficha},
         // The release of work orders and its two printouts.
