@@ -2,6 +2,7 @@
 #include "sales/RegistroVentas.h"
 
 #include "data/TModuloDatos.h"
+#include "sales/TMDFacturacion.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
@@ -26,6 +27,10 @@ void RegistrarModuloVentas()
     // its order tables and parameters.
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDPedidos"),
                                           [](QObject* Owner) { TMDPedidos::CrearMDPedidos(Owner); });
+    // The invoicing services keep no state; their creation gives the
+    // company its delivery-note and invoicing tables and parameters.
+    TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDFacturacion"),
+                                          [](QObject* Owner) { TMDFacturacion::CrearMDFacturacion(Owner); });
     // "Introducción de Ofertas a Clientes", from the menu and by drill-down
     // on an offer number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIOFER"), [] { return new TfOCLIOFER(); });

@@ -1,5 +1,8 @@
-// The sales service module: series and customer risk.
+// The sales service module: its frame, series, numbering and customer risk.
 #include "sales/TMDFacturacion.h"
+
+#include "data/SecretosCifrados.h"
+#include "data/TZRBTable.h"
 
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
@@ -13,7 +16,14 @@
 #include <QDateTime>
 #include <QLocale>
 
+TMDFacturacion* MDFacturacion = nullptr;
+QString TMDFacturacion::RutinasRedefinidas;
+
 namespace tmdFacturacion {
+
+const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "LALBARAN", "LPACKING", "LINSTALC",
+                                            "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
+                                            "ENVASE",   "ECOARTIC", "MOVIMTO"};
 
 double NumeroFac(const QVariant& v)
 {
@@ -50,6 +60,60 @@ double AlCambioFac(double Valor, double Cambio)
 } // namespace tmdFacturacion
 
 using namespace tmdFacturacion;
+
+TMDFacturacion::TMDFacturacion(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDFacturacion"), Owner)
+{
+    fParametros = new TZRBTable(this);
+    fParametros->setObjectName(QStringLiteral("Parametros"));
+    fParametros->SetDatabaseName(QStringLiteral("ZRBPDX"));
+    fParametros->SetTableName(QStringLiteral("PARAFACT"));
+}
+
+TMDFacturacion::~TMDFacturacion() = default;
+
+TMDFacturacion* TMDFacturacion::CrearMDFacturacion(QObject* Owner)
+{
+    return CrearInstancia(MDFacturacion, Owner);
+}
+
+void TMDFacturacion::ModuloDatosCreate(QObject*)
+{
+    if (!ModuloDatos)
+        return;
+    CrearTablasQueFalten(kTablasFacturacionFac);
+    // The parameter row is read where it is used; it is only made here:
+    // one running number per table, no risk control, no eco-tax lines.
+    if (!AbrirParametros(fParametros))
+        return;
+    CrearFilaParametros(fParametros, TFaltaParametros::SinFila1, [](TZRBTable& fila) {
+        const auto texto = [&](const char* Campo, const char* Valor) {
+            fila.FieldByName(QLatin1String(Campo))->SetAsString(QString::fromUtf8(Valor));
+        };
+        texto("Series", "NO");
+        texto("ControlRiesgosCliente", "NO");
+        texto("ForzarNFacturaANAlbaran", "NO");
+        texto("ServirPrevistoPorCantidad", "NO");
+        texto("FacturacionPorRecibos", "NO");
+        texto("TieneImpuestoEcologico", "NO");
+        texto("GuardarFraPDFEmailBD", "NO");
+        texto("AgregarPrecioAEspec", "NO");
+        texto("AvisoPorFacturaNeg", "NO");
+        texto("CfgDescripcionAlbaran", "Descripcion+DescripcionAmpliada");
+        texto("CfgDescripcionFactura", "Descripcion+DescripcionAmpliada");
+    });
+    fParametros->Close();
+}
+
+TMDFacturacionExt& TMDFacturacion::MDFacturacionExt()
+{
+    static TMDFacturacionExt ext;
+    return ext;
+}
+
+bool TMDFacturacion::EsRutinaRedefinida(const QString& Nombre)
+{
+    return RutinasRedefinidas.contains(u':' + Nombre + u':');
+}
 
 fw::db::TDbConnection* TMDFacturacion::Conexion()
 {
@@ -121,6 +185,15 @@ double TMDFacturacion::RiesgoEnCurso(int Cliente)
 
 double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
 {
+    return RiesgoEnCursoSQL(Cliente, Detalle);
+}
+
+double TMDFacturacion::RiesgoEnCursoSQL(int Cliente, QString& Detalle)
+{
+    if (EsRutinaRedefinida(QStringLiteral("RiesgoEnCursoSQL"))) {
+        const auto& hook = MDFacturacionExt().RiesgoEnCursoSQL;
+        return hook ? hook(Cliente, Detalle) : 0.0;
+    }
     Detalle.clear();
     fw::db::TDbConnection* c = Conexion();
     const QString control = Parametro(QStringLiteral("ControlRiesgosCliente"));
@@ -268,4 +341,67 @@ bool TMDFacturacion::TieneCobrosImpagados(int Cliente)
                                            "<> '' AND cli.Codigo = ?"),
                             {Cliente}))
            > 0;
+}
+
+const QStringList& TMDFacturacion::NombresSecretosConfiguracion()
+{
+    // The credentials a tax or transport service may be given: passwords,
+    // keys and tokens, whatever section they stand in.
+    static const QStringList nombres{QStringLiteral("Password"),      QStringLiteral("Contrasena"),
+                                     QStringLiteral("ClaveAPI"),      QStringLiteral("ApiKey"),
+                                     QStringLiteral("Token"),         QStringLiteral("ClaveSecreta"),
+                                     QStringLiteral("ClaveCertificado"), QStringLiteral("PasswordCertificado")};
+    return nombres;
+}
+
+namespace tmdFacturacion {
+
+// The two configuration fields whose secrets are kept encrypted.
+bool EsCampoConfiguracionFac(const QString& Campo)
+{
+    return Campo == QLatin1String("CfgOrganismoTributario") || Campo == QLatin1String("CfgTransporte");
+}
+
+QString ConfiguracionGuardadaFac(const QString& Campo)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    QString valor;
+    bool leido = false;
+    if (c && EsCampoConfiguracionFac(Campo))
+        c->ReadRows(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro"), {}, 1,
+                    [&](const QVariant* v) {
+                        if (!leido)
+                            valor = v[0].toString();
+                        leido = true;
+                    });
+    return valor;
+}
+
+} // namespace tmdFacturacion
+
+bool TMDFacturacion::GuardarConfiguracion(const QString& Campo, const QString& Texto)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c || !EsCampoConfiguracionFac(Campo))
+        return false;
+    QString cifrado;
+    try {
+        cifrado = CifrarValoresSecretos(Texto, NombresSecretosConfiguracion());
+    } catch (const std::exception&) {
+        return false; // no key to keep them with: nothing is written in clear
+    }
+    return c->Exec(QStringLiteral("UPDATE PARAFACT SET ") + Campo
+                       + QStringLiteral(" = ? WHERE IdRegistro = (SELECT MIN(IdRegistro) FROM PARAFACT)"),
+                   {cifrado})
+        .Ok();
+}
+
+QString TMDFacturacion::LeerConfiguracion(const QString& Campo)
+{
+    return DescifrarValoresSecretos(ConfiguracionGuardadaFac(Campo), NombresSecretosConfiguracion());
+}
+
+QString TMDFacturacion::MostrarConfiguracion(const QString& Campo)
+{
+    return EnmascararValoresSecretos(LeerConfiguracion(Campo), NombresSecretosConfiguracion());
 }

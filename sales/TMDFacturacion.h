@@ -1,29 +1,95 @@
 #pragma once
-// The sales service module: the routines that delivery notes, invoices and
-// customer orders ask about a customer's credit and a series. It keeps no
-// state: every routine reads the invoicing parameters (PARAFACT) and the
-// company's tables when it is called, and shows nothing (the callers word
-// their own warnings).
+// The sales service module (instance MDFacturacion): the routines that
+// delivery notes, invoices and customer orders ask about a customer's
+// credit, a series, a delivery note's totals and state, its stock
+// movements and freight, and a few invoice lookups.
+//
+// It keeps no state: every routine reads the invoicing parameters
+// (PARAFACT) and the company's tables when it is called, and shows nothing
+// (the callers word their own warnings). Its creation gives a company the
+// delivery-note and invoicing tables it lacks and the parameter row 1 with
+// its defaults.
+//
+// Redefinable routines: a routine whose name stands in RutinasRedefinidas
+// (":" + name + ":") hands its arguments to the same hook of
+// MDFacturacionExt() and returns what it answers, doing nothing else. The
+// list is empty unless an installation fills it.
 #include "data/TModuloDatosModulo.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <array>
+#include <functional>
 
+class TZRBTable;
 namespace fw::db {
 class TDbConnection;
 }
 
+// The 24 totals of a delivery note, read by position (kTotalAlbaran…).
+using TTotalesAlbaran = std::array<double, 24>;
+enum TPosicionTotalAlbaran : int {
+    kImporteDtoComercialAlbaran = 0,
+    kImporteDtoEspecialAlbaran = 1,
+    kImporteDtoPPagoAlbaran = 2,
+    kImporteRgoFinanciacionAlbaran = 3,
+    kSubtotalAlbaran = 4,
+    kBaseImponibleAlbaran = 5,
+    kImpuestosAlbaran = 6,
+    kTotalAlbaran = 7,
+    kTotalPesoNetoAlbaran = 8,
+    kBaseImponible1Albaran = 9, // 9, 10, 11
+    kPorcentajeIVA1Albaran = 12, // 12, 13, 14
+    kImporteIVA1Albaran = 15, // 15, 16, 17
+    kPorcentajeRGO1Albaran = 18, // 18, 19, 20
+    kImporteRGO1Albaran = 21, // 21, 22, 23
+};
+
+// The hooks of the invoicing extension module; an empty hook answers the
+// extension's default (risk 0 and the detail unchanged, nothing written,
+// an empty result).
+struct TMDFacturacionExt {
+    std::function<double(int Cliente, QString& Detalle)> RiesgoEnCursoSQL;
+    std::function<void(int NumeroAlbaran, const QString& Opciones, bool EnMonedaBase, TTotalesAlbaran& Totales)>
+        CalculaTotalesAlbaran;
+    std::function<void(int NumeroAlbaran, const QString& Opciones, QString& Resultado)> AsignarEmbalajeYTransporte;
+    std::function<void(int NumeroAlbaran)> CalcularPesosPackingList;
+};
+
 class TMDFacturacion : public TModuloDatosModulo {
     Q_OBJECT
 public:
+    explicit TMDFacturacion(QObject* Owner = nullptr);
+    ~TMDFacturacion() override;
+    static TMDFacturacion* CrearMDFacturacion(QObject* Owner = nullptr);
+    void ModuloDatosCreate(QObject* Sender) override;
+
+    // ---- Module frame ----
     // The company connection of the moment (nullptr without a company).
     static fw::db::TDbConnection* Conexion();
     // One invoicing parameter of row 1 as text, blanks trimmed; empty when
     // there is no such row.
     static QString Parametro(const QString& Campo);
+    // The names of the redefined routines, each between colons.
+    static QString RutinasRedefinidas;
+    static TMDFacturacionExt& MDFacturacionExt();
+    // True when ":" + Nombre + ":" stands in RutinasRedefinidas (exact).
+    static bool EsRutinaRedefinida(const QString& Nombre);
 
+    // The configuration texts of the tax authority and of transport
+    // (PARAFACT.CfgOrganismoTributario, CfgTransporte) keep the values of
+    // these names encrypted: GuardarConfiguracion encrypts them before it
+    // writes the field, LeerConfiguracion answers them in clear (for the
+    // services that present them), MostrarConfiguracion masked.
+    static const QStringList& NombresSecretosConfiguracion();
+    static bool GuardarConfiguracion(const QString& Campo, const QString& Texto);
+    static QString LeerConfiguracion(const QString& Campo);
+    static QString MostrarConfiguracion(const QString& Campo);
+
+    // ---- Series ----
     // The VAT mode (SERIE.ModalidadIVA) of the series document number
     // NumeroDocumento belongs to: the series whose code the number begins
     // with and whose width (NumeroDigitos, 4 to 9, any other 9) is the
@@ -33,7 +99,29 @@ public:
     // its code, its range of numbers and its VAT mode; false when none.
     static bool SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlonglong& Desde, qlonglong& Hasta,
                               QString& ModalidadIVA);
+    // The series of a document number (as above); 0 when none.
+    static int GetSerieDocumento(qlonglong NumeroDocumento);
+    // The range of numbers of series Serie: its code followed by zeros up
+    // to its width (NumeroDigitos, 4 to 9, any other 9), then by nines; a
+    // code as wide as that or wider is cut to it. False when the series
+    // does not exist.
+    static bool RangoSerie(int Serie, qlonglong& Desde, qlonglong& Hasta);
+    // The next delivery-note number: with series (PARAFACT.Series "SI")
+    // the highest of the series' range plus one (the range's first number
+    // when empty), -1 when the series does not exist or its range is full;
+    // without series the highest note plus one (1 for none). The number is
+    // only proposed: the note is posted with GrabarRegistroSeguro within
+    // RangoSerie, which moves on past numbers taken meanwhile.
+    static qlonglong NuevoNumeroAlbaran(int Serie);
+    // The next invoice number of series Serie: in FACTURA, or in FACTURA2
+    // when Opciones contains "Provisional". Without series, or for a series
+    // that does not exist, the highest of the table plus one (1 for an
+    // empty table); with series the highest of its range plus one (the
+    // range's first number when empty), -1 when the range is full.
+    static qlonglong NuevoNumeroFacturaTipo(int Serie, const QString& Opciones);
+    static qlonglong NuevoNumeroFactura(int Serie);
 
+    // ---- Customer risk ----
     // Risk control is on: ControlRiesgosCliente "SI" or "P1".
     static bool HayControlRiesgos();
     // The customer's outstanding risk in the company's currency: its
@@ -41,6 +129,8 @@ public:
     // invoiced (consignment transfers left out) and its open collections,
     // from RiesgosDesdeFecha when set. Detalle gets one line per item,
     // "kind;reference;amount;date;due date;situation". 0 with control off.
+    // Redefinable ("RiesgoEnCursoSQL").
+    static double RiesgoEnCursoSQL(int Cliente, QString& Detalle);
     static double RiesgoEnCurso(int Cliente, QString& Detalle);
     static double RiesgoEnCurso(int Cliente);
     // The customer's limit (its own, or the default one when 0) is below
@@ -58,12 +148,84 @@ public:
     };
     // The customer's delivery-note lines not invoiced as the risk counts
     // them (consignment transfers left out, from Desde when valid): each
-    // line's gross, its amount with its taxes, at its note's rate. This is
-    // the one place the risk values delivery notes; once delivery notes have
-    // their own totals routine it takes this one's place.
+    // line takes its share of its note's total in the base currency, in
+    // the proportion of its gross (amount with its taxes) to the gross of
+    // all the note's lines. Each note is totalled once.
     static QList<TPartidaRiesgo> RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion, int Cliente,
                                                             const QDateTime& Desde);
 
+    // ---- Delivery-note totals and state ----
+    // The 24 totals of the note (Opciones "Todo"; EnMonedaBase in the base
+    // currency). Note 0 leaves Totales as it was; a note that cannot be
+    // totalled gives zeros. A note whose every line is in one final invoice
+    // gives that invoice's values when it has them stored. Redefinable.
+    static void CalculaTotalesAlbaran(int NumeroAlbaran, const QString& Opciones, bool EnMonedaBase,
+                                      TTotalesAlbaran& Totales);
+    // Fully invoiced: with Linea 0, the note has lines and every one carries
+    // a final or provisional invoice number; otherwise that one line does.
+    static bool EsAlbaranFacturado(int NumeroAlbaran, int Linea);
+    // Has an invoiced line (final or provisional): the header is locked,
+    // the note cannot be deleted, its remarks change only by their own
+    // command.
+    static bool TieneLineaFacturada(int NumeroAlbaran);
+    // "Facturado", "ParcialmenteFacturado" or "Pendiente" by the final
+    // invoice numbers of the lines (a note without lines is "Pendiente").
+    static QString SituacionAlbaran(int NumeroAlbaran);
+    // The advances ("Anticipo" in EFECTIVO) received for the note.
+    static double GetImporteAnticiposAlbaran(int NumeroAlbaran);
+    // The volume of a measures text "AxBxC" (lower-case x, numbers in the
+    // local format); 0 when it does not give three numbers.
+    static double CalcularVolumen(const QString& Medidas);
+    // The weights, labels, volume, packages and packing text the note's
+    // packing list gives, written to its LPACKING rows and to the note.
+    // Redefinable.
+    static void CalcularPesosPackingList(int NumeroAlbaran);
+
+    // ---- Stock movements and freight ----
+    // The stock movement of a saved line from Peticion (Name=Value lines:
+    // CodigoAlmacenEntrada, CodigoArticulo, Fecha, Hora, CodigoCliente,
+    // CodigoAlmacenSalida, Cantidad, Cantidad2, Importe, NumeroAlbaran,
+    // Linea, NumeroLote, Version, Ubicacion): "SV" (or "EDV" for a return)
+    // from the exit warehouse, or with an entry warehouse the transfer "ST"
+    // and "ET"; the movement numbers are written on the line. Opciones:
+    // "SinRegeneracion", "ExcluirMovimientosMontaje". Resultado: the last
+    // movement's number, or "Error: Movimiento no registrado. Motivo: …"
+    // for the first failure (a failed write of the number on the line is
+    // one too). Run it inside the line's transaction.
+    static void InsertarMovimientoAlbaran(const QString& Peticion, const QString& Opciones, QString& Resultado);
+    // The note's freight type and amount by the customer's and the general
+    // rules, its net weight, and its packages when it has no packing list.
+    // Opciones: "PortesSegunPedido", "Silenciosa". Resultado empty on
+    // success, else "Portes incompatibles" or the statement's error.
+    // Redefinable.
+    static void AsignarEmbalajeYTransporte(int NumeroAlbaran, const QString& Opciones, QString& Resultado);
+    // Adds (Operacion "Insertar") or removes ("Eliminar") the entry
+    // "note/line" in the list of the work order referred to ("OT:") in
+    // Referencias (ORDENF.NumeroAlbaran), the order's row locked for the
+    // change; call it inside the line's transaction. True when nothing was
+    // to be done or the list was written; false when the write failed.
+    static bool EnlazarOrdenTrabajoAlbaran(const QString& Referencias, int NumeroAlbaran, const QString& Operacion,
+                                           int Linea);
+
+    // ---- Invoice lookups ----
+    // The date of the last operation an invoice covers. Option
+    // "TablaLAlbaran=<table>" ("Memo" for a provisional invoice): a whole
+    // calendar month of period gives its last day, else the latest date of
+    // its delivery notes; without the option the latest date of the
+    // invoice's delivery notes. An invalid date when there is none.
+    static QDateTime FechaUltimaOperacion(qlonglong NumeroFactura, const QString& Opciones);
+    // The delivery notes of provisional invoice NumeroFacturaProvisional,
+    // one per line; with 0, those of Lista ("note/line" lines), without
+    // repeats, sorted as texts.
+    static QString AlbaranesDeFactura(qlonglong NumeroFacturaProvisional, const QString& Lista);
+    // The eco contribution of an invoice ("Articulo", "ListaEmpaque",
+    // "Envase"); 0 for any other mode or an invoice not "Nacional".
+    static double CalcularAportacionEcologica(qlonglong NumeroFactura, const QString& Modo);
+    // The transport document (VURA) that refers to a document; -1 when none.
+    static int GetNumeroDocumentoVuRA(const QString& TipoDocumentoAux, qlonglong NumeroDocumentoAux);
+
 private:
-    TMDFacturacion() = delete;
+    TZRBTable* fParametros = nullptr;
 };
+
+extern TMDFacturacion* MDFacturacion;
