@@ -387,7 +387,11 @@ QString TfFACTALBA::ModalidadIVAAlbaran() const
 bool TfFACTALBA::Facturado(int Linea) const
 {
     const int numero = NumeroAlbaranActual();
-    return numero != 0 && TMDFacturacion::EsAlbaranFacturado(numero, Linea);
+    if (numero == 0)
+        return false;
+    // A note with one line invoiced (final or provisional) is invoiced for
+    // its header; a line only by its own invoice.
+    return Linea == 0 ? TMDFacturacion::TieneLineaFacturada(numero) : TMDFacturacion::EsAlbaranFacturado(numero, Linea);
 }
 
 // ------------------------------------------------------------ transactions

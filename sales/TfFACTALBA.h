@@ -236,7 +236,8 @@ private:
     // The shipment guard: a field a carrier shipment depends on changed on
     // a note with a shipment cancels the edit.
     void ComprobarEnvio(const fw::dataset::TField* Campo);
-    // Whether the note (Linea 0) or its line carries an invoice.
+    // Whether the note has a line that carries an invoice (Linea 0), or
+    // that line does.
     bool Facturado(int Linea = 0) const;
     // The freight, weight and packages of the note reassigned; a reason
     // given back is told.

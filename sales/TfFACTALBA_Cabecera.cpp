@@ -82,9 +82,7 @@ void TfFACTALBA::CompletarNuevoRegistro()
         return;
     }
     LabelNumeroAlbaran->setText(kNumeroAlbaranAlb);
-    if (ModuloDatos)
-        Table1->FieldByName(QStringLiteral("NumeroAlbaran"))
-            ->SetAsInteger(ModuloDatos->ContadorLinea(QStringLiteral("ALBARAN"), 1));
+    Table1->FieldByName(QStringLiteral("NumeroAlbaran"))->SetValue(TMDFacturacion::NuevoNumeroAlbaran(0));
 }
 
 void TfFACTALBA::ClaveVaciaAlSalir()
@@ -333,17 +331,13 @@ void TfFACTALBA::Table1CalcFields(QObject*)
     poner("Origen", ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"),
                                    {Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger()})
                         .toString());
-    const TTotalesAlbaran t = TMDFacturacion::CalculaTotalesAlbaran(numero, QStringLiteral("Todo"));
-    const std::pair<const char*, double> valores[] = {{"ImporteDtoComercial", t.ImporteDtoComercial},
-                                                      {"ImporteDtoEspecial", t.ImporteDtoEspecial},
-                                                      {"ImporteDtoPPago", t.ImporteDtoPPago},
-                                                      {"ImporteRgoFinanciacion", t.ImporteRgoFinanciacion},
-                                                      {"Subtotal", t.Subtotal},
-                                                      {"BaseImponible", t.BaseImponible},
-                                                      {"Impuestos", t.Impuestos},
-                                                      {"TotalAlbaran", t.TotalAlbaran}};
-    for (const auto& [campo, valor] : valores)
-        poner(campo, valor);
+    TTotalesAlbaran t{};
+    TMDFacturacion::CalculaTotalesAlbaran(numero, QStringLiteral("Todo"), false, t);
+    // The first eight totals, in their order.
+    const char* const campos[] = {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago",
+                                  "ImporteRgoFinanciacion", "Subtotal", "BaseImponible", "Impuestos", "TotalAlbaran"};
+    for (int i = kImporteDtoComercialAlbaran; i <= kTotalAlbaran; ++i)
+        poner(campos[i], t.at(static_cast<size_t>(i)));
 }
 
 void TfFACTALBA::ComprobarEnvio(const TField* Campo)
@@ -557,9 +551,9 @@ void TfFACTALBA::InsertarObservacionesDeAlbaranClick(QObject* Sender)
 
 void TfFACTALBA::MenuObservacionesPopup(QObject*)
 {
-    const int numero = NumeroAlbaranActual();
-    ModificarObservaciones->setEnabled(numero != 0
-                                       && TMDFacturacion::SituacionAlbaran(numero).contains(QLatin1String("Facturado")));
+    // Enabled once a line of the note carries an invoice, final or
+    // provisional: the header is locked from then on.
+    ModificarObservaciones->setEnabled(Facturado());
 }
 
 void TfFACTALBA::ModificarObservacionesClick(QObject*)

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QToolButton>
 
 using fw::dataset::TDataSet;
@@ -45,8 +44,6 @@ const QStringList kCamposObservadosAlb = {QStringLiteral("CodigoArticulo"), QStr
 // The stock fields of a line: a change of one replaces its movement.
 const QString kCamposStockAlb =
     QStringLiteral("CodigoAlmacenSalida;CodigoArticulo;Version;NumeroLote;Cantidad;Cantidad2;Ubicacion");
-// Attempts at writing a work order's list of delivery-note lines.
-constexpr int kIntentosOrdenAlb = 3;
 
 double NumeroAlb(const QVariant& v)
 {
@@ -79,21 +76,6 @@ QVariant ValorAlb(const QString& Sql, const QVariantList& Valores)
 bool ExisteAlb(const QString& Sql, const QVariantList& Valores)
 {
     return ValorAlb(Sql, Valores).isValid();
-}
-
-// The number of the work order the last "OT:" reference of Texto names (0:
-// none).
-int OrdenDeReferenciasAlb(const QString& Texto)
-{
-    int orden = 0;
-    for (const QString& linea : Texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-        if (!linea.contains(QLatin1String("OT:")))
-            continue;
-        QString parte;
-        ParteReferencia(QStringLiteral("OT"), linea.trimmed(), parte);
-        orden = parte.trimmed().toInt();
-    }
-    return orden;
 }
 
 } // namespace tfFactAlbaLineas
@@ -681,7 +663,8 @@ void TfFACTALBA::AsignarPortes()
 {
     const QString opciones =
         EsImportacionPedidos && EsNuevoAlbaran ? QStringLiteral("PortesSegunPedido") : QString();
-    const QString r = TMDFacturacion::AsignarEmbalajeYTransporte(NumeroAlbaranActual(), opciones);
+    QString r;
+    TMDFacturacion::AsignarEmbalajeYTransporte(NumeroAlbaranActual(), opciones, r);
     if (!r.isEmpty())
         MensajeAviso(QStringLiteral("¡El tipo de portes, el peso neto y el número de bultos no han sido "
                                     "reasignados!Motivo: ")
@@ -714,7 +697,8 @@ void TfFACTALBA::Table2AfterPost(QObject*)
             const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
             if (!articulo.isEmpty() && !EsReferenciaOT(articulo)
                 && (HayQueModificarLinea || EsDuplicacionAlbaran || cambiado(kCamposStockAlb))) {
-                const QString r = TMDFacturacion::InsertarMovimientoAlbaran(DatosMovimientoLinea(), QString());
+                QString r;
+                TMDFacturacion::InsertarMovimientoAlbaran(DatosMovimientoLinea(), QString(), r);
                 if (r.startsWith(QLatin1String("Error:"))) {
                     MensajeAviso(r);
                     MarcarFallo();
@@ -872,36 +856,9 @@ void TfFACTALBA::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 bool TfFACTALBA::EnlazarOrdenTrabajo(const QString& Referencias, int NumeroAlbaran, const QString& Operacion,
                                      int Linea)
 {
-    fw::db::TDbConnection* c = ConexionDocumento();
-    const int orden = OrdenDeReferenciasAlb(Referencias);
-    if (!c || orden == 0 || !ExisteAlb(QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"), {orden}))
-        return true;
-    const QString item = QString::number(NumeroAlbaran) + u'/' + QString::number(Linea);
-    for (int intento = 0; intento < kIntentosOrdenAlb; ++intento) {
-        // The order's row is held before its list is read, so that two
-        // lines written at once never lose one another's item.
-        if (!c->Exec(QStringLiteral("UPDATE ORDENF SET NumeroAlbaran = NumeroAlbaran WHERE NumeroOrden = ?"), {orden})
-                 .Ok())
-            continue;
-        QStringList lista;
-        for (const QString& l : ValorAlb(QStringLiteral("SELECT NumeroAlbaran FROM ORDENF WHERE NumeroOrden = ?"),
-                                         {orden})
-                                    .toString()
-                                    .split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
-            if (!l.trimmed().isEmpty())
-                lista << l.trimmed();
-        if (Operacion == QLatin1String("Eliminar"))
-            lista.removeAll(item);
-        else if (Operacion == QLatin1String("Insertar") && !lista.contains(item))
-            lista << item;
-        if (c->Exec(QStringLiteral("UPDATE ORDENF SET NumeroAlbaran = ? WHERE NumeroOrden = ?"),
-                    {lista.join(QStringLiteral("\r\n")), orden})
-                .Ok())
-            return true;
-    }
-    MensajeAviso(QStringLiteral("¡No ha sido posible actualizar los albaranes de la Orden de Trabajo ")
-                 + QString::number(orden) + QStringLiteral("!"));
-    return false;
+    // The order's row is held for the change, inside the line's
+    // transaction.
+    return TMDFacturacion::EnlazarOrdenTrabajoAlbaran(Referencias, NumeroAlbaran, Operacion, Linea);
 }
 
 void TfFACTALBA::pbAgregar2_ComponentesClick(QObject*)
