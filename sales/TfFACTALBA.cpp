@@ -416,7 +416,7 @@ void TfFACTALBA::MarcarFallo()
         fTransaccionFallida = true;
 }
 
-bool TfFACTALBA::CerrarTransaccion()
+bool TfFACTALBA::CerrarTransaccion(bool Avisar)
 {
     if (!fTransaccionPropia)
         return false;
@@ -428,7 +428,8 @@ bool TfFACTALBA::CerrarTransaccion()
         return true;
     if (c)
         c->Rollback();
-    MensajeAviso(fw::ventas::kTransaccionNoCompletada);
+    if (Avisar)
+        MensajeAviso(fw::ventas::kTransaccionNoCompletada);
     return false;
 }
 

@@ -259,9 +259,10 @@ private:
     bool AbrirTransaccion();
     void MarcarFallo();
     // Commits it, or rolls it back with "¡ La transacción no ha sido
-    // completada ! Inténtelo de nuevo." when it was marked failed; true
-    // when committed. Nothing when no transaction of this window is open.
-    bool CerrarTransaccion();
+    // completada ! Inténtelo de nuevo." (unless Avisar is false: a refusal
+    // that has told why) when it was marked failed; true when committed.
+    // Nothing when no transaction of this window is open.
+    bool CerrarTransaccion(bool Avisar = true);
     bool fTransaccionPropia = false;
     bool fTransaccionFallida = false;
 

@@ -632,10 +632,11 @@ void TfFACTALBA::Table2BeforePost(QObject*)
         fw::dataset::Abort();
     if (propia && !AbrirTransaccion())
         fw::dataset::Abort();
+    // A refusal has told why: nothing was written, nothing more is said.
     const auto abandonar = [&] {
         MarcarFallo();
         if (propia)
-            CerrarTransaccion();
+            CerrarTransaccion(false);
         fw::dataset::Abort();
     };
     try {
