@@ -477,6 +477,33 @@ bool TfFACTALBA::GrabarDatos(TZRBTable* Tabla)
 
 // ------------------------------------------------------------ deleting a note
 
+void TfFACTALBA::Eliminar1Click(QObject*)
+{
+    Proteger([this] {
+        if (EditandoCabecera() || EditandoLineas() || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?"),
+                            QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        Table2->Refresh();
+        try {
+            Table1->Delete();
+        } catch (const fw::dataset::EAbort&) {
+            fw::dataset::FalloTolerado("the note's deletion was refused and said why");
+        } catch (const std::exception&) {
+            MensajeAviso(QStringLiteral("¡ Se ha producido un error eliminando el registro !"));
+            MarcarFallo();
+        }
+        // The header row the engine refused takes its lines back with it.
+        if (fTransaccionPropia)
+            CerrarTransaccion();
+        Table1->Refresh();
+        Table2->Refresh();
+    });
+}
+
 void TfFACTALBA::Table1BeforeDelete(QObject*)
 {
     const int numero = NumeroAlbaranActual();

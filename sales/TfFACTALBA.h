@@ -148,6 +148,9 @@ public:
     Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    // Deletes the note with its lines after the user's "SI", all in the
+    // deletion's one transaction (its Table1BeforeDelete).
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoPaisExit(QObject* Sender = nullptr);
     Q_INVOKABLE void EditNumeroFacturaRectificadaExit(QObject* Sender = nullptr);
