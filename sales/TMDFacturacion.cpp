@@ -292,29 +292,93 @@ double TMDFacturacion::RiesgoEnCursoSQL(int Cliente, QString& Detalle)
                   cantidad, FechaFac(v[5]), FechaFac(v[6]), v[7].toString().trimmed());
         });
     }
-    return static_cast<double>(riesgo);
+    // An amount of money: to the base currency's decimals, as its parts are.
+    return RedondearDecimales(decimalesBase, riesgo);
 }
 
 QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion,
                                                                                  int Cliente, const QDateTime& Desde)
 {
+    using namespace fw::funciones;
     QList<TPartidaRiesgo> partidas;
+    // Every line of the customer's notes that still have one not invoiced
+    // (consignment transfers left out), with their headers, in one read:
+    // each note is totalled once, here, on the sales totals.
     QVariantList valores{Cliente};
-    // Consignment transfers (a note into a warehouse) do not count.
-    QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Importe * (1 + (L.PorcentajeIVA + "
-                                 "L.PorcentajeRgo) / 100.0), A.Cambio, A.Fecha FROM LALBARAN L JOIN ALBARAN A ON "
-                                 "L.NumeroAlbaran = A.NumeroAlbaran WHERE (L.NumeroFactura = 0 OR L.NumeroFactura "
-                                 "IS NULL) AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL) "
-                                 "AND A.CodigoCliente = ?");
+    QString sql = QStringLiteral(
+        "SELECT A.NumeroAlbaran, A.Fecha, A.CodigoMoneda, A.Cambio, A.DtoComercial, A.DtoEspecial, A.DtoPPago, "
+        "A.RgoFinanciacion, A.TipoPortes, A.ImportePortes, A.ImporteEmbalaje, A.Seguros, A.Fletes, "
+        "A.PorcentajeIVAPortes, A.PorcentajeRgoPortes, L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, "
+        "L.PorcentajeRgo, AR.MasaNeta, L.NumeroFactura FROM ALBARAN A JOIN LALBARAN L ON L.NumeroAlbaran = "
+        "A.NumeroAlbaran LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo WHERE A.CodigoCliente = ? AND "
+        "(A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada IS NULL)");
     if (Desde.isValid()) {
         sql += QStringLiteral(" AND A.Fecha >= ?");
         valores << Desde;
     }
-    Conexion.ReadRows(sql + QStringLiteral(" ORDER BY L.NumeroAlbaran, L.Linea"), valores, 5, [&](const QVariant* v) {
-        partidas << TPartidaRiesgo{QString::number(static_cast<int>(NumeroFac(v[0]))) + u'/'
-                                       + QString::number(static_cast<int>(NumeroFac(v[1]))),
-                                   AlCambioFac(NumeroFac(v[2]), NumeroFac(v[3])), v[4]};
+    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LALBARAN X WHERE X.NumeroAlbaran = A.NumeroAlbaran AND "
+                          "(X.NumeroFactura = 0 OR X.NumeroFactura IS NULL)) ORDER BY A.NumeroAlbaran, L.Linea");
+    struct TNota {
+        int Numero = 0;
+        QVariant Fecha;
+        TDocumentoVenta Documento;
+        QList<bool> Pendiente; // by line, as Documento.Lineas
+    };
+    QList<TNota> notas;
+    Conexion.ReadRows(sql, valores, 22, [&](const QVariant* v) {
+        const int numero = static_cast<int>(NumeroFac(v[0]));
+        if (notas.isEmpty() || notas.last().Numero != numero) {
+            TNota n;
+            n.Numero = numero;
+            n.Fecha = v[1];
+            TDocumentoVenta& d = n.Documento;
+            d.CodigoMoneda = static_cast<int>(NumeroFac(v[2]));
+            d.Cambio = NumeroFac(v[3]);
+            d.DtoComercial = NumeroFac(v[4]);
+            d.DtoEspecial = NumeroFac(v[5]);
+            d.DtoPPago = NumeroFac(v[6]);
+            d.RgoFinanciacion = NumeroFac(v[7]);
+            d.TipoPortes = v[8].toString().trimmed();
+            d.ImportePortes = NumeroFac(v[9]);
+            d.ImporteEmbalaje = NumeroFac(v[10]);
+            d.Seguros = NumeroFac(v[11]);
+            d.Fletes = NumeroFac(v[12]);
+            d.PorcentajeIVAPortes = NumeroFac(v[13]);
+            d.PorcentajeRgoPortes = NumeroFac(v[14]);
+            notas << n;
+        }
+        TNota& n = notas.last();
+        n.Documento.Lineas.append({static_cast<int>(NumeroFac(v[15])), NumeroFac(v[16]), NumeroFac(v[17]),
+                                   NumeroFac(v[18]), NumeroFac(v[19]), NumeroFac(v[20])});
+        n.Pendiente << (NumeroFac(v[21]) == 0);
     });
+    // The parameters the totals read are the same for every note: read once.
+    const TLectorVentas lector = LectorMemorizado(LectorConexion(Conexion));
+    const int decimalesBase = TModuloDatos::DecimalesMonedaBase;
+    for (TNota& n : notas) {
+        n.Documento.IVAIncluido = DocumentoConIVAIncluido(lector, QStringLiteral("PARAFACT"), n.Numero);
+        TTotalesVenta t;
+        CalculaTotalesDocumentoVenta(lector, n.Documento, QStringLiteral("Todo,EnMonedaBase"), t);
+        const double total = RedondearDecimales(decimalesBase, t.TotalOferta);
+        // The note's gross (its lines with their taxes) and each line's,
+        // both in the base currency at the note's rate.
+        QList<double> brutos;
+        long double bruto = 0;
+        for (const TLineaTotalesVenta& l : n.Documento.Lineas) {
+            const double b = AlCambioFac(static_cast<double>(static_cast<long double>(l.Importe)
+                                                             * (1 + (l.PorcentajeIVA + l.PorcentajeRgo) / 100.0L)),
+                                         n.Documento.Cambio);
+            brutos << b;
+            bruto += b;
+        }
+        const double brutoNota = RedondearDecimales(decimalesBase, bruto);
+        for (qsizetype i = 0; i < n.Documento.Lineas.size(); ++i) {
+            if (!n.Pendiente.at(i))
+                continue;
+            partidas << TPartidaRiesgo{QString::number(n.Numero) + u'/' + QString::number(n.Documento.Lineas.at(i).Linea),
+                                       brutoNota != 0 ? total * brutos.at(i) / brutoNota : 0.0, n.Fecha};
+        }
+    }
     return partidas;
 }
 
@@ -328,7 +392,9 @@ bool TMDFacturacion::SuperaLimiteRiesgoCliente(int Cliente)
         limite = Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
     if (limite < 0)
         return false;
-    return limite < RiesgoEnCurso(Cliente);
+    // Both amounts of money to the base currency's decimals: a risk equal to
+    // the limit is not over it.
+    return RedondearDecimales(TModuloDatos::DecimalesMonedaBase, limite) < RiesgoEnCurso(Cliente);
 }
 
 bool TMDFacturacion::TieneCobrosImpagados(int Cliente)
@@ -404,4 +470,103 @@ QString TMDFacturacion::LeerConfiguracion(const QString& Campo)
 QString TMDFacturacion::MostrarConfiguracion(const QString& Campo)
 {
     return EnmascararValoresSecretos(LeerConfiguracion(Campo), NombresSecretosConfiguracion());
+}
+
+// ---- Series and numbering ----
+
+namespace tmdFacturacion {
+
+// The range of a series: its code followed by zeros, then by nines, to its
+// width; a code as wide or wider is cut to the width (Cortar) or stands
+// alone as the range.
+bool RangoSerieFac(int Serie, bool Cortar, qlonglong& Desde, qlonglong& Hasta)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c || Serie <= 0)
+        return false;
+    bool hallado = false;
+    int ancho = 9;
+    c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {Serie}, 1,
+                [&](const QVariant* v) {
+                    hallado = true;
+                    ancho = AnchoSerieFac(v[0]);
+                });
+    if (!hallado)
+        return false;
+    const QString codigo = QString::number(Serie);
+    if (codigo.size() >= ancho && !Cortar) {
+        Desde = Hasta = Serie;
+        return true;
+    }
+    Desde = (codigo + QStringLiteral("000000000")).left(ancho).toLongLong();
+    Hasta = (codigo + QStringLiteral("999999999")).left(ancho).toLongLong();
+    return true;
+}
+
+// The highest number of Campo in Tabla, within Desde..Hasta when Hasta > 0;
+// 0 for none.
+qlonglong MaximoFac(const QString& Tabla, const QString& Campo, qlonglong Desde, qlonglong Hasta)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return 0;
+    QString sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
+    QVariantList valores;
+    if (Hasta > 0) {
+        sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" >= ? AND ") + Campo + QStringLiteral(" <= ?");
+        valores << Desde << Hasta;
+    }
+    return static_cast<qlonglong>(NumeroFac(c->Scalar(sql, valores)));
+}
+
+// The next number within Desde..Hasta: the highest plus one, the range's
+// first after its lower bound when empty (or the bound itself when the
+// range holds only it); -1 when full.
+qlonglong SiguienteEnRangoFac(const QString& Tabla, const QString& Campo, qlonglong Desde, qlonglong Hasta)
+{
+    const qlonglong maximo = MaximoFac(Tabla, Campo, Desde, Hasta);
+    if (maximo == 0)
+        return Desde < Hasta ? Desde + 1 : Desde;
+    return maximo >= Hasta ? -1 : maximo + 1;
+}
+
+} // namespace tmdFacturacion
+
+int TMDFacturacion::GetSerieDocumento(qlonglong NumeroDocumento)
+{
+    int serie = 0;
+    qlonglong desde = 0, hasta = 0;
+    QString modalidad;
+    return SerieDeNumero(NumeroDocumento, serie, desde, hasta, modalidad) ? serie : 0;
+}
+
+bool TMDFacturacion::RangoSerie(int Serie, qlonglong& Desde, qlonglong& Hasta)
+{
+    return RangoSerieFac(Serie, true, Desde, Hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroAlbaran(int Serie)
+{
+    if (Parametro(QStringLiteral("Series")) != QLatin1String("SI"))
+        return MaximoFac(QStringLiteral("ALBARAN"), QStringLiteral("NumeroAlbaran"), 0, 0) + 1;
+    qlonglong desde = 0, hasta = 0;
+    if (!RangoSerie(Serie, desde, hasta))
+        return -1;
+    // A full range is refused, never a number past it.
+    return SiguienteEnRangoFac(QStringLiteral("ALBARAN"), QStringLiteral("NumeroAlbaran"), desde, hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroFacturaTipo(int Serie, const QString& Opciones)
+{
+    const QString tabla = Opciones.contains(QLatin1String("Provisional")) ? QStringLiteral("FACTURA2")
+                                                                          : QStringLiteral("FACTURA");
+    qlonglong desde = 0, hasta = 0;
+    if (Parametro(QStringLiteral("Series")) == QLatin1String("NO") || !RangoSerieFac(Serie, false, desde, hasta))
+        return MaximoFac(tabla, QStringLiteral("NumeroFactura"), 0, 0) + 1;
+    return SiguienteEnRangoFac(tabla, QStringLiteral("NumeroFactura"), desde, hasta);
+}
+
+qlonglong TMDFacturacion::NuevoNumeroFactura(int Serie)
+{
+    return NuevoNumeroFacturaTipo(Serie, QString());
 }

@@ -8,6 +8,7 @@
 #include "platform/db/FuncionesSQL.h"
 
 #include <QHash>
+#include <memory>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -206,7 +207,7 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     return CalculaTotalesDocumentoVenta(Lector, d, Opciones, Totales, Motivo);
 }
 
-QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, bool Oferta)
+QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, const QString& Documento)
 {
     const TLectorVentas lector = [&Lectura](const QString& Sql, const QVariantList& Valores, int Columnas,
                                             const std::function<void(const QVariant*)>& Fila) {
@@ -217,27 +218,71 @@ QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, bool 
     const QString opciones = a.value(1).isNull() ? QString() : a.value(1).toString();
     TTotalesVenta t;
     if (ok) {
-        if (Oferta)
+        if (Documento == QLatin1String("Oferta"))
             fnTalven_CalculaTotalesOferta(lector, numero, opciones, t);
-        else
+        else if (Documento == QLatin1String("Pedido"))
             fnTalven_CalculaTotalesPedido(lector, numero, opciones, t);
+        else
+            fnTalven_CalculaTotalesAlbaran(lector, numero, opciones, t);
     }
-    return TextoTotalesVenta(t, Oferta ? QStringLiteral("TotalOferta") : QStringLiteral("TotalPedido"));
+    return TextoTotalesVenta(t, QStringLiteral("Total") + Documento);
 }
 
 QVariant SqlTotalesOferta(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 {
-    return CuerpoTotales(a, Lectura, true);
+    return CuerpoTotales(a, Lectura, QStringLiteral("Oferta"));
 }
 
 QVariant SqlTotalesPedido(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 {
-    return CuerpoTotales(a, Lectura, false);
+    return CuerpoTotales(a, Lectura, QStringLiteral("Pedido"));
+}
+
+QVariant SqlTotalesAlbaran(const QVariantList& a, TLecturaFuncionSQL& Lectura)
+{
+    return CuerpoTotales(a, Lectura, QStringLiteral("Albaran"));
 }
 
 } // namespace totalesVentas
 
 using namespace totalesVentas;
+
+TLectorVentas LectorMemorizado(const TLectorVentas& Base)
+{
+    struct TLectura {
+        bool Ok = false;
+        int Columnas = 0;
+        QList<QVariantList> Filas;
+    };
+    auto memoria = std::make_shared<QHash<QString, TLectura>>();
+    return [Base, memoria](const QString& Sql, const QVariantList& Valores, int Columnas,
+                           const std::function<void(const QVariant*)>& Fila) {
+        QString clave = Sql;
+        for (const QVariant& v : Valores)
+            clave += QChar(0x1F) + v.toString();
+        auto it = memoria->find(clave);
+        if (it == memoria->end() || it->Columnas < Columnas) {
+            TLectura l;
+            l.Columnas = Columnas;
+            l.Ok = Base(Sql, Valores, Columnas, [&](const QVariant* v) {
+                QVariantList fila;
+                fila.reserve(Columnas);
+                for (int i = 0; i < Columnas; ++i)
+                    fila << v[i];
+                l.Filas << fila;
+            });
+            it = memoria->insert(clave, l);
+        }
+        for (const QVariantList& f : it->Filas)
+            Fila(f.constData());
+        return it->Ok;
+    };
+}
+
+bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento)
+{
+    return ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
+}
 
 TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
 {
@@ -419,6 +464,14 @@ bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido
                             Totales, Motivo);
 }
 
+bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbaran, const QString& Opciones,
+                                    TTotalesVenta& Totales, QString* Motivo)
+{
+    return TotalesDocumento(Lector, QStringLiteral("ALBARAN"), QStringLiteral("LALBARAN"),
+                            QStringLiteral("NumeroAlbaran"), QStringLiteral("PARAFACT"), NumeroAlbaran, Opciones,
+                            Totales, Motivo);
+}
+
 QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)
 {
     QStringList l;
@@ -455,6 +508,8 @@ void RegistrarFuncionesSQLVentas()
 {
     fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesOferta"), 2, false, &SqlTotalesOferta, {}, {}});
     fw::db::RegistrarFuncionSQL({QStringLiteral("fnTalven_CalculaTotalesPedido"), 2, false, &SqlTotalesPedido, {}, {}});
+    fw::db::RegistrarFuncionSQL(
+        {QStringLiteral("fnTalven_CalculaTotalesAlbaran"), 2, false, &SqlTotalesAlbaran, {}, {}});
 }
 
 } // namespace fw::funciones

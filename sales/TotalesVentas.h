@@ -117,6 +117,15 @@ using TLectorVentas = std::function<bool(const QString& Sql, const QVariantList&
                                          const std::function<void(const QVariant* Fila)>& Fila)>;
 TLectorVentas LectorConexion(fw::db::TDbConnection& Conexion, fw::db::TDbError* Error = nullptr);
 
+// A reader that keeps the rows of every statement it read (by its text and
+// values) and answers them again without asking Base: for a run that
+// totals many documents under the same parameters. Keep it no longer than
+// that run.
+TLectorVentas LectorMemorizado(const TLectorVentas& Base);
+// Whether document NumeroDocumento's series (by the Series switch of the
+// parameter table Parametros) has its amounts with VAT ("IVA Incluido").
+bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento);
+
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
 // when a fourth pair of rates appears; a financing surcharge that finds no
@@ -134,6 +143,10 @@ bool fnTalven_CalculaTotalesOferta(const TLectorVentas& Lector, int NumeroOferta
                                    TTotalesVenta& Totales, QString* Motivo = nullptr);
 bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido, const QString& Opciones,
                                    TTotalesVenta& Totales, QString* Motivo = nullptr);
+// The same for delivery note NumeroAlbaran (ALBARAN, LALBARAN; the series'
+// VAT mode by PARAFACT).
+bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbaran, const QString& Opciones,
+                                    TTotalesVenta& Totales, QString* Motivo = nullptr);
 
 // The totals as the text of Name=Value lines (CR LF) that callers of the
 // database function read, "." as the decimal point: the 24 names, the
@@ -143,8 +156,9 @@ QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTot
 TTotalesVenta LeerTextoTotalesVenta(const QString& Texto, const QString& NombreTotal);
 
 // The Name=Value forms of both functions for the statements that embed
-// them (SQLite): fnTalven_CalculaTotalesOferta(numero, opciones) and
-// fnTalven_CalculaTotalesPedido(numero, opciones), the number as text.
+// them (SQLite): fnTalven_CalculaTotalesOferta(numero, opciones),
+// fnTalven_CalculaTotalesPedido(numero, opciones) and
+// fnTalven_CalculaTotalesAlbaran(numero, opciones), the number as text.
 void RegistrarFuncionesSQLVentas();
 
 } // namespace fw::funciones
