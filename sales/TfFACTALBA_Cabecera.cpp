@@ -390,9 +390,15 @@ void TfFACTALBA::EditCodigoClienteExit(QObject*)
             else
                 f->SetAsString(v.at(i).toString().trimmed());
         }
-        // The shipping address chosen carries its own country.
+        // Only the customer's address 1 is chosen; a choice left from
+        // another customer goes. The address chosen carries its country.
         const QString direccion = Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->AsString().trimmed();
-        if (!direccion.isEmpty()) {
+        const QVariant menor = ValorDocumento(
+            QStringLiteral("SELECT MIN(CodigoDireccion) FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = ?"),
+            {cliente, QStringLiteral("Envio")});
+        if (!direccion.isEmpty() && menor.toString().trimmed().toInt() != 1)
+            Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->Clear();
+        else if (!direccion.isEmpty()) {
             const QVariant pais = ValorDocumento(
                 QStringLiteral("SELECT CodigoPais FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = ? AND "
                                "CodigoDireccion = ?"),

@@ -166,7 +166,7 @@ TEST_F(TfFACTALBATest, ANewNoteTakesTheNextNumberAndTheCustomersDefaults)
         // Address 1 is copied; a customer whose first address is 2 keeps
         // his own; "En Factura" brings its amount; an unknown currency
         // gives the rate 1.
-        {7, "1", "Nave", "Debidos", "0", "1"},
+        {7, "1", "Nave", "Debidos", "", "1"},
         {8, "", "Cliente 8", "En Factura", "12", "1"},
     };
     for (const auto& c : casos) {
@@ -246,14 +246,14 @@ TEST_F(TfFACTALBATest, ALineIsPricedInCascadeAsItsColumnsAreLeft)
     const int nota = form->NumeroAlbaranActual();
     ASSERT_NE(nota, 0);
     Teclear(form, {{"CodigoArticulo", "C"}, {"Cantidad", "10"}});
-    EXPECT_EQ(Campo(form->Table2, "Precio"), "3.333");
-    EXPECT_EQ(Campo(form->Table2, "Importe"), "33.33");
+    EXPECT_EQ(Campo(form->Table2, "Precio"), "3,333");
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "33,33");
     Teclear(form, {{"Dto1", "10"}});
     EXPECT_EQ(Campo(form->Table2, "Importe"), "30");
     Teclear(form, {{"Dto2", "5"}});
-    EXPECT_EQ(Campo(form->Table2, "Importe"), "28.5");
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "28,5");
     Grabar(form);
-    EXPECT_EQ(Lineas(nota), "1|C|10|28.5");
+    EXPECT_EQ(Lineas(nota), "1|C|10|28,5");
     // The line's customer is the note's.
     EXPECT_EQ(Consulta("SELECT CodigoCliente FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "7");
 }
@@ -298,7 +298,7 @@ TEST_F(TfFACTALBATest, EcoTaxLinesFollowTheOrdinaryLines)
     Grabar(form);
     Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "3"}});
     Grabar(form);
-    EXPECT_EQ(Lineas(nota), "1|A|2|30\n2|B|3|30\n9000|E1|5|2.5");
+    EXPECT_EQ(Lineas(nota), "1|A|2|30\n2|B|3|30\n9000|E1|5|2,5");
     // The eco line is drawn on its green.
     ASSERT_TRUE(form->Table2->FindKey({nota, 9000}));
     EXPECT_EQ(form->Rejilla->OnEstiloFila(*form->Table2).Fondo, GetBetterColor(QColor(0xC0, 0xDC, 0xC0)));
@@ -318,7 +318,7 @@ TEST_F(TfFACTALBATest, ALineKeepsItsMovementWhenOnlyItsTextChanges)
     const QString movimiento =
         Consulta("SELECT NumeroMovimiento FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = 1", {nota});
     ASSERT_NE(movimiento, "0");
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Numero = ?", {movimiento.toInt()}), "1");
+    EXPECT_EQ(Consulta("SELECT Numero, TipoMovimiento, Cantidad FROM MOVIMTO"), movimiento + "|SV|2");
     ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
     form->Table2->Edit();
     Teclear(form, {{"Descripcion", "Otro texto"}});
@@ -333,14 +333,13 @@ TEST_F(TfFACTALBATest, ALineKeepsItsMovementWhenOnlyItsTextChanges)
     Grabar(form);
     const QString nuevo =
         Consulta("SELECT NumeroMovimiento FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = 1", {nota});
-    EXPECT_NE(nuevo, movimiento);
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Numero = ?", {movimiento.toInt()}), "0");
+    EXPECT_EQ(Consulta("SELECT Numero, TipoMovimiento, Cantidad FROM MOVIMTO"), nuevo + "|SV|3");
     // Its deletion takes the movement with it.
     ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
     Responder({"SI"});
     SuprimirLinea(form);
     EXPECT_EQ(Lineas(nota), "");
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Numero = ?", {nuevo.toInt()}), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
 }
 
 TEST_F(TfFACTALBATest, AnInvoicedNoteAndItsLinesAreNeitherEditedNorDeleted)
