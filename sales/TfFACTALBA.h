@@ -255,6 +255,8 @@ private:
     bool ComprobarLineaSinFactura();
     // The steps of a line's deletion; false, told, at the first that fails.
     bool DeshacerLinea();
+    // Whether a statement on the note's connection gives a row.
+    bool ExisteDocumento(const QString& Sql, const QVariantList& Valores) const;
 
     // ---- Transactions (TfFACTALBA.cpp) ----
     // A save or a deletion's own transaction (a savepoint of one already

@@ -60,27 +60,14 @@ fw::ui::TColumn ColumnaAlb(const char* Campo, const QString& Titulo, int Ancho, 
     return c;
 }
 
-QVariant ValorAlb(const QString& Sql, const QVariantList& Valores)
-{
-    QVariant r;
-    bool leido = false;
-    if (fw::db::TDbConnection* c = TMDFacturacion::Conexion())
-        c->ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
-            if (!leido)
-                r = v[0];
-            leido = true;
-        });
-    return r;
-}
-
-bool ExisteAlb(const QString& Sql, const QVariantList& Valores)
-{
-    return ValorAlb(Sql, Valores).isValid();
-}
-
 } // namespace tfFactAlbaLineas
 
 using namespace tfFactAlbaLineas;
+
+bool TfFACTALBA::ExisteDocumento(const QString& Sql, const QVariantList& Valores) const
+{
+    return ValorDocumento(Sql, Valores).isValid();
+}
 
 void TfFACTALBA::CrearLineas()
 {
@@ -241,7 +228,7 @@ void TfFACTALBA::Table2CalcFields(QObject*)
     const int pedido = Table2->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
     Table2->FieldByName(QStringLiteral("SuPedido"))
         ->SetAsString(pedido == 0 ? QString()
-                                  : ValorAlb(QStringLiteral("SELECT SuPedido FROM PEDIDO WHERE NumeroRegistro = ?"),
+                                  : ValorDocumento(QStringLiteral("SELECT SuPedido FROM PEDIDO WHERE NumeroRegistro = ?"),
                                              {pedido})
                                         .toString());
 }
@@ -272,13 +259,13 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
 
     const QString almacen = valor("CodigoAlmacenSalida")->AsString().trimmed();
     if (deja("CodigoAlmacenSalida") && !almacen.isEmpty()
-        && !ExisteAlb(QStringLiteral("SELECT Codigo FROM NALMACEN WHERE Codigo = ?"), {almacen})) {
+        && !ExisteDocumento(QStringLiteral("SELECT Codigo FROM NALMACEN WHERE Codigo = ?"), {almacen})) {
         MensajeAviso(QStringLiteral("No existe el Almacén"));
         return false;
     }
     const QString ubicacion = valor("Ubicacion")->AsString().trimmed();
     if (deja("Ubicacion") && !ubicacion.isEmpty()
-        && !ExisteAlb(QStringLiteral("SELECT Ubicacion FROM UBICCION WHERE Ubicacion = ?"), {ubicacion})) {
+        && !ExisteDocumento(QStringLiteral("SELECT Ubicacion FROM UBICCION WHERE Ubicacion = ?"), {ubicacion})) {
         MensajeAviso(QStringLiteral("¡No existe la Ubicacion!"));
         return false;
     }
@@ -302,7 +289,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
             esOrden = true;
             QString orden;
             ParteReferencia(QStringLiteral("OT"), codigo, orden);
-            if (!ExisteAlb(QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"),
+            if (!ExisteDocumento(QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"),
                            {orden.trimmed().toInt()})) {
                 MensajeAviso(QStringLiteral("¡No existe la Orden de Trabajo!"));
                 return false;
@@ -311,7 +298,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
             if (!MDAlmacen->AltaArticulo(codigo))
                 return false;
             valor("Descripcion")
-                ->SetAsString(ValorAlb(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {codigo})
+                ->SetAsString(ValorDocumento(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {codigo})
                                   .toString());
             valor("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, codigo, QString()));
         }
@@ -320,7 +307,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     const QString articulo = valor("CodigoArticulo")->AsString().trimmed();
     if (resultado && ParamAlmacenSI("ControlAlmacenes") && deja("CodigoArticulo") && !articulo.isEmpty()
         && linea < 9000 && !esOrden && !EsReferenciaOT(articulo) && MDAlmacen
-        && !ExisteAlb(QStringLiteral("SELECT CodigoArticulo FROM ALMACEN WHERE CodigoArticulo = ? AND CodigoAlmacen = ?"),
+        && !ExisteDocumento(QStringLiteral("SELECT CodigoArticulo FROM ALMACEN WHERE CodigoArticulo = ? AND CodigoAlmacen = ?"),
                       {articulo, almacen})
         && !MDAlmacen->AltaArticuloAlmacen(articulo, almacen)) {
         MensajeAviso(QStringLiteral("¡No se ha dado de Alta el Artículo en el Almacén!"));
@@ -351,7 +338,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     }
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
         const double minima =
-            NumeroAlb(ValorAlb(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
+            NumeroAlb(ValorDocumento(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
         if (minima != 0 && valor("Cantidad")->AsFloat() < minima)
             MensajeAviso(QStringLiteral("La Cantidad introducida es inferior a la Cantidad Mínima de Envio del "
                                         "Artículo ")
@@ -359,7 +346,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     }
     if ((guardar || es("PorcentajeIVA") || es("PorcentajeRgo"))
         && (valor("PorcentajeIVA")->AsFloat() != 0 || valor("PorcentajeRgo")->AsFloat() != 0)
-        && ValorAlb(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente})
+        && ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente})
                .toString()
                .contains(QLatin1String("Extracomunitario"))) {
         MensajeAviso(textosAlbaran::kExtracomunitaria);
@@ -389,7 +376,7 @@ void TfFACTALBA::ComprobarRiesgo()
     const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
     double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
     const double propio =
-        NumeroAlb(ValorAlb(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
+        NumeroAlb(ValorDocumento(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
     if (propio != 0)
         limite = propio;
     if (limite >= 0) {
@@ -589,8 +576,8 @@ bool TfFACTALBA::EliminarMovimientosAnteriores()
 {
     if (!MDAlmacen)
         return true;
-    const auto existe = [](int Numero) {
-        return Numero != 0 && ExisteAlb(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
+    const auto existe = [this](int Numero) {
+        return Numero != 0 && ExisteDocumento(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
     };
     const int movimiento = TModuloDatos::ValorAnteriorCampo(QStringLiteral("NumeroMovimiento"), DatosAnteriores2).toInt();
     const int entrada =
@@ -767,8 +754,8 @@ bool TfFACTALBA::DeshacerLinea()
             return false;
         }
     }
-    const auto existe = [](int Numero) {
-        return Numero != 0 && ExisteAlb(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
+    const auto existe = [this](int Numero) {
+        return Numero != 0 && ExisteDocumento(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
     };
     const int movimiento = Table2->FieldByName(QStringLiteral("NumeroMovimiento"))->AsInteger();
     const int entrada = Table2->FieldByName(QStringLiteral("NumeroMovimientoEntrada"))->AsInteger();

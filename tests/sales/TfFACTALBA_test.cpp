@@ -319,6 +319,7 @@ TEST_F(TfFACTALBATest, ALineKeepsItsMovementWhenOnlyItsTextChanges)
         Consulta("SELECT NumeroMovimiento FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = 1", {nota});
     ASSERT_NE(movimiento, "0");
     EXPECT_EQ(Consulta("SELECT Numero, TipoMovimiento, Cantidad FROM MOVIMTO"), movimiento + "|SV|2");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Fecha = ?", {F(2026, 6, 15)}), "1");
     ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
     form->Table2->Edit();
     Teclear(form, {{"Descripcion", "Otro texto"}});
@@ -340,6 +341,31 @@ TEST_F(TfFACTALBATest, ALineKeepsItsMovementWhenOnlyItsTextChanges)
     SuprimirLinea(form);
     EXPECT_EQ(Lineas(nota), "");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+}
+
+TEST_F(TfFACTALBATest, ALineDeletionStopsAtItsFirstFailureAndUndoesNothing)
+{
+    auto* form = NuevaNota();
+    ASSERT_TRUE(form);
+    const int nota = form->NumeroAlbaranActual();
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}});
+    Grabar(form);
+    // The line delivers an order line whose state cannot be written.
+    Sql("UPDATE LALBARAN SET NumeroRegistro = 3, LineaRegistro = 1 WHERE NumeroAlbaran = ?", {nota});
+    Sql("ALTER TABLE LPEDIDO RENAME TO LPEDIDO_APARTE");
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
+    Responder({"SI"});
+    Limpiar();
+    SuprimirLinea(form);
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"C:¿ Está seguro de querer eliminar la linea ?",
+                           "A:El estado de la línea de pedido asociada a la línea de albarán: " + QString::number(nota)
+                               + "/1 no ha sido actualizado a pendiente.",
+                           "A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."}));
+    Sql("ALTER TABLE LPEDIDO_APARTE RENAME TO LPEDIDO");
+    EXPECT_EQ(Lineas(nota), "1|A|2|30");
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, Cantidad FROM MOVIMTO"), "SV|2");
 }
 
 TEST_F(TfFACTALBATest, AnInvoicedNoteAndItsLinesAreNeitherEditedNorDeleted)
