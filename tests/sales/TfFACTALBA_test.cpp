@@ -360,6 +360,7 @@ TEST_F(TfFACTALBATest, ALineDeletionStopsAtItsFirstFailureAndUndoesNothing)
     SuprimirLinea(form);
     EXPECT_EQ(Mostrados(),
               (QStringList{"C:¿ Está seguro de querer eliminar la linea ?",
+                           "A:¡ El estado de la linea de pedido no ha sido asignado !",
                            "A:El estado de la línea de pedido asociada a la línea de albarán: " + QString::number(nota)
                                + "/1 no ha sido actualizado a pendiente.",
                            "A:¡ La transacción no ha sido completada ! Inténtelo de nuevo."}));
