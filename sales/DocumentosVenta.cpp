@@ -28,7 +28,7 @@ QColor ColorFondoLineaEco(int Linea)
 }
 
 bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLineas, const QString& CampoNumero,
-                        int Numero, int Cliente, int Moneda, const QString& ModalidadIVA)
+                        int Numero, int Cliente, int Moneda, const QString& ModalidadIVA, bool ConservarFacturadas)
 {
     if (Numero == 0 || !MDAlmacen)
         return true;
@@ -43,22 +43,33 @@ bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLin
         MensajeAviso(kTransaccionNoCompletada);
         return false;
     }
+    // Lines that carry an invoice stay as they are and are not summed again.
+    const QString sinFactura = ConservarFacturadas
+                                   ? QStringLiteral(" AND NumeroFactura = 0 AND NumeroFacturaProvisional = 0")
+                                   : QString();
     bool ok = Conexion
                   .Exec(QStringLiteral("DELETE FROM ") + TablaLineas + QStringLiteral(" WHERE ") + CampoNumero
-                            + QStringLiteral(" = ? AND Linea >= 9000"),
+                            + QStringLiteral(" = ? AND Linea >= 9000") + sinFactura,
                         {Numero})
                   .Ok();
     QList<QPair<QString, double>> grupos;
     ok = ok
          && Conexion.ReadRows(QStringLiteral("SELECT E.CodigoArticuloEco, SUM(L.Cantidad) FROM ") + TablaLineas
                                   + QStringLiteral(" L JOIN ECOARTIC E ON L.CodigoArticulo = E.CodigoArticulo WHERE L.")
-                                  + CampoNumero
-                                  + QStringLiteral(" = ? AND L.Linea < 9000 GROUP BY E.CodigoArticuloEco "
-                                                   "ORDER BY E.CodigoArticuloEco"),
+                                  + CampoNumero + QStringLiteral(" = ? AND L.Linea < 9000")
+                                  + QString(sinFactura).replace(QStringLiteral(" Numero"), QStringLiteral(" L.Numero"))
+                                  + QStringLiteral(" GROUP BY E.CodigoArticuloEco ORDER BY E.CodigoArticuloEco"),
                               {Numero}, 2, [&](const QVariant* v) {
                                   grupos.append({v[0].toString(), fw::db::NumeroDeValor(v[1])});
                               });
     int linea = 9000;
+    if (ConservarFacturadas)
+        Conexion.ReadRows(QStringLiteral("SELECT MAX(Linea) FROM ") + TablaLineas + QStringLiteral(" WHERE ")
+                              + CampoNumero + QStringLiteral(" = ? AND Linea >= 9000"),
+                          {Numero}, 1, [&](const QVariant* v) {
+                              if (!v[0].isNull())
+                                  linea = static_cast<int>(fw::db::NumeroDeValor(v[0])) + 1;
+                          });
     for (const auto& [item, cantidad] : grupos) {
         if (!ok)
             break;
@@ -148,7 +159,8 @@ void EliminarDocumentoVenta(fw::db::TDbConnection* Conexion, fw::dataset::TDataS
     }
 }
 
-bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea)
+bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea,
+                                bool* Fallo)
 {
     QString respuesta;
     MensajeConfirmacion(QStringLiteral("¿Desea generar una especificación para esta línea?"), QStringLiteral("NO"),
@@ -181,6 +193,8 @@ bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw
     }
     if (!r.Ok()) {
         MensajeAviso(QStringLiteral("Ha sido imposible generar/actualizar la especificación."));
+        if (Fallo)
+            *Fallo = true;
         return true;
     }
     if (!ModuloDatos

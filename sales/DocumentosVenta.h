@@ -30,9 +30,12 @@ QColor ColorFondoLineaEco(int Linea);
 // quantity their sum, priced at the levy's tariff. TablaLineas and
 // CampoNumero are the program's own names ("LOFERTA"/"NumeroOferta",
 // "LPEDIDO"/"NumeroRegistro"). False, warned, when it failed: the old lines
-// stay.
+// stay. With ConservarFacturadas (delivery notes) an eco-tax line that
+// carries an invoice (NumeroFactura or NumeroFacturaProvisional) is never
+// deleted: only the lines not invoiced are summed, and the new tax lines
+// are numbered after the invoiced ones kept.
 bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLineas, const QString& CampoNumero, int Numero,
-                        int Cliente, int Moneda, const QString& ModalidadIVA);
+                        int Cliente, int Moneda, const QString& ModalidadIVA, bool ConservarFacturadas = false);
 
 // Writes the freight terms (TipoPortes, ImportePortes) or the net weight
 // (PesoNeto) to the stored header of table Tabla ("OFERTA", "PEDIDO") by
@@ -53,7 +56,11 @@ void EliminarDocumentoVenta(fw::db::TDbConnection* Conexion, fw::dataset::TDataS
 // for the line's article (CLIEARTI) created with the line's description,
 // price, discounts and version, or updated after a second "SI"; then the
 // agreements master is shown on it. False only when that master was being
-// edited (told), so the caller's further work after the save stops.
-bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea);
+// edited (told), so the caller's further work after the save stops. A
+// write that failed ("Ha sido imposible generar/actualizar la
+// especificación.") sets *Fallo when given, for a caller whose save goes
+// back with it.
+bool GenerarEspecificacionLinea(fw::db::TDbConnection* Conexion, int Cliente, fw::dataset::TDataSet& Linea,
+                                bool* Fallo = nullptr);
 
 } // namespace fw::ventas

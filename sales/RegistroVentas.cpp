@@ -5,6 +5,7 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfFACTALBA.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIMAUX.h"
@@ -45,4 +46,7 @@ void RegistrarModuloVentas()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
     // "Márgenes de Oferta", opened by the offer window's margins button.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIMAUX"), [] { return new TfOCLIMAUX(); });
+    // "Introducción de Albaranes", from the menu and by drill-down on a
+    // delivery-note number.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTALBA"), [] { return new TfFACTALBA(); });
 }

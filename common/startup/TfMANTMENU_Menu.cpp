@@ -109,6 +109,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Documento de Oferta", "ListadodeDocumentodeOferta1", "TfOCLILDOF", "fOCLILDOF", nullptr, kNada},
     {1, u"Introducción de Pedidos de Cliente", "IntroduccindePedidosdeCliente1", "TfPEDIPEDI", "fPEDIPEDI", nullptr,
      kNada},
+    {1, u"Introducción de Albaranes", "IntroduccindeAlbaranes1", "TfFACTALBA", "fFACTALBA", nullptr, kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
      kNada},
     {1, u"Lanzamiento de Ordenes de Fabricación", "LanzamientodeOrdenesdeFabricacin1", "TfPRODORDA", "fPRODORDA",

@@ -97,13 +97,14 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // The processes end with the offers to customers, the customer orders,
-    // the offers from suppliers and the release of work orders, after a
+    // the delivery notes, the offers from suppliers and the release of work orders, after a
     // separator.
-    EXPECT_EQ(procesos->actions().size(), 28);
+    EXPECT_EQ(procesos->actions().size(), 29);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
+    EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
+    EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
 
     // Component names, caption paths (the program titles of the rights).

@@ -50,7 +50,7 @@ const char* const kClasesRegistradas[] = {
     "TfMANTPARA", "TfMANTPAMA", "TfCALICALB", "TfMANTLDPL", "TfMANTLDRE", "TfMANTLDAV", "TfCALILFVE",
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
-    "TfPEDIPEDI", "TfPRODRUTA",
+    "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
@@ -186,7 +186,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
-                     QStringLiteral("MDPedidos")}));
+                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
@@ -197,7 +197,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
-                     QStringLiteral("MDPedidos")}));
+                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);
@@ -500,6 +500,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fOPROOFER", ficha},
         // The customer orders.
         {"fPEDIPEDI", ficha},
+        // The delivery notes.
+        {"fFACTALBA", ficha},
         // The routings master.
         {"fPRODRUTA", ficha},
         // The release of work orders and its two printouts.

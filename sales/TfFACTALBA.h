@@ -1,0 +1,277 @@
+#pragma once
+// "Introducción de Albaranes": a delivery note (ALBARAN) with its lines
+// (LALBARAN) typed in the grid below it and the footer pages of the
+// header's terms.
+//
+// A new note takes the next number (or, with series, a series code typed in
+// the number field) and is saved through the safe numbering within the
+// series' range; the customer brings its terms, its first shipping address
+// and its consignment warehouse. A header saved after a change of date,
+// time, customer, rate or consignment warehouse posts its lines again (new
+// stock movements, repriced only when the user asks), all in the header's
+// transaction.
+//
+// Each line save is one transaction: the old stock movement goes before
+// the row is written, the new one (through the invoicing services) after,
+// with the eco-tax lines, the freight, the work-order link and the
+// customer's agreement; any failure rolls the whole save back. An edited
+// line is written only while it carries no invoice (the row is held and
+// checked first). Deleting a line undoes its movement, its assembly
+// movements, its order line and its eco-tax lines in one transaction that
+// stops at the first failure; deleting a note deletes its lines, releases
+// its installation lines and its transport document in one more. An
+// invoiced note or line is never edited nor deleted, except its remarks and
+// a line's extended description through their own commands.
+//
+// Split by concern:
+//   TfFACTALBA.cpp          components, creation, transactions, saving, deleting a note, commands
+//   TfFACTALBA_Cabecera.cpp numbering, header checks, customer defaults, header edits, calculated
+//                           fields, shipment guard, remarks
+//   TfFACTALBA_Lineas.cpp   line entry, checks, pricing, eco-tax lines, saving and deleting a line,
+//                           work-order link, components, display and stock panel
+#include "sales/TfDocumentoVenta.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+namespace fw::ui {
+class TDBCheckBox;
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+} // namespace fw::ui
+
+namespace textosAlbaran {
+inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
+inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
+inline const QString kAvisoAlbaran = QStringLiteral("Aviso de Albarán:");
+inline const QString kSinMasLineas = QStringLiteral("¡El albarán no admite más líneas!");
+inline const QString kYaFacturado = QStringLiteral("¡El albarán ya ha sido facturado!");
+inline const QString kLineaFacturada = QStringLiteral(
+    "¡Esta línea está asociada a una Factura!. Debe eliminar la factura para poder modificar la línea del albarán.");
+inline const QString kFechaNoValida = QStringLiteral("¡La Fecha no es válida!");
+inline const QString kTipoRectificativa = QStringLiteral("¡Debe seleccionar el Tipo de Factura Rectificativa!");
+inline const QString kClaveTipoFactura = QStringLiteral("¡Debe seleccionar la Clave del Tipo de Factura!");
+inline const QString kExtracomunitaria =
+    QStringLiteral("¡Una operación Extracomunitaria no puede llevar IVA (ni Recargo de Equivalencia)!");
+inline const QString kRiesgoSuperado = QStringLiteral("¡El riesgo supera el límite establecido para el cliente!");
+inline const QString kEfectosImpagados = QStringLiteral("¡El cliente tiene efectos impagados!");
+} // namespace textosAlbaran
+
+class TfFACTALBA : public TfDocumentoVenta {
+    Q_OBJECT
+public:
+    explicit TfFACTALBA(QWidget* Parent = nullptr);
+    ~TfFACTALBA() override;
+
+    static QString Titulo() { return QStringLiteral("Introducción de Albaranes"); }
+
+    // ---- Header ----
+    QLabel* LabelNumeroAlbaran = nullptr; // "Nº Albaran", "Serie" or "Nº Albarán"
+    fw::ui::TDBEdit* EditNumeroAlbaran = nullptr; // the key (CampoClave)
+    fw::ui::TDBEdit* EditFecha = nullptr;
+    fw::ui::TDBEdit* EditHora = nullptr;
+    fw::ui::TDBEdit* EditSuPedido = nullptr;
+    fw::ui::TDBEdit* EditCIF = nullptr;
+    fw::ui::TDBEdit* EditPlazoEntrega = nullptr;
+    fw::ui::TDBEdit* EditCodigoPais = nullptr;
+    fw::ui::TDBEdit* EditCodigoEntidad = nullptr;
+    fw::ui::TDBEdit* EditCodigoSucursal = nullptr;
+    fw::ui::TDBEdit* EditDigitosControl = nullptr;
+    fw::ui::TDBEdit* EditNumeroCuenta = nullptr;
+    fw::ui::TDBEdit* EditCodigoIBAN = nullptr;
+    fw::ui::TDBEdit* EditCodigoSWIFT = nullptr;
+    fw::ui::TDBEdit* EditNumeroFacturaRectificada = nullptr;
+    fw::ui::TDBComboBox* EditTipoFacturaRectificativa = nullptr;
+    fw::ui::TDBComboBox* EditClaveTipoFactura = nullptr;
+    fw::ui::TDBEdit* EditCodigoAlmacenEntrada = nullptr;
+    fw::ui::TDBCheckBox* EditEsFacturaTerceros = nullptr;
+    // "Almacén de Salida por Defecto": the exit warehouse of new lines (not
+    // a field of the note).
+    QComboBox* EditCodigoAlmacenSalidaDefecto = nullptr;
+
+    // ---- Tool bar ----
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QToolButton* pbAgregar2_Componentes = nullptr;
+    // "Activar/Desactivar la comprobación dinámica de Inspecciones
+    // Pendientes" (toggle): a line saved with a batch that has inspections
+    // pending asks first.
+    QToolButton* pbActivar_ComprobarInspecciones = nullptr;
+
+    // ---- Footer ----
+    QWidget* TabSheetAlmacen = nullptr;
+    QLabel* EditDisponible = nullptr;
+    QLabel* EditPteEnviar = nullptr;
+    QLabel* EditPteRecibir = nullptr;
+    QMenu* MenuObservaciones = nullptr;
+    QAction* InsertarObservacionesDeAlbaran = nullptr;
+    QAction* InsertarObservacionesDeFactura = nullptr;
+    QAction* InsertarObservacionesDeListaDeEmpaque = nullptr;
+    QAction* InsertarObservacionesDeTalonDeTransporte = nullptr;
+    QAction* InsertarAvisodeExpedicin = nullptr;
+    QAction* ModificarObservaciones = nullptr;
+
+    // ---- Lines ----
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ModificarDescripcionAmpliada = nullptr;
+
+    // ---- Window state ----
+    QVariant DatosAnteriores; // the header before its edit
+    fw::dataset::TDataSetState EstadoAnterior = fw::dataset::TDataSetState::dsBrowse;
+    fw::dataset::TDataSetState EstadoAnterior2 = fw::dataset::TDataSetState::dsBrowse;
+    QString ForzadoRecalculoLineasAlbaran; // "SI", "NO" or empty
+    bool HayQueModificarLinea = false; // the lines are posted again after the header
+    bool EsDuplicacionAlbaran = false;
+    bool EsImportacionPedidos = false; // the importer owns the transaction
+    bool EsImportacionDatos = false;
+    bool EsImportacionOT = false;
+    bool EsNuevoAlbaran = false;
+    int NumeroOrdenSinValorar = 0;
+    bool ModificandoObservaciones = false;
+    bool ModificandoDescripcionAmpliada = false;
+    bool PermitirTable2CalcFields = true;
+    QString TipoPortes; // the freight type last proposed
+
+    int NumeroAlbaranActual() const;
+
+    // ---- Header (TfFACTALBA.cpp, TfFACTALBA_Cabecera.cpp) ----
+    Q_INVOKABLE void Table1BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table1AfterScroll(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    // Deletes the note with its lines after the user's "SI", all in the
+    // deletion's one transaction (its Table1BeforeDelete).
+    Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoClienteExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditCodigoPaisExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditNumeroFacturaRectificadaExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditPlazoEntregaExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
+    // The five entries of the remarks menu append their key (Sender the
+    // entry chosen); "Modificar Observaciones" changes those of an
+    // invoiced note.
+    Q_INVOKABLE void InsertarObservacionesDeAlbaranClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void MenuObservacionesPopup(QObject* Sender = nullptr);
+    Q_INVOKABLE void ModificarObservacionesClick(QObject* Sender = nullptr);
+    // The header and the line checks: Sender the control being left, none
+    // before a save. True when the record may go on.
+    bool ValidarCampo(QObject* Sender) override;
+    // The chosen shipping address of the customer copied to the note.
+    void CargarDireccionEnvio();
+
+    // ---- Lines (TfFACTALBA_Lineas.cpp) ----
+    Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeEdit(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforePost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterPost(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterCancel(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2BeforeDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterDelete(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void Table2CalcFields(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr) override;
+    Q_INVOKABLE void ModificarDescripcionAmpliadaClick(QObject* Sender = nullptr);
+    // One line per component of the current line's article (its routing
+    // for the line's version), the quantity scaled by the line's.
+    Q_INVOKABLE void pbAgregar2_ComponentesClick(QObject* Sender = nullptr);
+    // The line checks for the field being left (empty: before a save).
+    bool ValidarLinea(const QString& Campo);
+    // Prices the current line from the fields changed and the column being
+    // left (empty: the grid's selected column).
+    void CalculoLineaAlbaran(const QString& Columna = QString());
+    // The note's eco-tax lines (9000 and up) rebuilt from its ordinary
+    // lines; invoiced ones stay. False, told, when it failed.
+    bool RegenerarLineasEco();
+    // Adds ("Insertar") or removes ("Eliminar") the item "note/line" on the
+    // work order named by the last "OT:" reference of Referencias. False
+    // only when the order's list could not be written.
+    bool EnlazarOrdenTrabajo(const QString& Referencias, int NumeroAlbaran, const QString& Operacion, int Linea);
+    // The text colour of a line (red when it carries an invoice).
+    QColor ColorTextoLinea(fw::dataset::TDataSet& Lineas);
+    // The quantity with its unit, as the grid draws it ("Cantidad" in the
+    // sales unit, "Cantidad2" in the stock unit of an article that has an
+    // alternative one).
+    QString TextoCantidadLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
+    void MostrarStocksLinea() override;
+    void CargarVersionesArticulo();
+
+protected:
+    void TrasCrear() override;
+    void CompletarNuevoRegistro() override;
+    bool ValidarDatos(int Columna = -1) override;
+    void GrabarTabla1() override;
+    bool GrabarDatos(TZRBTable* Tabla) override;
+    using TfDocumentoVenta::GrabarDatos;
+    bool ValidarColumnaLinea(const fw::dataset::TField* Campo) override;
+    void ClaveVaciaAlSalir() override;
+    fw::db::TDbConnection* ConexionDocumento() const override;
+    QString PreguntaEliminacionMultiple() const override;
+    bool SigueConLineaNueva() const override;
+
+private:
+    void CrearCabecera();
+    void CrearBarra();
+    void CrearLineas();
+    void CrearPie();
+    void AplicarParametros();
+    void RegrabarLineasCabecera();
+    bool TieneImpuestoEcologico() const;
+    bool ParamAlmacenSI(const char* Campo) const;
+    QString ModalidadIVAAlbaran() const;
+    // The header checks (TfFACTALBA_Cabecera.cpp).
+    bool ValidarCabecera(QObject* Sender);
+    // The risk of the line being saved over the customer's limit, and its
+    // unpaid collections: warnings only.
+    void ComprobarRiesgo();
+    // The shipment guard: a field a carrier shipment depends on changed on
+    // a note with a shipment cancels the edit.
+    void ComprobarEnvio(const fw::dataset::TField* Campo);
+    // Whether the note has a line that carries an invoice (Linea 0), or
+    // that line does.
+    bool Facturado(int Linea = 0) const;
+    // The freight, weight and packages of the note reassigned; a reason
+    // given back is told.
+    void AsignarPortes();
+    // The line's request for its stock movement.
+    QString DatosMovimientoLinea() const;
+    // The old movements of an edited line deleted (before its row is
+    // written); false, told, when one could not go.
+    bool EliminarMovimientosAnteriores();
+    // An edited line's row, held for the transaction, while it carries no
+    // invoice; false, told, when it carries one.
+    bool ComprobarLineaSinFactura();
+    // The steps of a line's deletion; false, told, at the first that fails.
+    bool DeshacerLinea();
+    // Whether a statement on the note's connection gives a row.
+    bool ExisteDocumento(const QString& Sql, const QVariantList& Valores) const;
+
+    // ---- Transactions (TfFACTALBA.cpp) ----
+    // A save or a deletion's own transaction (a savepoint of one already
+    // open); false, told, when it could not start.
+    bool AbrirTransaccion();
+    void MarcarFallo();
+    // Commits it, or rolls it back with "¡ La transacción no ha sido
+    // completada ! Inténtelo de nuevo." (unless Avisar is false: a refusal
+    // that has told why) when it was marked failed; true when committed.
+    // Nothing when no transaction of this window is open.
+    bool CerrarTransaccion(bool Avisar = true);
+    bool fTransaccionPropia = false;
+    bool fTransaccionFallida = false;
+
+    bool fValidando = false; // the calculated column waits while a line is checked
+    bool fEliminandoCabecera = false; // a note's deletion holds the lines' transaction
+    bool fCancelandoEnvio = false;
+};

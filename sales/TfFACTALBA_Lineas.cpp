@@ -1,0 +1,1027 @@
+// The delivery-note window's lines: the grid, a new line, the line checks
+// as a column or the grid is left and before a save, the pricing, the
+// eco-tax lines, what saving and deleting a line does to stock, orders and
+// work orders, the work-order link, the components of a line's article,
+// and how the lines are drawn with the stock panel.
+#include "sales/TfFACTALBA.h"
+
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBDataSource.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Numeros.h"
+#include "helpers/Referencias.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "platform/widgets/FiltroEventos.h"
+#include "purchasing/RejillaDocumentoCompra.h"
+#include "quality/TMDCalidad.h"
+#include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TMDPedidos.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+using fw::dataset::TDataSet;
+using fw::dataset::TDataSetState;
+using fw::dataset::TField;
+
+namespace tfFactAlbaLineas {
+
+const QStringList kCamposObservadosAlb = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
+                                          QStringLiteral("Precio"),         QStringLiteral("Dto1"),
+                                          QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
+// The stock fields of a line: a change of one replaces its movement.
+const QString kCamposStockAlb =
+    QStringLiteral("CodigoAlmacenSalida;CodigoArticulo;Version;NumeroLote;Cantidad;Cantidad2;Ubicacion");
+
+double NumeroAlb(const QVariant& v)
+{
+    return fw::db::NumeroDeValor(v);
+}
+
+fw::ui::TColumn ColumnaAlb(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
+} // namespace tfFactAlbaLineas
+
+using namespace tfFactAlbaLineas;
+
+bool TfFACTALBA::ExisteDocumento(const QString& Sql, const QVariantList& Valores) const
+{
+    return ValorDocumento(Sql, Valores).isValid();
+}
+
+void TfFACTALBA::CrearLineas()
+{
+    CrearTablaLineas(QStringLiteral("LALBARAN"), QStringLiteral("NumeroAlbaran"));
+    Table2->CreateField(QStringLiteral("SuPedido"), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text,
+                        30);
+    AbrirTablasAuxiliares({"ECOARTIC", "TARIFA", "CLIEARTI", "PARAFACT", "SERIE", "COBRO", "DIRCCION", "PEDIDO",
+                           "LPEDIDO", "ORDENF", "COMPONEN", "LINSTALC", "VURA", "PAIS", "ENTIDAD", "NALMACEN",
+                           "UBICCION", "FPAGO"});
+    QWidget* panel = CrearRejillaLineas();
+    fw::ui::TColumn ampliada = ColumnaAlb("DescripcionAmpliada", QStringLiteral("..."), 30);
+    ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
+    fw::ui::TColumn comision = ColumnaAlb("TipoComision", QStringLiteral("Tipo Comisión"), 110);
+    comision.PickList = {QStringLiteral("Porcentaje"), QStringLiteral("Importe por Cantidad"),
+                         QStringLiteral("Importe Fijo")};
+    Rejilla->SetColumns({ColumnaAlb("CodigoAlmacenSalida", QStringLiteral("AS"), 50),
+                         ColumnaAlb("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaAlb("Version", QStringLiteral("Versión"), 60),
+                         ColumnaAlb("NumeroLote", QStringLiteral("Lote"), 80),
+                         ColumnaAlb("Ubicacion", QStringLiteral("Ubicación"), 70),
+                         ColumnaAlb("Descripcion", QStringLiteral("Descripción"), 220),
+                         ampliada,
+                         ColumnaAlb("Cantidad", QStringLiteral("Cantidad"), 90),
+                         ColumnaAlb("Cantidad2", QStringLiteral("Cantidad2"), 90),
+                         ColumnaAlb("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaAlb("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaAlb("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaAlb("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaAlb("Importe", QStringLiteral("Importe"), 90),
+                         ColumnaAlb("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaAlb("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         comision,
+                         ColumnaAlb("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaAlb("NumeroBultos", QStringLiteral("Bultos"), 50),
+                         ColumnaAlb("SuPedido", QStringLiteral("Su Pedido"), 100, true),
+                         ColumnaAlb("NumeroRegistro", QStringLiteral("Pedido"), 60, true),
+                         ColumnaAlb("LineaRegistro", QStringLiteral("Lin.Ped."), 50, true),
+                         ColumnaAlb("NumeroFactura", QStringLiteral("Factura"), 60, true)});
+    DisposicionCliente()->addWidget(panel, 1);
+    Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
+        fw::ui::TDBGrid::TEstiloFila estilo;
+        estilo.Texto = ColorTextoLinea(Lineas);
+        estilo.Fondo = fw::ventas::ColorFondoLineaEco(Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger());
+        if (estilo.Fondo.isValid())
+            estilo.Fondo = GetBetterColor(estilo.Fondo);
+        return estilo;
+    };
+    // Quantities with their unit; the extended description's mark tells
+    // whether the line has one.
+    Rejilla->OnTextoCelda = [this](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (Campo.FieldName().compare(QLatin1String("DescripcionAmpliada"), Qt::CaseInsensitive) == 0)
+            return Campo.AsString().trimmed().isEmpty() ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
+        return TextoCantidadLinea(Lineas, Campo.FieldName());
+    };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ModificarDescripcionAmpliada = PopupMenu1->addAction(QStringLiteral("Modificar Descripción Ampliada"));
+    ModificarDescripcionAmpliada->setObjectName(QStringLiteral("ModificarDescripcionAmpliada"));
+    ModificarDescripcionAmpliada->setEnabled(false);
+    connect(ModificarDescripcionAmpliada, &QAction::triggered, this, [this] { ModificarDescripcionAmpliadaClick(); });
+    Rejilla->SetPopupMenu(PopupMenu1);
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
+        QWidget* destino = QApplication::focusWidget();
+        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
+            || destino == pbCancelar)
+            return;
+        DBGrid1Exit(Rejilla);
+    });
+    connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        // The version list follows the line's article; the menu entry
+        // follows the line's invoice.
+        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
+            Proteger([this] { CargarVersionesArticulo(); });
+        if (!Campo && Table2->Active())
+            ModificarDescripcionAmpliada->setEnabled(
+                !TModuloDatos::EsTablaVacia(Table2)
+                && (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
+                    || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
+        // Every change of a priced field is noted for the pricing.
+        if (!Campo || !EditandoLineas() || !kCamposObservadosAlb.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            return;
+        CamposModificados << Campo->FieldName();
+    });
+}
+
+// ------------------------------------------------------------ a new line
+
+void TfFACTALBA::Table2BeforeInsert(QObject*)
+{
+    if (Facturado()) {
+        QString respuesta;
+        MensajeConfirmacion(
+            QStringLiteral("El albarán ya está facturado. ¿Está seguro de que quiere agregar una nueva línea?"),
+            QStringLiteral("NO"), respuesta);
+        if (respuesta == QLatin1String("NO"))
+            fw::dataset::Abort();
+    }
+    PermitirTable2CalcFields = !(pbGrid_Zoom && pbGrid_Zoom->isChecked())
+                               && PageControl1->currentWidget() == TabSheetStocks;
+    if (ModuloDatos)
+        PosicionRegistroDuplicacion = ModuloDatos->PosicionActual(Table2);
+    ContadorLineas = ModuloDatos ? ModuloDatos->ContadorLinea(Table2, 1, 1, 8999) : 1;
+    if (ContadorLineas > 8999) {
+        // Numbers from 9000 up are the eco-tax lines'.
+        MensajeAviso(textosAlbaran::kSinMasLineas);
+        fw::dataset::Abort();
+    }
+    DatosAnteriores2.clear();
+}
+
+void TfFACTALBA::Table2NewRecord(QObject*)
+{
+    if (Agregar->text() == TituloAgregarConDuplicacion() && ModuloDatos)
+        ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
+    Table2->FieldByName(QStringLiteral("NumeroAlbaran"))->SetAsInteger(NumeroAlbaranActual());
+    Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ContadorLineas);
+    Table2->FieldByName(QStringLiteral("CodigoCliente"))
+        ->SetAsInteger(Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger());
+    if (ParamAlmacenSI("ControlAlmacenes") && !EditCodigoAlmacenSalidaDefecto->currentText().trimmed().isEmpty())
+        Table2->FieldByName(QStringLiteral("CodigoAlmacenSalida"))
+            ->SetAsString(EditCodigoAlmacenSalidaDefecto->currentText().trimmed());
+    CamposModificados.clear();
+    DatosAnteriores2.clear();
+    MostrarStocksLinea();
+}
+
+void TfFACTALBA::Table2BeforeEdit(QObject*)
+{
+    if (ModificandoDescripcionAmpliada)
+        return;
+    if (ModuloDatos)
+        DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    ClaveAnterior2 = {NumeroAlbaranActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
+    if (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
+        || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0
+        || Facturado(Table2->FieldByName(QStringLiteral("Linea"))->AsInteger())) {
+        MensajeAviso(textosAlbaran::kLineaFacturada);
+        fw::dataset::Abort();
+    }
+}
+
+void TfFACTALBA::Table2AfterCancel(QObject*)
+{
+    PermitirTable2CalcFields = true;
+    CamposModificados.clear();
+}
+
+void TfFACTALBA::Table2AfterScroll(QObject*)
+{
+    MostrarStocksLinea();
+}
+
+void TfFACTALBA::Table2CalcFields(QObject*)
+{
+    if (EsImportacionPedidos || fValidando || !PermitirTable2CalcFields)
+        return;
+    const int pedido = Table2->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
+    Table2->FieldByName(QStringLiteral("SuPedido"))
+        ->SetAsString(pedido == 0 ? QString()
+                                  : ValorDocumento(QStringLiteral("SELECT SuPedido FROM PEDIDO WHERE NumeroRegistro = ?"),
+                                             {pedido})
+                                        .toString());
+}
+
+// ------------------------------------------------------------ checks
+
+bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
+{
+    return ValidarLinea(Campo ? Campo->FieldName() : QStringLiteral("?"));
+}
+
+bool TfFACTALBA::ValidarLinea(const QString& Campo)
+{
+    if (!EditandoLineas() || ActiveControl() == pbCancelar)
+        return true;
+    fValidando = true;
+    struct TFin {
+        bool& Validando;
+        ~TFin() { Validando = false; }
+    } fin{fValidando};
+    const bool guardar = Campo.isEmpty();
+    const auto es = [&](const char* Nombre) { return Campo.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
+    const auto deja = [&](const char* Nombre) { return guardar || es(Nombre); };
+    const auto valor = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const int linea = valor("Linea")->AsInteger();
+    bool resultado = true;
+
+    const QString almacen = valor("CodigoAlmacenSalida")->AsString().trimmed();
+    if (deja("CodigoAlmacenSalida") && !almacen.isEmpty()
+        && !ExisteDocumento(QStringLiteral("SELECT Codigo FROM NALMACEN WHERE Codigo = ?"), {almacen})) {
+        MensajeAviso(QStringLiteral("No existe el Almacén"));
+        return false;
+    }
+    const QString ubicacion = valor("Ubicacion")->AsString().trimmed();
+    if (deja("Ubicacion") && !ubicacion.isEmpty()
+        && !ExisteDocumento(QStringLiteral("SELECT Ubicacion FROM UBICCION WHERE Ubicacion = ?"), {ubicacion})) {
+        MensajeAviso(QStringLiteral("¡No existe la Ubicacion!"));
+        return false;
+    }
+    // The article: the customer's own code resolved, a work order checked,
+    // an unknown one offered for creation.
+    const QString codigo = valor("CodigoArticulo")->AsString().trimmed();
+    bool esOrden = false;
+    if (deja("CodigoArticulo") && !codigo.isEmpty() && MDAlmacen) {
+        QString articulo;
+        if (MDAlmacen->ExisteCodigoClienteArticulo(cliente, codigo, articulo)) {
+            if (articulo != codigo)
+                valor("CodigoArticulo")->SetAsString(articulo);
+            const QVariantList a =
+                FilaDocumento(QStringLiteral("SELECT Version, TextoAviso FROM ARTICULO WHERE Codigo = ?"), {articulo}, 2);
+            if (!guardar && CamposModificados.contains(QStringLiteral("CodigoArticulo"), Qt::CaseInsensitive)
+                && MDAlmacen->ControlVersion() && !a.isEmpty())
+                valor("Version")->SetAsString(a.at(0).toString().trimmed());
+            if (ModuloDatos && !a.isEmpty() && !a.at(1).toString().trimmed().isEmpty())
+                ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, a.at(1).toString());
+        } else if (EsReferenciaOT(codigo)) {
+            esOrden = true;
+            QString orden;
+            ParteReferencia(QStringLiteral("OT"), codigo, orden);
+            if (!ExisteDocumento(QStringLiteral("SELECT NumeroOrden FROM ORDENF WHERE NumeroOrden = ?"),
+                           {orden.trimmed().toInt()})) {
+                MensajeAviso(QStringLiteral("¡No existe la Orden de Trabajo!"));
+                return false;
+            }
+        } else {
+            if (!MDAlmacen->AltaArticulo(codigo))
+                return false;
+            valor("Descripcion")
+                ->SetAsString(ValorDocumento(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {codigo})
+                                  .toString());
+            valor("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, codigo, QString()));
+        }
+        MostrarStocksLinea();
+    }
+    const QString articulo = valor("CodigoArticulo")->AsString().trimmed();
+    if (resultado && ParamAlmacenSI("ControlAlmacenes") && deja("CodigoArticulo") && !articulo.isEmpty()
+        && linea < 9000 && !esOrden && !EsReferenciaOT(articulo) && MDAlmacen
+        && !ExisteDocumento(QStringLiteral("SELECT CodigoArticulo FROM ALMACEN WHERE CodigoArticulo = ? AND CodigoAlmacen = ?"),
+                      {articulo, almacen})
+        && !MDAlmacen->AltaArticuloAlmacen(articulo, almacen)) {
+        MensajeAviso(QStringLiteral("¡No se ha dado de Alta el Artículo en el Almacén!"));
+        return false;
+    }
+    const QString version = valor("Version")->AsString().trimmed();
+    if (MDAlmacen && MDAlmacen->ControlVersion() && deja("Version") && !version.isEmpty()
+        && !MDAlmacen->ExisteVersion(articulo, version))
+        MensajeAviso(QStringLiteral("No hay existencias del Artículo/Versión ") + articulo + u'/' + version);
+    const QString lote = valor("NumeroLote")->AsString().trimmed();
+    if (MDAlmacen && ParamAlmacenSI("ControlNumeroLote") && deja("NumeroLote") && !lote.isEmpty()
+        && !MDAlmacen->ExisteNumeroLote(articulo, lote))
+        MensajeAviso(QStringLiteral("No hay existencias del Artículo/Lote ") + articulo + u'/' + lote);
+    if (guardar && pbActivar_ComprobarInspecciones && pbActivar_ComprobarInspecciones->isChecked() && MDCalidad
+        && MDCalidad->TieneInspeccionesPendientes(articulo, lote)) {
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¡El Número de Lote tiene Inspecciones Pendientes!. ¿Desea continuar?"),
+                            QStringLiteral("NO"), respuesta);
+        if (respuesta == QLatin1String("NO"))
+            return false;
+    }
+    if (guardar
+        && (ParamGeneral("TieneTicketBAI") == QLatin1String("SI") || ParamGeneral("TieneVRQ") == QLatin1String("SI"))
+        && valor("Descripcion")->AsString().trimmed().isEmpty()
+        && (valor("Cantidad")->AsFloat() != 0 || valor("Importe")->AsFloat() != 0)) {
+        MensajeAviso(QStringLiteral("¡Debe introducir la descripción de la línea!"));
+        return false;
+    }
+    if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
+        const double minima =
+            NumeroAlb(ValorDocumento(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
+        if (minima != 0 && valor("Cantidad")->AsFloat() < minima)
+            MensajeAviso(QStringLiteral("La Cantidad introducida es inferior a la Cantidad Mínima de Envio del "
+                                        "Artículo ")
+                         + articulo);
+    }
+    if ((guardar || es("PorcentajeIVA") || es("PorcentajeRgo"))
+        && (valor("PorcentajeIVA")->AsFloat() != 0 || valor("PorcentajeRgo")->AsFloat() != 0)
+        && ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente})
+               .toString()
+               .contains(QLatin1String("Extracomunitario"))) {
+        MensajeAviso(textosAlbaran::kExtracomunitaria);
+        return false;
+    }
+    // Only the list of the grid's selected column is checked: the column
+    // being left, or where the cursor stands when the line is saved.
+    int columna = guardar ? ColumnaSeleccionada(Rejilla) : -1;
+    if (!guardar)
+        for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
+            if (const TField* f = Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+                columna = i;
+    if (columna >= 0 && !ValidarColumnasConLista(Rejilla, columna))
+        return false;
+    CalculoLineaAlbaran(Campo);
+    if (!EsImportacionPedidos && !EsImportacionDatos && deja("Importe") && valor("Importe")->AsFloat() != 0
+        && TMDFacturacion::HayControlRiesgos())
+        ComprobarRiesgo();
+    return resultado;
+}
+
+void TfFACTALBA::ComprobarRiesgo()
+{
+    if (!ModuloDatos)
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
+    const double propio =
+        NumeroAlb(ValorDocumento(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
+    if (propio != 0)
+        limite = propio;
+    if (limite >= 0) {
+        // Both amounts in the company's currency, at the note's rate (a new
+        // line had nothing before).
+        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
+        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
+        double anterior = 0;
+        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
+            const auto previo = [&](const char* Campo) {
+                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
+            };
+            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
+        }
+        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente)
+                              + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
+                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
+        if (riesgo > limite)
+            MensajeAviso(textosAlbaran::kRiesgoSuperado);
+    }
+    if (TMDFacturacion::TieneCobrosImpagados(cliente))
+        MensajeAviso(textosAlbaran::kEfectosImpagados);
+}
+
+// ------------------------------------------------------------ pricing
+
+void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
+{
+    if (EsImportacionDatos || EsImportacionPedidos || EsImportacionOT || !EditandoLineas() || !MDAlmacen)
+        return;
+    QString columna = Columna;
+    if (columna.isEmpty())
+        if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
+            columna = f->FieldName();
+    const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    const auto es = [&](const char* Nombre) { return columna.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
+    const auto modificado = [&](const char* Nombre) {
+        return CamposModificados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
+    };
+    const bool forzado = ForzadoRecalculoLineasAlbaran == QLatin1String("SI");
+    const bool libre = ForzadoRecalculoLineasAlbaran.isEmpty();
+    const bool nueva = Table2->State() == TDataSetState::dsInsert;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    const auto anterior = [&](const char* Campo) {
+        return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2);
+    };
+
+    // 1. The customer's texts for a new article; its price proposed again.
+    if (forzado
+        || (libre && es("CodigoArticulo") && modificado("CodigoArticulo")
+            && f("CodigoArticulo")->AsString().trimmed() != anterior("CodigoArticulo").trimmed())) {
+        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
+            cliente, f("CodigoArticulo")->AsString().trimmed(), QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
+        if (e) {
+            f("Descripcion")->SetAsString(e->value(0).toString());
+            if (ParamGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI"))
+                f("DescripcionAmpliada")->SetAsString(e->value(1).toString());
+            f("Version")->SetAsString(e->value(2).toString());
+        }
+        f("Precio")->SetAsFloat(0);
+        CamposModificados << QStringLiteral("Precio");
+    }
+    // 2. What follows from the article and the quantity.
+    if (forzado || (libre && ((es("Cantidad") && modificado("Cantidad"))
+                              || (es("CodigoArticulo") && modificado("CodigoArticulo"))))) {
+        const QString almacen = f("CodigoAlmacenSalida")->AsString().trimmed();
+        if (f("Ubicacion")->AsString().trimmed().isEmpty() && !almacen.isEmpty())
+            f("Ubicacion")->SetAsString(MDAlmacen->UbicacionSalidaAlmacen(almacen));
+        QString articulo = f("CodigoArticulo")->AsString().trimmed();
+        if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")))
+            f("Cantidad2")->SetAsFloat(
+                MDAlmacen->ConvertirCantidad(f("Cantidad")->AsFloat(), articulo, QStringLiteral("VentaAMedida")));
+        ModalidadIVASerie = ModalidadIVAAlbaran();
+        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, articulo, ModalidadIVASerie));
+        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, articulo, ModalidadIVASerie));
+        f("TipoComision")->SetAsString(MDAlmacen->TipoComisionVenta(articulo));
+        f("Comision")->SetAsFloat(MDAlmacen->ComisionVenta(
+            cliente, Table1->FieldByName(QStringLiteral("CodigoAgente"))->AsInteger(), articulo,
+            f("Cantidad")->AsFloat(), fecha));
+        if (es("CodigoArticulo") && EsReferenciaOT(articulo)) {
+            // A work order delivered: its article, quantity and price, the
+            // reference kept at the head of the extended description.
+            QString orden;
+            ParteReferencia(QStringLiteral("OT"), articulo, orden);
+            const QVariantList o =
+                FilaDocumento(QStringLiteral("SELECT CodigoArticulo, Descripcion, DescripcionAmpliada, Cantidad, "
+                                             "PrecioVenta FROM ORDENF WHERE NumeroOrden = ?"),
+                              {orden.trimmed().toInt()}, 5);
+            if (!o.isEmpty()) {
+                f("DescripcionAmpliada")->SetAsString(articulo + QStringLiteral("\r\n") + o.at(2).toString());
+                f("CodigoArticulo")->SetAsString(o.at(0).toString().trimmed());
+                f("Descripcion")->SetAsString(o.at(1).toString());
+                f("Cantidad")->SetAsFloat(NumeroAlb(o.at(3)));
+                f("Precio")->SetAsFloat(NumeroAlb(o.at(4)));
+                CamposModificados << QStringLiteral("Cantidad") << QStringLiteral("Precio");
+            }
+        } else if (f("Precio")->AsFloat() == 0 || nueva) {
+            const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
+                cliente, articulo, fecha, f("Cantidad")->AsFloat(), Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat());
+            if (e) {
+                f("Precio")->SetAsFloat(NumeroAlb(e->value(0)));
+                f("Dto1")->SetAsFloat(NumeroAlb(e->value(1)));
+                f("Dto2")->SetAsFloat(NumeroAlb(e->value(2)));
+                f("Dto3")->SetAsFloat(NumeroAlb(e->value(3)));
+            }
+        }
+    }
+    // 3. The stock alert on the quantity's change.
+    if (forzado || (libre && es("Cantidad") && modificado("Cantidad"))) {
+        TAlertaStock alerta;
+        alerta.CodigoArticulo = f("CodigoArticulo")->AsString().trimmed();
+        alerta.CodigoAlmacen = f("CodigoAlmacenSalida")->AsString().trimmed();
+        alerta.Version = f("Version")->AsString().trimmed();
+        alerta.NumeroLote = f("NumeroLote")->AsString().trimmed();
+        alerta.Cantidad = f("Cantidad")->AsFloat() - NumeroAlb(anterior("Cantidad"));
+        MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
+    }
+    // 4. The amount: quantity times price less the discounts in cascade.
+    if (f("Cantidad")->AsFloat() != 0 && (f("Precio")->AsFloat() != 0 || (nueva && es("Precio")))
+        && (forzado
+            || (libre && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+                          || modificado("Dto3"))))) {
+        const QString articulo = f("CodigoArticulo")->AsString().trimmed();
+        const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
+                              && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
+        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat()
+                                                                         : f("Cantidad")->AsFloat(),
+                                                                f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
+                                                                f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda));
+    }
+}
+
+bool TfFACTALBA::RegenerarLineasEco()
+{
+    const int numero = NumeroAlbaranActual();
+    fw::db::TDbConnection* c = ConexionDocumento();
+    if (numero == 0 || !c)
+        return true;
+    ModalidadIVASerie = ModalidadIVAAlbaran();
+    return fw::ventas::RegenerarLineasEco(*c, QStringLiteral("LALBARAN"), QStringLiteral("NumeroAlbaran"), numero,
+                                          Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                          Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger(),
+                                          ModalidadIVASerie, true);
+}
+
+// ------------------------------------------------------------ saving a line
+
+QString TfFACTALBA::DatosMovimientoLinea() const
+{
+    const auto linea = [](const QString& Nombre, const QString& Valor) {
+        return Nombre + u'=' + Valor + QStringLiteral("\r\n");
+    };
+    const auto texto = [](TDataSet* Tabla, const char* Campo) {
+        return Tabla->FieldByName(QLatin1String(Campo))->AsString();
+    };
+    QString d;
+    d += linea(QStringLiteral("CodigoAlmacenEntrada"), texto(Table1, "CodigoAlmacenEntrada"));
+    d += linea(QStringLiteral("CodigoArticulo"), texto(Table2, "CodigoArticulo"));
+    d += linea(QStringLiteral("Fecha"), texto(Table1, "Fecha"));
+    d += linea(QStringLiteral("Hora"), texto(Table1, "Hora"));
+    d += linea(QStringLiteral("CodigoCliente"), texto(Table1, "CodigoCliente"));
+    d += linea(QStringLiteral("CodigoAlmacenSalida"), texto(Table2, "CodigoAlmacenSalida"));
+    d += linea(QStringLiteral("Cantidad"), texto(Table2, "Cantidad"));
+    d += linea(QStringLiteral("Cantidad2"), texto(Table2, "Cantidad2"));
+    d += linea(QStringLiteral("Importe"), texto(Table2, "Importe"));
+    d += linea(QStringLiteral("NumeroAlbaran"), texto(Table1, "NumeroAlbaran"));
+    d += linea(QStringLiteral("Linea"), texto(Table2, "Linea"));
+    d += linea(QStringLiteral("NumeroLote"), texto(Table2, "NumeroLote"));
+    d += linea(QStringLiteral("Version"), texto(Table2, "Version"));
+    d += linea(QStringLiteral("Ubicacion"), texto(Table2, "Ubicacion"));
+    return d;
+}
+
+bool TfFACTALBA::ComprobarLineaSinFactura()
+{
+    fw::db::TDbConnection* c = ConexionDocumento();
+    if (!c)
+        return false;
+    // The row held until the save ends: an invoice cannot take it
+    // meanwhile, and one that took it before is seen.
+    const fw::db::TDbResult r = c->Exec(
+        QStringLiteral("UPDATE LALBARAN SET NumeroFactura = NumeroFactura WHERE NumeroAlbaran = ? AND Linea = ? "
+                       "AND NumeroFactura = 0 AND NumeroFacturaProvisional = 0"),
+        {NumeroAlbaranActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()});
+    if (r.Ok() && r.RowsAffected > 0)
+        return true;
+    MensajeAviso(textosAlbaran::kLineaFacturada);
+    return false;
+}
+
+bool TfFACTALBA::EliminarMovimientosAnteriores()
+{
+    if (!MDAlmacen)
+        return true;
+    const auto existe = [this](int Numero) {
+        return Numero != 0 && ExisteDocumento(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
+    };
+    const int movimiento = TModuloDatos::ValorAnteriorCampo(QStringLiteral("NumeroMovimiento"), DatosAnteriores2).toInt();
+    const int entrada =
+        TModuloDatos::ValorAnteriorCampo(QStringLiteral("NumeroMovimientoEntrada"), DatosAnteriores2).toInt();
+    // The assembly movements go with the movement they came from, whatever
+    // the new quantity, so that none is left without it.
+    if (existe(movimiento) && !MDAlmacen->EliminarMovimientosMontaje(movimiento)) {
+        MensajeAviso(QStringLiteral("¡No ha sido posible eliminar el Movimiento Número: ") + QString::number(movimiento)
+                     + u'!');
+        return false;
+    }
+    if (existe(movimiento) && !MDAlmacen->EliminarMovimiento(movimiento)) {
+        MensajeAviso(QStringLiteral("¡No ha sido posible eliminar el Movimiento Número: ") + QString::number(movimiento)
+                     + u'!');
+        return false;
+    }
+    if (existe(entrada) && !MDAlmacen->EliminarMovimiento(entrada)) {
+        MensajeAviso(QStringLiteral("¡No ha sido posible eliminar el Movimiento de Entrada Número: ")
+                     + QString::number(entrada) + u'!');
+        return false;
+    }
+    return true;
+}
+
+void TfFACTALBA::Table2BeforePost(QObject*)
+{
+    if (ModificandoDescripcionAmpliada)
+        return;
+    const bool propia = !EsImportacionPedidos && !HayQueModificarLinea;
+    // A transaction left open by a row the engine refused goes back first.
+    if (propia && fTransaccionPropia && !fEliminandoCabecera) {
+        MarcarFallo();
+        CerrarTransaccion();
+    }
+    EstadoAnterior2 = Table2->State();
+    if (Table2->State() == TDataSetState::dsInsert)
+        Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ContadorLineas);
+    if (!ValidarCampo(nullptr))
+        fw::dataset::Abort();
+    if (propia && !AbrirTransaccion())
+        fw::dataset::Abort();
+    // A refusal has told why: nothing was written, nothing more is said.
+    const auto abandonar = [&] {
+        MarcarFallo();
+        if (propia)
+            CerrarTransaccion(false);
+        fw::dataset::Abort();
+    };
+    try {
+        Table2->FieldByName(QStringLiteral("CodigoCliente"))
+            ->SetAsInteger(Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger());
+        if (Table2->State() == TDataSetState::dsEdit) {
+            if (!ComprobarLineaSinFactura())
+                abandonar();
+            if ((HayQueModificarLinea || EsDuplicacionAlbaran
+                 || (ModuloDatos && ModuloDatos->HaCambiadoValorCampo(Table2, kCamposStockAlb, DatosAnteriores2)))
+                && !EliminarMovimientosAnteriores())
+                abandonar();
+        }
+    } catch (const fw::dataset::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        MarcarFallo();
+        if (propia)
+            CerrarTransaccion();
+        throw;
+    }
+}
+
+void TfFACTALBA::AsignarPortes()
+{
+    const QString opciones =
+        EsImportacionPedidos && EsNuevoAlbaran ? QStringLiteral("PortesSegunPedido") : QString();
+    QString r;
+    TMDFacturacion::AsignarEmbalajeYTransporte(NumeroAlbaranActual(), opciones, r);
+    if (!r.isEmpty())
+        MensajeAviso(QStringLiteral("¡El tipo de portes, el peso neto y el número de bultos no han sido "
+                                    "reasignados!Motivo: ")
+                     + r);
+}
+
+void TfFACTALBA::Table2AfterPost(QObject*)
+{
+    if (ModificandoDescripcionAmpliada)
+        return;
+    const bool propia = !EsImportacionPedidos && !HayQueModificarLinea;
+    const int numero = NumeroAlbaranActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    const QVariantList clave{numero, linea};
+    const bool nueva = EstadoAnterior2 == TDataSetState::dsInsert;
+    try {
+        if (linea < 9000) {
+            PermitirTable2CalcFields = false;
+            const auto cambiado = [&](const QString& Campos) {
+                return nueva || (ModuloDatos && ModuloDatos->HaCambiadoValorCampo(Table2, Campos, DatosAnteriores2));
+            };
+            const int pedido = Table2->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
+            if (pedido != 0 && !EsImportacionPedidos && cambiado(QStringLiteral("Cantidad;Cantidad2")))
+                TMDPedidos::ReabrirLineaPedidoPorAlbaran(
+                    pedido, Table2->FieldByName(QStringLiteral("LineaRegistro"))->AsInteger());
+            if (TieneImpuestoEcologico() && !RegenerarLineasEco())
+                MarcarFallo();
+            AsignarPortes();
+            // The movement: after the row, with the line's final number.
+            const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+            if (!articulo.isEmpty() && !EsReferenciaOT(articulo)
+                && (HayQueModificarLinea || EsDuplicacionAlbaran || cambiado(kCamposStockAlb))) {
+                QString r;
+                TMDFacturacion::InsertarMovimientoAlbaran(DatosMovimientoLinea(), QString(), r);
+                if (r.startsWith(QLatin1String("Error:"))) {
+                    MensajeAviso(r);
+                    MarcarFallo();
+                }
+            }
+            // The work order named in the extended description.
+            const QString ampliada = Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->AsString();
+            const QString previa =
+                nueva ? QString() : TModuloDatos::ValorAnteriorCampo(QStringLiteral("DescripcionAmpliada"), DatosAnteriores2);
+            if (ampliada != previa && previa.contains(QLatin1String("OT:"))
+                && !EnlazarOrdenTrabajo(previa, numero, QStringLiteral("Eliminar"), linea))
+                MarcarFallo();
+            if (ampliada.contains(QLatin1String("OT:"))) {
+                if (!EnlazarOrdenTrabajo(ampliada, numero, QStringLiteral("Insertar"), linea))
+                    MarcarFallo();
+            } else if (EsImportacionOT && NumeroOrdenSinValorar > 0
+                       && Table2->FieldByName(QStringLiteral("Importe"))->AsFloat() > 0
+                       && !EnlazarOrdenTrabajo(QStringLiteral("OT:") + QString::number(NumeroOrdenSinValorar), numero,
+                                               QStringLiteral("Insertar"), linea)) {
+                MarcarFallo();
+            }
+            if (TMDFacturacion::Parametro(QStringLiteral("AgregarPrecioAEspec")) == QLatin1String("SI")) {
+                bool fallo = false;
+                fw::ventas::GenerarEspecificacionLinea(
+                    ConexionDocumento(), Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(), *Table2,
+                    &fallo);
+                if (fallo)
+                    MarcarFallo();
+            }
+            CamposModificados.clear();
+            PermitirTable2CalcFields = true;
+        }
+    } catch (const std::exception&) {
+        fw::dataset::FalloTolerado("a step after a line's save failed; the save goes back");
+        MarcarFallo();
+        PermitirTable2CalcFields = true;
+    }
+    if (propia)
+        CerrarTransaccion();
+    RefrescarCabecera();
+    if (TfGENEINIC* s = Servicios())
+        s->DataSetAfterPostStandard(*Table2);
+    if (propia && MotivoGrabacion.isEmpty())
+        IrALinea(clave);
+}
+
+// ------------------------------------------------------------ deleting a line
+
+bool TfFACTALBA::DeshacerLinea()
+{
+    const int numero = NumeroAlbaranActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    const QString referencia = QString::number(numero) + u'/' + QString::number(linea);
+    const int pedido = Table2->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
+    if (pedido != 0) {
+        if (!TMDPedidos::PonerLineaPedidoPendiente(pedido,
+                                                   Table2->FieldByName(QStringLiteral("LineaRegistro"))->AsInteger())) {
+            MensajeAviso(QStringLiteral("El estado de la línea de pedido asociada a la línea de albarán: ") + referencia
+                         + QStringLiteral(" no ha sido actualizado a pendiente."));
+            return false;
+        }
+        if (!TMDPedidos::ActualizarEstadoPedido(pedido)) {
+            MensajeAviso(QStringLiteral("El estado global del pedido asociado a la línea de albarán: ") + referencia
+                         + QStringLiteral(" no ha sido asignado."));
+            return false;
+        }
+    }
+    const auto existe = [this](int Numero) {
+        return Numero != 0 && ExisteDocumento(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ?"), {Numero});
+    };
+    const int movimiento = Table2->FieldByName(QStringLiteral("NumeroMovimiento"))->AsInteger();
+    const int entrada = Table2->FieldByName(QStringLiteral("NumeroMovimientoEntrada"))->AsInteger();
+    if (existe(movimiento) && MDAlmacen
+        && (!MDAlmacen->EliminarMovimientosMontaje(movimiento) || !MDAlmacen->EliminarMovimiento(movimiento))) {
+        MensajeAviso(QStringLiteral("El movimiento asociado a la línea de albarán: ") + referencia
+                     + QStringLiteral(" no ha sido eliminado."));
+        return false;
+    }
+    if (existe(entrada) && MDAlmacen && !MDAlmacen->EliminarMovimiento(entrada)) {
+        MensajeAviso(QStringLiteral("El movimiento de entrada asociado a la línea de albarán: ") + referencia
+                     + QStringLiteral(" no ha sido eliminado."));
+        return false;
+    }
+    const QString ampliada = Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->AsString();
+    return !ampliada.contains(QLatin1String("OT:"))
+           || EnlazarOrdenTrabajo(ampliada, numero, QStringLiteral("Eliminar"), linea);
+}
+
+void TfFACTALBA::Table2BeforeDelete(QObject*)
+{
+    if (ModuloDatos)
+        DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    const int numero = NumeroAlbaranActual();
+    const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+    ClaveAnterior2 = {numero, linea};
+    if (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
+        || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0 || Facturado(linea)) {
+        MensajeAviso(QStringLiteral("No se puede eliminar la línea del albarán: ") + QString::number(numero) + u'/'
+                     + QString::number(linea) + QStringLiteral(" por estar asociada a una factura"));
+        fw::dataset::Abort();
+    }
+    // A line deleted on its own carries its undoing in a transaction of its
+    // own; a note's deletion holds one for all its lines.
+    const bool propia = !fEliminandoCabecera;
+    if (propia && !AbrirTransaccion())
+        fw::dataset::Abort();
+    bool hecho = false;
+    try {
+        hecho = DeshacerLinea();
+        if (hecho)
+            if (TfGENEINIC* s = Servicios())
+                s->DataSetBeforeDeleteStandard(*Table2);
+    } catch (const fw::dataset::EAbort&) {
+        hecho = false;
+    } catch (const std::exception&) {
+        hecho = false;
+    }
+    if (hecho)
+        return;
+    MarcarFallo();
+    if (propia)
+        CerrarTransaccion();
+    fw::dataset::Abort();
+}
+
+void TfFACTALBA::Table2AfterDelete(QObject*)
+{
+    if (fEliminandoCabecera)
+        return;
+    const bool multiple = ModuloDatos && ModuloDatos->EsEliminacionMultiple;
+    if (!multiple) {
+        if (ClaveAnterior2.value(1).toInt() < 9000 && TieneImpuestoEcologico() && !RegenerarLineasEco())
+            MarcarFallo();
+        AsignarPortes();
+    }
+    CerrarTransaccion();
+    if (!multiple)
+        RefrescarCabecera();
+    IrALinea(ClaveAnterior2);
+}
+
+void TfFACTALBA::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    TeclaEliminarLinea(Key, Shift);
+    // A deletion the engine refused after its steps ran takes them back.
+    if (fTransaccionPropia && !fEliminandoCabecera) {
+        MarcarFallo();
+        CerrarTransaccion();
+        Table2->Refresh();
+    }
+}
+
+// ------------------------------------------------------------ work orders and components
+
+bool TfFACTALBA::EnlazarOrdenTrabajo(const QString& Referencias, int NumeroAlbaran, const QString& Operacion,
+                                     int Linea)
+{
+    // The order's row is held for the change, inside the line's
+    // transaction.
+    return TMDFacturacion::EnlazarOrdenTrabajoAlbaran(Referencias, NumeroAlbaran, Operacion, Linea);
+}
+
+void TfFACTALBA::pbAgregar2_ComponentesClick(QObject*)
+{
+    if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2) || EditandoLineas() || !MDAlmacen)
+        return;
+    Proteger([this] {
+        const double cantidad = Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
+        const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+        const QString ruta = MDAlmacen->VersionARuta(
+            articulo, Table2->FieldByName(QStringLiteral("Version"))->AsString().trimmed(), QString());
+        QList<QPair<QString, double>> componentes;
+        if (fw::db::TDbConnection* c = ConexionDocumento())
+            c->ReadRows(QStringLiteral("SELECT CodigoComponente, Cantidad FROM COMPONEN WHERE CodigoArticulo = ? AND "
+                                       "CodigoRuta = ? ORDER BY NumeroSecuencia"),
+                        {articulo, ruta}, 2, [&](const QVariant* v) {
+                            componentes.append({v[0].toString().trimmed(), NumeroAlb(v[1])});
+                        });
+        const auto columna = [this](const char* Campo) {
+            for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
+                if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName() == QLatin1String(Campo))
+                    SeleccionarColumna(Rejilla, i);
+        };
+        MotivoGrabacion = QStringLiteral("Componentes");
+        for (const auto& [componente, porUnidad] : componentes) {
+            try {
+                Table2->Append();
+                columna("CodigoArticulo");
+                Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(componente);
+                CamposModificados << QStringLiteral("CodigoArticulo");
+                ValidarLinea(QStringLiteral("CodigoArticulo"));
+                columna("Cantidad");
+                Table2->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(porUnidad * cantidad);
+                CamposModificados << QStringLiteral("Cantidad");
+                ValidarLinea(QStringLiteral("Cantidad"));
+                if (!GrabarDatos(Table2) && EditandoLineas())
+                    Table2->Cancel();
+            } catch (const std::exception& e) {
+                MensajeAviso(QStringLiteral("Imposible grabar el registro. Motivo: ") + QString::fromUtf8(e.what()));
+                Table2->Cancel();
+            }
+        }
+        MotivoGrabacion.clear();
+        if (Table2->State() == TDataSetState::dsInsert)
+            Table2->Cancel();
+        Table2->Refresh();
+    });
+}
+
+// ------------------------------------------------------------ extended descriptions
+
+void TfFACTALBA::DBGrid1EditButtonClick(QObject*)
+{
+    if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2))
+        return;
+    const bool facturada = Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
+                           || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0;
+    if (!facturada) {
+        EditarDescripcionAmpliadaLinea();
+        return;
+    }
+    // An invoiced line's text is only shown: its own command changes it.
+    Proteger([this] {
+        ServiciosBusqueda().VisualizarCampoTexto(Table2,
+                                                 QStringLiteral("Artículo ")
+                                                     + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
+                                                     + QStringLiteral(" - Descripción Ampliada"),
+                                                 QStringLiteral("DescripcionAmpliada"));
+    });
+}
+
+void TfFACTALBA::ModificarDescripcionAmpliadaClick(QObject*)
+{
+    if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2) || EditandoLineas() || EditandoCabecera())
+        return;
+    QString respuesta;
+    MensajeConfirmacion(QStringLiteral("¿Está vd. seguro de modificar la Descripción Ampliada de una línea facturada?"),
+                        QStringLiteral("NO"), respuesta);
+    if (respuesta != QLatin1String("SI"))
+        return;
+    ModificandoDescripcionAmpliada = true;
+    Proteger([this] {
+        Table2->Edit();
+        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
+            Table2,
+            QStringLiteral("Artículo ") + Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
+                + QStringLiteral(" - Descripción Ampliada"),
+            QStringLiteral("DescripcionAmpliada"));
+        if (texto)
+            Table2->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
+        Table2->Post();
+    });
+    if (EditandoLineas())
+        Proteger([this] { Table2->Cancel(); });
+    ModificandoDescripcionAmpliada = false;
+}
+
+// ------------------------------------------------------------ lookups
+
+void TfFACTALBA::DBGrid1DblClick(QObject*)
+{
+    Proteger([this] {
+        const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+        if (!campo)
+            return;
+        if (!EditandoLineas()) {
+            if (TModuloDatos::EsTablaVacia(Table2))
+                return;
+            Table2->Edit();
+        }
+        const QString nombre = campo->FieldName();
+        if (nombre == QLatin1String("CodigoArticulo")) {
+            const bool orden = EsReferenciaOT(campo->AsString());
+            BuscarParaCampo(Table2, nombre, orden ? QStringLiteral("ORDENF") : QStringLiteral("ARTICULO"), QString(),
+                            [orden](const QStringList& Clave) {
+                                return orden ? QStringLiteral("OT:") + Clave.value(0) : Clave.value(0);
+                            });
+        } else if (nombre == QLatin1String("CodigoAlmacenSalida")) {
+            BuscarParaCampo(Table2, nombre, QStringLiteral("NALMACEN"));
+        } else if (nombre == QLatin1String("Ubicacion")) {
+            BuscarParaCampo(Table2, nombre, QStringLiteral("UBICCION"));
+        }
+    });
+}
+
+// ------------------------------------------------------------ display
+
+QColor TfFACTALBA::ColorTextoLinea(TDataSet& Lineas)
+{
+    if (Lineas.FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
+        || Lineas.FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0)
+        return GetBetterColor(fw::ventas::ColorBGR(0x0000FF));
+    return QColor();
+}
+
+QString TfFACTALBA::TextoCantidadLinea(TDataSet& Lineas, const QString& Campo)
+{
+    if (!MDAlmacen)
+        return QString();
+    const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    if (Campo.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0)
+        return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                                        QStringLiteral("Venta"));
+    if (Campo.compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) == 0
+        && MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")))
+        return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad2"))->AsFloat(),
+                                        QStringLiteral("Medida"));
+    return QString();
+}
+
+void TfFACTALBA::MostrarStocksLinea()
+{
+    for (QLabel* p : {EditDisponible, EditPteEnviar, EditPteRecibir})
+        p->clear();
+    const bool visible = PageControl1 && PageControl1->currentWidget() == TabSheetStocks
+                         && !(pbGrid_Zoom && pbGrid_Zoom->isChecked());
+    const QString articulo = Table2->Active() && !TModuloDatos::EsTablaVacia(Table2)
+                                 ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
+                                 : QString();
+    if (!visible || !MDAlmacen || articulo.isEmpty())
+        return;
+    const QString disponible = MDAlmacen->TextoDisponible(articulo, QStringLiteral("Venta"));
+    EditDisponible->setText(disponible);
+    EditDisponible->setStyleSheet(disponible.startsWith(u'-') ? QStringLiteral("color: red") : QString());
+    EditPteEnviar->setText(MDAlmacen->TextoPteEnviar(articulo));
+    EditPteRecibir->setText(MDAlmacen->TextoPteRecibir(articulo));
+}
+
+void TfFACTALBA::CargarVersionesArticulo()
+{
+    fw::db::TDbConnection* c = ConexionDocumento();
+    if (!c || !MDAlmacen || !MDAlmacen->ControlVersion() || !Table2->Active())
+        return;
+    const QString articulo = TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas()
+                                 ? QString()
+                                 : Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+    compras::ListaVersionesRejilla(*Rejilla, articulo.isEmpty() ? QStringList() : compras::VersionesArticulo(*c, articulo));
+}
