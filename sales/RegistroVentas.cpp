@@ -8,6 +8,7 @@
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
+#include "sales/TfPRODLDRA.h"
 
 #include "sales/TotalesVentas.h"
 
@@ -37,4 +38,7 @@ void RegistrarModuloVentas()
     // "Introducción de Pedidos de Cliente", from the menu and by drill-down
     // on an order number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
+    // "Listado de Rutas Auxiliares de Documentos", from the menu and from
+    // the offer's route panel (its route sheets, TfPRQRLDR2, are made by it).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [] { return new TfPRODLDRA(); });
 }

@@ -51,7 +51,8 @@ const char* const kClasesRegistradas[] = {
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
     "TfPEDIPEDI", "TfPRODRUTA",
-    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR"};
+    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
+    "TfPRODLDRA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
