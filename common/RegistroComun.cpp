@@ -3,6 +3,7 @@
 
 #include "common/dialogs/TfGENEACER.h"
 #include "common/dialogs/TfGENECUSR.h"
+#include "common/dialogs/TfGENEEXPR.h"
 #include "common/masters/TfCCOMOPER.h"
 #include "common/masters/TfGENEBIRR.h"
 #include "common/masters/TfGENECONT.h"
@@ -21,6 +22,7 @@ void RegistrarModuloComun()
 void RegistrarUtilidadesComunes()
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEBIRR"), [] { return new TfGENEBIRR(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfGENEEXPR"), [] { return new TfGENEEXPR(); });
 }
 
 void RegistrarConfiguracionComun()

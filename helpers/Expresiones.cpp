@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace helpersExpresiones {
 
@@ -124,6 +126,92 @@ long double ValorTermino(QStringView Termino)
     return q;
 }
 
+
+// The formula with its named values put in (see EvaluarExpresion).
+QString ConValores(const QString& Expresion, const QString& Variables)
+{
+    QString e = Expresion;
+    if (Variables.isEmpty())
+        return e;
+    for (const QString& linea : LineasTexto(Variables)) {
+        const qsizetype igual = linea.indexOf(u'=');
+        const QString nombre = igual < 0 ? linea : linea.left(igual);
+        if (nombre.isEmpty())
+            continue;
+        QString valor;
+        if (igual >= 0)
+            ExtraerToken(1, linea, QStringLiteral("="), valor);
+        if (valor.startsWith(u'-') || valor.startsWith(u'+'))
+            valor = u'(' + valor + u')';
+        e = ReemplazarIdentificador(e, nombre, valor);
+    }
+    return e;
+}
+
+// A reader of a formula without blanks: expression = term {sign term};
+// term = factor {operator factor}; factor = [sign] (number | "(" expression ")").
+class TLectorExpresion {
+public:
+    explicit TLectorExpresion(QString Texto) : t_(std::move(Texto)) { }
+    bool Leer() { return Expresion() && p_ == t_.size(); }
+
+private:
+    bool Hay(std::initializer_list<char16_t> Caracteres) const
+    {
+        if (p_ >= t_.size())
+            return false;
+        for (char16_t c : Caracteres)
+            if (t_.at(p_) == QChar(c))
+                return true;
+        return false;
+    }
+    bool Expresion()
+    {
+        if (!Termino())
+            return false;
+        while (Hay({u'+', u'-'})) {
+            ++p_;
+            if (!Termino())
+                return false;
+        }
+        return true;
+    }
+    bool Termino()
+    {
+        if (!Factor())
+            return false;
+        while (Hay({u'*', u'/', u'#', u'x', u':'})) {
+            ++p_;
+            if (!Factor())
+                return false;
+        }
+        return true;
+    }
+    bool Factor()
+    {
+        while (Hay({u'+', u'-'}))
+            ++p_;
+        if (Hay({u'('})) {
+            ++p_;
+            if (!Expresion() || !Hay({u')'}))
+                return false;
+            ++p_;
+            return true;
+        }
+        const qsizetype inicio = p_;
+        bool separador = false;
+        while (p_ < t_.size() && (t_.at(p_).isDigit() || ((t_.at(p_) == u'.' || t_.at(p_) == u',') && !separador))) {
+            if (!t_.at(p_).isDigit())
+                separador = true;
+            ++p_;
+        }
+        // At least one digit.
+        return p_ - inicio > (separador ? 1 : 0);
+    }
+    QString t_;
+    qsizetype p_ = 0;
+};
+
 } // namespace helpersExpresiones
 
 double EvaluarTerminos(const QString& Expresion)
@@ -170,21 +258,7 @@ double EvaluarTerminos(const QString& Expresion)
 double EvaluarExpresion(const QString& Expresion, const QString& Variables)
 {
     using namespace helpersExpresiones;
-    QString e = Expresion;
-    if (!Variables.isEmpty()) {
-        for (const QString& linea : LineasTexto(Variables)) {
-            const qsizetype igual = linea.indexOf(u'=');
-            const QString nombre = igual < 0 ? linea : linea.left(igual);
-            if (nombre.isEmpty())
-                continue;
-            QString valor;
-            if (igual >= 0)
-                ExtraerToken(1, linea, QStringLiteral("="), valor);
-            if (valor.startsWith(u'-') || valor.startsWith(u'+'))
-                valor = u'(' + valor + u')';
-            e = ReemplazarIdentificador(e, nombre, valor);
-        }
-    }
+    QString e = ConValores(Expresion, Variables);
 
     // One pair of parentheses per turn: the first ")" and the last "("
     // before it enclose a group without parentheses of its own.
@@ -199,4 +273,28 @@ double EvaluarExpresion(const QString& Expresion, const QString& Variables)
         e.replace(QStringLiteral("--"), QStringLiteral("+"));
     }
     return EvaluarTerminos(e);
+}
+
+bool ExpresionLegible(const QString& Expresion, const QString& Variables)
+{
+    using namespace helpersExpresiones;
+    QString e;
+    for (QChar c : ConValores(Expresion, Variables))
+        if (!c.isSpace())
+            e += c;
+    return TLectorExpresion(e).Leer();
+}
+
+QString TextoValorExpresion(double Valor)
+{
+    if (!std::isfinite(Valor))
+        return QStringLiteral("0");
+    QString t = QString::number(Valor, 'f', 10);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }

@@ -26,6 +26,17 @@
 // nothing. Names compare case-sensitively.
 double EvaluarExpresion(const QString& Expresion, const QString& Variables);
 
+// Whether the formula, once its named values are put in as EvaluarExpresion
+// puts them, reads whole: numbers and parenthesised groups joined by the
+// operators above, each parenthesis paired, no name or other text left over.
+// EvaluarExpresion gives a number for any text; a formula that does not read
+// is one whose number means nothing (a misspelt name counted as 1).
+bool ExpresionLegible(const QString& Expresion, const QString& Variables);
+
+// A value as margin and list formulas receive it: fixed notation, "." as
+// decimal point, no grouping, no exponent, no trailing zeros.
+QString TextoValorExpresion(double Valor);
+
 // The value of a formula without parentheses (EvaluarExpresion resolves
 // them first). Blanks are ignored. A sign right after "*", "/" or "#"
 // belongs to the factor ("3*-2" gives -6); a lone sign is an empty term

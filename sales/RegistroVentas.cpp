@@ -6,6 +6,7 @@
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLILDOF.h"
+#include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
 #include "sales/TfPRODLDRA.h"
@@ -38,6 +39,8 @@ void RegistrarModuloVentas()
     // "Introducción de Pedidos de Cliente", from the menu and by drill-down
     // on an order number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIPEDI"), [] { return new TfPEDIPEDI(); });
+    // "Márgenes de Oferta", opened by the offer window's margins button.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIMAUX"), [] { return new TfOCLIMAUX(); });
     // "Listado de Rutas Auxiliares de Documentos", from the menu and from
     // the offer's route panel (its route sheets, TfPRQRLDR2, are made by it).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [] { return new TfPRODLDRA(); });

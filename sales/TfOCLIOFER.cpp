@@ -17,6 +17,9 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
+#include "sales/PanelRutaAuxiliar.h"
+#include "sales/RutasAuxiliares.h"
+#include "sales/TfOCLIMAUX.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
@@ -92,6 +95,10 @@ void TfOCLIOFER::CrearBarra()
     pbGrid_Zoom->setCheckable(true);
     pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el documento de la Oferta"),
                                    QStyle::SP_FileDialogDetailedView, "pbImprimirClick");
+    pbImprimirRutas = AgregarBotonBarra(
+        barra, "pbImprimirRutas",
+        QStringLiteral("Emitir los documentos de las Rutas Auxiliares de Documento de la Oferta (o Línea)"),
+        QStyle::SP_FileDialogListView, "pbImprimirRutasClick");
     pbMaximizar = AgregarBotonBarra(barra, "pbMaximizar", QStringLiteral("Maximizar/Restaurar la ventana"),
                                     QStyle::SP_TitleBarNormalButton, "pbMaximizarClick");
     pbMaximizar->setCheckable(true);
@@ -238,6 +245,12 @@ void TfOCLIOFER::CrearPie()
     EditCodigoMargen = campo(gr, 0, QStringLiteral("Código Margen"), "CodigoMargen");
     campo(gr, 1, QString(), "DescripcionMargen", true);
     campo(gr, 2, QStringLiteral("Total Margen"), "ImporteMargenes", true);
+    pbMargenesOferta = new QToolButton(margenes);
+    pbMargenesOferta->setObjectName(QStringLiteral("pbMargenesOferta"));
+    pbMargenesOferta->setToolTip(QStringLiteral("Acceso a los márgenes de la oferta"));
+    pbMargenesOferta->setText(QStringLiteral("..."));
+    ConectarBoton(pbMargenesOferta, QStringLiteral("pbMargenesOfertaClick"));
+    gr->addWidget(pbMargenesOferta, 1, 3);
 
     auto* totales = new QGridLayout();
     int f = 0;
@@ -279,7 +292,89 @@ void TfOCLIOFER::TrasCrear()
     AplicarParametros();
     PageControl1->setCurrentWidget(TabSheetDescuentos);
     PageControlPortes->setCurrentIndex(0);
+    // Showing an offer repairs its routes after the standard steps.
+    auto trasMover = Table1->AfterScroll;
+    Table1->AfterScroll = [this, trasMover](fw::dataset::TDataSet& Datos) {
+        if (trasMover)
+            trasMover(Datos);
+        Proteger([this] { RepararRutasOferta(); });
+    };
     Proteger([this] { Table1->Last(); });
+}
+
+void TfOCLIOFER::RepararRutasOferta()
+{
+    fw::db::TDbConnection* c = ConexionDocumento();
+    const int numero = NumeroOfertaActual();
+    if (!c || numero == 0 || Table1->State() != TDataSetState::dsBrowse || !MDOfertas
+        || MDOfertas->ParametrosRutasAuxiliaresActivadas() != QLatin1String("SI"))
+        return;
+    if (rutasAuxiliares::RepararRutasOferta(*c, numero) > 0) {
+        OlvidarDatosRejilla();
+        fDocumentoRutas.clear();
+        SeguirLineaRutas();
+    }
+}
+
+void TfOCLIOFER::pbImprimirRutasClick(QObject*)
+{
+    Proteger([this] {
+        const int numero = NumeroOfertaActual();
+        if (!Rutas || numero == 0)
+            return;
+        QString respuesta;
+        MensajeConfirmacion(
+            QStringLiteral("¿Desea emitir las Rutas Auxiliares de Documento de toda la oferta actual?"),
+            QStringLiteral("NO"), respuesta);
+        QString desde, hasta;
+        if (respuesta == QLatin1String("SI")) {
+            desde = QString::number(numero) + QStringLiteral("/0");
+            hasta = QString::number(numero) + QStringLiteral("/9999");
+        } else {
+            if (Table2->IsEmpty())
+                return;
+            desde = hasta = rutasAuxiliares::Documento(numero, Table2->FieldByName(QStringLiteral("Linea"))->AsInteger());
+        }
+        Rutas->ImprimirRutas(desde, hasta, QString(), QString(30, u'z'), QString(), QString(10, u'z'));
+    });
+}
+
+void TfOCLIOFER::pbMargenesOfertaClick(QObject*)
+{
+    Proteger([this] {
+        const int numero = NumeroOfertaActual();
+        const QString codigo = Table1->FieldByName(QStringLiteral("CodigoMargen"))->AsString().trimmed();
+        fw::db::TDbConnection* c = ConexionDocumento();
+        if (!c || numero == 0 || codigo.isEmpty() || !ModuloDatos)
+            return;
+        const QString documento = QString::number(numero);
+        if (c->Scalar(QStringLiteral("SELECT COUNT(*) FROM MARGNAUX WHERE NumeroDocumento = ?"), {documento}).toInt()
+            == 0) {
+            QString respuesta;
+            MensajeConfirmacion(rutasAuxiliares::kPreguntaMargenes, QStringLiteral("NO"), respuesta);
+            if (respuesta == QLatin1String("SI"))
+                rutasAuxiliares::GenerarMargenes(*c, codigo, documento);
+        }
+        // The offer's totals as shown, its total without its own margins.
+        TDatosMargenesOferta& d = DatosMargenesOferta();
+        d = TDatosMargenesOferta();
+        d.NumeroOferta = numero;
+        d.CodigoMargen = codigo;
+        d.DescripcionMargen = Table1->FieldByName(QStringLiteral("DescripcionMargen"))->AsString();
+        d.Subtotal = TotalesOferta.Subtotal;
+        d.BaseImponible = TotalesOferta.BaseImponible;
+        d.Impuestos = TotalesOferta.Impuestos;
+        d.TotalOferta = TotalesOferta.TotalOferta;
+        QWidget* form = nullptr;
+        ModuloDatos->LlamarPrograma(QStringLiteral("TfOCLIMAUX"), form, QStringLiteral("fOCLIMAUX"),
+                                    QStringLiteral("Create"));
+        if (!form) {
+            DatosMargenesOferta() = TDatosMargenesOferta();
+            return;
+        }
+        // The offer is read again when the margins close.
+        connect(form, &QObject::destroyed, this, [this] { Proteger([this] { RefrescarCabecera(); }); });
+    });
 }
 
 void TfOCLIOFER::AplicarParametros()

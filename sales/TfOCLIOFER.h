@@ -45,6 +45,7 @@ class QToolButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 class TZRBTable;
+class TPanelRutaAuxiliar;
 namespace fw::ui {
 class TDBComboBox;
 class TDBLookupComboBox;
@@ -98,6 +99,7 @@ public:
     QToolButton* pbExportar = nullptr;
     QToolButton* pbImprimir = nullptr;
     QToolButton* pbMaximizar = nullptr; // toggle
+    QToolButton* pbImprimirRutas = nullptr; // the route sheets of the offer or of the line
 
     // ---- Lines ----
     // Table2 holds LOFERTA of the offer shown.
@@ -109,6 +111,7 @@ public:
     // shown when the offer parameters turn routes on.
     QSplitter* SplitterRutas = nullptr;
     QWidget* PanelRutas = nullptr;
+    TPanelRutaAuxiliar* Rutas = nullptr; // the same panel: header, pages, actions
     TZRBTable* Table11 = nullptr;
     TZRBDataSource* DataSource11 = nullptr;
     TZRBDBGrid* RejillaRutas = nullptr;
@@ -117,6 +120,7 @@ public:
     QTabWidget* PageControlPortes = nullptr; // "General", "Internacional"
     QWidget* TabSheetMargenes = nullptr;
     fw::ui::TDBEdit* EditCodigoMargen = nullptr;
+    QToolButton* pbMargenesOferta = nullptr; // "Acceso a los márgenes de la oferta"
     QLabel* PanelDisponible = nullptr;
     QLabel* PanelStock = nullptr;
     QLabel* PanelPteEnviar = nullptr;
@@ -153,6 +157,14 @@ public:
     // Presets the offer document listing with this offer and opens it.
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbMaximizarClick(QObject* Sender = nullptr);
+    // The route sheets of the whole offer or of the current line.
+    Q_INVOKABLE void pbImprimirRutasClick(QObject* Sender = nullptr);
+    // The offer's own margin lines ("Márgenes de Oferta"), made from its
+    // margin code first when it has none.
+    Q_INVOKABLE void pbMargenesOfertaClick(QObject* Sender = nullptr);
+    // Showing an offer: its lines' route headers repaired and the rows of
+    // lines that are gone removed (routes active only).
+    void RepararRutasOferta();
     // The header and the line checks: Sender the control being left, none
     // before a save. True when the record may go on.
     bool ValidarCampo(QObject* Sender) override;
@@ -231,6 +243,7 @@ protected:
     void ZoomCambiado(bool Zoom) override;
 
 private:
+    friend class TPanelRutaAuxiliar;
     void CrearCabecera();
     void CrearBarra();
     void CrearLineas();

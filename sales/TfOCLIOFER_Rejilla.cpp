@@ -16,6 +16,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/PanelRutaAuxiliar.h"
 #include "warehouse/CosteRutasAuxiliares.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -347,36 +348,11 @@ void TfOCLIOFER::ActualizarPrecioCosto1Click(QObject*)
 
 void TfOCLIOFER::CrearPanelRutas()
 {
-    PanelRutas = new QWidget(AreaCliente());
-    PanelRutas->setObjectName(QStringLiteral("PanelRutas"));
-    auto* disposicion = new QVBoxLayout(PanelRutas);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    Table11 = new TZRBTable(this);
-    Table11->setObjectName(QStringLiteral("Table11"));
-    Table11->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Table11->SetTableName(QStringLiteral("RUTAAUX"));
-    Table11->SetReadOnly(true);
-    DataSource11 = new TZRBDataSource(this);
-    DataSource11->setObjectName(QStringLiteral("DataSource11"));
-    DataSource11->SetDataSet(Table11);
-    RejillaRutas = new TZRBDBGrid(PanelRutas);
-    RejillaRutas->setObjectName(QStringLiteral("DBGrid11"));
-    RejillaRutas->SetDataSource(DataSource11);
-    RejillaRutas->ReadOnly = true;
-    const auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
-        c.ReadOnly = true;
-        return c;
-    };
-    RejillaRutas->SetColumns({columna("NumeroDocumento", QStringLiteral("Documento"), 90),
-                              columna("CodigoArticulo", QStringLiteral("Artículo"), 120),
-                              columna("CodigoRuta", QStringLiteral("Ruta"), 90),
-                              columna("Version", QStringLiteral("Versión"), 60),
-                              columna("CantidadLote", QStringLiteral("Cantidad Lote"), 90)});
-    disposicion->addWidget(RejillaRutas);
+    Rutas = new TPanelRutaAuxiliar(this, AreaCliente());
+    PanelRutas = Rutas;
+    Table11 = Rutas->Table11;
+    DataSource11 = Rutas->DataSource11;
+    RejillaRutas = Rutas->RejillaRutas;
 }
 
 void TfOCLIOFER::SeguirLineaRutas()
@@ -393,10 +369,7 @@ void TfOCLIOFER::SeguirLineaRutas()
     // as it is.
     if (clave == fDocumentoRutas || (nueva && (!Table11->Active() || TModuloDatos::EsTablaVacia(Table11))))
         return;
-    if (!Table11->Active())
-        Table11->Open();
-    // Every route of the document and article: the range over the first
-    // two key fields (an empty bound of the third would be a null one).
-    Table11->SetRange({documento, articulo}, {documento, articulo});
+    // Every route of the document and article.
+    Rutas->Mostrar(documento, articulo);
     fDocumentoRutas = clave;
 }

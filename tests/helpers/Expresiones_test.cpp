@@ -118,3 +118,40 @@ TEST(Expresiones, Variables)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Expresiones, LegibleSoloConNumerosYOperadores)
+{
+    const struct {
+        const char* Expresion;
+        const char* Variables;
+        bool Legible;
+    } casos[] = {
+        {"10*Subtotal", "Subtotal=2", true},
+        {"(1+2)*-3", "", true},
+        {"5--3", "", true},
+        {"2,5x4:2#1", "", true},
+        {"Subtotl*2", "Subtotal=2", false},
+        {"10*", "", false},
+        {"(1+2", "", false},
+        {"1+2)", "", false},
+        {"1.2.3", "", false},
+        {"", "", false},
+        {"PrecioComponentes*20/100", "PrecioComponentes=(-5)", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ExpresionLegible(QString::fromUtf8(c.Expresion), QString::fromUtf8(c.Variables)), c.Legible)
+            << c.Expresion;
+}
+
+TEST(Expresiones, ValoresEnNotacionFija)
+{
+    EXPECT_EQ(TextoValorExpresion(2000), "2000");
+    EXPECT_EQ(TextoValorExpresion(12.5), "12.5");
+    EXPECT_EQ(TextoValorExpresion(-0.0000015), "-0.0000015");
+    EXPECT_EQ(TextoValorExpresion(1e20), "100000000000000000000");
+    EXPECT_DOUBLE_EQ(EvaluarExpresion("A*2", "A=" + TextoValorExpresion(1e-7)), 2e-7);
+}
+
+} // namespace

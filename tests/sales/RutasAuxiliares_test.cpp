@@ -1,0 +1,398 @@
+// The auxiliary routes of offer lines, driven through the offer window the
+// program registers: the route rows repaired when an offer is shown, the
+// route code renamed, a deletion that fails keeping everything, new rows
+// and their checks, the time entry, the amounts and the route's cost, the
+// margin lines, the simulator, creating, importing and deleting routes, and
+// the offer's own margins form.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/VentasFixture.h"
+
+#include "app/RegistroPrograma.h"
+#include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/db/DbConnection.h"
+#include "sales/PanelRutaAuxiliar.h"
+#include "sales/RutasAuxiliares.h"
+#include "sales/TfOCLIMAUX.h"
+#include "sales/TfOCLIOFER.h"
+#include "tools/ServiciosHerramientas.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+namespace rutasAuxiliaresTest {
+
+using fw::dataset::TDataSetState;
+
+class TBusquedaRutas : public IServiciosBusqueda {
+public:
+    explicit TBusquedaRutas(QList<QStringList>& Respuestas) : respuestas_(Respuestas) { }
+    std::optional<QStringList> BuscarEnTabla(const QString&, int, const QString&, const QString&) override
+    {
+        if (respuestas_.isEmpty())
+            return std::nullopt;
+        return respuestas_.takeFirst();
+    }
+
+private:
+    QList<QStringList>& respuestas_;
+};
+
+class RutasAuxiliaresTest : public ProgramasEnAreaTest<VentasTest> {
+protected:
+    void SetUp() override
+    {
+        VentasTest::SetUp();
+        if (IsSkipped())
+            return;
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        RegistrarModulosPrograma();
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 900));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        PuertaPantallasPrueba().Busqueda.reset(new TBusquedaRutas(respuestas));
+        Cliente(7, QStringLiteral("Normal"));
+        ArticuloPrecios(QStringLiteral("A"), 1, 1);
+        ArticuloPrecios(QStringLiteral("COMP"), 1, 1, 0, 0, 0, 0, 4);
+        Sql("UPDATE ARTICULO SET Version = 'V1', CodigoEAN = '8400000000017' WHERE Codigo = 'A'");
+        Paraocli(QStringLiteral("RutasAuxiliaresActivadas = 'SI', TipoPrecioRutasAuxiliares = 'Standard'"));
+        Sql("DELETE FROM PARAPROD");
+        Sql("INSERT INTO PARAPROD (IdRegistro, IntervaloSecuencia, UnidadTiempo, OperacionCronometrada, "
+            "OperacionPERT, DescuentoManual) VALUES (1, 10, 'Horas', 'NO', 'P1', 'NO')");
+        Sql("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('TOR', 'Torno', 30)");
+        Oferta(7);
+        LineaOferta(7, 1, 100, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
+        LineaOferta(7, 10, 100, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
+        Sql("UPDATE LOFERTA SET Version = 'V1'");
+    }
+    void TearDown() override
+    {
+        PuertaPantallasPrueba().Busqueda.reset();
+        PuertaPantallasPrueba().OnSeleccionOpciones = nullptr;
+        CerrarArea({"TfOCLIOFER", "TfOCLIMAUX"});
+        VentasTest::TearDown();
+    }
+    TfOCLIOFER* AbrirEnLinea(int Linea)
+    {
+        auto* form = Abrir<TfOCLIOFER>("TfOCLIOFER", "fOCLIOFER");
+        if (!form)
+            return nullptr;
+        form->Table1->Refresh();
+        if (!form->Table1->FindKey({7}))
+            return nullptr;
+        form->Table2->Refresh();
+        if (!form->Table2->FindKey({7, Linea}))
+            return nullptr;
+        form->SeguirLineaRutas();
+        return form;
+    }
+    void Cabecera(const QString& Documento, const QString& Articulo, const QString& Ruta, double Lote = 0)
+    {
+        Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, CantidadLote) VALUES (?, ?, ?, ?)",
+            {Documento, Articulo, Ruta, Lote});
+    }
+    void Operacion(const QString& Documento, const QString& Articulo, const QString& Ruta, int Numero,
+                   const QString& Tipo = QStringLiteral("Interna"), double Prep = 0, double Ejec = 0,
+                   double Precio = 0, const QString& Unidad = QStringLiteral("Horas"), double Margen = 0)
+    {
+        Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, "
+            "TiempoPreparacionPrev, TiempoEjecucionPrev, Precio, UnidadTiempo, PorcentajeMargen, CodigoProceso) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'TOR')",
+            {Documento, Articulo, Ruta, Numero, Tipo, Prep, Ejec, Precio, Unidad, Margen});
+    }
+    static QString Texto(fw::dataset::TDataSet* T, const char* Campo)
+    {
+        return T->FieldByName(QLatin1String(Campo))->AsString();
+    }
+    fw::db::TDbConnection& Conexion() { return *MDOfertas->Conexion(); }
+    template <class T> T* Ventana()
+    {
+        for (QMdiSubWindow* s : this->area->subWindowList())
+            if (auto* t = qobject_cast<T*>(s->widget()))
+                return t;
+        return nullptr;
+    }
+
+    QList<QStringList> respuestas;
+};
+
+TEST_F(RutasAuxiliaresTest, ShowingAnOfferRepairsHeadersAndRemovesTheRowsOfLinesThatAreGone)
+{
+    // Line 1 has operations without a header, and a component's route; line
+    // 10 has its own route; line 3 is gone.
+    Operacion("7/1", "A", "R", 10);
+    Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente) "
+        "VALUES ('7/1', 'A', 'R', 10, 'COMP')");
+    Cabecera("7/1", "COMP", "S");
+    Operacion("7/1", "COMP", "S", 10);
+    Cabecera("7/10", "A", "");
+    Operacion("7/10", "A", "", 10);
+    Cabecera("7/3", "A", "");
+    Operacion("7/3", "A", "", 10);
+    Sql("INSERT INTO OPALTAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, Linea) VALUES "
+        "('7/3', 'A', '', 10, 1), ('7/10', 'A', '', 10, 1)");
+    Cabecera("17/3", "A", ""); // another offer's
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, Version FROM RUTAAUX ORDER BY 1, 2"),
+              "17/3|A||\n7/1|A|R|V1\n7/1|COMP|S|\n7/10|A||");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RUTAAUX WHERE NumeroDocumento = '7/1' AND CodigoArticulo = 'A' AND "
+                       "FechaAprobacion >= ?",
+                       {QDateTime(QDate(2026, 6, 15), QTime(0, 0))}),
+              "1");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo FROM OPERAUX ORDER BY 1, 2"),
+              "7/1|A\n7/1|COMP\n7/10|A");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM OPALTAUX"), "7/10");
+    // The panel shows the header made for line 1.
+    EXPECT_EQ(Texto(form->Table11, "CodigoRuta"), "R");
+    EXPECT_EQ(form->Rutas->Table12->RecordCount(), 1);
+}
+
+TEST_F(RutasAuxiliaresTest, RenamingARouteTouchesItsOwnRowsAndAFailedDeletionKeepsAll)
+{
+    Cabecera("7/1", "A", "R1");
+    Operacion("7/1", "A", "R1", 10);
+    Cabecera("7/1", "COMP", "R1");
+    Operacion("7/1", "COMP", "R1", 10);
+    Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+        "CodigoRutaComponente) VALUES ('7/1', 'A', 'R1', 10, 'COMP', 'R1')");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    Silencio();
+    form->Table11->Edit();
+    form->Table11->FieldByName("CodigoRuta")->SetAsString("R2");
+    ASSERT_TRUE(form->Rutas->Grabar());
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, CodigoRuta FROM OPERAUX ORDER BY 1"), "A|R2\nCOMP|R1");
+    EXPECT_EQ(Consulta("SELECT CodigoRuta, CodigoRutaComponente FROM COMPOAUX"), "R2|R1");
+
+    // A deletion whose step fails, inside a transaction already open: the
+    // savepoint undoes it, the outer work goes on.
+    fw::db::TDbConnection& c = Conexion();
+    Sql("ALTER TABLE OPALTAUX RENAME TO OPALTAUXX");
+    ASSERT_TRUE(c.BeginTransaction());
+    ASSERT_TRUE(c.Exec(QStringLiteral("UPDATE LOFERTA SET Precio = 5 WHERE Linea = 1")).Ok());
+    EXPECT_FALSE(rutasAuxiliares::EliminarRuta(c, {"7/1", "A", "R2"}).isEmpty());
+    EXPECT_TRUE(c.Commit());
+    Sql("ALTER TABLE OPALTAUXX RENAME TO OPALTAUX");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OPERAUX"), "2");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RUTAAUX"), "2");
+    EXPECT_EQ(Consulta("SELECT Precio FROM LOFERTA WHERE Linea = 1"), "5");
+    // Deleting a component's route leaves the line's margin lines.
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Resultado) VALUES ('7/1', 1, 3)");
+    EXPECT_EQ(rutasAuxiliares::EliminarRuta(c, {"7/1", "COMP", "R1"}), "");
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM OPERAUX"), "A");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MARGNAUX"), "1");
+}
+
+TEST_F(RutasAuxiliaresTest, ANewOperationIsNumberedWithTheProductionDefaultsAndChecked)
+{
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    TPanelRutaAuxiliar* p = form->Rutas;
+    // The line has no route: the first operation makes its header.
+    p->Table12->Append();
+    EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "10");
+    EXPECT_EQ(Texto(p->Table12, "TipoOperacion"), "Interna");
+    EXPECT_EQ(Texto(p->Table12, "UnidadTiempo"), "Horas");
+    EXPECT_EQ(Texto(p->Table12, "OperacionCronometrada"), "NO");
+    EXPECT_EQ(Texto(p->Table12, "OperacionPERT"), "P1");
+    // An empty centre, two inspection plans that do not exist.
+    p->Table12->FieldByName("CodigoGama")->SetAsString("G1\r\nG2");
+    Responder({});
+    Limpiar();
+    EXPECT_THROW(p->Table12->Post(), fw::dataset::EAbort);
+    EXPECT_EQ(Mostrados(), (QStringList{"A:¡ No existe el Centro de Proceso !", "A:¡No existe la Gama de Control G1!",
+                                        "A:¡No existe la Gama de Control G2!"}));
+    // Changing page while the operation is being edited is refused.
+    Limpiar();
+    p->PageControl3->setCurrentWidget(p->TabSheetComponentes);
+    EXPECT_EQ(p->PageControl3->currentWidget(), p->TabSheetOperaciones);
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe terminar la edición antes de cambiar de carpeta!"});
+    Sql("INSERT INTO GCNTROL (Codigo) VALUES ('G1'), ('G2')");
+    p->Table12->FieldByName("CodigoProceso")->SetAsString("TOR");
+    p->Table12->Post();
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta FROM RUTAAUX"), "7/1|A|");
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoProceso FROM OPERAUX WHERE CodigoRuta = ''"), "10|TOR");
+    if (p->Table12->State() == TDataSetState::dsBrowse)
+        p->Table12->Append();
+    EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "20");
+    p->Table12->Cancel();
+    // A component typed by its EAN code is filed under the article's code.
+    p->Table13->Append();
+    EXPECT_EQ(Texto(p->Table13, "NumeroSecuencia"), "10");
+    EXPECT_EQ(Texto(p->Table13, "NumeroOperacion"), "10");
+    p->Table13->FieldByName("CodigoComponente")->SetAsString("8400000000017");
+    p->Table13->Post();
+    EXPECT_EQ(Consulta("SELECT CodigoComponente, Cantidad, Tipo FROM COMPOAUX"), "A|1|Pieza");
+}
+
+TEST_F(RutasAuxiliaresTest, TimesAreTypedInTheModeChosenOnceAndRatesStayAsTyped)
+{
+    Cabecera("7/1", "A", "");
+    Operacion("7/1", "A", "", 10);
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    TPanelRutaAuxiliar* p = form->Rutas;
+    int preguntas = 0;
+    PuertaPantallasPrueba().OnSeleccionOpciones = [&](const QString& Parametros, const QString& Datos) {
+        ++preguntas;
+        EXPECT_TRUE(Parametros.contains(QStringLiteral("Titulo=Modo Introducción Tiempos")));
+        EXPECT_EQ(Datos, QStringLiteral("Sexagesimal\r\nCentesimal\r\nMinutos"));
+        return QStringLiteral("Sexagesimal");
+    };
+    p->Table12->Edit();
+    p->Table12->FieldByName("TiempoPreparacionPrev")->SetAsFloat(2.45);
+    EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoPreparacionPrev")->AsFloat(), 2.75);
+    p->Table12->FieldByName("TiempoEjecucionPrev")->SetAsFloat(1.30);
+    EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoEjecucionPrev")->AsFloat(), 1.5);
+    EXPECT_EQ(preguntas, 1);
+    p->SexagesimalOCentesimal = QStringLiteral("Minutos");
+    p->Table12->FieldByName("TiempoPreparacionPrev")->SetAsFloat(90);
+    EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoPreparacionPrev")->AsFloat(), 1.5);
+    // Units made an hour are a rate, not a time.
+    p->Table12->FieldByName("UnidadTiempo")->SetAsString("P/Hora");
+    p->Table12->FieldByName("TiempoEjecucionPrev")->SetAsFloat(60);
+    EXPECT_DOUBLE_EQ(p->Table12->FieldByName("TiempoEjecucionPrev")->AsFloat(), 60);
+    p->Table12->Cancel();
+}
+
+TEST_F(RutasAuxiliaresTest, OperationAmountsAddUpToTheRouteCostThatALinePricedAtCostTakes)
+{
+    using rutasAuxiliares::ImporteOperacion;
+    const struct {
+        rutasAuxiliares::TValoresOperacion Operacion;
+        double Lote;
+        double Importe;
+    } casos[] = {{{"Interna", "Horas", 2, 0, 30, 0}, 0, 60},
+                 {{"Interna", "Horas", 2, 0.5, 30, 10}, 10, 23.10},
+                 {{"Interna", "P/Hora", 0, 0, 30, 0}, 1, 0},
+                 {{"Externa", "P/Hora", 1, 4, 8, 0}, 2, 12}};
+    for (const auto& c : casos)
+        EXPECT_NEAR(ImporteOperacion(c.Operacion, c.Lote), c.Importe, 1e-9) << c.Lote;
+
+    Sql("UPDATE LOFERTA SET TipoPrecio = 'Costo', PrecioCosto = 0 WHERE Linea = 1");
+    Cabecera("7/1", "A", "", 10);
+    Operacion("7/1", "A", "", 10, "Interna", 2, 0.5, 30, "Horas", 10);
+    Operacion("7/1", "A", "", 20, "Externa", 1, 0, 8);
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    TPanelRutaAuxiliar* p = form->Rutas;
+    double suma = 0;
+    p->Table12->RecorrerFilas([&] {
+        suma += p->Table12->FieldByName("Importe")->AsFloat();
+        return true;
+    });
+    double m = 0, i = 0, e = 0;
+    MDAlmacen->PrecioCostoUnitario("7/1", 1, m, i, e);
+    EXPECT_NEAR(suma, i + e, 1e-9);
+    EXPECT_NEAR(suma, 23.10 + 8.8, 1e-9);
+    // A component posted: its amount, and the route's cost into the line.
+    p->Table13->Append();
+    p->Table13->FieldByName("CodigoComponente")->SetAsString("COMP");
+    p->Table13->FieldByName("Cantidad")->SetAsFloat(2);
+    p->Table13->Post();
+    EXPECT_EQ(Consulta("SELECT Precio, Importe FROM COMPOAUX"), "4|8");
+    EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "39,9");
+}
+
+TEST_F(RutasAuxiliaresTest, MarginLinesAreMadeWorkedOutAndSummedByTheSimulator)
+{
+    Sql("UPDATE PARAGENE SET MargenBeneficioManoObra = 12.5, MargenBeneficioExternos = 5, "
+        "MargenBeneficioMaterial = 20");
+    Cabecera("7/1", "A", "", 0);
+    Operacion("7/1", "A", "", 10, "Interna", 2, 0, 30);
+    Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, Importe) VALUES "
+        "('7/1', 'A', '', 10, 50)");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    fw::db::TDbConnection& c = Conexion();
+    ASSERT_TRUE(rutasAuxiliares::GenerarMargenes(c, "Simple", "7/1"));
+    EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Expresion FROM MARGNAUX ORDER BY Linea"),
+              "1|Operaciones internas|PrecioOperacionesInternas*12,5/100\n"
+              "2|Operaciones externas|PrecioOperacionesExternas*5/100\n3|Materiales|PrecioComponentes*20/100");
+    form->Rutas->Table15->Refresh();
+    TPanelRutaAuxiliar* p = form->Rutas;
+    p->EvaluarMargenes();
+    EXPECT_EQ(Consulta("SELECT Resultado FROM MARGNAUX ORDER BY Linea"), "7,5\n0\n10");
+    // A line that does not read is worth 0 and is stored all the same.
+    p->Table15->Append();
+    p->Table15->FieldByName("Expresion")->SetAsString("PrecioComponentes*");
+    p->Table15->Post();
+    EXPECT_EQ(Consulta("SELECT Linea, Resultado FROM MARGNAUX WHERE Linea = 4"), "4|0");
+    // The simulator at quantity 0: zero totals, the unit figures, and the
+    // margin row the sum of the lines.
+    p->EditCantidadSimulacion->setText("0");
+    p->pbSimular->click();
+    EXPECT_EQ(p->Simulacion[0][0]->text(), "60,00");
+    EXPECT_EQ(p->Simulacion[2][0]->text(), "50,00");
+    EXPECT_EQ(p->Simulacion[4][0]->text(), "17,50");
+    EXPECT_EQ(p->Simulacion[5][0]->text(), "127,50");
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(p->Simulacion[f][1]->text(), "") << f;
+}
+
+TEST_F(RutasAuxiliaresTest, RoutesAreCreatedImportedAndDeleted)
+{
+    Sql("UPDATE LOFERTA SET TipoPrecio = 'Costo', PrecioCosto = 9 WHERE Linea = 1");
+    // A production route of another article.
+    Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Descripcion) VALUES ('P', '', 'R2', 'Pieza base')");
+    Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, TipoOperacion, "
+        "TiempoPreparacionPrev, Descripcion) VALUES ('P', 'R2', 10, 'TOR', 'Interna', 1, 'Tornear')");
+    Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, Cantidad) VALUES "
+        "('P', 'R2', 10, 'COMP', 3)");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    TPanelRutaAuxiliar* p = form->Rutas;
+    respuestas = {{"P", "", "R2"}};
+    Responder({"SI", "NO"});
+    p->pbCrearRuta->click();
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta, Descripcion FROM RUTAAUX"),
+              "7/1|A|R2|Pieza base");
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, CodigoRuta, NumeroOperacion, Precio FROM OPERAUX"), "A|R2|10|30");
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, CodigoComponente, Descripcion, Precio, Importe FROM COMPOAUX"),
+              "A|COMP|Artículo COMP|4|12");
+    EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "42");
+    // A second creation only warns.
+    Limpiar();
+    p->pbCrearRuta->click();
+    EXPECT_EQ(Mostrados(), QStringList{"A:Ya existe una Ruta Auxiliar para la Línea de la Oferta."});
+    // Deleted: the route goes and the line costs nothing.
+    Limpiar();
+    Responder({"SI"});
+    p->pbEliminarRuta->click();
+    EXPECT_TRUE(Mostrados().join(u'|').contains("¿Está seguro de querer eliminar la Ruta Auxiliar?"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RUTAAUX"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OPERAUX"), "0");
+    EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "0");
+}
+
+TEST_F(RutasAuxiliaresTest, TheOfferMarginsWorkOnTheOfferTotalsWithoutCompounding)
+{
+    Sql("DELETE FROM LOFERTA");
+    LineaOferta(7, 1, 2000, 0, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
+    Sql("UPDATE OFERTA SET CodigoMargen = 'M1'");
+    Sql("INSERT INTO MARGEN (CodigoMargen, Descripcion, Tipo) VALUES ('M1', 'General', 'Oferta')");
+    Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, Expresion, Resultado) VALUES "
+        "('7', 1, 'Comercial', 5, 'TotalOferta*VARIABLE/100', 0), ('7/1', 1, 'Ruta', 0, '1', 3)");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    form->pbMargenesOferta->click();
+    QCoreApplication::processEvents();
+    auto* margenes = Ventana<TfOCLIMAUX>();
+    ASSERT_TRUE(margenes);
+    EXPECT_EQ(margenes->Table1->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(margenes->Datos.TotalOferta, 2000);
+    for (int vez = 0; vez < 2; ++vez) {
+        Responder({"SI"});
+        margenes->pbActualizarMargenes->click();
+        EXPECT_EQ(Consulta("SELECT NumeroDocumento, Resultado FROM MARGNAUX ORDER BY 1"), "7|100\n7/1|3");
+        EXPECT_EQ(margenes->LabelTotalMargen->text(), "100,00");
+    }
+}
+
+} // namespace rutasAuxiliaresTest
