@@ -390,8 +390,8 @@ void TfPRODLDRA::LineaOperacion(TZRBTable& Lineas, int& Linea, const QStringList
             poner("Descripcion", proveedor.Texto(QStringLiteral("Nombre")) + kSaltoLineaRutaAux + texto);
     }
 
-    // A rate in pieces per hour is turned into hours per piece; the run
-    // time of the row is then always hours per piece.
+    // A rate in units an hour is turned into hours a unit; the run
+    // time of the row is then always hours a unit.
     const std::optional<double> porPieza = porHora ? Reciproco(ejecucion) : std::optional<double>(ejecucion);
     poner("TiempoEjecucionPrev", Opcional(porPieza));
     if (!Alternativa) {

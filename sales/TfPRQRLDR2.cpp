@@ -140,8 +140,10 @@ QList<TFilaListado> RutasAuxiliaresSeleccion(const TSeleccionHojasRutaAux& Selec
     QStringList condiciones;
     QVariantList valores;
     const auto limites = [&](const char* Campo, const QString& Desde, const QString& Hasta) {
-        condiciones << QLatin1String(Campo) + QStringLiteral(" >= ?");
-        valores << Desde;
+        if (!Desde.isEmpty()) {
+            condiciones << QLatin1String(Campo) + QStringLiteral(" >= ?");
+            valores << Desde;
+        }
         // "zzz…" stands for "to the end": codes past "z" in the server's
         // order are listed all the same.
         const bool abierto = !Hasta.isEmpty() && Hasta.count(u'z') == Hasta.size();
@@ -154,7 +156,9 @@ QList<TFilaListado> RutasAuxiliaresSeleccion(const TSeleccionHojasRutaAux& Selec
     limites("CodigoArticulo", Seleccion.DesdeArticulo, Seleccion.HastaArticulo);
     limites("CodigoRuta", Seleccion.DesdeRuta, Seleccion.HastaRuta);
     return TfListadoImpreso::Filas(Campos,
-                                   QStringLiteral("FROM RUTAAUX WHERE ") + condiciones.join(QStringLiteral(" AND "))
+                                   QStringLiteral("FROM RUTAAUX")
+                                       + (condiciones.isEmpty() ? QString()
+                                                                : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND ")))
                                        + QStringLiteral(" ORDER BY NumeroDocumento, CodigoArticulo, CodigoRuta"),
                                    valores);
 }
@@ -360,6 +364,7 @@ void TfPRQRLDR2::CrearTablas()
     fOperacionesExternas->setObjectName(QStringLiteral("TemporalOperacionesExternas"));
     fOperacionesExternas->SetDatabaseName(TemporalOperaciones->DatabaseName());
     fOperacionesExternas->SetTableName(TemporalOperaciones->TableName());
+    fOperacionesExternas->SetConnection(TemporalOperaciones->Connection());
     fOperacionesExternas->SetIndexFieldNames(TemporalOperaciones->IndexFieldNames());
     fOperacionesExternas->Open();
     QuickReport->DataSet = TemporalRutaAux;

@@ -54,8 +54,8 @@ struct TSeleccionHojasRutaAux {
 };
 TSeleccionHojasRutaAux& SeleccionHojasRutaAux();
 // The routes of a selection in key order (Campos of RUTAAUX), every bound
-// bound to the statement; an upper bound made only of "z" leaves its end
-// open.
+// bound to the statement; an empty lower bound, or an upper bound made only
+// of "z", leaves its end open.
 QList<TFilaListado> RutasAuxiliaresSeleccion(const TSeleccionHojasRutaAux& Seleccion, const QStringList& Campos);
 
 class TfPRQRLDR2 : public QWidget {

@@ -39,7 +39,7 @@ const QString kFormatoMotor = QStringLiteral(
     "Camp=100;10;0;NumeroDocumentoOrg\r\nCamp=120;10;0;LineaDocumentoOrg\r\n"
     "[LINEAS]\r\nCamp=10;0;0;NumeroOperacion\r\nCamp=25;0;0;TiempoEjecucionPrev\r\nCamp=45;0;0;ProduccionHoraPrev\r\n"
     "Camp=65;0;0;TiempoTotal\r\nCamp=85;0;0;PrecioUnitario\r\nCamp=105;0;60;Descripcion\r\n"
-    "Camp=170;0;0;Observaciones\r\n");
+    "Camp=170;0;35;Observaciones\r\n");
 
 // The report's format: a few fields of each block, one of them missing.
 const QString kFormatoInforme = QStringLiteral(
@@ -78,9 +78,10 @@ protected:
         Sql("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('C1', 'Torno', 30)");
         Oferta(125, 7);
         LineaOferta(125, 1, 100, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("PIEZA"), 100);
+        Sql("UPDATE LOFERTA SET CodigoCliente = 7");
         Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, Descripcion) "
             "VALUES ('125/1', 'PIEZA', 'R1', 'Ruta de la pieza')");
-        // A rate of 20 pieces an hour, half an hour to set up, 30 an hour.
+        // A rate of 20 units an hour, half an hour to set up, 30 an hour.
         Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, "
             "Descripcion, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, TiempoEjecucionPrev, Precio) "
             "VALUES ('125/1', 'PIEZA', 'R1', 10, 'C1', 'Tornear', 'Interna', 'P/Hora', 0.5, 20, 30)");
@@ -162,25 +163,27 @@ TEST_F(RutasAuxiliaresListadoTest, TheRoutesOfAWholeOfferPrintTheirTimesForTheOf
     Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('126/1', 'PIEZA', 'R1'), "
         "('125/2', '~OTRA', 'R1')");
     QStringList lineas = Listar(form);
-    // 20 pieces an hour: 0.05 h a piece, 20 an hour, 0.5 + 0.05 × 100 =
-    // 5.5 h, 5.5 × 30 / 100 = 1.65 a piece; the component's description
-    // and its remarks (operation and quantity right-aligned).
-    EXPECT_TRUE(lineas.contains("125/1 R1 100 7 125 1")) << Lista(lineas);
-    EXPECT_TRUE(lineas.contains("10 0,05 20 5,5 1,65 Tornear")) << Lista(lineas);
-    EXPECT_TRUE(lineas.contains("M A T E R I A L E S N.Op. - Cantidad")) << Lista(lineas);
-    EXPECT_TRUE(lineas.contains("PIEZA-1 R2 Pieza base 10 2")) << Lista(lineas);
-    EXPECT_TRUE(lineas.contains("125/2 R1 125 2")) << Lista(lineas);
-    EXPECT_FALSE(lineas.join(u' ').contains("126/1")) << Lista(lineas);
+    // 20 units an hour: 0.05 h a unit, 20 an hour, 0.5 + 0.05 × 100 =
+    // 5.5 h, 5.5 × 30 / 100 = 1.65 a unit; the description after the
+    // process centre's; the component's description and its remarks
+    // (operation and quantity right-aligned). The engine prints the
+    // empty numbers of the blank lines as 0.
+    const QStringList esperadas = {"RUTA AUX", "125/1 R1 100 7 125 1", "10 ,05 20 5,5 1,65 Torno", "Tornear",
+                                   "0 0", "0 0", "0 0 MATERIALES N.Op. - Cantidad", "0 0 PIEZA-1 R2 Pieza base 10 2",
+                                   "RUTA AUX", "125/2 R1 7 125 2"};
+    EXPECT_EQ(lineas, esperadas) << Lista(lineas);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 
-    // Without the offer line's quantity the total is the set-up alone and
-    // an internal operation has no unit price; a route without components
-    // has no materials heading.
+    // Without the offer line's quantity the total is the set-up alone; an
+    // internal operation has no unit price; a route without components
+    // has no materials heading; the plain description.
     Sql("DELETE FROM COMPOAUX");
     Sql("UPDATE LOFERTA SET Cantidad = 0");
+    form->ListarDescripcionProceso->setChecked(false);
     lineas = Listar(form);
-    EXPECT_TRUE(lineas.contains("10 0,05 20 0,5 Tornear")) << Lista(lineas);
-    EXPECT_FALSE(lineas.join(u' ').contains("M A T E R I A L E S")) << Lista(lineas);
+    EXPECT_EQ(lineas.mid(0, 5), (QStringList{"RUTA AUX", "125/1 R1 7 125 1", "10 ,05 20 0,5 0 Tornear", "0 0", "0 0"}))
+        << Lista(lineas);
+    EXPECT_FALSE(lineas.join(u' ').contains("MATERIALES")) << Lista(lineas);
 }
 
 TEST_F(RutasAuxiliaresListadoTest, TheMaterialsRemarksAreSixteenCharacters)
@@ -245,7 +248,7 @@ TEST_F(RutasAuxiliaresListadoTest, AMissingFieldIsToldAndThePrintDateCanBeLeftOu
     EXPECT_TRUE(texto.contains("Talleres Unidos")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("Impreso el")) << texto.toStdString();
     ASSERT_FALSE(Mostrados().isEmpty());
-    EXPECT_TRUE(Mostrados().first().endsWith("¡El campo Inexistente no está disponible en el listado!"))
+    EXPECT_TRUE(Mostrados().last().endsWith("¡El campo Inexistente no está disponible en el listado!"))
         << Lista(Mostrados());
 }
 
@@ -260,7 +263,7 @@ TEST_F(RutasAuxiliaresListadoTest, TheMarginsOfADocumentAreStoredOnceForAllItsRo
     TfPRQRLDR2 informe;
     bool imprimir = false;
     informe.QuickReportBeforePrint(*informe.QuickReport, imprimir);
-    ASSERT_TRUE(imprimir);
+    ASSERT_TRUE(imprimir) << Lista(Mostrados());
     EXPECT_EQ(informe.TemporalRutaAux->RecordCount(), 2);
     EXPECT_EQ(informe.TemporalMargenes->RecordCount(), 1);
     // The closing block: the customer's name whole, the route's cost and
