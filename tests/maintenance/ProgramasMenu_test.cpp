@@ -509,6 +509,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPRODLDHR", ninguno},
         // The search of production irregularities is a process window.
         {"fPRODBIRR", ninguno},
+        // The listing of the offer lines' routes.
+        {"fPRODLDRA", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
