@@ -414,6 +414,8 @@ void TfListadoImpreso::pbListarClick(QObject*)
 
 void TfListadoImpreso::Listar()
 {
+    if (ListarPorSuCuenta())
+        return;
     OpcionesImpreso().PrevisualizacionImpreso = VisualizacionPrevia->isChecked();
     OpcionesImpreso().CodigoFormatoImpreso = PlantillaElegida();
     OpcionesImpreso().SinDialogoImpresora = SinDialogoImpresora();

@@ -186,6 +186,9 @@ protected:
     virtual bool PrepararDatosListado(TfVAZEROVE& Impresion) = 0;
     // After the print (the engine not yet freed).
     virtual void TerminarImpresion() { }
+    // A window that prints a run by means of its own (a band report) does
+    // it here and answers true; the print engine is then not created.
+    virtual bool ListarPorSuCuenta() { return false; }
 
 private:
     void Listar();

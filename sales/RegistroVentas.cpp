@@ -11,6 +11,7 @@
 #include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
+#include "sales/TfPRODLDRA.h"
 
 #include "sales/TotalesVentas.h"
 
@@ -49,4 +50,7 @@ void RegistrarModuloVentas()
     // "Introducción de Albaranes", from the menu and by drill-down on a
     // delivery-note number.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTALBA"), [] { return new TfFACTALBA(); });
+    // "Listado de Rutas Auxiliares de Documentos", from the menu and from
+    // the offer's route panel (its route sheets, TfPRQRLDR2, are made by it).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [] { return new TfPRODLDRA(); });
 }

@@ -138,6 +138,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Documentos de Orden de Fabricación", "ListadodeDocumentosdeOrdendeFabricacin1", "TfPRODLDOF",
      "fPRODLDOF", nullptr, kNada},
     {1, u"Listado de Rutas", "ListadodeRutas1", "TfPRODLDHR", "fPRODLDHR", nullptr, kNada},
+    {1, u"Listado de Rutas Auxiliares de Documentos", "ListadodeRutasAuxiliaresdeDocumentos1", "TfPRODLDRA",
+     "fPRODLDRA", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

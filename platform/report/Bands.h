@@ -103,6 +103,9 @@ public:
     fw::dataset::TDataSet* DataSet = nullptr;
     TQRBand* HeaderBand = nullptr; // printed before the first sub-row of a detail
     TQRBand* FooterBand = nullptr; // printed after the last
+    // With no rows the band still prints once (its header and footer too),
+    // its items reading an empty row.
+    bool PrintIfEmpty = false;
 };
 
 } // namespace fw::report

@@ -389,10 +389,15 @@ void TPreparador::AcumularSumas()
 void TPreparador::ImprimirSubdetalles()
 {
     for (TQRSubDetail* s : subdetalles_) {
-        if (!s->Enabled || !s->DataSet || !s->DataSet->Active() || s->DataSet->IsEmpty())
+        if (!s->Enabled || !s->DataSet || !s->DataSet->Active())
+            continue;
+        const bool vacio = s->DataSet->IsEmpty();
+        if (vacio && !s->PrintIfEmpty)
             continue;
         ImprimirBanda(s->HeaderBand);
-        for (s->DataSet->First(); !s->DataSet->Eof(); s->DataSet->Next())
+        if (vacio)
+            ImprimirBanda(s);
+        for (s->DataSet->First(); !vacio && !s->DataSet->Eof(); s->DataSet->Next())
             ImprimirBanda(s);
         ImprimirBanda(s->FooterBand);
     }

@@ -51,7 +51,8 @@ const char* const kClasesRegistradas[] = {
     "TfMANTLEEQ", "TfMANTLPMO", "TfMANTLPTA", "TfMANTLPUS", "TfMANTLPMA", "TfMANTLRCA", "TfMANTIMRE",
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
     "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
-    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR"};
+    "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
+    "TfPRODLDRA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -510,6 +511,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPRODLDHR", ninguno},
         // The search of production irregularities is a process window.
         {"fPRODBIRR", ninguno},
+        // The listing of the offer lines' routes.
+        {"fPRODLDRA", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -18,6 +18,7 @@
 #include "sales/RutasAuxiliares.h"
 #include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
+#include "sales/TfPRODLDRA.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QDate>
@@ -400,19 +401,32 @@ TEST_F(RutasAuxiliaresTest, TheOfferMarginsWorkOnTheOfferTotalsWithoutCompoundin
 TEST_F(RutasAuxiliaresTest, ThePrintButtonsPresetTheRouteListing)
 {
     Cabecera("7/1", "A", "R1");
-    // The listing as the program registers it: its presets read as it is made.
-    QList<QStringList> presets;
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [&]() -> QWidget* {
-        presets << TomarValoresInicialesPrograma(QStringLiteral("TfPRODLDRA"));
-        return nullptr;
-    });
     auto* form = AbrirEnLinea(1);
     ASSERT_TRUE(form);
+    // The route listing the program registers, opened on the bounds given.
+    const auto limites = [this] {
+        QCoreApplication::processEvents();
+        auto* listado = Ventana<TfPRODLDRA>();
+        if (!listado)
+            return QStringList{QStringLiteral("(sin listado)")};
+        const QStringList r{listado->DesdeDocumento->text(), listado->HastaDocumento->text(),
+                            listado->DesdeArticulo->text(),  listado->HastaArticulo->text(),
+                            listado->DesdeRuta->text(),      listado->HastaRuta->text()};
+        for (QMdiSubWindow* v : this->area->subWindowList())
+            if (v->widget() == listado)
+                v->close();
+        Procesar();
+        return r;
+    };
+    QList<QStringList> presets;
     form->Rutas->pbImprimirRuta->click();
+    presets << limites();
     Responder({"SI"});
     form->pbImprimirRutas->click();
+    presets << limites();
     Responder({"NO"});
     form->pbImprimirRutas->click();
+    presets << limites();
     const QString z30(30, u'z'), z10(10, u'z');
     EXPECT_EQ(presets, (QList<QStringList>{{"7/1", "7/1", "A", "A", "R1", "R1"},
                                            {"7/0", "7/9999", "", z30, "", z10},

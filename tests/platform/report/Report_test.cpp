@@ -157,6 +157,28 @@ TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
     EXPECT_EQ(inf.Report.PageCount(), 0);
 }
 
+TEST(InformeBandas, ASubDetailWithoutRowsPrintsOnceOnlyWhenAsked)
+{
+    TInformeLineas inf(TresLineas());
+    fw::dataset::TMemDataSet vacio;
+    LlenarLineas(vacio, {});
+    TQRBand* titulo = inf.Report.AddBand(QStringLiteral("TituloSub"), TQRBandType::Child);
+    TQRSubDetail* sub = inf.Report.AddSubDetail(QStringLiteral("Sub"));
+    sub->DataSet = &vacio;
+    sub->HeaderBand = titulo;
+    int titulos = 0, filas = 0;
+    titulo->AfterPrint = [&](TQRBand&, bool impresa) { titulos += impresa; };
+    sub->AfterPrint = [&](TQRBand&, bool impresa) { filas += impresa; };
+    ASSERT_TRUE(inf.Report.Prepare());
+    EXPECT_EQ(titulos, 0);
+    EXPECT_EQ(filas, 0);
+    sub->PrintIfEmpty = true;
+    ASSERT_TRUE(inf.Report.Prepare());
+    // Once under each of the three detail rows, with its title.
+    EXPECT_EQ(titulos, 3);
+    EXPECT_EQ(filas, 3);
+}
+
 TEST(InformeBandas, ManyRowsBreakIntoPagesWithHeaderAndFooterOnEach)
 {
     QList<fw::dataset::TFila> filas;
