@@ -514,6 +514,14 @@ void TfPRODOEXP::BuscarDatosDBEdit(QObject* Sender)
     });
 }
 
+void TfPRODOEXP::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    // In the tree Enter stays with the tree.
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ActiveControl() == Outline1)
+        return;
+    TfFormularioConsulta::FormKeyDown(Key, Shift);
+}
+
 void TfPRODOEXP::FormKeyPress(QChar& Key)
 {
     // In the tree Enter stays with the tree.

@@ -109,6 +109,7 @@ public:
     // nothing.
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender);
     // Enter moves to the next control, except in the tree.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QChar& Key) override;
     // The window was left for another one: the next activation rebuilds.
     void VentanaDejada();

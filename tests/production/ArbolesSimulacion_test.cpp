@@ -356,11 +356,13 @@ TEST_F(ArbolesSimulacionTest, BusquedaDeArticuloYEnter)
     // From the tree F2 searches nothing and Enter stays there; from the
     // article field Enter moves on.
     e->SetActiveControl(e->Outline1);
+    ASSERT_EQ(e->ActiveControl(), e->Outline1);
     Tecla(e, Qt::Key_F2);
     EXPECT_EQ(busqueda->Tablas.size(), 3);
+    ASSERT_EQ(e->ActiveControl(), e->Outline1);
     Tecla(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     Procesar();
-    EXPECT_EQ(e->ActiveControl(), e->Outline1);
+    EXPECT_EQ(e->ActiveControl(), e->Outline1) << e->ActiveControl()->objectName().toStdString();
     e->SetActiveControl(e->EditCodigoArticulo);
     Tecla(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     Procesar();
