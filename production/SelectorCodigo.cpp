@@ -22,6 +22,9 @@ TSelectorCodigo::TSelectorCodigo(QWidget* Parent) : QComboBox(Parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // Wide enough for a whole code.
+    setMinimumContentsLength(14);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int Indice) {
         if (fEligiendo)
             return;
