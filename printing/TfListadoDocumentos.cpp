@@ -14,6 +14,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+bool& ImpresionDirecta()
+{
+    static bool activa = false;
+    return activa;
+}
+
 TfListadoDocumentos::TfListadoDocumentos(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                                          const TAspecto& Aspecto, QWidget* Parent)
     : TfListadoImpreso(NombreForm, Titulo, TipoDocumento, Aspecto, Parent)
@@ -136,4 +142,11 @@ bool TfListadoDocumentos::PrepararDatosListado(TfVAZEROVE& Impresion)
     RellenarCabeceras(Impresion);
     Impresion.Temporal->First();
     return true;
+}
+
+void TfListadoDocumentos::FormCloseQuery(bool& CanClose)
+{
+    TfListadoImpreso::FormCloseQuery(CanClose);
+    if (CanClose && AdmiteImpresionDirecta())
+        ImpresionDirecta() = false;
 }

@@ -12,6 +12,12 @@
 
 class QRadioButton;
 
+// The switch that makes a printout created while it is on print at once,
+// without preview and without printer dialog, and close itself; the
+// printout clears it when it closes. Only the printouts that take it
+// (AdmiteImpresionDirecta) look at it.
+bool& ImpresionDirecta();
+
 class TfListadoDocumentos : public TfListadoImpreso {
     Q_OBJECT
 public:
@@ -39,9 +45,16 @@ public:
     // empty ones left out.
     static QStringList LineasMemo(const QString& Texto);
 
+    void FormCloseQuery(bool& CanClose) override;
+
 protected:
     TfListadoDocumentos(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                         const TAspecto& Aspecto, QWidget* Parent = nullptr);
+
+    // Whether the printout prints at once while ImpresionDirecta() is on.
+    virtual bool AdmiteImpresionDirecta() const { return false; }
+    bool ImpresionDirectaAlCrear() const override { return AdmiteImpresionDirecta() && ImpresionDirecta(); }
+    bool SinDialogoImpresora() const override { return ImpresionDirectaAlCrear(); }
 
     // The template's check and the selection's, each warning on its own.
     bool ValidarListado() override;

@@ -1,8 +1,10 @@
 // The lazy code picker of the production windows.
 #include "production/SelectorCodigo.h"
 
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/FiltroEventos.h"
 #include "production/ConsultasFormularios.h"
 #include "warehouse/TOutline.h"
 
@@ -20,6 +22,9 @@ TSelectorCodigo::TSelectorCodigo(QWidget* Parent) : QComboBox(Parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // Wide enough for a whole code.
+    setMinimumContentsLength(14);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int Indice) {
         if (fEligiendo)
             return;
@@ -103,6 +108,32 @@ void ImprimirOutline(const TOutline& Outline, const QString& Titulo)
         items << item;
     }
     ModuloDatos->ListarOutline(&arbol, Titulo);
+}
+
+std::optional<QString> BuscarArticulo()
+{
+    const std::optional<QStringList> fila =
+        ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ARTICULO"), 0, QString(), QString());
+    if (!fila || fila->isEmpty() || fila->first().trimmed().isEmpty())
+        return std::nullopt;
+    return fila->first().trimmed();
+}
+
+bool EsControl(const QObject* Objeto, const QWidget* Control)
+{
+    if (!Objeto || !Control)
+        return false;
+    if (Objeto == Control)
+        return true;
+    const auto* lista = qobject_cast<const QComboBox*>(Control);
+    return lista && lista->lineEdit() && Objeto == lista->lineEdit();
+}
+
+void AlDobleClic(QWidget* Control, std::function<void()> Accion)
+{
+    auto* lista = qobject_cast<QComboBox*>(Control);
+    fw::ui::AlEvento(lista && lista->lineEdit() ? lista->lineEdit() : Control, QEvent::MouseButtonDblClick,
+                     std::move(Accion));
 }
 
 } // namespace produccion

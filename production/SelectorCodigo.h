@@ -6,6 +6,7 @@
 // name); Elegido tells a code chosen from the list, as a click does.
 #include <QComboBox>
 #include <functional>
+#include <optional>
 
 class QTreeView;
 class TOutline;
@@ -49,5 +50,15 @@ void PrepararVistaArbol(QTreeView* Vista);
 void LetraPequenaArbol(QTreeView* Vista, bool Pequena);
 // Prints the outline with its title through the program's tree listing.
 void ImprimirOutline(const TOutline& Outline, const QString& Titulo);
+
+// The article search of the windows' article field (F2 or a double click
+// on it): the general search on ARTICULO; the code of the row chosen, none
+// when the user closed it or the row has no code.
+std::optional<QString> BuscarArticulo();
+// Whether Objeto is Control or, for a picker, the line it is typed in.
+bool EsControl(const QObject* Objeto, const QWidget* Control);
+// A double click on Control (on its typing line, for a picker) runs Accion
+// instead of selecting a word.
+void AlDobleClic(QWidget* Control, std::function<void()> Accion);
 
 } // namespace produccion

@@ -1,7 +1,6 @@
 // The search and repair of production irregularities.
 #include "production/TfPRODBIRR.h"
 
-#include "common/masters/TfGENEBIRR.h"
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -41,14 +40,6 @@ QString CondicionSinMovimiento(const QString& Articulo)
     return QStringLiteral(" LEFT JOIN MOVIMTO M ON M.Numero = P.NumeroMovimiento LEFT JOIN ARTICULO A ON A.Codigo = ")
            + Articulo + QStringLiteral(" WHERE M.Numero IS NULL AND COALESCE(") + Articulo
            + QStringLiteral(", '') <> '' AND COALESCE(A.Comportamiento, '') <> 'Sin Movimientos' AND P.Fecha >= ?");
-}
-
-QCheckBox* Opcion(QWidget* Padre, const char* Nombre, const QString& Titulo, bool Marcada)
-{
-    auto* c = new QCheckBox(Titulo, Padre);
-    c->setObjectName(QLatin1String(Nombre));
-    c->setChecked(Marcada);
-    return c;
 }
 
 // The day and time of a report's movement: the report's own, today and
@@ -114,119 +105,21 @@ void RegistrarIrregularidadesProduccion()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODBIRR"), [] { return new TfPRODBIRR(); });
 }
 
-TfPRODBIRR::TfPRODBIRR(QWidget* Parent) : fw::ui::TForm(Parent)
+TfPRODBIRR::TfPRODBIRR(QWidget* Parent)
+    : TfBusquedaIrregularidades(
+          {QStringLiteral("fPRODBIRR"), QStringLiteral("Búsqueda de Irregularidades de Producción"),
+           QStringLiteral("Procesos lentos (para correcciones)"), QStringLiteral("Comercial"),
+           QStringLiteral("Informe de Búsqueda de Irregularidades de Producción"), QStringLiteral("size=\""),
+           QStringLiteral("\r\n"), QSize(480, 330)},
+          Parent)
 {
-    setObjectName(QStringLiteral("fPRODBIRR"));
-    setWindowTitle(QStringLiteral("Búsqueda de Irregularidades de Producción"));
-    auto* principal = new QVBoxLayout(this);
-
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Aplicar el proceso desde la fecha "), this));
-    DesdeFecha = new QLineEdit(this);
-    DesdeFecha->setObjectName(QStringLiteral("DesdeFecha"));
-    DesdeFecha->setMaxLength(10);
-    DesdeFecha->setText(QStringLiteral("01/01/") + QString::number(QDate::currentDate().year() - 1));
-    fila->addWidget(DesdeFecha);
-    fila->addStretch(1);
-    principal->addLayout(fila);
-
-    auto* procesos = new QGroupBox(QStringLiteral("Procesos lentos (para correcciones)"), this);
-    procesos->setObjectName(QStringLiteral("PanelProcesos"));
-    auto* lp = new QGridLayout(procesos);
     cbBuscarPartesMaterialesFabricacionSinMovimiento =
-        Opcion(procesos, "cbBuscarPartesMaterialesFabricacionSinMovimiento",
-               QStringLiteral("Buscar Partes de Materiales de Fabricación Sin Movimiento"), true);
+        AgregarProceso("cbBuscarPartesMaterialesFabricacionSinMovimiento",
+                       QStringLiteral("Buscar Partes de Materiales de Fabricación Sin Movimiento"));
     cbBuscarPartesMaterialesProduccionSinMovimiento =
-        Opcion(procesos, "cbBuscarPartesMaterialesProduccionSinMovimiento",
-               QStringLiteral("Buscar Partes de Materiales de Producción Sin Movimiento"), true);
-    lp->addWidget(cbBuscarPartesMaterialesFabricacionSinMovimiento, 0, 0);
-    lp->addWidget(cbBuscarPartesMaterialesProduccionSinMovimiento, 1, 0);
-    pbActivar_OpcionesComercial = new QPushButton(QStringLiteral("Activar Opciones"), procesos);
-    pbActivar_OpcionesComercial->setObjectName(QStringLiteral("pbActivar_OpcionesComercial"));
-    pbActivar_OpcionesComercial->setToolTip(QStringLiteral("Activar todas las opciones"));
-    pbDesactivar_OpcionesComercial = new QPushButton(QStringLiteral("Desactivar Opciones"), procesos);
-    pbDesactivar_OpcionesComercial->setObjectName(QStringLiteral("pbDesactivar_OpcionesComercial"));
-    pbDesactivar_OpcionesComercial->setToolTip(QStringLiteral("Desactivar todas las opciones"));
-    lp->addWidget(pbActivar_OpcionesComercial, 0, 1);
-    lp->addWidget(pbDesactivar_OpcionesComercial, 1, 1);
-    principal->addWidget(procesos);
-
-    auto* acciones = new QGroupBox(QStringLiteral("Acciones a Realizar"), this);
-    acciones->setObjectName(QStringLiteral("PanelAcciones"));
-    auto* la = new QVBoxLayout(acciones);
-    EmitirInforme = Opcion(acciones, "EmitirInforme", QStringLiteral("Emitir un Informe del Proceso"), true);
-    CorregirIrregularidades = Opcion(acciones, "CorregirIrregularidades",
-                                     QStringLiteral("Corregir las Irregularidades (cuando sea posible)"), false);
-    la->addWidget(EmitirInforme);
-    la->addWidget(CorregirIrregularidades);
-    principal->addWidget(acciones);
-
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    pbProcesar = new QPushButton(QStringLiteral("&Iniciar Proceso"), this);
-    pbProcesar->setObjectName(QStringLiteral("pbProcesar"));
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    botones->addWidget(pbProcesar);
-    botones->addWidget(pbSalir);
-    principal->addLayout(botones);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    principal->addWidget(StatusBar1);
-
-    ConectarBoton(pbActivar_OpcionesComercial, QStringLiteral("pbActivar_OpcionesClick"));
-    ConectarBoton(pbDesactivar_OpcionesComercial, QStringLiteral("pbDesactivar_OpcionesClick"));
-    ConectarBoton(pbProcesar, QStringLiteral("pbProcesarClick"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
-    TfGENEINIC::AsignarTecladoEstandar(*this);
-    setFixedSize(sizeHint().expandedTo(QSize(480, 330)));
-    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-        servicios->AbrirTablasForm(this);
-}
-
-void TfPRODBIRR::FormActivate(QObject*)
-{
-    update();
-}
-
-void TfPRODBIRR::BuscarDatosDBEdit(QObject*) { }
-
-void TfPRODBIRR::FormClose()
-{
-    InformeGlobal.clear();
-    setAttribute(Qt::WA_DeleteOnClose);
-    fw::ui::TForm::FormClose();
-}
-
-void TfPRODBIRR::pbSalirClick(QObject*)
-{
-    Cerrar();
-}
-
-void TfPRODBIRR::MarcarOpciones(bool Marcar)
-{
-    for (QCheckBox* c : pbActivar_OpcionesComercial->parentWidget()->findChildren<QCheckBox*>())
-        if (c->objectName().contains(QLatin1String("cb")))
-            c->setChecked(Marcar);
-}
-
-void TfPRODBIRR::pbActivar_OpcionesClick(QObject*)
-{
-    MarcarOpciones(true);
-}
-
-void TfPRODBIRR::pbDesactivar_OpcionesClick(QObject*)
-{
-    MarcarOpciones(false);
-}
-
-void TfPRODBIRR::MostrarEstado(const QString& Texto)
-{
-    fw::dataset::MejorEsfuerzo("estado de la búsqueda de irregularidades de producción", [&] {
-        MensajeStatusBar(StatusBar1, Texto);
-        StatusBar1->repaint();
-        QCoreApplication::processEvents();
-    });
+        AgregarProceso("cbBuscarPartesMaterialesProduccionSinMovimiento",
+                       QStringLiteral("Buscar Partes de Materiales de Producción Sin Movimiento"));
+    Terminar();
 }
 
 bool TfPRODBIRR::ValidarDatos()
@@ -237,7 +130,7 @@ bool TfPRODBIRR::ValidarDatos()
         MensajeAviso(QStringLiteral("¡Debe indicar alguna opción de búsqueda!"));
         correcto = false;
     }
-    if (!ValidarFecha(DesdeFecha->text(), QStringLiteral("Desde fecha")))
+    if (!TfBusquedaIrregularidades::ValidarDatos())
         correcto = false;
     return correcto;
 }
@@ -250,7 +143,7 @@ QString TfPRODBIRR::TextoCorreccion(const QStringList& Articulos, const QStringL
     if (Errores.isEmpty())
         return QStringLiteral("<br><br>") + Corregidos;
     return QStringLiteral("<br><br>")
-           + TfGENEBIRR::ColorearTexto(kRojo, QStringLiteral("No ha sido posible corregir la irregularidad. Motivo: ")
+           + ColorearTexto(kRojo, QStringLiteral("No ha sido posible corregir la irregularidad. Motivo: ")
                                                   + Errores.join(QString()));
 }
 
@@ -263,7 +156,7 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
         == QLatin1String("NO"))
         return;
     MostrarEstado(QStringLiteral("Buscando Partes de Materiales de Fabricación Sin Movimiento..."));
-    const QDateTime desde(TextoAFechaHoraDef(DesdeFecha->text()).date(), QTime(0, 0));
+    const QDateTime desde = InicioDesdeFecha();
     const QString condicion = CondicionSinMovimiento(QStringLiteral("P.CodigoArticulo"));
     QList<int> partes;
     for (const QVariantList& v : FilasIrregularidades(QStringLiteral("SELECT P.NumeroParte FROM PARTMATF P") + condicion
@@ -281,7 +174,7 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
         QStringList numeros;
         for (int p : partes)
             numeros << QString::number(p);
-        texto = TfGENEBIRR::ColorearTexto(
+        texto = ColorearTexto(
             kRojo, QStringLiteral("Los siguientes partes de materiales de Fabricación no tienen movimiento asociado "
                                   "(o es incorrecto): ")
                        + numeros.join(QStringLiteral(", ")));
@@ -314,8 +207,7 @@ void TfPRODBIRR::BuscarPartesFabricacionSinMovimiento()
                 QStringLiteral("Todos los partes de materiales de Fabricación sin movimiento han sido corregidos."));
         }
     }
-    InformeGlobal << QStringLiteral("<hr><b>Informe de Partes de Materiales de Fabricación Sin Movimiento:</b>\r\n\r\n")
-                         + texto + QStringLiteral("\r\n");
+    AgregarSeccion(QStringLiteral("<b>Informe de Partes de Materiales de Fabricación Sin Movimiento:</b>"), texto);
     MostrarEstado(QString());
 }
 
@@ -325,7 +217,7 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
     if (!c || !MDAlmacen)
         return;
     MostrarEstado(QStringLiteral("Buscando Partes de Materiales de Producción Sin Movimiento..."));
-    const QDateTime desde(TextoAFechaHoraDef(DesdeFecha->text()).date(), QTime(0, 0));
+    const QDateTime desde = InicioDesdeFecha();
     const QString condicion = CondicionSinMovimiento(QStringLiteral("P.CodigoMaterial"));
     struct TParteMaterial {
         QDate Fecha;
@@ -351,7 +243,7 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
         for (const TParteMaterial& p : partes)
             lista
                 << (fw::FechaRegional(p.Fecha) + u'/' + QString::number(p.Orden) + u'/' + p.Componente).toHtmlEscaped();
-        texto = TfGENEBIRR::ColorearTexto(
+        texto = ColorearTexto(
             kRojo, QStringLiteral("Los siguientes partes de materiales (FECHA/OF/COMP) de Producción no tienen "
                                   "movimiento asociado (o es incorrecto): ")
                        + lista.join(QStringLiteral(", ")));
@@ -410,46 +302,14 @@ void TfPRODBIRR::BuscarPartesProduccionSinMovimiento()
                 QStringLiteral("Todos los partes de materiales de Producción sin movimiento han sido corregidos."));
         }
     }
-    InformeGlobal << QStringLiteral("<hr><b>Informe de Partes de Materiales de Producción Sin Movimiento:</b>\r\n\r\n")
-                         + texto + QStringLiteral("\r\n");
+    AgregarSeccion(QStringLiteral("<b>Informe de Partes de Materiales de Producción Sin Movimiento:</b>"), texto);
     MostrarEstado(QString());
 }
 
-void TfPRODBIRR::pbProcesarClick(QObject*)
+void TfPRODBIRR::EjecutarProcesos()
 {
-    if (!ValidarDatos())
-        return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("El proceso se iniciará a continuación. ¿Desea continuar?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta == QLatin1String("NO"))
-        return;
-    {
-        fw::ui::TCursorEspera espera;
-        pbProcesar->setEnabled(false);
-        pbSalir->setEnabled(false);
-        InformeGlobal.clear();
-        InformeGlobal << QStringLiteral("<center><b>")
-                             + TfGENEBIRR::ColorearTexto(QStringLiteral("Color=Azul"),
-                                                         QStringLiteral("INFORME DE BUSQUEDA DE IRREGULARIDADES"))
-                             + QStringLiteral("</b></center>");
-        try {
-            if (cbBuscarPartesMaterialesFabricacionSinMovimiento->isChecked())
-                BuscarPartesFabricacionSinMovimiento();
-            if (cbBuscarPartesMaterialesProduccionSinMovimiento->isChecked())
-                BuscarPartesProduccionSinMovimiento();
-        } catch (...) {
-            pbProcesar->setEnabled(true);
-            pbSalir->setEnabled(true);
-            throw;
-        }
-        pbProcesar->setEnabled(true);
-        pbSalir->setEnabled(true);
-    }
-    if (EmitirInforme->isChecked())
-        PuertaPantallas().MostrarDetalle(QStringLiteral("Informe de Búsqueda de Irregularidades de Producción"),
-                                         QStringLiteral("<font face=\"Segoe UI\" size=\"")
-                                             + QString::number(ScaleValue(2)) + QStringLiteral("\">")
-                                             + InformeGlobal.join(QString()) + QStringLiteral("</font>"),
-                                         QStringLiteral("Interprete=HTML\r\nFormato=500,400"));
+    if (cbBuscarPartesMaterialesFabricacionSinMovimiento->isChecked())
+        BuscarPartesFabricacionSinMovimiento();
+    if (cbBuscarPartesMaterialesProduccionSinMovimiento->isChecked())
+        BuscarPartesProduccionSinMovimiento();
 }

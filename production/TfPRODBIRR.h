@@ -10,50 +10,24 @@
 // Every value reaches the statements bound, and every text of the data
 // reaches the report escaped; a failed movement or link is listed with its
 // report and the warehouse's or database's reason, and the repair goes on.
-#include "platform/widgets/TForm.h"
+#include "common/masters/TfBusquedaIrregularidades.h"
 
-#include <QString>
-#include <QStringList>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-
-class TfPRODBIRR : public fw::ui::TForm {
+class TfPRODBIRR : public TfBusquedaIrregularidades {
     Q_OBJECT
 public:
     explicit TfPRODBIRR(QWidget* Parent = nullptr);
 
-    QLineEdit* DesdeFecha = nullptr;
     QCheckBox* cbBuscarPartesMaterialesFabricacionSinMovimiento = nullptr;
     QCheckBox* cbBuscarPartesMaterialesProduccionSinMovimiento = nullptr;
-    QCheckBox* EmitirInforme = nullptr;
-    QCheckBox* CorregirIrregularidades = nullptr;
-    QPushButton* pbActivar_OpcionesComercial = nullptr;
-    QPushButton* pbDesactivar_OpcionesComercial = nullptr;
-    QPushButton* pbProcesar = nullptr;
-    QPushButton* pbSalir = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    // The report being built (HTML lines).
-    QStringList InformeGlobal;
-
-    Q_INVOKABLE void FormActivate(QObject* Sender = nullptr);
-    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbActivar_OpcionesClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbDesactivar_OpcionesClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbProcesarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
 
 protected:
-    void FormClose() override;
+    // Some process, and the date.
+    bool ValidarDatos() override;
+    void EjecutarProcesos() override;
 
 private:
-    bool ValidarDatos();
     void BuscarPartesFabricacionSinMovimiento();
     void BuscarPartesProduccionSinMovimiento();
-    void MostrarEstado(const QString& Texto);
-    void MarcarOpciones(bool Marcar);
     // The end of a repair: the running stock of the articles ("article|
     // earliest date" lines) recomputed, and the closing text: the errors,
     // or the text of success.

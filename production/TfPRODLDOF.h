@@ -8,7 +8,9 @@
 // print the files attached to the orders of the range go to the printer.
 //
 // Presets (ValoresInicialesPrograma("TfPRODLDOF")): from order, to order.
-// The release form hands it the order just launched.
+// The release form hands it the order just launched. Opened while
+// ImpresionDirecta() is on, it prints its range at once, without preview
+// or printer dialog, and closes.
 #include "production/TfListadoProduccion.h"
 
 class QLineEdit;
@@ -47,6 +49,7 @@ public:
     static void EjercicioSemana(const QDateTime& Fecha, int& Ejercicio, int& Semana);
 
 protected:
+    bool AdmiteImpresionDirecta() const override { return true; }
     void TomarPreseleccion() override;
     bool ValidarSeleccion() override;
     QString DefinicionCabecera() const override;

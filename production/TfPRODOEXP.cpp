@@ -170,6 +170,7 @@ void TfPRODOEXP::CrearComponentes()
             [this] { EditCodigoArticuloCloseUp(this); });
     connect(EditCodigoRuta, &produccion::TSelectorCodigo::Elegido, this, [this] { EditCodigoRutaClick(this); });
     connect(EditCodigoRuta->lineEdit(), &QLineEdit::returnPressed, this, [this] { EditCodigoRutaClick(this); });
+    produccion::AlDobleClic(EditCodigoArticulo, [this] { BuscarDatosDBEdit(EditCodigoArticulo); });
 }
 
 // The first article and its default route; the tree is built once the
@@ -497,4 +498,34 @@ void TfPRODOEXP::PopupMenu1Popup(QObject*)
 void TfPRODOEXP::pbSalirClick(QObject*)
 {
     Cerrar();
+}
+
+void TfPRODOEXP::BuscarDatosDBEdit(QObject* Sender)
+{
+    if (!produccion::EsControl(Sender, EditCodigoArticulo))
+        return;
+    // The search dialog is the window's own: coming back from it does not
+    // build again.
+    Manejador([this] {
+        if (const std::optional<QString> articulo = produccion::BuscarArticulo())
+            EditCodigoArticulo->SetKeyValue(*articulo);
+        AsignarRutaPorDefecto();
+        ConstruirArbol();
+    });
+}
+
+void TfPRODOEXP::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    // In the tree Enter stays with the tree.
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ActiveControl() == Outline1)
+        return;
+    TfFormularioConsulta::FormKeyDown(Key, Shift);
+}
+
+void TfPRODOEXP::FormKeyPress(QChar& Key)
+{
+    // In the tree Enter stays with the tree.
+    if (Key == QLatin1Char('\r') && ActiveControl() == Outline1)
+        return;
+    TfFormularioConsulta::FormKeyPress(Key);
 }

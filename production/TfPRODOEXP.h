@@ -104,6 +104,13 @@ public:
     Q_INVOKABLE void PegarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EliminarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    // F2 or a double click on the article field: the article search, then
+    // the article's default route and the tree. From any other control,
+    // nothing.
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender);
+    // Enter moves to the next control, except in the tree.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormKeyPress(QChar& Key) override;
     // The window was left for another one: the next activation rebuilds.
     void VentanaDejada();
     // Activation: builds once, after the events of the moment, unless the

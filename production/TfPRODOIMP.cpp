@@ -71,6 +71,7 @@ TfPRODOIMP::TfPRODOIMP(QWidget* Parent) : TfFormularioConsulta(QStringLiteral("f
     connect(EditCodigoArticulo->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { EditCodigoArticuloCloseUp(this); });
     connect(EditCodigoRuta, &QLineEdit::editingFinished, this, [this] { EditCodigoRutaExit(this); });
+    produccion::AlDobleClic(EditCodigoArticulo, [this] { BuscarDatosDBEdit(EditCodigoArticulo); });
     resize(760, 520);
     FormCreate(this);
 }
@@ -185,4 +186,15 @@ void TfPRODOIMP::Imprimir1Click(QObject*)
 void TfPRODOIMP::pbSalirClick(QObject*)
 {
     Cerrar();
+}
+
+void TfPRODOIMP::BuscarDatosDBEdit(QObject* Sender)
+{
+    if (!produccion::EsControl(Sender, EditCodigoArticulo))
+        return;
+    Proteger([this] {
+        if (const std::optional<QString> articulo = produccion::BuscarArticulo())
+            EditCodigoArticulo->SetKeyValue(*articulo);
+        ConstruirArbol();
+    });
 }

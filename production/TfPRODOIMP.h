@@ -48,6 +48,9 @@ public:
     Q_INVOKABLE void LetraPequenaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Imprimir1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    // F2 or a double click on the article field: the article search and the
+    // tree. From any other control, nothing.
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender);
 
 protected:
     void IniciarSeleccion() override;

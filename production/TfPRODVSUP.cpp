@@ -309,6 +309,7 @@ void TfPRODVSUP::CrearComponentes()
     connect(VerOpAlternativas, &QCheckBox::clicked, this, [this] { VerOpAlternativasClick(VerOpAlternativas); });
     for (QLineEdit* e : {EditCodigoArticulo, EditCantidad, EditActividad})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { ValidacionWinControl(e); });
+    produccion::AlDobleClic(EditCodigoArticulo, [this] { BuscarDatosDBEdit(EditCodigoArticulo); });
 }
 
 void TfPRODVSUP::IniciarSeleccion()
@@ -480,4 +481,14 @@ void TfPRODVSUP::CambiarOpAlternativaClick(QObject*)
 void TfPRODVSUP::pbSalirClick(QObject*)
 {
     Cerrar();
+}
+
+void TfPRODVSUP::BuscarDatosDBEdit(QObject* Sender)
+{
+    if (!produccion::EsControl(Sender, EditCodigoArticulo))
+        return;
+    Proteger([this] {
+        if (const std::optional<QString> articulo = produccion::BuscarArticulo())
+            EditCodigoArticulo->setText(*articulo);
+    });
 }

@@ -93,6 +93,10 @@ public:
     Q_INVOKABLE void PopupMenu2Popup(QObject* Sender = nullptr);
     Q_INVOKABLE void CambiarOpAlternativaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    // F2 or a double click on the article field: the code of the article
+    // found becomes the field's text, checked when the field is left. From
+    // any other control, nothing.
+    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender);
 
 protected:
     void IniciarSeleccion() override;

@@ -13,12 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-bool& ImpresionDirecta()
-{
-    static bool activa = false;
-    return activa;
-}
-
 // ------------------------------------------------------------ creation
 
 TfListadoDocumentoCompras::TfListadoDocumentoCompras(const QString& NombreForm, const QString& Titulo,
@@ -127,15 +121,4 @@ bool TfListadoDocumentoCompras::CodigosAlternativos(int CodigoProveedor, const Q
         Alternativo = articulo.Texto(QStringLiteral("CodigoAlternativo"));
     Alternativo2 = Alternativo.isEmpty() ? CodigoArticulo : Alternativo;
     return true;
-}
-
-// ------------------------------------------------------------ the listing
-
-// ------------------------------------------------------------ closing
-
-void TfListadoDocumentoCompras::FormCloseQuery(bool& CanClose)
-{
-    TfListadoDocumentos::FormCloseQuery(CanClose);
-    if (CanClose && AdmiteImpresionDirecta())
-        ImpresionDirecta() = false;
 }

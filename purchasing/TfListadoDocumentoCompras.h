@@ -2,9 +2,9 @@
 // What the documents printed over templates for a supplier or a customer
 // (purchase orders, material requests, receipts and receipt labels, the
 // customers' offers) add to the business documents' listing window:
-// the program's keys, the templates shown by description, the direct-print
-// switch, the address block, the descriptions of a document's codes and
-// the codes of a line's article. The preset selection of each printout is
+// the program's keys, the templates shown by description, the address
+// block, the descriptions of a document's codes and the codes of a line's
+// article. The preset selection of each printout is
 // a process-wide record a caller fills before opening the window; the
 // window takes it at creation.
 #include "printing/TfListadoDocumentos.h"
@@ -13,11 +13,6 @@
 
 // The purchasing printouts call their rows by this name.
 using TFilaCompras = TFilaListado;
-
-// The switch that makes a printout created while it is on print at once,
-// without preview and without printer dialog, and close itself; the
-// printout clears it when it closes.
-bool& ImpresionDirecta();
 
 class TfListadoDocumentoCompras : public TfListadoDocumentos {
     Q_OBJECT
@@ -29,7 +24,6 @@ public:
         Q_UNUSED(Sender);
         update();
     }
-    void FormCloseQuery(bool& CanClose) override;
 
     // The address block of a document's row (its Nombre, RazonSocial,
     // Direccion, CodigoPostal, Poblacion, Provincia and Pais): one line
@@ -54,10 +48,6 @@ public:
 protected:
     TfListadoDocumentoCompras(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                               QWidget* Parent = nullptr);
-
-    virtual bool AdmiteImpresionDirecta() const { return false; }
-    bool ImpresionDirectaAlCrear() const override { return AdmiteImpresionDirecta() && ImpresionDirecta(); }
-    bool SinDialogoImpresora() const override { return ImpresionDirectaAlCrear(); }
 
     // "1/1/" and "31/12/" with the two digits of the current year.
     static QString PrimerDiaAnio();

@@ -8,6 +8,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include "helpers/Redondeo.h"
+#include "helpers/Referencias.h"
 #include "platform/format/Regional.h"
 
 #include <QApplication>
@@ -457,9 +458,13 @@ void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArti
                                       const QString& Opciones, TPendientesRango& Pendientes)
 {
     QVariantList valores;
+    // Each line comes with its article's purchase unit and factors: the
+    // quantities are turned without a statement a line.
     QString sql = QStringLiteral("SELECT L.CodigoArticulo, L.NumeroPedido, L.Linea, L.Cantidad, "
                                  "(SELECT SUM(LE.Cantidad) FROM LENTRADA LE WHERE LE.NumeroPedido = L.NumeroPedido "
-                                 "AND LE.LineaPedido = L.Linea) FROM LPEDIDOC L WHERE ")
+                                 "AND LE.LineaPedido = L.Linea), AU.UnidadAlternativaCompra, "
+                                 "AU.FactorConversionVenta, AU.FactorConversionCompra FROM LPEDIDOC L "
+                                 "LEFT JOIN ARTICULO AU ON AU.Codigo = L.CodigoArticulo WHERE ")
                   + Rango.Condicion(QStringLiteral("L.CodigoArticulo"), valores)
                   + QStringLiteral(" AND L.Estado = 'Pendiente'");
     Condiciones(Filtro, true, sql, valores);
@@ -474,8 +479,11 @@ void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArti
             return;
     }
     const bool enMedida = Opciones.contains(QLatin1String("UnidadMedida"));
-    // Whether each article is bought in another unit, asked once an article.
+    const bool activas = enMedida && UnidadesAlternativasActivas(QStringLiteral("Compra"));
+    // Whether a work order's operation is bought in another unit, asked
+    // once an operation (an article's comes with its line).
     QHash<QString, bool> alternativas;
+    const QString compraAMedida = QStringLiteral("CompraAMedida");
     for (const QVariantList& l : std::as_const(lineas)) {
         const QString codigo = l.value(0).toString();
         double pedida = Numero(l.value(3));
@@ -485,14 +493,21 @@ void TMDAlmacen::CantidadRecibirRango(const TRangoArticulos& Rango, bool PorArti
         if (enMedida) {
             // The receipt lines are read in purchase units and turned always;
             // the order's quantity only for an article bought in another unit.
-            const QString clave = fw::funciones::ClaveArticulo(codigo);
-            auto alternativa = alternativas.find(clave);
-            if (alternativa == alternativas.end())
-                alternativa =
-                    alternativas.insert(clave, TieneUnidadAlternativa(codigo, QStringLiteral("Compra")));
-            if (alternativa.value())
-                pedida = ConvertirCantidad(pedida, codigo, QStringLiteral("CompraAMedida"));
-            recibida = ConvertirCantidad(recibida, codigo, QStringLiteral("CompraAMedida"));
+            bool alternativa = false;
+            if (EsReferenciaOF(codigo)) {
+                const QString clave = fw::funciones::ClaveArticulo(codigo);
+                auto it = alternativas.find(clave);
+                if (it == alternativas.end())
+                    it = alternativas.insert(clave, TieneUnidadAlternativa(codigo, QStringLiteral("Compra")));
+                alternativa = it.value();
+            } else {
+                alternativa = UsaUnidadAlternativa(activas, l.value(5).toString());
+            }
+            const double venta = Numero(l.value(6));
+            const double compra = Numero(l.value(7));
+            if (alternativa)
+                pedida = ConvertirCantidadFactores(pedida, codigo, compraAMedida, venta, compra);
+            recibida = ConvertirCantidadFactores(recibida, codigo, compraAMedida, venta, compra);
         }
         TPendienteLineas& p = Pendientes[Clave(PorArticulo, l.value(0))];
         p.Total += pedida - recibida;

@@ -31,14 +31,6 @@ namespace geneBirr {
 
 const QString kRojo = QStringLiteral("Color=Rojo");
 
-QCheckBox* Opcion(QWidget* Padre, const char* Nombre, const QString& Titulo, bool Marcada)
-{
-    auto* c = new QCheckBox(Titulo, Padre);
-    c->setObjectName(QLatin1String(Nombre));
-    c->setChecked(Marcada);
-    return c;
-}
-
 // The key texts of every record of a table, in lower case (text keys
 // compare without regard to case), as the attachments are keyed: the
 // central module's builder over the primary-key fields. False, with the
@@ -85,137 +77,20 @@ bool ClaveExiste(const QString& Guardada, int NumeroCampos, const QSet<QString>&
 
 using namespace geneBirr;
 
-TfGENEBIRR::TfGENEBIRR(QWidget* Parent) : fw::ui::TForm(Parent)
+TfGENEBIRR::TfGENEBIRR(QWidget* Parent)
+    : TfBusquedaIrregularidades({QStringLiteral("fGENEBIRR"), QStringLiteral("Búsqueda de Irregularidades Globales"),
+                                 QStringLiteral("Procesos habituales"), QString(),
+                                 QStringLiteral("Informe de Búsqueda de Irregularidades Globales"),
+                                 QStringLiteral("size=\" "), QStringLiteral("<br>"), QSize(460, 330)},
+                                Parent)
 {
-    setObjectName(QStringLiteral("fGENEBIRR"));
-    setWindowTitle(QStringLiteral("Búsqueda de Irregularidades Globales"));
-    auto* principal = new QVBoxLayout(this);
-
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Aplicar el proceso desde la fecha "), this));
-    DesdeFecha = new QLineEdit(this);
-    DesdeFecha->setObjectName(QStringLiteral("DesdeFecha"));
-    DesdeFecha->setMaxLength(10);
-    DesdeFecha->setText(QStringLiteral("01/01/") + QString::number(QDate::currentDate().year() - 1));
-    fila->addWidget(DesdeFecha);
-    fila->addStretch(1);
-    principal->addLayout(fila);
-
-    auto* procesos = new QGroupBox(QStringLiteral("Procesos habituales"), this);
-    procesos->setObjectName(QStringLiteral("PanelProcesos"));
-    auto* lp = new QGridLayout(procesos);
     cbBuscarRegistrosDocumentacionElectronicaHuerfanos =
-        Opcion(procesos, "cbBuscarRegistrosDocumentacionElectronicaHuerfanos",
-               QStringLiteral("Buscar Registros de Documentación Electrónica Huérfanos"), true);
-    cbBuscarRegistrosObjetosBinariosHuerfanos =
-        Opcion(procesos, "cbBuscarRegistrosObjetosBinariosHuerfanos",
-               QStringLiteral("Buscar Registros de Objetos Binarios Huérfanos"), true);
-    cbBuscarSeriesSolapadas =
-        Opcion(procesos, "cbBuscarSeriesSolapadas", QStringLiteral("Buscar Series Solapadas"), true);
-    lp->addWidget(cbBuscarRegistrosDocumentacionElectronicaHuerfanos, 0, 0);
-    lp->addWidget(cbBuscarRegistrosObjetosBinariosHuerfanos, 1, 0);
-    lp->addWidget(cbBuscarSeriesSolapadas, 2, 0);
-    pbActivar_Opciones = new QPushButton(QStringLiteral("Activar Opciones"), procesos);
-    pbActivar_Opciones->setObjectName(QStringLiteral("pbActivar_Opciones"));
-    pbActivar_Opciones->setToolTip(QStringLiteral("Activar todas las opciones"));
-    pbDesactivar_Opciones = new QPushButton(QStringLiteral("Desactivar Opciones"), procesos);
-    pbDesactivar_Opciones->setObjectName(QStringLiteral("pbDesactivar_Opciones"));
-    pbDesactivar_Opciones->setToolTip(QStringLiteral("Desactivar todas las opciones"));
-    lp->addWidget(pbActivar_Opciones, 0, 1);
-    lp->addWidget(pbDesactivar_Opciones, 1, 1);
-    principal->addWidget(procesos);
-
-    auto* acciones = new QGroupBox(QStringLiteral("Acciones a Realizar"), this);
-    acciones->setObjectName(QStringLiteral("PanelAcciones"));
-    auto* la = new QVBoxLayout(acciones);
-    EmitirInforme = Opcion(acciones, "EmitirInforme", QStringLiteral("Emitir un Informe del Proceso"), true);
-    CorregirIrregularidades = Opcion(acciones, "CorregirIrregularidades",
-                                     QStringLiteral("Corregir las Irregularidades (cuando sea posible)"), false);
-    la->addWidget(EmitirInforme);
-    la->addWidget(CorregirIrregularidades);
-    principal->addWidget(acciones);
-
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    pbProcesar = new QPushButton(QStringLiteral("&Iniciar Proceso"), this);
-    pbProcesar->setObjectName(QStringLiteral("pbProcesar"));
-    pbSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    pbSalir->setObjectName(QStringLiteral("pbSalir"));
-    botones->addWidget(pbProcesar);
-    botones->addWidget(pbSalir);
-    principal->addLayout(botones);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    principal->addWidget(StatusBar1);
-
-    ConectarBoton(pbActivar_Opciones, QStringLiteral("pbActivar_OpcionesClick"));
-    ConectarBoton(pbDesactivar_Opciones, QStringLiteral("pbDesactivar_OpcionesClick"));
-    ConectarBoton(pbProcesar, QStringLiteral("pbProcesarClick"));
-    ConectarBoton(pbSalir, QStringLiteral("pbSalirClick"));
-    TfGENEINIC::AsignarTecladoEstandar(*this);
-    setFixedSize(sizeHint().expandedTo(QSize(460, 330)));
-    if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-        servicios->AbrirTablasForm(this);
-}
-
-void TfGENEBIRR::FormActivate(QObject*)
-{
-    update();
-}
-
-void TfGENEBIRR::BuscarDatosDBEdit(QObject*) { }
-
-void TfGENEBIRR::FormClose()
-{
-    InformeGlobal.clear();
-    setAttribute(Qt::WA_DeleteOnClose);
-    fw::ui::TForm::FormClose();
-}
-
-void TfGENEBIRR::pbSalirClick(QObject*)
-{
-    Cerrar();
-}
-
-void TfGENEBIRR::MarcarOpciones(bool Marcar)
-{
-    for (QCheckBox* c : pbActivar_Opciones->parentWidget()->findChildren<QCheckBox*>())
-        if (c->objectName().contains(QLatin1String("cb")))
-            c->setChecked(Marcar);
-}
-
-void TfGENEBIRR::pbActivar_OpcionesClick(QObject*)
-{
-    MarcarOpciones(true);
-}
-
-void TfGENEBIRR::pbDesactivar_OpcionesClick(QObject*)
-{
-    MarcarOpciones(false);
-}
-
-QString TfGENEBIRR::ColorearTexto(const QString& Opciones, const QString& Texto)
-{
-    if (Opciones.contains(kRojo))
-        return QStringLiteral("<font color=\"red\">") + Texto + QStringLiteral("</font>");
-    if (Opciones.contains(QLatin1String("Color=Azul")))
-        return QStringLiteral("<font color=\"blue\">") + Texto + QStringLiteral("</font>");
-    return Texto;
-}
-
-void TfGENEBIRR::MostrarEstado(const QString& Texto)
-{
-    // The status bar only informs: a failure to show it stops nothing.
-    fw::dataset::MejorEsfuerzo("estado de la búsqueda de irregularidades", [&] {
-        MensajeStatusBar(StatusBar1, Texto);
-        StatusBar1->repaint();
-        QCoreApplication::processEvents();
-    });
-}
-
-void TfGENEBIRR::AgregarSeccion(const QString& Titulo, const QString& Texto)
-{
-    InformeGlobal << QStringLiteral("<hr>") + Titulo + QStringLiteral("<br><br>") + Texto + QStringLiteral("<br>");
+        AgregarProceso("cbBuscarRegistrosDocumentacionElectronicaHuerfanos",
+                       QStringLiteral("Buscar Registros de Documentación Electrónica Huérfanos"));
+    cbBuscarRegistrosObjetosBinariosHuerfanos = AgregarProceso(
+        "cbBuscarRegistrosObjetosBinariosHuerfanos", QStringLiteral("Buscar Registros de Objetos Binarios Huérfanos"));
+    cbBuscarSeriesSolapadas = AgregarProceso("cbBuscarSeriesSolapadas", QStringLiteral("Buscar Series Solapadas"));
+    Terminar();
 }
 
 const TfGENEBIRR::TTextosHuerfanos& TfGENEBIRR::TextosDocumentacion()
@@ -367,49 +242,16 @@ void TfGENEBIRR::BuscarSeriesSolapadas()
     MostrarEstado(QString());
 }
 
-void TfGENEBIRR::pbProcesarClick(QObject*)
+void TfGENEBIRR::EjecutarProcesos()
 {
-    if (!ValidarFecha(DesdeFecha->text(), QStringLiteral("Desde fecha")))
-        return;
-    QString respuesta;
-    MensajeConfirmacion(QStringLiteral("El proceso se iniciará a continuación. ¿Desea continuar?"),
-                        QStringLiteral("NO"), respuesta);
-    if (respuesta == QLatin1String("NO"))
-        return;
-    {
-        fw::ui::TCursorEspera espera;
-        pbProcesar->setEnabled(false);
-        pbSalir->setEnabled(false);
-        InformeGlobal.clear();
-        InformeGlobal << QStringLiteral("<center><b>")
-                             + ColorearTexto(QStringLiteral("Color=Azul"),
-                                             QStringLiteral("INFORME DE BUSQUEDA DE IRREGULARIDADES"))
-                             + QStringLiteral("</b></center>");
-        try {
-            if (cbBuscarRegistrosDocumentacionElectronicaHuerfanos->isChecked())
-                BuscarHuerfanos(TextosDocumentacion(),
-                                QStringLiteral("SELECT DISTINCT NombreTabla FROM VARUZUZO ORDER BY NombreTabla"), {});
-            if (cbBuscarRegistrosObjetosBinariosHuerfanos->isChecked()) {
-                const QDateTime desde(TextoAFechaHoraDef(DesdeFecha->text()).date(), QTime(0, 0));
-                BuscarHuerfanos(TextosObjetosBinarios(),
-                                QStringLiteral("SELECT DISTINCT NombreTabla FROM BLOBTAB WHERE FechaCreacion >= ? "
-                                               "ORDER BY NombreTabla"),
-                                {desde});
-            }
-            if (cbBuscarSeriesSolapadas->isChecked())
-                BuscarSeriesSolapadas();
-        } catch (...) {
-            pbProcesar->setEnabled(true);
-            pbSalir->setEnabled(true);
-            throw;
-        }
-        pbProcesar->setEnabled(true);
-        pbSalir->setEnabled(true);
-    }
-    if (EmitirInforme->isChecked())
-        PuertaPantallas().MostrarDetalle(QStringLiteral("Informe de Búsqueda de Irregularidades Globales"),
-                                         QStringLiteral("<font face=\"Segoe UI\" size=\" ")
-                                             + QString::number(ScaleValue(2)) + QStringLiteral("\">")
-                                             + InformeGlobal.join(QString()) + QStringLiteral("</font>"),
-                                         QStringLiteral("Interprete=HTML\r\nFormato=500,400"));
+    if (cbBuscarRegistrosDocumentacionElectronicaHuerfanos->isChecked())
+        BuscarHuerfanos(TextosDocumentacion(),
+                        QStringLiteral("SELECT DISTINCT NombreTabla FROM VARUZUZO ORDER BY NombreTabla"), {});
+    if (cbBuscarRegistrosObjetosBinariosHuerfanos->isChecked())
+        BuscarHuerfanos(TextosObjetosBinarios(),
+                        QStringLiteral("SELECT DISTINCT NombreTabla FROM BLOBTAB WHERE FechaCreacion >= ? "
+                                       "ORDER BY NombreTabla"),
+                        {InicioDesdeFecha()});
+    if (cbBuscarSeriesSolapadas->isChecked())
+        BuscarSeriesSolapadas();
 }

@@ -11,45 +11,16 @@
 // read from the attachments is examined only when it names a table of the
 // company; a search that fails is told on its own line and nothing of that
 // table is counted or deleted.
-#include "platform/widgets/TForm.h"
+#include "common/masters/TfBusquedaIrregularidades.h"
 
-#include <QString>
-#include <QStringList>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-
-class TfGENEBIRR : public fw::ui::TForm {
+class TfGENEBIRR : public TfBusquedaIrregularidades {
     Q_OBJECT
 public:
     explicit TfGENEBIRR(QWidget* Parent = nullptr);
 
-    QLineEdit* DesdeFecha = nullptr;
     QCheckBox* cbBuscarRegistrosDocumentacionElectronicaHuerfanos = nullptr;
     QCheckBox* cbBuscarRegistrosObjetosBinariosHuerfanos = nullptr;
     QCheckBox* cbBuscarSeriesSolapadas = nullptr;
-    QCheckBox* EmitirInforme = nullptr;
-    QCheckBox* CorregirIrregularidades = nullptr;
-    QPushButton* pbActivar_Opciones = nullptr;
-    QPushButton* pbDesactivar_Opciones = nullptr;
-    QPushButton* pbProcesar = nullptr;
-    QPushButton* pbSalir = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    // The report being built (HTML lines).
-    QStringList InformeGlobal;
-
-    Q_INVOKABLE void FormActivate(QObject* Sender = nullptr);
-    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbActivar_OpcionesClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbDesactivar_OpcionesClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbProcesarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
-
-    // The text inside a red ("Color=Rojo") or blue ("Color=Azul") font
-    // element; unchanged otherwise.
-    static QString ColorearTexto(const QString& Opciones, const QString& Texto);
 
     // What the check of one kind of stored rows (VARUZUZO or BLOBTAB) says.
     struct TTextosHuerfanos {
@@ -60,12 +31,9 @@ public:
     static const TTextosHuerfanos& TextosObjetosBinarios();
 
 protected:
-    void FormClose() override;
+    void EjecutarProcesos() override;
 
 private:
-    void MostrarEstado(const QString& Texto);
-    void AgregarSeccion(const QString& Titulo, const QString& Texto);
     void BuscarHuerfanos(const TTextosHuerfanos& Textos, const QString& SentenciaTablas, const QVariantList& Valores);
     void BuscarSeriesSolapadas();
-    void MarcarOpciones(bool Marcar);
 };

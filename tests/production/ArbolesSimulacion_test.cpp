@@ -6,6 +6,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/production/ProduccionFixture.h"
 
+#include "data/PuertaPantallas.h"
 #include "helpers/Numeros.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
@@ -27,8 +28,25 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTreeView>
 
 namespace {
+
+// The general search as the user answers it: the tables asked for, and the
+// rows chosen in turn (none when the list runs out).
+class TBusquedaArticulos : public IServiciosBusqueda {
+public:
+    QStringList Tablas;
+    QList<QStringList> Respuestas;
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        Tablas << NombreTabla;
+        if (Respuestas.isEmpty())
+            return std::nullopt;
+        return Respuestas.takeFirst();
+    }
+};
 
 class ArbolesSimulacionTest : public ProgramasEnAreaTest<ProduccionTest> {
 protected:
@@ -55,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        PuertaPantallasPrueba().Busqueda.reset();
         fw::ui::TMessageService::Instance().SetResponder({});
         CerrarArea({"TfPRODOEXP", "TfPRODOIMP", "TfPRODVSUP"});
         ProduccionTest::TearDown();
@@ -298,6 +317,80 @@ TEST_F(ArbolesSimulacionTest, BotonesDelMaestroDeArticulos)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->CodigoArticuloAnt, "P");
     EXPECT_EQ(s->Filas().size(), 4);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+}
+
+// F2 on the article field, or a double click on it, searches the articles:
+// the trees are built for the article chosen, the simulation's field takes
+// it; from another control F2 searches nothing. Enter moves to the next
+// control, except in the explosion tree.
+TEST_F(ArbolesSimulacionTest, BusquedaDeArticuloYEnter)
+{
+    Ejemplo();
+    auto* busqueda = new TBusquedaArticulos();
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    const auto dobleClic = [](QWidget* Control) {
+        auto* lista = qobject_cast<QComboBox*>(Control);
+        QTest::mouseDClick(lista ? lista->lineEdit() : Control, Qt::LeftButton);
+        Procesar();
+    };
+
+    auto* e = ComoElArticulo<TfPRODOEXP>("TfPRODOEXP", QStringLiteral("M"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Outline().ItemsCount(), 1);
+    const int construcciones = e->Construcciones();
+    busqueda->Respuestas = {{"P"}, {"M"}};
+    e->SetActiveControl(e->EditCodigoArticulo);
+    Tecla(e, Qt::Key_F2);
+    EXPECT_EQ(busqueda->Tablas, QStringList({"ARTICULO"}));
+    EXPECT_EQ(e->EditCodigoArticulo->KeyValue(), "P");
+    EXPECT_EQ(e->Outline().ItemsCount(), 2);
+    EXPECT_EQ(e->Construcciones(), construcciones + 1);
+    dobleClic(e->EditCodigoArticulo);
+    EXPECT_EQ(e->EditCodigoArticulo->KeyValue(), "M");
+    EXPECT_EQ(e->Outline().ItemsCount(), 1);
+    // A search closed without a choice keeps the article.
+    dobleClic(e->EditCodigoArticulo);
+    EXPECT_EQ(e->EditCodigoArticulo->KeyValue(), "M");
+    EXPECT_EQ(busqueda->Tablas.size(), 3);
+    // From the tree F2 searches nothing and Enter stays there; from the
+    // article field Enter moves on.
+    e->SetActiveControl(e->Outline1);
+    ASSERT_EQ(e->ActiveControl(), e->Outline1);
+    Tecla(e, Qt::Key_F2);
+    EXPECT_EQ(busqueda->Tablas.size(), 3);
+    ASSERT_EQ(e->ActiveControl(), e->Outline1);
+    Tecla(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Procesar();
+    EXPECT_EQ(e->ActiveControl(), e->Outline1) << e->ActiveControl()->objectName().toStdString();
+    e->SetActiveControl(e->EditCodigoArticulo);
+    Tecla(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Procesar();
+    EXPECT_FALSE(produccion::EsControl(e->ActiveControl(), e->EditCodigoArticulo));
+
+    auto* i = ComoElArticulo<TfPRODOIMP>("TfPRODOIMP", QStringLiteral("P"));
+    ASSERT_TRUE(i);
+    busqueda->Respuestas = {{"M"}, {"P"}};
+    i->SetActiveControl(i->EditCodigoArticulo);
+    Tecla(i, Qt::Key_F2);
+    EXPECT_EQ(i->EditCodigoArticulo->KeyValue(), "M");
+    EXPECT_EQ(i->Outline().ItemsCount(), 2);
+    dobleClic(i->EditCodigoArticulo);
+    EXPECT_EQ(i->EditCodigoArticulo->KeyValue(), "P");
+    EXPECT_EQ(i->Outline().ItemsCount(), 1);
+
+    auto* s = ComoElArticulo<TfPRODVSUP>("TfPRODVSUP", QStringLiteral("M"));
+    ASSERT_TRUE(s);
+    busqueda->Respuestas = {{"P"}, {"S"}};
+    dobleClic(s->EditCodigoArticulo);
+    EXPECT_EQ(s->EditCodigoArticulo->text(), "P");
+    s->SetActiveControl(s->EditCantidad);
+    Tecla(s, Qt::Key_F2);
+    EXPECT_EQ(s->EditCodigoArticulo->text(), "P");
+    s->SetActiveControl(s->EditCodigoArticulo);
+    Tecla(s, Qt::Key_F2);
+    EXPECT_EQ(s->EditCodigoArticulo->text(), "S");
+    EXPECT_EQ(busqueda->Tablas, QStringList(7, QStringLiteral("ARTICULO")));
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
 }
 

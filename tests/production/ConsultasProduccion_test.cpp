@@ -266,12 +266,13 @@ TEST_F(ConsultasProduccionTest, MaterialReportsWithoutMovementAreListedAndRepair
     auto* f = Abrir<TfPRODBIRR>("TfPRODBIRR", "fPRODBIRR");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Búsqueda de Irregularidades de Producción"));
+    EXPECT_EQ(f->pbActivar_Opciones->objectName(), QStringLiteral("pbActivar_OpcionesComercial"));
     // Neither option: the warning, nothing runs.
-    f->pbDesactivar_OpcionesComercial->click();
+    f->pbDesactivar_Opciones->click();
     f->pbProcesar->click();
     EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡Debe indicar alguna opción de búsqueda!")});
     EXPECT_TRUE(Informes.isEmpty());
-    f->pbActivar_OpcionesComercial->click();
+    f->pbActivar_Opciones->click();
     // "NO" to the question leaves all as it was.
     Responder({QStringLiteral("NO")});
     f->pbProcesar->click();

@@ -14,6 +14,8 @@
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "platform/db/DbConnection.h"
+#include "printing/TfListadoDocumentos.h"
+#include "printing/TfVAZEROVE.h"
 #include "printing/TrabajosImpresion.h"
 #include "production/RegistroProduccion.h"
 #include "production/TfPRODLDHR.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -303,6 +306,48 @@ TEST_F(ListadosProduccionTest, TheFilesAttachedToTheOrdersOfTheRangeReachThePrin
     form->pbListarClick();
     EXPECT_EQ(Mostrados().size(), 2) << Lista(Mostrados());
     EXPECT_TRUE(impresos.isEmpty());
+}
+
+// Opened with an order handed to it while the direct-print switch is on,
+// the documents' listing prints that order at once, with neither preview
+// nor printer dialog, hands the order's attached file to the print jobs,
+// closes and clears the switch.
+TEST_F(ListadosProduccionTest, DirectPrintPrintsTheOrderHandedAtOnceAndCloses)
+{
+    Plantilla(QStringLiteral("CIF"), QStringLiteral("Orden Fabricacion"), kPlantillaCifras);
+    OrdenDosComponentes();
+    QStringList impresos;
+    InstalarTrabajosImpresion(std::make_unique<TTrabajosGrabados>(impresos));
+    Sql(QStringLiteral("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('ORDEN', '1', "
+                       "'Plano', '/planos/uno.pdf')"));
+    int dialogos = 0, previas = 0;
+    PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter&, int) {
+        ++dialogos;
+        return false;
+    };
+    TfVAZEROVE::DestinoSinDialogo() = [this](QPrinter& Impresora) {
+        Impresora.setOutputFormat(QPrinter::PdfFormat);
+        Impresora.setOutputFileName(Pdf());
+    };
+    TfVAZEROVE::RespuestaPrevisualizacion() = [&](TfVAZEROVE&) { ++previas; };
+    ValoresInicialesPrograma(QStringLiteral("TfPRODLDOF")) = {QStringLiteral("1"), QStringLiteral("1")};
+    ImpresionDirecta() = true;
+    QWidget* form = nullptr;
+    modulo->LlamarPrograma(QStringLiteral("TfPRODLDOF"), form, QStringLiteral("fPRODLDOF"), QStringLiteral("Create"));
+    Procesar();
+    TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
+    TfVAZEROVE::DestinoSinDialogo() = nullptr;
+    PuertaPantallasPrueba().OnDialogoImpresion = nullptr;
+    EXPECT_TRUE(form);
+    EXPECT_EQ(previas, 0);
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_FALSE(ImpresionDirecta());
+    EXPECT_EQ(area->subWindowList().size(), 0);
+    ASSERT_TRUE(QFile::exists(Pdf()));
+    const QStringList lineas = fwtest::LineasPdfComprobado(Pdf());
+    EXPECT_EQ(lineas.filter(QStringLiteral("CIFRAS OF 1")).size(), 2) << Lista(lineas);
+    EXPECT_EQ(impresos, QStringList({"/planos/uno.pdf"}));
+    EXPECT_EQ(Mostrados(), QStringList());
 }
 
 // The routings master's print button opens the route sheet on its route,
