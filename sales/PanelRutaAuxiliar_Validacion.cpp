@@ -9,6 +9,7 @@
 #include "helpers/Horas.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Redondeo.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "sales/TMDOfertas.h"
 #include "sales/TfOCLIOFER.h"
@@ -291,7 +292,9 @@ void TPanelRutaAuxiliar::TomarCodigoOperacion(TZRBTable* Tabla, bool Completo)
         try {
             if (!Valor.isNull())
                 Tabla->FieldByName(QLatin1String(Campo))->SetValue(Valor);
-        } catch (const std::exception&) { }
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("an operation code's default that its field refuses is left out");
+        }
     };
     tomar("TipoOperacion", m.value(0));
     tomar("Descripcion", m.value(1));
