@@ -620,3 +620,22 @@ void TfDocumentoVenta::CrearIncoterms(QGridLayout* Pagina, int Columna)
     Pagina->addWidget(new QLabel(QStringLiteral("Incoterms"), PanelPie), 0, Columna);
     Pagina->addWidget(EditIncoterms, 1, Columna);
 }
+
+QGridLayout* TfDocumentoVenta::NuevaRejillaCabecera()
+{
+    auto* rejilla = new QGridLayout();
+    rejilla->setHorizontalSpacing(6);
+    rejilla->setVerticalSpacing(4);
+    DisposicionCliente()->addLayout(rejilla);
+    return rejilla;
+}
+
+QLabel* TfDocumentoVenta::EtiquetaSobre(QGridLayout* Rejilla, const QString& Texto, QWidget* Control, int Fila,
+                                        int Columna)
+{
+    auto* l = new QLabel(Texto, AreaCliente());
+    l->setBuddy(Control);
+    Rejilla->addWidget(l, Fila, Columna);
+    Rejilla->addWidget(Control, Fila + 1, Columna);
+    return l;
+}

@@ -158,6 +158,13 @@ protected:
     QLabel* EtiquetaClave = nullptr;
     QString TextoEtiquetaClave;
 
+    // The header's grid of captions over their controls, added to the
+    // window's client layout.
+    QGridLayout* NuevaRejillaCabecera();
+    // Texto as the caption of Control, the caption at (Fila, Columna) of
+    // Rejilla and the control in the row below it.
+    QLabel* EtiquetaSobre(QGridLayout* Rejilla, const QString& Texto, QWidget* Control, int Fila, int Columna);
+
     // The header's data changes keep the price titles and the address list
     // in step; then the document-window events.
     void EnlazarEventosVenta();

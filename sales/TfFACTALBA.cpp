@@ -103,19 +103,12 @@ void TfFACTALBA::CrearBarra()
 
 void TfFACTALBA::CrearCabecera()
 {
-    auto* rejilla = new QGridLayout();
-    rejilla->setHorizontalSpacing(6);
-    rejilla->setVerticalSpacing(4);
-    DisposicionCliente()->addLayout(rejilla);
+    QGridLayout* rejilla = NuevaRejillaCabecera();
     const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
         return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
-        auto* l = new QLabel(Texto, AreaCliente());
-        l->setBuddy(Control);
-        rejilla->addWidget(l, Fila, Columna);
-        rejilla->addWidget(Control, Fila + 1, Columna);
-        return l;
+        return EtiquetaSobre(rejilla, Texto, Control, Fila, Columna);
     };
     EditNumeroAlbaran = edit("EditNumeroAlbaran", "NumeroAlbaran", 110);
     EditFecha = edit("EditFecha", "Fecha", 100);

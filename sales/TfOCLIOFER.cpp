@@ -108,19 +108,12 @@ void TfOCLIOFER::CrearBarra()
 
 void TfOCLIOFER::CrearCabecera()
 {
-    auto* rejilla = new QGridLayout();
-    rejilla->setHorizontalSpacing(6);
-    rejilla->setVerticalSpacing(4);
-    DisposicionCliente()->addLayout(rejilla);
+    QGridLayout* rejilla = NuevaRejillaCabecera();
     const auto edit = [this](const char* Nombre, const char* Campo, int Ancho, bool SoloLectura = false) {
         return EditCabecera(Nombre, Campo, Ancho, SoloLectura);
     };
     auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
-        auto* l = new QLabel(Texto, AreaCliente());
-        l->setBuddy(Control);
-        rejilla->addWidget(l, Fila, Columna);
-        rejilla->addWidget(Control, Fila + 1, Columna);
-        return l;
+        return EtiquetaSobre(rejilla, Texto, Control, Fila, Columna);
     };
     EditNumeroOferta = edit("EditNumeroOferta", "NumeroOferta", 110);
     EditFechaOferta = edit("EditFechaOferta", "FechaOferta", 100);
