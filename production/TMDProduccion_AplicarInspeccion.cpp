@@ -306,11 +306,12 @@ TRespuestasInspeccion TMDProduccion::PreguntasActualizaInspeccion(int NumeroInfo
                                                                   const QString& GradoAvance)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return TRespuestasInspeccion{false};
-    const TInforme i = LeerInforme(*c, NumeroInforme);
-    if (!i.Existe)
-        return TRespuestasInspeccion{false};
+    const TInforme i = c ? LeerInforme(*c, NumeroInforme) : TInforme();
+    if (!i.Existe) {
+        TRespuestasInspeccion r;
+        r.Aplicar = false;
+        return r;
+    }
     return PreguntasAplicacionDocumento(i.Documento, CodigoOperario, GradoAvance);
 }
 

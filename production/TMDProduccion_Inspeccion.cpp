@@ -512,7 +512,8 @@ int TMDProduccion::CumplimentaInspeccion(const QString& NumeroDocumento)
                     });
         const bool terminara = !EsReferenciaPP(documentoInforme) && !estadosDespues.contains(QLatin1String("Pendiente"))
                                && !estadosDespues.contains(QLatin1String("Retenido"));
-        TRespuestasInspeccion respuestas{false};
+        TRespuestasInspeccion respuestas;
+        respuestas.Aplicar = false;
         if (terminara)
             respuestas = PreguntasAplicacionDocumento(documentoInforme, operario, grado);
         if (!c->BeginTransaction())
@@ -532,9 +533,10 @@ int TMDProduccion::CumplimentaInspeccion(const QString& NumeroDocumento)
                    c->Scalar(QStringLiteral("SELECT Estado FROM INSPECC WHERE NumeroInforme = ?"), {informe.first}))
                        .trimmed()
                    == QLatin1String("Terminado"))
-            correcto = ActualizaInspeccion(informe.first, terminara ? respuestas
-                                                                    : PreguntasActualizaInspeccion(
-                                                                          informe.first, operario, grado));
+            // Finished against what was read before (another user changed its
+            // lines meanwhile): nothing was asked, so it is not stored
+            // finished without its application.
+            correcto = terminara && ActualizaInspeccion(informe.first, respuestas);
         if (!correcto || !c->Commit()) {
             c->Rollback();
             MensajeAviso(TextoTransaccionNoCompletada());
