@@ -2,6 +2,7 @@
 
 #include "accounting/RegistroContabilidad.h"
 #include "app/PuertaPantallas.h"
+#include "attendance/RegistroPresencia.h"
 #include "common/RegistroComun.h"
 #include "data/FuncionesBaseDatos.h"
 #include "maintenance/RegistroMantenimiento.h"
@@ -73,4 +74,7 @@ void RegistrarModulosPrograma()
     RegistrarModuloMantenimiento();
     // Sales after the modules that stock, make and buy what it sells.
     RegistrarModuloVentas();
+    // Attendance reads production's work reports; its data module talks to
+    // the clock terminals.
+    RegistrarModuloPresencia();
 }

@@ -18,6 +18,7 @@ FW_PACKAGES=(
   qt6-webengine-dev
   qt6-charts-dev
   qt6-pdf-dev
+  qt6-serialport-dev
   qt6-translations-l10n
   xdg-utils python3
 )

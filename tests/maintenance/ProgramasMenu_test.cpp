@@ -187,7 +187,8 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
-                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion")}));
+                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"),
+                     QStringLiteral("MDPresencia")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
@@ -198,7 +199,8 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
-                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion")}));
+                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"),
+                     QStringLiteral("MDPresencia")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);

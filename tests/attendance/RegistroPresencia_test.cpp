@@ -1,0 +1,85 @@
+// The running program makes the attendance data module with the others once
+// a company is active, and a new one after a company change.
+#include "app/RegistroPrograma.h"
+#include "attendance/TMDPresencia.h"
+#include "attendance/serial/TSerial.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/TfMANTMENU.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
+#include "data/TZRBDatabase.h"
+#include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QPointer>
+
+namespace {
+
+// The company search of the change answers company 2, as a user choosing it.
+class TPuertaEmpresaDos : public IPuertaPantallas {
+public:
+    std::optional<QVariant> BuscarEmpresa(const QString&) override { return QVariant(2); }
+};
+
+class RegistroPresenciaTest : public ArranqueTest {
+protected:
+    void TearDown() override
+    {
+        while (!TModuloDatosModulo::ModulosActivos().isEmpty())
+            delete TModuloDatosModulo::ModulosActivos().first();
+        {
+            TArranqueAplicacion fin = std::move(a);
+        }
+        TModuloDatos::OlvidarClasesFormulario();
+        InstalarPuertaPantallas(nullptr);
+        TModuloDatosModulo::OlvidarCreaciones();
+        ArranqueTest::TearDown();
+    }
+
+    fwtest::TestServer srv;
+    TArranqueAplicacion a;
+};
+
+TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompanyChange)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    RegistrarModulosPrograma();
+    ASSERT_NO_FATAL_FAILURE(
+        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+    QPointer<TMDPresencia> primero = MDPresencia;
+    ASSERT_TRUE(primero);
+    EXPECT_EQ(primero->objectName(), QStringLiteral("MDPresencia"));
+    EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(primero.data()));
+    // Its parameter line is there, and its port closed until asked for.
+    EXPECT_EQ(ModuloDatos->FilasSentencia(QStringLiteral("SELECT Puerto, BitsDatos FROM PARAPRES"), {}).size(), 1);
+    EXPECT_FALSE(primero->Serial1->Active());
+
+    const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
+    fw::db::TDbConnection general(cfg, QStringLiteral("GENERAL"));
+    ASSERT_TRUE(general.Open());
+    ASSERT_TRUE(general
+                    .Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
+                          {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
+                    .Ok());
+    ASSERT_TRUE(general
+                    .Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
+                          {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
+                    .Ok());
+    fw::db::TDbConnection servidor(cfg, QString());
+    ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2")) || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
+
+    fw::ui::TMessageService::Instance().Reset();
+    InstalarPuertaPantallas(std::make_unique<TPuertaEmpresaDos>());
+    a.VentanaPrincipal->CambioEmpresa1Click(nullptr);
+    QStringList mostrados;
+    for (const auto& m : fw::ui::TMessageService::Instance().Shown)
+        mostrados << m.Tipo + u':' + m.Texto;
+    ASSERT_EQ(a.VentanaPrincipal->CodigoEmpresaActiva(), 2) << mostrados.join(u'|').toStdString();
+    EXPECT_FALSE(primero);
+    ASSERT_TRUE(MDPresencia);
+    EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(MDPresencia));
+    EXPECT_EQ(ModuloDatos->FilasSentencia(QStringLiteral("SELECT Puerto FROM PARAPRES"), {}).size(), 1);
+}
+
+} // namespace
