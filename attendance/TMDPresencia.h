@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <span>
+
 class TSerial;
 class TZRBTable;
 class TMDPresencia;
@@ -67,6 +69,21 @@ public:
     static QString MensajeFechaDorlet(const QDateTime& Fecha);
     static QString MensajeFechaDefecto(const QDateTime& Momento);
     static QString MensajeTarjeta(int NumeroTarjeta);
+
+    // ---- Counters' expressions (TMDPresencia_Contadores.cpp) ----
+    // The counter array: element n is counter n ("C<n>" in a formula), 100 to
+    // 105 the day's shift, presence, imputable and non-imputable absence,
+    // activity and overtime hours, 200 + c the hours of absence incidence c
+    // ("I<c>"). An element outside the array reads 0.
+    // An arithmetic formula, strictly left to right without precedence: a
+    // number (regional), "C<n>" or "I<c>"; "x" multiplies; a division that
+    // fails gives 0; an operand that does not read keeps the value of the one
+    // before it (a C or I whose number does not read is 0).
+    static double ProcesarExpresion(const QString& Expresion, std::span<const double> ArrayContadores);
+    // A condition: two formulas compared (>=, <=, <>, >, <, =), joined by
+    // "Y"/"AND" (tried first) or "O"/"OR", the second side looked at only
+    // when the first does not decide. No comparison is false.
+    static bool EvaluarExpresion(const QString& Expresion, std::span<const double> ArrayContadores);
 
     // The port's component and the parameter table.
     TSerial* Serial1 = nullptr;
