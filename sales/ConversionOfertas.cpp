@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace conversionOfertas {
@@ -323,9 +324,10 @@ QString PropagarTiemposOperacion(fw::db::TDbConnection& C, const TClaveRuta& Rut
 QString PropagarComponente(fw::db::TDbConnection& C, const TComponenteRuta& K, int Orden, int Intervalo)
 {
     return EnTransaccionRuta(C, [&]() -> QString {
-        QString r = CrearArticuloSiFalta(C, K.CodigoComponente, K.Descripcion, nullptr);
+        QString r = K.CrearArticulo ? CrearArticuloSiFalta(C, K.CodigoComponente, K.Descripcion, nullptr) : QString();
         if (!r.isEmpty())
-            return r;
+            return QStringLiteral("No se ha podido crear el componente ") + K.CodigoComponente
+                   + QStringLiteral(" - ") + K.Descripcion + QStringLiteral(" en el Maestro de Artículos.");
         // The production route's component of the same sequence, replaced.
         r = EjecutarRuta(C,
                          QStringLiteral("DELETE FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = ? AND "

@@ -92,6 +92,7 @@ struct TComponenteRuta {
         CodigoRutaComponente, Tipo, ComponenteVariable, DescuentoManual;
     int NumeroSecuencia = 0, NumeroOperacion = 0;
     double Cantidad = 0;
+    bool CrearArticulo = true; // a missing component article is made
 };
 QString PropagarComponente(fw::db::TDbConnection& C, const TComponenteRuta& Componente, int Orden, int Intervalo);
 // A deleted component out of the production route and of work order Orden.

@@ -241,7 +241,6 @@ public:
     // The answers asked once per window ("SI" or "NO"; empty until asked).
     QString CopiarDescAmpliadaArticulo, CopiarDocumentacionElectronicaAlPedido;
     QString ActualizarComponentesAuxEnRutaOF, ActualizarTiemposAuxEnRutaOF;
-    QString ModalidadIVASerie; // the VAT mode of the series of the last duplicate
     QList<int> UltimasOrdenesLanzadas; // the work orders of the last conversion
     // The selected lines (or the current one) made a customer order in one
     // transaction, checked first; their work orders launched after it.

@@ -5,7 +5,9 @@
 // offer duplicated or revised.
 #include "sales/TfOCLIOFER.h"
 
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "data/TZRBTable.h"
 #include "helpers/Fechas.h"
 #include "helpers/Mensajes.h"
@@ -21,8 +23,8 @@
 #include "sales/ConversionOfertas.h"
 #include "sales/PanelRutaAuxiliar.h"
 #include "sales/RutasAuxiliares.h"
+#include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
-#include "tools/ServiciosHerramientas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
@@ -223,10 +225,15 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
                 MensajeAviso(textosOfertaCliente::kNoExisteSerie);
                 return;
             }
-            if (MDOfertas)
-                MDOfertas->RangoSerieOfertas(serie, desde, hasta);
         }
         const int numeroPropuesto = TMDPedidos::SiguienteNumeroPedido(serie);
+        // A number another user takes meanwhile moves on within the series.
+        if (serie != 0) {
+            int s = 0;
+            QString m;
+            if (!TMDFacturacion::SerieDeNumero(numeroPropuesto, s, desde, hasta, m))
+                desde = hasta = 0;
+        }
         const auto campoOferta = [this](const char* Campo) { return Table1->FieldByName(QLatin1String(Campo)); };
         const int cliente = campoOferta("CodigoCliente")->AsInteger();
         const int moneda = campoOferta("CodigoMoneda")->AsInteger();
@@ -317,6 +324,13 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
                     {numero, linea, cliente, hoy, l.CodigoArticulo, l.Descripcion, l.DescripcionAmpliada, l.Cantidad,
                      l.Version, l.FechaEntrega.isValid() ? QVariant(l.FechaEntrega) : QVariant(), v[0], v[1], v[2],
                      v[3], importe, v[4], v[5], oferta, l.Linea, situacionLinea});
+                if (ModuloDatos && !l.CodigoArticulo.isEmpty()) {
+                    const QString aviso =
+                        c->Scalar(QStringLiteral("SELECT TextoAviso FROM ARTICULO WHERE Codigo = ?"), {l.CodigoArticulo})
+                            .toString();
+                    if (!aviso.trimmed().isEmpty())
+                        ModuloDatos->MostrarAviso(QStringLiteral("Aviso de Pedido de Cliente:"), aviso);
+                }
                 if (!r.Ok())
                     throw std::runtime_error((QStringLiteral("¡ La Línea de Pedido ") + QString::number(linea)
                                               + QStringLiteral(" ya existe !"))
@@ -579,15 +593,16 @@ bool TfOCLIOFER::PropagarFilaRuta(TZRBTable* Tabla, TDataSetState EstadoAnterior
     k.NumeroSecuencia = Tabla->FieldByName(QStringLiteral("NumeroSecuencia"))->AsInteger();
     k.NumeroOperacion = Tabla->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger();
     k.Cantidad = Tabla->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
-    if (EstadoAnterior == TDataSetState::dsInsert && !conversionOfertas::ComponentesSinArticulo(*c, ruta).isEmpty()
-        && (!ModuloDatos
-            || ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(),
-                                               conversionOfertas::kProgramaArticulos, QString())
-                   != QLatin1String("Total"))) {
+    // A new component that is not an article is made one when the user may.
+    const bool falta = EstadoAnterior == TDataSetState::dsInsert
+                       && conversionOfertas::ComponentesSinArticulo(*c, ruta).contains(k.CodigoComponente);
+    k.CrearArticulo = falta && ModuloDatos
+                      && ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(),
+                                                         conversionOfertas::kProgramaArticulos, QString())
+                             == QLatin1String("Total");
+    if (falta && !k.CrearArticulo)
         MensajeAviso(QStringLiteral("No se ha podido crear el componente ") + k.CodigoComponente + QStringLiteral(" - ")
                      + k.Descripcion + QStringLiteral(" en el Maestro de Artículos porque no tiene permisos para crearlo."));
-        return false;
-    }
     const int orden = ordenes.first();
     const int intervalo = qMax(1, int(fw::db::NumeroDeValor(
                                       c->Scalar(QStringLiteral("SELECT IntervaloSecuencia FROM PARAPROD ORDER BY "
@@ -597,6 +612,9 @@ bool TfOCLIOFER::PropagarFilaRuta(TZRBTable* Tabla, TDataSetState EstadoAnterior
         MensajeAviso(motivo);
         return false;
     }
+    if (k.CrearArticulo)
+        MensajeAviso(QStringLiteral("El componente ") + k.CodigoComponente + QStringLiteral(" - ") + k.Descripcion
+                     + QStringLiteral(" ha sido creado en el Maestro de Artículos. No olvide completar sus datos."));
     if (k.DescuentoManual != QLatin1String("SI"))
         ActualizarPartesOperacion(orden, k.NumeroOperacion);
     return true;

@@ -11,6 +11,7 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "production/TMDFabricacion.h"
 #include "production/TMDProduccion.h"
 #include "sales/ConversionOfertas.h"
 #include "sales/PanelRutaAuxiliar.h"
@@ -18,6 +19,7 @@
 #include "sales/TfOCLIOFER.h"
 #include "tools/ServiciosHerramientas.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QToolButton>
@@ -37,6 +39,7 @@ protected:
         RegistrarModulosPrograma();
         TMDPedidos::CrearMDPedidos(inic.get());
         TMDProduccion::CrearMDProduccion(inic.get());
+        TMDFabricacion::CrearMDFabricacion(inic.get());
         PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 900));
         ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
@@ -65,6 +68,7 @@ protected:
     {
         PuertaPantallasPrueba().Busqueda.reset();
         CerrarArea({"TfOCLIOFER", "TfPRODLDOF", "TfFABRORDP"});
+        delete MDFabricacion;
         delete MDProduccion;
         delete MDPedidos;
         VentasTest::TearDown();
@@ -73,16 +77,17 @@ protected:
                    const QString& Unidad = QStringLiteral("Horas"), double Prep = 1, double Ejec = 2)
     {
         Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, "
-            "TiempoPreparacionPrev, TiempoEjecucionPrev, Precio, UnidadTiempo, CodigoProceso) VALUES (?, 'A', 'R1', "
-            "?, ?, ?, ?, ?, ?, 'TOR')",
+            "TiempoPreparacionPrev, TiempoEjecucionPrev, Precio, UnidadTiempo, CodigoProceso, OperacionCronometrada, "
+            "OperacionPERT) VALUES (?, 'A', 'R1', ?, ?, ?, ?, ?, ?, 'TOR', 'NO', 'P1')",
             {Documento, Numero, Tipo, Prep, Ejec, Precio, Unidad});
     }
     void Componente(const QString& Documento, int Secuencia, const QString& Codigo, double Cantidad,
                     double Precio = 10, double Margen = 25)
     {
         Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
-            "Descripcion, Cantidad, Precio, PorcentajeMargen, Importe, NumeroOperacion, Tipo, DescuentoManual) "
-            "VALUES (?, 'A', 'R1', ?, ?, 'Tornillo', ?, ?, ?, 37.5, 10, 'Pieza', 'NO')",
+            "Descripcion, Cantidad, Precio, PorcentajeMargen, Importe, NumeroOperacion, Tipo, DescuentoManual, "
+            "ComponenteVariable) "
+            "VALUES (?, 'A', 'R1', ?, ?, 'Tornillo', ?, ?, ?, 37.5, 10, 'Pieza', 'NO', 'NO')",
             {Documento, Secuencia, Codigo, Cantidad, Precio, Margen});
     }
     TfOCLIOFER* AbrirEnLinea(int Oferta, int Linea)
@@ -99,13 +104,17 @@ protected:
         form->SeguirLineaRutas();
         return form;
     }
-    static void SeleccionarFilas(TfOCLIOFER* Form, const QList<int>& Filas)
+    // The rows of the lines given among those the grid shows, selected.
+    static void SeleccionarLineas(TfOCLIOFER* Form, const QList<int>& Lineas)
     {
-        Form->SeleccionMultiple1Click();
+        if (Form->Rejilla->selectionMode() != QAbstractItemView::ExtendedSelection)
+            Form->SeleccionMultiple1Click();
+        QCoreApplication::processEvents();
         QItemSelectionModel* s = Form->Rejilla->selectionModel();
         s->clearSelection();
-        for (const int f : Filas)
-            s->select(Form->Rejilla->model()->index(f, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (int f = 0; f < Form->Rejilla->model()->rowCount(); ++f)
+            if (Lineas.contains(Form->Rejilla->ValorEnFila(f, QStringLiteral("Linea")).toInt()))
+                s->select(Form->Rejilla->model()->index(f, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     void SoloLecturaArticulos()
     {
@@ -142,8 +151,9 @@ TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProd
 
     // Lines 2 and 3 selected: the copy questions are not asked again; the
     // free-text line becomes an order line without a work order.
-    SeleccionarFilas(form, {1, 2});
-    Responder({"SI"});
+    ASSERT_TRUE(form->Table2->FindKey({7, 3}));
+    SeleccionarLineas(form, {2, 3});
+    Responder({"SI", "SI"});
     Limpiar();
     form->LanzarPedidoYOdenes1->trigger();
     EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, LineaOferta FROM LPEDIDO WHERE NumeroRegistro = 2 ORDER BY "
@@ -152,13 +162,17 @@ TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProd
     EXPECT_TRUE(Mostrados().contains("A:¡La línea del pedido debe contener un artículo!")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT NumeroPedido FROM ORDEN ORDER BY Numero"), "1/1\n2/1");
 
-    // A line already made an order: refused, nothing written.
-    ASSERT_TRUE(form->Table2->FindKey({7, 1}));
-    SeleccionarFilas(form, {0, 1});
+    // One of the lines selected already made an order: nothing is written,
+    // not even for the other one.
+    LineaOferta(7, 4, 10, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({7, 4}));
+    SeleccionarLineas(form, {3, 4});
     Responder({"SI"});
     Limpiar();
     form->LanzarPedidoYOdenes1->trigger();
-    EXPECT_EQ(Mostrados(), QStringList{"A:La línea 1 ya tiene pedido asociado."});
+    EXPECT_EQ(Mostrados().last(), "A:La línea 3 ya tiene pedido asociado.");
+    EXPECT_EQ(Consulta("SELECT Estado FROM LOFERTA WHERE Linea = 4"), "Ofertada");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "2");
 }
 
@@ -188,7 +202,7 @@ TEST_F(ConversionOfertasTest, AHeaderThatCannotBeStoredLeavesNothingAndMissingRi
     Responder({"SI"});
     Limpiar();
     form->LanzarPedidoYOdenes1->trigger();
-    EXPECT_EQ(Mostrados(), QStringList{"A:" + conversionOfertas::kFaltanComponentes});
+    EXPECT_EQ(Mostrados().last(), "A:" + conversionOfertas::kFaltanComponentes);
     Limpiar();
     form->pbExportar2_RutaAuxiliar->click();
     EXPECT_EQ(Mostrados(), QStringList{"A:" + conversionOfertas::kFaltanComponentes});
@@ -256,7 +270,7 @@ TEST_F(ConversionOfertasTest, RouteChangesOfALineWithAWorkOrderReachProduction)
     Limpiar();
     p->Table12->Edit();
     p->Table12->FieldByName("TiempoEjecucionPrev")->SetAsFloat(7);
-    p->Table12->Post();
+    ASSERT_NO_THROW(p->Table12->Post()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT TiempoEjecucionPrev FROM OPERCION"), "2");
     EXPECT_EQ(Consulta("SELECT TiempoEjecucionPrev FROM OORDEN"), "2");
 
@@ -268,7 +282,7 @@ TEST_F(ConversionOfertasTest, RouteChangesOfALineWithAWorkOrderReachProduction)
     p->Table12->Edit();
     p->Table12->FieldByName("TiempoPreparacionPrev")->SetAsFloat(3);
     p->Table12->FieldByName("TiempoEjecucionPrev")->SetAsFloat(4);
-    p->Table12->Post();
+    ASSERT_NO_THROW(p->Table12->Post()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT TiempoPreparacionPrev, TiempoEjecucionPrev FROM OPERCION"), "3|4");
     EXPECT_EQ(Consulta("SELECT TiempoPreparacionPrev, TiempoEjecucionPrev FROM OORDEN"), "3|4");
     EXPECT_EQ(form->ActualizarTiemposAuxEnRutaOF, "SI");
@@ -278,7 +292,7 @@ TEST_F(ConversionOfertasTest, RouteChangesOfALineWithAWorkOrderReachProduction)
     Limpiar();
     p->Table13->Edit();
     p->Table13->FieldByName("Cantidad")->SetAsFloat(4);
-    p->Table13->Post();
+    ASSERT_NO_THROW(p->Table13->Post()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT CodigoComponente, NumeroSecuencia, Cantidad FROM CORDEN WHERE NumeroOrden = 50"),
               "X1|10|4");
     EXPECT_EQ(Consulta("SELECT CodigoComponente, NumeroSecuencia, Cantidad FROM COMPONEN"), "X1|10|4");
