@@ -57,16 +57,6 @@ const QString kPreguntaTiempos =
     QStringLiteral("¿Desea actualizar los tiempos de las operaciones en la Ruta y en las Órdenes de Fabricación "
                    "asociadas?");
 
-// The header fields an order takes from its offer, by the same name.
-const QStringList kCamposCabeceraPedido = {
-    "CodigoAgente",   "CodigoResponsableCuenta", "CodigoMoneda",  "Cambio",         "CodigoTransporte",
-    "CodigoReexpedidor", "CodigoDireccionEnvio", "Nombre",        "RazonSocial",    "Direccion",
-    "CodigoPostal",   "Poblacion",               "Provincia",     "Pais",           "DtoPPago",
-    "RgoFinanciacion", "DtoComercial",           "DtoEspecial",   "PlazoEntrega",   "TipoPortes",
-    "TipoEmbalaje",   "MarcasEmbalaje",          "Incoterms",     "Reexpedidor",    "ImportePortes",
-    "ImporteEmbalaje", "Seguros",                "Fletes",        "PesoNeto",       "PesoBruto",
-    "Volumen",        "NumeroBultos",            "Observaciones"};
-
 // One offer line to convert, as read before anything is written.
 struct TLineaConversion {
     int Linea = 0;
@@ -260,10 +250,10 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
             campo(QStringLiteral("CodigoCliente"))->SetAsInteger(cliente);
             if (serie != 0)
                 campo(QStringLiteral("CodigoSerie"))->SetAsInteger(serie);
-            for (const QString& n : kCamposCabeceraPedido)
+            for (const QString& n : fw::ventas::kCamposOfertaPedido)
                 if (!Table1->FieldByName(n)->IsNull())
-                    campo(n)->SetValue(Table1->FieldByName(n)->Value());
-            campo(QStringLiteral("SuPedido"))->SetValue(campoOferta("SuReferencia")->Value());
+                    campo(n == QLatin1String("SuReferencia") ? QStringLiteral("SuPedido") : n)
+                        ->SetValue(Table1->FieldByName(n)->Value());
             campo(QStringLiteral("CodigoFPago"))
                 ->SetAsInteger(formaPagoSerie != 0 ? formaPagoSerie : campoOferta("CodigoFPago")->AsInteger());
             campo(QStringLiteral("Estado"))->SetAsString(QStringLiteral("Pendiente"));

@@ -209,6 +209,32 @@ TEST_F(ConversionOfertasTest, AHeaderThatCannotBeStoredLeavesNothingAndMissingRi
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ORDENFP"), "0");
 }
 
+TEST_F(ConversionOfertasTest, AProductionRouteOpenWorkOrdersUseIsReplacedOnlyWhenTheUserSaysSo)
+{
+    Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Descripcion) VALUES ('A', '', 'R1', 'Antigua')");
+    Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, Precio) VALUES ('A', "
+        "'R1', 10, 'Interna', 0)");
+    Sql("INSERT INTO ORDEN (Numero, CodigoArticulo, CodigoRuta, Cantidad, Situacion) VALUES (40, 'A', 'R1', 1, "
+        "'Abierta')");
+    auto* form = AbrirEnLinea(7, 1);
+    ASSERT_TRUE(form);
+    Responder({"SI", "NO", "NO", "NO"});
+    Limpiar();
+    form->LanzarPedidoYOdenes1->trigger();
+    EXPECT_TRUE(Mostrados().contains("C:" + conversionOfertas::kRutaEnOrdenesAbiertas)) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM RUTA"), "Antigua");
+    EXPECT_EQ(Consulta("SELECT LineaOferta FROM LPEDIDO"), "1");
+    // Once no open order uses it, a conversion replaces it without asking.
+    Sql("UPDATE ORDEN SET Situacion = 'Cerrada'");
+    Sql("DELETE FROM LPEDIDO");
+    Responder({"SI", "SI"});
+    Limpiar();
+    form->LanzarPedidoYOdenes1->trigger();
+    EXPECT_FALSE(Mostrados().contains("C:" + conversionOfertas::kRutaEnOrdenesAbiertas));
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM RUTA"), "Ruta de la oferta");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OPERCION"), "2");
+}
+
 TEST_F(ConversionOfertasTest, TheRouteBecomesATemplateWithRatesTurnedIntoTimesAndMarginsInPrices)
 {
     Sql("DELETE FROM OPERAUX");
