@@ -235,6 +235,28 @@ TEST_F(ConversionOfertasTest, AProductionRouteOpenWorkOrdersUseIsReplacedOnlyWhe
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OPERCION"), "2");
 }
 
+TEST_F(ConversionOfertasTest, BySeriesTheOrderIsNumberedAndPaidAsTheSeriesTypedSays)
+{
+    Sql("UPDATE PARAPEDI SET Series = 'SI'");
+    Sql("DELETE FROM SERIE");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (11, 6, 3), (12, 6, 5)");
+    auto* form = AbrirEnLinea(7, 1);
+    ASSERT_TRUE(form);
+    // A series that does not exist: refused before anything is written.
+    Responder({"SI", "NO", "NO", "77"});
+    Limpiar();
+    form->LanzarPedidoYOdenes1->trigger();
+    EXPECT_EQ(Mostrados().last(), "A:¡ No existe la Serie !");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "0");
+    // The first series is proposed; the one typed numbers and pays.
+    Responder({"SI", "12"});
+    Limpiar();
+    form->LanzarPedidoYOdenes1->trigger();
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoSerie, CodigoFPago FROM PEDIDO"), "120001|12|5")
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea FROM LPEDIDO"), "120001|1");
+}
+
 TEST_F(ConversionOfertasTest, TheRouteBecomesATemplateWithRatesTurnedIntoTimesAndMarginsInPrices)
 {
     Sql("DELETE FROM OPERAUX");
