@@ -345,6 +345,13 @@ TEST_F(ConversionOfertasTest, RouteChangesOfALineWithAWorkOrderReachProduction)
               "X1|10|4");
     EXPECT_EQ(Consulta("SELECT CodigoComponente, NumeroSecuencia, Cantidad FROM COMPONEN"), "X1|10|4");
     EXPECT_EQ(form->ActualizarComponentesAuxEnRutaOF, "SI");
+    // Deleted (Ctrl+Delete): out of the route and of the work order too.
+    Responder({"SI"});
+    int tecla = Qt::Key_Delete;
+    p->DBGrid13->OnKeyDown(p->DBGrid13, tecla, Qt::ControlModifier);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COMPOAUX WHERE NumeroDocumento = '7/1'"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CORDEN"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COMPONEN"), "0");
 }
 
 TEST_F(ConversionOfertasTest, ARevisionPointsToTheFirstOfferAndCopiesLinesAndRoutesWithoutMargins)
