@@ -5,6 +5,7 @@
 // stored header.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace fw::db {
 class TDbConnection;
@@ -17,6 +18,17 @@ namespace fw::ventas {
 
 inline const QString kTransaccionNoCompletada = QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 inline const QString kPortesNoReasignados = QStringLiteral("¡El tipo de portes no ha sido reasignado!");
+// The header fields a customer order takes from the offer it is made from
+// (SuReferencia becomes the order's SuPedido).
+inline const QStringList kCamposOfertaPedido = {
+    "CodigoCliente",     "CodigoAgente",     "CodigoResponsableCuenta", "CodigoFPago",  "CodigoMoneda",
+    "Cambio",            "SuReferencia",     "CodigoTransporte",        "CodigoReexpedidor", "CodigoDireccionEnvio",
+    "Nombre",            "RazonSocial",      "Direccion",               "CodigoPostal", "Poblacion",
+    "Provincia",         "Pais",             "DtoPPago",                "RgoFinanciacion", "DtoComercial",
+    "DtoEspecial",       "PlazoEntrega",     "TipoPortes",              "TipoEmbalaje", "MarcasEmbalaje",
+    "Incoterms",         "Reexpedidor",      "ImportePortes",           "ImporteEmbalaje", "Seguros",
+    "Fletes",            "PesoNeto",         "PesoBruto",               "Volumen",      "NumeroBultos",
+    "Observaciones",     "PorcentajeIVAPortes", "PorcentajeRgoPortes"};
 inline const QString kPesoNoCalculado = QStringLiteral("¡El peso neto no ha sido calculado!");
 
 // A colour written as the usual 24-bit blue-green-red number.

@@ -787,6 +787,12 @@ void TPanelRutaAuxiliar::CabeceraTrasGrabar()
 void TPanelRutaAuxiliar::TrasGrabarFila(TZRBTable* Tabla)
 {
     fOferta->OlvidarDatosRejilla();
+    // The change followed in production; a component that could not be
+    // followed ends the after-post here.
+    if (!fOferta->PropagarFilaRuta(Tabla, fEstadoAnterior, Tabla == Table12 ? DatosAnteriores12 : DatosAnteriores13)) {
+        fEstadoAnterior = TDataSetState::dsBrowse;
+        return;
+    }
     // The header made for the first row of a line without a route.
     if (Table11->IsEmpty() && Table11->State() == TDataSetState::dsBrowse)
         Table11->Refresh();
@@ -812,6 +818,8 @@ void TPanelRutaAuxiliar::EliminarFila(TZRBTable* Tabla)
         Table12->Refresh();
         Table14->Refresh();
     } else {
+        if (Tabla == Table13)
+            fOferta->PropagarEliminacionComponenteRuta();
         try {
             Tabla->Delete();
         } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 // The auxiliary routes of offer lines, apart from the screen.
 #include "sales/RutasAuxiliares.h"
+#include "sales/RutasAuxiliaresFilas.h"
 
 #include "data/TModuloDatosModulo.h"
 #include "helpers/Expresiones.h"
@@ -25,13 +26,7 @@ namespace rutasAuxiliaresInterno {
 
 const char* const kTablasDetalle[] = {"OPERAUX", "COMPOAUX", "OPALTAUX"};
 
-// The rows a statement reads, with their column names.
-struct TFilasRuta {
-    QStringList Columnas;
-    QList<QVariantList> Filas;
-};
-
-TFilasRuta LeerFilasRuta(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {})
+TFilasRuta LeerFilasRuta(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores)
 {
     TFilasRuta r;
     C.ReadResult(

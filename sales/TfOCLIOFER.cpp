@@ -72,6 +72,7 @@ TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
     CrearCabecera();
     CrearLineas();
     CrearPie();
+    CrearAccionesConversion();
     SetCampoClave(EditNumeroOferta);
     EnlazarEventosVenta();
     resize(1150, 760);
@@ -99,6 +100,8 @@ void TfOCLIOFER::CrearBarra()
         barra, "pbImprimirRutas",
         QStringLiteral("Emitir los documentos de las Rutas Auxiliares de Documento de la Oferta (o Línea)"),
         QStyle::SP_FileDialogListView, "pbImprimirRutasClick");
+    pbDuplicar = AgregarBotonBarra(barra, "pbDuplicar", QStringLiteral("Duplicar la oferta actual en otra nueva"),
+                                   QStyle::SP_FileDialogNewFolder, "pbDuplicarClick");
     pbMaximizar = AgregarBotonBarra(barra, "pbMaximizar", QStringLiteral("Maximizar/Restaurar la ventana"),
                                     QStyle::SP_TitleBarNormalButton, "pbMaximizarClick");
     pbMaximizar->setCheckable(true);

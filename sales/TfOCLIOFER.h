@@ -24,6 +24,7 @@
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
 #include "helpers/PaginaLineas.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/RutasAuxiliares.h"
 #include "sales/TfDocumentoVenta.h"
 #include "sales/TMDOfertas.h"
 
@@ -233,6 +234,31 @@ public:
 
     int NumeroOfertaActual() const;
 
+    // ---- Orders, production and duplication (TfOCLIOFER_Conversion.cpp) ----
+    QAction* LanzarPedidoYOdenes1 = nullptr; // "Lanzar Pedido y Órdenes de Fabricación de las Líneas Seleccionadas"
+    QToolButton* pbDuplicar = nullptr; // "Duplicar la oferta actual en otra nueva"
+    QToolButton* pbExportar2_RutaAuxiliar = nullptr; // the route panel's template button
+    // The answers asked once per window ("SI" or "NO"; empty until asked).
+    QString CopiarDescAmpliadaArticulo, CopiarDocumentacionElectronicaAlPedido;
+    QString ActualizarComponentesAuxEnRutaOF, ActualizarTiemposAuxEnRutaOF;
+    QList<int> UltimasOrdenesLanzadas; // the work orders of the last conversion
+    // The selected lines (or the current one) made a customer order in one
+    // transaction, checked first; their work orders launched after it.
+    Q_INVOKABLE void LanzarPedidoYOdenesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportar2_RutaAuxiliarClick(QObject* Sender = nullptr);
+    // A route whose missing component articles the user may not create.
+    bool FaltanComponentesSinPermiso(const rutasAuxiliares::TClaveRuta& Ruta);
+    void ExportarRutaAuxiliarAPlantillaOT();
+    // After an operation or a component of the route panel is posted: its
+    // change followed in production. False when the panel's after-post is
+    // to end there (a component that could not be followed).
+    bool PropagarFilaRuta(TZRBTable* Tabla, fw::dataset::TDataSetState EstadoAnterior, const QVariant& DatosAnteriores);
+    // Before the panel's component is deleted.
+    void PropagarEliminacionComponenteRuta();
+    // The reports of a work order's operation posted again.
+    void ActualizarPartesOperacion(int Orden, int NumeroOperacion);
+
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
@@ -252,6 +278,7 @@ private:
     void CrearLineas();
     void CrearPie();
     void CrearPanelRutas();
+    void CrearAccionesConversion();
     void AplicarParametros();
     void RegrabarLineasCabecera();
     // The version pick list: the article's other versions, when it has any.

@@ -45,15 +45,8 @@ QVariantMap RegistroOfe(fw::db::TDbConnection& C, const QString& Sql, const QVar
     return r;
 }
 
-const QStringList kCamposOfertaPed = {
-    "CodigoCliente",     "CodigoAgente",     "CodigoResponsableCuenta", "CodigoFPago",  "CodigoMoneda",
-    "Cambio",            "SuReferencia",     "CodigoTransporte",        "CodigoReexpedidor", "CodigoDireccionEnvio",
-    "Nombre",            "RazonSocial",      "Direccion",               "CodigoPostal", "Poblacion",
-    "Provincia",         "Pais",             "DtoPPago",                "RgoFinanciacion", "DtoComercial",
-    "DtoEspecial",       "PlazoEntrega",     "TipoPortes",              "TipoEmbalaje", "MarcasEmbalaje",
-    "Incoterms",         "Reexpedidor",      "ImportePortes",           "ImporteEmbalaje", "Seguros",
-    "Fletes",            "PesoNeto",         "PesoBruto",               "Volumen",      "NumeroBultos",
-    "Observaciones",     "PorcentajeIVAPortes", "PorcentajeRgoPortes"};
+// The header fields a new order takes from its offer.
+const QStringList& kCamposOfertaPed = fw::ventas::kCamposOfertaPedido;
 
 const QStringList kCamposLineaPed = {"CodigoArticulo", "Descripcion", "DescripcionAmpliada", "Version", "FechaEntrega",
                                   "Precio",         "Dto1",        "Dto2",                "Dto3",    "PorcentajeIVA",
