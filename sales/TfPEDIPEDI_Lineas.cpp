@@ -487,42 +487,10 @@ bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
     }
     if (resultado)
         CalculoLineaPedido(Campo);
-    if (deja("Importe") && valor("Importe")->AsFloat() != 0)
-        ComprobarRiesgo();
+    if (deja("Importe") && valor("Importe")->AsFloat() != 0
+        && TMDFacturacion::Parametro(QStringLiteral("ControlRiesgosCliente")) == QLatin1String("SI"))
+        ComprobarRiesgoLinea();
     return resultado;
-}
-
-void TfPEDIPEDI::ComprobarRiesgo()
-{
-    if (TMDFacturacion::Parametro(QStringLiteral("ControlRiesgosCliente")) != QLatin1String("SI") || !ModuloDatos)
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
-    const double propio = NumeroLin(ValorLin(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
-    if (propio != 0)
-        limite = propio;
-    if (limite >= 0) {
-        // Both amounts in the company's currency, at the order's rate (a new
-        // line had nothing before).
-        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
-        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
-        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
-        double anterior = 0;
-        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
-            const auto previo = [&](const char* Campo) {
-                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
-            };
-            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
-        }
-        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente) + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
-                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
-        if (riesgo > limite)
-            MensajeAviso(QStringLiteral("¡El riesgo supera el límite establecido para el cliente!"));
-    }
-    if (TMDFacturacion::TieneCobrosImpagados(cliente))
-        MensajeAviso(QStringLiteral("¡El cliente tiene efectos impagados!"));
 }
 
 // ------------------------------------------------------------ pricing
