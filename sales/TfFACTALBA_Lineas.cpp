@@ -18,6 +18,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "quality/TMDCalidad.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using fw::dataset::TDataSet;
@@ -129,7 +131,10 @@ void TfFACTALBA::CrearLineas()
     ModificarDescripcionAmpliada->setEnabled(false);
     connect(ModificarDescripcionAmpliada, &QAction::triggered, this, [this] { ModificarDescripcionAmpliadaClick(); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] {
+        DBGrid1Enter(Rejilla);
+        SeleccionarColumnaInicialLinea();
+    });
     fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
         QWidget* destino = QApplication::focusWidget();
         if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
@@ -176,7 +181,21 @@ void TfFACTALBA::Table2BeforeInsert(QObject*)
         MensajeAviso(textosAlbaran::kSinMasLineas);
         fw::dataset::Abort();
     }
+    SeleccionarColumnaInicialLinea();
     DatosAnteriores2.clear();
+}
+
+void TfFACTALBA::SeleccionarColumnaCampo(const QString& Campo)
+{
+    for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
+        if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+            SeleccionarColumna(Rejilla, i);
+}
+
+void TfFACTALBA::SeleccionarColumnaInicialLinea()
+{
+    SeleccionarColumnaCampo(ParamAlmacenSI("ControlAlmacenes") ? QStringLiteral("CodigoAlmacenSalida")
+                                                                : QStringLiteral("CodigoArticulo"));
 }
 
 void TfFACTALBA::Table2NewRecord(QObject*)
@@ -192,6 +211,7 @@ void TfFACTALBA::Table2NewRecord(QObject*)
             ->SetAsString(EditCodigoAlmacenSalidaDefecto->currentText().trimmed());
     CamposModificados.clear();
     DatosAnteriores2.clear();
+    SeleccionarColumnaInicialLinea();
     MostrarStocksLinea();
 }
 
@@ -365,43 +385,8 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     CalculoLineaAlbaran(Campo);
     if (!EsImportacionPedidos && !EsImportacionDatos && deja("Importe") && valor("Importe")->AsFloat() != 0
         && TMDFacturacion::HayControlRiesgos())
-        ComprobarRiesgo();
+        ComprobarRiesgoLinea();
     return resultado;
-}
-
-void TfFACTALBA::ComprobarRiesgo()
-{
-    if (!ModuloDatos)
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
-    const double propio =
-        NumeroAlb(ValorDocumento(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
-    if (propio != 0)
-        limite = propio;
-    if (limite >= 0) {
-        // Both amounts in the company's currency, at the note's rate (a new
-        // line had nothing before).
-        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
-        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
-        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
-        double anterior = 0;
-        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
-            const auto previo = [&](const char* Campo) {
-                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
-            };
-            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
-        }
-        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente)
-                              + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
-                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
-        if (riesgo > limite)
-            MensajeAviso(textosAlbaran::kRiesgoSuperado);
-    }
-    if (TMDFacturacion::TieneCobrosImpagados(cliente))
-        MensajeAviso(textosAlbaran::kEfectosImpagados);
 }
 
 // ------------------------------------------------------------ pricing
@@ -865,20 +850,15 @@ void TfFACTALBA::pbAgregar2_ComponentesClick(QObject*)
                         {articulo, ruta}, 2, [&](const QVariant* v) {
                             componentes.append({v[0].toString().trimmed(), NumeroAlb(v[1])});
                         });
-        const auto columna = [this](const char* Campo) {
-            for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
-                if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName() == QLatin1String(Campo))
-                    SeleccionarColumna(Rejilla, i);
-        };
         MotivoGrabacion = QStringLiteral("Componentes");
         for (const auto& [componente, porUnidad] : componentes) {
             try {
                 Table2->Append();
-                columna("CodigoArticulo");
+                SeleccionarColumnaCampo(QStringLiteral("CodigoArticulo"));
                 Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(componente);
                 CamposModificados << QStringLiteral("CodigoArticulo");
                 ValidarLinea(QStringLiteral("CodigoArticulo"));
-                columna("Cantidad");
+                SeleccionarColumnaCampo(QStringLiteral("Cantidad"));
                 Table2->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(porUnidad * cantidad);
                 CamposModificados << QStringLiteral("Cantidad");
                 ValidarLinea(QStringLiteral("Cantidad"));
@@ -968,8 +948,119 @@ void TfFACTALBA::DBGrid1DblClick(QObject*)
             BuscarParaCampo(Table2, nombre, QStringLiteral("NALMACEN"));
         } else if (nombre == QLatin1String("Ubicacion")) {
             BuscarParaCampo(Table2, nombre, QStringLiteral("UBICCION"));
+        } else if (nombre == QLatin1String("NumeroLote")) {
+            SeleccionarLotesLinea();
         }
     });
+}
+
+// ------------------------------------------------------------ batches
+
+void TfFACTALBA::SeleccionarLotesLinea()
+{
+    if (!EditandoLineas() || !MDAlmacen)
+        return;
+    const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    // A line that delivers a work order offers the batches it made first.
+    QString porDefecto;
+    const QString ampliada = f("DescripcionAmpliada")->AsString();
+    if (ampliada.contains(QLatin1String("OT:"))) {
+        QString orden;
+        for (const QString& l : ampliada.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+            if (l.contains(QLatin1String("OT:")))
+                ParteReferencia(QStringLiteral("OT"), l, orden);
+        porDefecto = MDAlmacen->ListaNumerosLoteOF(orden.trimmed().toInt());
+    }
+    QString propuesta = MDAlmacen->ListaNumerosLote(
+        f("CodigoAlmacenSalida")->AsString().trimmed(), f("CodigoArticulo")->AsString().trimmed(), porDefecto,
+        f("Cantidad")->AsFloat(), QStringLiteral("Venta"), f("Version")->AsString().trimmed());
+    propuesta.replace(u';', u'|');
+    const QString elegidas = PuertaPantallas().MantenimientoLista(
+        QStringLiteral("Titulo=Selección de Numeros de Lote\r\nNumeroCampos=3\r\nDefinicionCampos=NumeroLote,"
+                       "ftString,20;Cantidad,ftFloat,0;FechaCaducidad,ftDateTime,0\r\nModo=Consulta\r\n"),
+        propuesta);
+    QList<QPair<QString, double>> lotes;
+    for (const QString& fila : elegidas.split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts)) {
+        if (fila.trimmed().isEmpty())
+            continue;
+        long double cantidad = 0;
+        if (!fw::LeerNumeroRegional(fila.section(u'|', 1, 1).trimmed(), cantidad))
+            cantidad = 0;
+        lotes.append({fila.section(u'|', 0, 0).trimmed(), double(cantidad)});
+    }
+    if (lotes.isEmpty())
+        return;
+    const auto ponerLote = [&](const QPair<QString, double>& Lote) {
+        f("NumeroLote")->SetAsString(Lote.first);
+        f("Cantidad")->SetAsFloat(Lote.second);
+    };
+    if (lotes.size() == 1) {
+        ponerLote(lotes.first());
+        return;
+    }
+    // Each batch's line is checked for its quantity (and so priced again)
+    // and saved with all the steps of a line's save.
+    const auto grabarLote = [&](const QPair<QString, double>& Lote) {
+        try {
+            ponerLote(Lote);
+            CamposModificados << QStringLiteral("Cantidad");
+            SeleccionarColumnaCampo(QStringLiteral("Cantidad"));
+            if (ValidarLinea(QStringLiteral("Cantidad")) && GrabarDatos(Table2))
+                return;
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a batch's line could not be saved; it is left out");
+        }
+        if (EditandoLineas())
+            fw::dataset::MejorEsfuerzo("a batch's unsaved line discarded", [this] { Table2->Cancel(); });
+    };
+    const bool nueva = Table2->State() == TDataSetState::dsInsert;
+    // The line's values as they are now, kept apart from the record buffer
+    // the user copies and pastes with (and whole: a "|" in a text stays).
+    // A copy is a line of its own: its own number, and no movement nor
+    // invoice of the line it came from.
+    QList<QPair<TField*, QVariant>> copia;
+    for (TField* campo : Table2->Fields())
+        if (!campo->Calculated()
+            && !QStringList{QStringLiteral("Linea"), QStringLiteral("NumeroMovimiento"),
+                            QStringLiteral("NumeroMovimientoEntrada"), QStringLiteral("NumeroFactura"),
+                            QStringLiteral("NumeroFacturaProvisional")}
+                    .contains(campo->FieldName(), Qt::CaseInsensitive))
+            copia.append({campo, campo->Value()});
+    MotivoGrabacion = QStringLiteral("Lotes");
+    struct TFinLotes {
+        QString& Motivo;
+        ~TFinLotes() { Motivo.clear(); }
+    } fin{MotivoGrabacion};
+    if (nueva)
+        Table2->Cancel();
+    else
+        grabarLote(lotes.takeFirst());
+    for (const auto& lote : lotes) {
+        try {
+            Table2->Append();
+            // The order line it delivers goes with each copy too, though
+            // the grid shows it read-only.
+            for (const auto& [campo, valor] : copia) {
+                const bool soloLectura = campo->ReadOnly;
+                campo->ReadOnly = false;
+                struct TFinCampo {
+                    TField* Campo;
+                    bool SoloLectura;
+                    ~TFinCampo() { Campo->ReadOnly = SoloLectura; }
+                } finCampo{campo, soloLectura};
+                campo->SetValue(valor);
+            }
+            DatosAnteriores2.clear();
+        } catch (const std::exception&) {
+            // No line can be added (the note is full): the rest neither.
+            fw::dataset::FalloTolerado("a batch's line could not be added; the batches left are not added");
+            if (EditandoLineas())
+                fw::dataset::MejorEsfuerzo("a batch's line discarded", [this] { Table2->Cancel(); });
+            break;
+        }
+        grabarLote(lote);
+    }
+    Table2->Refresh();
 }
 
 // ------------------------------------------------------------ display
