@@ -641,6 +641,26 @@ QLabel* TfDocumentoVenta::EtiquetaSobre(QGridLayout* Rejilla, const QString& Tex
     return l;
 }
 
+// ------------------------------------------------------------ line columns
+
+fw::ui::TColumn TfDocumentoVenta::ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
+const QStringList& TfDocumentoVenta::CamposPrecioLinea()
+{
+    static const QStringList campos = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
+                                       QStringLiteral("Precio"),         QStringLiteral("Dto1"),
+                                       QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
+    return campos;
+}
+
 // ------------------------------------------------------------ lines after the header, risk
 
 void TfDocumentoVenta::RegrabarLineasDocumento(int Numero, const std::function<void()>& AlFallar)

@@ -174,6 +174,11 @@ protected:
 
     // A value of the general parameters (PARAGENE), empty when none.
     QString ParamGeneral(const char* Campo) const;
+    // A column of the lines grid: its field, title and width.
+    static fw::ui::TColumn ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
+    // The line fields whose change the pricing of a line looks at (article,
+    // quantity, price, discounts): each change is noted in CamposModificados.
+    static const QStringList& CamposPrecioLinea();
     // The grid's discount columns beyond the parameter's count and the
     // version column without version control hidden; true when Columna was
     // one of them.

@@ -40,9 +40,6 @@ using fw::dataset::TField;
 
 namespace tfFactAlbaLineas {
 
-const QStringList kCamposObservadosAlb = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
-                                          QStringLiteral("Precio"),         QStringLiteral("Dto1"),
-                                          QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
 // The stock fields of a line: a change of one replaces its movement.
 const QString kCamposStockAlb =
     QStringLiteral("CodigoAlmacenSalida;CodigoArticulo;Version;NumeroLote;Cantidad;Cantidad2;Ubicacion");
@@ -50,16 +47,6 @@ const QString kCamposStockAlb =
 double NumeroAlb(const QVariant& v)
 {
     return fw::db::NumeroDeValor(v);
-}
-
-fw::ui::TColumn ColumnaAlb(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
 }
 
 } // namespace tfFactAlbaLineas
@@ -80,34 +67,34 @@ void TfFACTALBA::CrearLineas()
                            "LPEDIDO", "ORDENF", "COMPONEN", "LINSTALC", "VURA", "PAIS", "ENTIDAD", "NALMACEN",
                            "UBICCION", "FPAGO"});
     QWidget* panel = CrearRejillaLineas();
-    fw::ui::TColumn ampliada = ColumnaAlb("DescripcionAmpliada", QStringLiteral("..."), 30);
+    fw::ui::TColumn ampliada = ColumnaLinea("DescripcionAmpliada", QStringLiteral("..."), 30);
     ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
-    fw::ui::TColumn comision = ColumnaAlb("TipoComision", QStringLiteral("Tipo Comisión"), 110);
+    fw::ui::TColumn comision = ColumnaLinea("TipoComision", QStringLiteral("Tipo Comisión"), 110);
     comision.PickList = {QStringLiteral("Porcentaje"), QStringLiteral("Importe por Cantidad"),
                          QStringLiteral("Importe Fijo")};
-    Rejilla->SetColumns({ColumnaAlb("CodigoAlmacenSalida", QStringLiteral("AS"), 50),
-                         ColumnaAlb("CodigoArticulo", QStringLiteral("Artículo"), 120),
-                         ColumnaAlb("Version", QStringLiteral("Versión"), 60),
-                         ColumnaAlb("NumeroLote", QStringLiteral("Lote"), 80),
-                         ColumnaAlb("Ubicacion", QStringLiteral("Ubicación"), 70),
-                         ColumnaAlb("Descripcion", QStringLiteral("Descripción"), 220),
+    Rejilla->SetColumns({ColumnaLinea("CodigoAlmacenSalida", QStringLiteral("AS"), 50),
+                         ColumnaLinea("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaLinea("Version", QStringLiteral("Versión"), 60),
+                         ColumnaLinea("NumeroLote", QStringLiteral("Lote"), 80),
+                         ColumnaLinea("Ubicacion", QStringLiteral("Ubicación"), 70),
+                         ColumnaLinea("Descripcion", QStringLiteral("Descripción"), 220),
                          ampliada,
-                         ColumnaAlb("Cantidad", QStringLiteral("Cantidad"), 90),
-                         ColumnaAlb("Cantidad2", QStringLiteral("Cantidad2"), 90),
-                         ColumnaAlb("Precio", QStringLiteral("Precio"), 80),
-                         ColumnaAlb("Dto1", QStringLiteral("%Dto1"), 50),
-                         ColumnaAlb("Dto2", QStringLiteral("%Dto2"), 50),
-                         ColumnaAlb("Dto3", QStringLiteral("%Dto3"), 50),
-                         ColumnaAlb("Importe", QStringLiteral("Importe"), 90),
-                         ColumnaAlb("PorcentajeIVA", QStringLiteral("%IVA"), 50),
-                         ColumnaAlb("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         ColumnaLinea("Cantidad", QStringLiteral("Cantidad"), 90),
+                         ColumnaLinea("Cantidad2", QStringLiteral("Cantidad2"), 90),
+                         ColumnaLinea("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaLinea("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaLinea("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaLinea("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaLinea("Importe", QStringLiteral("Importe"), 90),
+                         ColumnaLinea("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaLinea("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
                          comision,
-                         ColumnaAlb("Comision", QStringLiteral("Comisión"), 60),
-                         ColumnaAlb("NumeroBultos", QStringLiteral("Bultos"), 50),
-                         ColumnaAlb("SuPedido", QStringLiteral("Su Pedido"), 100, true),
-                         ColumnaAlb("NumeroRegistro", QStringLiteral("Pedido"), 60, true),
-                         ColumnaAlb("LineaRegistro", QStringLiteral("Lin.Ped."), 50, true),
-                         ColumnaAlb("NumeroFactura", QStringLiteral("Factura"), 60, true)});
+                         ColumnaLinea("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaLinea("NumeroBultos", QStringLiteral("Bultos"), 50),
+                         ColumnaLinea("SuPedido", QStringLiteral("Su Pedido"), 100, true),
+                         ColumnaLinea("NumeroRegistro", QStringLiteral("Pedido"), 60, true),
+                         ColumnaLinea("LineaRegistro", QStringLiteral("Lin.Ped."), 50, true),
+                         ColumnaLinea("NumeroFactura", QStringLiteral("Factura"), 60, true)});
     DisposicionCliente()->addWidget(panel, 1);
     Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
         fw::ui::TDBGrid::TEstiloFila estilo;
@@ -153,7 +140,7 @@ void TfFACTALBA::CrearLineas()
                 && (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
                     || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
         // Every change of a priced field is noted for the pricing.
-        if (!Campo || !EditandoLineas() || !kCamposObservadosAlb.contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         CamposModificados << Campo->FieldName();
     });
@@ -172,7 +159,8 @@ void TfFACTALBA::Table2BeforeInsert(QObject*)
             fw::dataset::Abort();
     }
     PermitirTable2CalcFields = !(pbGrid_Zoom && pbGrid_Zoom->isChecked())
-                               && PageControl1->currentWidget() == TabSheetStocks;
+                               && PageControl1->currentWidget() == TabSheetStocks && !TModuloDatos::EsTablaVacia(Table2)
+                               && !Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed().isEmpty();
     if (ModuloDatos)
         PosicionRegistroDuplicacion = ModuloDatos->PosicionActual(Table2);
     ContadorLineas = ModuloDatos ? ModuloDatos->ContadorLinea(Table2, 1, 1, 8999) : 1;
