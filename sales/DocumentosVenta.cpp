@@ -28,7 +28,7 @@ QColor ColorFondoLineaEco(int Linea)
 }
 
 bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLineas, const QString& CampoNumero,
-                        int Numero, int Cliente, int Moneda, const QString& ModalidadIVA, bool ConservarFacturadas)
+                        int Numero, int Cliente, int Moneda, const QString& ModalidadIVA, bool LineasAlbaran)
 {
     if (Numero == 0 || !MDAlmacen)
         return true;
@@ -44,7 +44,7 @@ bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLin
         return false;
     }
     // Lines that carry an invoice stay as they are and are not summed again.
-    const QString sinFactura = ConservarFacturadas
+    const QString sinFactura = LineasAlbaran
                                    ? QStringLiteral(" AND NumeroFactura = 0 AND NumeroFacturaProvisional = 0")
                                    : QString();
     bool ok = Conexion
@@ -63,7 +63,7 @@ bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLin
                                   grupos.append({v[0].toString(), fw::db::NumeroDeValor(v[1])});
                               });
     int linea = 9000;
-    if (ConservarFacturadas)
+    if (LineasAlbaran)
         Conexion.ReadRows(QStringLiteral("SELECT MAX(Linea) FROM ") + TablaLineas + QStringLiteral(" WHERE ")
                               + CampoNumero + QStringLiteral(" = ? AND Linea >= 9000"),
                           {Numero}, 1, [&](const QVariant* v) {
@@ -85,14 +85,21 @@ bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLin
                           });
         ampliada.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
         const double importe = MDAlmacen->CalculaImporteLinea(cantidad, precio, 0, 0, 0, Moneda);
+        QVariantList valores{Numero, linea, item, descripcion, ampliada, cantidad, precio, importe,
+                             MDAlmacen->PorcentajeIVAVenta(Cliente, item, ModalidadIVA),
+                             MDAlmacen->PorcentajeRgoVenta(Cliente, item, ModalidadIVA)};
+        // A delivery note's tax line names the warehouse it would leave
+        // from, as its other lines do; it moves no stock.
+        if (LineasAlbaran)
+            valores << MDAlmacen->CodigoAlmacenSalida(Cliente, item);
         ok = Conexion
                  .Exec(QStringLiteral("INSERT INTO ") + TablaLineas + QStringLiteral(" (") + CampoNumero
                            + QStringLiteral(", Linea, CodigoArticulo, Descripcion, DescripcionAmpliada, Cantidad, "
-                                            "Precio, Importe, PorcentajeIVA, PorcentajeRgo) VALUES (?, ?, ?, ?, ?, ?, "
-                                            "?, ?, ?, ?)"),
-                       {Numero, linea, item, descripcion, ampliada, cantidad, precio, importe,
-                        MDAlmacen->PorcentajeIVAVenta(Cliente, item, ModalidadIVA),
-                        MDAlmacen->PorcentajeRgoVenta(Cliente, item, ModalidadIVA)})
+                                            "Precio, Importe, PorcentajeIVA, PorcentajeRgo")
+                           + (LineasAlbaran ? QStringLiteral(", CodigoAlmacenSalida) VALUES (?, ?, ?, ?, ?, ?, "
+                                                                   "?, ?, ?, ?, ?)")
+                                                  : QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                       valores)
                  .Ok();
         ++linea;
     }

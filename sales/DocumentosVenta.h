@@ -42,12 +42,15 @@ QColor ColorFondoLineaEco(int Linea);
 // quantity their sum, priced at the levy's tariff. TablaLineas and
 // CampoNumero are the program's own names ("LOFERTA"/"NumeroOferta",
 // "LPEDIDO"/"NumeroRegistro"). False, warned, when it failed: the old lines
-// stay. With ConservarFacturadas (delivery notes) an eco-tax line that
+// stay. With LineasAlbaran (delivery notes) an eco-tax line that
 // carries an invoice (NumeroFactura or NumeroFacturaProvisional) is never
 // deleted: only the lines not invoiced are summed, and the new tax lines
-// are numbered after the invoiced ones kept.
+// are numbered after the invoiced ones kept; each new tax line also takes
+// its exit warehouse (CodigoAlmacenSalida: the levy article's own, else the
+// default one; empty without warehouse control). Tax lines never book a
+// stock movement.
 bool RegenerarLineasEco(fw::db::TDbConnection& Conexion, const QString& TablaLineas, const QString& CampoNumero, int Numero,
-                        int Cliente, int Moneda, const QString& ModalidadIVA, bool ConservarFacturadas = false);
+                        int Cliente, int Moneda, const QString& ModalidadIVA, bool LineasAlbaran = false);
 
 // Writes the freight terms (TipoPortes, ImportePortes) or the net weight
 // (PesoNeto) to the stored header of table Tabla ("OFERTA", "PEDIDO") by

@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/TMDFacturacion.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QApplication>
@@ -638,4 +639,91 @@ QLabel* TfDocumentoVenta::EtiquetaSobre(QGridLayout* Rejilla, const QString& Tex
     Rejilla->addWidget(l, Fila, Columna);
     Rejilla->addWidget(Control, Fila + 1, Columna);
     return l;
+}
+
+// ------------------------------------------------------------ line columns
+
+fw::ui::TColumn TfDocumentoVenta::ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura)
+{
+    fw::ui::TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
+const QStringList& TfDocumentoVenta::CamposPrecioLinea()
+{
+    static const QStringList campos = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
+                                       QStringLiteral("Precio"),         QStringLiteral("Dto1"),
+                                       QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
+    return campos;
+}
+
+// ------------------------------------------------------------ lines after the header, risk
+
+void TfDocumentoVenta::RegrabarLineasDocumento(int Numero, const std::function<void()>& AlFallar)
+{
+    QList<int> lineas;
+    Table2->Refresh();
+    Table2->RecorrerFilas([&] {
+        const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
+        if (l > 8999)
+            return false;
+        lineas << l;
+        return true;
+    });
+    for (int l : lineas) {
+        try {
+            Table2->Cancel();
+            if (!Table2->FindKey({Numero, l}))
+                continue;
+            Table2->Edit();
+            if (Table2->State() != TDataSetState::dsEdit)
+                continue;
+            CamposModificados.clear();
+            Table2->Post();
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a line posted again after its header failed");
+            fw::dataset::MejorEsfuerzo("the failed line's edit cancelled", [this] { Table2->Cancel(); });
+            if (AlFallar)
+                AlFallar();
+        }
+    }
+    Table2->Refresh();
+}
+
+void TfDocumentoVenta::ComprobarRiesgoLinea()
+{
+    if (!ModuloDatos)
+        return;
+    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
+    const double propio = fw::db::NumeroDeValor(
+        ValorDocumento(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
+    if (propio != 0)
+        limite = propio;
+    if (limite >= 0) {
+        // Both amounts in the company's currency, at the document's rate (a
+        // new line had nothing before).
+        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
+        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
+                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
+        double anterior = 0;
+        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
+            const auto previo = [&](const char* Campo) {
+                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
+            };
+            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
+        }
+        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente) + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
+                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
+        if (riesgo > limite)
+            MensajeAviso(textosDocumentoVenta::kRiesgoSuperado);
+    }
+    if (TMDFacturacion::TieneCobrosImpagados(cliente))
+        MensajeAviso(textosDocumentoVenta::kEfectosImpagados);
 }

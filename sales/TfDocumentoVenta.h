@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 class QGridLayout;
@@ -49,6 +50,8 @@ struct TColumn;
 
 namespace textosDocumentoVenta {
 inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
+inline const QString kRiesgoSuperado = QStringLiteral("¡El riesgo supera el límite establecido para el cliente!");
+inline const QString kEfectosImpagados = QStringLiteral("¡El cliente tiene efectos impagados!");
 } // namespace textosDocumentoVenta
 
 class TfDocumentoVenta : public TfEntradaDocumento {
@@ -171,6 +174,11 @@ protected:
 
     // A value of the general parameters (PARAGENE), empty when none.
     QString ParamGeneral(const char* Campo) const;
+    // A column of the lines grid: its field, title and width.
+    static fw::ui::TColumn ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
+    // The line fields whose change the pricing of a line looks at (article,
+    // quantity, price, discounts): each change is noted in CamposModificados.
+    static const QStringList& CamposPrecioLinea();
     // The grid's discount columns beyond the parameter's count and the
     // version column without version control hidden; true when Columna was
     // one of them.
@@ -199,6 +207,19 @@ protected:
     bool BuscarClienteODireccion(QObject* Sender);
     // The "Precio" and "Importe" titles in the currency's abbreviation.
     void TitulosMoneda();
+
+    // The document's ordinary lines (below 9000) posted again one by one
+    // after a change of the header they depend on, each through its own
+    // checks, pricing and save handlers. A line that fails is cancelled and
+    // AlFallar told; the next one follows. The lines are read again at the
+    // end.
+    void RegrabarLineasDocumento(int Numero, const std::function<void()>& AlFallar);
+    // The line being checked against the customer's risk: its amount with
+    // taxes, less what it carried before, over the risk in course, both at
+    // the header's rate; over the limit (the customer's own, else the
+    // parameter's; a negative one is never exceeded) it warns. Then the
+    // customer's unpaid collections warn too. Warnings only.
+    void ComprobarRiesgoLinea();
 
     // The first row of a statement on the document's connection, its values
     // by position (empty: none or it failed); its first value.

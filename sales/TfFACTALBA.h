@@ -59,8 +59,6 @@ inline const QString kTipoRectificativa = QStringLiteral("¡Debe seleccionar el 
 inline const QString kClaveTipoFactura = QStringLiteral("¡Debe seleccionar la Clave del Tipo de Factura!");
 inline const QString kExtracomunitaria =
     QStringLiteral("¡Una operación Extracomunitaria no puede llevar IVA (ni Recargo de Equivalencia)!");
-inline const QString kRiesgoSuperado = QStringLiteral("¡El riesgo supera el límite establecido para el cliente!");
-inline const QString kEfectosImpagados = QStringLiteral("¡El cliente tiene efectos impagados!");
 } // namespace textosAlbaran
 
 class TfFACTALBA : public TfDocumentoVenta {
@@ -187,6 +185,17 @@ public:
     // One line per component of the current line's article (its routing
     // for the line's version), the quantity scaled by the line's.
     Q_INVOKABLE void pbAgregar2_ComponentesClick(QObject* Sender = nullptr);
+    // The batches of the line being edited (double click on its batch
+    // column): the warehouse proposes those of its article, version and exit
+    // warehouse that cover its quantity (a line that delivers a work order
+    // has that order's batches first) and the user keeps some. One kept: it
+    // becomes the line's batch and quantity. Several: a new line is dropped
+    // and one line per batch is saved in its place, each a copy of it with
+    // the batch's quantity, checked, priced and saved on its own (one that
+    // cannot be saved is left out); an existing line takes the first batch
+    // itself and the others become new lines, so that the quantity is never
+    // shipped twice. None: nothing changes.
+    void SeleccionarLotesLinea();
     // The line checks for the field being left (empty: before a save).
     bool ValidarLinea(const QString& Campo);
     // Prices the current line from the fields changed and the column being
@@ -207,6 +216,9 @@ public:
     QString TextoCantidadLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
     void MostrarStocksLinea() override;
     void CargarVersionesArticulo();
+    // The column a line starts in: the exit warehouse ("AS") with warehouse
+    // control, the article otherwise.
+    void SeleccionarColumnaInicialLinea();
 
 protected:
     void TrasCrear() override;
@@ -233,9 +245,6 @@ private:
     QString ModalidadIVAAlbaran() const;
     // The header checks (TfFACTALBA_Cabecera.cpp).
     bool ValidarCabecera(QObject* Sender);
-    // The risk of the line being saved over the customer's limit, and its
-    // unpaid collections: warnings only.
-    void ComprobarRiesgo();
     // The shipment guard: a field a carrier shipment depends on changed on
     // a note with a shipment cancels the edit.
     void ComprobarEnvio(const fw::dataset::TField* Campo);
@@ -255,6 +264,8 @@ private:
     bool ComprobarLineaSinFactura();
     // The steps of a line's deletion; false, told, at the first that fails.
     bool DeshacerLinea();
+    // Chooses the grid's column of a line field.
+    void SeleccionarColumnaCampo(const QString& Campo);
     // Whether a statement on the note's connection gives a row.
     bool ExisteDocumento(const QString& Sql, const QVariantList& Valores) const;
 

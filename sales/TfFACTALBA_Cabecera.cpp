@@ -12,7 +12,6 @@
 #include "data/TZRBTable.h"
 #include "helpers/Bancos.h"
 #include "helpers/Mensajes.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/widgets/TDBEdit.h"
@@ -286,35 +285,10 @@ void TfFACTALBA::RegrabarLineasCabecera()
 {
     // Each ordinary line is posted again inside the header's transaction:
     // its checks, pricing (as ForzadoRecalculoLineasAlbaran says) and new
-    // stock movement. A line that fails marks the transaction failed and
-    // the next one follows.
-    QList<int> lineas;
-    Table2->Refresh();
-    Table2->RecorrerFilas([&] {
-        const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-        if (l > 8999)
-            return false;
-        lineas << l;
-        return true;
-    });
-    const int numero = NumeroAlbaranActual();
+    // stock movement. A line that fails marks the transaction failed.
     HayQueModificarLinea = true;
-    for (int l : lineas) {
-        try {
-            Table2->Cancel();
-            if (!Table2->FindKey({numero, l}))
-                continue;
-            Table2->Edit();
-            CamposModificados.clear();
-            Table2->Post();
-        } catch (const std::exception&) {
-            fw::dataset::FalloTolerado("a line posted again after its header failed; the header's save goes back");
-            Table2->Cancel();
-            MarcarFallo();
-        }
-    }
+    RegrabarLineasDocumento(NumeroAlbaranActual(), [this] { MarcarFallo(); });
     HayQueModificarLinea = false;
-    Table2->Refresh();
 }
 
 void TfFACTALBA::Table1CalcFields(QObject*)

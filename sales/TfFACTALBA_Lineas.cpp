@@ -18,6 +18,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "quality/TMDCalidad.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using fw::dataset::TDataSet;
@@ -38,9 +40,6 @@ using fw::dataset::TField;
 
 namespace tfFactAlbaLineas {
 
-const QStringList kCamposObservadosAlb = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
-                                          QStringLiteral("Precio"),         QStringLiteral("Dto1"),
-                                          QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
 // The stock fields of a line: a change of one replaces its movement.
 const QString kCamposStockAlb =
     QStringLiteral("CodigoAlmacenSalida;CodigoArticulo;Version;NumeroLote;Cantidad;Cantidad2;Ubicacion");
@@ -48,16 +47,6 @@ const QString kCamposStockAlb =
 double NumeroAlb(const QVariant& v)
 {
     return fw::db::NumeroDeValor(v);
-}
-
-fw::ui::TColumn ColumnaAlb(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
 }
 
 } // namespace tfFactAlbaLineas
@@ -78,34 +67,34 @@ void TfFACTALBA::CrearLineas()
                            "LPEDIDO", "ORDENF", "COMPONEN", "LINSTALC", "VURA", "PAIS", "ENTIDAD", "NALMACEN",
                            "UBICCION", "FPAGO"});
     QWidget* panel = CrearRejillaLineas();
-    fw::ui::TColumn ampliada = ColumnaAlb("DescripcionAmpliada", QStringLiteral("..."), 30);
+    fw::ui::TColumn ampliada = ColumnaLinea("DescripcionAmpliada", QStringLiteral("..."), 30);
     ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
-    fw::ui::TColumn comision = ColumnaAlb("TipoComision", QStringLiteral("Tipo Comisión"), 110);
+    fw::ui::TColumn comision = ColumnaLinea("TipoComision", QStringLiteral("Tipo Comisión"), 110);
     comision.PickList = {QStringLiteral("Porcentaje"), QStringLiteral("Importe por Cantidad"),
                          QStringLiteral("Importe Fijo")};
-    Rejilla->SetColumns({ColumnaAlb("CodigoAlmacenSalida", QStringLiteral("AS"), 50),
-                         ColumnaAlb("CodigoArticulo", QStringLiteral("Artículo"), 120),
-                         ColumnaAlb("Version", QStringLiteral("Versión"), 60),
-                         ColumnaAlb("NumeroLote", QStringLiteral("Lote"), 80),
-                         ColumnaAlb("Ubicacion", QStringLiteral("Ubicación"), 70),
-                         ColumnaAlb("Descripcion", QStringLiteral("Descripción"), 220),
+    Rejilla->SetColumns({ColumnaLinea("CodigoAlmacenSalida", QStringLiteral("AS"), 50),
+                         ColumnaLinea("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaLinea("Version", QStringLiteral("Versión"), 60),
+                         ColumnaLinea("NumeroLote", QStringLiteral("Lote"), 80),
+                         ColumnaLinea("Ubicacion", QStringLiteral("Ubicación"), 70),
+                         ColumnaLinea("Descripcion", QStringLiteral("Descripción"), 220),
                          ampliada,
-                         ColumnaAlb("Cantidad", QStringLiteral("Cantidad"), 90),
-                         ColumnaAlb("Cantidad2", QStringLiteral("Cantidad2"), 90),
-                         ColumnaAlb("Precio", QStringLiteral("Precio"), 80),
-                         ColumnaAlb("Dto1", QStringLiteral("%Dto1"), 50),
-                         ColumnaAlb("Dto2", QStringLiteral("%Dto2"), 50),
-                         ColumnaAlb("Dto3", QStringLiteral("%Dto3"), 50),
-                         ColumnaAlb("Importe", QStringLiteral("Importe"), 90),
-                         ColumnaAlb("PorcentajeIVA", QStringLiteral("%IVA"), 50),
-                         ColumnaAlb("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         ColumnaLinea("Cantidad", QStringLiteral("Cantidad"), 90),
+                         ColumnaLinea("Cantidad2", QStringLiteral("Cantidad2"), 90),
+                         ColumnaLinea("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaLinea("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaLinea("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaLinea("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaLinea("Importe", QStringLiteral("Importe"), 90),
+                         ColumnaLinea("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaLinea("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
                          comision,
-                         ColumnaAlb("Comision", QStringLiteral("Comisión"), 60),
-                         ColumnaAlb("NumeroBultos", QStringLiteral("Bultos"), 50),
-                         ColumnaAlb("SuPedido", QStringLiteral("Su Pedido"), 100, true),
-                         ColumnaAlb("NumeroRegistro", QStringLiteral("Pedido"), 60, true),
-                         ColumnaAlb("LineaRegistro", QStringLiteral("Lin.Ped."), 50, true),
-                         ColumnaAlb("NumeroFactura", QStringLiteral("Factura"), 60, true)});
+                         ColumnaLinea("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaLinea("NumeroBultos", QStringLiteral("Bultos"), 50),
+                         ColumnaLinea("SuPedido", QStringLiteral("Su Pedido"), 100, true),
+                         ColumnaLinea("NumeroRegistro", QStringLiteral("Pedido"), 60, true),
+                         ColumnaLinea("LineaRegistro", QStringLiteral("Lin.Ped."), 50, true),
+                         ColumnaLinea("NumeroFactura", QStringLiteral("Factura"), 60, true)});
     DisposicionCliente()->addWidget(panel, 1);
     Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
         fw::ui::TDBGrid::TEstiloFila estilo;
@@ -129,7 +118,10 @@ void TfFACTALBA::CrearLineas()
     ModificarDescripcionAmpliada->setEnabled(false);
     connect(ModificarDescripcionAmpliada, &QAction::triggered, this, [this] { ModificarDescripcionAmpliadaClick(); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] {
+        DBGrid1Enter(Rejilla);
+        SeleccionarColumnaInicialLinea();
+    });
     fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
         QWidget* destino = QApplication::focusWidget();
         if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
@@ -148,7 +140,7 @@ void TfFACTALBA::CrearLineas()
                 && (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
                     || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
         // Every change of a priced field is noted for the pricing.
-        if (!Campo || !EditandoLineas() || !kCamposObservadosAlb.contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         CamposModificados << Campo->FieldName();
     });
@@ -167,7 +159,8 @@ void TfFACTALBA::Table2BeforeInsert(QObject*)
             fw::dataset::Abort();
     }
     PermitirTable2CalcFields = !(pbGrid_Zoom && pbGrid_Zoom->isChecked())
-                               && PageControl1->currentWidget() == TabSheetStocks;
+                               && PageControl1->currentWidget() == TabSheetStocks && !TModuloDatos::EsTablaVacia(Table2)
+                               && !Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed().isEmpty();
     if (ModuloDatos)
         PosicionRegistroDuplicacion = ModuloDatos->PosicionActual(Table2);
     ContadorLineas = ModuloDatos ? ModuloDatos->ContadorLinea(Table2, 1, 1, 8999) : 1;
@@ -176,7 +169,21 @@ void TfFACTALBA::Table2BeforeInsert(QObject*)
         MensajeAviso(textosAlbaran::kSinMasLineas);
         fw::dataset::Abort();
     }
+    SeleccionarColumnaInicialLinea();
     DatosAnteriores2.clear();
+}
+
+void TfFACTALBA::SeleccionarColumnaCampo(const QString& Campo)
+{
+    for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
+        if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+            SeleccionarColumna(Rejilla, i);
+}
+
+void TfFACTALBA::SeleccionarColumnaInicialLinea()
+{
+    SeleccionarColumnaCampo(ParamAlmacenSI("ControlAlmacenes") ? QStringLiteral("CodigoAlmacenSalida")
+                                                                : QStringLiteral("CodigoArticulo"));
 }
 
 void TfFACTALBA::Table2NewRecord(QObject*)
@@ -192,6 +199,7 @@ void TfFACTALBA::Table2NewRecord(QObject*)
             ->SetAsString(EditCodigoAlmacenSalidaDefecto->currentText().trimmed());
     CamposModificados.clear();
     DatosAnteriores2.clear();
+    SeleccionarColumnaInicialLinea();
     MostrarStocksLinea();
 }
 
@@ -365,43 +373,8 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     CalculoLineaAlbaran(Campo);
     if (!EsImportacionPedidos && !EsImportacionDatos && deja("Importe") && valor("Importe")->AsFloat() != 0
         && TMDFacturacion::HayControlRiesgos())
-        ComprobarRiesgo();
+        ComprobarRiesgoLinea();
     return resultado;
-}
-
-void TfFACTALBA::ComprobarRiesgo()
-{
-    if (!ModuloDatos)
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
-    const double propio =
-        NumeroAlb(ValorDocumento(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
-    if (propio != 0)
-        limite = propio;
-    if (limite >= 0) {
-        // Both amounts in the company's currency, at the note's rate (a new
-        // line had nothing before).
-        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
-        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
-        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
-        double anterior = 0;
-        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
-            const auto previo = [&](const char* Campo) {
-                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
-            };
-            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
-        }
-        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente)
-                              + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
-                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
-        if (riesgo > limite)
-            MensajeAviso(textosAlbaran::kRiesgoSuperado);
-    }
-    if (TMDFacturacion::TieneCobrosImpagados(cliente))
-        MensajeAviso(textosAlbaran::kEfectosImpagados);
 }
 
 // ------------------------------------------------------------ pricing
@@ -865,20 +838,15 @@ void TfFACTALBA::pbAgregar2_ComponentesClick(QObject*)
                         {articulo, ruta}, 2, [&](const QVariant* v) {
                             componentes.append({v[0].toString().trimmed(), NumeroAlb(v[1])});
                         });
-        const auto columna = [this](const char* Campo) {
-            for (int i = 0; i < Rejilla->model()->columnCount(); ++i)
-                if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName() == QLatin1String(Campo))
-                    SeleccionarColumna(Rejilla, i);
-        };
         MotivoGrabacion = QStringLiteral("Componentes");
         for (const auto& [componente, porUnidad] : componentes) {
             try {
                 Table2->Append();
-                columna("CodigoArticulo");
+                SeleccionarColumnaCampo(QStringLiteral("CodigoArticulo"));
                 Table2->FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(componente);
                 CamposModificados << QStringLiteral("CodigoArticulo");
                 ValidarLinea(QStringLiteral("CodigoArticulo"));
-                columna("Cantidad");
+                SeleccionarColumnaCampo(QStringLiteral("Cantidad"));
                 Table2->FieldByName(QStringLiteral("Cantidad"))->SetAsFloat(porUnidad * cantidad);
                 CamposModificados << QStringLiteral("Cantidad");
                 ValidarLinea(QStringLiteral("Cantidad"));
@@ -968,8 +936,119 @@ void TfFACTALBA::DBGrid1DblClick(QObject*)
             BuscarParaCampo(Table2, nombre, QStringLiteral("NALMACEN"));
         } else if (nombre == QLatin1String("Ubicacion")) {
             BuscarParaCampo(Table2, nombre, QStringLiteral("UBICCION"));
+        } else if (nombre == QLatin1String("NumeroLote")) {
+            SeleccionarLotesLinea();
         }
     });
+}
+
+// ------------------------------------------------------------ batches
+
+void TfFACTALBA::SeleccionarLotesLinea()
+{
+    if (!EditandoLineas() || !MDAlmacen)
+        return;
+    const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
+    // A line that delivers a work order offers the batches it made first.
+    QString porDefecto;
+    const QString ampliada = f("DescripcionAmpliada")->AsString();
+    if (ampliada.contains(QLatin1String("OT:"))) {
+        QString orden;
+        for (const QString& l : ampliada.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+            if (l.contains(QLatin1String("OT:")))
+                ParteReferencia(QStringLiteral("OT"), l, orden);
+        porDefecto = MDAlmacen->ListaNumerosLoteOF(orden.trimmed().toInt());
+    }
+    QString propuesta = MDAlmacen->ListaNumerosLote(
+        f("CodigoAlmacenSalida")->AsString().trimmed(), f("CodigoArticulo")->AsString().trimmed(), porDefecto,
+        f("Cantidad")->AsFloat(), QStringLiteral("Venta"), f("Version")->AsString().trimmed());
+    propuesta.replace(u';', u'|');
+    const QString elegidas = PuertaPantallas().MantenimientoLista(
+        QStringLiteral("Titulo=Selección de Numeros de Lote\r\nNumeroCampos=3\r\nDefinicionCampos=NumeroLote,"
+                       "ftString,20;Cantidad,ftFloat,0;FechaCaducidad,ftDateTime,0\r\nModo=Consulta\r\n"),
+        propuesta);
+    QList<QPair<QString, double>> lotes;
+    for (const QString& fila : elegidas.split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts)) {
+        if (fila.trimmed().isEmpty())
+            continue;
+        long double cantidad = 0;
+        if (!fw::LeerNumeroRegional(fila.section(u'|', 1, 1).trimmed(), cantidad))
+            cantidad = 0;
+        lotes.append({fila.section(u'|', 0, 0).trimmed(), double(cantidad)});
+    }
+    if (lotes.isEmpty())
+        return;
+    const auto ponerLote = [&](const QPair<QString, double>& Lote) {
+        f("NumeroLote")->SetAsString(Lote.first);
+        f("Cantidad")->SetAsFloat(Lote.second);
+    };
+    if (lotes.size() == 1) {
+        ponerLote(lotes.first());
+        return;
+    }
+    // Each batch's line is checked for its quantity (and so priced again)
+    // and saved with all the steps of a line's save.
+    const auto grabarLote = [&](const QPair<QString, double>& Lote) {
+        try {
+            ponerLote(Lote);
+            CamposModificados << QStringLiteral("Cantidad");
+            SeleccionarColumnaCampo(QStringLiteral("Cantidad"));
+            if (ValidarLinea(QStringLiteral("Cantidad")) && GrabarDatos(Table2))
+                return;
+        } catch (const std::exception&) {
+            fw::dataset::FalloTolerado("a batch's line could not be saved; it is left out");
+        }
+        if (EditandoLineas())
+            fw::dataset::MejorEsfuerzo("a batch's unsaved line discarded", [this] { Table2->Cancel(); });
+    };
+    const bool nueva = Table2->State() == TDataSetState::dsInsert;
+    // The line's values as they are now, kept apart from the record buffer
+    // the user copies and pastes with (and whole: a "|" in a text stays).
+    // A copy is a line of its own: its own number, and no movement nor
+    // invoice of the line it came from.
+    QList<QPair<TField*, QVariant>> copia;
+    for (TField* campo : Table2->Fields())
+        if (!campo->Calculated()
+            && !QStringList{QStringLiteral("Linea"), QStringLiteral("NumeroMovimiento"),
+                            QStringLiteral("NumeroMovimientoEntrada"), QStringLiteral("NumeroFactura"),
+                            QStringLiteral("NumeroFacturaProvisional")}
+                    .contains(campo->FieldName(), Qt::CaseInsensitive))
+            copia.append({campo, campo->Value()});
+    MotivoGrabacion = QStringLiteral("Lotes");
+    struct TFinLotes {
+        QString& Motivo;
+        ~TFinLotes() { Motivo.clear(); }
+    } fin{MotivoGrabacion};
+    if (nueva)
+        Table2->Cancel();
+    else
+        grabarLote(lotes.takeFirst());
+    for (const auto& lote : lotes) {
+        try {
+            Table2->Append();
+            // The order line it delivers goes with each copy too, though
+            // the grid shows it read-only.
+            for (const auto& [campo, valor] : copia) {
+                const bool soloLectura = campo->ReadOnly;
+                campo->ReadOnly = false;
+                struct TFinCampo {
+                    TField* Campo;
+                    bool SoloLectura;
+                    ~TFinCampo() { Campo->ReadOnly = SoloLectura; }
+                } finCampo{campo, soloLectura};
+                campo->SetValue(valor);
+            }
+            DatosAnteriores2.clear();
+        } catch (const std::exception&) {
+            // No line can be added (the note is full): the rest neither.
+            fw::dataset::FalloTolerado("a batch's line could not be added; the batches left are not added");
+            if (EditandoLineas())
+                fw::dataset::MejorEsfuerzo("a batch's line discarded", [this] { Table2->Cancel(); });
+            break;
+        }
+        grabarLote(lote);
+    }
+    Table2->Refresh();
 }
 
 // ------------------------------------------------------------ display

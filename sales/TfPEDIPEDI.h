@@ -177,9 +177,6 @@ private:
     bool EliminarPedidoCompleto(int NumeroRegistro);
     // The VAT mode of the order's series (orders numbered by series only).
     QString ModalidadIVAPedido() const;
-    // The risk of the line being saved over the customer's limit, and its
-    // unpaid collections: warnings only.
-    void ComprobarRiesgo();
 
     fw::TPaginaLineas<double> fPaginaPendientes{kLineasPaginaPendientes};
     bool fValidando = false; // the calculated column waits while a line is checked

@@ -10,7 +10,6 @@
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/widgets/TDBEdit.h"
@@ -186,34 +185,7 @@ void TfPEDIPEDI::RegrabarLineasCabecera()
 {
     // Each ordinary line is posted again: its checks and pricing run, and
     // ForzadoRecalculoLineasPedido says whether it is priced again.
-    QList<int> lineas;
-    Table2->Refresh();
-    Table2->RecorrerFilas([&] {
-        const int l = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
-        if (l > 8999)
-            return false;
-        lineas << l;
-        return true;
-    });
-    const int numero = NumeroRegistroActual();
-    for (int l : lineas) {
-        fw::dataset::MejorEsfuerzo("Regrabar la línea tras la cabecera", [&] {
-            Table2->Cancel();
-            if (!Table2->FindKey({numero, l}))
-                return;
-            Table2->Edit();
-            if (Table2->State() != TDataSetState::dsEdit)
-                return;
-            CamposModificados.clear();
-            try {
-                Table2->Post();
-            } catch (...) {
-                Table2->Cancel();
-                throw;
-            }
-        });
-    }
-    Table2->Refresh();
+    RegrabarLineasDocumento(NumeroRegistroActual(), {});
 }
 
 // ------------------------------------------------------------ customer

@@ -39,23 +39,10 @@ namespace tfPediPediLineas {
 
 const QString kModificacionCabeceraPed = QStringLiteral("ModificacionCabecera");
 const QString kLoteOptimoPed = QStringLiteral("GenerarLineaRangosLoteOptimo");
-const QStringList kCamposObservadosPed = {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"),
-                                       QStringLiteral("Precio"),         QStringLiteral("Dto1"),
-                                       QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
 
 double NumeroLin(const QVariant& v)
 {
     return fw::db::NumeroDeValor(v);
-}
-
-fw::ui::TColumn ColumnaLin(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
 }
 
 QVariant ValorLin(const QString& Sql, const QVariantList& Valores)
@@ -99,37 +86,37 @@ void TfPEDIPEDI::CrearLineas()
     AbrirTablasAuxiliares({"ECOARTIC", "TARIFA", "CLIEARTI", "LALBARAN", "ALBARAN", "PARAFACT", "PARAPEDI", "OFERTA",
                            "LOFERTA", "SERIE", "COBRO", "DIRCCION"});
     QWidget* panel = CrearRejillaLineas();
-    fw::ui::TColumn ampliada = ColumnaLin("DescripcionAmpliada", QStringLiteral("..."), 30);
+    fw::ui::TColumn ampliada = ColumnaLinea("DescripcionAmpliada", QStringLiteral("..."), 30);
     ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
-    fw::ui::TColumn estado = ColumnaLin("Estado", QStringLiteral("Estado"), 80);
+    fw::ui::TColumn estado = ColumnaLinea("Estado", QStringLiteral("Estado"), 80);
     estado.PickList = TMDPedidos::EstadosLinea();
-    fw::ui::TColumn comision = ColumnaLin("TipoComision", QStringLiteral("Tipo Comisión"), 110);
+    fw::ui::TColumn comision = ColumnaLinea("TipoComision", QStringLiteral("Tipo Comisión"), 110);
     comision.PickList = {QStringLiteral("Porcentaje"), QStringLiteral("Importe por Cantidad"),
                          QStringLiteral("Importe Fijo")};
-    Rejilla->SetColumns({ColumnaLin("CodigoArticulo", QStringLiteral("Artículo"), 120),
-                         ColumnaLin("Version", QStringLiteral("Versión"), 60),
-                         ColumnaLin("Descripcion", QStringLiteral("Descripción"), 220),
+    Rejilla->SetColumns({ColumnaLinea("CodigoArticulo", QStringLiteral("Artículo"), 120),
+                         ColumnaLinea("Version", QStringLiteral("Versión"), 60),
+                         ColumnaLinea("Descripcion", QStringLiteral("Descripción"), 220),
                          ampliada,
-                         ColumnaLin("Cantidad", QStringLiteral("Cantidad"), 90),
-                         ColumnaLin("PendienteEnviarLinea", QStringLiteral("Pdte.Enviar"), 70, true),
-                         ColumnaLin("FechaEntregaJIT", QStringLiteral("F.Entrega JIT"), 80),
-                         ColumnaLin("FechaEntrega", QStringLiteral("F. Entrega"), 80),
-                         ColumnaLin("Precio", QStringLiteral("Precio"), 80),
-                         ColumnaLin("Dto1", QStringLiteral("%Dto1"), 50),
-                         ColumnaLin("Dto2", QStringLiteral("%Dto2"), 50),
-                         ColumnaLin("Dto3", QStringLiteral("%Dto3"), 50),
-                         ColumnaLin("Importe", QStringLiteral("Importe"), 90),
+                         ColumnaLinea("Cantidad", QStringLiteral("Cantidad"), 90),
+                         ColumnaLinea("PendienteEnviarLinea", QStringLiteral("Pdte.Enviar"), 70, true),
+                         ColumnaLinea("FechaEntregaJIT", QStringLiteral("F.Entrega JIT"), 80),
+                         ColumnaLinea("FechaEntrega", QStringLiteral("F. Entrega"), 80),
+                         ColumnaLinea("Precio", QStringLiteral("Precio"), 80),
+                         ColumnaLinea("Dto1", QStringLiteral("%Dto1"), 50),
+                         ColumnaLinea("Dto2", QStringLiteral("%Dto2"), 50),
+                         ColumnaLinea("Dto3", QStringLiteral("%Dto3"), 50),
+                         ColumnaLinea("Importe", QStringLiteral("Importe"), 90),
                          estado,
-                         ColumnaLin("PorcentajeIVA", QStringLiteral("%IVA"), 50),
-                         ColumnaLin("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
+                         ColumnaLinea("PorcentajeIVA", QStringLiteral("%IVA"), 50),
+                         ColumnaLinea("PorcentajeRgo", QStringLiteral("%Rgo"), 50),
                          comision,
-                         ColumnaLin("Comision", QStringLiteral("Comisión"), 60),
-                         ColumnaLin("SuLineaPedido", QStringLiteral("S/L.Pedido"), 80),
-                         ColumnaLin("NumeroOrden", QStringLiteral("OF"), 60, true),
-                         ColumnaLin("NumeroOferta", QStringLiteral("Nº Oferta"), 60, true),
-                         ColumnaLin("LineaOferta", QStringLiteral("Lin. Of."), 50, true),
-                         ColumnaLin("Observaciones", QStringLiteral("Observaciones"), 150),
-                         ColumnaLin("CodigoPromocion", QStringLiteral("C.Promoción"), 90)});
+                         ColumnaLinea("Comision", QStringLiteral("Comisión"), 60),
+                         ColumnaLinea("SuLineaPedido", QStringLiteral("S/L.Pedido"), 80),
+                         ColumnaLinea("NumeroOrden", QStringLiteral("OF"), 60, true),
+                         ColumnaLinea("NumeroOferta", QStringLiteral("Nº Oferta"), 60, true),
+                         ColumnaLinea("LineaOferta", QStringLiteral("Lin. Of."), 50, true),
+                         ColumnaLinea("Observaciones", QStringLiteral("Observaciones"), 150),
+                         ColumnaLinea("CodigoPromocion", QStringLiteral("C.Promoción"), 90)});
     DisposicionCliente()->addWidget(panel, 1);
     Rejilla->OnEstiloFila = [this](TDataSet& Lineas) {
         fw::ui::TDBGrid::TEstiloFila estilo;
@@ -177,7 +164,7 @@ void TfPEDIPEDI::CrearLineas()
         // The version list follows the line's article.
         if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
             Proteger([this] { CargarVersionesArticulo(); });
-        if (!Campo || !EditandoLineas() || !kCamposObservadosPed.contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         CamposModificados << Campo->FieldName();
     });
@@ -487,42 +474,10 @@ bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
     }
     if (resultado)
         CalculoLineaPedido(Campo);
-    if (deja("Importe") && valor("Importe")->AsFloat() != 0)
-        ComprobarRiesgo();
+    if (deja("Importe") && valor("Importe")->AsFloat() != 0
+        && TMDFacturacion::Parametro(QStringLiteral("ControlRiesgosCliente")) == QLatin1String("SI"))
+        ComprobarRiesgoLinea();
     return resultado;
-}
-
-void TfPEDIPEDI::ComprobarRiesgo()
-{
-    if (TMDFacturacion::Parametro(QStringLiteral("ControlRiesgosCliente")) != QLatin1String("SI") || !ModuloDatos)
-        return;
-    const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-    double limite = TMDFacturacion::Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
-    const double propio = NumeroLin(ValorLin(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {cliente}));
-    if (propio != 0)
-        limite = propio;
-    if (limite >= 0) {
-        // Both amounts in the company's currency, at the order's rate (a new
-        // line had nothing before).
-        const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
-        const auto bruto = [](double Importe, double Iva, double Rgo) { return Importe * (1 + Iva / 100 + Rgo / 100); };
-        const double nuevo = bruto(Table2->FieldByName(QStringLiteral("Importe"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(),
-                                   Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat());
-        double anterior = 0;
-        if (Table2->State() == TDataSetState::dsEdit && DatosAnteriores2.isValid()) {
-            const auto previo = [&](const char* Campo) {
-                return TModuloDatos::ValorAnteriorCampo(QLatin1String(Campo), DatosAnteriores2).toDouble();
-            };
-            anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
-        }
-        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente) + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
-                              - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
-        if (riesgo > limite)
-            MensajeAviso(QStringLiteral("¡El riesgo supera el límite establecido para el cliente!"));
-    }
-    if (TMDFacturacion::TieneCobrosImpagados(cliente))
-        MensajeAviso(QStringLiteral("¡El cliente tiene efectos impagados!"));
 }
 
 // ------------------------------------------------------------ pricing

@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         CerrarArea({"TfFACTALBA"});
+        PuertaPantallasPrueba().OnMantenimientoLista = {};
         delete MDFacturacion;
         delete MDPedidos;
         VentasTest::TearDown();
@@ -136,6 +137,26 @@ protected:
     {
         int tecla = Qt::Key_Delete;
         Form->DBGrid1KeyDown(Form->Rejilla, tecla, Qt::ControlModifier);
+    }
+    static QString ColumnaActual(TfFACTALBA* Form)
+    {
+        const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(Form->Rejilla->currentIndex().column());
+        return f ? f->FieldName() : QString();
+    }
+    // An entry of article A in a batch, its running batch stock its
+    // quantity.
+    void Lote(int Numero, const QString& Lote, double Cantidad, const QDateTime& Caducidad)
+    {
+        TMov m;
+        m.Numero = Numero;
+        m.Articulo = QStringLiteral("A");
+        m.Fecha = F(2026, 5, 1).addDays(Numero);
+        m.Cantidad = Cantidad;
+        m.Lote = Lote;
+        m.StockLote = Cantidad;
+        m.StockArticulo = Cantidad;
+        m.Caducidad = Caducidad;
+        Mov(m);
     }
 };
 
@@ -459,12 +480,96 @@ TEST_F(TfFACTALBATest, OrdinaryLinesStopAt8999)
     form->Table2->Refresh();
     form->Table2->Append();
     EXPECT_EQ(Campo(form->Table2, "Linea"), "3");
+    // Without warehouse control a new line starts in the article's column.
+    EXPECT_EQ(ColumnaActual(form), "CodigoArticulo");
     form->Table2->Cancel();
     LineaNota(1, 8999, "A", 1);
     form->Table2->Refresh();
     Limpiar();
     EXPECT_ANY_THROW(form->Table2->Append());
     EXPECT_EQ(Mostrados(), QStringList{"A:¡El albarán no admite más líneas!"});
+}
+
+TEST_F(TfFACTALBATest, WithWarehousesALineStartsInItsWarehouseAndEcoLinesNameTheirs)
+{
+    Controles(QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+    Parafact(QStringLiteral("SI"));
+    for (const char* almacen : {"SAL", "ECO"})
+        Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, 'Almacén')", {QString::fromLatin1(almacen)});
+    ArticuloPrecios(QStringLiteral("E1"), 1, 1);
+    Sql("UPDATE ARTICULO SET CodigoAlmacen = 'ECO' WHERE Codigo = 'E1'");
+    Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('E1', 1, 0.5)");
+    Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco) VALUES ('A', 'E1')");
+    auto* form = NuevaNota();
+    ASSERT_TRUE(form);
+    const int nota = form->NumeroAlbaranActual();
+    form->Table2->Append();
+    EXPECT_EQ(ColumnaActual(form), "CodigoAlmacenSalida");
+    EXPECT_EQ(Campo(form->Table2, "CodigoAlmacenSalida"), "SAL");
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}});
+    Grabar(form);
+    // The tax line leaves from its article's warehouse and moves no stock.
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, CodigoAlmacenSalida, NumeroMovimiento FROM LALBARAN "
+                       "WHERE NumeroAlbaran = ? AND Linea = 9000",
+                       {nota}),
+              "9000|E1|ECO|0");
+    EXPECT_EQ(Consulta("SELECT LineaDocumento, CodigoAlmacen, Cantidad FROM MOVIMTO"), "1|SAL|2");
+}
+
+TEST_F(TfFACTALBATest, ChosenBatchesSplitALineIntoOneLinePerBatch)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"));
+    Lote(1, QStringLiteral("L1"), 4, F(2027, 1, 5));
+    Lote(2, QStringLiteral("L2"), 3, F(2027, 1, 10));
+    Lote(3, QStringLiteral("L3"), 3, F(2027, 1, 20));
+    auto* form = NuevaNota();
+    ASSERT_TRUE(form);
+    const int nota = form->NumeroAlbaranActual();
+    QString parametros, propuesta, respuesta;
+    PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString& P, const QString& D) {
+        parametros = P;
+        propuesta = D;
+        return respuesta;
+    };
+    const auto elegir = [&](const QString& Respuesta) {
+        respuesta = Respuesta;
+        IrAColumna(form, "NumeroLote");
+        form->DBGrid1DblClick(form->Rejilla);
+    };
+    const auto lotes = [&] {
+        return Consulta("SELECT Linea, NumeroLote, Cantidad, Importe FROM LALBARAN WHERE NumeroAlbaran = ? "
+                        "ORDER BY Linea",
+                        {nota});
+    };
+    const auto salidas = [&] {
+        return Consulta("SELECT LineaDocumento, NumeroLote, Cantidad FROM MOVIMTO WHERE TipoMovimiento = 'SV' "
+                        "ORDER BY LineaDocumento");
+    };
+    // A new line of 10: the batches that cover it, the first to expire
+    // first; three kept give three lines and none of 10.
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}});
+    elegir("L1|4|05/01/2027\r\nL2|3|10/01/2027\r\nL3|3|20/01/2027");
+    EXPECT_TRUE(parametros.contains("Titulo=Selección de Numeros de Lote")) << parametros.toStdString();
+    EXPECT_TRUE(parametros.contains("Modo=Consulta"));
+    EXPECT_EQ(propuesta.section("\r\n", 0, 0).section('|', 0, 1), "L1|4");
+    EXPECT_EQ(propuesta.section("\r\n", 2, 2).section('|', 0, 1), "L3|3");
+    EXPECT_EQ(lotes(), "1|L1|4|60\n2|L2|3|45\n3|L3|3|45");
+    EXPECT_EQ(salidas(), "1|L1|4\n2|L2|3\n3|L3|3");
+    // A saved line takes the first batch kept itself; the others are new
+    // lines: its quantity is not shipped twice.
+    ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
+    elegir("L2|2|10/01/2027\r\nL3|2|20/01/2027");
+    EXPECT_EQ(lotes(), "1|L2|2|30\n2|L2|3|45\n3|L3|3|45\n4|L3|2|30");
+    EXPECT_EQ(salidas(), "1|L2|2\n2|L2|3\n3|L3|3\n4|L3|2");
+    // One batch kept only fills the line being edited; none changes nothing.
+    ASSERT_TRUE(form->Table2->FindKey({nota, 2}));
+    elegir("L1|1|05/01/2027");
+    EXPECT_EQ(Campo(form->Table2, "NumeroLote"), "L1");
+    EXPECT_EQ(Campo(form->Table2, "Cantidad"), "1");
+    form->pbCancelarClick();
+    elegir(QString());
+    form->pbCancelarClick();
+    EXPECT_EQ(lotes(), "1|L2|2|30\n2|L2|3|45\n3|L3|3|45\n4|L3|2|30");
 }
 
 } // namespace tfFACTALBATest
