@@ -238,8 +238,9 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
                     return;
                 }
                 texto = TextoCampo(f, mascara, token);
-                if (Item.TextosRelacionados.size() < 10000)
-                    Item.TextosRelacionados.insert(clave, texto);
+                if (Item.TextosRelacionados.size() >= ClavesRecordadas)
+                    Item.TextosRelacionados.clear();
+                Item.TextosRelacionados.insert(clave, texto);
             }
         } else {
             bool grupo = false;
@@ -735,8 +736,11 @@ bool TfVAZEROVE::PosicionarPorClave(TZRBTable* Tabla, QStringList valores, bool 
     nueva.Hallada = hallada;
     if (hallada)
         nueva.Marca = Tabla->GetBookmark().Clave;
-    if (!hallada || !nueva.Marca.isEmpty())
+    if (!hallada || !nueva.Marca.isEmpty()) {
+        if (conocidas.size() >= ClavesRecordadas)
+            conocidas.clear();
         conocidas.insert(clave, nueva);
+    }
     return hallada;
 }
 
