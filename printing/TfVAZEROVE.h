@@ -378,8 +378,17 @@ private:
         // Camp of a related table: the text printed for each key met in
         // the run (the item lives for one run), at most ClavesRecordadas.
         mutable QHash<QString, QString> TextosRelacionados;
+        // Camp of a Decimal or Float field: the value it printed last and its
+        // text, so that a value the lines repeat (a price, a rate) is not
+        // formatted again.
+        mutable const fw::dataset::TField* CampoCifra = nullptr;
+        mutable long double ValorCifra = 0;
+        mutable unsigned RegionalCifra = 0;
+        mutable QString TextoCifra;
     };
     using TItemPtr = std::shared_ptr<const TItemImpreso>;
+    // TextoCampo for Item, a number repeated from its last print taken again.
+    QString TextoCampoItem(const TItemImpreso& Item, const fw::dataset::TField* Campo) const;
     TItemPtr ItemDeLinea(const QString& Linea);
     TItemImpreso CompilarItem(const QString& Linea) const;
     void EjecutarItem(const TItemImpreso& Item);
