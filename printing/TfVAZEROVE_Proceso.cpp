@@ -345,8 +345,7 @@ void TfVAZEROVE::ImprimirLineaDetalle()
                 if ((tipo == K::Integer || tipo == K::SmallInt || tipo == K::BigInt || tipo == K::Decimal
                      || tipo == K::Float)
                     && f->ValorEnSitio(en) && (en.Clase == TClase::Entero || en.Clase == TClase::Real)) {
-                    fSumas.Valor[size_t(i)] +=
-                        en.Clase == TClase::Entero ? static_cast<double>(en.Entero) : en.Real;
+                    fSumas.Valor[size_t(i)] += en.Clase == TClase::Entero ? static_cast<double>(en.Entero) : en.Real;
                     continue;
                 }
                 bool ok = false;

@@ -86,8 +86,7 @@ TItemsVistos::TEntrada* itemsEntradaVista(TItemsVistos& Vistos, const fw::datase
     auto es = [&](const TItemsVistos::TEntrada& E) {
         return E.Clase == clase && E.A == a && E.B == b
                && (En.Clase != TClase::Texto
-                   || (E.Largo == En.Bytes
-                       && (En.Bytes == 0 || std::memcmp(E.Bytes, En.Utf8, size_t(En.Bytes)) == 0)));
+                   || (E.Largo == En.Bytes && (En.Bytes == 0 || std::memcmp(E.Bytes, En.Utf8, size_t(En.Bytes)) == 0)));
     };
     TItemsVistos::TEntrada& e = Vistos.Entradas[i];
     TItemsVistos::TEntrada& par = Vistos.Entradas[i + 1];

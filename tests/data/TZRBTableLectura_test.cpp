@@ -162,9 +162,9 @@ TEST_F(TablaLectura, ElValorEnSuSitioEsElDelCampoYElListadoImprimeLoMismo)
                 // A number read as a whole one: the value's own, a real rounded.
                 const int entero = f->AsInteger();
                 const QVariant valor = f->Value();
-                EXPECT_EQ(entero, f->IsNull()                              ? 0
+                EXPECT_EQ(entero, f->IsNull()                           ? 0
                                   : valor.typeId() == QMetaType::Double ? int(std::llround(valor.toDouble()))
-                                                                         : int(valor.toLongLong()));
+                                                                        : int(valor.toLongLong()));
             }
             for (const QString& mascara : {QString(), QStringLiteral("#,##0.00")}) {
                 fw::report::TQRDBText item(detalle, "Item");
@@ -496,9 +496,15 @@ TEST_F(TablaLectura, UnValorVueltoAVerSeImprimeComoElDeSuFila)
     if (!preparado)
         GTEST_SKIP();
     Ejecutar("DELETE FROM LECT");
-    const QVariant textos[] = {QStringLiteral("EQ1"), QStringLiteral("EQ1"), QStringLiteral("Ñandú"),
-                               QStringLiteral("EQ1"), QString(""),           QVariant(),
-                               QStringLiteral("EQ1"), QStringLiteral("EQ1 "), QStringLiteral("Ñandú")};
+    const QVariant textos[] = {QStringLiteral("EQ1"),
+                               QStringLiteral("EQ1"),
+                               QStringLiteral("Ñandú"),
+                               QStringLiteral("EQ1"),
+                               QString(""),
+                               QVariant(),
+                               QStringLiteral("EQ1"),
+                               QStringLiteral("EQ1 "),
+                               QStringLiteral("Ñandú")};
     for (int codigo = 1; codigo <= 200; ++codigo) {
         const QVariant texto = codigo <= 9 ? textos[codigo - 1] : QVariant(QStringLiteral("OP%1").arg(codigo % 97));
         const QVariant flota = codigo % 11 == 0 ? QVariant() : QVariant((codigo % 83) * 0.37 - 5);
