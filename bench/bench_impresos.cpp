@@ -8,7 +8,9 @@
 //     the statements SQLite ran per document (counted by its trace hook);
 //   - memory in the page count: the growth of the heap in use across a run
 //     of 100 and of 1,000 invoices (each page goes to the file when the next
-//     begins: flat in the pages; no page bitmap is kept);
+//     begins: flat in the pages; no page bitmap is kept), and of it SQLite's
+//     own (its page cache, which grows with the temporary tables up to its
+//     cache size);
 //   - the writer alone: the same page, text, rectangle and line calls, built
 //     from the same data without the engine, streamed to a file as the
 //     engine streams its run.
@@ -218,11 +220,14 @@ int main(int argc, char** argv)
             *static_cast<sqlite3**>(servicios->DatabaseGeneral()->Conexion()->Handle().driver()->handle().data())};
 
         double cpuMotor = 0, sistemaMotor = 0;
-        auto correr = [&](int n, const QString& archivo, double& segundos, int& sentencias, long long& heapKiB) {
+        long long sqliteKiB = 0, sqlite100KiB = 0;
+        auto correr = [&](int n, const QString& archivo, double& segundos, int& sentencias, long long& heapKiB,
+                          long long& sqliteHeapKiB) {
             auto form = PrepararFormulario(n);
             form->ImpresoraIncondicional = QStringLiteral("PDF:") + archivo;
             malloc_trim(0);
             const size_t antes = mallinfo2().uordblks;
+            const sqlite3_int64 sqliteAntes = sqlite3_memory_used();
             gSentenciasBench = 0;
             for (sqlite3* h : conexiones)
                 sqlite3_trace_v2(h, SQLITE_TRACE_STMT, ContarSentenciaBench, nullptr);
@@ -237,6 +242,7 @@ int main(int argc, char** argv)
                 sqlite3_trace_v2(h, 0, nullptr, nullptr);
             sentencias = gSentenciasBench;
             heapKiB = (long long)(mallinfo2().uordblks - antes) / 1024;
+            sqliteHeapKiB = (long long)(sqlite3_memory_used() - sqliteAntes) / 1024;
         };
         // The writer alone. Timed after the engine, it finds the heap the
         // engine's run gave back already mapped, while the engine had to
@@ -272,9 +278,9 @@ int main(int argc, char** argv)
         double s100 = 0, s = 0;
         int q100 = 0, q = 0;
         long long h100 = 0, h = 0;
-        correr(facturas / 10, carpeta.filePath(QStringLiteral("diez.pdf")), s100, q100, h100);
+        correr(facturas / 10, carpeta.filePath(QStringLiteral("diez.pdf")), s100, q100, h100, sqlite100KiB);
         const long long picoAntes = PicoMemoriaKiB();
-        correr(facturas, carpeta.filePath(QStringLiteral("todo.pdf")), s, q, h);
+        correr(facturas, carpeta.filePath(QStringLiteral("todo.pdf")), s, q, h, sqliteKiB);
         const long long picoDespues = PicoMemoriaKiB();
 
         escritor();
@@ -283,6 +289,9 @@ int main(int argc, char** argv)
         std::printf("engine:      %.2f s, %.1f statements per document, heap after the run +%lld KiB "
                     "(%d invoices: +%lld KiB), peak RSS %lld -> %lld KiB\n",
                     s, double(q) / facturas, h, facturas / 10, h100, picoAntes, picoDespues);
+        std::printf("  of that heap, SQLite's own (its page cache, bounded by its cache size): +%lld KiB "
+                    "(%d invoices: +%lld KiB); the program's: +%lld KiB (+%lld KiB)\n",
+                    sqliteKiB, facturas / 10, sqlite100KiB, h - sqliteKiB, h100 - sqlite100KiB);
         std::printf("writer only: %.2f s (engine / writer = %.1f)\n", sw, sw > 0 ? s / sw : 0.0);
         std::printf("CPU time:    engine %.2f s, writer %.2f s (engine / writer = %.1f)\n", cpuMotor, cpuEscritor,
                     cpuEscritor > 0 ? cpuMotor / cpuEscritor : 0.0);

@@ -94,6 +94,11 @@ public:
     int ContadorPaginas = 0;
     QStringList ListaArchivosPDF;
     bool ImprimirDocumentoDePaginaActual = false;
+    // The most keys of one related table, and texts of one related item, a
+    // run remembers to go straight back to them; past it what was remembered
+    // is forgotten and remembered anew, so that a run of many documents with
+    // many customers or articles holds no more than this.
+    int ClavesRecordadas = 256;
     QString ImpresoraParaDocumentosAdjuntos;
 
     // The print run on the device in Dispositivo. It stops after the
@@ -371,10 +376,19 @@ private:
         std::vector<TTermino> Terminos; // Expr
         std::vector<char16_t> Operadores;
         // Camp of a related table: the text printed for each key met in
-        // the run (the item lives for one run).
+        // the run (the item lives for one run), at most ClavesRecordadas.
         mutable QHash<QString, QString> TextosRelacionados;
+        // Camp of a Decimal or Float field: the value it printed last and its
+        // text, so that a value the lines repeat (a price, a rate) is not
+        // formatted again.
+        mutable const fw::dataset::TField* CampoCifra = nullptr;
+        mutable long double ValorCifra = 0;
+        mutable unsigned RegionalCifra = 0;
+        mutable QString TextoCifra;
     };
     using TItemPtr = std::shared_ptr<const TItemImpreso>;
+    // TextoCampo for Item, a number repeated from its last print taken again.
+    QString TextoCampoItem(const TItemImpreso& Item, const fw::dataset::TField* Campo) const;
     TItemPtr ItemDeLinea(const QString& Linea);
     TItemImpreso CompilarItem(const QString& Linea) const;
     void EjecutarItem(const TItemImpreso& Item);

@@ -10,10 +10,12 @@
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
 #include "helpers/Textos.h"
+#include "platform/format/GeneracionRegional.h"
 #include "platform/format/Regional.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 namespace tfVazeroveCampos {
 
@@ -85,6 +87,26 @@ QString TfVAZEROVE::TextoCampo(const fw::dataset::TField* Campo, const QString& 
         texto = t;
     }
     return texto;
+}
+
+QString TfVAZEROVE::TextoCampoItem(const TItemImpreso& Item, const fw::dataset::TField* Campo) const
+{
+    using fw::db::TColumnKind;
+    const TColumnKind tipo = Campo->DataType();
+    if ((tipo != TColumnKind::Decimal && tipo != TColumnKind::Float) || TModuloDatos::EsCampoHoraDelDia(Campo))
+        return TextoCampo(Campo, Item.Mascara, Item.Token);
+    // As TextoCampo writes a number of these kinds.
+    const long double valor = Campo->AsFloat();
+    const unsigned regional = fw::GeneracionAjustesRegionales();
+    if (Item.CampoCifra == Campo && Item.RegionalCifra == regional && Item.ValorCifra == valor
+        && std::signbit(Item.ValorCifra) == std::signbit(valor))
+        return Item.TextoCifra;
+    const QString m = Item.Mascara.isEmpty() ? PlantillaPorNombre(Campo->FieldName()) : Item.Mascara;
+    Item.TextoCifra = fw::FormatearConPlantilla(valor, m);
+    Item.CampoCifra = Campo;
+    Item.ValorCifra = valor;
+    Item.RegionalCifra = regional;
+    return Item.TextoCifra;
 }
 
 int TfVAZEROVE::LineaMemoActual(fw::dataset::TDataSet* Ds) const
@@ -238,8 +260,9 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
                     return;
                 }
                 texto = TextoCampo(f, mascara, token);
-                if (Item.TextosRelacionados.size() < 10000)
-                    Item.TextosRelacionados.insert(clave, texto);
+                if (Item.TextosRelacionados.size() >= ClavesRecordadas)
+                    Item.TextosRelacionados.clear();
+                Item.TextosRelacionados.insert(clave, texto);
             }
         } else {
             bool grupo = false;
@@ -271,7 +294,7 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
             if (ModuloDatos && ModuloDatos->EsCampoNoVisibleUsuarioActual(f->FieldName()))
                 texto.clear();
             else
-                texto = TextoCampo(f, mascara, token);
+                texto = TextoCampoItem(Item, f);
             if (EsCampoMemo(f) && lineaMemo > 0) {
                 ImprimirTextoEn(x, y, ancho, texto, Item.AlineacionMemo);
                 return;
@@ -735,8 +758,11 @@ bool TfVAZEROVE::PosicionarPorClave(TZRBTable* Tabla, QStringList valores, bool 
     nueva.Hallada = hallada;
     if (hallada)
         nueva.Marca = Tabla->GetBookmark().Clave;
-    if (!hallada || !nueva.Marca.isEmpty())
+    if (!hallada || !nueva.Marca.isEmpty()) {
+        if (conocidas.size() >= ClavesRecordadas)
+            conocidas.clear();
         conocidas.insert(clave, nueva);
+    }
     return hallada;
 }
 

@@ -336,6 +336,18 @@ void TfVAZEROVE::ImprimirLineaDetalle()
                 const fw::dataset::TField* f = LTemporal->FindField(fSumas.Campo[size_t(i)]);
                 if (!f)
                     continue;
+                // A number kept in place is added as it is, without making
+                // the row's values; anything else as its value reads.
+                using TClase = fw::dataset::TValorEnSitio::TClase;
+                using K = fw::db::TColumnKind;
+                const K tipo = f->DataType();
+                fw::dataset::TValorEnSitio en;
+                if ((tipo == K::Integer || tipo == K::SmallInt || tipo == K::BigInt || tipo == K::Decimal
+                     || tipo == K::Float)
+                    && f->ValorEnSitio(en) && (en.Clase == TClase::Entero || en.Clase == TClase::Real)) {
+                    fSumas.Valor[size_t(i)] += en.Clase == TClase::Entero ? static_cast<double>(en.Entero) : en.Real;
+                    continue;
+                }
                 bool ok = false;
                 const QVariant v = f->Value();
                 const double d = v.isNull() ? 0 : v.toDouble(&ok);
@@ -652,6 +664,9 @@ void TfVAZEROVE::ProcesarImpreso()
                 DesplazarPieSumaYSigue(extension);
                 limite = fGeo.NumeroLineasMaxContinuo;
             }
+            // Whether the lines have an Instrucciones column, asked once per
+            // document: a missing name is compared with every field.
+            const bool lineasConInstrucciones = LTemporal->FindField(QStringLiteral("Instrucciones")) != nullptr;
             while (!LTemporal->Eof()) {
                 if (fNumeroLinea > limite) {
                     ImprimirPieSumaYSigue();
@@ -662,7 +677,8 @@ void TfVAZEROVE::ProcesarImpreso()
                     fNumeroLinea = 1;
                     ImprimirCabecera();
                 }
-                if (const fw::dataset::TField* inst = LTemporal->FindField(QStringLiteral("Instrucciones"))) {
+                if (const fw::dataset::TField* inst =
+                        lineasConInstrucciones ? LTemporal->FindField(QStringLiteral("Instrucciones")) : nullptr) {
                     const QString linea = inst->AsString();
                     if (!linea.isEmpty()) {
                         fProcesandoLineas = true;

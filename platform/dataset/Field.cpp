@@ -282,6 +282,21 @@ QString TField::AsString() const
 
 int TField::AsInteger() const
 {
+    // A value seen in place reads as its QVariant would (a real rounded, as
+    // AsFloat gives it), without making the row's values.
+    TValorEnSitio en;
+    if (ValorEnSitio(en)) {
+        switch (en.Clase) {
+        case TValorEnSitio::TClase::Nulo:
+            return 0;
+        case TValorEnSitio::TClase::Entero:
+            return static_cast<int>(en.Entero);
+        case TValorEnSitio::TClase::Real:
+            return static_cast<int>(std::llround(en.Real));
+        default:
+            break;
+        }
+    }
     const QVariant v = Value();
     if (EsValorNulo(v))
         return 0;

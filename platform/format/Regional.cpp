@@ -1,4 +1,5 @@
 #include "platform/format/Regional.h"
+#include "platform/format/GeneracionRegional.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -391,14 +392,25 @@ const TAjustesRegionales& AjustesRegionales()
     return AjustesEnVigor();
 }
 
+namespace {
+unsigned gGeneracionAjustesRegionales = 0;
+} // namespace
+
 void SetAjustesRegionales(const TAjustesRegionales& Ajustes)
 {
     AjustesEnVigor() = Ajustes;
+    ++gGeneracionAjustesRegionales;
 }
 
 void RestablecerAjustesRegionales()
 {
     AjustesEnVigor() = TAjustesRegionales();
+    ++gGeneracionAjustesRegionales;
+}
+
+unsigned GeneracionAjustesRegionales()
+{
+    return gGeneracionAjustesRegionales;
 }
 
 bool LeerNumeroRegional(const QString& Texto, long double& Valor)
@@ -620,6 +632,16 @@ QDateTime FechaCero()
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+namespace {
+// The empty date's day, told by its number (a date made from its parts at
+// every text asks the calendar each time).
+qint64 DiaFechaCeroRegional()
+{
+    static const qint64 dia = QDate(1899, 12, 30).toJulianDay();
+    return dia;
+}
+} // namespace
+
 bool EsFechaVacia(const QDateTime& FechaHora)
 {
     return !FechaHora.isValid() || (FechaHora.date() == QDate(1899, 12, 30) && FechaHora.time() == QTime(0, 0));
@@ -627,7 +649,7 @@ bool EsFechaVacia(const QDateTime& FechaHora)
 
 bool EsFechaVacia(const QDate& Fecha)
 {
-    return !Fecha.isValid() || Fecha == QDate(1899, 12, 30);
+    return !Fecha.isValid() || Fecha.toJulianDay() == DiaFechaCeroRegional();
 }
 
 QString FechaRegional(const QDate& Fecha)
@@ -635,16 +657,19 @@ QString FechaRegional(const QDate& Fecha)
     if (EsFechaVacia(Fecha))
         return QString();
     const TAjustesRegionales& a = AjustesEnVigor();
-    if (a.FormatoFechaCorta == QLatin1String("dd/MM/yyyy") && Fecha.year() >= 1000 && Fecha.year() <= 9999) {
+    int anio = 0, mes = 0, dia = 0;
+    if (a.FormatoFechaCorta == QLatin1String("dd/MM/yyyy")) // the parts asked of the calendar once
+        Fecha.getDate(&anio, &mes, &dia);
+    if (anio >= 1000 && anio <= 9999) {
         // The program's own format, written by hand (a listing writes a date
         // in every row; Qt's formatter reads the format again each time).
         char16_t r[10];
-        DosCifrasRegional(r, Fecha.day());
+        DosCifrasRegional(r, dia);
         r[2] = a.SeparadorFecha.unicode();
-        DosCifrasRegional(r + 3, Fecha.month());
+        DosCifrasRegional(r + 3, mes);
         r[5] = a.SeparadorFecha.unicode();
-        DosCifrasRegional(r + 6, Fecha.year() / 100);
-        DosCifrasRegional(r + 8, Fecha.year() % 100);
+        DosCifrasRegional(r + 6, anio / 100);
+        DosCifrasRegional(r + 8, anio % 100);
         return QString(reinterpret_cast<const QChar*>(r), 10);
     }
     QString formato = a.FormatoFechaCorta;
@@ -682,10 +707,10 @@ QString FechaHoraRegional(const QDate& Fecha, const QTime& Hora)
 {
     if (!Fecha.isValid() || !Hora.isValid())
         return QString();
-    const bool medianoche = Hora == QTime(0, 0);
+    const bool medianoche = Hora.msecsSinceStartOfDay() == 0;
     // The empty date, and a time of day kept on it, which shows as the time
     // alone.
-    if (Fecha == QDate(1899, 12, 30))
+    if (Fecha.toJulianDay() == DiaFechaCeroRegional())
         return medianoche ? QString() : HoraRegional(Hora);
     if (medianoche)
         return FechaRegional(Fecha);

@@ -3,12 +3,14 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/ValoresCampo.h"
+#include "platform/format/GeneracionRegional.h"
 #include "platform/format/Regional.h"
 #include "platform/report/Bands.h"
 #include "platform/report/Report.h"
 
 #include <QRegularExpression>
 #include <cstring>
+#include <utility>
 
 namespace fw::report {
 
@@ -25,12 +27,111 @@ QString itemsTextoNumero(long double Valor, const QString& Mascara)
     return Mascara.isEmpty() ? fw::NumeroGeneralRegional(Valor) : fw::FormatearConPlantilla(Valor, Mascara);
 }
 
+// The place of a value among the texts seen, and whether the text kept
+// there is the value's: whole numbers and reals by their bits, dates by day
+// and milliseconds, texts by their bytes (up to kBytesTexto).
+using TItemsVistos = TQRDBText::TTextosVistos;
+
+quint64 itemsMezcla(quint64 H, quint64 V)
+{
+    return (H ^ V) * 0x9E3779B97F4A7C15ULL;
+}
+
+TItemsVistos::TEntrada* itemsEntradaVista(TItemsVistos& Vistos, const fw::dataset::TValorEnSitio& En, bool& Hallada)
+{
+    using TClase = fw::dataset::TValorEnSitio::TClase;
+    Hallada = false;
+    const auto clase = static_cast<unsigned char>(static_cast<unsigned char>(En.Clase) + 1);
+    quint64 a = 0, b = 0;
+    switch (En.Clase) {
+    case TClase::Entero:
+        a = static_cast<quint64>(En.Entero);
+        break;
+    case TClase::Real:
+        std::memcpy(&a, &En.Real, sizeof a);
+        break;
+    case TClase::FechaHora:
+        a = static_cast<quint64>(En.Entero);
+        b = static_cast<quint64>(En.MsDia);
+        break;
+    case TClase::Texto: {
+        if (En.Bytes > TItemsVistos::kBytesTexto)
+            return nullptr;
+        quint64 h = quint64(En.Bytes);
+        int i = 0;
+        for (; i + 8 <= En.Bytes; i += 8) {
+            quint64 w;
+            std::memcpy(&w, En.Utf8 + i, 8);
+            h = itemsMezcla(h, w);
+        }
+        if (i < En.Bytes) {
+            quint64 w = 0;
+            std::memcpy(&w, En.Utf8 + i, size_t(En.Bytes - i));
+            h = itemsMezcla(h, w);
+        }
+        a = h;
+        break;
+    }
+    case TClase::Nulo:
+        return nullptr;
+    }
+    if (Vistos.Entradas.empty())
+        Vistos.Entradas.resize(TItemsVistos::kEntradas);
+    // Two places a value: the one it hashes to and its pair. A value found
+    // in the second is moved to the first; a new one takes the first, what
+    // was there moving to the second (two values that hash alike and
+    // alternate row after row are both kept).
+    const quint64 h = itemsMezcla(itemsMezcla(clase, a), b);
+    const size_t i = size_t(h >> 58) & ~size_t(1);
+    auto es = [&](const TItemsVistos::TEntrada& E) {
+        return E.Clase == clase && E.A == a && E.B == b
+               && (En.Clase != TClase::Texto
+                   || (E.Largo == En.Bytes && (En.Bytes == 0 || std::memcmp(E.Bytes, En.Utf8, size_t(En.Bytes)) == 0)));
+    };
+    TItemsVistos::TEntrada& e = Vistos.Entradas[i];
+    TItemsVistos::TEntrada& par = Vistos.Entradas[i + 1];
+    Hallada = es(e);
+    if (!Hallada && es(par)) {
+        std::swap(e, par);
+        Hallada = true;
+    }
+    if (!Hallada) {
+        std::swap(e, par);
+        e.Clase = 0; // until its text is made
+        e.A = a;
+        e.B = b;
+        e.Largo = En.Clase == TClase::Texto ? En.Bytes : 0;
+        if (En.Clase == TClase::Texto && En.Bytes > 0)
+            std::memcpy(e.Bytes, En.Utf8, size_t(En.Bytes));
+    }
+    return &e;
+}
+
+// The texts seen are forgotten when what makes a value's text changes.
+void itemsVigentes(TItemsVistos& Vistos, const fw::dataset::TField& Campo, int Tipo, const QString& Mascara)
+{
+    const unsigned regional = fw::GeneracionAjustesRegionales();
+    const bool mismaMascara =
+        (Mascara.constData() == Vistos.Mascara.constData() && Mascara.size() == Vistos.Mascara.size())
+        || Mascara == Vistos.Mascara;
+    if (Vistos.Campo == &Campo && Vistos.Tipo == Tipo && mismaMascara && Vistos.Regional == regional)
+        return;
+    for (TItemsVistos::TEntrada& e : Vistos.Entradas) {
+        e.Clase = 0;
+        e.Texto = QString();
+    }
+    Vistos.Campo = &Campo;
+    Vistos.Tipo = Tipo;
+    Vistos.Mascara = Mascara;
+    Vistos.Regional = regional;
+}
+
 // The printed value of a field taken where its dataset keeps it (a whole
-// number, a real, a text's bytes) and written straight into its text, the
-// very text DisplayText or the mask gives; false when the field has its own
-// text handler or format, or its value is not kept so.
-bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara, TValorImpreso& V,
-                       TQRDBText::TTextoRepetido& Repetido)
+// number, a real, a text's bytes, a date) and written straight into its
+// text, the very text DisplayText or the mask gives, or taken from the texts
+// seen; false when the field has its own text handler or format, or its
+// value is not kept so.
+bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara, TValorImpreso& V, TItemsVistos& Vistos)
 {
     using TClase = fw::dataset::TValorEnSitio::TClase;
     if (Campo.OnGetText || !Campo.DisplayFormat.isEmpty())
@@ -39,49 +140,58 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
     if (!Campo.ValorEnSitio(en))
         return false;
     const fw::db::TColumnKind tipo = Campo.DataType();
+    V = {};
+    long double x = 0;
     switch (en.Clase) {
     case TClase::Nulo:
-        V = {};
         return true;
     case TClase::Entero:
-    case TClase::Real: {
+    case TClase::Real:
         if (!itemsEsNumerico(tipo))
             return false;
-        const long double x =
-            en.Clase == TClase::Entero ? static_cast<long double>(en.Entero) : static_cast<long double>(en.Real);
+        x = en.Clase == TClase::Entero ? static_cast<long double>(en.Entero) : static_cast<long double>(en.Real);
         V.EsNumero = true;
         V.Numero = static_cast<double>(x);
+        break;
+    case TClase::Texto:
+        if (tipo != fw::db::TColumnKind::Text && tipo != fw::db::TColumnKind::Memo)
+            return false;
+        break;
+    case TClase::FechaHora:
+        if (tipo != fw::db::TColumnKind::DateTime)
+            return false;
+        break;
+    }
+    itemsVigentes(Vistos, Campo, static_cast<int>(tipo), Mascara);
+    bool hallada = false;
+    TItemsVistos::TEntrada* e = itemsEntradaVista(Vistos, en, hallada);
+    if (hallada) {
+        V.Texto = e->Texto;
+        return true;
+    }
+    switch (en.Clase) {
+    case TClase::Entero:
+    case TClase::Real:
         if (!Mascara.isEmpty())
             V.Texto = fw::FormatearConPlantilla(x, Mascara);
         else
             fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto);
-        return true;
-    }
+        break;
     case TClase::Texto:
-        if (tipo != fw::db::TColumnKind::Text && tipo != fw::db::TColumnKind::Memo)
-            return false;
-        V = {};
-        if (en.Bytes == Repetido.Largo
-            && (en.Bytes == 0 || std::memcmp(en.Utf8, Repetido.Bytes, size_t(en.Bytes)) == 0)) {
-            V.Texto = Repetido.Texto;
-            return true;
-        }
         V.Texto = QString::fromUtf8(en.Utf8, en.Bytes);
-        if (en.Bytes <= qsizetype(sizeof Repetido.Bytes)) {
-            if (en.Bytes > 0)
-                std::memcpy(Repetido.Bytes, en.Utf8, size_t(en.Bytes));
-            Repetido.Largo = int(en.Bytes);
-            Repetido.Texto = V.Texto;
-        } else {
-            Repetido.Largo = -1;
-            Repetido.Texto = QString();
-        }
-        return true;
+        break;
     case TClase::FechaHora:
-        V = {};
-        return fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto);
+        if (!fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto))
+            return false;
+        break;
+    case TClase::Nulo:
+        break;
     }
-    return false;
+    if (e) {
+        e->Texto = V.Texto;
+        e->Clase = static_cast<unsigned char>(static_cast<unsigned char>(en.Clase) + 1);
+    }
+    return true;
 }
 
 // "Sum(Importe)" → ("SUM", "Importe"); "Count" → ("COUNT", "").
@@ -147,7 +257,7 @@ TValorImpreso TQRDBText::Valor(const TQuickRep&) const
 {
     TValorImpreso v;
     fw::dataset::TField* campo = campo_.De(DataSet, DataField);
-    if (!campo || itemsValorEnSitio(*campo, Mask, v, repetido_))
+    if (!campo || itemsValorEnSitio(*campo, Mask, v, vistos_))
         return v;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
         const long double x = campo->AsFloat();

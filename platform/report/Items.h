@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace fw::dataset {
 class TDataSet;
@@ -121,17 +122,32 @@ public:
     QString Mask; // a number template of the formatting service
     TValorImpreso Valor(const TQuickRep& Report) const override;
 
-    // The text last printed from a short text value and its bytes: a value
-    // repeated from row to row (a group's code) reuses it, not made anew.
-    struct TTextoRepetido {
-        char Bytes[64];
-        int Largo = -1; // -1: none kept
-        QString Texto;
+    // The texts printed from values seen where the dataset keeps them, by
+    // value: a value met again (a group's code, an operation's code, a
+    // quantity, a date the rows repeat) takes the text made for it, shared,
+    // not made anew. A few dozen kept, each in the place its value hashes
+    // to; all forgotten when the field, its kind, the mask or the regional
+    // settings change.
+    struct TTextosVistos {
+        static constexpr int kEntradas = 64;
+        static constexpr int kBytesTexto = 48; // longer texts are not kept
+        struct TEntrada {
+            unsigned char Clase = 0; // 0: empty; else the value's kind + 1
+            int Largo = 0;
+            quint64 A = 0, B = 0;
+            char Bytes[kBytesTexto];
+            QString Texto;
+        };
+        const fw::dataset::TField* Campo = nullptr;
+        int Tipo = -1;
+        QString Mascara;
+        unsigned Regional = 0;
+        std::vector<TEntrada> Entradas; // made at the first value
     };
 
 private:
     mutable TCampoBuscado campo_;
-    mutable TTextoRepetido repetido_;
+    mutable TTextosVistos vistos_;
 };
 
 enum class TQRSysDataType { PageNumber, DateTime, Date, Time, ReportTitle, DetailNo };

@@ -11,7 +11,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 using fw::db::TColumnKind;
 
@@ -154,6 +157,14 @@ TEST_F(TablaLectura, ElValorEnSuSitioEsElDelCampoYElListadoImprimeLoMismo)
                 // Kept as a value (a date-time, a number the engine stored in
                 // another type): not looked at in place.
                 ++comoValor;
+            }
+            if (f->DataType() != TColumnKind::Text && f->DataType() != TColumnKind::DateTime) {
+                // A number read as a whole one: the value's own, a real rounded.
+                const int entero = f->AsInteger();
+                const QVariant valor = f->Value();
+                EXPECT_EQ(entero, f->IsNull()                           ? 0
+                                  : valor.typeId() == QMetaType::Double ? int(std::llround(valor.toDouble()))
+                                                                        : int(valor.toLongLong()));
             }
             for (const QString& mascara : {QString(), QStringLiteral("#,##0.00")}) {
                 fw::report::TQRDBText item(detalle, "Item");
@@ -475,10 +486,12 @@ TEST_F(TablaLectura, LosTextosGuardadosSiguenCadaCambioDeLaTabla)
     }
 }
 
-// A report's field printed row after row: a text repeated from one row to the
-// next (a group's code), one that changes, an empty one and a null each print
-// as the field's own text, also after a caller changed the text it was given.
-TEST_F(TablaLectura, UnTextoRepetidoDeFilaEnFilaSeImprimeComoElDeSuFila)
+// A report's field printed row after row: values met again (a text, a
+// number, a date, from the previous row or many rows back, cycles longer than
+// the texts an item keeps), an empty text and nulls each print as the field's
+// own text, also after a caller changed the text it was given, after the
+// item's mask changed and after the regional settings changed.
+TEST_F(TablaLectura, UnValorVueltoAVerSeImprimeComoElDeSuFila)
 {
     if (!preparado)
         GTEST_SKIP();
@@ -492,9 +505,12 @@ TEST_F(TablaLectura, UnTextoRepetidoDeFilaEnFilaSeImprimeComoElDeSuFila)
                                QStringLiteral("EQ1"),
                                QStringLiteral("EQ1 "),
                                QStringLiteral("Ñandú")};
-    int codigo = 0;
-    for (const QVariant& texto : textos)
-        Ejecutar("INSERT INTO LECT (Codigo, Texto) VALUES (?, ?)", {++codigo, texto});
+    for (int codigo = 1; codigo <= 200; ++codigo) {
+        const QVariant texto = codigo <= 9 ? textos[codigo - 1] : QVariant(QStringLiteral("OP%1").arg(codigo % 97));
+        const QVariant flota = codigo % 11 == 0 ? QVariant() : QVariant((codigo % 83) * 0.37 - 5);
+        const QVariant fecha = QDateTime(QDate(2026, 1, 1).addDays(codigo % 71), QTime(codigo % 3, 0, 0));
+        Ejecutar("INSERT INTO LECT (Codigo, Texto, Flota, Fecha) VALUES (?, ?, ?, ?)", {codigo, texto, flota, fecha});
+    }
     auto t = std::make_unique<TZRBTable>();
     t->SetConnection(servicios->Database());
     t->SetTableName("LECT");
@@ -502,16 +518,39 @@ TEST_F(TablaLectura, UnTextoRepetidoDeFilaEnFilaSeImprimeComoElDeSuFila)
     fw::report::TQuickRep informe;
     informe.DataSet = t.get();
     fw::report::TQRBand* detalle = informe.AddBand("Detalle", fw::report::TQRBandType::Detail);
-    auto* item = detalle->Add<fw::report::TQRDBText>("Texto");
-    item->DataSet = t.get();
-    item->DataField = "Texto";
-    int filas = 0;
-    for (t->First(); !t->Eof(); t->Next(), ++filas) {
-        SCOPED_TRACE(filas);
-        fw::report::TValorImpreso v = item->Valor(informe);
-        EXPECT_EQ(v.Texto, t->FieldByName("Texto")->DisplayText());
-        EXPECT_FALSE(v.EsNumero);
-        v.Texto += QStringLiteral("!"); // what a print handler may do to it
+    std::vector<fw::report::TQRDBText*> items;
+    for (const char* campo : {"Texto", "Flota", "Fecha", "Codigo"}) {
+        auto* item = detalle->Add<fw::report::TQRDBText>(QStringLiteral("Item") + QLatin1String(campo));
+        item->DataSet = t.get();
+        item->DataField = QLatin1String(campo);
+        items.push_back(item);
     }
-    EXPECT_EQ(filas, 9);
+    fw::report::TQRDBText* flota = items[1];
+    auto pasada = [&](const QString& Mascara) {
+        flota->Mask = Mascara;
+        int filas = 0;
+        for (t->First(); !t->Eof(); t->Next(), ++filas)
+            for (fw::report::TQRDBText* item : items) {
+                SCOPED_TRACE(std::to_string(filas) + " " + item->DataField.toStdString());
+                const fw::dataset::TField* f = t->FieldByName(item->DataField);
+                fw::report::TValorImpreso v = item->Valor(informe);
+                EXPECT_EQ(v.Texto, item == flota && !Mascara.isEmpty() && !f->IsNull()
+                                       ? fw::FormatearConPlantilla(f->AsFloat(), Mascara)
+                                       : f->DisplayText());
+                v.Texto += QStringLiteral("!"); // what a print handler may do to it
+            }
+        return filas;
+    };
+    EXPECT_EQ(pasada(QString()), 200);
+    EXPECT_EQ(pasada(QStringLiteral("#,##0.00")), 200);
+    fw::TAjustesRegionales ajustes;
+    ajustes.SeparadorDecimal = u'.';
+    ajustes.SeparadorMiles = u',';
+    ajustes.FormatoFechaCorta = QStringLiteral("yyyy-MM-dd");
+    ajustes.SeparadorFecha = u'-';
+    fw::SetAjustesRegionales(ajustes);
+    EXPECT_EQ(pasada(QStringLiteral("#,##0.00")), 200);
+    EXPECT_EQ(pasada(QString()), 200);
+    fw::RestablecerAjustesRegionales();
+    EXPECT_EQ(pasada(QString()), 200);
 }

@@ -318,7 +318,11 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
 // line or document prints the same row, a key that is not there prints
 // nothing, and a concatenation reading the same table after a field item
 // finds the row of its own line.
-TEST_F(MotorImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
+// Also with a run that remembers a single key of each related table: what it
+// forgot is found again, the same texts print.
+class RelacionadasImpresoTest : public MotorImpresoTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(RelacionadasImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
 {
     for (const auto& e : {QVariantList{"E1", "PRENSA"}, QVariantList{"E2", "HORNO"}})
         Sql("INSERT INTO EQUIPO (CodigoEquipo, Descripcion) VALUES (?, ?)", e);
@@ -339,6 +343,7 @@ TEST_F(MotorImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
     Documento({{"Numero", 1}, {"Equipo", "E1"}}, lineas({"OP1", "OP2", "OPX", "OP1"}));
     Documento({{"Numero", 2}, {"Equipo", "E2"}}, lineas({"OP2"}));
     Documento({{"Numero", 3}, {"Equipo", "E1"}}, lineas({"OPX", "OP1"}));
+    form->ClavesRecordadas = GetParam();
     const QString pdf = Imprimir("REL");
     ASSERT_EQ(Paginas(pdf), 3);
     const struct {
@@ -360,6 +365,8 @@ TEST_F(MotorImpresoTest, RelatedRowsFollowTheirKeyAcrossLinesAndDocuments)
     for (const auto& c : cuantas)
         EXPECT_EQ(Veces(pdf, c.Pagina, c.Palabra), c.Veces) << c.Pagina << " " << c.Palabra;
 }
+
+INSTANTIATE_TEST_SUITE_P(Claves, RelacionadasImpresoTest, ::testing::Values(256, 1));
 
 TEST_F(MotorImpresoTest, ARunThatCannotStartSaysWhy)
 {
