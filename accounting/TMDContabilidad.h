@@ -20,7 +20,6 @@
 #include <functional>
 
 class TMDContabilidad;
-class TZRBTable;
 namespace fw::db {
 class TDbConnection;
 }
@@ -407,10 +406,7 @@ private:
     // that cannot be deleted.
     bool EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, const QString& TextoApunte,
                                  const QString& TextoAsiento);
-    // The number range of a journal's entries: [Desde, Hasta].
-    void RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta);
 
-    TZRBTable* Asiento = nullptr;
     int fMesInicioEjercicio = 0;
     int fDigitosCuentas = 0;
     QString fTipoCampoDestino;
