@@ -1,6 +1,7 @@
 // The journal routines of the accounting data module.
 #include "accounting/TMDContabilidad.h"
 
+#include "data/CompletarEstructura.h"
 #include "data/ContextoDatos.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
@@ -174,7 +175,9 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    CrearTablasQueFalten(kTablasContabilidad);
+    // A company made by an earlier version gains the tables and columns
+    // added since.
+    CompletarTablasEmpresa(kTablasContabilidad);
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
