@@ -1,23 +1,21 @@
 // The journal routines of the accounting data module.
 #include "accounting/TMDContabilidad.h"
 
+#include "data/CompletarEstructura.h"
 #include "data/ContextoDatos.h"
+#include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
-#include "data/TEstructurasTablas.h"
-#include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
-#include "platform/dataset/FallosTolerados.h"
-#include "platform/dataset/Field.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 TMDContabilidad* MDContabilidad = nullptr;
 
@@ -64,8 +62,7 @@ qlonglong Nueves(qlonglong Contador)
     return t.toLongLong();
 }
 
-// The numbering parameters of the journals, read at each call: another
-// user's change of a counter counts at once.
+// The numbering parameters of the journals.
 struct TNumeracionDiarios {
     bool Analitica = false;
     int DiarioAnalitica = 0;
@@ -75,22 +72,56 @@ struct TNumeracionDiarios {
     qlonglong ContadorRecepciones = 0;
 };
 
-TNumeracionDiarios LeerNumeracionDiarios(fw::db::TDbConnection& c)
+bool LeerNumeracionDiarios(fw::db::TDbConnection& c, TNumeracionDiarios& n)
 {
+    n = {};
+    return c.ReadRows(QStringLiteral("SELECT ContabilidadAnalitica, NumeroDiarioAnalitica, ContadorAnalitica, "
+                                     "ContabilAutoRecepciones, NumeroDiarioRecepciones, ContadorRecepciones "
+                                     "FROM PARACONT ORDER BY IdRegistro")
+                          + c.Dialect().LimitClause(1),
+                      {}, 6, [&](const QVariant* v) {
+                          n.Analitica = v[0].toString().trimmed() == QLatin1String("SI");
+                          n.DiarioAnalitica = v[1].toInt();
+                          n.ContadorAnalitica = v[2].toLongLong();
+                          n.Recepciones = v[3].toString().trimmed() == QLatin1String("SI");
+                          n.DiarioRecepciones = v[4].toInt();
+                          n.ContadorRecepciones = v[5].toLongLong();
+                      });
+}
+
+// The numbering parameters: read at each call outside a transaction, so
+// that another user's change of a counter counts at once; inside one, read
+// once for the whole transaction, whose entries all number under them.
+TNumeracionDiarios NumeracionDiarios(fw::db::TDbConnection& c)
+{
+    struct TLeida {
+        const fw::db::TDbConnection* Conexion = nullptr;
+        qint64 Transaccion = -1;
+        TNumeracionDiarios Numeracion;
+    };
+    thread_local TLeida leida;
     TNumeracionDiarios n;
-    c.ReadRows(QStringLiteral("SELECT ContabilidadAnalitica, NumeroDiarioAnalitica, ContadorAnalitica, "
-                              "ContabilAutoRecepciones, NumeroDiarioRecepciones, ContadorRecepciones "
-                              "FROM PARACONT ORDER BY IdRegistro")
-                   + c.Dialect().LimitClause(1),
-               {}, 6, [&](const QVariant* v) {
-                   n.Analitica = v[0].toString().trimmed() == QLatin1String("SI");
-                   n.DiarioAnalitica = v[1].toInt();
-                   n.ContadorAnalitica = v[2].toLongLong();
-                   n.Recepciones = v[3].toString().trimmed() == QLatin1String("SI");
-                   n.DiarioRecepciones = v[4].toInt();
-                   n.ContadorRecepciones = v[5].toLongLong();
-               });
+    if (!c.InTransaction()) {
+        LeerNumeracionDiarios(c, n);
+        return n;
+    }
+    const qint64 transaccion = fw::db::TransaccionesIniciadas();
+    if (leida.Conexion == &c && leida.Transaccion == transaccion)
+        return leida.Numeracion;
+    // A failed read is not kept: the next call asks again.
+    if (LeerNumeracionDiarios(c, n))
+        leida = {&c, transaccion, n};
     return n;
+}
+
+// The highest entry number of a year within [Desde, Hasta], 0 when none.
+qlonglong MaximoAsiento(fw::db::TDbConnection& c, int Ejercicio, qlonglong Desde, qlonglong Hasta)
+{
+    qlonglong maximo = 0;
+    c.ReadRows(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
+               {Ejercicio, Desde, Hasta}, 1,
+               [&](const QVariant* v) { maximo = static_cast<qlonglong>(NumeroContable(v[0])); });
+    return maximo;
 }
 
 constexpr qlonglong kMayorEntero = 2147483647;
@@ -131,13 +162,7 @@ void TomarDiarioEjercicio(fw::db::TDbConnection& c, int Ejercicio)
 
 using namespace tmdContabilidad;
 
-TMDContabilidad::TMDContabilidad(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDContabilidad"), Owner)
-{
-    Asiento = new TZRBTable(this);
-    Asiento->setObjectName(QStringLiteral("Asiento"));
-    Asiento->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    Asiento->SetTableName(QStringLiteral("ASIENTO"));
-}
+TMDContabilidad::TMDContabilidad(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDContabilidad"), Owner) { }
 
 TMDContabilidad::~TMDContabilidad() = default;
 
@@ -150,7 +175,9 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
 {
     if (!ModuloDatos)
         return;
-    CrearTablasQueFalten(kTablasContabilidad);
+    // A company made by an earlier version gains the tables and columns
+    // added since.
+    CompletarTablasEmpresa(kTablasContabilidad);
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
@@ -181,29 +208,18 @@ fw::db::TDbConnection* TMDContabilidad::Conexion() const
     return base ? base->Conexion() : nullptr;
 }
 
-void TMDContabilidad::RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta)
-{
-    Desde = 1;
-    Hasta = kMayorEntero;
-    if (fw::db::TDbConnection* c = Conexion())
-        RangoDeDiario(LeerNumeracionDiarios(*c), NumeroDiario, Desde, Hasta);
-}
-
-
 int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)
 {
     fw::db::TDbConnection* c = Conexion();
     if (Ejercicio == 0 || !c)
         return 0;
     TomarDiarioEjercicio(*c, Ejercicio);
-    const TNumeracionDiarios n = LeerNumeracionDiarios(*c);
+    const TNumeracionDiarios n = NumeracionDiarios(*c);
     if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica)
         return SiguienteAsientoDisponibleAnalitica(Ejercicio);
     qlonglong desde = 0, hasta = 0;
     RangoDeDiario(n, NumeroDiario, desde, hasta);
-    const qlonglong maximo = static_cast<qlonglong>(NumeroContable(
-        c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
-                  {Ejercicio, desde, hasta})));
+    const qlonglong maximo = MaximoAsiento(*c, Ejercicio, desde, hasta);
     if (n.Recepciones && n.DiarioRecepciones != 0 && NumeroDiario == n.DiarioRecepciones)
         return static_cast<int>((maximo != 0 ? maximo : desde) + 1);
     if (maximo != 0)
@@ -219,10 +235,8 @@ int TMDContabilidad::SiguienteAsientoDisponibleAnalitica(int Ejercicio)
     if (Ejercicio == 0 || !c)
         return 0;
     TomarDiarioEjercicio(*c, Ejercicio);
-    const qlonglong contador = LeerNumeracionDiarios(*c).ContadorAnalitica;
-    const qlonglong maximo = static_cast<qlonglong>(NumeroContable(
-        c->Scalar(QStringLiteral("SELECT MAX(Numero) FROM ASIENTO WHERE Ejercicio = ? AND Numero >= ? AND Numero <= ?"),
-                  {Ejercicio, contador, Nueves(contador)})));
+    const qlonglong contador = NumeracionDiarios(*c).ContadorAnalitica;
+    const qlonglong maximo = MaximoAsiento(*c, Ejercicio, contador, Nueves(contador));
     if (maximo != 0)
         return static_cast<int>(maximo + 1);
     MensajeInformacion(QStringLiteral("Se reserva el asiento de analítica número ") + QString::number(contador)
@@ -233,42 +247,44 @@ int TMDContabilidad::SiguienteAsientoDisponibleAnalitica(int Ejercicio)
 int TMDContabilidad::AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDateTime& FechaAsiento, int NumeroDiario,
                                     const QString& Tipo)
 {
-    if ((Ejercicio == 0 && NumeroAsiento == 0) || !ModuloDatos || !ModuloDatos->AbrirEIniciarTablaOK(Asiento))
+    fw::db::TDbConnection* c = Conexion();
+    if ((Ejercicio == 0 && NumeroAsiento == 0) || !c)
         return 0;
-    if (fw::db::TDbConnection* c = Conexion())
-        TomarDiarioEjercicio(*c, Ejercicio);
+    TomarDiarioEjercicio(*c, Ejercicio);
     qlonglong desde = 0, hasta = 0;
-    RangoDiario(NumeroDiario, desde, hasta);
-    // A journal whose range is used up takes no more entries: a number of
-    // the next journal's range would be stored in its place.
-    if (NumeroAsiento > hasta) {
+    RangoDeDiario(NumeracionDiarios(*c), NumeroDiario, desde, hasta);
+    // A number below the journal's range is written as given.
+    desde = std::min<qlonglong>(desde, NumeroAsiento);
+    const auto fallo = [&](const QString& Texto) {
         if (TContextoDatos* contexto = ContextoDatos())
             contexto->MarcarTransaccionConErrores();
-        MensajeAviso(QStringLiteral("¡El diario ") + QString::number(NumeroDiario)
-                     + QStringLiteral(" no tiene números libres!"));
+        MensajeAviso(Texto);
         return 0;
-    }
-    try {
-        Asiento->Append();
-        Asiento->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(Ejercicio);
-        Asiento->FieldByName(QStringLiteral("Numero"))->SetAsInteger(NumeroAsiento);
-        if (FechaAsiento.isValid())
-            Asiento->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(FechaAsiento);
-        Asiento->FieldByName(QStringLiteral("NumeroDiario"))->SetAsInteger(NumeroDiario);
-        Asiento->FieldByName(QStringLiteral("Tipo"))->SetAsString(Tipo);
-        // A number another user took meanwhile moves on to the next free one
-        // of the journal's range.
-        ModuloDatos->GrabarRegistroSeguro(Asiento, Asiento->FieldByName(QStringLiteral("Numero")),
-                                          NumeroAsiento < desde ? NumeroAsiento : desde, hasta);
-        if (Asiento->State() == fw::dataset::TDataSetState::dsInsert) {
-            fw::dataset::CancelarTrasFallo(Asiento);
-            return 0;
-        }
-        return Asiento->FieldByName(QStringLiteral("Numero"))->AsInteger();
-    } catch (const std::exception& e) {
-        fw::dataset::CancelarTrasFallo(Asiento);
-        MensajeAviso(QString::fromUtf8(e.what()));
-        return 0;
+    };
+    qlonglong numero = NumeroAsiento;
+    for (int intento = 1;; ++intento) {
+        // A journal whose range is used up takes no more entries: a number
+        // of the next journal's range would be stored in its place.
+        if (numero > hasta)
+            return fallo(QStringLiteral("¡El diario ") + QString::number(NumeroDiario)
+                         + QStringLiteral(" no tiene números libres!"));
+        fw::db::TDbError error;
+        c->ReadRows(
+            QStringLiteral("INSERT INTO ASIENTO (Ejercicio, Numero, Fecha, NumeroDiario, Tipo) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {Ejercicio, numero, FechaAsiento.isValid() ? QVariant(FechaAsiento) : QVariant(), NumeroDiario, Tipo}, 0,
+            [](const QVariant*) {}, &error);
+        if (!error.IsError())
+            return static_cast<int>(numero);
+        // Only a number another user took meanwhile is worth another one,
+        // and not without end.
+        if (error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= TModuloDatos::IntentosNumeracion)
+            return fallo(
+                QStringLiteral("¡No se ha podido grabar el Asiento: %1/%2!\r\nMotivo: ").arg(Ejercicio).arg(numero)
+                + error.Text);
+        // The next free number of the journal's range; never below the
+        // next of the one refused.
+        numero = std::max(MaximoAsiento(*c, Ejercicio, desde, hasta), numero) + 1;
     }
 }
 
@@ -307,26 +323,36 @@ int TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int Numero
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return 0;
-    int numero = NumeroApunte;
-    if (numero == 0)
-        numero = static_cast<int>(NumeroContable(c->Scalar(
-                     QStringLiteral("SELECT MAX(NumeroApunte) FROM APUNTE WHERE Ejercicio = ? AND NumeroAsiento = ?"),
-                     {Ejercicio, NumeroAsiento})))
-                 + 1;
-    const fw::db::TDbResult r = c->Exec(
+    // Line number 0 takes the next of the entry in the same statement that
+    // writes the line, which hands it back.
+    const QString columnas =
         QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
                        "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
-                       "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {Ejercicio, NumeroAsiento, numero, Fecha, NumeroDiario, Tipo, NumeroDocumento, CodigoContrapartida,
-         Descripcion.left(30), CodigoCuenta, CodigoConcepto, ImporteDebe, ImporteHaber, ImporteOrigen, Destino,
-         Destino2, Observaciones});
-    if (!r.Ok()) {
+                       "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) VALUES (?, ?, ");
+    const QString resto = QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING NumeroApunte");
+    QVariantList valores{Ejercicio, NumeroAsiento};
+    if (NumeroApunte == 0)
+        valores << Ejercicio << NumeroAsiento;
+    else
+        valores << NumeroApunte;
+    valores << Fecha << NumeroDiario << Tipo << NumeroDocumento << CodigoContrapartida << Descripcion.left(30)
+            << CodigoCuenta << CodigoConcepto << ImporteDebe << ImporteHaber << ImporteOrigen << Destino << Destino2
+            << Observaciones;
+    int numero = 0;
+    fw::db::TDbError error;
+    c->ReadRows(
+        columnas
+            + (NumeroApunte == 0 ? QStringLiteral("(SELECT COALESCE(MAX(NumeroApunte), 0) + 1 FROM APUNTE "
+                                                  "WHERE Ejercicio = ? AND NumeroAsiento = ?)")
+                                 : QStringLiteral("?"))
+            + resto,
+        valores, 1, [&](const QVariant* v) { numero = static_cast<int>(NumeroContable(v[0])); }, &error);
+    if (error.IsError() || numero == 0) {
         MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
                          .arg(Ejercicio)
                          .arg(NumeroAsiento)
-                         .arg(numero)
-                     + r.Error.Text);
+                         .arg(NumeroApunte)
+                     + error.Text);
         return 0;
     }
     return numero;

@@ -20,7 +20,6 @@
 #include <functional>
 
 class TMDContabilidad;
-class TZRBTable;
 namespace fw::db {
 class TDbConnection;
 }
@@ -268,6 +267,49 @@ public:
     // next one on or after it (AFavorLibrado), else the nearest one, the
     // later on a tie.
     static QDate AjustarDiaPago(const QDate& Fecha, int D1, int D2, int D3, bool AFavorLibrado);
+    // How a due date meets the pay days of its customer or supplier.
+    enum class TDiaPago { Ninguno, Siguiente, Cercano };
+    // FPAGO.AFavorLibrado as the bills of CalcularVencimientos read it:
+    // "SI" the next pay day, any other text the nearest one.
+    static TDiaPago DiaPagoEfectos(const QString& AFavorLibrado);
+    // FPAGO.AFavorLibrado as a purchase invoice's payments read it: "NO" no
+    // pay day, any other text the next one; a whole number above 0 is also
+    // the late-payment limit in days (LimiteDias, 0 without one).
+    static TDiaPago DiaPagoPagosCompra(const QString& AFavorLibrado, int& LimiteDias);
+    // A due date's replacement: one within [Desde, Hasta] becomes Nueva.
+    struct TSustitucionVencimiento {
+        QDate Desde, Hasta, Nueva;
+    };
+    // The terms an invoice's total is split by.
+    struct TPlazosVencimientos {
+        QDate Fecha; // the invoice's date, where the first bill counts from
+        long double Importe = 0; // the total to split
+        int Decimales = 2; // of the currency
+        int NumeroEfectos = 0, DiasPrimero = 0, DiasCadencia = 0;
+        bool DiasNaturales = false; // else days count as months of 30
+        TDiaPago DiaPago = TDiaPago::Ninguno;
+        int DiasPago[3] = {0, 0, 0}; // D1..D3, 0 unused
+        QList<TSustitucionVencimiento> Sustituciones; // the first that holds the date
+        int MesVacaciones = 0; // a month the party pays nothing in (0 none)
+        int LimiteDias = 0; // the late-payment limit after the invoice's date (0 none)
+    };
+    struct TVencimientoCalculado {
+        QDate Fecha;
+        double Importe = 0;
+    };
+    // The bills of Plazos, the only due-date routine of the program: each
+    // from the one before (the first from the invoice's date) by the days
+    // of the terms, moved to a pay day, replaced by the first range that
+    // holds it, out of the holiday month and back within the late-payment
+    // limit; each bill the total divided by their number in the currency's
+    // decimals, the last one what remains.
+    static QList<TVencimientoCalculado> CalcularPlazosVencimientos(const TPlazosVencimientos& Plazos);
+    // A due date brought back within Limite days after FechaFactura (Limite
+    // 0: as it is): from pay day to earlier pay day (D1..D3, 0 unused), a
+    // month back past the first; with no pay days, or none that brings it
+    // earlier, the limit date itself.
+    static QDate LimitarVencimiento(const QDate& Vencimiento, const QDate& FechaFactura, int Limite, int D1, int D2,
+                                    int D3);
     // Every ";" of Texto turned into Separador, one trailing separator
     // dropped.
     static QString CambiarSeparador(const QString& Texto, const QString& Separador);
@@ -407,10 +449,7 @@ private:
     // that cannot be deleted.
     bool EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, const QString& TextoApunte,
                                  const QString& TextoAsiento);
-    // The number range of a journal's entries: [Desde, Hasta].
-    void RangoDiario(int NumeroDiario, qlonglong& Desde, qlonglong& Hasta);
 
-    TZRBTable* Asiento = nullptr;
     int fMesInicioEjercicio = 0;
     int fDigitosCuentas = 0;
     QString fTipoCampoDestino;

@@ -35,11 +35,14 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
     const QString d = QStringLiteral("SaldoD") + QString::number(mes);
     const QString h = QStringLiteral("SaldoH") + QString::number(mes);
     QVariantList valores{ejercicio, ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber};
+    // Always as many codes as the longest account has prefixes (the
+    // account itself repeated after its own): one statement text a month,
+    // whatever the code's length, kept prepared on the connection.
     QString marcas = QStringLiteral("?");
     valores << cuenta;
-    for (int n = cuenta.size() - 1; n >= 1; --n) {
+    for (int n = tmdContabilidadSaldos::kLongitudCuenta - 1; n >= 1; --n) {
         marcas += QStringLiteral(", ?");
-        valores << cuenta.left(n);
+        valores << (n < cuenta.size() ? cuenta.left(n) : cuenta);
     }
     const auto suma = [](const QString& Columna) {
         return Columna + QStringLiteral(" = SALDO.") + Columna + QStringLiteral(" + excluded.") + Columna;
@@ -53,7 +56,13 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
                         + QStringLiteral(") ORDER BY Codigo ON CONFLICT (CodigoCuenta, Ejercicio) DO UPDATE SET ")
                         + suma(d) + QStringLiteral(", ") + suma(QStringLiteral("SaldoD13")) + QStringLiteral(", ")
                         + suma(h) + QStringLiteral(", ") + suma(QStringLiteral("SaldoH13"));
-    return ReintentarSiBloqueado([&]() { return c->Exec(sql, valores).Error; });
+    // Kept prepared on the connection: one exchange with a server a line.
+    return ReintentarSiBloqueado([&]() {
+        fw::db::TDbError error;
+        c->ReadRows(
+            sql, valores, 0, [](const QVariant*) {}, &error);
+        return error;
+    });
 }
 
 bool TMDContabilidad::ReintentarSiBloqueado(const std::function<fw::db::TDbError()>& Intento)

@@ -1,6 +1,7 @@
 // Due dates: an invoice's total split into bills by the payment terms of
 // its customer or supplier, each due date moved to their pay days, replaced
-// by the ranges kept for it, and out of a customer's holiday month.
+// by the ranges kept for it, out of a customer's holiday month and within a
+// late-payment limit. The one routine every module's bills go through.
 #include "accounting/TMDContabilidad.h"
 
 #include "data/TModuloDatos.h"
@@ -13,11 +14,12 @@
 
 namespace tmdContabilidadVencimientos {
 
-// A pay day of a month: that day, or the month's last when it is shorter.
+// A pay day of a month: that day, or the month's last when it is shorter
+// (and its first for a day below 1).
 QDate DiaDePago(int Anio, int Mes, int Dia)
 {
     const QDate primero(Anio, Mes, 1);
-    return QDate(Anio, Mes, std::min(Dia, primero.daysInMonth()));
+    return QDate(Anio, Mes, std::clamp(Dia, 1, primero.daysInMonth()));
 }
 
 QDate DiaDePago(const QDate& Mes, int Dia)
@@ -31,6 +33,14 @@ QDate SumarPlazo(const QDate& Desde, int Dias, bool Naturales)
     if (Naturales)
         return Desde.addDays(Dias);
     return Desde.addMonths(static_cast<int>(Redondear(Dias / 30.0L)));
+}
+
+// A text that is a whole number, else 0.
+int EnteroDeTexto(const QString& Texto)
+{
+    bool ok = false;
+    const int n = Texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
 }
 
 QString TextoImporte(double Importe, int Decimales)
@@ -77,6 +87,84 @@ QDate TMDContabilidad::AjustarDiaPago(const QDate& Fecha, int D1, int D2, int D3
     return d - dk < l + D1 - d ? DiaDePago(Fecha, dk) : DiaDePago(Fecha.addMonths(1), D1);
 }
 
+TMDContabilidad::TDiaPago TMDContabilidad::DiaPagoEfectos(const QString& AFavorLibrado)
+{
+    return AFavorLibrado.trimmed() == QLatin1String("SI") ? TDiaPago::Siguiente : TDiaPago::Cercano;
+}
+
+TMDContabilidad::TDiaPago TMDContabilidad::DiaPagoPagosCompra(const QString& AFavorLibrado, int& LimiteDias)
+{
+    LimiteDias = std::max(0, EnteroDeTexto(AFavorLibrado));
+    return AFavorLibrado.trimmed() == QLatin1String("NO") ? TDiaPago::Ninguno : TDiaPago::Siguiente;
+}
+
+QDate TMDContabilidad::LimitarVencimiento(const QDate& Vencimiento, const QDate& FechaFactura, int Limite, int D1,
+                                          int D2, int D3)
+{
+    if (Limite <= 0 || !Vencimiento.isValid() || !FechaFactura.isValid())
+        return Vencimiento;
+    const QDate tope = FechaFactura.addDays(Limite);
+    const auto esDia = [](const QDate& Fecha, int Dia) {
+        return Dia != 0 && Fecha.day() == std::min(Dia, Fecha.daysInMonth());
+    };
+    QDate fecha = Vencimiento;
+    // Each step must bring the date earlier; one that cannot (a pay day
+    // with no different earlier one) leaves the limit date itself, so the
+    // walk always ends.
+    while (FechaFactura.daysTo(fecha) > Limite) {
+        const QDate antes = fecha;
+        if (D1 == 0 && D2 == 0 && D3 == 0)
+            fecha = tope;
+        else if (esDia(fecha, D3))
+            fecha = DiaDePago(fecha, D2 != 0 ? D2 : D1);
+        else if (esDia(fecha, D2))
+            fecha = DiaDePago(fecha, D1);
+        else if (esDia(fecha, D1))
+            fecha = DiaDePago(fecha.addMonths(-1), D3 != 0 ? D3 : (D2 != 0 ? D2 : D1));
+        else
+            fecha = tope;
+        if (!(fecha < antes)) {
+            fecha = tope;
+            break;
+        }
+    }
+    return fecha;
+}
+
+QList<TMDContabilidad::TVencimientoCalculado>
+TMDContabilidad::CalcularPlazosVencimientos(const TPlazosVencimientos& Plazos)
+{
+    QList<TVencimientoCalculado> r;
+    if (!Plazos.Fecha.isValid() || Plazos.NumeroEfectos <= 0)
+        return r;
+    const int d1 = Plazos.DiasPago[0], d2 = Plazos.DiasPago[1], d3 = Plazos.DiasPago[2];
+    QDate vencimiento = Plazos.Fecha;
+    double cuota = 0;
+    long double repartido = 0;
+    for (int i = 1; i <= Plazos.NumeroEfectos; ++i) {
+        // Each bill counts from the one before as it stands.
+        vencimiento = SumarPlazo(vencimiento, i == 1 ? Plazos.DiasPrimero : Plazos.DiasCadencia, Plazos.DiasNaturales);
+        if (i == 1)
+            cuota = RedondearDecimales(Plazos.Decimales, Plazos.Importe / Plazos.NumeroEfectos);
+        const double importe =
+            i == Plazos.NumeroEfectos ? RedondearDecimales(Plazos.Decimales, Plazos.Importe - repartido) : cuota;
+        repartido = RedondearDecimales(Plazos.Decimales, repartido + importe);
+        if (Plazos.DiaPago != TDiaPago::Ninguno)
+            vencimiento = AjustarDiaPago(vencimiento, d1, d2, d3, Plazos.DiaPago == TDiaPago::Siguiente);
+        for (const TSustitucionVencimiento& s : Plazos.Sustituciones)
+            if (s.Desde.isValid() && s.Hasta.isValid() && s.Nueva.isValid() && s.Desde <= vencimiento
+                && vencimiento <= s.Hasta) {
+                vencimiento = s.Nueva;
+                break;
+            }
+        if (Plazos.MesVacaciones >= 1 && Plazos.MesVacaciones <= 12 && vencimiento.month() == Plazos.MesVacaciones)
+            vencimiento = vencimiento.addMonths(1);
+        vencimiento = LimitarVencimiento(vencimiento, Plazos.Fecha, Plazos.LimiteDias, d1, d2, d3);
+        r.append({vencimiento, importe});
+    }
+    return r;
+}
+
 QString TMDContabilidad::CalcularVencimientos(const QString& TipoCuenta, const QString& CodigoCuenta,
                                               const QDateTime& Fecha, double Importe, int CMoneda, int CodigoFPagoDef)
 {
@@ -121,8 +209,8 @@ QString TMDContabilidad::CalcularVencimientos(const QString& TipoCuenta, const Q
     struct {
         bool Hay = false;
         int Efectos = 0, Primero = 0, Cadencia = 0;
-        bool Naturales = false, AFavor = false;
-        QString Situacion;
+        bool Naturales = false;
+        QString AFavor, Situacion;
     } f;
     c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, ")
                     + (cliente ? QStringLiteral("SituacionEfecto") : QStringLiteral("SituacionEfectoPago"))
@@ -133,20 +221,31 @@ QString TMDContabilidad::CalcularVencimientos(const QString& TipoCuenta, const Q
                     f.Primero = v[1].toInt();
                     f.Cadencia = v[2].toInt();
                     f.Naturales = v[3].toString().trimmed() == QLatin1String("SI");
-                    f.AFavor = v[4].toString().trimmed() == QLatin1String("SI");
+                    f.AFavor = v[4].toString();
                     f.Situacion = v[5].toString();
                 });
     if (!f.Hay)
         return {};
 
+    TPlazosVencimientos plazos;
+    plazos.Fecha = Fecha.date();
+    plazos.Importe = Importe;
+    plazos.Decimales = ModuloDatos ? ModuloDatos->DecimalesMoneda(CMoneda) : TModuloDatos::DecimalesMonedaBase;
+    plazos.NumeroEfectos = f.Efectos;
+    plazos.DiasPrimero = f.Primero;
+    plazos.DiasCadencia = f.Cadencia;
+    plazos.DiasNaturales = f.Naturales;
+    plazos.DiaPago = DiaPagoEfectos(f.AFavor);
+    plazos.DiasPago[0] = t.D1;
+    plazos.DiasPago[1] = t.D2;
+    plazos.DiasPago[2] = t.D3;
+    if (cliente)
+        plazos.MesVacaciones = t.Vacaciones;
+
     // The replacement ranges: the customer's, or the purchasing ones.
-    struct TSustitucion {
-        QDate Desde, Hasta, Nueva;
-    };
-    QList<TSustitucion> sustituciones;
     const auto sustitucion = [&](const QVariant* v) {
-        sustituciones.append({fw::db::FechaDeValor(v[0]).date(), fw::db::FechaDeValor(v[1]).date(),
-                              fw::db::FechaDeValor(v[2]).date()});
+        plazos.Sustituciones.append(
+            {fw::db::FechaDeValor(v[0]).date(), fw::db::FechaDeValor(v[1]).date(), fw::db::FechaDeValor(v[2]).date()});
     };
     if (cliente)
         c->ReadRows(QStringLiteral("SELECT DesdeVencimiento, HastaVencimiento, NuevoVencimiento FROM VENCIMTO "
@@ -156,30 +255,11 @@ QString TMDContabilidad::CalcularVencimientos(const QString& TipoCuenta, const Q
         c->ReadRows(QStringLiteral("SELECT DesdeFechaVto, HastaFechaVto, NuevaFechaVto FROM PARACCOM ORDER BY IdRegistro"),
                     {}, 3, sustitucion);
 
-    const int decimales = ModuloDatos ? ModuloDatos->DecimalesMoneda(CMoneda) : TModuloDatos::DecimalesMonedaBase;
     QString r = (t.Banco.isEmpty() ? QStringLiteral("0") : t.Banco) + QLatin1Char(';') + QString::number(fpago)
                 + QStringLiteral("\r\n");
-    QDate vencimiento = Fecha.date();
-    double cuota = 0, repartido = 0;
-    for (int i = 1; i <= f.Efectos; ++i) {
-        vencimiento = SumarPlazo(vencimiento, i == 1 ? f.Primero : f.Cadencia, f.Naturales);
-        if (i == 1)
-            cuota = RedondearDecimales(decimales, Importe / f.Efectos);
-        const double importe = i == f.Efectos ? RedondearDecimales(decimales, Importe - repartido) : cuota;
-        repartido += importe;
-        QDate dia = AjustarDiaPago(vencimiento, t.D1, t.D2, t.D3, f.AFavor);
-        for (const TSustitucion& s : sustituciones)
-            if (s.Desde.isValid() && s.Hasta.isValid() && s.Nueva.isValid() && s.Desde <= dia && dia <= s.Hasta) {
-                dia = s.Nueva;
-                break;
-            }
-        if (cliente && t.Vacaciones >= 1 && t.Vacaciones <= 12 && dia.month() == t.Vacaciones)
-            dia = dia.addMonths(1);
-        r += fw::FechaRegional(dia) + QLatin1Char(';') + TextoImporte(importe, decimales) + QLatin1Char(';')
-             + f.Situacion + QStringLiteral("\r\n");
-        // The next bill counts from this one's due date as it stands.
-        vencimiento = dia;
-    }
+    for (const TVencimientoCalculado& v : CalcularPlazosVencimientos(plazos))
+        r += fw::FechaRegional(v.Fecha) + QLatin1Char(';') + TextoImporte(v.Importe, plazos.Decimales)
+             + QLatin1Char(';') + f.Situacion + QStringLiteral("\r\n");
     return r;
 }
 

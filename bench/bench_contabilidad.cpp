@@ -9,7 +9,9 @@
 //     three groups above it), the check that it balances;
 //   - the raw statements the same postings imply: each header and line
 //     inserted, and each line's amounts added to the four balance rows in
-//     one UPDATE.
+//     one UPDATE, each statement kept prepared on the connection (one
+//     exchange with a server a statement), the cheapest way the data layer
+//     runs a statement.
 // The target is the first within 3 times the second. Both must leave the
 // same balances.
 #include "accounting/TMDContabilidad.h"
@@ -53,6 +55,15 @@ QStringList Cuentas(QStringList& Grupos)
         }
     }
     return cuentas;
+}
+
+// One raw statement, kept prepared on the connection.
+void Escribir(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores)
+{
+    fw::db::TDbError error;
+    if (!C.ReadRows(
+            Sql, Valores, 0, [](const QVariant*) {}, &error))
+        throw std::runtime_error((Sql.left(60) + QStringLiteral(": ") + error.Text).toStdString());
 }
 
 // The entries: four lines each, two debits and two credits that balance.
@@ -143,32 +154,32 @@ int main(int argc, char** argv)
         const fwbench::TMedida crudo = fwbench::Medir(veces, vaciar, [&] {
             c.BeginTransaction();
             for (const QString& k : cuentas + grupos)
-                fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) VALUES (?, ?)"),
-                                       {k, kEjercicio});
+                Escribir(c, QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) VALUES (?, ?)"),
+                         {k, kEjercicio});
             int n = 1;
             for (const QList<TLineaBench>& a : asientos) {
                 ++n;
-                fwbench::EjecutarBench(c,
-                                       QStringLiteral("INSERT INTO ASIENTO (Ejercicio, Numero, Fecha, NumeroDiario, "
-                                                      "Tipo) VALUES (?, ?, ?, 0, 'Normal')"),
-                                       {kEjercicio, n, a.first().Fecha});
+                Escribir(c,
+                         QStringLiteral("INSERT INTO ASIENTO (Ejercicio, Numero, Fecha, NumeroDiario, "
+                                        "Tipo) VALUES (?, ?, ?, 0, 'Normal')"),
+                         {kEjercicio, n, a.first().Fecha});
                 int linea = 0;
                 for (const TLineaBench& l : a) {
-                    fwbench::EjecutarBench(c,
-                                           QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, "
-                                                          "Fecha, NumeroDiario, Tipo, CodigoCuenta, CodigoConcepto, "
-                                                          "Descripcion, ImporteDebe, ImporteHaber) VALUES (?, ?, ?, ?, "
-                                                          "0, 'Normal', ?, 1, 'Apunte', ?, ?)"),
-                                           {kEjercicio, n, ++linea, l.Fecha, l.Cuenta, l.Debe, l.Haber});
+                    Escribir(c,
+                             QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, "
+                                            "Fecha, NumeroDiario, Tipo, CodigoCuenta, CodigoConcepto, "
+                                            "Descripcion, ImporteDebe, ImporteHaber) VALUES (?, ?, ?, ?, "
+                                            "0, 'Normal', ?, 1, 'Apunte', ?, ?)"),
+                             {kEjercicio, n, ++linea, l.Fecha, l.Cuenta, l.Debe, l.Haber});
                     const QString m = QString::number(l.Fecha.date().month());
-                    fwbench::EjecutarBench(c,
-                                           QStringLiteral("UPDATE SALDO SET SaldoD") + m + QStringLiteral(" = SaldoD")
-                                               + m + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, SaldoH") + m
-                                               + QStringLiteral(" = SaldoH") + m
-                                               + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND "
-                                                                "CodigoCuenta IN (?, ?, ?, ?)"),
-                                           {l.Debe, l.Debe, l.Haber, l.Haber, kEjercicio, l.Cuenta, l.Cuenta.left(3),
-                                            l.Cuenta.left(2), l.Cuenta.left(1)});
+                    Escribir(c,
+                             QStringLiteral("UPDATE SALDO SET SaldoD") + m + QStringLiteral(" = SaldoD") + m
+                                 + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, SaldoH") + m
+                                 + QStringLiteral(" = SaldoH") + m
+                                 + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND "
+                                                  "CodigoCuenta IN (?, ?, ?, ?)"),
+                             {l.Debe, l.Debe, l.Haber, l.Haber, kEjercicio, l.Cuenta, l.Cuenta.left(3),
+                              l.Cuenta.left(2), l.Cuenta.left(1)});
                 }
             }
             c.Commit();

@@ -287,9 +287,8 @@ public:
     QString GetValorInstruccionProveedor(int CodigoProveedor, const QString& NombreCampo);
 
 private:
-    // The due-date steps on FechaVto, and the rows written.
-    void AjustarDiasPago();
-    void AjustarPeriodoVencimientos();
+    // The payment days of the invoice being run: its supplier's, else the
+    // purchasing parameters'.
     void DiasPago(int& D1, int& D2, int& D3);
     // The form of payment and the supplier of the invoice being run.
     QString fAFavorLibrado;

@@ -1,14 +1,14 @@
 // The due dates of a purchase invoice: as many as its form of payment
 // says, each moved onto the supplier's payment days, out of the company's
-// closed period and back within the late-payment limit, written as
-// payments of the invoice's accounting company (collections for a negative
-// invoice unless negative bills are kept as payments).
+// closed period and back within the late-payment limit (the accounting
+// module's due-date routine, TMDContabilidad::CalcularPlazosVencimientos),
+// written as payments of the invoice's accounting company (collections for
+// a negative invoice unless negative bills are kept as payments).
 #include "accounting/TMDContabilidad.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
-#include "helpers/Fechas.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Redondeo.h"
 #include "platform/dataset/FallosTolerados.h"
@@ -24,24 +24,6 @@
 #include <utility>
 
 namespace tmdComprasVencimientos {
-
-// Day Dia of the month of Fecha, or the month's last day when it is
-// shorter.
-QDateTime DiaDelMes(const QDateTime& Fecha, int Dia)
-{
-    const QDate d = Fecha.date();
-    const int dia = qBound(1, Dia, d.daysInMonth());
-    return QDateTime(QDate(d.year(), d.month(), dia), Fecha.time());
-}
-
-// Fecha moved by Dias: calendar days, or whole months (days / 30 rounded).
-QDateTime SumarPlazo(const QDateTime& Fecha, int Dias, bool Naturales)
-{
-    if (Naturales)
-        return Fecha.addDays(Dias);
-    const int meses = static_cast<int>(Redondear(static_cast<long double>(Dias) / 30.0L));
-    return SumarMeses(meses, Fecha);
-}
 
 struct TFactura {
     int CodigoFPago = 0, CodigoProveedor = 0, CodigoMoneda = 0;
@@ -78,67 +60,16 @@ void TMDCompras::DiasPago(int& D1, int& D2, int& D3)
     }
 }
 
-void TMDCompras::AjustarDiasPago()
-{
-    int d1 = 0, d2 = 0, d3 = 0;
-    DiasPago(d1, d2, d3);
-    if (d1 <= 0 || fAFavorLibrado == QLatin1String("NO"))
-        return;
-    const int dia = FechaVto.date().day();
-    if (d1 >= dia)
-        FechaVto = DiaDelMes(FechaVto, d1);
-    else if (d2 > 0 && d2 >= dia)
-        FechaVto = DiaDelMes(FechaVto, d2);
-    else if (d3 > 0 && d3 >= dia)
-        FechaVto = DiaDelMes(FechaVto, d3);
-    else
-        FechaVto = DiaDelMes(SumarMeses(1, DiaDelMes(FechaVto, 1)), d1);
-}
-
-void TMDCompras::AjustarPeriodoVencimientos()
-{
-    RefrescarParametros();
-    if (!Parametros || TModuloDatos::EsTablaVacia(Parametros))
-        return;
-    const QDateTime desde = Parametros->FieldByName(QStringLiteral("DesdeFechaVto"))->AsDateTime();
-    const QDateTime hasta = Parametros->FieldByName(QStringLiteral("HastaFechaVto"))->AsDateTime();
-    const QDateTime nueva = Parametros->FieldByName(QStringLiteral("NuevaFechaVto"))->AsDateTime();
-    if (desde.isValid() && hasta.isValid() && nueva.isValid() && desde <= FechaVto && FechaVto <= hasta)
-        FechaVto = nueva;
-}
-
 void TMDCompras::CalcularLeyMorosidad(const QDateTime& FechaFactura)
 {
     int d1 = 0, d2 = 0, d3 = 0;
     DiasPago(d1, d2, d3);
-    bool ok = false;
-    const int limite = fAFavorLibrado.trimmed().toInt(&ok);
-    if (!ok || limite <= 0)
+    int limite = 0;
+    TMDContabilidad::DiaPagoPagosCompra(fAFavorLibrado, limite);
+    if (limite <= 0 || !FechaVto.isValid())
         return;
-    const QDateTime tope = FechaFactura.addDays(limite);
-    // Each step must bring the date earlier; one that cannot (a payment day
-    // with no different earlier one) leaves the limit date itself, so the
-    // walk always ends.
-    while (FechaFactura.date().daysTo(FechaVto.date()) > limite) {
-        const QDateTime antes = FechaVto;
-        const int dia = FechaVto.date().day();
-        if (d1 == 0 && d2 == 0 && d3 == 0) {
-            FechaVto = tope;
-        } else if (d3 != 0 && dia == qMin(d3, FechaVto.date().daysInMonth())) {
-            FechaVto = DiaDelMes(FechaVto, d2 != 0 ? d2 : d1);
-        } else if (d2 != 0 && dia == qMin(d2, FechaVto.date().daysInMonth())) {
-            FechaVto = DiaDelMes(FechaVto, d1);
-        } else if (d1 != 0 && dia == qMin(d1, FechaVto.date().daysInMonth())) {
-            const QDateTime anterior = SumarMeses(-1, DiaDelMes(FechaVto, 1));
-            FechaVto = DiaDelMes(anterior, d3 != 0 ? d3 : (d2 != 0 ? d2 : d1));
-        } else {
-            FechaVto = tope;
-        }
-        if (!(FechaVto < antes)) {
-            FechaVto = tope;
-            break;
-        }
-    }
+    FechaVto = QDateTime(TMDContabilidad::LimitarVencimiento(FechaVto.date(), FechaFactura.date(), limite, d1, d2, d3),
+                         FechaVto.time());
 }
 
 bool TMDCompras::CalcularVencimientosFactura(int Ejercicio, int NumeroDocumento, int EmpresaContable)
@@ -308,6 +239,13 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
     if (!borrados)
         return abandonar(fallo);
 
+    // The company's closed period: a due date within it takes its new date.
+    QList<TMDContabilidad::TSustitucionVencimiento> periodoCerrado;
+    if (Parametros && !TModuloDatos::EsTablaVacia(Parametros))
+        periodoCerrado.append({Parametros->FieldByName(QStringLiteral("DesdeFechaVto"))->AsDateTime().date(),
+                               Parametros->FieldByName(QStringLiteral("HastaFechaVto"))->AsDateTime().date(),
+                               Parametros->FieldByName(QStringLiteral("NuevaFechaVto"))->AsDateTime().date()});
+
     QList<QVariantList> pagos, cobros;
     for (const int numero : NumerosDocumento) {
         const TFactura& f = facturas[numero];
@@ -319,23 +257,26 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
         const bool cobro = f.TotalFactura < 0 && !negativosComoPagos;
         const int decimalesFactura = decimales.value(f.CodigoMoneda);
         const long double total = static_cast<long double>(f.TotalFactura) - f.ImporteAnticipo - f.ImporteRetencionIRPF;
-        const bool naturales = fp.DiasNaturales == QLatin1String("SI");
         const QString cuenta = p.CuentaContable.isEmpty() ? QString::number(p.Codigo) : p.CuentaContable;
-        for (NumeroOrden = 1; NumeroOrden <= fp.NumeroEfectos; ++NumeroOrden) {
-            if (NumeroOrden == 1) {
-                FechaVto = SumarPlazo(f.Fecha, fp.DiasPrimero, naturales);
-                ImporteVto = RedondearDecimales(decimalesFactura, total / fp.NumeroEfectos);
-                TotalImporteVto = 0;
-            } else {
-                FechaVto = SumarPlazo(FechaVto, fp.DiasCadencia, naturales);
-            }
-            if (NumeroOrden == fp.NumeroEfectos)
-                ImporteVto = RedondearDecimales(decimalesFactura, total - TotalImporteVto);
+        TMDContabilidad::TPlazosVencimientos plazos;
+        plazos.Fecha = f.Fecha.date();
+        plazos.Importe = total;
+        plazos.Decimales = decimalesFactura;
+        plazos.NumeroEfectos = fp.NumeroEfectos;
+        plazos.DiasPrimero = fp.DiasPrimero;
+        plazos.DiasCadencia = fp.DiasCadencia;
+        plazos.DiasNaturales = fp.DiasNaturales == QLatin1String("SI");
+        plazos.DiaPago = TMDContabilidad::DiaPagoPagosCompra(fp.AFavorLibrado, plazos.LimiteDias);
+        DiasPago(plazos.DiasPago[0], plazos.DiasPago[1], plazos.DiasPago[2]);
+        plazos.Sustituciones = periodoCerrado;
+        NumeroOrden = 0;
+        TotalImporteVto = 0;
+        for (const TMDContabilidad::TVencimientoCalculado& v : TMDContabilidad::CalcularPlazosVencimientos(plazos)) {
+            ++NumeroOrden;
+            FechaVto = QDateTime(v.Fecha, f.Fecha.time());
+            ImporteVto = v.Importe;
             TotalImporteVto =
                 RedondearDecimales(decimalesFactura, static_cast<long double>(TotalImporteVto) + ImporteVto);
-            AjustarDiasPago();
-            AjustarPeriodoVencimientos();
-            CalcularLeyMorosidad(f.Fecha);
             const bool domiciliada =
                 fp.DomiciliacionFactura == QLatin1String("SI") || (!cobro && fp.DomiciliacionFactura == "I");
             const auto banco = [&](const QString& Valor) { return domiciliada ? Valor : QString(); };

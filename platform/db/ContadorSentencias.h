@@ -10,5 +10,10 @@
 namespace fw::db {
 
 qint64 SentenciasEjecutadas();
+// How many outermost transactions the program's connections have begun,
+// all connections of the process together: what a caller read inside an
+// open transaction may be kept while this number stays the same (a later
+// transaction on any connection changes it).
+qint64 TransaccionesIniciadas();
 
 } // namespace fw::db

@@ -32,6 +32,9 @@ std::atomic<qint64> dbShapeGeneration{0};
 // The statements the program asked for, by every connection of the process.
 std::atomic<qint64> dbStatements{0};
 
+// The outermost transactions begun, by every connection of the process.
+std::atomic<qint64> dbTransactions{0};
+
 void CountStatement()
 {
     dbStatements.fetch_add(1, std::memory_order_relaxed);
@@ -42,6 +45,11 @@ void CountStatement()
 qint64 SentenciasEjecutadas()
 {
     return dbStatements.load(std::memory_order_relaxed);
+}
+
+qint64 TransaccionesIniciadas()
+{
+    return dbTransactions.load(std::memory_order_relaxed);
 }
 
 qint64 TDbSession::ShapeGeneration()
@@ -306,6 +314,8 @@ bool TDbConnection::BeginTransaction()
         depth_ == 0 ? session_->BeginStatement() : QStringLiteral("SAVEPOINT ") + DbTransactionSavepoint(depth_);
     if (!RunPlain(sql))
         return false;
+    if (depth_ == 0)
+        dbTransactions.fetch_add(1, std::memory_order_relaxed);
     ++depth_;
     lastError_ = {};
     return true;

@@ -4,10 +4,11 @@
 // as the program registers it, played by a responder as the user would.
 #include "accounting/RegistroContabilidad.h"
 #include "accounting/TfCONTIANA.h"
+#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
-#include "data/PuertaPantallas.h"
+#include "platform/db/Dialect.h"
 #include "tests/accounting/ContabilidadFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
@@ -120,6 +121,52 @@ TEST_F(AnaliticaTest, RulesPostAnAnalyticEntryWithMirrorAccounts)
     EXPECT_TRUE(Filas(QStringLiteral("SELECT NumeroApunte FROM APUNTE WHERE NumeroAsiento = 900001")).isEmpty());
     EXPECT_EQ(Filas(QStringLiteral("SELECT SaldoD13, SaldoH13 FROM SALDO WHERE CodigoCuenta = '90001'")),
               QStringList{"0 0"});
+}
+
+// A company database made before analytic distribution existed (CUENTA
+// without TipoRepartoAnalitica, none of the tables of the analytic
+// accounts, masks, report groups and assets) gains them when the module is
+// made on it at the company's opening: its accounts are kept, the new
+// column reads empty, and a line distributes as on any other company.
+TEST_F(AnaliticaTest, AnOlderCompanyDatabaseIsBroughtUpToDateWhenOpened)
+{
+    fw::db::TDbConnection* c = mdk->Conexion();
+    const fw::db::TDialect& d = c->Dialect();
+    const char* const tablas[] = {"MASCARA", "ANALITIC", "CCOSTE", "LINFORC", "BIEN", "HISTBIEN"};
+    for (const char* t : tablas)
+        Sql(QStringLiteral("DROP TABLE ") + QLatin1String(t));
+    Sql(QStringLiteral("DROP TABLE CUENTA"));
+    Sql(QStringLiteral("CREATE TABLE CUENTA (Codigo ") + d.ColumnType(fw::db::TColumnKind::Text, 10)
+        + QStringLiteral(" NOT NULL, Titulo ") + d.ColumnType(fw::db::TColumnKind::Text, 40) + QStringLiteral(", Tipo ")
+        + d.ColumnType(fw::db::TColumnKind::Text, 10) + QStringLiteral(", PRIMARY KEY (Codigo))"));
+    for (const char* k : {"60000001", "90001", "90002", "99000", "99001"})
+        Cuenta(QLatin1String(k));
+    const auto columnas = [&] {
+        QStringList r;
+        for (const fw::db::TColumnInfo& k : c->TableCatalog(c->LogicalDatabase(), QStringLiteral("CUENTA")).Columns)
+            r << k.Name.toUpper();
+        return r;
+    };
+    ASSERT_FALSE(columnas().contains(QStringLiteral("TIPOREPARTOANALITICA")));
+
+    Crear();
+    EXPECT_TRUE(columnas().contains(QStringLiteral("TIPOREPARTOANALITICA"))) << columnas().join(u' ').toStdString();
+    for (const char* t : tablas)
+        EXPECT_TRUE(modulo->ExisteTabla(QLatin1String(t))) << t;
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Codigo, Titulo, TipoRepartoAnalitica FROM CUENTA WHERE Codigo = '90001'")),
+              QStringList{"90001 Cuenta 90001 "});
+    // Made again on a database already up to date, nothing changes.
+    const QStringList antes = columnas();
+    Crear();
+    EXPECT_EQ(columnas(), antes);
+
+    TipoReparto(QStringLiteral("60000001"), QStringLiteral("Reglas"));
+    Regla(QStringLiteral("90001"), 60, 0, QStringLiteral("Directo"), QStringLiteral("99001"));
+    Regla(QStringLiteral("90002"), 40, 0, QStringLiteral("Inverso"));
+    TfCONTIANA::SetResponder([](TfCONTIANA&) { ADD_FAILURE() << "no dialog for this type"; });
+    ASSERT_EQ(LineaOrigen(1000), 1);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, NumeroDiario FROM ASIENTO WHERE Numero > 5")),
+              QStringList{"900001 9"});
 }
 
 // "Procedencia" carries the source line's destinations onto the analytic

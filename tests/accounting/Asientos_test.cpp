@@ -4,6 +4,8 @@
 // chart of accounts.
 #include "tests/accounting/ContabilidadFixture.h"
 
+#include "platform/db/ContadorSentencias.h"
+
 namespace {
 
 class AsientosTest : public ContabilidadTest {
@@ -117,6 +119,48 @@ TEST_F(AsientosTest, EachJournalNumbersWithinItsRange)
               0);
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ASIENTO WHERE Ejercicio = 2025 AND Numero = 800000")),
               QStringLiteral("0"));
+}
+
+// Inside one transaction, as the modules post: a number taken meanwhile
+// moves on without spoiling the transaction; the journals' parameters are
+// read once for it, so that each further entry of four lines costs one
+// statement for its number, one for its header, two a line (the line with
+// its number, its balances) and one for its check; the next transaction
+// reads them again.
+TEST_F(AsientosTest, EntriesPostedWithinOneTransaction)
+{
+    Paracont(
+        QStringLiteral("ContabilAutoRecepciones = 'SI', NumeroDiarioRecepciones = 5, ContadorRecepciones = 800000"));
+    for (const char* c : {"4", "430", "43000001", "7", "700", "70000001"})
+        Cuenta(QLatin1String(c));
+    Asiento(2025, 800001, 5);
+    fw::db::TDbConnection* c = mdk->Conexion();
+    const auto asiento = [&](int Numero) {
+        const int n = mdk->AgregarAsiento(2025, Numero, D(2025, 3, 1), 5, QStringLiteral("Normal"));
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("43000001"), 10, 0), 2 * i - 1);
+            EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("70000001"), 0, 10), 2 * i);
+        }
+        EXPECT_TRUE(mdk->CuadreAsientoOK(2025, n));
+        return n;
+    };
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(asiento(800001), 800002);
+    const qint64 antes = fw::db::SentenciasEjecutadas();
+    EXPECT_EQ(asiento(mdk->SiguienteAsientoDisponible(2025, 5)), 800003);
+    EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 11);
+    ASSERT_TRUE(c->Commit());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroAsiento, COUNT(*), SUM(ImporteDebe) FROM APUNTE "
+                                   "GROUP BY NumeroAsiento ORDER BY NumeroAsiento")),
+              (QStringList{"800002 4 20", "800003 4 20"}));
+    for (const char* k : {"4", "430", "43000001"})
+        EXPECT_EQ(Saldo(QLatin1String(k), 2025, 3), QStringLiteral("40 0")) << k;
+    EXPECT_EQ(Saldo(QStringLiteral("7"), 2025, 13), QStringLiteral("0 40"));
+
+    Sql(QStringLiteral("UPDATE PARACONT SET ContadorRecepciones = 810000"));
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(mdk->SiguienteAsientoDisponible(2025, 5), 810001);
+    ASSERT_TRUE(c->Rollback());
 }
 
 // Deleting an entry takes each line's own amounts out of its own account

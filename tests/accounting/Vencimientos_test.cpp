@@ -127,6 +127,55 @@ TEST_F(VencimientosTest, ReplacementsAndTheCustomersHolidayMonth)
               QStringLiteral("15/09/2025;10,00;Pendiente"));
 }
 
+// The one due-date routine of every module's bills reads AFavorLibrado as
+// its caller does: an invoice's bills "SI" the next pay day, any other text
+// the nearest; a purchase invoice's payments "NO" none, any other text the
+// next, and a whole number is also the late-payment limit. One bill 23
+// calendar days after 1 March 2025 (24 March), pay days 5 and 20.
+TEST_F(VencimientosTest, OneRoutineReadsAFavorLibradoAsItsCallerDoes)
+{
+    struct TCaso {
+        QString Texto;
+        QDate Efectos, Pagos;
+        int Limite;
+    };
+    const TCaso casos[] = {
+        {QStringLiteral("SI"), QDate(2025, 4, 5), QDate(2025, 4, 5), 0},
+        {QStringLiteral("NO"), QDate(2025, 3, 20), QDate(2025, 3, 24), 0},
+        {QString(), QDate(2025, 3, 20), QDate(2025, 4, 5), 0},
+        // 5 April is 35 days after the invoice: back to the pay day before.
+        {QStringLiteral("30"), QDate(2025, 3, 20), QDate(2025, 3, 20), 30},
+    };
+    TMDContabilidad::TPlazosVencimientos plazos;
+    plazos.Fecha = QDate(2025, 3, 1);
+    plazos.Importe = 100;
+    plazos.NumeroEfectos = 1;
+    plazos.DiasPrimero = 23;
+    plazos.DiasNaturales = true;
+    plazos.DiasPago[0] = 5;
+    plazos.DiasPago[1] = 20;
+    const auto fecha = [&] {
+        const auto v = TMDContabilidad::CalcularPlazosVencimientos(plazos);
+        return v.size() == 1 && v.first().Importe == 100 ? v.first().Fecha : QDate();
+    };
+    for (const TCaso& c : casos) {
+        plazos.DiaPago = TMDContabilidad::DiaPagoEfectos(c.Texto);
+        plazos.LimiteDias = 0;
+        EXPECT_EQ(fecha(), c.Efectos) << c.Texto.toStdString();
+        int limite = -1;
+        plazos.DiaPago = TMDContabilidad::DiaPagoPagosCompra(c.Texto, limite);
+        plazos.LimiteDias = limite;
+        EXPECT_EQ(limite, c.Limite) << c.Texto.toStdString();
+        EXPECT_EQ(fecha(), c.Pagos) << c.Texto.toStdString();
+    }
+    // The bills of CalcularVencimientos read it the first way.
+    Sql(QStringLiteral("UPDATE PROVEEDR SET DiaPago1 = 5, DiaPago2 = 20"));
+    Sql(QStringLiteral("INSERT INTO FPAGO (Codigo, NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, "
+                       "AFavorLibrado) VALUES (7, 1, 23, 0, 'SI', 'NO')"));
+    EXPECT_EQ(Vencimientos(QStringLiteral("Proveedor"), QStringLiteral("20"), QDate(2025, 3, 1), 100, 7).value(1),
+              QStringLiteral("20/03/2025;100,00;"));
+}
+
 TEST_F(VencimientosTest, GroupingReferences)
 {
     Sql(QStringLiteral("INSERT INTO PARAEFEC (IdRegistro, RangoAgrupacionCobros, RangoAgrupacionPagos) "

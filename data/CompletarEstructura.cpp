@@ -1,0 +1,88 @@
+// A company's database brought up to date with the structure files.
+#include "data/CompletarEstructura.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TEstructurasTablas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Textos.h"
+#include "platform/db/DbConnection.h"
+
+#include <QStringList>
+
+namespace completarEstructura {
+
+QString CampoDeLinea(int Indice, const QString& Linea)
+{
+    QString r;
+    ExtraerToken(Indice, Linea, QStringLiteral("/"), r);
+    return r;
+}
+
+QStringList ColumnasTabla(fw::db::TDbConnection& Conexion, const QString& Tabla)
+{
+    QStringList r;
+    for (const fw::db::TColumnInfo& c : Conexion.TableCatalog(Conexion.LogicalDatabase(), Tabla).Columns)
+        r << c.Name;
+    return r;
+}
+
+} // namespace completarEstructura
+
+bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructurasTablas& Estructuras,
+                                const QString& NombreTabla)
+{
+    using namespace completarEstructura;
+    const QString tabla = NombreTabla.trimmed();
+    if (!TEstructurasTablas::EsIdentificadorValido(tabla))
+        return false;
+    const QStringList actuales = ColumnasTabla(Conexion, tabla);
+    if (actuales.isEmpty())
+        return false;
+    // The field lines of the table in the standard files, key marks in
+    // their seventh place.
+    QStringList faltan;
+    for (const QString& linea :
+         Estructuras.GetScriptCfgTabla(tabla, Estructuras.GetArchivoCfgEstandar(), QStringLiteral("Campos"))
+             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString nombre = TEstructurasTablas::AjustarNombreColumna(CampoDeLinea(3, linea));
+        if (CampoDeLinea(1, linea) == QLatin1String("C") && CampoDeLinea(6, linea) != QLatin1String("*")
+            && !actuales.contains(nombre, Qt::CaseInsensitive))
+            faltan << linea;
+    }
+    bool ok = true;
+    for (const QString& linea : faltan) {
+        const QString nombre = TEstructurasTablas::AjustarNombreColumna(CampoDeLinea(3, linea));
+        const QString definicion = TEstructurasTablas::GetSQLColumnDefinition(linea, Conexion.Dialect());
+        QString motivo = QStringLiteral("su definición no es válida");
+        if (!definicion.isEmpty()) {
+            const fw::db::TDbResult r =
+                Conexion.Exec(QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD COLUMN ") + definicion);
+            // Added by another program meanwhile, it is there as wanted.
+            if (r.Ok() || ColumnasTabla(Conexion, tabla).contains(nombre, Qt::CaseInsensitive))
+                continue;
+            motivo = r.Error.Text;
+        }
+        ok = false;
+        MensajeAviso(QStringLiteral("¡No se ha podido añadir el campo ") + nombre + QStringLiteral(" a la tabla ") + tabla
+                     + QStringLiteral("!\r\nMotivo: ") + motivo);
+    }
+    return ok;
+}
+
+void CompletarTablasEmpresa(std::span<const char* const> Tablas)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
+    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    if (!ModuloDatos || !c)
+        return;
+    for (const char* tabla : Tablas) {
+        const QString nombre = QLatin1String(tabla);
+        if (!ModuloDatos->ExisteTabla(nombre))
+            contexto->CreacionTablaOK(nombre, QStringLiteral("Database"), QString(), 0);
+        else
+            AgregarColumnasQueFaltenOK(*c, contexto->EstructurasTablas(), nombre);
+    }
+}
