@@ -7,6 +7,7 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/widgets/TDBEdit.h"
 #include "purchasing/PedidosCompraAcciones.h"
 #include "purchasing/PedidosCompraImportacion.h"
@@ -18,6 +19,7 @@
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
 #include "warehouse/FuncionesPedidos.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -550,6 +552,83 @@ TEST_F(PedidosCompraAccionesTest, PendingQuantitiesOfAPageAreThoseOfEachLine)
         EXPECT_FALSE(todas.contains(8));
         EXPECT_DOUBLE_EQ(pagina.Pendiente(*c, 2, 1), 1);
     }
+}
+
+// The units of the lines' articles: one statement for the articles of the
+// pages read that are not known yet, kept across pages and for a line typed
+// with one of them; an article that does not exist, a line without article
+// and a work order's operation as the warehouse module gives them; more
+// articles than one statement takes in several, each with its own units.
+TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArticle)
+{
+    Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG', UnidadAlternativaCompra = 'CAJ', FactorConversionVenta = 2, "
+        "FactorConversionCompra = 4 WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'B'");
+    Pedido(1);
+    const QStringList articulos{"A", "B", "A", "B", "NOEXISTE", "", "OF:1/10"};
+    for (int l = 1; l <= articulos.size(); ++l) {
+        LineaPedido(1, l, 10, 10);
+        Sql("UPDATE LPEDIDOC SET CodigoArticulo = ? WHERE NumeroPedido = 1 AND Linea = ?", {articulos.at(l - 1), l});
+    }
+    fw::db::TDbConnection* c = MDCompras->Conexion();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(MDAlmacen);
+    const auto delAlmacen = [&](const QString& Articulo) {
+        QString medida, compra, venta;
+        MDAlmacen->TextosUnidades(Articulo, medida, compra, venta);
+        return QStringList{MDAlmacen->TieneUnidadAlternativa(Articulo, "Compra") ? "alternativa" : "",
+                           TMDAlmacen::UnidadTextoCantidad(true, medida, compra), medida};
+    };
+    const auto textos = [](const compras::TUnidadesLineaPedido& U) {
+        return QStringList{U.Alternativa ? "alternativa" : "", U.UnidadCantidad, U.UnidadMedida};
+    };
+    QList<QStringList> esperadas;
+    for (const QString& articulo : articulos)
+        esperadas << delAlmacen(articulo);
+    compras::TPendientesPedidoPagina pagina(2);
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        const qint64 antes = fw::db::SentenciasEjecutadas();
+        for (int l = 1; l <= articulos.size(); ++l) {
+            SCOPED_TRACE(articulos.at(l - 1));
+            EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, l, articulos.at(l - 1))), esperadas.at(l - 1));
+        }
+        // Nothing read again on the second pass.
+        if (vuelta == 1)
+            EXPECT_EQ(fw::db::SentenciasEjecutadas(), antes);
+    }
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 1, "A")), (QStringList{"alternativa", "CAJ", "KG"}));
+    const compras::TUnidadesLineaPedido a = pagina.Unidades(*c, *MDAlmacen, 1, 1, "A");
+    EXPECT_TRUE(a.ConFactores);
+    EXPECT_EQ(a.FactorVenta, 2);
+    EXPECT_EQ(a.FactorCompra, 4);
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 2, "B")), (QStringList{"", "UD", "UD"}));
+    // Pages 1-2 name A and B, pages 3-4 nothing new, 5-6 an article that
+    // does not exist: two statements of articles for four pages of lines.
+    EXPECT_EQ(pagina.Lecturas(), 4);
+    EXPECT_EQ(pagina.LecturasArticulos(), 2);
+    // A line being typed with an article of the pages reads nothing.
+    const qint64 tecleada = fw::db::SentenciasEjecutadas();
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 5, "B")), (QStringList{"", "UD", "UD"}));
+    EXPECT_EQ(fw::db::SentenciasEjecutadas(), tecleada);
+
+    // One page of 120 lines of 120 articles: three statements of articles.
+    Pedido(2);
+    QList<QVariantList> filas, lineas;
+    for (int i = 1; i <= 120; ++i) {
+        filas << QVariantList{QStringLiteral("P%1").arg(i), QStringLiteral("Pieza %1").arg(i), QStringLiteral("U%1").arg(i)};
+        lineas << QVariantList{2, i, QStringLiteral("P%1").arg(i), 1.0, QStringLiteral("Pendiente")};
+    }
+    for (const QVariantList& f : filas)
+        Sql("INSERT INTO ARTICULO (Codigo, Descripcion, UnidadMedida) VALUES (?, ?, ?)", f);
+    for (const QVariantList& l : lineas)
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado) VALUES (?, ?, ?, ?, ?)", l);
+    compras::TPendientesPedidoPagina grande(200);
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_EQ(grande.Unidades(*c, *MDAlmacen, 2, i, QStringLiteral("P%1").arg(i)).UnidadMedida,
+                  QStringLiteral("U%1").arg(i));
+    EXPECT_EQ(grande.Lecturas(), 1);
+    EXPECT_EQ(grande.LecturasArticulos(), 3);
 }
 
 } // namespace pedidosCompraAccionesTest
