@@ -7,6 +7,7 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/widgets/TDBEdit.h"
 #include "purchasing/PedidosCompraAcciones.h"
@@ -15,6 +16,7 @@
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMPEDI.h"
+#include "quality/TfCALILINS.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
@@ -24,6 +26,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace pedidosCompraAccionesTest {
@@ -590,7 +594,7 @@ TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArtic
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         const qint64 antes = fw::db::SentenciasEjecutadas();
         for (int l = 1; l <= articulos.size(); ++l) {
-            SCOPED_TRACE(articulos.at(l - 1));
+            SCOPED_TRACE(articulos.at(l - 1).toStdString());
             EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, l, articulos.at(l - 1))), esperadas.at(l - 1));
         }
         // Nothing read again on the second pass.
@@ -603,9 +607,10 @@ TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArtic
     EXPECT_EQ(a.FactorVenta, 2);
     EXPECT_EQ(a.FactorCompra, 4);
     EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 2, "B")), (QStringList{"", "UD", "UD"}));
-    // Pages 1-2 name A and B, pages 3-4 nothing new, 5-6 an article that
-    // does not exist: two statements of articles for four pages of lines.
-    EXPECT_EQ(pagina.Lecturas(), 4);
+    // Lines 1-2 name A and B; lines 3-4, of articles known, need no page;
+    // lines 5-6 name an article that does not exist: two statements of
+    // articles for three pages of lines.
+    EXPECT_EQ(pagina.Lecturas(), 3);
     EXPECT_EQ(pagina.LecturasArticulos(), 2);
     // A line being typed with an article of the pages reads nothing.
     const qint64 tecleada = fw::db::SentenciasEjecutadas();
@@ -629,6 +634,89 @@ TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArtic
                   QStringLiteral("U%1").arg(i));
     EXPECT_EQ(grande.Lecturas(), 1);
     EXPECT_EQ(grande.LecturasArticulos(), 3);
+}
+
+// The order's inspection reports: the quality listing opened by its class
+// name on the order's "PP:" documents of receipt inspections, its presets
+// taken; the launcher's words when the program is not there; nothing
+// without the right.
+TEST_F(PedidosCompraAccionesTest, TheInspectionListingOpensOnTheOrdersReports)
+{
+    const auto olvidar = qScopeGuard([] { TModuloDatos::RegistrarClaseFormulario("TfCALILINS", nullptr); });
+    Pedido(4);
+    LineaPedido(4, 1, 10, 100);
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    const auto listado = [&]() -> TfCALILINS* {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* l = qobject_cast<TfCALILINS*>(sub->widget()))
+                return l;
+        return nullptr;
+    };
+    const auto pulsar = [&] {
+        form->pbImprimir2_InformesInspeccion->click();
+        QCoreApplication::processEvents();
+    };
+
+    TModuloDatos::RegistrarClaseFormulario("TfCALILINS", nullptr);
+    Limpiar();
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El programa TfCALILINS no está disponible!"});
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+    EXPECT_FALSE(listado());
+
+    TModuloDatos::RegistrarClaseFormulario("TfCALILINS", [] { return new TfCALILINS(); });
+    Limpiar();
+    pulsar();
+    TfCALILINS* l = listado();
+    ASSERT_TRUE(l) << Lista(Mostrados());
+    EXPECT_EQ(l->DesdeInforme->text(), "0");
+    EXPECT_EQ(l->HastaInforme->text(), "999999999");
+    EXPECT_EQ(l->DesdeDocumento->text(), "PP:4/0000");
+    EXPECT_EQ(l->HastaDocumento->text(), "PP:4/9999");
+    EXPECT_TRUE(l->TipoRecepcion->isChecked());
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+    ModuloDatos->CerrarForm(l, QStringLiteral("Delay=0"));
+    Procesar();
+    ASSERT_FALSE(listado());
+
+    ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA"), QStringLiteral("Listado de Informes de Inspección")));
+    pulsar();
+    EXPECT_FALSE(listado());
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+}
+
+// The order's transport document: asked for by the right of its program,
+// offered to be made when the order has none, and its window opened by
+// class name, the launcher's words when the program is not there.
+TEST_F(PedidosCompraAccionesTest, TheTransportDocumentButtonChecksTheRightAndOpensItsProgramByName)
+{
+    Pedido(4);
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    TModuloDatos::RegistrarClaseFormulario("TfFACTFDCA", nullptr);
+    Limpiar();
+    Responder({"SI"});
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dicho("El documento VuRA aún no existe para este pedido. ¿Desea generarlo ahora?"))
+        << Lista(Mostrados());
+    EXPECT_TRUE(Dicho("¡El programa TfFACTFDCA no está disponible!")) << Lista(Mostrados());
+
+    // Answered "NO": nothing opened.
+    Limpiar();
+    Responder({"NO"});
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Dicho("¡El programa TfFACTFDCA no está disponible!")) << Lista(Mostrados());
+
+    // Without the right nothing is asked.
+    ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA"), QStringLiteral("Introducción de documentos VuRA")));
+    Limpiar();
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Dicho("¿Desea generarlo ahora?")) << Lista(Mostrados());
+    EXPECT_FALSE(Dicho("no está disponible!")) << Lista(Mostrados());
 }
 
 } // namespace pedidosCompraAccionesTest
