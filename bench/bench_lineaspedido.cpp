@@ -7,10 +7,11 @@
 // measures, FW_BENCH_VECES times (5 by default), median shown:
 //   - the grid's walk: the lines read through the keyed table a page of 30
 //     at a time (the rows around the current one, as the grid asks for
-//     them), each line's pending quantity from the page cache the window
-//     keeps, which reads the pending quantities of a page in one statement
-//     (with the lines' articles), and more pages a statement while the walk
-//     goes on, as the window's does;
+//     them), each line's pending quantity and its article's units from the
+//     page cache the window keeps, which reads the pending quantities of a
+//     page in one statement, and more pages a statement while the walk goes
+//     on, and the units of the articles not yet known in one statement
+//     more, as the window's does;
 //   - the same walk with the pending quantity read line by line (one
 //     statement per line, as a calculated field without the cache would);
 //   - the walk alone, without pending quantities (what paging costs);
@@ -228,6 +229,7 @@ int main(int argc, char** argv)
                            fw::db::TColumnKind::Decimal);
         lineas.SetRange({kPedidoBench}, {kPedidoBench});
         lineas.Open();
+        TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
         // Read-ahead as the window's: up to 16 pages a statement while the
         // walk goes on.
         compras::TPendientesPedidoPagina cache(kFilasPagina, kPaginasAnticipadas);
@@ -241,6 +243,9 @@ int main(int argc, char** argv)
                 pendiente = 0;
             } else if (porPagina) {
                 pendiente = cache.Pendiente(c, kPedidoBench, linea);
+                // The units, as the window's calculated field asks for them.
+                cache.Unidades(c, *MDAlmacen, kPedidoBench, linea,
+                               D.FieldByName(QStringLiteral("CodigoArticulo"))->AsString());
             } else {
                 ++sentenciasPorLinea;
                 pendiente = fw::funciones::fnTalven_CantidadPteRecibirPedido(c, kPedidoBench, linea);
@@ -249,11 +254,13 @@ int main(int argc, char** argv)
         };
 
         QHash<int, double> paginado, linea, sql;
-        int lecturasCache = 0;
+        int lecturasCache = 0, lecturasArticulos = 0;
         const TMedida mPaginado = Medir(veces, [&] {
             const int antes = cache.Lecturas();
+            const int articulosAntes = cache.LecturasArticulos();
             paginado = FasePaginada(lineas, cache);
             lecturasCache = cache.Lecturas() - antes;
+            lecturasArticulos = cache.LecturasArticulos() - articulosAntes;
         });
         porPagina = false;
         const TMedida mLinea = Medir(veces, [&] {
@@ -270,7 +277,6 @@ int main(int argc, char** argv)
         // window's own size gives it (FW_BENCH_VENTANA=0 leaves it out, for
         // a profile of the rest).
         const bool conVentana = qEnvironmentVariable("FW_BENCH_VENTANA") != QLatin1String("0");
-        TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
         TMDCompras::CrearMDCompras(empresa.Servicios);
         QWidget raiz;
         raiz.resize(1200, 800);
@@ -298,8 +304,8 @@ int main(int argc, char** argv)
         fila("rejilla paginada, pendientes por línea", mLinea);
         fila("rejilla paginada, sin pendientes", mRecorrido);
         fila("un SELECT de las líneas con lo recibido", mSql);
-        std::printf("sentencias de pendientes: %d paginadas, %d por línea; %s\n", lecturasCache,
-                    sentenciasPorLinea, iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
+        std::printf("sentencias de pendientes: %d paginadas (y %d de artículos), %d por línea; %s\n", lecturasCache,
+                    lecturasArticulos, sentenciasPorLinea, iguales ? "mismos pendientes" : "PENDIENTES DISTINTOS");
         if (conVentana) {
             std::printf("ventana del pedido, páginas de %d filas pintadas (%d filas en total):\n",
                         ventana->Rejilla->FilasVisibles(), pintadas);

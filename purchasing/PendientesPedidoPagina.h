@@ -3,9 +3,11 @@
 // stored fields, as the grid asks for it: the quantity still to receive and
 // the units its quantities are written in. A line not yet known loads its
 // page of lines in one statement (warehouse's LineasPteRecibirPedido: the
-// lines with their receipts and their article), and more pages at once
-// while the grid scrolls on from the pages read; so a page drawn again or a
-// cell painted reads nothing. Olvidar() after the lines change.
+// lines with their receipts), and more pages at once while the grid scrolls
+// on from the pages read; the units of the articles those lines name are
+// read when first asked for, those of every article of the pages read not
+// yet known in one statement, and kept across pages. So a page drawn again
+// or a cell painted reads nothing. Olvidar() after the lines change.
 #include "helpers/PaginaLineas.h"
 #include "warehouse/FuncionesPedidos.h"
 
@@ -44,34 +46,37 @@ public:
     {
         return LineaLeida(Conexion, NumeroPedido, Linea).Pendiente;
     }
-    // The units of line Linea, whose article is now Articulo: from its page
-    // while the line keeps the article it was read with; otherwise (a line
-    // being typed, a work order's operation) the warehouse module's. Each
-    // article is worked out once until Olvidar.
+    // The units of line Linea, whose article is now Articulo: an article of
+    // the pages read from the statement of their articles; any other (a
+    // line being typed with an article no page names, one that does not
+    // exist, a work order's operation) the warehouse module's. Each article
+    // is worked out once until Olvidar.
     TUnidadesLineaPedido Unidades(fw::db::TDbConnection& Conexion, TMDAlmacen& Almacen, int NumeroPedido, int Linea,
                                   const QString& Articulo);
     void Olvidar()
     {
         fPagina.Olvidar();
         fArticulos.clear();
+        fPorLeer.clear();
         fActivas.reset();
     }
     // The statements of lines run since the start (what the bench and tests
-    // count).
+    // count), and those of the lines' articles.
     int Lecturas() const { return fPagina.Lecturas(); }
+    int LecturasArticulos() const { return fLecturasArticulos; }
 
 private:
     const fw::funciones::TLineaPteRecibirPedido& LineaLeida(fw::db::TDbConnection& Conexion, int NumeroPedido,
-                                                            int Linea)
-    {
-        return fPagina.Valor(NumeroPedido, Linea, [&](int Desde, int Hasta) {
-            return fw::funciones::LineasPteRecibirPedido(Conexion, NumeroPedido, Desde, Hasta);
-        });
-    }
+                                                            int Linea);
+    // The units of the articles the pages read name and no earlier
+    // statement read, in as few statements as their number allows.
+    void LeerArticulos(fw::db::TDbConnection& Conexion);
 
     fw::TPaginaLineas<fw::funciones::TLineaPteRecibirPedido> fPagina;
     QHash<QString, TUnidadesLineaPedido> fArticulos; // by the article's code in capitals
+    QHash<QString, QString> fPorLeer; // the pages' articles not read yet: the code by the code in capitals
     std::optional<bool> fActivas; // purchase quantities in alternative units at all
+    int fLecturasArticulos = 0;
 };
 
 } // namespace compras

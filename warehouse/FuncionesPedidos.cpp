@@ -253,28 +253,21 @@ QHash<int, TLineaPteRecibirPedido> LineasPteRecibirPedido(TDbConnection& Conexio
 {
     QHash<int, TLineaPteRecibirPedido> r;
     TDbError fallo;
-    // The range's lines joined with their article (by its key, one row at
-    // most), each with the sum of its own receipt lines: a line looks up its
-    // receipts through the receipts' order-line index, so a page costs what
-    // its lines and their receipts cost, whatever else the order has
-    // received, and the article's row is read once a line.
+    // The range's lines, each with the sum of its own receipt lines: a line
+    // looks up its receipts through the receipts' order-line index, so a
+    // page costs what its lines and their receipts cost, whatever else the
+    // order has received. The article's units are not read here: a grid
+    // reads them once an article (they cost more than the sums did when
+    // read with every line).
     const bool ok = Conexion.ReadRows(
         QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, (SELECT SUM(E.Cantidad) FROM LENTRADA E WHERE "
-                       "E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea), L.CodigoArticulo, A.Codigo, "
-                       "A.UnidadMedida, A.UnidadAlternativaCompra, A.FactorConversionVenta, "
-                       "A.FactorConversionCompra FROM LPEDIDOC L LEFT JOIN ARTICULO A ON A.Codigo = "
-                       "L.CodigoArticulo WHERE L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY "
-                       "L.Linea"),
-        {NumeroPedido, DesdeLinea, HastaLinea}, 10,
+                       "E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea), L.CodigoArticulo FROM "
+                       "LPEDIDOC L WHERE L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY L.Linea"),
+        {NumeroPedido, DesdeLinea, HastaLinea}, 5,
         [&](const QVariant* v) {
             TLineaPteRecibirPedido l;
             l.Pendiente = PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3]));
             l.CodigoArticulo = v[4].toString().trimmed();
-            l.ArticuloExiste = !v[5].isNull();
-            l.UnidadMedida = v[6].toString().trimmed();
-            l.UnidadAlternativaCompra = v[7].toString().trimmed();
-            l.FactorConversionVenta = NumeroDe(v[8]);
-            l.FactorConversionCompra = NumeroDe(v[9]);
             r.insert(v[0].toInt(), l);
         },
         &fallo);

@@ -56,22 +56,15 @@ double fnTalven_CantidadRecibidaPedido(TDbConnection& Conexion, int NumeroPedido
 double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                          TDbError* Error = nullptr);
 // A purchase-order line as a grid of the order's lines shows it: its
-// pending quantity (the rule of fnTalven_CantidadPteRecibirPedido), its
-// article as stored and that article's units and conversion factors
-// (empty and 0 when the article does not exist).
+// pending quantity (the rule of fnTalven_CantidadPteRecibirPedido) and its
+// article as stored.
 struct TLineaPteRecibirPedido {
     double Pendiente = 0;
     QString CodigoArticulo;
-    bool ArticuloExiste = false;
-    QString UnidadMedida;
-    QString UnidadAlternativaCompra;
-    double FactorConversionVenta = 0;
-    double FactorConversionCompra = 0;
 };
 // The lines DesdeLinea to HastaLinea of purchase order NumeroPedido, by
-// line, read in one statement with what each line received and its
-// article: what a grid shows for a page of lines. A failed statement
-// answers nothing.
+// line, read in one statement with what each line received: what a grid
+// shows for a page of lines. A failed statement answers nothing.
 QHash<int, TLineaPteRecibirPedido> LineasPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int DesdeLinea,
                                                           int HastaLinea, TDbError* Error = nullptr);
 // Of the same lines, the pending quantities alone.

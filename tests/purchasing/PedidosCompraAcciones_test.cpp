@@ -7,6 +7,8 @@
 #include "data/ConfiguracionPrograma.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/widgets/TDBEdit.h"
 #include "purchasing/PedidosCompraAcciones.h"
 #include "purchasing/PedidosCompraImportacion.h"
@@ -14,14 +16,18 @@
 #include "purchasing/TMDOfProveedor.h"
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMPEDI.h"
+#include "quality/TfCALILINS.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
 #include "warehouse/FuncionesPedidos.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace pedidosCompraAccionesTest {
@@ -550,6 +556,167 @@ TEST_F(PedidosCompraAccionesTest, PendingQuantitiesOfAPageAreThoseOfEachLine)
         EXPECT_FALSE(todas.contains(8));
         EXPECT_DOUBLE_EQ(pagina.Pendiente(*c, 2, 1), 1);
     }
+}
+
+// The units of the lines' articles: one statement for the articles of the
+// pages read that are not known yet, kept across pages and for a line typed
+// with one of them; an article that does not exist, a line without article
+// and a work order's operation as the warehouse module gives them; more
+// articles than one statement takes in several, each with its own units.
+TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArticle)
+{
+    Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG', UnidadAlternativaCompra = 'CAJ', FactorConversionVenta = 2, "
+        "FactorConversionCompra = 4 WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'B'");
+    Pedido(1);
+    const QStringList articulos{"A", "B", "A", "B", "NOEXISTE", "", "OF:1/10"};
+    for (int l = 1; l <= articulos.size(); ++l) {
+        LineaPedido(1, l, 10, 10);
+        Sql("UPDATE LPEDIDOC SET CodigoArticulo = ? WHERE NumeroPedido = 1 AND Linea = ?", {articulos.at(l - 1), l});
+    }
+    fw::db::TDbConnection* c = MDCompras->Conexion();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(MDAlmacen);
+    const auto delAlmacen = [&](const QString& Articulo) {
+        QString medida, compra, venta;
+        MDAlmacen->TextosUnidades(Articulo, medida, compra, venta);
+        return QStringList{MDAlmacen->TieneUnidadAlternativa(Articulo, "Compra") ? "alternativa" : "",
+                           TMDAlmacen::UnidadTextoCantidad(true, medida, compra), medida};
+    };
+    const auto textos = [](const compras::TUnidadesLineaPedido& U) {
+        return QStringList{U.Alternativa ? "alternativa" : "", U.UnidadCantidad, U.UnidadMedida};
+    };
+    QList<QStringList> esperadas;
+    for (const QString& articulo : articulos)
+        esperadas << delAlmacen(articulo);
+    compras::TPendientesPedidoPagina pagina(2);
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        const qint64 antes = fw::db::SentenciasEjecutadas();
+        for (int l = 1; l <= articulos.size(); ++l) {
+            SCOPED_TRACE(articulos.at(l - 1).toStdString());
+            EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, l, articulos.at(l - 1))), esperadas.at(l - 1));
+        }
+        // Nothing read again on the second pass.
+        if (vuelta == 1)
+            EXPECT_EQ(fw::db::SentenciasEjecutadas(), antes);
+    }
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 1, "A")), (QStringList{"alternativa", "CAJ", "KG"}));
+    const compras::TUnidadesLineaPedido a = pagina.Unidades(*c, *MDAlmacen, 1, 1, "A");
+    EXPECT_TRUE(a.ConFactores);
+    EXPECT_EQ(a.FactorVenta, 2);
+    EXPECT_EQ(a.FactorCompra, 4);
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 2, "B")), (QStringList{"", "UD", "UD"}));
+    // Lines 1-2 name A and B; lines 3-4, of articles known, need no page;
+    // lines 5-6 name an article that does not exist: two statements of
+    // articles for three pages of lines.
+    EXPECT_EQ(pagina.Lecturas(), 3);
+    EXPECT_EQ(pagina.LecturasArticulos(), 2);
+    // A line being typed with an article of the pages reads nothing.
+    const qint64 tecleada = fw::db::SentenciasEjecutadas();
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 5, "B")), (QStringList{"", "UD", "UD"}));
+    EXPECT_EQ(fw::db::SentenciasEjecutadas(), tecleada);
+
+    // One page of 120 lines of 120 articles: three statements of articles.
+    Pedido(2);
+    QList<QVariantList> filas, lineas;
+    for (int i = 1; i <= 120; ++i) {
+        filas << QVariantList{QStringLiteral("P%1").arg(i), QStringLiteral("Pieza %1").arg(i), QStringLiteral("U%1").arg(i)};
+        lineas << QVariantList{2, i, QStringLiteral("P%1").arg(i), 1.0, QStringLiteral("Pendiente")};
+    }
+    for (const QVariantList& f : filas)
+        Sql("INSERT INTO ARTICULO (Codigo, Descripcion, UnidadMedida) VALUES (?, ?, ?)", f);
+    for (const QVariantList& l : lineas)
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado) VALUES (?, ?, ?, ?, ?)", l);
+    compras::TPendientesPedidoPagina grande(200);
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_EQ(grande.Unidades(*c, *MDAlmacen, 2, i, QStringLiteral("P%1").arg(i)).UnidadMedida,
+                  QStringLiteral("U%1").arg(i));
+    EXPECT_EQ(grande.Lecturas(), 1);
+    EXPECT_EQ(grande.LecturasArticulos(), 3);
+}
+
+// The order's inspection reports: the quality listing opened by its class
+// name on the order's "PP:" documents of receipt inspections, its presets
+// taken; the launcher's words when the program is not there; nothing
+// without the right.
+TEST_F(PedidosCompraAccionesTest, TheInspectionListingOpensOnTheOrdersReports)
+{
+    const auto olvidar = qScopeGuard([] { TModuloDatos::RegistrarClaseFormulario("TfCALILINS", nullptr); });
+    Pedido(4);
+    LineaPedido(4, 1, 10, 100);
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    const auto listado = [&]() -> TfCALILINS* {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* l = qobject_cast<TfCALILINS*>(sub->widget()))
+                return l;
+        return nullptr;
+    };
+    const auto pulsar = [&] {
+        form->pbImprimir2_InformesInspeccion->click();
+        QCoreApplication::processEvents();
+    };
+
+    TModuloDatos::RegistrarClaseFormulario("TfCALILINS", nullptr);
+    Limpiar();
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡El programa TfCALILINS no está disponible!"});
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+    EXPECT_FALSE(listado());
+
+    TModuloDatos::RegistrarClaseFormulario("TfCALILINS", [] { return new TfCALILINS(); });
+    Limpiar();
+    pulsar();
+    TfCALILINS* l = listado();
+    ASSERT_TRUE(l) << Lista(Mostrados());
+    EXPECT_EQ(l->DesdeInforme->text(), "0");
+    EXPECT_EQ(l->HastaInforme->text(), "999999999");
+    EXPECT_EQ(l->DesdeDocumento->text(), "PP:4/0000");
+    EXPECT_EQ(l->HastaDocumento->text(), "PP:4/9999");
+    EXPECT_TRUE(l->TipoRecepcion->isChecked());
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+    ModuloDatos->CerrarForm(l, QStringLiteral("Delay=0"));
+    Procesar();
+    ASSERT_FALSE(listado());
+
+    ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA"), QStringLiteral("Listado de Informes de Inspección")));
+    pulsar();
+    EXPECT_FALSE(listado());
+    EXPECT_TRUE(ValoresInicialesPrograma("TfCALILINS").isEmpty());
+}
+
+// The order's transport document: asked for by the right of its program,
+// offered to be made when the order has none, and its window opened by
+// class name, the launcher's words when the program is not there.
+TEST_F(PedidosCompraAccionesTest, TheTransportDocumentButtonChecksTheRightAndOpensItsProgramByName)
+{
+    Pedido(4);
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    TModuloDatos::RegistrarClaseFormulario("TfFACTFDCA", nullptr);
+    Limpiar();
+    Responder({"SI"});
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dicho("El documento VuRA aún no existe para este pedido. ¿Desea generarlo ahora?"))
+        << Lista(Mostrados());
+    EXPECT_TRUE(Dicho("¡El programa TfFACTFDCA no está disponible!")) << Lista(Mostrados());
+
+    // Answered "NO": nothing opened.
+    Limpiar();
+    Responder({"NO"});
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Dicho("¡El programa TfFACTFDCA no está disponible!")) << Lista(Mostrados());
+
+    // Without the right nothing is asked.
+    ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("ANA"), QStringLiteral("Introducción de documentos VuRA")));
+    Limpiar();
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Dicho("¿Desea generarlo ahora?")) << Lista(Mostrados());
+    EXPECT_FALSE(Dicho("no está disponible!")) << Lista(Mostrados());
 }
 
 } // namespace pedidosCompraAccionesTest
