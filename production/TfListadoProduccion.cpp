@@ -98,29 +98,34 @@ void TfListadoProduccion::InicioLineaOperacion(TZRBTable& Lineas, int& Linea, co
         Asignar(Lineas, QLatin1String(c), o.Valor(QLatin1String(c)));
 }
 
-std::optional<QString> TfListadoProduccion::DescripcionOperacionRuta(const TFilaListado& Operacion, bool ConCentro,
-                                                                     const TFilaListado& Centro)
+TFilaListado TfListadoProduccion::DescripcionOperacionRuta(TZRBTable& Lineas, const TFilaListado& Operacion,
+                                                            bool ConCentro)
 {
+    const bool interna = Operacion.Texto(QStringLiteral("TipoOperacion")) == QLatin1String("Interna");
+    const TFilaListado centro =
+        interna ? Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("TarifaCTS")},
+                       QStringLiteral("FROM PROCESO WHERE Codigo = ?"), {Operacion.Texto(QStringLiteral("CodigoProceso"))})
+                : TFilaListado();
     const QString salto = QStringLiteral("\r\n");
     const QString texto =
         Operacion.Texto(QStringLiteral("Descripcion")) + salto + Operacion.Texto(QStringLiteral("DescripcionAmpliada"));
-    if (!ConCentro)
-        return texto;
-    if (Operacion.Texto(QStringLiteral("TipoOperacion")) == QLatin1String("Interna")) {
-        if (!Centro.Contiene(QStringLiteral("Codigo")))
-            return std::nullopt;
-        return Centro.Texto(QStringLiteral("Descripcion")) + salto + texto;
+    if (!ConCentro) {
+        Asignar(Lineas, QStringLiteral("Descripcion"), texto);
+    } else if (interna) {
+        if (centro.Contiene(QStringLiteral("Codigo")))
+            Asignar(Lineas, QStringLiteral("Descripcion"), centro.Texto(QStringLiteral("Descripcion")) + salto + texto);
+    } else {
+        // An external operation's process is its supplier's code.
+        bool numero = false;
+        const int codigo = Operacion.Texto(QStringLiteral("CodigoProceso")).trimmed().toInt(&numero);
+        const TFilaListado proveedor =
+            numero ? Fila({QStringLiteral("Codigo"), QStringLiteral("Nombre")},
+                          QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"), {codigo})
+                   : TFilaListado();
+        if (proveedor.Contiene(QStringLiteral("Codigo")))
+            Asignar(Lineas, QStringLiteral("Descripcion"), proveedor.Texto(QStringLiteral("Nombre")) + salto + texto);
     }
-    // An external operation's process is its supplier's code.
-    bool numero = false;
-    const int codigo = Operacion.Texto(QStringLiteral("CodigoProceso")).trimmed().toInt(&numero);
-    const TFilaListado proveedor =
-        numero ? Fila({QStringLiteral("Codigo"), QStringLiteral("Nombre")},
-                      QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"), {codigo})
-               : TFilaListado();
-    if (!proveedor.Contiene(QStringLiteral("Codigo")))
-        return std::nullopt;
-    return proveedor.Texto(QStringLiteral("Nombre")) + salto + texto;
+    return centro;
 }
 
 void TfListadoProduccion::CabeceraMaterialesRuta(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta)

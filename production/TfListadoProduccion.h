@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 
 class TfListadoProduccion : public TfListadoDocumentos {
@@ -55,12 +54,13 @@ protected:
     static void InicioLineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta,
                                      const TFilaListado& Operacion, const TFilaListado* Alternativa,
                                      std::initializer_list<const char*> Campos);
-    // An operation's description as a sheet prints it: its description and
-    // extended one, after the process centre's description (Centro, an
-    // internal operation) or the supplier's name (an external one) when
-    // ConCentro; none when that centre or supplier does not exist.
-    static std::optional<QString> DescripcionOperacionRuta(const TFilaListado& Operacion, bool ConCentro,
-                                                           const TFilaListado& Centro);
+    // An operation's description as a sheet prints it, into the row being
+    // written: its description and extended one, after the process centre's
+    // description (an internal operation) or the supplier's name (an
+    // external one) when ConCentro; none when that centre or supplier does
+    // not exist. The process centre of an internal operation read (Codigo,
+    // Descripcion, TarifaCTS; empty when none or external).
+    static TFilaListado DescripcionOperacionRuta(TZRBTable& Lineas, const TFilaListado& Operacion, bool ConCentro);
     // The materials' heading row, when there are any.
     static void CabeceraMaterialesRuta(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta);
     // A material's description: its code, its route when it has one and

@@ -236,13 +236,9 @@ void TfPRODLDHR::LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaL
         poner("CodigoOperacion", o.Valor(QStringLiteral("CodigoOperacion")));
         poner("Cantidad", 1);
     }
-    const TFilaListado centro =
-        interna ? Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("TarifaCTS")},
-                       QStringLiteral("FROM PROCESO WHERE Codigo = ?"), {o.Texto(QStringLiteral("CodigoProceso"))})
-                : TFilaListado();
-    if (const std::optional<QString> descripcion =
-            DescripcionOperacionRuta(o, ListarDescripcionProceso->isChecked(), centro))
-        poner("Descripcion", *descripcion);
+    // The description, after the process centre's or the supplier's name
+    // when asked; the centre's rate values the row.
+    const TFilaListado centro = DescripcionOperacionRuta(Lineas, o, ListarDescripcionProceso->isChecked());
     // A rate in pieces per hour, or a time per piece; a zero figure gives 0.
     const double inverso = ValorFinito(1 / tep);
     poner("TiempoEjecucionPrev", porHora ? inverso : tep);

@@ -377,14 +377,8 @@ void TfPRODLDRA::LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaL
         Asignar(Lineas, QLatin1String(Campo), Valor);
     };
     // The description, after the process centre's or the supplier's name
-    // when asked; empty when that one does not exist.
-    const TFilaListado centro =
-        interna ? Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("TarifaCTS")},
-                       QStringLiteral("FROM PROCESO WHERE Codigo = ?"), {o.Texto(QStringLiteral("CodigoProceso"))})
-                : TFilaListado();
-    if (const std::optional<QString> descripcion =
-            DescripcionOperacionRuta(o, ListarDescripcionProceso->isChecked(), centro))
-        poner("Descripcion", *descripcion);
+    // when asked; the centre's rate values the row.
+    const TFilaListado centro = DescripcionOperacionRuta(Lineas, o, ListarDescripcionProceso->isChecked());
 
     // A rate in units an hour is turned into hours a unit; the run
     // time of the row is then always hours a unit.
