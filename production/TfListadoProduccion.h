@@ -6,6 +6,10 @@
 // modality of each control range and the materials column of a component.
 #include "printing/TfListadoDocumentos.h"
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 class TfListadoProduccion : public TfListadoDocumentos {
     Q_OBJECT
 public:
@@ -29,4 +33,39 @@ public:
 protected:
     TfListadoProduccion(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
                         QWidget* Parent = nullptr);
+
+    // ---- The line rows of a route sheet (production's routes and the
+    // offer lines' own routes alike) ----
+    // The key fields of a route's rows and their texts.
+    using TClaveRutaListado = QList<std::pair<QString, QString>>;
+    // A new row: the route's key as it is (an empty route code is a code),
+    // the next line number, memo line 0.
+    static void NuevaLineaRuta(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta);
+    // Each operation's row (LineaOperacion with no alternative), the rows
+    // of its alternatives, a blank row after them; one more blank row
+    // after the last operation.
+    static void LineasOperacionesRuta(
+        TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta, const QList<TFilaListado>& Operaciones,
+        const std::function<QList<TFilaListado>(const TFilaListado& Operacion)>& Alternativas,
+        const std::function<void(const TFilaListado& Operacion, const TFilaListado* Alternativa)>& LineaOperacion);
+    // The start of an operation's or an alternative's row: a new row, its
+    // number ("Alt" for an alternative), the operation's number for bar
+    // codes and the fields Campos as the row has them.
+    static void InicioLineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta,
+                                     const TFilaListado& Operacion, const TFilaListado* Alternativa,
+                                     std::initializer_list<const char*> Campos);
+    // An operation's description as a sheet prints it, into the row being
+    // written: its description and extended one, after the process centre's
+    // description (an internal operation) or the supplier's name (an
+    // external one) when ConCentro; none when that centre or supplier does
+    // not exist. The process centre of an internal operation read (Codigo,
+    // Descripcion, TarifaCTS; empty when none or external).
+    static TFilaListado DescripcionOperacionRuta(TZRBTable& Lineas, const TFilaListado& Operacion, bool ConCentro);
+    // The materials' heading row, when there are any.
+    static void CabeceraMaterialesRuta(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta);
+    // A material's description: its code, its route when it has one and
+    // its article's description when it is an article (Articulo: the
+    // ARTICULO row read, empty when none).
+    static QString DescripcionMaterialRuta(const QString& Componente, const QString& RutaComponente,
+                                           const TFilaListado& Articulo);
 };

@@ -16,8 +16,6 @@
 
 namespace tfPRODLDHR {
 
-const QString kSaltoLineaRuta = QStringLiteral("\r\n");
-
 const QStringList& CamposOperacionRuta()
 {
     static const QStringList campos = {
@@ -196,43 +194,30 @@ void TfPRODLDHR::RellenarCabeceras(TfVAZEROVE& Impresion)
     MostrarMensajeEstado(QString());
 }
 
-void TfPRODLDHR::NuevaLinea(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta)
-{
-    Lineas.Append();
-    Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(Articulo);
-    Lineas.FieldByName(QStringLiteral("CodigoRuta"))->SetAsString(Ruta);
-    Asignar(Lineas, QStringLiteral("Linea"), Linea++);
-    Asignar(Lineas, QStringLiteral("LineaMemo"), 0);
-}
-
 void TfPRODLDHR::GenerarLineasRuta(TZRBTable& Lineas, const QString& Articulo, const QString& Ruta)
 {
     int linea = 1;
-    const QList<TFilaListado> operaciones =
-        Filas(CamposOperacionRuta(),
-              QStringLiteral("FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER BY NumeroOperacion"),
-              {Articulo, Ruta});
+    const TClaveRutaListado clave = {{QStringLiteral("CodigoArticulo"), Articulo}, {QStringLiteral("CodigoRuta"), Ruta}};
     QStringList camposAlternativa = CamposOperacionRuta();
     camposAlternativa << QStringLiteral("Linea");
-    for (const TFilaListado& op : operaciones) {
-        LineaOperacion(Lineas, linea, Articulo, Ruta, op, nullptr);
-        for (const TFilaListado& alt :
-             Filas(camposAlternativa,
-                   QStringLiteral("FROM OPERALT WHERE CodigoArticulo = ? AND CodigoRuta = ? AND NumeroOperacion = ? "
-                                  "ORDER BY Linea"),
-                   {Articulo, Ruta, op.Entero(QStringLiteral("NumeroOperacion"))}))
-            LineaOperacion(Lineas, linea, Articulo, Ruta, op, &alt);
-        NuevaLinea(Lineas, linea, Articulo, Ruta);
-        Lineas.Post();
-    }
-    if (!operaciones.isEmpty()) {
-        NuevaLinea(Lineas, linea, Articulo, Ruta);
-        Lineas.Post();
-    }
-    GenerarLineasMateriales(Lineas, linea, Articulo, Ruta);
+    LineasOperacionesRuta(
+        Lineas, linea, clave,
+        Filas(CamposOperacionRuta(),
+              QStringLiteral("FROM OPERCION WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER BY NumeroOperacion"),
+              {Articulo, Ruta}),
+        [&](const TFilaListado& Operacion) {
+            return Filas(camposAlternativa,
+                         QStringLiteral("FROM OPERALT WHERE CodigoArticulo = ? AND CodigoRuta = ? AND "
+                                        "NumeroOperacion = ? ORDER BY Linea"),
+                         {Articulo, Ruta, Operacion.Entero(QStringLiteral("NumeroOperacion"))});
+        },
+        [&](const TFilaListado& Operacion, const TFilaListado* Alternativa) {
+            LineaOperacion(Lineas, linea, clave, Operacion, Alternativa);
+        });
+    GenerarLineasMateriales(Lineas, linea, clave);
 }
 
-void TfPRODLDHR::LineaOperacion(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta,
+void TfPRODLDHR::LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta,
                                 const TFilaListado& Operacion, const TFilaListado* Alternativa)
 {
     const TFilaListado& o = Alternativa ? *Alternativa : Operacion;
@@ -240,35 +225,20 @@ void TfPRODLDHR::LineaOperacion(TZRBTable& Lineas, int& Linea, const QString& Ar
     const double preparacion = o.Real(QStringLiteral("TiempoPreparacionPrev"));
     const bool porHora = o.Texto(QStringLiteral("UnidadTiempo")) == QLatin1String("P/Hora");
     const bool interna = o.Texto(QStringLiteral("TipoOperacion")) == QLatin1String("Interna");
-    const QString proceso = o.Texto(QStringLiteral("CodigoProceso"));
-    NuevaLinea(Lineas, Linea, Articulo, Ruta);
+    InicioLineaOperacion(Lineas, Linea, Ruta, Operacion, Alternativa,
+                         {"CodigoProceso", "TiempoPreparacionPrev", "TipoOperacion", "UnidadTiempo",
+                          "PorcentajeDefectuosas", "CodigoGama", "CodigoUtillaje", "OperacionCronometrada",
+                          "CodigoOperario", "TextoAviso"});
     auto poner = [&Lineas](const char* Campo, const QVariant& Valor) {
         Asignar(Lineas, QLatin1String(Campo), Valor);
     };
-    poner("NumeroOperacion", Alternativa ? QStringLiteral("Alt") : o.Texto(QStringLiteral("NumeroOperacion")));
-    poner("NumeroOperacionBar", u'*' + Operacion.Texto(QStringLiteral("NumeroOperacion")) + u'*');
-    for (const char* c : {"CodigoProceso", "TiempoPreparacionPrev", "TipoOperacion", "UnidadTiempo",
-                          "PorcentajeDefectuosas", "CodigoGama", "CodigoUtillaje", "OperacionCronometrada",
-                          "CodigoOperario", "TextoAviso"})
-        poner(c, o.Valor(QLatin1String(c)));
     if (!Alternativa) {
         poner("CodigoOperacion", o.Valor(QStringLiteral("CodigoOperacion")));
         poner("Cantidad", 1);
     }
-    const QString texto = o.Texto(QStringLiteral("Descripcion")) + kSaltoLineaRuta + o.Texto(QStringLiteral("DescripcionAmpliada"));
-    const TFilaListado centro = Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("TarifaCTS")},
-                                     QStringLiteral("FROM PROCESO WHERE Codigo = ?"), {proceso});
-    if (!ListarDescripcionProceso->isChecked()) {
-        poner("Descripcion", texto);
-    } else if (interna) {
-        if (centro.Contiene(QStringLiteral("Codigo")))
-            poner("Descripcion", centro.Texto(QStringLiteral("Descripcion")) + kSaltoLineaRuta + texto);
-    } else {
-        const TFilaListado proveedor = Fila({QStringLiteral("Codigo"), QStringLiteral("Nombre")},
-                                            QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"), {proceso.trimmed().toInt()});
-        if (proveedor.Contiene(QStringLiteral("Codigo")))
-            poner("Descripcion", proveedor.Texto(QStringLiteral("Nombre")) + kSaltoLineaRuta + texto);
-    }
+    // The description, after the process centre's or the supplier's name
+    // when asked; the centre's rate values the row.
+    const TFilaListado centro = DescripcionOperacionRuta(Lineas, o, ListarDescripcionProceso->isChecked());
     // A rate in pieces per hour, or a time per piece; a zero figure gives 0.
     const double inverso = ValorFinito(1 / tep);
     poner("TiempoEjecucionPrev", porHora ? inverso : tep);
@@ -285,33 +255,25 @@ void TfPRODLDHR::LineaOperacion(TZRBTable& Lineas, int& Linea, const QString& Ar
     Lineas.Post();
 }
 
-void TfPRODLDHR::GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta)
+void TfPRODLDHR::GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta)
 {
     const QList<TFilaListado> componentes =
         Filas({QStringLiteral("CodigoComponente"), QStringLiteral("CodigoRutaComponente"), QStringLiteral("Cantidad"),
                QStringLiteral("NumeroOperacion"), QStringLiteral("DescuentoManual")},
               QStringLiteral("FROM COMPONEN WHERE CodigoArticulo = ? AND CodigoRuta = ? ORDER BY NumeroSecuencia"),
-              {Articulo, Ruta});
+              {Ruta.at(0).second, Ruta.at(1).second});
     if (componentes.isEmpty())
         return;
-    NuevaLinea(Lineas, Linea, Articulo, Ruta);
-    Asignar(Lineas, QStringLiteral("Descripcion"), QStringLiteral("M A T E R I A L E S"));
-    Asignar(Lineas, QStringLiteral("Observaciones"), QStringLiteral("N.Op. - Cantidad"));
-    Lineas.Post();
+    CabeceraMaterialesRuta(Lineas, Linea, Ruta);
     for (const TFilaListado& c : componentes) {
         const QString componente = c.Texto(QStringLiteral("CodigoComponente"));
-        const QString rutaComponente = c.Texto(QStringLiteral("CodigoRutaComponente"));
         const double cantidad = c.Real(QStringLiteral("Cantidad"));
         const TFilaListado art =
             Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("UnidadMedida")},
                  QStringLiteral("FROM ARTICULO WHERE Codigo = ?"), {componente});
-        QString descripcion = componente;
-        if (!rutaComponente.isEmpty())
-            descripcion += QStringLiteral("  ") + rutaComponente;
-        if (art.Contiene(QStringLiteral("Codigo")))
-            descripcion += QStringLiteral("  ") + art.Texto(QStringLiteral("Descripcion"));
-        NuevaLinea(Lineas, Linea, Articulo, Ruta);
-        Asignar(Lineas, QStringLiteral("Descripcion"), descripcion);
+        NuevaLineaRuta(Lineas, Linea, Ruta);
+        Asignar(Lineas, QStringLiteral("Descripcion"),
+                DescripcionMaterialRuta(componente, c.Texto(QStringLiteral("CodigoRutaComponente")), art));
         Asignar(Lineas, QStringLiteral("Cantidad"), cantidad * 1);
         Asignar(Lineas, QStringLiteral("NumeroOperacionDescuento"), c.Valor(QStringLiteral("NumeroOperacion")));
         Asignar(Lineas, QStringLiteral("DescuentoManual"), c.Valor(QStringLiteral("DescuentoManual")));

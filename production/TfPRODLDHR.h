@@ -45,8 +45,7 @@ protected:
 
 private:
     void GenerarLineasRuta(TZRBTable& Lineas, const QString& Articulo, const QString& Ruta);
-    void LineaOperacion(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta,
-                        const TFilaListado& Operacion, const TFilaListado* Alternativa);
-    void GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta);
-    void NuevaLinea(TZRBTable& Lineas, int& Linea, const QString& Articulo, const QString& Ruta);
+    void LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta, const TFilaListado& Operacion,
+                        const TFilaListado* Alternativa);
+    void GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta);
 };

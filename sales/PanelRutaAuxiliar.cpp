@@ -3,6 +3,7 @@
 #include "sales/PanelRutaAuxiliar.h"
 
 #include "common/dialogs/TfGENEEXPR.h"
+#include "common/masters/TfFormularioFicha.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDBGrid.h"
@@ -422,9 +423,16 @@ void TPanelRutaAuxiliar::EnlazarEventos()
                 ->SetAsString(
                     c->Scalar(QStringLiteral("SELECT Version FROM ARTICULO WHERE Codigo = ?"), {fArticulo}).toString());
         Table11->FieldByName(QStringLiteral("FechaAprobacion"))->SetAsDateTime(TModuloDatosModulo::Hoy());
+        Duplicar(Table11);
         if (PageControl3->isVisible())
             PageControl3->setCurrentWidget(TabSheetOperaciones);
     };
+    // The row current when an insert begins is the source of add with
+    // duplication.
+    for (TZRBTable* t : {Table11, Table12, Table13, Table14, Table15})
+        t->BeforeInsert = [this, t](TDataSet&) {
+            fOferta->PosicionRegistroDuplicacion = ModuloDatos ? ModuloDatos->PosicionActual(t) : QString();
+        };
     Table11->BeforeEdit = [this](TDataSet&) {
         DatosAnteriores11 = ModuloDatos ? ModuloDatos->GuardaValoresAnterioresRegistro(Table11) : QVariant();
         fRutaAnterior = TextoDe(Table11, "CodigoRuta");
@@ -739,7 +747,17 @@ void TPanelRutaAuxiliar::NuevaFila(TZRBTable* Tabla)
                     + 1;
         Tabla->FieldByName(QStringLiteral("Linea"))->SetAsInteger(linea);
     }
+    // Copied times are stored ones: never converted again.
+    Duplicar(Tabla);
     SexagesimalOCentesimal = anterior;
+}
+
+void TPanelRutaAuxiliar::Duplicar(TZRBTable* Tabla)
+{
+    // In add with duplication the new row takes every field but its key of
+    // the row that was current: its own number stays the next one.
+    if (ModuloDatos && fOferta->Agregar && fOferta->Agregar->text() == TfFormularioFicha::TituloAgregarConDuplicacion())
+        ModuloDatos->AgregarConDuplicacion(Tabla, fOferta->PosicionRegistroDuplicacion);
 }
 
 // ------------------------------------------------------------ posts and deletions
@@ -798,10 +816,23 @@ void TPanelRutaAuxiliar::TrasGrabarFila(TZRBTable* Tabla)
         Table11->Refresh();
     if (!ImportandoRutaAux)
         TrasCambioRuta();
-    // Entry goes on row after row from the first column.
-    if (fEstadoAnterior == TDataSetState::dsInsert && Tabla != Table15 && RejillaDeTabla(Tabla)->isVisible())
-        fOferta->SeleccionarColumna(RejillaDeTabla(Tabla), 0);
+    const bool insertada = fEstadoAnterior == TDataSetState::dsInsert;
     fEstadoAnterior = TDataSetState::dsBrowse;
+    if (!insertada || Tabla == Table15)
+        return;
+    // Entry goes on row after row: every grid from its first column and a
+    // new row of the same table, once the post that brought it here is over.
+    for (TZRBDBGrid* g : {DBGrid12, DBGrid13, DBGrid14})
+        fOferta->SeleccionarColumna(g, 0);
+    QPointer<TPanelRutaAuxiliar> yo(this);
+    QMetaObject::invokeMethod(
+        this,
+        [yo, Tabla] {
+            if (!yo || !Tabla->Active() || Tabla->State() != TDataSetState::dsBrowse || yo->Editando())
+                return;
+            yo->Proteger([&] { Tabla->Append(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TPanelRutaAuxiliar::EliminarFila(TZRBTable* Tabla)
@@ -919,6 +950,10 @@ void TPanelRutaAuxiliar::MostrarCostes()
                         margen = v[0].toString().trimmed() + QStringLiteral("  ") + v[1].toString();
                     });
     LabelCodigoMargen->setText(margen);
+    // The offer's own margins are reached while the route shows a margin
+    // code.
+    if (fOferta->TabSheetMargenes)
+        fOferta->TabSheetMargenes->setEnabled(HayCabecera() && !margen.isEmpty());
     MostrarNombres();
 }
 

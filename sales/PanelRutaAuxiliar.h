@@ -176,6 +176,8 @@ private:
     // Defaults of a new row of a route table (the header made first when
     // the line has none).
     void NuevaFila(TZRBTable* Tabla);
+    // Add with duplication: the new row filled from the one remembered.
+    void Duplicar(TZRBTable* Tabla);
     void CrearCabeceraSiFalta();
     int SiguienteNumero(const char* Tabla, const char* Campo, int Incremento, bool PorOperacion);
     void TrasGrabarFila(TZRBTable* Tabla);

@@ -53,4 +53,8 @@ void RegistrarModuloVentas()
     // "Listado de Rutas Auxiliares de Documentos", from the menu and from
     // the offer's route panel (its route sheets, TfPRQRLDR2, are made by it).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRODLDRA"), [] { return new TfPRODLDRA(); });
+    // "Listado de Hojas de Rutas Auxiliares de Documentos", from the menu:
+    // the route sheets of a selection of its own.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRQRLDR2"),
+                                           [] { return new TfPRODLDRA(nullptr, TfPRODLDRA::TUso::HojasRuta); });
 }

@@ -99,6 +99,23 @@ bool InsertarCoincidentesRuta(fw::db::TDbConnection& C, const QString& Tabla, co
         .Ok();
 }
 
+// The same under a savepoint of its own when a transaction is open:
+// PostgreSQL ends a transaction at a failed statement, and one row that
+// cannot be stored must not undo the others.
+bool InsertarFilaRuta(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& ColumnasDestino,
+                      const QStringList& ColumnasOrigen, const QVariantList& Fila, const QVariantMap& Fijos)
+{
+    const bool anidada = C.InTransaction() && C.BeginTransaction();
+    const bool ok = InsertarCoincidentesRuta(C, Tabla, ColumnasDestino, ColumnasOrigen, Fila, Fijos);
+    if (anidada) {
+        if (ok)
+            C.Commit();
+        else
+            C.Rollback();
+    }
+    return ok;
+}
+
 QVariant ValorColumnaRuta(const TFilasRuta& Filas, const QVariantList& Fila, const QString& Columna)
 {
     for (int i = 0; i < Filas.Columnas.size(); ++i)
@@ -498,7 +515,7 @@ int CopiarFilasRuta(fw::db::TDbConnection& C, const QString& Tabla, const TFilas
                                + condiciones.join(QStringLiteral(" AND ")),
                            valores))
             continue;
-        if (!InsertarCoincidentesRuta(C, Tabla, destino, Origen.Columnas, fila, fijos))
+        if (!InsertarFilaRuta(C, Tabla, destino, Origen.Columnas, fila, fijos))
             ++fallidas;
     }
     return fallidas;
@@ -665,17 +682,7 @@ QList<int> PegarFilasRuta(fw::db::TDbConnection& C, const char* Tabla, const cha
                             {QStringLiteral("CodigoRuta"), Destino.CodigoRuta}};
     QList<int> fallidas;
     for (const QVariantList& f : filas.Filas) {
-        // PostgreSQL ends a transaction at a failed statement: each row
-        // under its own savepoint when one is open.
-        const bool anidada = C.InTransaction() && C.BeginTransaction();
-        const bool ok = InsertarCoincidentesRuta(C, QLatin1String(Tabla), destino, filas.Columnas, f, fijos);
-        if (anidada) {
-            if (ok)
-                C.Commit();
-            else
-                C.Rollback();
-        }
-        if (!ok)
+        if (!InsertarFilaRuta(C, QLatin1String(Tabla), destino, filas.Columnas, f, fijos))
             fallidas << ValorColumnaRuta(filas, f, QLatin1String(Numero)).toInt();
     }
     return fallidas;

@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,8 +24,6 @@
 #include <optional>
 
 namespace tfPRODLDRA {
-
-const QString kSaltoLineaRutaAux = QStringLiteral("\r\n");
 
 const QStringList& CamposOperacionRutaAux()
 {
@@ -75,8 +74,11 @@ std::pair<std::optional<int>, std::optional<int>> PartesDocumento(const QString&
 
 using namespace tfPRODLDRA;
 
-TfPRODLDRA::TfPRODLDRA(QWidget* Parent)
-    : TfListadoProduccion(QStringLiteral("fPRODLDRA"), Titulo(), QStringLiteral("Hoja Ruta Auxiliar"), Parent)
+TfPRODLDRA::TfPRODLDRA(QWidget* Parent, TUso Uso)
+    : TfListadoProduccion(Uso == TUso::HojasRuta ? QStringLiteral("fPRQRLDR2") : QStringLiteral("fPRODLDRA"),
+                          Uso == TUso::HojasRuta ? TfPRQRLDR2::Titulo() : Titulo(),
+                          QStringLiteral("Hoja Ruta Auxiliar"), Parent),
+      fUso(Uso)
 {
     const QString todo(30, u'z');
     DesdeDocumento = AgregarCampo("DesdeDocumento", QStringLiteral("Desde Documento"), QString(), 30);
@@ -120,6 +122,8 @@ TfPRODLDRA::~TfPRODLDRA() = default;
 
 void TfPRODLDRA::TomarPreseleccion()
 {
+    if (fUso == TUso::HojasRuta)
+        return; // the presets are the route listing's
     const QStringList v = TomarValoresInicialesPrograma(QStringLiteral("TfPRODLDRA"));
     if (v.value(0).isEmpty() && v.value(1).isEmpty())
         return;
@@ -128,16 +132,37 @@ void TfPRODLDRA::TomarPreseleccion()
         campos[i]->setText(v.value(i));
 }
 
+bool TfPRODLDRA::EsFormatoConfigurable(const QString& Instrucciones)
+{
+    for (const char* marca : {"[LINEAS2]", "[LINEAS3]", "[LINEAS4]", "[LINEAS5]"})
+        if (Instrucciones.contains(QLatin1String(marca)))
+            return true;
+    return false;
+}
+
+void TfPRODLDRA::CargarPlantillas()
+{
+    TfListadoProduccion::CargarPlantillas();
+    if (fUso != TUso::HojasRuta)
+        return;
+    // The route sheets alone: only the formats that lay their blocks out.
+    const QSignalBlocker bloqueo(EditFormatoImpreso);
+    for (int i = EditFormatoImpreso->count() - 1; i >= 0; --i)
+        if (!EsFormatoConfigurable(Fila({QStringLiteral("Instrucciones")}, QStringLiteral("FROM IMPRESO WHERE Codigo = ?"),
+                                        {EditFormatoImpreso->itemData(i)})
+                                       .Texto(QStringLiteral("Instrucciones"))))
+            EditFormatoImpreso->removeItem(i);
+    EditFormatoImpreso->setCurrentIndex(EditFormatoImpreso->count() > 0 ? 0 : -1);
+}
+
 void TfPRODLDRA::DSImpresoDataChange(QObject*)
 {
     const TFilaListado formato = Fila({QStringLiteral("Instrucciones")}, QStringLiteral("FROM IMPRESO WHERE Codigo = ?"),
                                       {PlantillaElegida()});
-    const QString texto = formato.Texto(QStringLiteral("Instrucciones"));
-    EsListadoConfigurable = false;
-    for (const char* marca : {"[LINEAS2]", "[LINEAS3]", "[LINEAS4]", "[LINEAS5]"})
-        EsListadoConfigurable = EsListadoConfigurable || texto.contains(QLatin1String(marca));
-    PanelListado1->setVisible(!EsListadoConfigurable);
-    PanelListado2->setVisible(EsListadoConfigurable);
+    EsListadoConfigurable = EsFormatoConfigurable(formato.Texto(QStringLiteral("Instrucciones")));
+    const bool hojas = EsListadoConfigurable || fUso == TUso::HojasRuta;
+    PanelListado1->setVisible(!hojas);
+    PanelListado2->setVisible(hojas);
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     adjustSize();
@@ -259,10 +284,14 @@ void TfPRODLDRA::RellenarCabeceras(TfVAZEROVE& Impresion)
         const QString ruta = r.Texto(QStringLiteral("CodigoRuta"));
         MostrarMensajeEstado(QStringLiteral("Procesando Ruta ") + documento + QStringLiteral(" - ") + articulo
                              + QStringLiteral(" - ") + ruta);
+        // The key as it is: the route a line's "Crear Ruta Auxiliar" makes
+        // has an empty code.
+        const TClaveRutaListado clave = {{QStringLiteral("NumeroDocumento"), documento},
+                                         {QStringLiteral("CodigoArticulo"), articulo},
+                                         {QStringLiteral("CodigoRuta"), ruta}};
         cabecera.Append();
-        Asignar(cabecera, QStringLiteral("NumeroDocumento"), documento);
-        Asignar(cabecera, QStringLiteral("CodigoArticulo"), articulo);
-        Asignar(cabecera, QStringLiteral("CodigoRuta"), ruta);
+        for (const auto& [campo, valor] : clave)
+            cabecera.FieldByName(campo)->SetAsString(valor);
         Asignar(cabecera, QStringLiteral("Descripcion"), r.Valor(QStringLiteral("Descripcion")));
         Asignar(cabecera, QStringLiteral("Version"), r.Valor(QStringLiteral("Version")));
         Asignar(cabecera, QStringLiteral("NumeroCopias"), 1);
@@ -306,89 +335,50 @@ void TfPRODLDRA::RellenarCabeceras(TfVAZEROVE& Impresion)
             }
         }
         cabecera.Post();
-        GenerarLineasRuta(*Impresion.LTemporal, {documento, articulo, ruta}, cantidad);
+        GenerarLineasRuta(*Impresion.LTemporal, clave, cantidad);
     }
     MostrarMensajeEstado(QString());
 }
 
-void TfPRODLDRA::NuevaLinea(TZRBTable& Lineas, int& Linea, const QStringList& Ruta)
-{
-    Lineas.Append();
-    Asignar(Lineas, QStringLiteral("NumeroDocumento"), Ruta.at(0));
-    Asignar(Lineas, QStringLiteral("CodigoArticulo"), Ruta.at(1));
-    Asignar(Lineas, QStringLiteral("CodigoRuta"), Ruta.at(2));
-    Asignar(Lineas, QStringLiteral("Linea"), Linea++);
-    Asignar(Lineas, QStringLiteral("LineaMemo"), 0);
-}
-
-void TfPRODLDRA::GenerarLineasRuta(TZRBTable& Lineas, const QStringList& Ruta, double Cantidad)
+void TfPRODLDRA::GenerarLineasRuta(TZRBTable& Lineas, const TClaveRutaListado& Ruta, double Cantidad)
 {
     int linea = 1;
-    const QVariantList clave = {Ruta.at(0), Ruta.at(1), Ruta.at(2)};
+    const QVariantList clave = {Ruta.at(0).second, Ruta.at(1).second, Ruta.at(2).second};
     const QString condicion = QStringLiteral(" WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta = ?");
-    const QList<TFilaListado> operaciones =
-        Filas(CamposOperacionRutaAux(), QStringLiteral("FROM OPERAUX") + condicion + QStringLiteral(" ORDER BY NumeroOperacion"),
-              clave);
-    for (const TFilaListado& op : operaciones) {
-        LineaOperacion(Lineas, linea, Ruta, op, nullptr, Cantidad);
-        for (const TFilaListado& alt :
-             Filas(CamposOperacionRutaAux(),
-                   QStringLiteral("FROM OPALTAUX") + condicion + QStringLiteral(" AND NumeroOperacion = ? ORDER BY Linea"),
-                   clave + QVariantList{op.Entero(QStringLiteral("NumeroOperacion"))}))
-            LineaOperacion(Lineas, linea, Ruta, op, &alt, Cantidad);
-        NuevaLinea(Lineas, linea, Ruta);
-        Lineas.Post();
-    }
-    if (!operaciones.isEmpty()) {
-        NuevaLinea(Lineas, linea, Ruta);
-        Lineas.Post();
-    }
+    LineasOperacionesRuta(
+        Lineas, linea, Ruta,
+        Filas(CamposOperacionRutaAux(),
+              QStringLiteral("FROM OPERAUX") + condicion + QStringLiteral(" ORDER BY NumeroOperacion"), clave),
+        [&](const TFilaListado& Operacion) {
+            return Filas(CamposOperacionRutaAux(),
+                         QStringLiteral("FROM OPALTAUX") + condicion
+                             + QStringLiteral(" AND NumeroOperacion = ? ORDER BY Linea"),
+                         clave + QVariantList{Operacion.Entero(QStringLiteral("NumeroOperacion"))});
+        },
+        [&](const TFilaListado& Operacion, const TFilaListado* Alternativa) {
+            LineaOperacion(Lineas, linea, Ruta, Operacion, Alternativa, Cantidad);
+        });
     GenerarLineasMateriales(Lineas, linea, Ruta);
 }
 
-void TfPRODLDRA::LineaOperacion(TZRBTable& Lineas, int& Linea, const QStringList& Ruta, const TFilaListado& Operacion,
-                                const TFilaListado* Alternativa, double Cantidad)
+void TfPRODLDRA::LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta,
+                                const TFilaListado& Operacion, const TFilaListado* Alternativa, double Cantidad)
 {
     const TFilaListado& o = Alternativa ? *Alternativa : Operacion;
     const double ejecucion = o.Real(QStringLiteral("TiempoEjecucionPrev"));
     const double preparacion = o.Real(QStringLiteral("TiempoPreparacionPrev"));
     const bool porHora = o.Texto(QStringLiteral("UnidadTiempo")) == QLatin1String("P/Hora");
     const bool interna = o.Texto(QStringLiteral("TipoOperacion")) == QLatin1String("Interna");
-    const QString proceso = o.Texto(QStringLiteral("CodigoProceso"));
-    NuevaLinea(Lineas, Linea, Ruta);
+    InicioLineaOperacion(Lineas, Linea, Ruta, Operacion, Alternativa,
+                         {"CodigoOperacion", "CodigoProceso", "TipoOperacion", "UnidadTiempo",
+                          "PorcentajeDefectuosas", "CodigoGama", "CodigoUtillaje", "OperacionCronometrada",
+                          "CodigoOperario", "TiempoPreparacionPrev"});
     const auto poner = [&Lineas](const char* Campo, const QVariant& Valor) {
         Asignar(Lineas, QLatin1String(Campo), Valor);
     };
-    poner("NumeroOperacion", Alternativa ? QStringLiteral("Alt") : o.Texto(QStringLiteral("NumeroOperacion")));
-    poner("NumeroOperacionBar", u'*' + Operacion.Texto(QStringLiteral("NumeroOperacion")) + u'*');
-    for (const char* c : {"CodigoOperacion", "CodigoProceso", "TipoOperacion", "UnidadTiempo", "PorcentajeDefectuosas",
-                          "CodigoGama", "CodigoUtillaje", "OperacionCronometrada", "CodigoOperario",
-                          "TiempoPreparacionPrev"})
-        poner(c, o.Valor(QLatin1String(c)));
-
     // The description, after the process centre's or the supplier's name
-    // when asked; empty when that one does not exist.
-    const QString texto =
-        o.Texto(QStringLiteral("Descripcion")) + kSaltoLineaRutaAux + o.Texto(QStringLiteral("DescripcionAmpliada"));
-    const TFilaListado centro =
-        interna ? Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("TarifaCTS")},
-                       QStringLiteral("FROM PROCESO WHERE Codigo = ?"), {proceso})
-                : TFilaListado();
-    if (!ListarDescripcionProceso->isChecked()) {
-        poner("Descripcion", texto);
-    } else if (interna) {
-        if (centro.Contiene(QStringLiteral("Codigo")))
-            poner("Descripcion", centro.Texto(QStringLiteral("Descripcion")) + kSaltoLineaRutaAux + texto);
-    } else {
-        bool numero = false;
-        const int codigo = proceso.trimmed().toInt(&numero);
-        const TFilaListado proveedor =
-            numero ? Fila({QStringLiteral("Codigo"), QStringLiteral("Nombre")},
-                          QStringLiteral("FROM PROVEEDR WHERE Codigo = ?"), {codigo})
-                   : TFilaListado();
-        if (proveedor.Contiene(QStringLiteral("Codigo")))
-            poner("Descripcion", proveedor.Texto(QStringLiteral("Nombre")) + kSaltoLineaRutaAux + texto);
-    }
+    // when asked; the centre's rate values the row.
+    const TFilaListado centro = DescripcionOperacionRuta(Lineas, o, ListarDescripcionProceso->isChecked());
 
     // A rate in units an hour is turned into hours a unit; the run
     // time of the row is then always hours a unit.
@@ -416,7 +406,7 @@ void TfPRODLDRA::LineaOperacion(TZRBTable& Lineas, int& Linea, const QStringList
     Lineas.Post();
 }
 
-void TfPRODLDRA::GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const QStringList& Ruta)
+void TfPRODLDRA::GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta)
 {
     const QList<TFilaListado> componentes =
         Filas({QStringLiteral("CodigoComponente"), QStringLiteral("CodigoRutaComponente"), QStringLiteral("Cantidad"),
@@ -424,25 +414,17 @@ void TfPRODLDRA::GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const QS
                QStringLiteral("Importe")},
               QStringLiteral("FROM COMPOAUX WHERE NumeroDocumento = ? AND CodigoArticulo = ? AND CodigoRuta = ? "
                              "ORDER BY NumeroSecuencia"),
-              {Ruta.at(0), Ruta.at(1), Ruta.at(2)});
+              {Ruta.at(0).second, Ruta.at(1).second, Ruta.at(2).second});
     if (componentes.isEmpty())
         return;
-    NuevaLinea(Lineas, Linea, Ruta);
-    Asignar(Lineas, QStringLiteral("Descripcion"), QStringLiteral("M A T E R I A L E S"));
-    Asignar(Lineas, QStringLiteral("Observaciones"), QStringLiteral("N.Op. - Cantidad"));
-    Lineas.Post();
+    CabeceraMaterialesRuta(Lineas, Linea, Ruta);
     for (const TFilaListado& c : componentes) {
         const QString componente = c.Texto(QStringLiteral("CodigoComponente"));
-        const QString rutaComponente = c.Texto(QStringLiteral("CodigoRutaComponente"));
         const TFilaListado art = Fila({QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
                                       QStringLiteral("FROM ARTICULO WHERE Codigo = ?"), {componente});
-        QString descripcion = componente;
-        if (!rutaComponente.isEmpty())
-            descripcion += QStringLiteral("  ") + rutaComponente;
-        if (art.Contiene(QStringLiteral("Codigo")))
-            descripcion += QStringLiteral("  ") + art.Texto(QStringLiteral("Descripcion"));
-        NuevaLinea(Lineas, Linea, Ruta);
-        Asignar(Lineas, QStringLiteral("Descripcion"), descripcion);
+        NuevaLineaRuta(Lineas, Linea, Ruta);
+        Asignar(Lineas, QStringLiteral("Descripcion"),
+                DescripcionMaterialRuta(componente, c.Texto(QStringLiteral("CodigoRutaComponente")), art));
         Asignar(Lineas, QStringLiteral("Cantidad"), c.Valor(QStringLiteral("Cantidad")));
         Asignar(Lineas, QStringLiteral("NumeroOperacionDescuento"), c.Valor(QStringLiteral("NumeroOperacion")));
         Asignar(Lineas, QStringLiteral("DescuentoManual"), c.Valor(QStringLiteral("DescuentoManual")));

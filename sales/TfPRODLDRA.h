@@ -22,7 +22,13 @@ class QGroupBox;
 class TfPRODLDRA : public TfListadoProduccion {
     Q_OBJECT
 public:
-    explicit TfPRODLDRA(QWidget* Parent = nullptr);
+    // Listado: the route listing over every print format of the kind.
+    // HojasRuta: the route sheets alone ("Listado de Hojas de Rutas
+    // Auxiliares de Documentos", the program's TfPRQRLDR2 from its menu):
+    // only the print formats that lay their blocks out themselves are
+    // offered, with the "Detallar:" switches, and no preset is taken.
+    enum class TUso { Listado, HojasRuta };
+    explicit TfPRODLDRA(QWidget* Parent = nullptr, TUso Uso = TUso::Listado);
     ~TfPRODLDRA() override;
     static QString Titulo() { return QStringLiteral("Listado de Rutas Auxiliares de Documentos"); }
 
@@ -45,12 +51,17 @@ public:
 
     // Whether the chosen print format lays its blocks out itself.
     bool EsListadoConfigurable = false;
+    TUso Uso() const { return fUso; }
+    // Whether instructions of a print format lay its blocks out themselves
+    // ("[LINEAS2]" to "[LINEAS5]", with their case).
+    static bool EsFormatoConfigurable(const QString& Instrucciones);
 
     // The chosen print format changed: its kind, and the panels it shows.
     Q_INVOKABLE void DSImpresoDataChange(QObject* Sender = nullptr);
 
 protected:
     void TomarPreseleccion() override;
+    void CargarPlantillas() override;
     QString DefinicionCabecera() const override;
     QString DefinicionLineas() const override;
     QString CamposMaestros() const override
@@ -61,9 +72,9 @@ protected:
     bool ListarPorSuCuenta() override;
 
 private:
-    void GenerarLineasRuta(TZRBTable& Lineas, const QStringList& Ruta, double Cantidad);
-    void LineaOperacion(TZRBTable& Lineas, int& Linea, const QStringList& Ruta, const TFilaListado& Operacion,
+    TUso fUso = TUso::Listado;
+    void GenerarLineasRuta(TZRBTable& Lineas, const TClaveRutaListado& Ruta, double Cantidad);
+    void LineaOperacion(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta, const TFilaListado& Operacion,
                         const TFilaListado* Alternativa, double Cantidad);
-    void GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const QStringList& Ruta);
-    void NuevaLinea(TZRBTable& Lineas, int& Linea, const QStringList& Ruta);
+    void GenerarLineasMateriales(TZRBTable& Lineas, int& Linea, const TClaveRutaListado& Ruta);
 };

@@ -13,9 +13,12 @@
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "printing/TfListadoImpreso.h"
+#include "tools/TfGENELPRO.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace fw::report;
 
@@ -23,6 +26,7 @@ namespace tfPRQRLDR2 {
 
 // The top of the header block's titles on the page header.
 constexpr int kTopTitulosCabecera = 79;
+constexpr int kAltoCabecera = kTopTitulosCabecera + 17;
 
 const QList<TColumnaTemporal>& ColumnasRutaAux()
 {
@@ -175,6 +179,7 @@ TfPRQRLDR2::TfPRQRLDR2(QWidget* Parent) : QWidget(Parent)
             .compare(QLatin1String("SI"), Qt::CaseInsensitive)
         == 0)
         QRFechaImpreso->Enabled = false;
+    PrepararMemoRestricciones();
     if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
         fw::dataset::MejorEsfuerzo("the print parameters of a report never stop it",
                                    [&] { servicios->AplicarParametrosQuickReport(this, QuickReport); });
@@ -213,7 +218,7 @@ void TfPRQRLDR2::CrearInforme()
     const int ancho = int(QuickReport->UsableWidth());
 
     PageHeader = QuickReport->AddBand(QStringLiteral("PageHeader"), TQRBandType::PageHeader);
-    PageHeader->Height = kTopTitulosCabecera + 17;
+    PageHeader->Height = kAltoCabecera;
     TituloLogotipoEmpresa = PageHeader->Add<TQRImage>(QStringLiteral("TituloLogotipoEmpresa"));
     TituloLogotipoEmpresa->Width = 100;
     TituloLogotipoEmpresa->Height = 75;
@@ -321,6 +326,53 @@ void TfPRQRLDR2::CrearInforme()
     QRFechaImpreso->Top = 22;
     QRFechaImpreso->Width = 250;
     QRFechaImpreso->Left = ancho - 250;
+}
+
+void TfPRQRLDR2::PrepararMemoRestricciones()
+{
+    // What the user asked for, on the first page, when the general
+    // parameters ask for it (not under the programmable listings' window,
+    // which prints its own).
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    QMdiArea* area = PuertaPantallas().AreaMDI();
+    const QMdiSubWindow* activa = area ? area->activeSubWindow() : nullptr;
+    if (!servicios || !ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
+        || PageHeader->BeforePrint
+        || (activa && activa->widget() && activa->widget()->objectName() == QLatin1String("fGENECPRO")))
+        return;
+    const fw::dataset::TField* parametro = ModuloDatos->ParamGenerales->FindField(QStringLiteral("ListarRestricciones"));
+    if (!parametro || parametro->AsString().trimmed() != QLatin1String("SI"))
+        return;
+    // The header's labels at their designed tops; the block's titles,
+    // made later, at theirs.
+    for (TQRPrintable* i : PageHeader->Items())
+        if (i != TituloLogotipoEmpresa)
+            fPosicionesCabecera << i->Name + u'=' + QString::number(i->Top);
+    MemoRestricciones = PageHeader->Add<TQRMemo>(QStringLiteral("MemoRestricciones"));
+    MemoRestricciones->Top = TituloLogotipoEmpresa ? TituloLogotipoEmpresa->Height + 2 : 2;
+    MemoRestricciones->Left = 0;
+    MemoRestricciones->Width = TituloNombreEmpresa->Width;
+    MemoRestricciones->Font = QFont(QStringLiteral("Arial"), 8);
+    MemoRestricciones->FontColor = QColor(128, 0, 0);
+    MemoRestricciones->WordWrap = true;
+    MemoRestricciones->Enabled = false;
+    MemoRestricciones->Lines = TfGENELPRO::RestriccionesFormularioActivo();
+    PageHeader->BeforePrint = [servicios](TQRBand& Banda, bool& Imprimir) {
+        servicios->PageHeaderBeforePrint(Banda, Imprimir);
+    };
+}
+
+void TfPRQRLDR2::ArmarMemoRestricciones()
+{
+    TfGENEINIC* servicios = TfGENEINIC::Instancia();
+    if (!MemoRestricciones || !servicios)
+        return;
+    QStringList posiciones = fPosicionesCabecera;
+    for (const TQRLabel* t : Titulos[Cabecera])
+        posiciones << t->Name + u'=' + QString::number(kTopTitulosCabecera);
+    servicios->PosicionesEtiquetasCabecera = posiciones.join(QStringLiteral("\r\n"));
+    servicios->AlturaCabeceraBase = kAltoCabecera;
+    servicios->ImprimirRestricciones = true;
 }
 
 void TfPRQRLDR2::CrearTablas()
@@ -468,6 +520,7 @@ void TfPRQRLDR2::QuickReportBeforePrint(TQuickRep&, bool& PrintReport)
     });
     fOperacionesExternas->Refresh();
     CrearColumnas();
+    ArmarMemoRestricciones();
     TemporalRutaAux->First();
     PrintReport = true;
 }
@@ -479,10 +532,11 @@ void TfPRQRLDR2::GenerarRuta(const TFilaListado& Ruta, QStringList& DocumentosCo
     const QString ruta = Ruta.Texto(QStringLiteral("CodigoRuta"));
     const QVariantList clave = {documento, articulo, ruta};
     const auto claveEn = [&](TZRBTable& Tabla) {
+        // The key as it is: a route's code may be empty.
         Tabla.Append();
-        Poner(Tabla, QStringLiteral("NumeroDocumento"), documento);
-        Poner(Tabla, QStringLiteral("CodigoArticulo"), articulo);
-        Poner(Tabla, QStringLiteral("CodigoRuta"), ruta);
+        Tabla.FieldByName(QStringLiteral("NumeroDocumento"))->SetAsString(documento);
+        Tabla.FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(articulo);
+        Tabla.FieldByName(QStringLiteral("CodigoRuta"))->SetAsString(ruta);
     };
     const auto descripcionArticulo = [](const QString& Codigo) {
         return TfListadoImpreso::Fila({QStringLiteral("Descripcion")}, QStringLiteral("FROM ARTICULO WHERE Codigo = ?"),
@@ -685,11 +739,7 @@ QList<int> TfPRQRLDR2::AnchosColumnas(const QList<TEntradaColumna>& Columnas, co
 
 QString TfPRQRLDR2::TituloColumna(const QString& Campo)
 {
-    if (Campo.contains(u' '))
-        return Campo;
-    QString r;
-    AbreviarNombre(Campo, 1, r);
-    return r;
+    return TfGENELPRO::TituloColumna(Campo);
 }
 
 QList<TfPRQRLDR2::TCampoAncho> TfPRQRLDR2::CamposTabla(const TZRBTable* Tabla) const

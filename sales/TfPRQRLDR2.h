@@ -32,6 +32,7 @@ class TQRGroup;
 class TQRChildBand;
 class TQRImage;
 class TQRLabel;
+class TQRMemo;
 class TQRSubDetail;
 class TQRSysData;
 class TQuickRep;
@@ -99,6 +100,9 @@ public:
     fw::report::TQRChildBand* BandaHijaPieGrupoRutaAux = nullptr;
     fw::report::TQRBand* PageFooter = nullptr;
     fw::report::TQRSysData* QRFechaImpreso = nullptr;
+    // What the user asked for, on the first page (general parameter
+    // ListarRestricciones "SI"); none otherwise.
+    fw::report::TQRMemo* MemoRestricciones = nullptr;
 
     // The working tables (their fields are the print formats' vocabulary).
     TZRBTable* TemporalRutaAux = nullptr;
@@ -151,6 +155,10 @@ private:
     bool HayRutas() const;
     void CrearInforme();
     void CrearTablas();
+    void PrepararMemoRestricciones();
+    // The labels the memo moves down on the first page, the block's
+    // titles among them, and the memo due again for this run.
+    void ArmarMemoRestricciones();
     void GenerarDatos();
     void GenerarRuta(const TFilaListado& Ruta, QStringList& DocumentosConMargenes);
     void CrearColumnas();
@@ -162,4 +170,5 @@ private:
     // A second view of the operations for the external ones.
     TZRBTable* fOperacionesExternas = nullptr;
     bool fTablasCreadas = false;
+    QStringList fPosicionesCabecera;
 };

@@ -109,6 +109,11 @@ TfGENELPRO::TfGENELPRO(QObject* Owner) : QObject(Owner)
 
 TfGENELPRO::~TfGENELPRO() = default;
 
+QString TfGENELPRO::RestriccionesFormularioActivo()
+{
+    return geneLpro::LimpiarRestricciones(geneLpro::OpcionesFormularioActivo());
+}
+
 QString TfGENELPRO::TituloColumna(const QString& Campo)
 {
     if (Campo.contains(u' '))
@@ -203,7 +208,7 @@ void TfGENELPRO::CrearFormulario()
     MemoRestricciones->WordWrap = true;
     MemoRestricciones->Enabled = false;
     if (fRestricciones)
-        MemoRestricciones->Lines = geneLpro::LimpiarRestricciones(geneLpro::OpcionesFormularioActivo());
+        MemoRestricciones->Lines = RestriccionesFormularioActivo();
 
     r->BeforePrint = [this](TQuickRep&, bool& Imprimir) { AntesDeImprimir(Imprimir); };
     PageHeader->BeforePrint = [this](TQRBand&, bool&) { CabeceraAntesDeImprimir(); };

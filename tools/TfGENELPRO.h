@@ -107,6 +107,11 @@ public:
     // The caption a column takes: the field name when it holds a blank,
     // else its abbreviation.
     static QString TituloColumna(const QString& Campo);
+    // What the user asked for on the active window (its enabled edits,
+    // lists and ticked boxes, the analysis-group ranges it narrows by) as
+    // a listing's restrictions memo shows it; band reports of their own
+    // print it the same way.
+    static QString RestriccionesFormularioActivo();
 
 private:
     void CrearFormulario();

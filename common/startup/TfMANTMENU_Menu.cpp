@@ -140,6 +140,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Rutas", "ListadodeRutas1", "TfPRODLDHR", "fPRODLDHR", nullptr, kNada},
     {1, u"Listado de Rutas Auxiliares de Documentos", "ListadodeRutasAuxiliaresdeDocumentos1", "TfPRODLDRA",
      "fPRODLDRA", nullptr, kNada},
+    {1, u"Listado de Hojas de Rutas Auxiliares de Documentos", "ListadodeHojasdeRutasAuxiliaresdeDocumentos1",
+     "TfPRQRLDR2", "fPRQRLDR2", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -52,7 +52,8 @@ const char* const kClasesRegistradas[] = {
     "TfCALIPLCA", "TfCALILIEQ", "TfMANTLPIZ", "TfOCLIOFER", "TfOCLILDOF", "TfFABRORDP", "TfOPROOFER",
     "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
-    "TfPRODLDRA"};
+    "TfPRODLDRA",
+    "TfPRQRLDR2"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -515,6 +516,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPRODBIRR", ninguno},
         // The listing of the offer lines' routes.
         {"fPRODLDRA", ninguno},
+        // The route sheets of the offer lines' routes.
+        {"fPRQRLDR2", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

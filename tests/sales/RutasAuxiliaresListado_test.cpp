@@ -92,7 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        CerrarArea({"TfPRODLDRA"});
+        CerrarArea({"TfPRODLDRA", "TfPRQRLDR2"});
         PuertaPantallasPrueba().OnPrevisualizarInforme = nullptr;
         ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")).clear();
         SeleccionHojasRutaAux() = TSeleccionHojasRutaAux();
@@ -159,9 +159,10 @@ TEST_F(RutasAuxiliaresListadoTest, TheRoutesOfAWholeOfferPrintTheirTimesForTheOf
     EXPECT_FALSE(form->PanelListado1->isHidden());
     EXPECT_TRUE(form->PanelListado2->isHidden());
     // A route of another offer and one of an article past "z" in the
-    // server's order: the first is left out, the second listed.
+    // server's order, its code empty as a line's new route has it: the
+    // first is left out, the second listed.
     Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('126/1', 'PIEZA', 'R1'), "
-        "('125/2', '~OTRA', 'R1')");
+        "('125/2', '~OTRA', '')");
     QStringList lineas = Listar(form);
     // 20 units an hour: 0.05 h a unit, 20 an hour, 0.5 + 0.05 × 100 =
     // 5.5 h, 5.5 × 30 / 100 = 1.65 a unit; the description after the
@@ -170,7 +171,7 @@ TEST_F(RutasAuxiliaresListadoTest, TheRoutesOfAWholeOfferPrintTheirTimesForTheOf
     // empty numbers of the blank lines as 0.
     const QStringList esperadas = {"RUTA AUX", "125/1 R1 100 7 125 1", "10 ,05 20 5,5 1,65 Torno", "Tornear",
                                    "0 0", "0 0", "0 0 MATERIALES N.Op. - Cantidad", "0 0 PIEZA-1 R2 Pieza base 10 2",
-                                   "RUTA AUX", "125/2 R1 7 125 2"};
+                                   "RUTA AUX", "125/2 7 125 2"};
     EXPECT_EQ(lineas, esperadas) << Lista(lineas);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 
@@ -275,6 +276,52 @@ TEST_F(RutasAuxiliaresListadoTest, TheMarginsOfADocumentAreStoredOnceForAllItsRo
     ASSERT_EQ(informe.Titulos[TfPRQRLDR2::Cabecera].size(), 3);
     EXPECT_EQ(informe.Titulos[TfPRQRLDR2::Cabecera].at(0)->Caption, "N.Documento");
     EXPECT_EQ(informe.Titulos[TfPRQRLDR2::Cabecera].at(0)->Top, 79);
+}
+
+TEST_F(RutasAuxiliaresListadoTest, TheRouteSheetsOpenedAloneListWhatTheUserSelectsUnderItsCriteria)
+{
+    Paragene(QStringLiteral("ListarRestricciones = 'SI'"));
+    Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta) VALUES ('126/1', 'PIEZA', '')");
+    // The route listing's presets are its own.
+    ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")) = QStringList{"125/1", "125/1"};
+    auto* form = Abrir<TfPRODLDRA>("TfPRQRLDR2", "fPRQRLDR2");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Listado de Hojas de Rutas Auxiliares de Documentos");
+    EXPECT_EQ(ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")).size(), 2);
+    ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")).clear();
+    // Only the print formats that lay their blocks out, with the switches.
+    EXPECT_EQ(form->EditFormatoImpreso->count(), 1);
+    EXPECT_EQ(form->PlantillaElegida(), "RA2");
+    EXPECT_TRUE(form->EsListadoConfigurable);
+    EXPECT_TRUE(form->PanelListado1->isHidden());
+    EXPECT_FALSE(form->PanelListado2->isHidden());
+    // As it opens: every route.
+    QString texto = Listar(form).join(u'\n');
+    EXPECT_TRUE(texto.contains("125/1 R1 Soporte")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("126/1 Soporte")) << texto.toStdString();
+    // The user's selection, and what it was on the first page.
+    form->DesdeDocumento->setText("126");
+    texto = Listar(form).join(u'\n');
+    EXPECT_FALSE(texto.contains("125/1")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("126/1 Soporte")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("RESTRICCIONES Y OPCIONES DEL LISTADO:")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Desde Documento: 126,")) << texto.toStdString();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    // Without the general parameter, no criteria.
+    Paragene(QStringLiteral("ListarRestricciones = 'NO'"));
+    texto = Listar(form).join(u'\n');
+    EXPECT_TRUE(texto.contains("126/1 Soporte")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("RESTRICCIONES")) << texto.toStdString();
+    // No print format of the kind: told, nothing listed.
+    Sql("DELETE FROM IMPRESO WHERE Codigo = 'RA2'");
+    form->Cerrar();
+    Procesar();
+    form = Abrir<TfPRODLDRA>("TfPRQRLDR2", "fPRQRLDR2");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->EditFormatoImpreso->count(), 0);
+    EXPECT_TRUE(Listar(form).isEmpty());
+    ASSERT_FALSE(Mostrados().isEmpty());
+    EXPECT_TRUE(Mostrados().last().contains("¡Debe definir el Formato del Impreso")) << Lista(Mostrados());
 }
 
 // ------------------------------------------------------------ the column layout

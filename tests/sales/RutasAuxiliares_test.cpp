@@ -9,6 +9,7 @@
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
+#include "common/masters/TfFormularioFicha.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -374,6 +375,122 @@ TEST_F(RutasAuxiliaresTest, RoutesAreCreatedImportedAndDeleted)
     EXPECT_EQ(Consulta("SELECT PrecioCosto FROM LOFERTA WHERE Linea = 1"), "0");
 }
 
+TEST_F(RutasAuxiliaresTest, RowsThatAnImportCannotStoreAreCountedAndToldOnce)
+{
+    // Three operations of a production route, two of which the route's
+    // table refuses (a description the route already holds); one component
+    // taken whole.
+    Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Descripcion) VALUES ('P', '', 'R2', 'Pieza base')");
+    for (int n : {10, 20, 30})
+        Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, TipoOperacion, "
+            "Descripcion) VALUES ('P', 'R2', ?, 'TOR', 'Interna', 'Tornear')",
+            {n});
+    Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, Cantidad) VALUES "
+        "('P', 'R2', 10, 'COMP', 3)");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    fw::db::TDbConnection& c = Conexion();
+    ASSERT_TRUE(c.Exec(QStringLiteral("CREATE UNIQUE INDEX OPERAUXDescripcionUnica ON OPERAUX (CodigoArticulo, "
+                                      "CodigoRuta, Descripcion)"))
+                    .Ok());
+    respuestas = {{"P", "", "R2"}};
+    Limpiar();
+    Responder({"SI", "NO"});
+    form->Rutas->pbCrearRuta->click();
+    const QStringList avisos = Mostrados().filter(QStringLiteral("No se han podido grabar"));
+    EXPECT_EQ(avisos, QStringList{"A:No se han podido grabar 2 filas de la ruta."}) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, NumeroOperacion FROM OPERAUX"), "7/1|10");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoComponente FROM COMPOAUX"), "7/1|COMP");
+
+    // Inside a transaction already open the row refused is counted and the
+    // rows stored and the outer work stay.
+    ASSERT_TRUE(c.BeginTransaction());
+    ASSERT_TRUE(c.Exec(QStringLiteral("UPDATE LOFERTA SET Precio = 5 WHERE Linea = 10")).Ok());
+    int noGrabadas = -1;
+    QString motivo;
+    EXPECT_TRUE(rutasAuxiliares::ImportarRutaAuxiliar(c, "7/10", "A", {"7/1", "A", "R2"}, noGrabadas, motivo));
+    EXPECT_EQ(noGrabadas, 1);
+    EXPECT_TRUE(c.Commit());
+    EXPECT_EQ(Consulta("SELECT Precio FROM LOFERTA WHERE Linea = 10"), "5");
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM COMPOAUX ORDER BY 1"), "7/1\n7/10");
+    // Again without the refusal: what is there is skipped, silently.
+    ASSERT_TRUE(c.Exec(QStringLiteral("DROP INDEX OPERAUXDescripcionUnica")).Ok());
+    EXPECT_TRUE(rutasAuxiliares::ImportarRutaAuxiliar(c, "7/10", "A", {"7/1", "A", "R2"}, noGrabadas, motivo));
+    EXPECT_EQ(noGrabadas, 0);
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, NumeroOperacion FROM OPERAUX ORDER BY 1"), "7/1|10\n7/10|10");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RUTAAUX WHERE NumeroDocumento = '7/10'"), "1");
+}
+
+TEST_F(RutasAuxiliaresTest, EntryGoesOnRowAfterRowAndAddWithDuplicationCopiesAllButTheKey)
+{
+    Cabecera("7/1", "A", "");
+    Operacion("7/1", "A", "", 10, "Interna", 1, 0.5, 30, "Horas", 10);
+    Sql("UPDATE OPERAUX SET Descripcion = 'Tornear', PorcentajeDefectuosas = 2, OperacionCronometrada = 'NO'");
+    auto* form = AbrirEnLinea(1);
+    ASSERT_TRUE(form);
+    TPanelRutaAuxiliar* p = form->Rutas;
+    int preguntas = 0;
+    PuertaPantallasPrueba().OnSeleccionOpciones = [&](const QString&, const QString&) {
+        ++preguntas;
+        return QStringLiteral("Sexagesimal");
+    };
+    // A posted new operation opens the next one at once.
+    p->Table12->Append();
+    EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "20");
+    p->Table12->FieldByName("CodigoProceso")->SetAsString("TOR");
+    EXPECT_TRUE(p->Grabar());
+    Procesar();
+    EXPECT_EQ(p->Table12->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "30");
+    EXPECT_EQ(Texto(p->Table12, "Descripcion"), "");
+    // An edited one does not.
+    p->Table12->Cancel();
+    ASSERT_TRUE(p->Table12->FindKey({"7/1", "A", "", 20}));
+    p->Table12->Edit();
+    p->Table12->FieldByName("Descripcion")->SetAsString("Refrentar");
+    EXPECT_TRUE(p->Grabar());
+    Procesar();
+    EXPECT_EQ(p->Table12->State(), TDataSetState::dsBrowse);
+
+    // Ctrl+F5: add with duplication. The row that was current gives every
+    // field but its key, times as stored; the number is the next one; the
+    // user adjusts the copy.
+    Tecla(form, Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_EQ(form->Agregar->text(), TfFormularioFicha::TituloAgregarConDuplicacion());
+    ASSERT_TRUE(p->Table12->FindKey({"7/1", "A", "", 10}));
+    p->Table12->Append();
+    EXPECT_EQ(Texto(p->Table12, "NumeroOperacion"), "30");
+    EXPECT_EQ(Texto(p->Table12, "Descripcion"), "Tornear");
+    p->Table12->FieldByName("PorcentajeDefectuosas")->SetAsFloat(3);
+    Limpiar();
+    EXPECT_TRUE(p->Grabar()) << Lista(Mostrados());
+    Procesar();
+    p->Table12->Cancel(); // the row that followed, left untouched
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, CodigoProceso, TiempoPreparacionPrev, "
+                       "TiempoEjecucionPrev, Precio, PorcentajeMargen, PorcentajeDefectuosas FROM OPERAUX WHERE "
+                       "NumeroOperacion <> 20 ORDER BY 1"),
+              "10|Tornear|TOR|1|0,5|30|10|2\n30|Tornear|TOR|1|0,5|30|10|3");
+    EXPECT_EQ(preguntas, 0);
+    // A component the same way: the next sequence, the rest copied.
+    p->Table13->Append();
+    p->Table13->FieldByName("CodigoComponente")->SetAsString("COMP");
+    p->Table13->FieldByName("Cantidad")->SetAsFloat(2);
+    EXPECT_TRUE(p->Grabar());
+    Procesar();
+    p->Table13->Cancel();
+    ASSERT_TRUE(p->Table13->FindKey({"7/1", "A", "", 10}));
+    p->Table13->Append();
+    EXPECT_EQ(Texto(p->Table13, "NumeroSecuencia"), "20");
+    EXPECT_EQ(Texto(p->Table13, "CodigoComponente"), "COMP");
+    p->Table13->FieldByName("Cantidad")->SetAsFloat(5);
+    EXPECT_TRUE(p->Grabar());
+    Procesar();
+    p->Table13->Cancel();
+    EXPECT_EQ(Consulta("SELECT NumeroSecuencia, CodigoComponente, Cantidad, Precio, Importe FROM COMPOAUX ORDER BY 1"),
+              "10|COMP|2|4|8\n20|COMP|5|4|20");
+    Tecla(form, Qt::Key_F5, Qt::ControlModifier);
+}
+
 TEST_F(RutasAuxiliaresTest, TheOfferMarginsWorkOnTheOfferTotalsWithoutCompounding)
 {
     Sql("DELETE FROM LOFERTA");
@@ -382,8 +499,33 @@ TEST_F(RutasAuxiliaresTest, TheOfferMarginsWorkOnTheOfferTotalsWithoutCompoundin
     Sql("INSERT INTO MARGEN (CodigoMargen, Descripcion, Tipo) VALUES ('M1', 'General', 'Oferta')");
     Sql("INSERT INTO MARGNAUX (NumeroDocumento, Linea, Descripcion, Variable, Expresion, Resultado) VALUES "
         "('7', 1, 'Comercial', 5, 'TotalOferta*VARIABLE/100', 0), ('7/1', 1, 'Ruta', 0, '1', 3)");
+    // The offer's own margins are reached while the line's route shows a
+    // margin code: none, a code that is no margin, then one.
+    Cabecera("7/1", "A", "");
+    Sql("INSERT INTO MARGEN (CodigoMargen, Descripcion, Tipo) VALUES ('MR', 'Taller', 'Hoja Ruta Aux.')");
+    for (const auto& [codigo, habilitada] : {std::pair{"", false}, {"NOHAY", false}, {"MR", true}}) {
+        SCOPED_TRACE(codigo);
+        Sql("UPDATE LOFERTA SET TipoPrecio = 'Costo', CodigoMargen = ? WHERE Linea = 1", {QString::fromUtf8(codigo)});
+        auto* f = AbrirEnLinea(1);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->TabSheetMargenes->isEnabled(), habilitada);
+        EXPECT_EQ(f->pbMargenesOferta->isEnabled(), habilitada);
+        EXPECT_EQ(f->Rutas->LabelCodigoMargen->text().isEmpty(), !habilitada);
+        f->Cerrar();
+        Procesar();
+    }
     auto* form = AbrirEnLinea(1);
     ASSERT_TRUE(form);
+    // A line without a route leaves them out.
+    Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Cantidad, CodigoMargen, TipoPrecio, Estado) "
+        "VALUES (7, 2, 'A', 0, 'MR', 'Costo', 'Ofertada')");
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({7, 2}));
+    form->SeguirLineaRutas();
+    EXPECT_FALSE(form->TabSheetMargenes->isEnabled());
+    ASSERT_TRUE(form->Table2->FindKey({7, 1}));
+    form->SeguirLineaRutas();
+    EXPECT_TRUE(form->TabSheetMargenes->isEnabled());
     form->pbMargenesOferta->click();
     QCoreApplication::processEvents();
     auto* margenes = Ventana<TfOCLIMAUX>();
