@@ -29,6 +29,13 @@ class TFilaRetenida;
 class TAlmacenFilas {
 public:
     TAlmacenFilas() = default;
+    TAlmacenFilas(const TAlmacenFilas&) = default;
+    TAlmacenFilas(TAlmacenFilas&&) noexcept = default;
+    TAlmacenFilas& operator=(const TAlmacenFilas&) = default;
+    TAlmacenFilas& operator=(TAlmacenFilas&& Otro) noexcept;
+    // The list of the rows' references, when nothing else shares it, is
+    // kept (empty) for the next store of this thread that reads a block.
+    ~TAlmacenFilas();
 
     qsizetype size() const { return filas_.size(); }
     bool isEmpty() const { return filas_.isEmpty(); }
@@ -149,6 +156,10 @@ private:
         int Inicio = 0; // first cell of the row
     };
 
+    struct TReserva;
+    static TReserva& ReservaDelHilo();
+    static std::shared_ptr<TBloque> BloqueNuevo(int Columnas, int Reserva);
+    void GuardarLista() noexcept;
     // The cell at a row and column; null out of range.
     const TCelda* CeldaEn(int Fila, int Columna) const;
     TBloque& Construyendo()
@@ -157,7 +168,7 @@ private:
             EmpezarBloque(0);
         return *construyendo_;
     }
-    void AnadirCelda(const TCelda& Celda)
+    Q_ALWAYS_INLINE void AnadirCelda(const TCelda& Celda)
     {
         TBloque& b = Construyendo();
         if (celdasFila_ >= b.Columnas)
