@@ -229,9 +229,9 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
     return true;
 }
 
-int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave)
+int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, bool DeClase)
 {
-    const QVariantList clave = ClaveDeClase(T, Clave);
+    const QVariantList clave = DeClase ? Clave : ClaveDeClase(T, Clave);
     const int n = static_cast<int>(T.d->Filas.size());
     // A whole paging key (the primary key closes it) names one row: the
     // search starts at the current row, where lookups that follow the key

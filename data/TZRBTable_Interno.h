@@ -152,13 +152,14 @@ struct TZRBTableInterno {
     static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida);
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
-    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave);
+    // DeClase: Clave is in its columns' kinds already (ClaveDeClase).
+    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, bool DeClase = false);
     // Of Cuantas held rows from Desde on (going round past the last), the
     // first whose N key values are those of Clave (already in the columns'
     // kinds); -1 when none. The key is made ready for the comparison once.
     static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
                                    const QVariantList& Clave, int N, int Desde, int Cuantas);
-    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta);
+    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase = false);
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                            const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);
     static QVector<int> ColumnasIdentidad(const TZRBTable& T);
