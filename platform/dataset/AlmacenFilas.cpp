@@ -1,6 +1,7 @@
 #include "platform/dataset/AlmacenFilas.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@ namespace fw::dataset {
 void TAlmacenFilas::clear()
 {
     filas_.clear();
+    bloques_.clear();
     construyendo_.reset();
     celdasFila_ = 0;
 }
@@ -65,6 +67,7 @@ TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
     if (this != &Otro) {
         GuardarLista();
         filas_ = std::move(Otro.filas_);
+        bloques_ = std::move(Otro.bloques_);
         construyendo_ = std::move(Otro.construyendo_);
         celdasFila_ = Otro.celdasFila_;
     }
@@ -79,7 +82,7 @@ void TAlmacenFilas::GuardarLista() noexcept
     TReserva& r = ReservaDelHilo();
     if (r.Filas.capacity() >= filas_.capacity())
         return;
-    filas_.clear(); // lets go of its blocks, keeps its storage
+    filas_.clear(); // keeps its storage
     r.Filas.swap(filas_);
 }
 
@@ -178,7 +181,9 @@ void TAlmacenFilas::TerminarFila()
     TBloque& b = Construyendo();
     while (celdasFila_ < b.Columnas)
         AnadirNulo();
-    filas_.append(TRefFila{construyendo_, static_cast<int>(b.Celdas.size()) - b.Columnas});
+    if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
+        bloques_.append(construyendo_);
+    filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
     celdasFila_ = 0;
 }
 
@@ -370,12 +375,14 @@ void TAlmacenFilas::Anexar(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
     filas_.append(Otras.filas_);
+    AnadirBloquesDe(Otras);
 }
 
 void TAlmacenFilas::Anteponer(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
     filas_ = Otras.filas_ + filas_;
+    AnadirBloquesDe(Otras);
 }
 
 void TAlmacenFilas::QuitarPrimeras(int N)
@@ -383,6 +390,7 @@ void TAlmacenFilas::QuitarPrimeras(int N)
     construyendo_.reset();
     N = std::clamp(N, 0, static_cast<int>(filas_.size()));
     filas_.erase(filas_.begin(), filas_.begin() + N);
+    SoltarBloquesSinFilas();
 }
 
 void TAlmacenFilas::QuitarUltimas(int N)
@@ -390,13 +398,16 @@ void TAlmacenFilas::QuitarUltimas(int N)
     construyendo_.reset();
     N = std::clamp(N, 0, static_cast<int>(filas_.size()));
     filas_.erase(filas_.end() - N, filas_.end());
+    SoltarBloquesSinFilas();
 }
 
 void TAlmacenFilas::QuitarFila(int Indice)
 {
     construyendo_.reset();
-    if (Indice >= 0 && Indice < filas_.size())
+    if (Indice >= 0 && Indice < filas_.size()) {
         filas_.removeAt(Indice);
+        SoltarBloquesSinFilas();
+    }
 }
 
 void TAlmacenFilas::Invertir()
@@ -413,6 +424,42 @@ void TAlmacenFilas::Reemplazar(int Indice, const TFila& Valores)
     una.AnadirFila(Valores);
     construyendo_.reset();
     filas_[Indice] = una.filas_.first();
+    AnadirBloquesDe(una);
+    SoltarBloquesSinFilas();
+}
+
+void TAlmacenFilas::AnadirBloquesDe(const TAlmacenFilas& Otras)
+{
+    for (const std::shared_ptr<const TBloque>& b : Otras.bloques_)
+        if (std::none_of(bloques_.cbegin(), bloques_.cend(),
+                         [&b](const std::shared_ptr<const TBloque>& Mio) { return Mio.get() == b.get(); }))
+            bloques_.append(b);
+}
+
+void TAlmacenFilas::SoltarBloquesSinFilas()
+{
+    if (filas_.isEmpty()) {
+        bloques_.clear();
+        return;
+    }
+    if (bloques_.size() <= 1)
+        return; // the rows left refer to it
+    // The blocks the rows refer to: the rows of a block mostly follow one
+    // another, so few are looked up.
+    QVarLengthArray<const TBloque*, 8> usados;
+    const TBloque* anterior = nullptr;
+    for (const TRefFila& r : std::as_const(filas_)) {
+        if (r.Bloque == anterior)
+            continue;
+        anterior = r.Bloque;
+        if (std::find(usados.cbegin(), usados.cend(), r.Bloque) == usados.cend())
+            usados.append(r.Bloque);
+    }
+    if (usados.size() == bloques_.size())
+        return;
+    bloques_.removeIf([&usados](const std::shared_ptr<const TBloque>& b) {
+        return std::find(usados.cbegin(), usados.cend(), b.get()) == usados.cend();
+    });
 }
 
 } // namespace fw::dataset
