@@ -21,6 +21,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -630,8 +631,33 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
 
 int TZRBTableInterno::TamanoBloque(const QString& Texto)
 {
+    // Plain digits (how the forms write a block's size) read in place;
+    // anything else as toInt reads it.
+    if (!Texto.isEmpty() && Texto.size() <= 9) {
+        int n = 0;
+        bool digitos = true;
+        for (const QChar c : Texto) {
+            if (c < u'0' || c > u'9') {
+                digitos = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (digitos)
+            return n > 0 ? n : 50;
+    }
     const int n = Texto.trimmed().toInt();
     return n > 0 ? n : 50;
+}
+
+void TZRBTableInterno::EscribirTamanoBloque(TZRBTable& T, int N)
+{
+    char texto[16];
+    const char* fin = std::to_chars(texto, texto + sizeof texto, N).ptr;
+    const QLatin1String escrito(texto, fin - texto);
+    // Most moves read blocks of the size written already.
+    if (T.fNumRegistrosBloque != escrito)
+        T.fNumRegistrosBloque = QString::number(N);
 }
 
 bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)

@@ -130,6 +130,8 @@ struct TZRBTableInterno {
     // The value in the kind of the column (callers may give texts).
     static QVariant ValorDeClase(const QVariant& V, fw::db::TColumnKind Clase);
     static int TamanoBloque(const QString& Texto);
+    // NumRegistrosBloque written as N (left as it is when it says N).
+    static void EscribirTamanoBloque(TZRBTable& T, int N);
     static bool ModoCompleto(const TZRBTable& T);
     // Key values of a row, in paging order.
     static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TFila& Fila);
