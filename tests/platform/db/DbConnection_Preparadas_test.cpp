@@ -175,13 +175,15 @@ TEST(DbConnectionPreparadas, KeyValuesFindTheirRowsWhateverTheirLength)
     FW_REQUIRE_ENGINE_OR_SKIP();
     fwtest::TestServer server;
     auto c = server.OpenDatabase(server.Unique("EMP"));
-    PreparadasExec(*c, QStringLiteral("CREATE TABLE CLV (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
-                           .arg(c->Dialect().ColumnType(TColumnKind::BigInt),
-                                c->Dialect().ColumnType(TColumnKind::Text, 400)));
+    PreparadasExec(
+        *c, QStringLiteral("CREATE TABLE CLV (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
+                .arg(c->Dialect().ColumnType(TColumnKind::BigInt), c->Dialect().ColumnType(TColumnKind::Text, 400)));
     const QString largo = QString(300, u'x') + QStringLiteral("Z");
-    const QList<QPair<qlonglong, QString>> filas = {
-        {1, QStringLiteral("S001")}, {2, QStringLiteral("año")}, {3, QLatin1String("")},
-        {-5000000000LL, QStringLiteral("negativo")}, {5, largo}};
+    const QList<QPair<qlonglong, QString>> filas = {{1, QStringLiteral("S001")},
+                                                    {2, QStringLiteral("año")},
+                                                    {3, QLatin1String("")},
+                                                    {-5000000000LL, QStringLiteral("negativo")},
+                                                    {5, largo}};
     for (const auto& [id, txt] : filas)
         PreparadasExec(*c, "INSERT INTO CLV (ID, TXT) VALUES (?, ?)", {id, txt});
     const auto ids = [&](const QVariantList& Valores) {
