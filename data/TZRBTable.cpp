@@ -110,7 +110,10 @@ void TZRBTableInterno::CargarPrimero(TZRBTable& T)
     TZRBTable::TPrivado& d = *T.d;
     d.Completo = ModoCompleto(T);
     const int n = d.Completo ? 0 : TamanoBloque(T.NumRegistrosBloqueInicial);
-    T.fNumRegistrosBloque = d.Completo ? QStringLiteral("100 PERCENT") : QString::number(n);
+    if (d.Completo)
+        T.fNumRegistrosBloque = QStringLiteral("100 PERCENT");
+    else
+        EscribirTamanoBloque(T, n);
     d.Filas = Leer(T, Seleccion(T, QString(), {}, true, n));
     d.Pos = d.Filas.isEmpty() ? -1 : 0;
     d.Inicio = true;
@@ -127,7 +130,7 @@ void TZRBTableInterno::CargarUltimo(TZRBTable& T)
         return;
     }
     const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
-    T.fNumRegistrosBloque = QString::number(n);
+    EscribirTamanoBloque(T, n);
     fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, QString(), {}, false, n));
     filas.Invertir();
     d.Filas = std::move(filas);
@@ -159,7 +162,7 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     if (filas.isEmpty())
         return false;
-    T.fNumRegistrosBloque = QString::number(n);
+    EscribirTamanoBloque(T, n);
     d.Filas = std::move(filas);
     d.Pos = 0;
     d.Inicio = false; // not known: the next move back asks
@@ -190,7 +193,7 @@ bool TZRBTableInterno::AnexarSiguiente(TZRBTable& T)
     const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, static_cast<int>(d.Filas.size()) - 1),
                                              QStringLiteral(">"), parametros);
     const fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
-    T.fNumRegistrosBloque = QString::number(n);
+    EscribirTamanoBloque(T, n);
     d.Fin = filas.size() < n;
     if (filas.isEmpty())
         return false;
@@ -213,7 +216,7 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
     QVariantList parametros;
     const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, 0), QStringLiteral("<"), parametros);
     fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, false, n));
-    T.fNumRegistrosBloque = QString::number(n);
+    EscribirTamanoBloque(T, n);
     d.Inicio = filas.size() < n;
     if (filas.isEmpty())
         return false;
@@ -229,9 +232,9 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
     return true;
 }
 
-int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave)
+int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, bool DeClase)
 {
-    const QVariantList clave = ClaveDeClase(T, Clave);
+    const QVariantList clave = DeClase ? Clave : ClaveDeClase(T, Clave);
     const int n = static_cast<int>(T.d->Filas.size());
     // A whole paging key (the primary key closes it) names one row: the
     // search starts at the current row, where lookups that follow the key

@@ -21,6 +21,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -308,8 +309,12 @@ TSentenciaTabla TZRBTableInterno::Seleccion(const TZRBTable& T, const QString& W
     const QString propia = T.CalculaRangoFiltro();
     if (!propia.isEmpty())
         s.Valores << T.d->ValoresRango;
-    if (!Where.isEmpty())
-        s.Valores << Valores;
+    if (!Where.isEmpty()) {
+        if (s.Valores.isEmpty())
+            s.Valores = Valores; // shared, not copied
+        else
+            s.Valores << Valores;
+    }
     s.Limite = std::max(Limite, 0);
     const bool guardable = TextosGuardables(T);
     TZRBTable::TPrivado::TTextosSentencia& textos = T.d->Textos;
@@ -477,90 +482,89 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     // change): the connection keeps them prepared and hands the values over
     // without a result object in between. A condition the user wrote runs
     // under its time limit.
-    const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&] {
-        return c.ReadRawRows(
-            S.Sql, S.Valores, n,
-            [&](const fw::db::TRawValue* valores) {
-                for (int i = 0; i < n; ++i) {
-                    const fw::db::TRawValue& v = valores[i];
-                    switch (v.Kind) {
-                    case TClaseCruda::Null:
-                        filas.AnadirNulo();
-                        continue;
-                    case TClaseCruda::Text:
-                        if (lecturas[i] == TLecturaColumna::Texto) {
-                            filas.AnadirTexto(v.Text, v.Bytes);
-                            continue;
-                        }
-                        if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
-                            // A date column repeats few texts: each is read
-                            // into its date-time once per statement.
-                            TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
-                            const auto anadir = [&](const TFechaLeida& F) {
-                                if (F.Tipada)
-                                    filas.AnadirFechaHora(F.Dia, F.Ms);
-                                else
-                                    filas.AnadirValor(F.Valor);
-                            };
-                            const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
-                            if (hallada != leidas.cend()) {
-                                anadir(*hallada);
-                                continue;
-                            }
-                            TFechaLeida fecha;
-                            fecha.Valor =
-                                dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
-                            if (columnas.at(i).Kind == TColumnKind::DateTime
-                                && fecha.Valor.typeId() == QMetaType::QDateTime) {
-                                const QDateTime* fh = static_cast<const QDateTime*>(fecha.Valor.constData());
-                                if (fh->isValid() && fh->timeSpec() == Qt::LocalTime) {
-                                    fecha.Dia = fh->date().toJulianDay();
-                                    fecha.Ms = fh->time().msecsSinceStartOfDay();
-                                    // Made again from its day and time it must be
-                                    // the same value (a time skipped by a change
-                                    // of the clock was moved already).
-                                    fecha.Tipada =
-                                        QDateTime(QDate::fromJulianDay(fecha.Dia),
-                                                  QTime::fromMSecsSinceStartOfDay(fecha.Ms))
-                                        == *fh;
-                                }
-                            }
-                            if (leidas.size() < kFechasLeidasMaximo)
-                                leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
-                            anadir(fecha);
-                            continue;
-                        }
-                        valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))
-                                                 : QVariant(QString(QLatin1String(""))),
-                                     i);
-                        continue;
-                    case TClaseCruda::Integer:
-                        if (lecturas[i] == TLecturaColumna::Entero) {
-                            filas.AnadirEntero(static_cast<int>(v.Integer));
-                            continue;
-                        }
-                        if (lecturas[i] == TLecturaColumna::EnteroLargo) {
-                            filas.AnadirEnteroLargo(v.Integer);
-                            continue;
-                        }
-                        valorGeneral(QVariant(v.Integer), i);
-                        continue;
-                    case TClaseCruda::Real:
-                        if (lecturas[i] == TLecturaColumna::Real) {
-                            filas.AnadirReal(v.Real);
-                            continue;
-                        }
-                        valorGeneral(QVariant(v.Real), i);
-                        continue;
-                    case TClaseCruda::Other:
-                        valorGeneral(v.Value ? *v.Value : QVariant(), i);
+    const auto leerFila = [&](const fw::db::TRawValue* valores) {
+        for (int i = 0; i < n; ++i) {
+            const fw::db::TRawValue& v = valores[i];
+            switch (v.Kind) {
+            case TClaseCruda::Null:
+                filas.AnadirNulo();
+                continue;
+            case TClaseCruda::Text:
+                if (lecturas[i] == TLecturaColumna::Texto) {
+                    filas.AnadirTexto(v.Text, v.Bytes);
+                    continue;
+                }
+                if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
+                    // A date column repeats few texts: each is read
+                    // into its date-time once per statement.
+                    TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
+                    const auto anadir = [&](const TFechaLeida& F) {
+                        if (F.Tipada)
+                            filas.AnadirFechaHora(F.Dia, F.Ms);
+                        else
+                            filas.AnadirValor(F.Valor);
+                    };
+                    const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
+                    if (hallada != leidas.cend()) {
+                        anadir(*hallada);
                         continue;
                     }
+                    TFechaLeida fecha;
+                    fecha.Valor = dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
+                    if (columnas.at(i).Kind == TColumnKind::DateTime && fecha.Valor.typeId() == QMetaType::QDateTime) {
+                        const QDateTime* fh = static_cast<const QDateTime*>(fecha.Valor.constData());
+                        if (fh->isValid() && fh->timeSpec() == Qt::LocalTime) {
+                            fecha.Dia = fh->date().toJulianDay();
+                            fecha.Ms = fh->time().msecsSinceStartOfDay();
+                            // Made again from its day and time it must be
+                            // the same value (a time skipped by a change
+                            // of the clock was moved already).
+                            fecha.Tipada =
+                                QDateTime(QDate::fromJulianDay(fecha.Dia), QTime::fromMSecsSinceStartOfDay(fecha.Ms))
+                                == *fh;
+                        }
+                    }
+                    if (leidas.size() < kFechasLeidasMaximo)
+                        leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
+                    anadir(fecha);
+                    continue;
                 }
-                filas.TerminarFila();
-            },
-            &error);
-    });
+                valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))
+                                         : QVariant(QString(QLatin1String(""))),
+                             i);
+                continue;
+            case TClaseCruda::Integer:
+                if (lecturas[i] == TLecturaColumna::Entero) {
+                    filas.AnadirEntero(static_cast<int>(v.Integer));
+                    continue;
+                }
+                if (lecturas[i] == TLecturaColumna::EnteroLargo) {
+                    filas.AnadirEnteroLargo(v.Integer);
+                    continue;
+                }
+                valorGeneral(QVariant(v.Integer), i);
+                continue;
+            case TClaseCruda::Real:
+                if (lecturas[i] == TLecturaColumna::Real) {
+                    filas.AnadirReal(v.Real);
+                    continue;
+                }
+                valorGeneral(QVariant(v.Real), i);
+                continue;
+            case TClaseCruda::Other:
+                valorGeneral(v.Value ? *v.Value : QVariant(), i);
+                continue;
+            }
+        }
+        filas.TerminarFila();
+    };
+    // Each hand-over captures one reference, which the std::function holds
+    // in place: no allocation a statement.
+    const auto leer = [&] {
+        return c.ReadRawRows(
+            S.Sql, S.Valores, n, [&leerFila](const fw::db::TRawValue* valores) { leerFila(valores); }, &error);
+    };
+    const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&leer] { return leer(); });
     if (!ok) {
         if (!error.IsError())
             error = c.LastError();
@@ -573,6 +577,28 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
 {
     if (!V.isValid() || V.isNull())
         return QVariant();
+    // A value of its column's kind already (a key made ready before) is
+    // what the conversion below would give.
+    switch (Clase) {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+        if (V.typeId() == QMetaType::LongLong)
+            return V;
+        break;
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        if (V.typeId() == QMetaType::Double)
+            return V;
+        break;
+    case TColumnKind::Text:
+    case TColumnKind::Memo:
+        if (V.typeId() == QMetaType::QString && !static_cast<const QString*>(V.constData())->isNull())
+            return V;
+        break;
+    default:
+        break;
+    }
     switch (Clase) {
     case TColumnKind::Integer:
     case TColumnKind::SmallInt:
@@ -605,8 +631,33 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
 
 int TZRBTableInterno::TamanoBloque(const QString& Texto)
 {
+    // Plain digits (how the forms write a block's size) read in place;
+    // anything else as toInt reads it.
+    if (!Texto.isEmpty() && Texto.size() <= 9) {
+        int n = 0;
+        bool digitos = true;
+        for (const QChar c : Texto) {
+            if (c < u'0' || c > u'9') {
+                digitos = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (digitos)
+            return n > 0 ? n : 50;
+    }
     const int n = Texto.trimmed().toInt();
     return n > 0 ? n : 50;
+}
+
+void TZRBTableInterno::EscribirTamanoBloque(TZRBTable& T, int N)
+{
+    char texto[16];
+    const char* fin = std::to_chars(texto, texto + sizeof texto, N).ptr;
+    const QLatin1String escrito(texto, fin - texto);
+    // Most moves read blocks of the size written already.
+    if (T.fNumRegistrosBloque != escrito)
+        T.fNumRegistrosBloque = QString::number(N);
 }
 
 bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)
@@ -759,7 +810,22 @@ TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
     if (Tipo == TColumnKind::DateTime || Tipo == TColumnKind::Time)
         return v;
     v.Clase = TValorBuscado::TClase::Numero;
-    v.Numero = Buscado.toDouble();
+    // A key made ready holds a whole number or a real: read as toDouble
+    // reads it, without Qt's conversion.
+    switch (Buscado.typeId()) {
+    case QMetaType::LongLong:
+        v.Numero = static_cast<double>(*static_cast<const qlonglong*>(Buscado.constData()));
+        break;
+    case QMetaType::Int:
+        v.Numero = *static_cast<const int*>(Buscado.constData());
+        break;
+    case QMetaType::Double:
+        v.Numero = *static_cast<const double*>(Buscado.constData());
+        break;
+    default:
+        v.Numero = Buscado.toDouble();
+        break;
+    }
     return v;
 }
 

@@ -130,6 +130,8 @@ struct TZRBTableInterno {
     // The value in the kind of the column (callers may give texts).
     static QVariant ValorDeClase(const QVariant& V, fw::db::TColumnKind Clase);
     static int TamanoBloque(const QString& Texto);
+    // NumRegistrosBloque written as N (left as it is when it says N).
+    static void EscribirTamanoBloque(TZRBTable& T, int N);
     static bool ModoCompleto(const TZRBTable& T);
     // Key values of a row, in paging order.
     static QVariantList ClaveDeFila(const TZRBTable& T, const fw::dataset::TFila& Fila);
@@ -152,13 +154,14 @@ struct TZRBTableInterno {
     static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida);
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
-    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave);
+    // DeClase: Clave is in its columns' kinds already (ClaveDeClase).
+    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, bool DeClase = false);
     // Of Cuantas held rows from Desde on (going round past the last), the
     // first whose N key values are those of Clave (already in the columns'
     // kinds); -1 when none. The key is made ready for the comparison once.
     static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
                                    const QVariantList& Clave, int N, int Desde, int Cuantas);
-    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta);
+    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase = false);
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                            const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);
     static QVector<int> ColumnasIdentidad(const TZRBTable& T);

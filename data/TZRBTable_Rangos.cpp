@@ -223,7 +223,7 @@ static bool TZRBTableIrAClave(TZRBTable& T, const QVariantList& Valores, bool Ex
     return TZRBTableInterno::IrAClave(T, Valores, Exacta);
 }
 
-bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta)
+bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase)
 {
     TZRBTable::TPrivado& d = *T.d;
     const fw::dataset::TAlmacenFilas filas = d.Filas;
@@ -231,7 +231,8 @@ bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool 
     const bool inicio = d.Inicio, fin = d.Fin, completo = d.Completo;
     bool hay = CargarDesde(T, Valores, true);
     if (hay && Exacta)
-        hay = MismaClave(T, d.Filas, d.Pos, Valores, static_cast<int>(Valores.size()));
+        hay = DeClase ? MismaClaveDeClase(T, d.Filas, d.Pos, Valores, static_cast<int>(Valores.size()))
+                      : MismaClave(T, d.Filas, d.Pos, Valores, static_cast<int>(Valores.size()));
     if (!hay) {
         d.Filas = filas;
         d.Pos = pos;
@@ -255,12 +256,17 @@ bool TZRBTable::FindKey(const QVariantList& KeyValues)
     if (KeyValues.size() > d->CamposPaginacion.size())
         throw fw::dataset::TDataSetError(QStringLiteral("Índice de lista fuera de límites (")
                                          + QString::number(d->CamposPaginacion.size()) + QLatin1Char(')'));
-    const int lugar = d->Recargar ? -1 : TZRBTableInterno::BuscarEnFilas(*this, KeyValues);
+    // The key is made into its columns' kinds once, for the search among the
+    // rows held, the statement and the check of the row it reads.
+    const QVariantList clave = TZRBTableInterno::ClaveDeClase(*this, KeyValues);
+    const bool deClase = clave.size() == KeyValues.size();
+    const QVariantList& buscada = deClase ? clave : KeyValues;
+    const int lugar = d->Recargar ? -1 : TZRBTableInterno::BuscarEnFilas(*this, buscada, deClase);
     if (lugar >= 0) {
         GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas, lugar)));
         return true;
     }
-    return TZRBTableIrAClave(*this, KeyValues, true);
+    return TZRBTableInterno::IrAClave(*this, buscada, true, deClase);
 }
 
 void TZRBTable::FindNearest(const QVariantList& KeyValues)

@@ -1,8 +1,11 @@
 #include "platform/dataset/AlmacenFilas.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,23 +16,149 @@ namespace fw::dataset {
 void TAlmacenFilas::clear()
 {
     filas_.clear();
+    bloques_.clear();
     construyendo_.reset();
     celdasFila_ = 0;
 }
 
+namespace almacenFilas {
+
+// Blocks kept for reuse on this thread, and the most a kept block may hold
+// (a block read whole, of a table without pages, is let go instead); the
+// same for the list of row references.
+constexpr int kBloquesGuardados = 4;
+constexpr size_t kCeldasGuardables = 16384;
+constexpr size_t kTextosGuardables = 256 * 1024;
+constexpr qsizetype kFilasGuardables = 4096;
+
+// Whether this thread's keeper stands: a store let go while the thread ends,
+// after its keeper, keeps nothing. (A bool: readable to the thread's end.)
+thread_local bool tReservaViva = false;
+
+} // namespace almacenFilas
+
+// What this thread keeps for the next block: blocks no row refers to any
+// more, and a list of row references with its storage.
+struct TAlmacenFilas::TReserva {
+    std::array<std::shared_ptr<TBloque>, almacenFilas::kBloquesGuardados> Bloques;
+    // The place last handed out: the search starts there and goes back, so
+    // the block let go last (its memory the warmest) is the one taken.
+    int Ultimo = 0;
+    QList<TRefFila> Filas;
+    TReserva() { almacenFilas::tReservaViva = true; }
+    ~TReserva() { almacenFilas::tReservaViva = false; }
+    TReserva(const TReserva&) = delete;
+    TReserva& operator=(const TReserva&) = delete;
+};
+
+TAlmacenFilas::TReserva& TAlmacenFilas::ReservaDelHilo()
+{
+    thread_local TReserva reserva;
+    return reserva;
+}
+
+TAlmacenFilas::~TAlmacenFilas()
+{
+    GuardarLista();
+}
+
+TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
+{
+    if (this != &Otro) {
+        GuardarLista();
+        filas_ = std::move(Otro.filas_);
+        bloques_ = std::move(Otro.bloques_);
+        construyendo_ = std::move(Otro.construyendo_);
+        celdasFila_ = Otro.celdasFila_;
+    }
+    return *this;
+}
+
+void TAlmacenFilas::GuardarLista() noexcept
+{
+    if (!almacenFilas::tReservaViva || filas_.capacity() == 0 || filas_.capacity() > almacenFilas::kFilasGuardables
+        || !filas_.isDetached())
+        return;
+    TReserva& r = ReservaDelHilo();
+    if (r.Filas.capacity() >= filas_.capacity())
+        return;
+    filas_.clear(); // keeps its storage
+    r.Filas.swap(filas_);
+}
+
+// A block of the size read before takes the arrays of a block no row refers
+// to any more: a dataset that reads block after block (a key search, the
+// next page) allocates them once instead of six times a statement. A kept
+// block is reused only when nothing but the keeper holds it.
+std::shared_ptr<TAlmacenFilas::TBloque> TAlmacenFilas::BloqueNuevo(int Columnas, int Reserva)
+{
+    constexpr int kGuardados = almacenFilas::kBloquesGuardados;
+    const bool guardable =
+        Reserva > 0
+        && static_cast<size_t>(Reserva) * static_cast<size_t>(std::max(Columnas, 1)) <= almacenFilas::kCeldasGuardables;
+    if (!guardable) {
+        auto b = std::make_shared<TBloque>();
+        b->Columnas = Columnas;
+        b->UltimoTexto.resize(static_cast<size_t>(Columnas));
+        return b;
+    }
+    TReserva& r = ReservaDelHilo();
+    int libre = -1;
+    for (int k = 0; k < kGuardados; ++k) {
+        const int i = (r.Ultimo - k + kGuardados) % kGuardados;
+        std::shared_ptr<TBloque>& g = r.Bloques[static_cast<size_t>(i)];
+        if (!g) {
+            if (libre < 0)
+                libre = i;
+            continue;
+        }
+        if (g.use_count() != 1)
+            continue;
+        if (g->Celdas.capacity() > almacenFilas::kCeldasGuardables
+            || g->Textos.capacity() > almacenFilas::kTextosGuardables) {
+            g.reset();
+            if (libre < 0)
+                libre = i;
+            continue;
+        }
+        // Whatever its last holder (on any thread) did to it is seen here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        TBloque& b = *g;
+        b.Columnas = Columnas;
+        b.Celdas.clear();
+        b.Textos.clear();
+        b.Valores.clear();
+        b.UltimoTexto.assign(static_cast<size_t>(Columnas), QString());
+        r.Ultimo = i;
+        return g;
+    }
+    // Every kept block is in use: the new one takes an empty place, or the
+    // place after the last one handed out (whose block goes on for its rows).
+    r.Ultimo = libre >= 0 ? libre : (r.Ultimo + 1) % kGuardados;
+    auto b = std::make_shared<TBloque>();
+    b->Columnas = Columnas;
+    b->UltimoTexto.resize(static_cast<size_t>(Columnas));
+    r.Bloques[static_cast<size_t>(r.Ultimo)] = b;
+    return b;
+}
+
 void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
 {
-    construyendo_ = std::make_shared<TBloque>();
-    construyendo_->Columnas = std::max(Columnas, 0);
+    construyendo_ = BloqueNuevo(std::max(Columnas, 0), Reserva);
+    TBloque& b = *construyendo_;
     if (Reserva > 0) {
-        construyendo_->Celdas.reserve(static_cast<size_t>(Reserva) * construyendo_->Columnas);
+        if (filas_.capacity() == 0 && almacenFilas::tReservaViva) {
+            QList<TRefFila>& guardada = ReservaDelHilo().Filas;
+            if (guardada.capacity() >= Reserva)
+                filas_.swap(guardada);
+        }
+        b.Celdas.reserve(static_cast<size_t>(Reserva) * b.Columnas);
         // Room for a few short texts per row; longer ones grow the buffer.
-        construyendo_->Textos.reserve(static_cast<size_t>(Reserva) * 32);
+        b.Textos.reserve(static_cast<size_t>(Reserva) * 32);
         filas_.reserve(filas_.size() + Reserva);
     }
-    construyendo_->UltimoTexto.resize(construyendo_->Columnas);
-    construyendo_->UltimoInicio.assign(construyendo_->Columnas, -1);
-    construyendo_->UltimoBytes.assign(construyendo_->Columnas, 0);
+    b.UltimoInicio.assign(static_cast<size_t>(b.Columnas), -1);
+    b.UltimoBytes.assign(static_cast<size_t>(b.Columnas), 0);
     celdasFila_ = 0;
 }
 
@@ -52,7 +181,9 @@ void TAlmacenFilas::TerminarFila()
     TBloque& b = Construyendo();
     while (celdasFila_ < b.Columnas)
         AnadirNulo();
-    filas_.append(TRefFila{construyendo_, static_cast<int>(b.Celdas.size()) - b.Columnas});
+    if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
+        bloques_.append(construyendo_);
+    filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
     celdasFila_ = 0;
 }
 
@@ -244,12 +375,14 @@ void TAlmacenFilas::Anexar(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
     filas_.append(Otras.filas_);
+    AnadirBloquesDe(Otras);
 }
 
 void TAlmacenFilas::Anteponer(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
     filas_ = Otras.filas_ + filas_;
+    AnadirBloquesDe(Otras);
 }
 
 void TAlmacenFilas::QuitarPrimeras(int N)
@@ -257,6 +390,7 @@ void TAlmacenFilas::QuitarPrimeras(int N)
     construyendo_.reset();
     N = std::clamp(N, 0, static_cast<int>(filas_.size()));
     filas_.erase(filas_.begin(), filas_.begin() + N);
+    SoltarBloquesSinFilas();
 }
 
 void TAlmacenFilas::QuitarUltimas(int N)
@@ -264,13 +398,16 @@ void TAlmacenFilas::QuitarUltimas(int N)
     construyendo_.reset();
     N = std::clamp(N, 0, static_cast<int>(filas_.size()));
     filas_.erase(filas_.end() - N, filas_.end());
+    SoltarBloquesSinFilas();
 }
 
 void TAlmacenFilas::QuitarFila(int Indice)
 {
     construyendo_.reset();
-    if (Indice >= 0 && Indice < filas_.size())
+    if (Indice >= 0 && Indice < filas_.size()) {
         filas_.removeAt(Indice);
+        SoltarBloquesSinFilas();
+    }
 }
 
 void TAlmacenFilas::Invertir()
@@ -287,6 +424,42 @@ void TAlmacenFilas::Reemplazar(int Indice, const TFila& Valores)
     una.AnadirFila(Valores);
     construyendo_.reset();
     filas_[Indice] = una.filas_.first();
+    AnadirBloquesDe(una);
+    SoltarBloquesSinFilas();
+}
+
+void TAlmacenFilas::AnadirBloquesDe(const TAlmacenFilas& Otras)
+{
+    for (const std::shared_ptr<const TBloque>& b : Otras.bloques_)
+        if (std::none_of(bloques_.cbegin(), bloques_.cend(),
+                         [&b](const std::shared_ptr<const TBloque>& Mio) { return Mio.get() == b.get(); }))
+            bloques_.append(b);
+}
+
+void TAlmacenFilas::SoltarBloquesSinFilas()
+{
+    if (filas_.isEmpty()) {
+        bloques_.clear();
+        return;
+    }
+    if (bloques_.size() <= 1)
+        return; // the rows left refer to it
+    // The blocks the rows refer to: the rows of a block mostly follow one
+    // another, so few are looked up.
+    QVarLengthArray<const TBloque*, 8> usados;
+    const TBloque* anterior = nullptr;
+    for (const TRefFila& r : std::as_const(filas_)) {
+        if (r.Bloque == anterior)
+            continue;
+        anterior = r.Bloque;
+        if (std::find(usados.cbegin(), usados.cend(), r.Bloque) == usados.cend())
+            usados.append(r.Bloque);
+    }
+    if (usados.size() == bloques_.size())
+        return;
+    bloques_.removeIf([&usados](const std::shared_ptr<const TBloque>& b) {
+        return std::find(usados.cbegin(), usados.cend(), b.get()) == usados.cend();
+    });
 }
 
 } // namespace fw::dataset

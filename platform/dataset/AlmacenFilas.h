@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ class TFilaRetenida;
 class TAlmacenFilas {
 public:
     TAlmacenFilas() = default;
+    TAlmacenFilas(const TAlmacenFilas&) = default;
+    TAlmacenFilas(TAlmacenFilas&&) noexcept = default;
+    TAlmacenFilas& operator=(const TAlmacenFilas&) = default;
+    TAlmacenFilas& operator=(TAlmacenFilas&& Otro) noexcept;
+    // The list of the rows' references, when nothing else shares it, is
+    // kept (empty) for the next store of this thread that reads a block.
+    ~TAlmacenFilas();
 
     qsizetype size() const { return filas_.size(); }
     bool isEmpty() const { return filas_.isEmpty(); }
@@ -144,11 +152,21 @@ private:
         inline bool ValorEnSitio(int Inicio, int Columna, TValorEnSitio& Valor) const;
     };
     friend class TFilaRetenida;
+    // A row: its block, kept alive by the store's list of blocks (no count
+    // moved per row), and its first cell.
     struct TRefFila {
-        std::shared_ptr<const TBloque> Bloque;
-        int Inicio = 0; // first cell of the row
+        const TBloque* Bloque = nullptr;
+        int Inicio = 0;
     };
 
+    struct TReserva;
+    static TReserva& ReservaDelHilo();
+    static std::shared_ptr<TBloque> BloqueNuevo(int Columnas, int Reserva);
+    void GuardarLista() noexcept;
+    // Other's blocks added to this store's (those it has not yet); the
+    // blocks no row refers to any more let go.
+    void AnadirBloquesDe(const TAlmacenFilas& Otras);
+    void SoltarBloquesSinFilas();
     // The cell at a row and column; null out of range.
     const TCelda* CeldaEn(int Fila, int Columna) const;
     TBloque& Construyendo()
@@ -157,7 +175,7 @@ private:
             EmpezarBloque(0);
         return *construyendo_;
     }
-    void AnadirCelda(const TCelda& Celda)
+    Q_ALWAYS_INLINE void AnadirCelda(const TCelda& Celda)
     {
         TBloque& b = Construyendo();
         if (celdasFila_ >= b.Columnas)
@@ -167,6 +185,8 @@ private:
     }
 
     QList<TRefFila> filas_;
+    // The blocks the rows refer to, each once.
+    QList<std::shared_ptr<const TBloque>> bloques_;
     // The block being built and how many cells its open row has.
     std::shared_ptr<TBloque> construyendo_;
     int celdasFila_ = 0;
@@ -289,8 +309,15 @@ inline bool TAlmacenFilas::Retener(int Indice, TFilaRetenida& Fila) const
     const TRefFila& r = filas_.at(Indice);
     // The rows of one block follow one another: the block held already is
     // not taken again (no count to move).
-    if (Fila.bloque_ != r.Bloque)
-        Fila.bloque_ = r.Bloque;
+    if (Fila.bloque_.get() != r.Bloque) {
+        const auto b = std::find_if(bloques_.cbegin(), bloques_.cend(),
+                                    [&r](const std::shared_ptr<const TBloque>& B) { return B.get() == r.Bloque; });
+        if (b == bloques_.cend()) {
+            Fila.Soltar();
+            return false;
+        }
+        Fila.bloque_ = *b;
+    }
     Fila.inicio_ = r.Inicio;
     return true;
 }

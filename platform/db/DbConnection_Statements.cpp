@@ -65,6 +65,10 @@ void TDbSession::CountShapeChange()
 bool TDbSession::ChangesShape(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();
+    // Most statements read or write rows: told by their first letter.
+    const char16_t first = text.isEmpty() ? u' ' : char16_t(text.front().unicode() | 0x20);
+    if (first != u'c' && first != u'a' && first != u'd')
+        return false;
     for (const char* word : {"CREATE", "ALTER", "DROP"}) {
         const QLatin1String w(word);
         if (text.startsWith(w, Qt::CaseInsensitive) && (text.size() == w.size() || text.at(w.size()).isSpace()))

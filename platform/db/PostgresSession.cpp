@@ -286,6 +286,7 @@ void TPostgresSession::Forget()
     readOnlyRole_.clear();
     // The session's statements end with the session.
     statements_.clear();
+    ForgetKeptSeen();
     shapeChangedInTransaction_ = false;
 }
 

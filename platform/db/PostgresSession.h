@@ -6,6 +6,7 @@
 #include "platform/db/DbSession.h"
 
 #include <QByteArray>
+#include <array>
 #include <map>
 
 struct pg_conn;
@@ -94,6 +95,19 @@ private:
         QList<unsigned int> ParamTypes;
     };
     std::map<QString, TPgStatement> statements_;
+    // The last texts looked up, held (so their storage cannot go to another
+    // text) and told by where that storage lies: a dataset sends the very
+    // same string for each move, found without walking the map's texts.
+    struct TPgKeptSeen {
+        QString Sql;
+        const TPgStatement* Kept = nullptr;
+    };
+    std::array<TPgKeptSeen, 4> keptSeen_;
+    int keptSeenNext_ = 0;
+    // The kept statement of a text, null when there is none.
+    const TPgStatement* KeptFor(const QString& sql);
+    // Called whenever statements_ lets go of a statement.
+    void ForgetKeptSeen();
     int statementSeq_ = 0;
     bool shapeChangedInTransaction_ = false;
 };

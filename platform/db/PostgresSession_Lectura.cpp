@@ -344,17 +344,71 @@ const char* const kPgStatementRelease = "RELEASE SAVEPOINT fw_stmt";
 struct TPgParamTexts {
     QVarLengthArray<QByteArray, 8> Texts;
     QVarLengthArray<const char*, 8> Values;
+    // Whole numbers and plain ASCII texts (a key's usual values), each ended
+    // by a zero, one after another: no QByteArray of their own.
+    QVarLengthArray<char, 256> Cortos;
 
     TPgParamTexts(const QVariantList& params, const QList<unsigned int>& types, const TDialect& dialect)
         : Texts(params.size()), Values(params.size())
     {
         std::fill(Values.begin(), Values.end(), nullptr);
+        QVarLengthArray<qsizetype, 8> enCortos(params.size());
         for (int i = 0; i < params.size(); ++i) {
-            const QVariant value = dialect.ToDb(params.at(i));
+            enCortos[i] = -1;
+            // These types go to the server as they are (ToDb changes only
+            // dates and times), as PgParamText writes them.
+            const QVariant& param = params.at(i);
+            const qsizetype inicio = Cortos.size();
+            if (EscribirCorto(param)) {
+                enCortos[i] = inicio;
+                Cortos.append('\0');
+                continue;
+            }
+            const QVariant value = dialect.ToDb(param);
             if (TDialect::IsNullValue(value))
                 continue;
             Texts[i] = PgParamText(value, types.value(i, 0));
             Values[i] = Texts[i].constData();
+        }
+        // The buffer moves while it grows: its places are taken at the end.
+        for (int i = 0; i < params.size(); ++i)
+            if (enCortos[i] >= 0)
+                Values[i] = Cortos.constData() + enCortos[i];
+    }
+
+    // A whole number, or a non-null text of plain ASCII, appended to the
+    // buffer; false (nothing appended) for anything else.
+    bool EscribirCorto(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: {
+            char numero[24];
+            const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, v.toLongLong());
+            if (ec != std::errc())
+                return false;
+            Cortos.append(numero, end - numero);
+            return true;
+        }
+        case QMetaType::QString: {
+            const QString& texto = *static_cast<const QString*>(v.constData());
+            if (texto.isNull())
+                return false;
+            const qsizetype inicio = Cortos.size();
+            Cortos.resize(inicio + texto.size());
+            char* destino = Cortos.data() + inicio;
+            const QChar* origen = texto.constData();
+            for (qsizetype k = 0; k < texto.size(); ++k) {
+                if (origen[k].unicode() >= 0x80 || origen[k].unicode() == 0) {
+                    Cortos.resize(inicio);
+                    return false;
+                }
+                destino[k] = static_cast<char>(origen[k].unicode());
+            }
+            return true;
+        }
+        default:
+            return false;
         }
     }
     int Count() const { return static_cast<int>(Values.size()); }
@@ -406,6 +460,7 @@ pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByt
                 PQclear(PQexec(pg, ("DEALLOCATE " + kept.Name).constData()));
             }
             statements_.clear();
+            ForgetKeptSeen();
         }
         TPgStatement kept;
         kept.Name = "fw_read_" + QByteArray::number(++statementSeq_);
@@ -430,6 +485,28 @@ pg_result* TPostgresSession::RunKept(pg_conn* pg, const QString& sql, const QByt
         found = statements_.emplace(sql, kept).first;
     }
     return RunKept(pg, sql, text, params, &found->second);
+}
+
+const TPostgresSession::TPgStatement* TPostgresSession::KeptFor(const QString& sql)
+{
+    for (const TPgKeptSeen& seen : keptSeen_)
+        if (seen.Kept && seen.Sql.constData() == sql.constData() && seen.Sql.size() == sql.size())
+            return seen.Kept;
+    const auto found = statements_.find(sql);
+    if (found == statements_.end())
+        return nullptr;
+    // A map keeps its elements in place until they are erased.
+    TPgKeptSeen& seen = keptSeen_[static_cast<size_t>(keptSeenNext_)];
+    keptSeenNext_ = (keptSeenNext_ + 1) % static_cast<int>(keptSeen_.size());
+    seen.Sql = sql;
+    seen.Kept = &found->second;
+    return seen.Kept;
+}
+
+void TPostgresSession::ForgetKeptSeen()
+{
+    for (TPgKeptSeen& seen : keptSeen_)
+        seen = TPgKeptSeen{};
 }
 
 pg_result* TPostgresSession::RunKeptGuarded(pg_conn* pg, const TPgStatement& kept, const QVariantList& params,
@@ -483,8 +560,7 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
     pg_conn* pg = Handle();
     QByteArray text;
     // The text's kept statement, looked up once for the whole read.
-    const auto found = statements_.find(sql);
-    const TPgStatement* kept = found != statements_.end() ? &found->second : nullptr;
+    const TPgStatement* kept = KeptFor(sql);
     if (!pg || (!kept && !PgNumberedText(sql, static_cast<int>(params.size()), text))) {
         *viaQt = true;
         return false;
@@ -523,6 +599,7 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
             c_.CountRoundTrip();
             PQclear(PQexec(pg, ("DEALLOCATE " + found->second.Name).constData()));
             statements_.erase(found);
+            ForgetKeptSeen();
             PgNumberedText(sql, static_cast<int>(params.size()), text);
             r = RunKept(pg, sql, text, params);
         }
@@ -531,8 +608,10 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const TDbError err = FailWith(pg, r, sql);
         PQclear(r);
-        if (PQstatus(pg) != CONNECTION_OK)
+        if (PQstatus(pg) != CONNECTION_OK) {
             statements_.clear();
+            ForgetKeptSeen();
+        }
         c_.GuardEnd(savepointSet, false);
         if (error)
             *error = err;

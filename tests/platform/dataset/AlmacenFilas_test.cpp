@@ -228,3 +228,47 @@ TEST(AlmacenFilas, LaFilaRetenidaSigueSiendoLaSuyaYLaFechaGuardadaComoDiaYHora)
     EXPECT_FALSE(a.Retener(99, segunda));
     EXPECT_FALSE(segunda.Valida());
 }
+
+// A block read after another one was let go takes its arrays (the same text
+// buffer), with none of its values; a block a row is still held from is
+// never taken, however many blocks are read meanwhile.
+TEST(AlmacenFilas, UnBloqueNuevoTomaLosArraysDeUnoSoltadoNuncaLosDeUnoRetenido)
+{
+    const auto bloque = [](const char* Serie, int Desde) {
+        TAlmacenFilas a;
+        a.EmpezarBloque(2, 4);
+        for (int i = Desde; i < Desde + 4; ++i) {
+            a.AnadirTexto(Serie, 4);
+            a.AnadirEntero(i);
+            a.TerminarFila();
+        }
+        return a;
+    };
+    const auto textoEn = [](const TAlmacenFilas& A, int Fila) {
+        const char* utf8 = nullptr;
+        int bytes = 0;
+        EXPECT_TRUE(A.TextoEnSitio(Fila, 0, utf8, bytes));
+        return utf8;
+    };
+    TAlmacenFilas primero = bloque("S001", 1);
+    EXPECT_EQ(primero.Valor(0, 0).toString(), QStringLiteral("S001")); // its column's text made once
+    const char* soltado = textoEn(primero, 0);
+    primero.clear();
+    const TAlmacenFilas segundo = bloque("S002", 10);
+    EXPECT_EQ(textoEn(segundo, 0), soltado);
+    EXPECT_EQ(segundo.Fila(3), (TFila{QStringLiteral("S002"), 13}));
+    EXPECT_EQ(segundo.Valor(0, 0).toString(), QStringLiteral("S002"));
+
+    TAlmacenFilas retenido = bloque("S003", 20);
+    fw::dataset::TFilaRetenida fila;
+    ASSERT_TRUE(retenido.Retener(2, fila));
+    const char* guardado = textoEn(retenido, 0);
+    retenido.clear();
+    for (int i = 0; i < 8; ++i) {
+        TAlmacenFilas otro = bloque("S004", 30 + i);
+        EXPECT_NE(textoEn(otro, 0), guardado);
+    }
+    TFila valores;
+    fila.Llenar(valores);
+    EXPECT_EQ(valores, (TFila{QStringLiteral("S003"), 22}));
+}

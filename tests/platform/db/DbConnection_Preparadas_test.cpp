@@ -167,6 +167,40 @@ TEST(DbConnectionPreparadas, NullAndEmptyTextsAndNumbersBindAlikeOnBothEngines)
     EXPECT_EQ(c->Scalar("SELECT SUM(NUM) FROM VAL WHERE NUM > ?", {QVariant(2.0f)}).toDouble(), 9.5);
 }
 
+// Whole numbers and texts bound to a kept statement find their rows, each
+// value in its own place whatever comes before it: plain ASCII, accented,
+// empty (never NULL), longer than a short buffer, a number beyond 32 bits.
+TEST(DbConnectionPreparadas, KeyValuesFindTheirRowsWhateverTheirLength)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    PreparadasExec(
+        *c, QStringLiteral("CREATE TABLE CLV (ID %1 NOT NULL PRIMARY KEY, TXT %2)")
+                .arg(c->Dialect().ColumnType(TColumnKind::BigInt), c->Dialect().ColumnType(TColumnKind::Text, 400)));
+    const QString largo = QString(300, u'x') + QStringLiteral("Z");
+    const QList<QPair<qlonglong, QString>> filas = {{1, QStringLiteral("S001")},
+                                                    {2, QStringLiteral("año")},
+                                                    {3, QLatin1String("")},
+                                                    {-5000000000LL, QStringLiteral("negativo")},
+                                                    {5, largo}};
+    for (const auto& [id, txt] : filas)
+        PreparadasExec(*c, "INSERT INTO CLV (ID, TXT) VALUES (?, ?)", {id, txt});
+    const auto ids = [&](const QVariantList& Valores) {
+        QList<qlonglong> r;
+        EXPECT_TRUE(c->ReadRows("SELECT ID FROM CLV WHERE TXT = ? AND ID >= ? ORDER BY ID", Valores, 1,
+                                [&](const QVariant* v) { r << v[0].toLongLong(); }));
+        return r;
+    };
+    // Twice each: prepared on the first, kept on the second.
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const auto& [id, txt] : filas)
+            EXPECT_EQ(ids({txt, id}), QList<qlonglong>{id}) << txt.left(10).toStdString();
+        EXPECT_EQ(ids({largo, QVariant(int(5))}), QList<qlonglong>{5});
+        EXPECT_EQ(ids({QStringLiteral("S001"), 2}), QList<qlonglong>{});
+    }
+}
+
 // What ReadResult gives (columns and values) is what Select and the
 // dialect give for the same statement, for every kind the program stores,
 // computed columns and aliases included, whatever the time zone.
