@@ -79,13 +79,21 @@ private:
             it = fDecimales.insert(Codigo, ModuloDatos->DecimalesMoneda(Codigo));
         return *it;
     }
-    void Partida(const QString& Tipo, const QString& Referencia, double Importe, const QString& Fecha,
-                 const QString& Vencimiento = QStringLiteral(" "), const QString& Situacion = QStringLiteral(" "))
+    // Adds an item; its detail line (the date as text, read once for the
+    // items of one document) only when the detail is asked for.
+    void Partida(const QString& Tipo, const QString& Referencia, double Importe, const QVariant& Fecha,
+                 const QVariant* Vencimiento = nullptr, const QString& Situacion = QStringLiteral(" "))
     {
         fSuma += Importe;
-        if (fDetalle)
-            *fDetalle += Tipo + u';' + Referencia + u';' + fLocal.toString(Importe, 'f', 2) + u';' + Fecha + u';'
-                         + Vencimiento + u';' + Situacion + QStringLiteral("\r\n");
+        if (!fDetalle)
+            return;
+        if (Fecha != fFecha || fTextoFecha.isNull()) {
+            fFecha = Fecha;
+            fTextoFecha = FechaRie(Fecha);
+        }
+        *fDetalle += Tipo + u';' + Referencia + u';' + fLocal.toString(Importe, 'f', 2) + u';' + fTextoFecha + u';'
+                     + (Vencimiento ? FechaRie(*Vencimiento) : QStringLiteral(" ")) + u';' + Situacion
+                     + QStringLiteral("\r\n");
     }
 
     fw::db::TDbConnection& fConexion;
@@ -98,6 +106,8 @@ private:
     bool fReglasLeidas = false;
     QHash<int, int> fDecimales;
     long double fSuma = 0;
+    QVariant fFecha;
+    QString fTextoFecha;
 };
 
 // A document of the risk: its header as the totals see it and its date;
@@ -203,14 +213,13 @@ void TRiesgoRie::Pedidos()
         TTotalesVenta t;
         CalculaTotalesDocumentoVenta(Reglas(), decimalesBase, p.Documento, QStringLiteral("EnMonedaBase"), t);
         const double totalPedido = RedondearDecimales(decimalesBase, t.TotalOferta);
-        const QString fecha = FechaRie(p.Fecha);
         const int decimales = DecimalesMoneda(p.Documento.CodigoMoneda);
         for (const TLineaRie& l : pendientes.at(i)) {
             const double pendiente = RedondearDecimales(
                 decimales, static_cast<long double>(ImportePteEnviarLinea(reglasPte, l.Pte))
                                * (1 + (l.Iva + l.Rgo) / 100.0L));
             Partida(QStringLiteral("Pedido"), QString::number(p.Numero) + u'/' + QString::number(l.Linea),
-                    brutoPedido != 0 ? totalPedido * pendiente / brutoPedido : 0.0, fecha);
+                    brutoPedido != 0 ? totalPedido * pendiente / brutoPedido : 0.0, p.Fecha);
         }
     }
 }
@@ -300,7 +309,7 @@ QList<TMDFacturacion::TPartidaRiesgo> AlbaranesRie(fw::db::TDbConnection& Conexi
 void TRiesgoRie::Albaranes()
 {
     for (const TMDFacturacion::TPartidaRiesgo& p : AlbaranesRie(fConexion, fLector, Reglas(), fCliente, fDesde))
-        Partida(QStringLiteral("Albaran"), p.Referencia, p.Importe, FechaRie(p.Fecha));
+        Partida(QStringLiteral("Albaran"), p.Referencia, p.Importe, p.Fecha);
 }
 
 void TRiesgoRie::Cobros()
@@ -322,7 +331,7 @@ void TRiesgoRie::Cobros()
                 QString::number(static_cast<int>(NumeroRie(v[0]))) + u'/'
                     + QString::number(static_cast<int>(NumeroRie(v[1]))) + u'/'
                     + QString::number(static_cast<int>(NumeroRie(v[2]))),
-                AlCambioRie(NumeroRie(v[3]), NumeroRie(v[4])), FechaRie(v[5]), FechaRie(v[6]), v[7].toString().trimmed());
+                AlCambioRie(NumeroRie(v[3]), NumeroRie(v[4])), v[5], &v[6], v[7].toString().trimmed());
     });
 }
 
