@@ -118,6 +118,44 @@ struct TDocumentoRie {
     TDocumentoVenta Documento;
 };
 
+// The headers of the documents of Cabecera (with its alias) that Filtro
+// chooses, by number; false when the statement fails.
+bool LeerCabecerasRie(fw::db::TDbConnection& Conexion, const QString& Cabecera, const QString& Clave,
+                      const QString& Filtro, const QVariantList& Valores, QList<TDocumentoRie>& Documentos)
+{
+    const QString alias = Cabecera.section(u' ', 1, 1);
+    return Conexion.ReadRows(QStringLiteral("SELECT ") + alias + u'.' + Clave + QStringLiteral(", ") + alias
+                                 + QStringLiteral(".Fecha, ") + ColumnasCabeceraVenta(alias) + QStringLiteral(" FROM ")
+                                 + Cabecera + QStringLiteral(" WHERE ") + Filtro + QStringLiteral(" ORDER BY ")
+                                 + alias + u'.' + Clave,
+                             Valores, 15, [&](const QVariant* v) {
+                                 TDocumentoRie d;
+                                 d.Numero = static_cast<int>(NumeroRie(v[0]));
+                                 d.Fecha = v[1];
+                                 CabeceraDocumentoVenta(v + 2, d.Documento);
+                                 Documentos << d;
+                             });
+}
+
+// A line read in document order (number, line, amount, VAT, surcharge
+// first) joins the totals of its document, found from Actual on; the
+// document's index, or -1 for a line of no document read.
+qsizetype AnadirLineaRie(QList<TDocumentoRie>& Documentos, qsizetype& Actual, const QVariant* v)
+{
+    const int numero = static_cast<int>(NumeroRie(v[0]));
+    while (Actual < Documentos.size() && Documentos.at(Actual).Numero < numero)
+        ++Actual;
+    if (Actual >= Documentos.size() || Documentos.at(Actual).Numero != numero)
+        return -1;
+    TLineaTotalesVenta l;
+    l.Linea = static_cast<int>(NumeroRie(v[1]));
+    l.Importe = NumeroRie(v[2]);
+    l.PorcentajeIVA = NumeroRie(v[3]);
+    l.PorcentajeRgo = NumeroRie(v[4]);
+    Documentos[Actual].Documento.Lineas << l;
+    return Actual;
+}
+
 void TRiesgoRie::Pedidos()
 {
     // The customer's pending orders that still have a pending line.
@@ -131,18 +169,9 @@ void TRiesgoRie::Pedidos()
                              "X.Estado = ?)");
     valores << QStringLiteral("Pendiente");
     QList<TDocumentoRie> pedidos;
-    if (!fConexion.ReadRows(QStringLiteral("SELECT P.NumeroRegistro, P.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("P"))
-                                + QStringLiteral(" FROM PEDIDO P WHERE ") + filtro
-                                + QStringLiteral(" ORDER BY P.NumeroRegistro"),
-                            valores, 15, [&](const QVariant* v) {
-                                TDocumentoRie d;
-                                d.Numero = static_cast<int>(NumeroRie(v[0]));
-                                d.Fecha = v[1];
-                                CabeceraDocumentoVenta(v + 2, d.Documento);
-                                pedidos << d;
-                            }))
-        return;
-    if (pedidos.isEmpty())
+    if (!LeerCabecerasRie(fConexion, QStringLiteral("PEDIDO P"), QStringLiteral("NumeroRegistro"), filtro, valores,
+                          pedidos)
+        || pedidos.isEmpty())
         return;
     // Every line of those orders (the totals and the gross take them all),
     // each with what its delivery notes shipped and its article's sales unit.
@@ -163,17 +192,9 @@ void TRiesgoRie::Pedidos()
                        "P.NumeroRegistro FROM PEDIDO P WHERE ")
             + filtro + QStringLiteral(") ORDER BY L.NumeroRegistro, L.Linea"),
         valores, 14, [&](const QVariant* v) {
-            const int numero = static_cast<int>(NumeroRie(v[0]));
-            while (actual < pedidos.size() && pedidos.at(actual).Numero < numero)
-                ++actual;
-            if (actual >= pedidos.size() || pedidos.at(actual).Numero != numero)
+            if (AnadirLineaRie(pedidos, actual, v) < 0)
                 return;
-            TLineaTotalesVenta l;
-            l.Linea = static_cast<int>(NumeroRie(v[1]));
-            l.Importe = NumeroRie(v[2]);
-            l.PorcentajeIVA = NumeroRie(v[3]);
-            l.PorcentajeRgo = NumeroRie(v[4]);
-            pedidos[actual].Documento.Lineas << l;
+            const TLineaTotalesVenta& l = pedidos.at(actual).Documento.Lineas.constLast();
             // The lines the risk counts: "Pendiente" as stored.
             const QString estado = v[5].toString();
             if (estado != QLatin1String("Pendiente"))
@@ -241,16 +262,7 @@ QList<TMDFacturacion::TPartidaRiesgo> AlbaranesRie(fw::db::TDbConnection& Conexi
     filtro += QStringLiteral(" AND EXISTS (SELECT 1 FROM LALBARAN X WHERE X.NumeroAlbaran = A.NumeroAlbaran AND "
                              "(X.NumeroFactura = 0 OR X.NumeroFactura IS NULL))");
     QList<TDocumentoRie> notas;
-    if (!Conexion.ReadRows(QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("A"))
-                               + QStringLiteral(" FROM ALBARAN A WHERE ") + filtro
-                               + QStringLiteral(" ORDER BY A.NumeroAlbaran"),
-                           valores, 15, [&](const QVariant* v) {
-                               TDocumentoRie d;
-                               d.Numero = static_cast<int>(NumeroRie(v[0]));
-                               d.Fecha = v[1];
-                               CabeceraDocumentoVenta(v + 2, d.Documento);
-                               notas << d;
-                           })
+    if (!LeerCabecerasRie(Conexion, QStringLiteral("ALBARAN A"), QStringLiteral("NumeroAlbaran"), filtro, valores, notas)
         || notas.isEmpty())
         return partidas;
     QList<QList<bool>> pendiente(notas.size()); // by line, as each note's lines
@@ -261,18 +273,8 @@ QList<TMDFacturacion::TPartidaRiesgo> AlbaranesRie(fw::db::TDbConnection& Conexi
                            "ALBARAN A WHERE ")
                 + filtro + QStringLiteral(") ORDER BY L.NumeroAlbaran, L.Linea"),
             valores, 6, [&](const QVariant* v) {
-                const int numero = static_cast<int>(NumeroRie(v[0]));
-                while (actual < notas.size() && notas.at(actual).Numero < numero)
-                    ++actual;
-                if (actual >= notas.size() || notas.at(actual).Numero != numero)
-                    return;
-                TLineaTotalesVenta l;
-                l.Linea = static_cast<int>(NumeroRie(v[1]));
-                l.Importe = NumeroRie(v[2]);
-                l.PorcentajeIVA = NumeroRie(v[3]);
-                l.PorcentajeRgo = NumeroRie(v[4]);
-                notas[actual].Documento.Lineas << l;
-                pendiente[actual] << (NumeroRie(v[5]) == 0);
+                if (AnadirLineaRie(notas, actual, v) >= 0)
+                    pendiente[actual] << (NumeroRie(v[5]) == 0);
             }))
         return partidas;
     const TSeriesIVAVenta series = LeerSeriesIVAVenta(Lector, QStringLiteral("PARAFACT"));
