@@ -1,4 +1,4 @@
-// The sales service module: its frame, series, numbering and customer risk.
+// The sales service module: its frame, series and numbering.
 #include "sales/TMDFacturacion.h"
 
 #include "data/SecretosCifrados.h"
@@ -7,14 +7,9 @@
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
-#include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
-#include "sales/TotalesVentas.h"
-#include "warehouse/TMDAlmacen.h"
 
-#include <QDateTime>
-#include <QLocale>
 
 TMDFacturacion* MDFacturacion = nullptr;
 QString TMDFacturacion::RutinasRedefinidas;
@@ -36,25 +31,6 @@ int AnchoSerieFac(const QVariant& NumeroDigitos)
     bool ok = false;
     const int n = NumeroDigitos.toString().trimmed().toInt(&ok);
     return ok && n >= 4 && n <= 9 ? n : 9;
-}
-
-QString ImporteFac(double Valor)
-{
-    return QLocale().toString(Valor, 'f', 2);
-}
-
-QString FechaFac(const QVariant& v)
-{
-    const QDateTime f = fw::db::FechaDeValor(v);
-    return f.isValid() ? f.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-double AlCambioFac(double Valor, double Cambio)
-{
-    if (ModuloDatos)
-        return ModuloDatos->ValorAlCambio(Valor, Cambio, QString());
-    return RedondearDecimales(TModuloDatos::DecimalesMonedaBase,
-                              static_cast<long double>(Valor) * (Cambio == 0 ? 1.0 : Cambio));
 }
 
 } // namespace tmdFacturacion
@@ -169,230 +145,6 @@ bool TMDFacturacion::SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlongl
         }
     }
     return false;
-}
-
-bool TMDFacturacion::HayControlRiesgos()
-{
-    const QString control = Parametro(QStringLiteral("ControlRiesgosCliente"));
-    return control == QLatin1String("SI") || control == QLatin1String("P1");
-}
-
-double TMDFacturacion::RiesgoEnCurso(int Cliente)
-{
-    QString detalle;
-    return RiesgoEnCurso(Cliente, detalle);
-}
-
-double TMDFacturacion::RiesgoEnCurso(int Cliente, QString& Detalle)
-{
-    return RiesgoEnCursoSQL(Cliente, Detalle);
-}
-
-double TMDFacturacion::RiesgoEnCursoSQL(int Cliente, QString& Detalle)
-{
-    if (EsRutinaRedefinida(QStringLiteral("RiesgoEnCursoSQL"))) {
-        const auto& hook = MDFacturacionExt().RiesgoEnCursoSQL;
-        return hook ? hook(Cliente, Detalle) : 0.0;
-    }
-    Detalle.clear();
-    fw::db::TDbConnection* c = Conexion();
-    const QString control = Parametro(QStringLiteral("ControlRiesgosCliente"));
-    if (!c || (control != QLatin1String("SI") && control != QLatin1String("P1")))
-        return 0;
-    QDateTime desde;
-    c->ReadRows(QStringLiteral("SELECT RiesgosDesdeFecha FROM PARAFACT ORDER BY IdRegistro"), {}, 1,
-                [&](const QVariant* v) {
-                    if (!desde.isValid())
-                        desde = fw::db::FechaDeValor(v[0]);
-                });
-    const bool conFecha = desde.isValid() && desde.date() > QDate(1899, 12, 30);
-    const int decimalesBase = TModuloDatos::DecimalesMonedaBase;
-    long double riesgo = 0;
-    const auto linea = [&](const QString& Tipo, const QString& Referencia, double Cantidad, const QString& F,
-                           const QString& Vencimiento, const QString& Situacion) {
-        Detalle += Tipo + u';' + Referencia + u';' + ImporteFac(Cantidad) + u';' + F + u';' + Vencimiento + u';'
-                   + Situacion + QStringLiteral("\r\n");
-    };
-
-    // Pending orders: each pending line takes its share of its order's total.
-    if (control == QLatin1String("SI")) {
-        struct TLinea {
-            int Pedido, Linea, Moneda;
-            double Iva, Rgo, Cambio;
-            QVariant Fecha;
-        };
-        QList<TLinea> lineas;
-        QVariantList valores{QStringLiteral("Pendiente"), Cliente, QStringLiteral("Pendiente")};
-        QString sql = QStringLiteral("SELECT L.NumeroRegistro, L.Linea, L.PorcentajeIVA, L.PorcentajeRgo, "
-                                     "P.CodigoMoneda, P.Cambio, P.Fecha FROM LPEDIDO L JOIN PEDIDO P ON "
-                                     "L.NumeroRegistro = P.NumeroRegistro WHERE P.Estado = ? AND P.CodigoCliente = ? "
-                                     "AND L.Estado = ?");
-        if (conFecha) {
-            sql += QStringLiteral(" AND P.Fecha >= ?");
-            valores << desde;
-        }
-        c->ReadRows(sql + QStringLiteral(" ORDER BY L.NumeroRegistro, L.Linea"), valores, 7, [&](const QVariant* v) {
-            lineas << TLinea{static_cast<int>(NumeroFac(v[0])), static_cast<int>(NumeroFac(v[1])),
-                             static_cast<int>(NumeroFac(v[4])), NumeroFac(v[2]), NumeroFac(v[3]), NumeroFac(v[5]), v[6]};
-        });
-        int anterior = 0;
-        double brutoPedido = 0, totalPedido = 0;
-        for (const TLinea& l : lineas) {
-            if (l.Pedido != anterior) {
-                anterior = l.Pedido;
-                double bruto = 0;
-                c->ReadRows(QStringLiteral("SELECT SUM(Importe * (1 + (PorcentajeIVA + PorcentajeRgo) / 100.0)) "
-                                           "FROM LPEDIDO WHERE NumeroRegistro = ?"),
-                            {l.Pedido}, 1, [&](const QVariant* v) { bruto = NumeroFac(v[0]); });
-                brutoPedido = RedondearDecimales(decimalesBase, AlCambioFac(bruto, l.Cambio));
-                fw::funciones::TTotalesVenta t;
-                fw::funciones::fnTalven_CalculaTotalesPedido(fw::funciones::LectorConexion(*c), l.Pedido,
-                                                             QStringLiteral("EnMonedaBase"), t);
-                totalPedido = RedondearDecimales(decimalesBase, t.TotalOferta);
-            }
-            const int decimales = ModuloDatos ? ModuloDatos->DecimalesMoneda(l.Moneda) : 2;
-            const double pendiente =
-                MDAlmacen ? RedondearDecimales(decimales,
-                                               static_cast<long double>(
-                                                   MDAlmacen->ImportePteEnviarPedido(l.Pedido, l.Linea, QString()))
-                                                   * (1 + (l.Iva + l.Rgo) / 100.0L))
-                          : 0.0;
-            const double cantidad = brutoPedido != 0 ? totalPedido * pendiente / brutoPedido : 0.0;
-            riesgo += cantidad;
-            linea(QStringLiteral("Pedido"), QString::number(l.Pedido) + u'/' + QString::number(l.Linea), cantidad,
-                  FechaFac(l.Fecha), QStringLiteral(" "), QStringLiteral(" "));
-        }
-    }
-
-    // Delivery-note lines not invoiced.
-    for (const TPartidaRiesgo& p : RiesgoAlbaranesSinFacturar(*c, Cliente, conFecha ? desde : QDateTime())) {
-        riesgo += p.Importe;
-        linea(QStringLiteral("Albaran"), p.Referencia, p.Importe, FechaFac(p.Fecha), QStringLiteral(" "),
-              QStringLiteral(" "));
-    }
-
-    // Open collections of the customer's account.
-    {
-        QVariantList valores{Cliente};
-        QString sql = QStringLiteral("SELECT co.Ejercicio, co.NumeroEfecto, co.NumeroOrden, co.Importe, co.Cambio, "
-                                     "co.FechaFactura, co.FechaVencimiento, co.Situacion FROM COBRO co JOIN CLIENTE "
-                                     "cli ON cli.CuentaContable = co.CodigoCuenta WHERE cli.Codigo = ? AND "
-                                     "cli.CuentaContable <> '' AND co.Situacion <> 'Fuera Riesgo' AND co.Situacion <> "
-                                     "'Impagado Inactivo' AND (co.Referencia = '' OR co.Referencia IS NULL)");
-        if (conFecha) {
-            sql += QStringLiteral(" AND co.FechaVencimiento >= ?");
-            valores << desde;
-        }
-        c->ReadRows(sql, valores, 8, [&](const QVariant* v) {
-            const double cantidad = AlCambioFac(NumeroFac(v[3]), NumeroFac(v[4]));
-            riesgo += cantidad;
-            linea(QStringLiteral("Cobro"),
-                  QString::number(static_cast<int>(NumeroFac(v[0]))) + u'/' + QString::number(static_cast<int>(NumeroFac(v[1])))
-                      + u'/' + QString::number(static_cast<int>(NumeroFac(v[2]))),
-                  cantidad, FechaFac(v[5]), FechaFac(v[6]), v[7].toString().trimmed());
-        });
-    }
-    // An amount of money: to the base currency's decimals, as its parts are.
-    return RedondearDecimales(decimalesBase, riesgo);
-}
-
-QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar(fw::db::TDbConnection& Conexion,
-                                                                                 int Cliente, const QDateTime& Desde)
-{
-    using namespace fw::funciones;
-    QList<TPartidaRiesgo> partidas;
-    // Every line of the customer's notes that still have one not invoiced
-    // (consignment transfers left out), with their headers, in one read:
-    // each note is totalled once, here, on the sales totals.
-    QVariantList valores{Cliente};
-    QString sql = QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("A"))
-                  + QStringLiteral(", L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, AR.MasaNeta, "
-                                   "L.NumeroFactura FROM ALBARAN A JOIN LALBARAN L ON L.NumeroAlbaran = "
-                                   "A.NumeroAlbaran LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo WHERE "
-                                   "A.CodigoCliente = ? AND (A.CodigoAlmacenEntrada = '' OR A.CodigoAlmacenEntrada "
-                                   "IS NULL)");
-    if (Desde.isValid()) {
-        sql += QStringLiteral(" AND A.Fecha >= ?");
-        valores << Desde;
-    }
-    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LALBARAN X WHERE X.NumeroAlbaran = A.NumeroAlbaran AND "
-                          "(X.NumeroFactura = 0 OR X.NumeroFactura IS NULL)) ORDER BY A.NumeroAlbaran, L.Linea");
-    struct TNota {
-        int Numero = 0;
-        QVariant Fecha;
-        TDocumentoVenta Documento;
-        QList<bool> Pendiente; // by line, as Documento.Lineas
-    };
-    QList<TNota> notas;
-    Conexion.ReadRows(sql, valores, 22, [&](const QVariant* v) {
-        const int numero = static_cast<int>(NumeroFac(v[0]));
-        if (notas.isEmpty() || notas.last().Numero != numero) {
-            TNota n;
-            n.Numero = numero;
-            n.Fecha = v[1];
-            CabeceraDocumentoVenta(v + 2, n.Documento);
-            notas << n;
-        }
-        TNota& n = notas.last();
-        n.Documento.Lineas.append({static_cast<int>(NumeroFac(v[15])), NumeroFac(v[16]), NumeroFac(v[17]),
-                                   NumeroFac(v[18]), NumeroFac(v[19]), NumeroFac(v[20])});
-        n.Pendiente << (NumeroFac(v[21]) == 0);
-    });
-    // The parameters the totals read are the same for every note: read once.
-    const TLectorVentas lector = LectorMemorizado(LectorConexion(Conexion));
-    const int decimalesBase = TModuloDatos::DecimalesMonedaBase;
-    for (TNota& n : notas) {
-        n.Documento.IVAIncluido = DocumentoConIVAIncluido(lector, QStringLiteral("PARAFACT"), n.Numero);
-        TTotalesVenta t;
-        CalculaTotalesDocumentoVenta(lector, n.Documento, QStringLiteral("Todo,EnMonedaBase"), t);
-        const double total = RedondearDecimales(decimalesBase, t.TotalOferta);
-        // The note's gross (its lines with their taxes) and each line's,
-        // both in the base currency at the note's rate.
-        QList<double> brutos;
-        long double bruto = 0;
-        for (const TLineaTotalesVenta& l : n.Documento.Lineas) {
-            const double b = AlCambioFac(static_cast<double>(static_cast<long double>(l.Importe)
-                                                             * (1 + (l.PorcentajeIVA + l.PorcentajeRgo) / 100.0L)),
-                                         n.Documento.Cambio);
-            brutos << b;
-            bruto += b;
-        }
-        const double brutoNota = RedondearDecimales(decimalesBase, bruto);
-        for (qsizetype i = 0; i < n.Documento.Lineas.size(); ++i) {
-            if (!n.Pendiente.at(i))
-                continue;
-            partidas << TPartidaRiesgo{QString::number(n.Numero) + u'/' + QString::number(n.Documento.Lineas.at(i).Linea),
-                                       brutoNota != 0 ? total * brutos.at(i) / brutoNota : 0.0, n.Fecha};
-        }
-    }
-    return partidas;
-}
-
-bool TMDFacturacion::SuperaLimiteRiesgoCliente(int Cliente)
-{
-    fw::db::TDbConnection* c = Conexion();
-    if (!c || !HayControlRiesgos())
-        return false;
-    double limite = NumeroFac(c->Scalar(QStringLiteral("SELECT LimiteRiesgo FROM CLIENTE WHERE Codigo = ?"), {Cliente}));
-    if (limite == 0)
-        limite = Parametro(QStringLiteral("LimiteRiesgoPorDefecto")).toDouble();
-    if (limite < 0)
-        return false;
-    // Both amounts of money to the base currency's decimals: a risk equal to
-    // the limit is not over it.
-    return RedondearDecimales(TModuloDatos::DecimalesMonedaBase, limite) < RiesgoEnCurso(Cliente);
-}
-
-bool TMDFacturacion::TieneCobrosImpagados(int Cliente)
-{
-    fw::db::TDbConnection* c = Conexion();
-    if (!c || !HayControlRiesgos())
-        return false;
-    return NumeroFac(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM COBRO co JOIN CLIENTE cli ON cli.CuentaContable = "
-                                           "co.CodigoCuenta WHERE co.Situacion = 'Impagado' AND cli.CuentaContable "
-                                           "<> '' AND cli.Codigo = ?"),
-                            {Cliente}))
-           > 0;
 }
 
 const QStringList& TMDFacturacion::NombresSecretosConfiguracion()

@@ -138,22 +138,6 @@ bool Falla(QString* Motivo, const QString& Texto, TTotalesVenta& Totales)
     return false;
 }
 
-// The VAT mode of the series a document number belongs to, when the
-// documents are numbered in series (Parametros.Series "SI"); empty else.
-QString ModalidadIVASerieDocumento(const TLectorVentas& Lector, const QString& Parametros, int Numero)
-{
-    if (TextoParametro(Lector, Parametros, QStringLiteral("Series")) != QLatin1String("SI"))
-        return QString();
-    QList<TSerieNumeracion> series;
-    QHash<int, QString> modalidades;
-    Lector(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion, ModalidadIVA FROM SERIE ORDER BY Codigo"), {}, 4,
-           [&](const QVariant* v) {
-               series.append({v[0].toInt(), v[1].toInt(), v[2].toString()});
-               modalidades.insert(v[0].toInt(), v[3].toString().trimmed());
-           });
-    return modalidades.value(SerieDeNumero(Numero, QString(), series));
-}
-
 // Reads a document's header and lines (Cabecera keyed by Clave; lines with
 // their article's net mass) and totals it.
 bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, const QString& Lineas, const QString& Clave,
@@ -164,7 +148,7 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     if (NumeroDocumento == 0)
         return false;
     TDocumentoVenta d;
-    d.IVAIncluido = ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
+    d.IVAIncluido = LeerSeriesIVAVenta(Lector, Parametros).IVAIncluido(NumeroDocumento);
     bool hallado = false;
     if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta() + QStringLiteral(" FROM ") + Cabecera
                     + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
@@ -300,7 +284,26 @@ TLectorVentas LectorMemorizado(const TLectorVentas& Base)
 
 bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento)
 {
-    return ModalidadIVASerieDocumento(Lector, Parametros, NumeroDocumento) == kModalidadIVAIncluido;
+    return LeerSeriesIVAVenta(Lector, Parametros).IVAIncluido(NumeroDocumento);
+}
+
+TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros)
+{
+    TSeriesIVAVenta s;
+    if (TextoParametro(Lector, Parametros, QStringLiteral("Series")) != QLatin1String("SI"))
+        return s;
+    Lector(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion, ModalidadIVA FROM SERIE ORDER BY Codigo"), {}, 4,
+           [&](const QVariant* v) {
+               s.Series.append({v[0].toInt(), v[1].toInt(), v[2].toString()});
+               s.Modalidades.insert(v[0].toInt(), v[3].toString().trimmed());
+           });
+    return s;
+}
+
+bool TSeriesIVAVenta::IVAIncluido(int NumeroDocumento) const
+{
+    return !Series.isEmpty()
+           && Modalidades.value(SerieDeNumero(NumeroDocumento, QString(), Series)) == kModalidadIVAIncluido;
 }
 
 TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
@@ -311,32 +314,50 @@ TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
     };
 }
 
+TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones)
+{
+    TReglasTotalesVenta r;
+    const QString paragene = QStringLiteral("PARAGENE");
+    r.CambioInvertido = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive)
+                        && TextoParametro(Lector, paragene, QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
+    r.DtosCascada = TextoParametro(Lector, paragene, QStringLiteral("DtosCascadaVenta")) != QLatin1String("NO");
+    r.RgoFinanciacionConIVA =
+        TextoParametro(Lector, paragene, QStringLiteral("IVARgoFinanciacionVenta")) == QLatin1String("SI");
+    r.PortesEnDtos = TextoParametro(Lector, paragene, QStringLiteral("IncluirPortesEnDtosVenta")) == QLatin1String("SI");
+    r.ImpuestoEcologico = TextoParametro(Lector, QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico"))
+                          == QLatin1String("SI");
+    return r;
+}
+
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& D, const QString& Opciones,
                                   TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
 {
-    Totales = TTotalesVenta();
-    const bool enBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
     int decimales = TModuloDatos::DecimalesMonedaBase;
-    if (!enBase)
+    if (!Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive))
         Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {D.CodigoMoneda}, 1,
                [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+    return CalculaTotalesDocumentoVenta(LeerReglasTotalesVenta(Lector, Opciones), decimales, D, Opciones, Totales,
+                                        Motivo, Aviso);
+}
+
+bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimales, const TDocumentoVenta& D,
+                                  const QString& Opciones, TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
+{
+    Totales = TTotalesVenta();
+    const bool enBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
+    const int decimales = Decimales;
     const auto R = [&](long double x) -> long double { return RedondearDecimales(decimales, x); };
-    const QString paragene = QStringLiteral("PARAGENE");
-    const bool invertido =
-        enBase && TextoParametro(Lector, paragene, QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
+    const bool invertido = enBase && Reglas.CambioInvertido;
     const long double cambio = D.Cambio == 0.0 ? 1.0L : static_cast<long double>(D.Cambio);
     const auto A = [&](double x) -> long double {
         if (!enBase)
             return x;
         return R(invertido ? x / cambio : x * cambio);
     };
-    const bool cascada = TextoParametro(Lector, paragene, QStringLiteral("DtosCascadaVenta")) != QLatin1String("NO");
-    const bool rgoConIva =
-        TextoParametro(Lector, paragene, QStringLiteral("IVARgoFinanciacionVenta")) == QLatin1String("SI");
-    const bool portesConDtos =
-        TextoParametro(Lector, paragene, QStringLiteral("IncluirPortesEnDtosVenta")) == QLatin1String("SI");
-    const bool eco = TextoParametro(Lector, QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico"))
-                     == QLatin1String("SI");
+    const bool cascada = Reglas.DtosCascada;
+    const bool rgoConIva = Reglas.RgoFinanciacionConIVA;
+    const bool portesConDtos = Reglas.PortesEnDtos;
+    const bool eco = Reglas.ImpuestoEcologico;
 
     TTotalesVenta t;
     TGrupos g;

@@ -36,8 +36,10 @@
 // to the base currency's decimals; "ExcluirAnulados" leaves lines in state
 // "Anulado" out. TotalPesoNeto is the sum of Cantidad times the article's
 // MasaNeta over the ordinary lines.
+#include "helpers/FuncionesGenerales.h"
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -125,6 +127,14 @@ TLectorVentas LectorMemorizado(const TLectorVentas& Base);
 // Whether document NumeroDocumento's series (by the Series switch of the
 // parameter table Parametros) has its amounts with VAT ("IVA Incluido").
 bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento);
+// The same answer for many documents of one kind: the switch and the series
+// read once (LeerSeriesIVAVenta), each number looked up in memory.
+struct TSeriesIVAVenta {
+    QList<TSerieNumeracion> Series; // empty when documents are not numbered in series
+    QHash<int, QString> Modalidades; // the VAT mode of each series, by code
+    bool IVAIncluido(int NumeroDocumento) const;
+};
+TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros);
 
 // The header columns the totals read, in order, each with Alias + "." in
 // front when Alias is given; CabeceraDocumentoVenta fills a header from the
@@ -138,6 +148,22 @@ void CabeceraDocumentoVenta(const QVariant* Valores, TDocumentoVenta& Documento)
 // VAT-free slot is told in *Aviso (kSinBasesSuficientes) and still counts
 // in the total.
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& Documento,
+                                  const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
+                                  QString* Aviso = nullptr);
+// The company's switches the totals follow, read through Lector as the core
+// reads them for Opciones (the inverted rate only with "EnMonedaBase"): a
+// run that totals many documents under the same parameters reads them once
+// and gives them to the core below with the decimals of the amounts'
+// currency (the base currency's with "EnMonedaBase"), which reads nothing.
+struct TReglasTotalesVenta {
+    bool CambioInvertido = false; // PARAGENE.TipoCambioInvertido "SI"
+    bool DtosCascada = true; // PARAGENE.DtosCascadaVenta not "NO"
+    bool RgoFinanciacionConIVA = false; // PARAGENE.IVARgoFinanciacionVenta "SI"
+    bool PortesEnDtos = false; // PARAGENE.IncluirPortesEnDtosVenta "SI"
+    bool ImpuestoEcologico = false; // PARAFACT.TieneImpuestoEcologico "SI"
+};
+TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones);
+bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimales, const TDocumentoVenta& Documento,
                                   const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
                                   QString* Aviso = nullptr);
 

@@ -345,6 +345,54 @@ double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedid
     return ImportePendiente(Conexion, kPedidoProveedor, NumeroPedido, Linea, pendiente, false, Error);
 }
 
+bool LeerReglasPteEnviar(TDbConnection& Conexion, TReglasPteEnviar& Reglas, TDbError* Error)
+{
+    Reglas = TReglasPteEnviar();
+    TDbError fallo;
+    bool leidos = false;
+    QString porVenta, enPedido, invertido;
+    int monedaBase = 0;
+    if (!Conexion.ReadRows(QStringLiteral("SELECT CantidadUdAltVenta, UdAltVentaEnPedido, TipoCambioInvertido, "
+                                          "CodigoMonedaBase FROM PARAGENE ORDER BY IdRegistro"),
+                           {}, 4,
+                           [&](const QVariant* v) {
+                               if (leidos)
+                                   return;
+                               leidos = true;
+                               porVenta = v[0].toString().trimmed();
+                               enPedido = v[1].toString().trimmed();
+                               invertido = v[2].toString().trimmed();
+                               monedaBase = static_cast<int>(NumeroDe(v[3]));
+                           },
+                           &fallo)
+        || !Conexion.ReadRows(
+            QStringLiteral("SELECT Codigo, Decimales FROM MONEDA"), {}, 2,
+            [&](const QVariant* v) {
+                Reglas.DecimalesMoneda.insert(static_cast<int>(NumeroDe(v[0])), static_cast<int>(NumeroDe(v[1])));
+            },
+            &fallo)) {
+        if (Error)
+            *Error = fallo;
+        Reglas = TReglasPteEnviar();
+        return false;
+    }
+    Reglas.EnviadaEnUnidadAlternativa = porVenta == QLatin1String("SI") && enPedido == QLatin1String("NO");
+    Reglas.CambioInvertido = invertido == QLatin1String("SI");
+    Reglas.DecimalesBase = Reglas.Decimales(monedaBase);
+    return true;
+}
+
+double ImportePteEnviarLinea(const TReglasPteEnviar& Reglas, const TLineaPteEnviar& L)
+{
+    const bool enAlternativa = Reglas.EnviadaEnUnidadAlternativa && L.ArticuloConUnidadAlternativa;
+    const double pendiente = PendienteLinea(L.Estado, L.Cantidad, enAlternativa ? L.Enviada2 : L.Enviada);
+    if (pendiente == 0)
+        return 0;
+    const double original =
+        ImporteLineaEnCascada(pendiente, L.Precio, L.Dto1, L.Dto2, L.Dto3, Reglas.Decimales(L.CodigoMoneda));
+    return RedondearDecimales(Reglas.DecimalesBase, ValorAlCambioSinRedondeo(original, L.Cambio, Reglas.CambioInvertido));
+}
+
 double ImporteLineaEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2,
                              long double Dto3, int Decimales)
 {

@@ -52,6 +52,35 @@ QHash<int, double> CantidadesPteEnviarPedido(TDbConnection& Conexion, int Numero
 // type the listings pass).
 double fnTalven_ImportePteEnviarPedido(TDbConnection& Conexion, int NumeroRegistro, int Linea,
                                        const QString& TipoCalculo, TDbError* Error = nullptr);
+// What the pending amounts of many customer-order lines need of the
+// company, read once: whether shipments count in the sales unit, how rates
+// are kept, the base currency's decimals and every currency's.
+struct TReglasPteEnviar {
+    bool EnviadaEnUnidadAlternativa = false;
+    bool CambioInvertido = false;
+    int DecimalesBase = 0;
+    QHash<int, int> DecimalesMoneda; // MONEDA.Decimales by code
+    int Decimales(int CodigoMoneda) const { return DecimalesMoneda.value(CodigoMoneda, 0); }
+};
+// False (and *Error) when a statement fails.
+bool LeerReglasPteEnviar(TDbConnection& Conexion, TReglasPteEnviar& Reglas, TDbError* Error = nullptr);
+// A customer-order line as its pending amount reads it: its state and
+// quantity, what its delivery notes shipped (their Cantidad and Cantidad2
+// summed), whether its article has an alternative sales unit, its price and
+// discounts, and its order's currency and rate.
+struct TLineaPteEnviar {
+    QString Estado;
+    double Cantidad = 0;
+    double Enviada = 0;
+    double Enviada2 = 0;
+    bool ArticuloConUnidadAlternativa = false;
+    double Precio = 0, Dto1 = 0, Dto2 = 0, Dto3 = 0;
+    int CodigoMoneda = 0;
+    double Cambio = 0;
+};
+// Its pending amount in the company's currency on rules read once: the
+// amount fnTalven_ImportePteEnviarPedido gives with the empty type.
+double ImportePteEnviarLinea(const TReglasPteEnviar& Reglas, const TLineaPteEnviar& Linea);
 double fnTalven_CantidadRecibidaPedido(TDbConnection& Conexion, int NumeroPedido, int Linea, TDbError* Error = nullptr);
 double fnTalven_CantidadPteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                          TDbError* Error = nullptr);
