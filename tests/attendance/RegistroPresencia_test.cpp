@@ -55,17 +55,8 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
     EXPECT_EQ(ModuloDatos->FilasSentencia(QStringLiteral("SELECT Puerto, BitsDatos FROM PARAPRES"), {}).size(), 1);
     EXPECT_FALSE(primero->Serial1->Active());
 
+    ASSERT_NO_FATAL_FAILURE(SegundaEmpresaAdministrador());
     const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
-    fw::db::TDbConnection general(cfg, QStringLiteral("GENERAL"));
-    ASSERT_TRUE(general.Open());
-    ASSERT_TRUE(general
-                    .Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
-                          {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
-                    .Ok());
-    ASSERT_TRUE(general
-                    .Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
-                          {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
-                    .Ok());
     fw::db::TDbConnection servidor(cfg, QString());
     ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2")) || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
 

@@ -10,6 +10,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/BasesDatos.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -79,6 +80,21 @@ protected:
         qunsetenv(TModuloDatos::VariableClaveAdministrador);
         ASSERT_FALSE(Programa.VentanaPrincipal->ArranqueFallido()) << MensajesMostrados().join(u'\n').toStdString();
         ASSERT_EQ(Programa.VentanaPrincipal->CodigoEmpresaActiva(), 1);
+    }
+    // Company 2 ("Empresa Dos", "E2") in EMPRESA, and ADMIN allowed 1 and 2,
+    // on the started program's server.
+    static void SegundaEmpresaAdministrador()
+    {
+        fw::db::TDbConnection general(TZRBDatabase::ConfiguracionServidor(), QStringLiteral("GENERAL"));
+        ASSERT_TRUE(general.Open());
+        ASSERT_TRUE(general
+                        .Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
+                              {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
+                        .Ok());
+        ASSERT_TRUE(general
+                        .Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
+                              {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
+                        .Ok());
     }
     QByteArray Leer(const QString& Nombre) const
     {

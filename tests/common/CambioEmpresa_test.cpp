@@ -57,17 +57,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
 
+        ASSERT_NO_FATAL_FAILURE(SegundaEmpresaAdministrador());
         const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
-        fw::db::TDbConnection general(cfg, QStringLiteral("GENERAL"));
-        ASSERT_TRUE(general.Open());
-        ASSERT_TRUE(general
-                        .Exec(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Abreviatura) VALUES (?, ?, ?)"),
-                              {2, QStringLiteral("Empresa Dos"), QStringLiteral("E2")})
-                        .Ok());
-        ASSERT_TRUE(general
-                        .Exec(QStringLiteral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?"),
-                              {QStringLiteral("1\r\n2"), QStringLiteral("ADMIN")})
-                        .Ok());
         fw::db::TDbConnection servidor(cfg, QString());
         for (const QString& base : {QStringLiteral("EMPRESA1"), QStringLiteral("EMPRESA2")}) {
             ASSERT_TRUE(servidor.CreateDatabase(base));
