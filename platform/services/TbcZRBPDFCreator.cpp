@@ -113,6 +113,9 @@ public:
         std::lock_guard<std::mutex> cierre(fCierre);
         for (auto it = fEnUso.begin(); it != fEnUso.end(); ++it)
             if (it->Carpeta->path() == Ruta) {
+                // Turned off meanwhile: its instance is not kept.
+                if (!fResidentes)
+                    Terminar(*it);
                 fLibres.push_back(std::move(*it));
                 fEnUso.erase(it);
                 return;
@@ -201,6 +204,11 @@ public:
             fRutinaFinal = true;
         }
         fResidentes = Activos;
+        // Turned off, no instance is kept: the idle ones end now, those
+        // converting when their profile is given back.
+        if (!Activos)
+            for (auto& perfil : fLibres)
+                Terminar(perfil);
     }
 
 private:

@@ -33,6 +33,8 @@ public:
     // later conversion on the profile is handed (see the source). Meant for
     // programs that convert many documents in one run, as the tests do
     // (FW_OFFICE_RESIDENTE=1 in the environment turns it on from the start).
+    // Turned off, the instances left end: the idle ones at once, one busy
+    // converting when its conversion is done.
     static void MantenerOfficeAbierto(bool Mantener);
 
     // The office program that would run, or empty when none is installed.

@@ -253,9 +253,11 @@ TEST(TbcZRBPDFCreator, ConversionesSeguidasConYSinOfficeResidente)
     }
     EXPECT_EQ(residentes2, residentes1);
 
-    // Turned off, the profile's instance ends and the program is started.
+    // Turned off, no instance is kept (whichever profile had one) and the
+    // program is started for each conversion.
     TbcZRBPDFCreator::MantenerOfficeAbierto(false);
+    EXPECT_EQ(InstanciasResidentesAlLlegarA(0), 0);
     EXPECT_TRUE(convertir("11.pdf").contains(texto));
-    EXPECT_EQ(InstanciasResidentesAlLlegarA(residentes1 - 1), residentes1 - 1);
+    EXPECT_EQ(InstanciasResidentes(), 0);
     TbcZRBPDFCreator::MantenerOfficeAbierto(residentes);
 }
