@@ -70,7 +70,7 @@ void TMDPresencia::ModuloDatosCreate(QObject* /*Sender*/)
     });
 }
 
-QString TMDPresencia::Parametro(const char* Campo)
+void TMDPresencia::ReleerParametros()
 {
     if (!Parametros->Active())
         AbrirParametros(Parametros);
@@ -78,5 +78,9 @@ QString TMDPresencia::Parametro(const char* Campo)
         Parametros->Refresh();
     if (Parametros->Active())
         Parametros->First();
+}
+
+QString TMDPresencia::Parametro(const char* Campo) const
+{
     return LeerParametro(Parametros, QLatin1String(Campo));
 }

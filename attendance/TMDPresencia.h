@@ -100,7 +100,11 @@ public:
 
 private:
     void Serial1Error(QObject* Sender);
-    QString Parametro(const char* Campo);
+    // The parameter row as it stands now (once per operation), and one of
+    // its fields as last read.
+    void ReleerParametros();
+    QString Parametro(const char* Campo) const;
+    // Re-reads the parameters.
     bool EsDorlet();
     // Sets the port up when it is not yet; false when that fails.
     bool AsegurarPuerto();

@@ -109,6 +109,7 @@ bool TMDPresencia::EsReconocimiento(const QString& Mensaje)
 
 bool TMDPresencia::EsDorlet()
 {
+    ReleerParametros();
     return Parametro("TipoTerminal").toUpper() == QLatin1String("DORLET");
 }
 
@@ -124,6 +125,7 @@ QString TMDPresencia::DireccionTerminal(int NumeroTerminal)
 
 bool TMDPresencia::EsTerminalInactivo(int NumeroTerminal)
 {
+    ReleerParametros();
     QString lista = Parametro("TerminalesInactivos");
     lista.remove(u' ');
     const QString numero = QString::number(NumeroTerminal);
@@ -137,6 +139,7 @@ bool TMDPresencia::EsTerminalInactivo(int NumeroTerminal)
 
 bool TMDPresencia::ConfigurarControlComunicaciones()
 {
+    ReleerParametros();
     const QString puerto = Parametro("Puerto");
     const int numeroPuerto = puerto.toInt();
     Serial1->SetPort(numeroPuerto == 0 ? 1 : numeroPuerto);

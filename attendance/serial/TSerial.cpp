@@ -136,10 +136,8 @@ void TSerial::Reabrir()
 
 void TSerial::SetPort(int Valor)
 {
-    if (Valor < 1 || Valor > 9 || Valor == fPort)
-        return;
-    fPort = Valor;
-    Reabrir();
+    if (Valor >= 1 && Valor <= 9)
+        Ajustar(fPort, Valor);
 }
 
 void TSerial::SetBaudrate(int Valor)
@@ -150,50 +148,32 @@ void TSerial::SetBaudrate(int Valor)
                                                     QString());
         return;
     }
-    if (Valor == fBaudrate)
-        return;
-    fBaudrate = Valor;
-    Reabrir();
+    Ajustar(fBaudrate, Valor);
 }
 
 void TSerial::SetParity(eParity Valor)
 {
-    if (Valor == fParity)
-        return;
-    fParity = Valor;
-    Reabrir();
+    Ajustar(fParity, Valor);
 }
 
 void TSerial::SetDataBits(eDataBits Valor)
 {
-    if (Valor == fDataBits)
-        return;
-    fDataBits = Valor;
-    Reabrir();
+    Ajustar(fDataBits, Valor);
 }
 
 void TSerial::SetStopBits(eStopBits Valor)
 {
-    if (Valor == fStopBits)
-        return;
-    fStopBits = Valor;
-    Reabrir();
+    Ajustar(fStopBits, Valor);
 }
 
 void TSerial::SetFlowMode(eFlowControl Valor)
 {
-    if (Valor == fFlowMode)
-        return;
-    fFlowMode = Valor;
-    Reabrir();
+    Ajustar(fFlowMode, Valor);
 }
 
 void TSerial::SetCheckParity(bool Valor)
 {
-    if (Valor == fCheckParity)
-        return;
-    fCheckParity = Valor;
-    Reabrir();
+    Ajustar(fCheckParity, Valor);
 }
 
 void TSerial::SetRxQueueSize(int Valor)
@@ -233,8 +213,7 @@ void TSerial::Abrir()
     const TFallosSerie fallos = EnHilo(t, [&] { return t->Abrir(a, abierto); });
     fActivo = abierto;
     fMaquina.Reiniciar();
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
+    Informar(fallos);
 }
 
 void TSerial::Cerrar()
@@ -245,9 +224,14 @@ void TSerial::Cerrar()
     TTrabajadorSerie* t = fTrabajador.get();
     // Any wait of the event thread ends now.
     t->Abortar = true;
-    const TFallosSerie fallos = EnHilo(t, [t] { return t->Cerrar(); });
-    for (const auto& f : fallos)
+    Informar(EnHilo(t, [t] { return t->Cerrar(); }));
+}
+
+bool TSerial::Informar(const fw::serie::TFallosSerie& Fallos)
+{
+    for (const auto& f : Fallos)
         HandleError(f.Codigo, f.Texto);
+    return Fallos.isEmpty();
 }
 
 void TSerial::HandleError(int Codigo, const QString& Texto)
@@ -290,20 +274,14 @@ int TSerial::TxWaiting() const
 bool TSerial::WriteChar(char c)
 {
     TTrabajadorSerie* t = fTrabajador.get();
-    const TFallosSerie fallos = EnHilo(t, [t, c] { return t->Escribir(QByteArray(1, c), 1000); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
-    return fallos.isEmpty();
+    return Informar(EnHilo(t, [t, c] { return t->Escribir(QByteArray(1, c), 1000); }));
 }
 
 bool TSerial::WriteString(const QByteArray& s)
 {
     TTrabajadorSerie* t = fTrabajador.get();
     const int espera = EsperaEscritura(int(s.size()), fBaudrate);
-    const TFallosSerie fallos = EnHilo(t, [t, &s, espera] { return t->Escribir(s, espera); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
-    return fallos.isEmpty();
+    return Informar(EnHilo(t, [t, &s, espera] { return t->Escribir(s, espera); }));
 }
 
 int TSerial::ReadChar(char& c)
@@ -328,34 +306,26 @@ int TSerial::ReadString(QByteArray& s)
 void TSerial::ZapTxQueue()
 {
     TTrabajadorSerie* t = fTrabajador.get();
-    const TFallosSerie fallos = EnHilo(t, [t] { return t->Vaciar(false, true); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
+    Informar(EnHilo(t, [t] { return t->Vaciar(false, true); }));
 }
 
 void TSerial::ZapRxQueue()
 {
     TTrabajadorSerie* t = fTrabajador.get();
-    const TFallosSerie fallos = EnHilo(t, [t] { return t->Vaciar(true, false); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
+    Informar(EnHilo(t, [t] { return t->Vaciar(true, false); }));
 }
 
 void TSerial::Break(int Milisegundos)
 {
     TTrabajadorSerie* t = fTrabajador.get();
-    const TFallosSerie fallos = EnHilo(t, [t, Milisegundos] { return t->Ruptura(Milisegundos); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
+    Informar(EnHilo(t, [t, Milisegundos] { return t->Ruptura(Milisegundos); }));
 }
 
 void TSerial::SetSignal(eModemOutSignal Signal, bool State)
 {
     TTrabajadorSerie* t = fTrabajador.get();
     const bool rts = Signal == eModemOutSignal::msRTS;
-    const TFallosSerie fallos = EnHilo(t, [t, rts, State] { return t->Senal(rts, State); });
-    for (const auto& f : fallos)
-        HandleError(f.Codigo, f.Texto);
+    Informar(EnHilo(t, [t, rts, State] { return t->Senal(rts, State); }));
 }
 
 // ---- What the event thread reports ----

@@ -35,6 +35,7 @@ class QThread;
 
 namespace fw::serie {
 class TTrabajadorSerie;
+struct TFalloSerie;
 }
 
 enum class eParity { paNone, PaOdd, paEven, paMark, paSpace };
@@ -164,6 +165,16 @@ private:
     void AplicarAjustes();
     // Reads the failure the event thread reports and tells it as NotifyErrors says.
     void HandleError(int Codigo, const QString& Texto);
+    // Tells each failure; true when there was none.
+    bool Informar(const QList<fw::serie::TFalloSerie>& Fallos);
+    // A setting changed: stored, and the port opened again if it was open.
+    template <class T> void Ajustar(T& Campo, T Valor)
+    {
+        if (Campo == Valor)
+            return;
+        Campo = Valor;
+        Reabrir();
+    }
     void LlegadaDatos();
     void CambioSenal(int Senal, bool Estado);
     void EventoLinea(int Evento);
