@@ -20,15 +20,15 @@ QString CampoDeLinea(int Indice, const QString& Linea)
     return r;
 }
 
-QStringList ColumnasTabla(fw::db::TDbConnection& Conexion, const QString& Tabla)
+} // namespace completarEstructura
+
+QStringList ColumnasTabla(fw::db::TDbConnection& Conexion, const QString& NombreTabla)
 {
     QStringList r;
-    for (const fw::db::TColumnInfo& c : Conexion.TableCatalog(Conexion.LogicalDatabase(), Tabla).Columns)
+    for (const fw::db::TColumnInfo& c : Conexion.TableCatalog(Conexion.LogicalDatabase(), NombreTabla).Columns)
         r << c.Name;
     return r;
 }
-
-} // namespace completarEstructura
 
 bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructurasTablas& Estructuras,
                                 const QString& NombreTabla)

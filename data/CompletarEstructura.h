@@ -4,6 +4,7 @@
 // its existing tables lack are added, so that a database made by an
 // earlier version of the program works with this one.
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -11,6 +12,11 @@ class TEstructurasTablas;
 namespace fw::db {
 class TDbConnection;
 }
+
+// The columns of the table NombreTabla of the connection's own database, as
+// the engine names them (the catalog the connection keeps); empty when the
+// table does not exist.
+QStringList ColumnasTabla(fw::db::TDbConnection& Conexion, const QString& NombreTabla);
 
 // Adds to the existing table NombreTabla of the connection's database each
 // column of the standard structure files that it lacks, with the

@@ -1,8 +1,8 @@
 // The base of the module data modules: their life, their marks, today's
 // date, the registry of their creations and their start notices.
 #include "data/TModuloDatosModulo.h"
+#include "data/CompletarEstructura.h"
 
-#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
@@ -61,12 +61,7 @@ void TModuloDatosModulo::ModuloDatosCreate(QObject* /*Sender*/) { }
 
 void TModuloDatosModulo::CrearTablasQueFalten(std::span<const char* const> Tablas)
 {
-    TContextoDatos* contexto = ContextoDatos();
-    if (!ModuloDatos || !contexto)
-        return;
-    for (const char* tabla : Tablas)
-        if (!ModuloDatos->ExisteTabla(QLatin1String(tabla)))
-            contexto->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("Database"), QString(), 0);
+    CompletarTablasEmpresa(Tablas);
 }
 
 bool TModuloDatosModulo::AbrirParametros(TZRBTable* Parametros)

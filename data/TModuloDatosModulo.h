@@ -72,8 +72,9 @@ protected:
     TModuloDatosModulo(const QString& NombreInstancia, QObject* Owner);
 
     // ---- The module's own tables and its one row of parameters ----
-    // Creates, in the company's database, each of Tablas it lacks (nothing
-    // without a company open).
+    // Brings each of Tablas up to date in the company's database: made when
+    // it is missing, given the columns it lacks when it is there (a database
+    // made by an earlier version), nothing without a company open.
     static void CrearTablasQueFalten(std::span<const char* const> Tablas);
     // Opens the parameter table through the company's data module, or
     // directly when there is none (tests of a module alone); false when it

@@ -1,30 +1,15 @@
 // The search and repair of production irregularities.
 #include "production/TfPRODBIRR.h"
 
-#include "common/services/Aspecto.h"
-#include "common/services/TfGENEINIC.h"
-#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
-#include "platform/widgets/TCursorEspera.h"
 #include "production/ConsultasFormularios.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
 
 #include <cmath>
 

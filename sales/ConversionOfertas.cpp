@@ -1,6 +1,7 @@
 // Accepted offers into production and orders, apart from the screen.
 #include "sales/ConversionOfertas.h"
 
+#include "data/CompletarEstructura.h"
 #include "helpers/Fechas.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
@@ -129,11 +130,11 @@ QString ExportarRutaARuta(fw::db::TDbConnection& C, const TClaveRuta& Ruta, int&
             if (!r.isEmpty())
                 return r;
         }
-        if (!InsertarCoincidentesRuta(C, QStringLiteral("RUTA"), ColumnasTablaRuta(C, QStringLiteral("RUTA")),
+        if (!InsertarCoincidentesRuta(C, QStringLiteral("RUTA"), ColumnasTabla(C, QStringLiteral("RUTA")),
                                       cabecera.Columnas, cabecera.Filas.first(), clave))
             return kRutaNoCopiada;
         const TFilasRuta operaciones = FilasAuxiliares(C, "OPERAUX", Ruta, "NumeroOperacion");
-        const QStringList columnasOperacion = ColumnasTablaRuta(C, QStringLiteral("OPERCION"));
+        const QStringList columnasOperacion = ColumnasTabla(C, QStringLiteral("OPERCION"));
         for (const QVariantList& fila : operaciones.Filas) {
             QVariantMap fijos = clave;
             if (TextoConversion(operaciones, fila, "TipoOperacion") == QLatin1String("Interna"))
@@ -143,13 +144,13 @@ QString ExportarRutaARuta(fw::db::TDbConnection& C, const TClaveRuta& Ruta, int&
                 ++NoGrabadas;
         }
         const TFilasRuta alternativas = FilasAuxiliares(C, "OPALTAUX", Ruta, "NumeroOperacion, Linea");
-        const QStringList columnasAlternativa = ColumnasTablaRuta(C, QStringLiteral("OPERALT"));
+        const QStringList columnasAlternativa = ColumnasTabla(C, QStringLiteral("OPERALT"));
         for (const QVariantList& fila : alternativas.Filas)
             if (!InsertarCoincidentesRuta(C, QStringLiteral("OPERALT"), columnasAlternativa, alternativas.Columnas,
                                           fila, clave))
                 ++NoGrabadas;
         const TFilasRuta componentes = FilasAuxiliares(C, "COMPOAUX", Ruta, "NumeroSecuencia");
-        const QStringList columnasComponente = ColumnasTablaRuta(C, QStringLiteral("COMPONEN"));
+        const QStringList columnasComponente = ColumnasTabla(C, QStringLiteral("COMPONEN"));
         for (const QVariantList& fila : componentes.Filas) {
             const QString r = CrearArticuloSiFalta(C, TextoConversion(componentes, fila, "CodigoComponente"),
                                                    TextoConversion(componentes, fila, "Descripcion"), nullptr);

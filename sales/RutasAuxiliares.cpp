@@ -2,6 +2,7 @@
 #include "sales/RutasAuxiliares.h"
 #include "sales/RutasAuxiliaresFilas.h"
 
+#include "data/CompletarEstructura.h"
 #include "data/TModuloDatosModulo.h"
 #include "helpers/Expresiones.h"
 #include "helpers/Mensajes.h"
@@ -56,12 +57,6 @@ double NumeroRuta(const QVariant& V)
     bool ok = false;
     const double d = V.toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
-}
-
-// The columns of a table, as the engine names them.
-QStringList ColumnasTablaRuta(fw::db::TDbConnection& C, const QString& Tabla)
-{
-    return LeerFilasRuta(C, QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" WHERE 1 = 0")).Columnas;
 }
 
 // A row of a source into Tabla: every column of the target that the source
@@ -500,7 +495,7 @@ namespace rutasAuxiliaresInterno {
 int CopiarFilasRuta(fw::db::TDbConnection& C, const QString& Tabla, const TFilasRuta& Origen, const QStringList& Clave,
                     const std::function<QVariantMap(const QVariantList&)>& Fijos)
 {
-    const QStringList destino = ColumnasTablaRuta(C, Tabla);
+    const QStringList destino = ColumnasTabla(C, Tabla);
     int fallidas = 0;
     for (const QVariantList& fila : Origen.Filas) {
         const QVariantMap fijos = Fijos(fila);
@@ -676,7 +671,7 @@ QList<int> PegarFilasRuta(fw::db::TDbConnection& C, const char* Tabla, const cha
                                            "= ? ORDER BY ")
                           + QLatin1String(Orden),
                       {Origen.NumeroDocumento, Origen.CodigoArticulo, Origen.CodigoRuta});
-    const QStringList destino = ColumnasTablaRuta(C, QLatin1String(Tabla));
+    const QStringList destino = ColumnasTabla(C, QLatin1String(Tabla));
     const QVariantMap fijos{{QStringLiteral("NumeroDocumento"), Destino.NumeroDocumento},
                             {QStringLiteral("CodigoArticulo"), Destino.CodigoArticulo},
                             {QStringLiteral("CodigoRuta"), Destino.CodigoRuta}};

@@ -24,8 +24,6 @@ struct TFilasRuta {
 TFilasRuta LeerFilasRuta(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores = {});
 bool ExisteFilaRuta(fw::db::TDbConnection& C, const QString& Sql, const QVariantList& Valores);
 double NumeroRuta(const QVariant& V);
-// The columns of a table, as the engine names them.
-QStringList ColumnasTablaRuta(fw::db::TDbConnection& C, const QString& Tabla);
 // A row of a source into Tabla: every column of the target that the source
 // has (by name, whatever its case), then the values of Fijos.
 bool InsertarCoincidentesRuta(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& ColumnasDestino,

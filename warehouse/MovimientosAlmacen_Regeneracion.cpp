@@ -13,6 +13,7 @@
 #include "warehouse/MovimientosAlmacen.h"
 
 #include "helpers/Redondeo.h"
+#include "platform/db/CachePaginasAmpliada.h"
 #include "platform/db/DbConnection.h"
 
 #include <QHash>
@@ -278,18 +279,7 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
 
     // The larger cache from the second page on (a walk of a page, an
     // append's, changes nothing), put back however the walk ends.
-    struct TCacheAmpliada {
-        fw::db::TDbConnection& Conexion;
-        QString Anterior;
-        bool Pedida = false;
-        void Pedir()
-        {
-            if (!Pedida && CachePaseoKiB() > 0)
-                Anterior = Conexion.WidenPageCache(CachePaseoKiB());
-            Pedida = true;
-        }
-        ~TCacheAmpliada() { Conexion.RestorePageCache(Anterior); }
-    } cache{fConexion, {}};
+    std::optional<fw::db::TCachePaginasAmpliada> cache;
 
     double previoInventario = 0;
     std::optional<TFilaLeida> ultima = base;
@@ -344,7 +334,8 @@ bool TMovimientosAlmacen::Regenerar(const TInicioRegeneracion& Inicio, const TPa
         if (pagina.size() < kFilasPagina)
             terminado = true;
         else
-            cache.Pedir();
+            if (!cache && CachePaseoKiB() > 0)
+                cache.emplace(&fConexion, CachePaseoKiB());
         for (const TFilaLeida& f : std::as_const(pagina)) {
             ++cuenta.Filas;
             TDimensionesFila dims;

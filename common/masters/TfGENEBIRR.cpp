@@ -1,31 +1,14 @@
 // The global consistency check "Búsqueda de Irregularidades Globales".
 #include "common/masters/TfGENEBIRR.h"
 
-#include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/FalloSentencia.h"
-#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
-#include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
-#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/Identificadores.h"
-#include "platform/widgets/TCursorEspera.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSet>
-#include <QStatusBar>
-#include <QVBoxLayout>
 
 namespace geneBirr {
 
