@@ -437,45 +437,44 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     // row is shown); anything else through the dialect, as a QVariant.
     auto valorGeneral = [&](const QVariant& v, int i) {
         if (v.isNull()) {
-            filas.AnadirNulo();
-            return;
+            return; // the cell is null already
         }
         const int leido = v.typeId();
         switch (lecturas[i]) {
         case TLecturaColumna::Texto:
             if (leido == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull()) {
-                filas.AnadirValor(v);
+                filas.PonerValor(i, v);
                 return;
             }
             break;
         case TLecturaColumna::Real:
             if (leido == QMetaType::Double) {
-                filas.AnadirReal(*static_cast<const double*>(v.constData()));
+                filas.PonerReal(i, *static_cast<const double*>(v.constData()));
                 return;
             }
-            filas.AnadirValor(dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
+            filas.PonerValor(i, dialecto.FromDb(v, columnas.at(i).Kind).toDouble());
             return;
         case TLecturaColumna::Entero:
             if (leido == QMetaType::Int) {
-                filas.AnadirEntero(*static_cast<const int*>(v.constData()));
+                filas.PonerEntero(i, *static_cast<const int*>(v.constData()));
                 return;
             }
             if (leido == QMetaType::LongLong) {
                 // Narrowed as QVariant::toInt narrows it.
-                filas.AnadirEntero(static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
+                filas.PonerEntero(i, static_cast<int>(*static_cast<const qlonglong*>(v.constData())));
                 return;
             }
             break;
         case TLecturaColumna::EnteroLargo:
             if (leido == QMetaType::LongLong) {
-                filas.AnadirEnteroLargo(*static_cast<const qlonglong*>(v.constData()));
+                filas.PonerEnteroLargo(i, *static_cast<const qlonglong*>(v.constData()));
                 return;
             }
             break;
         case TLecturaColumna::Otro:
             break;
         }
-        filas.AnadirValor(dialecto.FromDb(v, columnas.at(i).Kind));
+        filas.PonerValor(i, dialecto.FromDb(v, columnas.at(i).Kind));
     };
     using TClaseCruda = fw::db::TRawValue::TKind;
     // The same few texts come back on every move (only the key values
@@ -483,15 +482,16 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     // without a result object in between. A condition the user wrote runs
     // under its time limit.
     const auto leerFila = [&](const fw::db::TRawValue* valores) {
+        // The row's cells made at once and written by column.
+        filas.AbrirFila();
         for (int i = 0; i < n; ++i) {
             const fw::db::TRawValue& v = valores[i];
             switch (v.Kind) {
             case TClaseCruda::Null:
-                filas.AnadirNulo();
-                continue;
+                continue; // the cell is null already
             case TClaseCruda::Text:
                 if (lecturas[i] == TLecturaColumna::Texto) {
-                    filas.AnadirTexto(v.Text, v.Bytes);
+                    filas.PonerTexto(i, v.Text, v.Bytes);
                     continue;
                 }
                 if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
@@ -500,9 +500,9 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                     TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
                     const auto anadir = [&](const TFechaLeida& F) {
                         if (F.Tipada)
-                            filas.AnadirFechaHora(F.Dia, F.Ms);
+                            filas.PonerFechaHora(i, F.Dia, F.Ms);
                         else
-                            filas.AnadirValor(F.Valor);
+                            filas.PonerValor(i, F.Valor);
                     };
                     const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
                     if (hallada != leidas.cend()) {
@@ -535,18 +535,18 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                 continue;
             case TClaseCruda::Integer:
                 if (lecturas[i] == TLecturaColumna::Entero) {
-                    filas.AnadirEntero(static_cast<int>(v.Integer));
+                    filas.PonerEntero(i, static_cast<int>(v.Integer));
                     continue;
                 }
                 if (lecturas[i] == TLecturaColumna::EnteroLargo) {
-                    filas.AnadirEnteroLargo(v.Integer);
+                    filas.PonerEnteroLargo(i, v.Integer);
                     continue;
                 }
                 valorGeneral(QVariant(v.Integer), i);
                 continue;
             case TClaseCruda::Real:
                 if (lecturas[i] == TLecturaColumna::Real) {
-                    filas.AnadirReal(v.Real);
+                    filas.PonerReal(i, v.Real);
                     continue;
                 }
                 valorGeneral(QVariant(v.Real), i);
@@ -556,7 +556,7 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                 continue;
             }
         }
-        filas.TerminarFila();
+        filas.CerrarFila();
     };
     // Each hand-over captures one reference, which the std::function holds
     // in place: no allocation a statement.
@@ -920,8 +920,24 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
         return c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     });
     const int n = static_cast<int>(Filas.size());
+    // With a number first, the rows whose number differs are passed over by
+    // walking that column of the rows held; the others are looked at whole.
+    const bool numeroPrimero =
+        !buscados.isEmpty() && buscados.at(0).Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     for (int k = 0; k < Cuantas && k < n; ++k) {
-        const int fila = Desde + k < n ? Desde + k : Desde + k - n;
+        int fila = Desde + k < n ? Desde + k : Desde + k - n;
+        if (numeroPrimero) {
+            // Up to the end of the rows held, or of the rows asked for.
+            const int hasta = fila + std::min(Cuantas - k, n - fila);
+            const int hallada =
+                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0).Columna, buscados.at(0).Preparado.Numero);
+            k += hallada - fila;
+            if (hallada == hasta) {
+                --k; // the loop goes on from the row after the walk
+                continue;
+            }
+            fila = hallada;
+        }
         bool igual = true;
         for (const TCampoBuscado& c : buscados) {
             const auto r = zrbTableIndices::CompararEnSitio(Filas, fila, c.Columna, c.Preparado);

@@ -19,6 +19,7 @@ void TAlmacenFilas::clear()
     bloques_.clear();
     construyendo_.reset();
     celdasFila_ = 0;
+    filaAbierta_ = nullptr;
 }
 
 namespace almacenFilas {
@@ -70,6 +71,7 @@ TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
         bloques_ = std::move(Otro.bloques_);
         construyendo_ = std::move(Otro.construyendo_);
         celdasFila_ = Otro.celdasFila_;
+        filaAbierta_ = Otro.filaAbierta_;
     }
     return *this;
 }
@@ -174,6 +176,17 @@ void TAlmacenFilas::AnadirValor(const QVariant& Valor)
     c.Entero = b.Valores.size();
     b.Valores.append(Valor);
     AnadirCelda(c);
+}
+
+void TAlmacenFilas::PonerValor(int Columna, const QVariant& Valor)
+{
+    if (!Valor.isValid())
+        return; // the cell is null already
+    TBloque& b = *construyendo_;
+    TCelda& c = filaAbierta_[Columna];
+    c.Clase = TClase::Valor;
+    c.Entero = b.Valores.size();
+    b.Valores.append(Valor);
 }
 
 void TAlmacenFilas::TerminarFila()

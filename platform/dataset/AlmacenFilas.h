@@ -81,6 +81,55 @@ public:
     }
     void AnadirValor(const QVariant& Valor);
     void TerminarFila();
+
+    // A whole row written in place: AbrirFila makes room for all its cells
+    // at once (each null until written), the Poner… write a cell by its
+    // column, in any order, and CerrarFila adds the row. A reader that knows
+    // every column of the row (a block read from the engine) writes it so,
+    // without a check per cell. Between AbrirFila and CerrarFila no other
+    // adder is called.
+    void AbrirFila()
+    {
+        TBloque& b = Construyendo();
+        celdasFila_ = 0;
+        b.Celdas.resize(b.Celdas.size() + static_cast<size_t>(b.Columnas));
+        filaAbierta_ = b.Celdas.data() + (b.Celdas.size() - static_cast<size_t>(b.Columnas));
+    }
+    void PonerEntero(int Columna, int Valor) { filaAbierta_[Columna] = TCelda::DeEntero(TClase::Entero, Valor); }
+    void PonerEnteroLargo(int Columna, qlonglong Valor)
+    {
+        filaAbierta_[Columna] = TCelda::DeEntero(TClase::EnteroLargo, Valor);
+    }
+    void PonerReal(int Columna, double Valor)
+    {
+        TCelda& c = filaAbierta_[Columna];
+        c.Clase = TClase::Real;
+        c.Real = Valor;
+    }
+    void PonerFechaHora(int Columna, qlonglong DiaJuliano, int MsDia)
+    {
+        TCelda& c = filaAbierta_[Columna];
+        c = TCelda::DeEntero(TClase::FechaHora, DiaJuliano);
+        c.Bytes = MsDia;
+    }
+    void PonerTexto(int Columna, const char* Utf8, int Bytes)
+    {
+        std::string& textos = construyendo_->Textos;
+        TCelda& c = filaAbierta_[Columna];
+        c = TCelda::DeEntero(TClase::Texto, static_cast<qlonglong>(textos.size()));
+        c.Bytes = Bytes > 0 ? Bytes : 0;
+        if (c.Bytes > 0)
+            textos.append(Utf8, static_cast<size_t>(c.Bytes));
+    }
+    void PonerValor(int Columna, const QVariant& Valor);
+    void CerrarFila()
+    {
+        TBloque& b = *construyendo_;
+        if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
+            bloques_.append(construyendo_);
+        filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
+        filaAbierta_ = nullptr;
+    }
     // A whole row given as values (a row written by the program).
     void AnadirFila(const TFila& Fila);
 
@@ -96,6 +145,11 @@ public:
     // A null, a whole number, a real or a text where it is kept; false for
     // any other value (kept as a QVariant) or out of range.
     bool ValorEnSitio(int Fila, int Columna, TValorEnSitio& Valor) const;
+    // The first row from Desde up to Hasta (not included) whose cell at
+    // Columna is not a number other than Valor: a number equal to it, or a
+    // cell of another kind, which the caller must look at; Hasta when there
+    // is none. The rows' number column walked without a look per row.
+    int PrimeraNoDistinta(int Desde, int Hasta, int Columna, double Valor) const;
     TFila Fila(int Indice) const;
     // The row at Indice written over Fila, one value per column: a row that
     // is not shared keeps its storage, and a text column's string is
@@ -190,6 +244,8 @@ private:
     // The block being built and how many cells its open row has.
     std::shared_ptr<TBloque> construyendo_;
     int celdasFila_ = 0;
+    // The row opened by AbrirFila, its cells in the block being built.
+    TCelda* filaAbierta_ = nullptr;
 };
 
 // The look at a cell in place is inline: a key search among the rows held
@@ -230,6 +286,29 @@ inline bool TAlmacenFilas::NumeroEnSitio(int Fila, int Columna, double& Valor) c
     default:
         return false;
     }
+}
+
+inline int TAlmacenFilas::PrimeraNoDistinta(int Desde, int Hasta, int Columna, double Valor) const
+{
+    Desde = std::max(Desde, 0);
+    Hasta = std::min<int>(Hasta, static_cast<int>(filas_.size()));
+    const TRefFila* filas = filas_.constData();
+    for (int i = Desde; i < Hasta; ++i) {
+        const TRefFila& r = filas[i];
+        if (Columna < 0 || Columna >= r.Bloque->Columnas)
+            return i;
+        const TCelda& c = r.Bloque->Celdas[static_cast<size_t>(r.Inicio + Columna)];
+        double x = 0;
+        if (c.Clase == TClase::Real)
+            x = c.Real;
+        else if (c.Clase == TClase::Entero || c.Clase == TClase::EnteroLargo)
+            x = static_cast<double>(c.Entero);
+        else
+            return i;
+        if (x == Valor)
+            return i;
+    }
+    return Hasta;
 }
 
 inline bool TAlmacenFilas::TBloque::ValorEnSitio(int Inicio, int Columna, TValorEnSitio& Valor) const

@@ -187,41 +187,59 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
 enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
 
 // A decimal of at most 15 digits without exponent ("-123.45", as the server
-// writes a numeric or a short real) read exactly: its digits as a whole
-// number and the power of ten are both exact doubles, so their quotient is
-// the correctly rounded value, the one from_chars gives, in a fraction of its
-// work. False for anything else.
-bool PgDecimalCorto(const char* s, int length, double& value)
+// writes a numeric or a short real, ended by its zero) read exactly: its
+// digits as a whole number and the power of ten are both exact doubles, so
+// their quotient is the correctly rounded value, the one from_chars gives, in
+// a fraction of its work. False for anything else.
+bool PgDecimalCorto(const char* s, double& value)
 {
     static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    int i = 0;
-    const bool negativo = length > 0 && s[0] == '-';
-    if (negativo)
-        i = 1;
+    const bool negativo = s[0] == '-';
+    int i = negativo ? 1 : 0;
     long long digitos = 0;
     int cuantos = 0;
-    int decimales = -1;
-    for (; i < length; ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
+    // The whole part, then the decimals after the point, each in a loop of
+    // its own.
+    for (; s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (++cuantos > 15)
+            return false;
+        digitos = digitos * 10 + (s[i] - '0');
+    }
+    int decimales = 0;
+    if (s[i] == '.') {
+        for (++i; s[i] >= '0' && s[i] <= '9'; ++i) {
             if (++cuantos > 15)
                 return false;
-            digitos = digitos * 10 + (c - '0');
-            if (decimales >= 0)
-                ++decimales;
-        } else if (c == '.' && decimales < 0) {
-            decimales = 0;
-        } else {
-            return false;
+            digitos = digitos * 10 + (s[i] - '0');
+            ++decimales;
         }
     }
-    if (cuantos == 0)
+    if (s[i] != '\0' || cuantos == 0)
         return false;
     double x = static_cast<double>(digitos);
     if (decimales > 0)
         x /= kPotencias[decimales];
     value = negativo ? -x : x;
+    return true;
+}
+
+// A whole number of the server's text, ended by its zero, of up to 18
+// digits with an optional minus sign: read in one pass. False for anything
+// else (longer numbers go through from_chars).
+bool PgEnteroCorto(const char* s, qint64& value)
+{
+    int i = s[0] == '-' ? 1 : 0;
+    const int primero = i;
+    qint64 x = 0;
+    for (; s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (i - primero >= 18)
+            return false;
+        x = x * 10 + (s[i] - '0');
+    }
+    if (s[i] != '\0' || i == primero)
+        return false;
+    value = primero ? -x : x;
     return true;
 }
 
@@ -697,9 +715,15 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
                         v.Kind = TRawValue::TKind::Null;
                         continue;
                     }
-                    const int length = PQgetlength(r, row, i);
+                    // The server's text ends with a zero: a number is read
+                    // to it, the length asked only when it is needed.
                     switch (lecturas[i]) {
                     case TPgLectura::Entero: {
+                        if (PgEnteroCorto(val, v.Integer)) {
+                            v.Kind = TRawValue::TKind::Integer;
+                            continue;
+                        }
+                        const int length = PQgetlength(r, row, i);
                         const auto [end, ec] = std::from_chars(val, val + length, v.Integer);
                         if (ec == std::errc() && end == val + length) {
                             v.Kind = TRawValue::TKind::Integer;
@@ -708,10 +732,11 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
                         break;
                     }
                     case TPgLectura::Real: {
-                        if (PgDecimalCorto(val, length, v.Real)) {
+                        if (PgDecimalCorto(val, v.Real)) {
                             v.Kind = TRawValue::TKind::Real;
                             continue;
                         }
+                        const int length = PQgetlength(r, row, i);
                         const auto [end, ec] = std::from_chars(val, val + length, v.Real);
                         if (ec == std::errc() && end == val + length) {
                             v.Kind = TRawValue::TKind::Real;
@@ -722,7 +747,7 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
                     case TPgLectura::Texto:
                         v.Kind = TRawValue::TKind::Text;
                         v.Text = val;
-                        v.Bytes = length;
+                        v.Bytes = PQgetlength(r, row, i);
                         continue;
                     case TPgLectura::Otro:
                         break;

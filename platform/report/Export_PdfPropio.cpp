@@ -14,11 +14,13 @@
 
 #include <QFontMetricsF>
 #include <QSaveFile>
-#include <QVarLengthArray>
 #include <array>
 #include <cstring>
 #include <map>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fw::report {
 
@@ -51,40 +53,79 @@ bool ppCaraAjena(const QFont& F)
     return false;
 }
 
-bool ppTextoRepresentable(const QString& Texto)
+// Whether the standard fonts show a font faithfully: not underlined nor
+// struck out, not a serif or symbol face.
+bool ppFuenteRepresentable(const QFont& F)
 {
-    // One pass for the usual text, plain ASCII; the code page asked only
-    // when a character lies beyond it.
-    char16_t altos = 0;
-    for (const QChar c : Texto) {
-        const char16_t u = c.unicode();
-        if (u < 32 && u != u'\n')
-            return false;
-        altos |= u;
-    }
-    return altos < 0x80 || RepresentableEnWindows1252(Texto);
+    return !F.underline() && !F.strikeOut() && !ppCaraAjena(F);
 }
 
-// The Windows-1252 bytes of a text at Destino (room for its size): plain
-// ASCII copied as it is, anything else through the code page.
-qsizetype ppBytesTexto(const QString& Texto, char* Destino)
+// The Windows-1252 bytes of a text at Destino (room for its size) and
+// whether the standard fonts can show it (no control character but the line
+// break, every character with its byte), in one pass for the usual text,
+// plain ASCII; the code page asked only when a character lies beyond it.
+qsizetype ppBytesTexto(const QString& Texto, char* Destino, bool& Representable)
 {
     const char16_t* u = reinterpret_cast<const char16_t*>(Texto.constData());
     const qsizetype n = Texto.size();
-    char16_t altos = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        altos |= u[i];
-        Destino[i] = char(u[i]);
+    qsizetype i = 0;
+    bool altos = false;
+    bool control = false;
+#if defined(__SSE2__)
+    // Eight characters at a time (then four): a character at or above 0x80
+    // and a control character looked for, their low bytes stored (what they
+    // are when all are ASCII; otherwise the code page writes them again
+    // below). Compared as unsigned through a shift by 0x8000.
+    const __m128i sesgo = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i espacio = _mm_set1_epi16(static_cast<short>(0x8000 + 32));
+    const __m128i ascii = _mm_set1_epi16(static_cast<short>(0x8000 + 0x80));
+    const __m128i salto = _mm_set1_epi16(u'\n');
+    const auto mirar = [&](const __m128i V) {
+        const __m128i s = _mm_xor_si128(V, sesgo);
+        const __m128i fuera = _mm_xor_si128(_mm_cmplt_epi16(s, ascii), _mm_set1_epi16(-1));
+        const __m128i bajo = _mm_andnot_si128(_mm_cmpeq_epi16(V, salto), _mm_cmplt_epi16(s, espacio));
+        return std::pair<int, int>(_mm_movemask_epi8(fuera), _mm_movemask_epi8(bajo));
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        const auto [fuera, bajo] = mirar(v);
+        altos |= fuera != 0;
+        control |= bajo != 0;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Destino + i), _mm_packus_epi16(v, v));
     }
-    if (altos < 0x80)
+    if (i + 4 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
+        const auto [fuera, bajo] = mirar(v);
+        altos |= (fuera & 0xFF) != 0; // the four characters' places only
+        control |= (bajo & 0xFF) != 0;
+        const int cuatro = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+        std::memcpy(Destino + i, &cuatro, 4);
+        i += 4;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = u[i];
+        altos |= c >= 0x80;
+        control |= c < 32 && c != u'\n';
+        Destino[i] = char(c);
+    }
+    if (!altos) {
+        Representable = !control;
         return n;
+    }
+    Representable = !control && RepresentableEnWindows1252(Texto);
     return CodificarWindows1252Sustituyendo(QStringView(Texto), Destino);
 }
 
 // Equal colours are mostly the very same bits; the rest are asked of QColor.
+// A colour is its kind and five 16-bit values (14 bytes); the two bytes of
+// padding after them may differ between equal colours, so they are not
+// compared.
+constexpr size_t kBytesColor = sizeof(int) + 5 * sizeof(quint16);
+static_assert(sizeof(QColor) >= kBytesColor);
 bool ppMismoColor(const QColor& A, const QColor& B)
 {
-    return std::memcmp(&A, &B, sizeof(QColor)) == 0 || A == B;
+    return std::memcmp(&A, &B, kBytesColor) == 0 || A == B;
 }
 
 // The advances of the 256 Windows-1252 characters of one face, as a fraction
@@ -121,6 +162,8 @@ struct TFuentePdf {
     const TAnchos* Anchos = nullptr;
     double Ascenso = 0; // page units, as the painter places the baseline
     double Interlinea = 0; // page units
+    // Shown faithfully by the standard fonts (ppFuenteRepresentable).
+    bool Representable = true;
 
     double Ancho(QByteArrayView Bytes) const
     {
@@ -203,6 +246,7 @@ private:
         const QFontMetricsF m(FuenteEnUnidades(Diseno));
         f->Ascenso = m.ascent();
         f->Interlinea = m.lineSpacing();
+        f->Representable = ppFuenteRepresentable(Diseno);
         fuentes_.emplace_back(Diseno, std::move(f));
         return *fuentes_.back().second;
     }
@@ -244,19 +288,94 @@ QList<QByteArray> ppPartirLineas(const QByteArray& Texto, const TFuentePdf& F, d
     return lineas;
 }
 
+// The fonts found fit for the standard fonts (Vistas) and their copies met.
+struct TFuentesVistas {
+    std::vector<QFont> Vistas;
+    TCopiasFuente<bool> Copias;
+
+    // Whether the standard fonts can show a text in Fuente.
+    bool Representable(const QFont& Fuente)
+    {
+        if (Copias.Buscar(Fuente))
+            return true;
+        if (std::find(Vistas.begin(), Vistas.end(), Fuente) == Vistas.end()) {
+            if (!ppFuenteRepresentable(Fuente))
+                return false;
+            Vistas.push_back(Fuente);
+        }
+        Copias.Guardar(Fuente, true);
+        return true;
+    }
+};
+
+// Each text of a page, in the order it is written, with its font and its
+// bytes, made in one pass over the page before it is written (a listing
+// writes a text per value: each is read once). With Comprobar, the pass also
+// tells whether the standard fonts can show the page: a character outside
+// Windows-1252, a control character, an underlined, struck-out or foreign
+// face, an ellipse make it false.
+struct TTextosPagina {
+    struct TTexto {
+        const TFuentePdf* Fuente;
+        qsizetype Inicio;
+        qsizetype Largo;
+    };
+    std::vector<TTexto> Textos;
+    std::vector<char> Bytes;
+
+    // Fuentes: the writer's fonts, each text's found there; without them
+    // only the check is made, the fonts told fit kept in Vistas.
+    bool Preparar(const TPaginaPreparada& P, bool Comprobar, TFuentesPdf* Fuentes, TFuentesVistas* Vistas = nullptr)
+    {
+        Textos.clear();
+        qsizetype usados = 0;
+        for (const TBandaImpresa& b : P.Bandas)
+            for (const TElementoPagina& e : b.Elementos) {
+                if (e.Tipo == TTipoElemento::Elipse && Comprobar)
+                    return false;
+                if (e.Tipo != TTipoElemento::Texto || e.Texto.isEmpty())
+                    continue;
+                const qsizetype necesarios = (Fuentes ? usados : 0) + e.Texto.size();
+                if (qsizetype(Bytes.size()) < necesarios)
+                    Bytes.resize(size_t(std::max(qsizetype(2 * Bytes.size()), necesarios + 4096)));
+                bool representable = true;
+                const qsizetype n = ppBytesTexto(e.Texto, Bytes.data() + (Fuentes ? usados : 0), representable);
+                if (Comprobar && !representable)
+                    return false;
+                if (!Fuentes) {
+                    if (Comprobar && !Vistas->Representable(e.Font))
+                        return false;
+                    continue;
+                }
+                const TFuentePdf& f = Fuentes->De(e.Font);
+                if (Comprobar && !f.Representable)
+                    return false;
+                Textos.push_back({&f, usados, n});
+                usados += n;
+            }
+        return true;
+    }
+};
+
 class TEscritorPaginas {
 public:
     explicit TEscritorPaginas(pdf::TPdfVectorialWriter& W) : w_(W) { }
 
-    void Pagina(const TPaginaPreparada& P)
+    // The page written; with Comprobar, only when the standard fonts can
+    // show it (false, nothing written, otherwise).
+    bool Pagina(const TPaginaPreparada& P, bool Comprobar = false)
     {
+        if (!textos_.Preparar(P, Comprobar, &fuentes_))
+            return false;
         w_.BeginPage(ppMm(P.Tamanio.width()), ppMm(P.Tamanio.height()));
+        siguiente_ = 0;
         for (const TBandaImpresa& banda : P.Bandas) {
             if (banda.Fondo.isValid())
                 Relleno(QRectF(0, banda.Top, P.Tamanio.width(), banda.Height), banda.Fondo);
             for (const TElementoPagina& e : banda.Elementos)
                 Elemento(e);
         }
+        return true;
     }
 
 private:
@@ -285,15 +404,14 @@ private:
 
     void Texto(const TElementoPagina& E)
     {
-        const TFuentePdf& f = fuentes_.De(E.Font);
+        const TTextosPagina::TTexto& listo = textos_.Textos[siguiente_++];
+        const TFuentePdf& f = *listo.Fuente;
         if (&f != fuenteActual_ || !ppMismoColor(E.Color, colorActual_)) {
             w_.SetFont(f.Nombre, f.Puntos, E.Color, f.Estilo);
             fuenteActual_ = &f;
             colorActual_ = E.Color;
         }
-        // The bytes made in place: a listing draws a text per value.
-        QVarLengthArray<char, 256> cifrado(E.Texto.size());
-        const QByteArrayView bytes(cifrado.data(), ppBytesTexto(E.Texto, cifrado.data()));
+        const QByteArrayView bytes(textos_.Bytes.data() + listo.Inicio, listo.Largo);
         // The writer places a text by its top, its baseline 0.82 of the size
         // below; the painter puts the baseline an ascent below the line's top.
         const double bajada = 0.82 * f.Puntos * kUnidadesPorPunto;
@@ -353,49 +471,19 @@ private:
     TFuentesPdf fuentes_;
     const TFuentePdf* fuenteActual_ = nullptr;
     QColor colorActual_;
+    // The page's texts made ready, and the next one to write.
+    TTextosPagina textos_;
+    size_t siguiente_ = 0;
 };
-
-} // namespace
-
-namespace {
-
-// The fonts found fit for the standard fonts (Vistas) and their copies met.
-struct TFuentesVistas {
-    std::vector<QFont> Vistas;
-    TCopiasFuente<bool> Copias;
-};
-
-// Whether the standard fonts can show a page; the fonts already found fit
-// are kept so that a long run asks each font once.
-bool ppPaginaRepresentable(const TPaginaPreparada& P, TFuentesVistas& F)
-{
-    for (const TBandaImpresa& b : P.Bandas)
-        for (const TElementoPagina& e : b.Elementos) {
-            if (e.Tipo == TTipoElemento::Elipse)
-                return false;
-            if (e.Tipo != TTipoElemento::Texto || e.Texto.isEmpty())
-                continue;
-            if (!ppTextoRepresentable(e.Texto))
-                return false;
-            if (F.Copias.Buscar(e.Font))
-                continue;
-            if (std::find(F.Vistas.begin(), F.Vistas.end(), e.Font) == F.Vistas.end()) {
-                if (e.Font.underline() || e.Font.strikeOut() || ppCaraAjena(e.Font))
-                    return false;
-                F.Vistas.push_back(e.Font);
-            }
-            F.Copias.Guardar(e.Font, true);
-        }
-    return true;
-}
 
 } // namespace
 
 bool PaginasEnPdfPropio(const TQRPreparedPages& Paginas)
 {
     TFuentesVistas vistas;
+    TTextosPagina textos;
     for (const TPaginaPreparada& p : Paginas.Pages())
-        if (!ppPaginaRepresentable(p, vistas))
+        if (!textos.Preparar(p, true, nullptr, &vistas))
             return false;
     return true;
 }
@@ -405,7 +493,6 @@ struct TPdfPropioEnCurso::TDatos {
     QSaveFile ArchivoPdf;
     pdf::TPdfVectorialWriter W;
     TEscritorPaginas Escritor;
-    TFuentesVistas Vistas;
     bool Rechazado = false;
     QString Motivo;
 };
@@ -441,12 +528,11 @@ bool TPdfPropioEnCurso::Pagina(const TPaginaPreparada& P)
         return false;
     if (!d_->Motivo.isEmpty())
         return true; // the file is lost already: the run is being stopped
-    if (!ppPaginaRepresentable(P, d_->Vistas)) {
-        d_->Rechazado = true;
-        return false;
-    }
     try {
-        d_->Escritor.Pagina(P);
+        if (!d_->Escritor.Pagina(P, true)) {
+            d_->Rechazado = true;
+            return false;
+        }
     } catch (const pdf::EArchivoPDF& e) {
         d_->Motivo = e.Mensaje();
     }

@@ -294,7 +294,8 @@ TEST_F(TablaLectura, LaBusquedaEntreLasFilasRetenidasDecideComoLosValores)
     Ejecutar("CREATE TABLE LECB (Serie " + Tipo(TColumnKind::Text, 10) + " NOT NULL, Numero "
              + Tipo(TColumnKind::Integer) + " NOT NULL, CONSTRAINT LECB_Clave1 PRIMARY KEY (Serie, Numero))");
     const QList<QPair<QString, int>> filas = {
-        {"Ab ", 2}, {"k1", 1}, {QStringLiteral("Ñu"), 4}, {QStringLiteral("\u212A2"), 5}, {"zz", 7}};
+        {"Ab ", 2}, {"Ab ", 4}, {"k1", 1}, {"k1", 7}, {QStringLiteral("Ñu"), 4}, {QStringLiteral("\u212A2"), 5},
+        {"zz", 7}}; // the same number in rows of other series before the one sought
     for (const auto& f : filas)
         Ejecutar("INSERT INTO LECB VALUES (?, ?)", {f.first, f.second});
     struct TCaso {

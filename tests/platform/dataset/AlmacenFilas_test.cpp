@@ -272,3 +272,63 @@ TEST(AlmacenFilas, UnBloqueNuevoTomaLosArraysDeUnoSoltadoNuncaLosDeUnoRetenido)
     fila.Llenar(valores);
     EXPECT_EQ(valores, (TFila{QStringLiteral("S003"), 22}));
 }
+
+// A row written in place, its cells by column in any order, reads as the
+// same row added value by value; a cell not written reads as null.
+TEST(AlmacenFilas, LaFilaEscritaEnSuSitioEsLaMismaQueAnadidaValorAValor)
+{
+    TAlmacenFilas a;
+    a.EmpezarBloque(8, 2);
+    a.AnadirEntero(42);
+    a.AnadirEnteroLargo(5000000000LL);
+    a.AnadirReal(1.25);
+    a.AnadirTexto("año", 4);
+    a.AnadirTexto("", 0);
+    a.AnadirNulo();
+    a.AnadirValor(QVariant(QDate(2026, 12, 15)));
+    a.AnadirFechaHora(QDate(2026, 12, 16).toJulianDay(), 3600000);
+    a.TerminarFila();
+    a.AbrirFila();
+    a.PonerFechaHora(7, QDate(2026, 12, 16).toJulianDay(), 3600000);
+    a.PonerTexto(3, "año", 4);
+    a.PonerValor(6, QVariant(QDate(2026, 12, 15)));
+    a.PonerReal(2, 1.25);
+    a.PonerEnteroLargo(1, 5000000000LL);
+    a.PonerEntero(0, 42);
+    a.PonerTexto(4, "", 0);
+    a.PonerValor(5, QVariant()); // an invalid value leaves the cell null
+    a.CerrarFila();
+    ASSERT_EQ(a.size(), 2);
+    const TFila uno = a.Fila(0);
+    const TFila otro = a.Fila(1);
+    ASSERT_EQ(otro.size(), 8);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(otro.at(c).typeId(), uno.at(c).typeId()) << c;
+        EXPECT_EQ(otro.at(c), uno.at(c)) << c;
+        EXPECT_EQ(otro.at(c).isNull(), uno.at(c).isNull()) << c;
+    }
+    EXPECT_TRUE(otro.at(5).isNull());
+    EXPECT_FALSE(otro.at(4).isNull()); // an empty text is not null
+}
+
+// The walk over a number column stops at the first row whose cell is the
+// number sought or not a number at all (which the caller must look at), and
+// at the end of the range when there is none.
+TEST(AlmacenFilas, ElPasoPorUnaColumnaDeNumerosSeParaDondeNoEsOtroNumero)
+{
+    TAlmacenFilas a = BloqueAlmacen(0, 10); // column 0: 0..9, column 2: i / 2
+    EXPECT_EQ(a.PrimeraNoDistinta(0, 10, 0, 7.0), 7);
+    EXPECT_EQ(a.PrimeraNoDistinta(8, 10, 0, 7.0), 10);
+    EXPECT_EQ(a.PrimeraNoDistinta(0, 10, 2, 2.5), 5);
+    EXPECT_EQ(a.PrimeraNoDistinta(0, 4, 0, 7.0), 4);
+    EXPECT_EQ(a.PrimeraNoDistinta(-3, 50, 0, 9.0), 9); // the range kept within the rows
+    EXPECT_EQ(a.PrimeraNoDistinta(0, 10, 1, 3.0), 0); // a text: the caller decides
+    EXPECT_EQ(a.PrimeraNoDistinta(0, 10, 9, 3.0), 0); // no such column
+    TAlmacenFilas nulos;
+    nulos.EmpezarBloque(1, 2);
+    nulos.AnadirEntero(1);
+    nulos.TerminarFila();
+    nulos.AnadirNulo();
+    nulos.TerminarFila();
+    EXPECT_EQ(nulos.PrimeraNoDistinta(0, 2, 0, 5.0), 1);
+}

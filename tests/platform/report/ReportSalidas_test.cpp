@@ -164,6 +164,42 @@ TEST(InformeSalidas, AnUnpreparedReportStreamsItsPagesToThePdfAndKeepsNone)
                     .contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(paginas))));
 }
 
+// Each text is told fit for the standard fonts or not wherever its special
+// character falls (among the first eight or after them): a character of the
+// code page prints through the program's writer, a control character, one
+// outside the code page or one of the upper half of the character set sends
+// the report through the painter; the text prints whole either way.
+TEST(InformeSalidas, ACharacterDecidesTheWriterWhereverItFalls)
+{
+    struct TCaso {
+        const char* Texto;
+        bool Propio;
+    };
+    const TCaso casos[] = {{"Revisión del equipo", true},
+                           {"é", true},
+                           {"Equipo nº 12 – parada general", true},
+                           {"Parada larga de Łódź", false},
+                           {"Ł y más texto detrás", false},
+                           {"Pieza ＡＢ con texto largo", false},
+                           {"Linea con\ttabulador", false},
+                           {"Engrase de la maquina principal", true}};
+    QTemporaryDir dir;
+    for (const TCaso& c : casos) {
+        const QString texto = QString::fromUtf8(c.Texto);
+        TInformeLineas inf({{"EQ1", texto, 1.0, 2.0}});
+        const QString pdf = dir.filePath("caso.pdf");
+        ASSERT_TRUE(ExportarPDF(inf.Report, pdf)) << c.Texto;
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().contains("/BaseFont /Helvetica"), c.Propio) << c.Texto;
+        const QString leido = Salida("pdftotext", {pdf, "-"});
+        // (a tab and the wide letters are not checked in the text: what
+        // pdftotext makes of them depends on the fonts installed)
+        if (!texto.contains(u'\t') && !texto.contains(QChar(0xFF21)))
+            EXPECT_TRUE(leido.contains(texto)) << c.Texto << "\n" << leido.toStdString();
+    }
+}
+
 TEST(InformeSalidas, AnUnwritablePdfReportsWhy)
 {
     TInformeLineas inf(TresLineas());
