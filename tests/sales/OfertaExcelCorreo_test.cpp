@@ -427,6 +427,27 @@ TEST_F(OfertaCorreoTest, TheOfferGoesToItsCustomerAsAPdfOfTheListing)
     EXPECT_EQ(TextoAdjunto(adjuntos.first().toObject()),
               (QStringList{"PLANTILLA B", "5 48,4", "1 Arandela 40"}));
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
+    // "Masivo" sends through the bulk settings, here another server; the
+    // template and type given choose the customer's copy.
+    fwtest::TSumideroSMTP masivo(QStringLiteral("plain"));
+    ASSERT_GT(masivo.Puerto(), 0);
+    Paragene(QStringLiteral("CfgCorreoElectronico = ?"),
+             {QStringLiteral("ClienteSMTP=Indy\r\nServidorSMTP=127.0.0.1\r\nPuertoSSL=%1\r\nNivelSeguridad=Ninguno\r\n"
+                             "ClienteSMTP(Masivo)=Indy\r\nServidorSMTP(Masivo)=127.0.0.1\r\nPuertoSSL(Masivo)=%2\r\n"
+                             "NivelSeguridad(Masivo)=Ninguno\r\nCuentaFromSMTP(Masivo)=campanas@empresa.test")
+                  .arg(sumidero.Puerto())
+                  .arg(masivo.Puerto())});
+    EXPECT_TRUE(mdo->EnviarOfertaPorEMail(5, QStringLiteral("Masivo,CodigoImpreso=OF1,TipoDocumento=Oferta Cliente")))
+        << Lista(Mostrados());
+    EXPECT_EQ(sumidero.Mensajes().size(), 1);
+    const QList<QJsonObject> masivos = masivo.Mensajes();
+    ASSERT_EQ(masivos.size(), 1) << Lista(Mostrados());
+    const QJsonArray adjuntosMasivo = masivos.first().value("adjuntos").toArray();
+    ASSERT_EQ(adjuntosMasivo.size(), 1);
+    EXPECT_EQ(TextoAdjunto(adjuntosMasivo.first().toObject()).value(0), "PLANTILLA A");
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
     // The listing's next opening shows its own defaults and both types.
     auto* listado = Abrir<TfOCLILDOF>("TfOCLILDOF", "fOCLILDOF");
     ASSERT_TRUE(listado);
