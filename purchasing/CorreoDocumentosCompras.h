@@ -12,7 +12,12 @@
 
 struct TEnvioDocumentoCompra {
     int Numero = 0;
+    // The recipient's code: the supplier's, or the customer's of a sales
+    // document sent the same way (Destinatario "Cliente").
     int CodigoProveedor = 0;
+    QString Destinatario = QStringLiteral("Proveedor");
+    // The mail service's bulk settings ("Modo=Masivo") instead of the user's.
+    bool Masivo = false;
     QDateTime Fecha;
     // The progress window's title and the text while printing.
     QString TituloProgreso;

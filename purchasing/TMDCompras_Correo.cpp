@@ -93,8 +93,8 @@ bool EnviarDocumentoCompraPorEMail(const TEnvioDocumentoCompra& Envio)
     if (impreso) {
         tmdComprasCorreo::Progreso(QString(), Envio.TituloProgreso, QStringLiteral("Enviando correo electrónico..."));
         const QString datos =
-            QStringList{QStringLiteral("Modo=Normal"),
-                        QStringLiteral("Destinatario=Proveedor"),
+            QStringList{Envio.Masivo ? QStringLiteral("Modo=Masivo") : QStringLiteral("Modo=Normal"),
+                        QStringLiteral("Destinatario=") + Envio.Destinatario,
                         QStringLiteral("CodigoDestinatario=") + QString::number(Envio.CodigoProveedor),
                         QStringLiteral("Documento=") + Envio.Documento,
                         QStringLiteral("TipoDocumento=") + Envio.TipoDocumento,

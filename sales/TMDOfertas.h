@@ -112,6 +112,13 @@ public:
     // The range the general parameters keep for web offers; false when
     // there is none (both bounds 0).
     bool RangoOfertasWeb(qlonglong& Desde, qlonglong& Hasta);
+    // The offer sent to its customer as a PDF printed by the offer document
+    // listing (TMDOfertas_Correo.cpp). Opciones may hold "Masivo" (the bulk
+    // mail settings), "CodigoImpreso=" and "TipoDocumento=" (each up to the
+    // next ","; the listing's template and the type of templates it offers).
+    // The mail service's answer: false without the right to the listing,
+    // when no PDF was written or when the mail did not go.
+    bool EnviarOfertaPorEMail(int NumeroOferta, const QString& Opciones);
 
 private:
     QString TextoParametro(const char* Campo) const;

@@ -91,6 +91,8 @@ void TfOCLIOFER::CrearBarra()
     pbExportar = AgregarBotonBarra(barra, "pbExportar",
                                    QStringLiteral("Exportar las ofertas activas a un fichero de texto (ASCII)"),
                                    QStyle::SP_DialogSaveButton, "pbExportarClick");
+    pbExcel_Exportar = AgregarBotonBarra(barra, "pbExcel_Exportar", QStringLiteral("Exportar a Excel"),
+                                         QStyle::SP_FileDialogContentsView, "pbExcel_ExportarClick");
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);

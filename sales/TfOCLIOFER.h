@@ -22,6 +22,7 @@
 //   TfOCLIOFER_Lineas.cpp   line entry, checks, saving, deletion, insertion, propagation
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
+//   TfOCLIOFER_Excel.cpp    the offer written to a workbook
 #include "helpers/PaginaLineas.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/RutasAuxiliares.h"
@@ -101,6 +102,7 @@ public:
     QToolButton* pbImprimir = nullptr;
     QToolButton* pbMaximizar = nullptr; // toggle
     QToolButton* pbImprimirRutas = nullptr; // the route sheets of the offer or of the line
+    QToolButton* pbExcel_Exportar = nullptr; // "Exportar a Excel" (TfOCLIOFER_Excel.cpp)
 
     // ---- Lines ----
     // Table2 holds LOFERTA of the offer shown.
@@ -163,6 +165,9 @@ public:
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     // The route sheets of the whole offer or of the current line.
     Q_INVOKABLE void pbImprimirRutasClick(QObject* Sender = nullptr);
+    // The offer shown written to a workbook the user names, and opened
+    // when the user wants it (TfOCLIOFER_Excel.cpp).
+    Q_INVOKABLE void pbExcel_ExportarClick(QObject* Sender = nullptr);
     // The offer's own margin lines ("Márgenes de Oferta"), made from its
     // margin code first when it has none.
     Q_INVOKABLE void pbMargenesOfertaClick(QObject* Sender = nullptr);

@@ -117,10 +117,11 @@ private:
                 v = texto;
                 return true;
             }
-            // Only a double quote is escaped; any other backslash is text
-            // (a folder name, for one).
-            if (c == QLatin1Char('\\') && fPos < fTexto.size() && fTexto.at(fPos) == QLatin1Char('"')) {
-                texto += QLatin1Char('"');
+            // A double quote or a backslash behind a backslash is itself;
+            // any other backslash is text (a folder name, for one).
+            if (c == QLatin1Char('\\') && fPos < fTexto.size()
+                && (fTexto.at(fPos) == QLatin1Char('"') || fTexto.at(fPos) == QLatin1Char('\\'))) {
+                texto += fTexto.at(fPos);
                 ++fPos;
             } else {
                 texto += c;
@@ -160,6 +161,20 @@ bool LeerDescripcionExcel(const QString& Texto, QVariant& Resultado, QString& Er
 {
     descripcionExcel::TLector lector(Texto);
     return lector.Leer(Resultado, Error);
+}
+
+QString TextoDescripcionExcel(const QString& Valor)
+{
+    QString r;
+    r.reserve(Valor.size() + 2);
+    r += QLatin1Char('"');
+    for (const QChar c : Valor) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            r += QLatin1Char('\\');
+        r += c;
+    }
+    r += QLatin1Char('"');
+    return r;
 }
 
 } // namespace fw::services

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the description texts a caller hands to the workbook writer: objects
 // in braces with members "Key: value", lists in square brackets, texts in
-// double quotes (a backslash before a double quote keeps it in the text),
+// double quotes (a backslash before a double quote or a backslash keeps that
+// character in the text; any other backslash is text itself),
 // numbers, true and false; items and members separated by commas.
 #include <QString>
 #include <QVariant>
@@ -12,5 +13,9 @@ namespace fw::services {
 // double and true/false bool. Answers false with the reason and its place in
 // Error when the text does not follow the syntax.
 bool LeerDescripcionExcel(const QString& Texto, QVariant& Resultado, QString& Error);
+// A value written as a text of a description: in double quotes, each double
+// quote and backslash behind a backslash, so that the reader gives the value
+// back whatever it holds.
+QString TextoDescripcionExcel(const QString& Valor);
 
 } // namespace fw::services

@@ -270,4 +270,49 @@ TEST_F(TfOCLILDOFTest, APresetOfferTemplateAndTypeAreTakenOnce)
     EXPECT_EQ(form->DesdeOferta->text(), "0");
 }
 
+TEST(TfOCLILDOFTablas, TheWorkTablesCarryTheirFieldsByNameTypeAndKey)
+{
+    const auto nombres = [](const QList<TColumnaTemporal>& Columnas) {
+        QStringList r;
+        for (const TColumnaTemporal& c : Columnas)
+            r << QLatin1String(c.Nombre);
+        return r.join(u',');
+    };
+    EXPECT_EQ(TfOCLILDOF::ColumnasCabecera().size(), 88);
+    EXPECT_EQ(nombres(TfOCLILDOF::ColumnasCabecera()),
+              "NumeroOferta,NumeroCopias,CodigoImpreso,FechaOferta,FechaSolicitud,FechaValidez,CodigoCliente,Nombre,"
+              "RazonSocial,Direccion,CodigoPostal,Poblacion,Provincia,Pais,Membrete,PersonaContacto,SuReferencia,CIF,"
+              "FAX,Telefono,RealizadoPor,NombreRealizadoPor,FechaRealizacion,AprobadoPor,NombreAprobadoPor,"
+              "FechaAprobacion,CodigoAgente,NombreAgente,CodigoFPago,DescripcionFPago,CodigoMoneda,DescripcionMoneda,"
+              "AbreviaturaMoneda,Cambio,CodigoTransporte,NombreTransporte,CodigoReexpedidor,NombreReexpedidor,"
+              "Reexpedidor,PlazoEntrega,TipoPortes,ImportePortes,TipoEmbalaje,MarcasEmbalaje,ImporteEmbalaje,"
+              "PesoBruto,PesoNeto,Volumen,NumeroBultos,EstadoGlobal,DtoPPago,ImporteDtoPPago,RgoFinanciacion,"
+              "ImporteRgoFinanciacion,DtoComercial,ImporteDtoComercial,DtoEspecial,ImporteDtoEspecial,Seguros,Fletes,"
+              "Subtotal,BaseImponible,Impuestos,ImporteBruto,BaseImponible1,BaseImponible2,BaseImponible3,"
+              "PorcentajeIVA1,PorcentajeIVA2,PorcentajeIVA3,ImporteIVA1,ImporteIVA2,ImporteIVA3,PorcentajeRgo1,"
+              "PorcentajeRgo2,PorcentajeRgo3,ImporteRgo1,ImporteRgo2,ImporteRgo3,TotalOferta,Incoterms,Observaciones,"
+              "ObservacionesOferta,TotalPesoNeto,CodigoBanco,CodigoResponsableCuenta,NombreResponsableCuenta,"
+              "FechaEnLetras");
+    EXPECT_EQ(TfOCLILDOF::ColumnasLineas().size(), 27);
+    EXPECT_EQ(nombres(TfOCLILDOF::ColumnasLineas()),
+              "NumeroOferta,Linea,LineaMemo,CodigoArticulo,Descripcion,DescripcionAmpliada,Cantidad,Precio,Dto1,Dto2,"
+              "Dto3,Importe,FechaEntrega,PorcentajeIVA,PorcentajeRgo,Estado,Version,LineaRegistro,PrecioNeto,"
+              "CodigoMercancia,CodigoAlternativo,CodigoAlternativo2,PrecioCosto,PrecioOperaciones,PrecioComponentes,"
+              "LineaOferta,CodigoEnvase");
+    // The definitions as the print engine reads them: title, typed fields
+    // with the required mark on the key, the primary index.
+    const QStringList cabecera =
+        TfListadoImpreso::Definicion("Tabla Temporal", TfOCLILDOF::ColumnasCabecera()).split("\r\n");
+    const QStringList lineas =
+        TfListadoImpreso::Definicion("Tabla Temporal 1", TfOCLILDOF::ColumnasLineas()).split("\r\n");
+    for (const char* l : {"Tabla Temporal", "/C/1/NumeroOferta/ftInteger/0/*", "/C/2/NumeroCopias/ftSmallInt/0/",
+                          "/C/15/Membrete/ftMemo/10/", "/C/85/CodigoBanco/ftSmallInt/0/",
+                          "/C/88/FechaEnLetras/ftString/50/", "/I/1/<Primary>/NumeroOferta"})
+        EXPECT_TRUE(cabecera.contains(QLatin1String(l))) << l;
+    for (const char* l : {"Tabla Temporal 1", "/C/2/Linea/ftSmallint/0/*", "/C/3/LineaMemo/ftSmallint/0/*",
+                          "/C/5/Descripcion/ftMemo/10/", "/C/27/CodigoEnvase/ftString/30/",
+                          "/I/1/<Primary>/NumeroOferta;Linea;LineaMemo"})
+        EXPECT_TRUE(lineas.contains(QLatin1String(l))) << l;
+}
+
 } // namespace tfOCLILDOFTest
