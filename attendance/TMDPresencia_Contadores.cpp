@@ -151,7 +151,8 @@ struct TContador {
 QList<TContador> Contadores(fw::db::TDbConnection& c, const char* Tipo)
 {
     QList<TContador> r;
-    c.ReadRows(QStringLiteral("SELECT Codigo, Formula, HorariosAplicables, TiempoMinimo FROM CONTADOR WHERE Tipo = ?"),
+    c.ReadRows(QStringLiteral("SELECT Codigo, Formula, HorariosAplicables, TiempoMinimo FROM CONTADOR WHERE Tipo = ? "
+                              "ORDER BY Codigo"),
                {QLatin1String(Tipo)}, 4, [&](const QVariant* v) {
                    r.append({v[0].toInt(), v[1].toString().trimmed(), v[2].toString().trimmed(), v[3].toDouble()});
                });
@@ -176,7 +177,8 @@ void TMDPresencia::CalculaContadores(int CodigoOperario, const QDate& Fecha, int
         int Bloque = 0;
     };
     QList<TFranja> franjas;
-    c->ReadRows(QStringLiteral("SELECT DesdeHora, HastaHora, NumeroBloque FROM FRANJAHO WHERE NumeroHorario = ?"),
+    c->ReadRows(QStringLiteral("SELECT DesdeHora, HastaHora, NumeroBloque FROM FRANJAHO WHERE NumeroHorario = ? "
+                                   "ORDER BY DesdeHora"),
                 {Horario}, 3, [&](const QVariant* v) {
                     franjas.append({v[0].toString().trimmed(), v[1].toString().trimmed(), v[2].toInt()});
                 });
@@ -194,7 +196,8 @@ void TMDPresencia::CalculaContadores(int CodigoOperario, const QDate& Fecha, int
                     });
     }
 
-    // Calculated counters, then the conditional ones.
+    // Calculated counters, then the conditional ones, each kind by code: a
+    // formula sees the counters of lower code already computed.
     for (const TContador& k : Contadores(*c, "Calculado")) {
         const double valor = ProcesarExpresion(k.Formula, ArrayContadores);
         double* e = ElementoContador(ArrayContadores, k.Codigo);

@@ -69,6 +69,8 @@ protected:
 
 TEST_F(ContadoresDiaTest, BandsCalculatedAndConditionalCountersFillTheArray)
 {
+    // Counted by code: 26 sees 20 though written before it.
+    Contador(26, "Doble", "Calculado", "C20*2");
     Contador(20, "Total", "Calculado", "C10+C12");
     Contador(21, "Corto", "Calculado", "C10-4,5", "", 0.5);   // exactly its minimum: kept
     Contador(22, "Otro horario", "Calculado", "7", "2,3");     // not this schedule
@@ -86,6 +88,7 @@ TEST_F(ContadoresDiaTest, BandsCalculatedAndConditionalCountersFillTheArray)
     EXPECT_DOUBLE_EQ(a[21], 0.25);
     EXPECT_DOUBLE_EQ(a[22], 0);
     EXPECT_DOUBLE_EQ(a[23], 8);
+    EXPECT_DOUBLE_EQ(a[26], 16);
     EXPECT_DOUBLE_EQ(a[30], 1);
     EXPECT_DOUBLE_EQ(a[31], 0);
     EXPECT_DOUBLE_EQ(a[32], 0);
