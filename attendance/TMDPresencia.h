@@ -15,10 +15,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <span>
 
@@ -92,10 +92,9 @@ public:
     // ---- Schedules and the day's hours (TMDPresencia_Horarios.cpp) ----
     // Times of day are fractions of a day, as a clocking's time is kept
     // (0.5 is 12:00, 1 the end of a whole day); where hours are taken of
-    // one, its date part (the whole days) is dropped. Hours are decimal
-    // (8:30 is 8.5).
+    // one, its whole days are dropped. Hours are decimal (8:30 is 8.5).
     static double FraccionDia(const QTime& Hora);
-    // hours + minutes/60 + seconds/3600 of a time, the date part dropped.
+    // hours + minutes/60 + seconds/3600 of a time, whole days dropped.
     static double HorasDeHora(double Hora);
     // The time of some hours, read as HHMMSS of hours × 10000 (hours from
     // the first two digits, minutes and seconds as their digits × 0.6); 0
@@ -200,7 +199,7 @@ public:
     TAcumuladoIncidencia* AcumuladoIncidencia(int CodigoOperario, int CodigoIncidencia);
     // The hours of one incidence of an operator over a range of days: its
     // stops (start to end) and its absences (to the return or the end of
-    // the schedule's periods), each piece taken up to the multiple.
+    // the schedule's periods), each stretch taken up to the multiple.
     double CalculaHorasIncidencia(int CodigoOperario, const QDate& DesdeFecha, const QDate& HastaFecha,
                                   int CodigoIncidencia, double MultiploIncidencias);
     // One line of a day's incidence list, with what INCIDENC says of it.

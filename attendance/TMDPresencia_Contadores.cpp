@@ -178,7 +178,7 @@ void TMDPresencia::CalculaContadores(int CodigoOperario, const QDate& Fecha, int
     };
     QList<TFranja> franjas;
     c->ReadRows(QStringLiteral("SELECT DesdeHora, HastaHora, NumeroBloque FROM FRANJAHO WHERE NumeroHorario = ? "
-                                   "ORDER BY DesdeHora"),
+                               "ORDER BY DesdeHora"),
                 {Horario}, 3, [&](const QVariant* v) {
                     franjas.append({v[0].toString().trimmed(), v[1].toString().trimmed(), v[2].toInt()});
                 });
@@ -235,9 +235,9 @@ QString TMDPresencia::VerListaContadores(int CodigoOperario, const QDate& Fecha,
         const fw::dataset::TField* f = Parametros->Active() ? Parametros->FindField(QLatin1String(Campo)) : nullptr;
         return f && !TModuloDatos::EsTablaVacia(Parametros) ? double(f->AsFloat()) : 0.0;
     };
-    const THorasDia dia = CalculaHorasOperario(CodigoOperario, Fecha, numero("ToleranciaHorarioEntrada"),
-                                               numero("MultiploHorasExtra"), numero("MultiploHorasActividad"),
-                                               numero("MultiploHorasIncidencia"));
+    const THorasDia dia =
+        CalculaHorasOperario(CodigoOperario, Fecha, numero("ToleranciaHorarioEntrada"), numero("MultiploHorasExtra"),
+                             numero("MultiploHorasActividad"), numero("MultiploHorasIncidencia"));
     for (const QString& texto : dia.ListaIncidencias) {
         const TLineaIncidencia linea = DesencadenaListaIncidencias(texto);
         if (linea.TipoIncidencia != QLatin1String("Ausencia"))

@@ -204,8 +204,8 @@ TMDPresencia::TAjustesHoras TMDPresencia::AjustesHoras()
     a.ParadaEsPresencia = si("TiempoParadaEsPresencia");
     a.ContarImputables = si("ContarIncImputables");
     a.ContarNoImputables = si("ContarIncNoImputables");
-    const fw::dataset::TField* cuanto = Parametros->Active() ? Parametros->FindField(QStringLiteral("CuantificacionHoras"))
-                                                              : nullptr;
+    const fw::dataset::TField* cuanto =
+        Parametros->Active() ? Parametros->FindField(QStringLiteral("CuantificacionHoras")) : nullptr;
     a.Cuantificacion = cuanto && !TModuloDatos::EsTablaVacia(Parametros) ? double(cuanto->AsFloat()) : 0.0;
     a.RedondeoEntradas = Parametro("RedondeoEntradas");
     a.RedondeoSalidas = Parametro("RedondeoSalidas");

@@ -59,9 +59,9 @@ TMDPresencia::THorasDia TMDPresencia::CalculaHorasOperario(int CodigoOperario, c
     if (datos.EsNocturno) {
         const QDate desde = ajustes.NocturnasDiaSalida ? Fecha.addDays(-1) : Fecha;
         const QTime mediodia(12, 0);
-        marcajes = MarcajesDia(*c,
-                               campos + QStringLiteral("((Fecha = ? AND Hora >= ?) OR (Fecha = ? AND Hora < ?))") + orden,
-                               {CodigoOperario, desde, mediodia, desde.addDays(1), mediodia});
+        marcajes =
+            MarcajesDia(*c, campos + QStringLiteral("((Fecha = ? AND Hora >= ?) OR (Fecha = ? AND Hora < ?))") + orden,
+                        {CodigoOperario, desde, mediodia, desde.addDays(1), mediodia});
     } else {
         marcajes = MarcajesDia(*c, campos + QStringLiteral("Fecha = ?") + orden, {CodigoOperario, Fecha});
     }
@@ -76,9 +76,10 @@ TMDPresencia::THorasDia TMDPresencia::CalculaHorasOperario(int CodigoOperario, c
             hayEntrada = true;
             entrada = m.Hora;
             entradaHoras = HorasDeHora(m.Hora);
-            entradaAjustada = RedondearHoras(
-                ajustes.RedondeoEntradas, AplicarToleranciaEntrada(datos.NumeroHorario, m.Hora, ToleranciaHorarioEntrada),
-                ajustes.Cuantificacion);
+            entradaAjustada =
+                RedondearHoras(ajustes.RedondeoEntradas,
+                               AplicarToleranciaEntrada(datos.NumeroHorario, m.Hora, ToleranciaHorarioEntrada),
+                               ajustes.Cuantificacion);
         } else if (m.Tipo == QLatin1String("Salida") && hayEntrada) {
             const double salidaHoras = HorasDeHora(m.Hora);
             // A stay shorter than the quantum is no presence.
@@ -115,8 +116,8 @@ TMDPresencia::THorasDia TMDPresencia::CalculaHorasOperario(int CodigoOperario, c
         const double anterior = acumulado ? acumulado->HorasAcumuladasAnt : 0.0;
         const double durante = acumulado ? acumulado->HorasAcumuladasPost : 0.0;
         const bool cuenta = linea.TipoIncidencia == QLatin1String("Ausencia")
-                         || (ajustes.ContarImputables && linea.Imputable)
-                         || (ajustes.ContarNoImputables && !linea.Imputable);
+                            || (ajustes.ContarImputables && linea.Imputable)
+                            || (ajustes.ContarNoImputables && !linea.Imputable);
         const double margen = linea.HorasMaximo - anterior - durante;
         if (cuenta && margen > 0)
             r.HorasImputadas += std::min(linea.Horas, margen);
@@ -152,24 +153,26 @@ double TMDPresencia::HorasPresencia(const QString& DesdeHora, const QString& Has
                                              "'Incidencia') AND ");
     const bool cruza = !(hasta > desde);
     const QList<TMarcajeDia> marcajes =
-        cruza ? MarcajesDia(*c,
-                            seleccion
-                                + QStringLiteral("((Fecha = ? AND Hora >= ?) OR (Fecha = ? AND Hora <= ?)) "
-                                                 "ORDER BY Fecha, Hora, Numero"),
-                            {CodigoOperario, Fecha, tDesde, Fecha.addDays(1), tHasta})
-              : MarcajesDia(*c, seleccion + QStringLiteral("Fecha = ? AND Hora >= ? AND Hora <= ? ORDER BY Hora, Numero"),
-                            {CodigoOperario, Fecha, tDesde, tHasta});
+        cruza
+            ? MarcajesDia(*c,
+                          seleccion
+                              + QStringLiteral("((Fecha = ? AND Hora >= ?) OR (Fecha = ? AND Hora <= ?)) "
+                                               "ORDER BY Fecha, Hora, Numero"),
+                          {CodigoOperario, Fecha, tDesde, Fecha.addDays(1), tHasta})
+            : MarcajesDia(*c, seleccion + QStringLiteral("Fecha = ? AND Hora >= ? AND Hora <= ? ORDER BY Hora, Numero"),
+                          {CodigoOperario, Fecha, tDesde, tHasta});
     // The length of the band from a moment of it to its end.
     const auto hastaElFinal = [&](double Desde) { return (hasta - Desde + (Desde > hasta ? 1 : 0)) * 24; };
     if (marcajes.isEmpty()) {
         // Present the whole band when the last presence clocking before it
         // was an entry.
         QString ultimo;
-        c->ReadRows(QStringLiteral("SELECT TipoMarcaje FROM MARCAJE WHERE CodigoOperario = ? AND Fecha = ? AND Hora < ? "
-                                   "AND TipoMarcaje IN ('Entrada', 'Salida', 'Incidencia') "
-                                   "ORDER BY Hora DESC, Numero DESC")
-                        + c->Dialect().LimitClause(1),
-                    {CodigoOperario, Fecha, tDesde}, 1, [&](const QVariant* v) { ultimo = v[0].toString().trimmed(); });
+        c->ReadRows(
+            QStringLiteral("SELECT TipoMarcaje FROM MARCAJE WHERE CodigoOperario = ? AND Fecha = ? AND Hora < ? "
+                           "AND TipoMarcaje IN ('Entrada', 'Salida', 'Incidencia') "
+                           "ORDER BY Hora DESC, Numero DESC")
+                + c->Dialect().LimitClause(1),
+            {CodigoOperario, Fecha, tDesde}, 1, [&](const QVariant* v) { ultimo = v[0].toString().trimmed(); });
         return ultimo == QLatin1String("Entrada") ? hastaElFinal(desde) : 0.0;
     }
     double horas = 0;

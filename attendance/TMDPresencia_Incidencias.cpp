@@ -15,16 +15,16 @@ namespace presenciaIncidencias {
 
 using namespace presenciaValores;
 
-// The end of an absence that starts at p (hours): the pieces it adds and
-// the hour it ends at (for the break inside it). No piece: nothing added.
+// The end of an absence that starts at p (hours): the stretches it adds
+// and the hour it ends at (for the break inside it). None: nothing added.
 struct TFinAusencia {
-    QList<double> Piezas;
+    QList<double> Tramos;
     double Fin = 0;
 };
 
 // Where an absence ends, by the kind of the day's schedule, when the
 // absence starts and what the next clocking is (Siguiente nullptr: none).
-// A piece before the return that would be negative (an absence that starts
+// A stretch before the return that would be negative (an absence that starts
 // between the two periods) adds nothing.
 TFinAusencia FinAusencia(const TMDPresencia::TDatosHorario& d, const QDate& Fecha, double p,
                          const TMarcajeDia* Siguiente, double Entrada)
@@ -38,12 +38,12 @@ TFinAusencia FinAusencia(const TMDPresencia::TDatosHorario& d, const QDate& Fech
         return r;
     const bool mismoDia = entrada && Siguiente->Fecha == Fecha;
     const auto hasta = [&](double Fin, double Desde) {
-        r.Piezas << Fin - Desde;
+        r.Tramos << Fin - Desde;
         r.Fin = Fin;
     };
     const auto mananaHasta = [&](double Fin) {
         if (F1 > p)
-            r.Piezas << F1 - p;
+            r.Tramos << F1 - p;
         r.Fin = Fin;
     };
     if (d.EsNocturno) {
@@ -51,10 +51,10 @@ TFinAusencia FinAusencia(const TMDPresencia::TDatosHorario& d, const QDate& Fech
             if (mismoDia)
                 hasta(Entrada, p);
             else if (entrada && Siguiente->Fecha == Fecha.addDays(1) && Entrada < 12) {
-                r.Piezas << Entrada + 24 - p;
+                r.Tramos << Entrada + 24 - p;
                 r.Fin = Entrada;
             } else {
-                r.Piezas << F1 + 24 - p;
+                r.Tramos << F1 + 24 - p;
                 r.Fin = F1;
             }
         } else if (!Siguiente)
@@ -81,14 +81,14 @@ TFinAusencia FinAusencia(const TMDPresencia::TDatosHorario& d, const QDate& Fech
     }
     if (!mismoDia) {
         mananaHasta(F2);
-        r.Piezas << F2 - I2;
+        r.Tramos << F2 - I2;
     } else if (Entrada <= F1)
         hasta(Entrada, p);
     else if (Entrada < I2)
         mananaHasta(F1);
     else {
         mananaHasta(Entrada);
-        r.Piezas << Entrada - I2;
+        r.Tramos << Entrada - I2;
     }
     return r;
 }
@@ -143,16 +143,17 @@ double TMDPresencia::CalculaHorasIncidencia(int CodigoOperario, const QDate& Des
         if (!esAusencia(marcajes[i]))
             continue;
         const TMarcajeDia& ausencia = marcajes[i];
-        const double p = RedondearHoras(ajustes.RedondeoIncidencias, HorasDeHora(ausencia.Hora), ajustes.Cuantificacion);
+        const double p =
+            RedondearHoras(ajustes.RedondeoIncidencias, HorasDeHora(ausencia.Hora), ajustes.Cuantificacion);
         const TDatosHorario datos = CalcularDatosHorario(CodigoOperario, ausencia.Fecha);
         const TMarcajeDia* siguiente = i + 1 < marcajes.size() ? &marcajes[i + 1] : nullptr;
         const double entrada =
             siguiente ? RedondearHoras(ajustes.RedondeoEntradas, HorasDeHora(siguiente->Hora), ajustes.Cuantificacion)
                       : 0.0;
         const TFinAusencia fin = FinAusencia(datos, ausencia.Fecha, p, siguiente, entrada);
-        for (double pieza : fin.Piezas)
-            total += AplicarMultiplo(pieza, MultiploIncidencias, 24);
-        if (!fin.Piezas.isEmpty() && !ajustes.ParadaEsPresencia)
+        for (double tramo : fin.Tramos)
+            total += AplicarMultiplo(tramo, MultiploIncidencias, 24);
+        if (!fin.Tramos.isEmpty() && !ajustes.ParadaEsPresencia)
             total -= TiempoParada(datos.HoraInicioParada, datos.HoraFinalParada,
                                   datos.EsNocturno ? QStringLiteral("Nocturno") : QString(), HoraDeHoras(p),
                                   HoraDeHoras(fin.Fin));
@@ -188,8 +189,8 @@ void TMDPresencia::InicializarCalculoEstadistico(int DesdeCodigoOperario, int Ha
         for (const auto& [codigo, imputable] : std::as_const(incidencias)) {
             TAcumuladoIncidencia fila;
             fila.Imputable = imputable;
-            fila.HorasAcumuladasAnt = CalculaHorasIncidencia(operario, inicioAnio, FechaInicial.addDays(-1), codigo,
-                                                             MultiploIncidencias);
+            fila.HorasAcumuladasAnt =
+                CalculaHorasIncidencia(operario, inicioAnio, FechaInicial.addDays(-1), codigo, MultiploIncidencias);
             fAcumulado.insert({operario, codigo}, fila);
             QCoreApplication::processEvents();
         }
@@ -213,7 +214,7 @@ TMDPresencia::TAcumuladoIncidencia* TMDPresencia::AcumuladoIncidencia(int Codigo
 QString TMDPresencia::LineaIncidencia(int CodigoIncidencia, double Horas, const QString& TipoIncidencia)
 {
     return QString::number(CodigoIncidencia) + u';' + fw::FormatearConPlantilla(Horas, QStringLiteral("#,##0.##"))
-         + u';' + TipoIncidencia;
+           + u';' + TipoIncidencia;
 }
 
 TMDPresencia::TLineaIncidencia TMDPresencia::DesencadenaListaIncidencias(const QString& TextoIncidencia)
@@ -238,8 +239,8 @@ TMDPresencia::TLineaIncidencia TMDPresencia::DesencadenaListaIncidencias(const Q
     fw::db::TDbConnection* c = ConexionEmpresa();
     if (!c)
         return r;
-    c->ReadRows(QStringLiteral("SELECT Imputable, HorasMaximoAno, Descripcion FROM INCIDENC WHERE Codigo = ?"), {codigo},
-                3, [&](const QVariant* v) {
+    c->ReadRows(QStringLiteral("SELECT Imputable, HorasMaximoAno, Descripcion FROM INCIDENC WHERE Codigo = ?"),
+                {codigo}, 3, [&](const QVariant* v) {
                     r.Imputable = v[0].toString().trimmed() == QLatin1String("SI");
                     r.HorasMaximo = v[1].toDouble();
                     r.Descripcion = v[2].toString().trimmed();

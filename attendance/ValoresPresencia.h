@@ -8,9 +8,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 #include <cmath>

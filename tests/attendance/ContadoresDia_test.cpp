@@ -18,8 +18,8 @@ protected:
             return;
         plantilla = PlantillaNumerica(2);
         SetPlantillaNumerica(2, QStringLiteral("#,##0.00"));
-        Horario({.Numero = 1, .Inicio1 = "08:00", .Final1 = "13:00", .Inicio2 = "15:00", .Final2 = "19:00",
-                 .Horas = 9});
+        Horario(
+            {.Numero = 1, .Inicio1 = "08:00", .Final1 = "13:00", .Inicio2 = "15:00", .Final2 = "19:00", .Horas = 9});
         Operario(1, 10);
         Calendario(10, lunes, 1);
         Incidencia(5, "SI", 100);
@@ -46,7 +46,8 @@ protected:
     }
     void Franja(int Horario, const char* Desde, const char* Hasta, int Bloque)
     {
-        Sql(QStringLiteral("INSERT INTO FRANJAHO (NumeroHorario, DesdeHora, HastaHora, NumeroBloque) VALUES (?, ?, ?, ?)"),
+        Sql(QStringLiteral(
+                "INSERT INTO FRANJAHO (NumeroHorario, DesdeHora, HastaHora, NumeroBloque) VALUES (?, ?, ?, ?)"),
             {Horario, QLatin1String(Desde), QLatin1String(Hasta), Bloque});
     }
     void Bloque(int Codigo, int Presencia, int Ausencia)
@@ -54,8 +55,8 @@ protected:
         Sql(QStringLiteral("INSERT INTO LBLOQUE (CodigoBloque, ContadorPresencia, ContadorAusencia) VALUES (?, ?, ?)"),
             {Codigo, Presencia, Ausencia});
     }
-    void Contador(int Codigo, const char* Descripcion, const char* Tipo, const char* Formula,
-                  const char* Horarios = "", double Minimo = 0)
+    void Contador(int Codigo, const char* Descripcion, const char* Tipo, const char* Formula, const char* Horarios = "",
+                  double Minimo = 0)
     {
         Sql(QStringLiteral("INSERT INTO CONTADOR (Codigo, DescripcionAbreviada, Tipo, Formula, HorariosAplicables, "
                            "TiempoMinimo) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -72,18 +73,18 @@ TEST_F(ContadoresDiaTest, BandsCalculatedAndConditionalCountersFillTheArray)
     // Counted by code: 26 sees 20 though written before it.
     Contador(26, "Doble", "Calculado", "C20*2");
     Contador(20, "Total", "Calculado", "C10+C12");
-    Contador(21, "Corto", "Calculado", "C10-4,5", "", 0.5);   // exactly its minimum: kept
-    Contador(22, "Otro horario", "Calculado", "7", "2,3");     // not this schedule
+    Contador(21, "Corto", "Calculado", "C10-4,5", "", 0.5); // exactly its minimum: kept
+    Contador(22, "Otro horario", "Calculado", "7", "2,3"); // not this schedule
     Contador(23, "Este horario", "Calculado", "8", "3,1");
     Contador(30, "Jornada", "Condicional", "C20>=8 AND C22<1");
     Contador(31, "Nunca", "Condicional", "C20<1");
     Contador(32, "Otro", "Condicional", "C20>1", "2");
     a[21] = 0.25;
     md->CalculaContadores(1, lunes, 0, a);
-    EXPECT_DOUBLE_EQ(a[10], 5);   // 08-13 present
-    EXPECT_DOUBLE_EQ(a[12], 3);   // 16-19 of 15-19
+    EXPECT_DOUBLE_EQ(a[10], 5); // 08-13 present
+    EXPECT_DOUBLE_EQ(a[12], 3); // 16-19 of 15-19
     EXPECT_DOUBLE_EQ(a[13], 3);
-    EXPECT_DOUBLE_EQ(a[11], 0);   // absence within bands is not counted
+    EXPECT_DOUBLE_EQ(a[11], 0); // absence within bands is not counted
     EXPECT_DOUBLE_EQ(a[20], 8);
     EXPECT_DOUBLE_EQ(a[21], 0.25);
     EXPECT_DOUBLE_EQ(a[22], 0);
@@ -108,10 +109,10 @@ TEST_F(ContadoresDiaTest, TheListShowsTheChosenCountersOfTheComputedDay)
     Parametros(QStringLiteral("ListaContadores = '20,25,30'"));
     EXPECT_EQ(md->VerListaContadores(1, lunes, QString(), a),
               QStringLiteral("Total: 8,00\r\nAusencia: 2,00\r\nJornada: 1,00\r\n"));
-    EXPECT_DOUBLE_EQ(a[100], 9);   // the shift
+    EXPECT_DOUBLE_EQ(a[100], 9); // the shift
     EXPECT_DOUBLE_EQ(a[101], 8.5); // present 08-13 and 16-19:30
-    EXPECT_DOUBLE_EQ(a[205], 1);   // incidence 5: 15-16
-    EXPECT_DOUBLE_EQ(a[102], 1);   // imputable
+    EXPECT_DOUBLE_EQ(a[205], 1); // incidence 5: 15-16
+    EXPECT_DOUBLE_EQ(a[102], 1); // imputable
     EXPECT_DOUBLE_EQ(a[103], 0);
     EXPECT_DOUBLE_EQ(a[104], 9.5);
     EXPECT_DOUBLE_EQ(a[105], 0.5);

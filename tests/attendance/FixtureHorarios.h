@@ -28,10 +28,7 @@ protected:
     static QTime T(const char* Hora) { return QTime::fromString(QLatin1String(Hora), QStringLiteral("HH:mm")); }
     static double F(const char* Hora) { return TMDPresencia::FraccionDia(T(Hora)); }
     // A time column's value: null for "" (no time).
-    static QVariant V(const char* Hora)
-    {
-        return *Hora ? QVariant(T(Hora)) : QVariant(QMetaType::fromType<QTime>());
-    }
+    static QVariant V(const char* Hora) { return *Hora ? QVariant(T(Hora)) : QVariant(QMetaType::fromType<QTime>()); }
 
     struct THorarioPrueba {
         int Numero;
@@ -54,9 +51,9 @@ protected:
                            "HoraInicio2, HoraFinal2, Agrupacion, NumeroHoras, HoraInicioParada, HoraFinalParada, "
                            "TiempoSuplementario, MinReqTiempoSuplementario, GrupoAnalisis) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {h.Numero, QStringLiteral("H%1").arg(h.Numero), QLatin1String(h.Tipo), QLatin1String(h.Turno),
-             V(h.Inicio1), V(h.Final1), V(h.Inicio2), V(h.Final2), QLatin1String(h.Agrupacion), h.Horas,
-             V(h.InicioParada), V(h.FinalParada), h.Suplementario, h.MinReq, QStringLiteral("G%1").arg(h.Numero)});
+            {h.Numero, QStringLiteral("H%1").arg(h.Numero), QLatin1String(h.Tipo), QLatin1String(h.Turno), V(h.Inicio1),
+             V(h.Final1), V(h.Inicio2), V(h.Final2), QLatin1String(h.Agrupacion), h.Horas, V(h.InicioParada),
+             V(h.FinalParada), h.Suplementario, h.MinReq, QStringLiteral("G%1").arg(h.Numero)});
     }
     void Operario(int Codigo, int Calendario)
     {

@@ -10,7 +10,7 @@ TEST(HorasPresencia, TimesBecomeHoursAndHoursTimes)
 {
     EXPECT_DOUBLE_EQ(TMDPresencia::HorasDeHora(TMDPresencia::FraccionDia(QTime(8, 30))), 8.5);
     EXPECT_NEAR(TMDPresencia::HorasDeHora(TMDPresencia::FraccionDia(QTime(8, 4))), 8.0667, 1e-4);
-    // The date part is dropped: a whole day is midnight.
+    // Whole days are dropped: a whole day is midnight.
     EXPECT_DOUBLE_EQ(TMDPresencia::HorasDeHora(1.0), 0.0);
     EXPECT_DOUBLE_EQ(TMDPresencia::HorasDeHora(2.25), 6.0);
     EXPECT_DOUBLE_EQ(TMDPresencia::HoraDeHoras(8.5), TMDPresencia::FraccionDia(QTime(8, 30)));
@@ -37,8 +37,8 @@ TEST(HorasPresencia, MultiplesRoundingAndBreaks)
         double valor, cuanto, resultado;
     };
     const TRedondeo redondeos[] = {
-        {"Arriba", 8.1, 0.25, 8.25}, {"Abajo", 8.1, 0.25, 8.0},  {"Arriba", 8.25, 0.25, 8.25},
-        {"Ninguno", 8.1, 0.25, 8.1}, {"", 8.1, 0.25, 8.1},       {"Arriba", 8.1, 0, 8.1},
+        {"Arriba", 8.1, 0.25, 8.25}, {"Abajo", 8.1, 0.25, 8.0},     {"Arriba", 8.25, 0.25, 8.25},
+        {"Ninguno", 8.1, 0.25, 8.1}, {"", 8.1, 0.25, 8.1},          {"Arriba", 8.1, 0, 8.1},
         {"Arriba", 0.3, 0.1, 0.3},   {"Cualquiera", 8.9, 0.5, 8.5},
     };
     for (const TRedondeo& r : redondeos) {
@@ -52,20 +52,20 @@ TEST(HorasPresencia, MultiplesRoundingAndBreaks)
         double entrada, salida, horas;
     };
     const TParada paradas[] = {
-        {0, 0, "", f(8, 0), f(17, 0), 0},                                    // no break
-        {f(13, 0), f(14, 0), "", f(8, 0), f(17, 0), 1},                      // inside the stay
-        {f(13, 0), f(14, 0), "", f(8, 0), f(13, 30), 0},                     // the stay ends in it
-        {f(13, 0), f(14, 0), "", f(8, 0), 1.0, 1},                           // up to the end of the day
-        {f(23, 30), f(0, 30), "Nocturno", f(22, 0), f(6, 0), 1},             // both cross midnight
-        {f(2, 0), f(2, 30), "Nocturno", f(22, 0), f(6, 0), 0.5},             // after midnight
-        {f(22, 30), f(23, 0), "Nocturno", f(22, 0), f(6, 0), 0.5},           // before midnight
-        {f(23, 30), f(0, 30), "Nocturno", f(23, 45), f(6, 0), 0},            // starts before the entry
-        {f(2, 0), f(2, 30), "", f(22, 0), f(6, 0), 0},                       // a day shift does not cross
+        {0, 0, "", f(8, 0), f(17, 0), 0}, // no break
+        {f(13, 0), f(14, 0), "", f(8, 0), f(17, 0), 1}, // inside the stay
+        {f(13, 0), f(14, 0), "", f(8, 0), f(13, 30), 0}, // the stay ends in it
+        {f(13, 0), f(14, 0), "", f(8, 0), 1.0, 1}, // up to the end of the day
+        {f(23, 30), f(0, 30), "Nocturno", f(22, 0), f(6, 0), 1}, // both cross midnight
+        {f(2, 0), f(2, 30), "Nocturno", f(22, 0), f(6, 0), 0.5}, // after midnight
+        {f(22, 30), f(23, 0), "Nocturno", f(22, 0), f(6, 0), 0.5}, // before midnight
+        {f(23, 30), f(0, 30), "Nocturno", f(23, 45), f(6, 0), 0}, // starts before the entry
+        {f(2, 0), f(2, 30), "", f(22, 0), f(6, 0), 0}, // a day shift does not cross
     };
     for (const TParada& p : paradas) {
         SCOPED_TRACE(testing::Message() << p.inicio << "-" << p.final << " " << p.entrada << "-" << p.salida);
-        EXPECT_NEAR(TMDPresencia::TiempoParada(p.inicio, p.final, QLatin1String(p.turno), p.entrada, p.salida),
-                    p.horas, 1e-9);
+        EXPECT_NEAR(TMDPresencia::TiempoParada(p.inicio, p.final, QLatin1String(p.turno), p.entrada, p.salida), p.horas,
+                    1e-9);
     }
 }
 
@@ -94,17 +94,17 @@ TEST_F(HorariosTest, TheDayScheduleComesFromTheOperatorsCalendarThenTheSharedOne
         double horas;
     };
     const TCaso casos[] = {
-        {1, 0, "08:00", "19:00", 1, 9},   // the shared calendar's schedule
-        {1, 4, "08:00", "14:00", 2, 8},   // the operator's own before it
+        {1, 0, "08:00", "19:00", 1, 9}, // the shared calendar's schedule
+        {1, 4, "08:00", "14:00", 2, 8}, // the operator's own before it
         {1, 1, "05:55", "14:05", 4, 7.5}, // automatic: the morning shift
         {1, 1, "13:50", "22:10", 5, 7.5}, // automatic: the afternoon shift
         {1, 1, "00:00", "00:00", 4, 7.5}, // no clockings: the group's first
         {1, 1, "23:00", "23:30", 0, 7.5}, // automatic: nothing overlaps
-        {1, 2, "06:00", "22:00", 0, 0},   // more than half a day is no choice
-        {1, 3, "08:00", "17:00", 99, 0},  // a number without its schedule stays
-        {1, 5, "08:00", "17:00", 0, 0},   // no calendar day
-        {2, 0, "08:00", "17:00", 0, 0},   // no calendar
-        {9, 0, "08:00", "17:00", 0, 0},   // no operator
+        {1, 2, "06:00", "22:00", 0, 0}, // more than half a day is no choice
+        {1, 3, "08:00", "17:00", 99, 0}, // a number without its schedule stays
+        {1, 5, "08:00", "17:00", 0, 0}, // no calendar day
+        {2, 0, "08:00", "17:00", 0, 0}, // no calendar
+        {9, 0, "08:00", "17:00", 0, 0}, // no operator
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.operario << " day " << c.dia << " " << c.primero << "-" << c.ultimo);
@@ -138,8 +138,16 @@ TEST_F(HorariosTest, TheNightShiftOverlapsAcrossMidnight)
 
 TEST_F(HorariosTest, TheDaysScheduleDataComeFromItsFirstClockingWithASchedule)
 {
-    Horario({.Numero = 1, .Tipo = "Variable", .Inicio1 = "08:00", .Final1 = "13:00", .Inicio2 = "15:00",
-             .Final2 = "19:00", .Horas = 9, .InicioParada = "10:00", .FinalParada = "10:15", .Suplementario = 0.5,
+    Horario({.Numero = 1,
+             .Tipo = "Variable",
+             .Inicio1 = "08:00",
+             .Final1 = "13:00",
+             .Inicio2 = "15:00",
+             .Final2 = "19:00",
+             .Horas = 9,
+             .InicioParada = "10:00",
+             .FinalParada = "10:15",
+             .Suplementario = 0.5,
              .MinReq = 8});
     Horario({.Numero = 2, .Inicio1 = "06:00", .Final1 = "14:00", .Horas = 8});
     Marcaje(1, lunes, "07:58", "Inicio Trabajo", 2);
@@ -182,7 +190,7 @@ TEST_F(HorariosTest, AnEntryAFewMinutesLateCountsAsTheStartOfAFixedPeriod)
         double horas;
     };
     const TCaso casos[] = {
-        {1, "08:04", 8.0}, {2, "08:04", 8 + 4 / 60.0},  {1, "08:10", 8 + 10 / 60.0}, {1, "15:06", 15.0},
+        {1, "08:04", 8.0},           {2, "08:04", 8 + 4 / 60.0}, {1, "08:10", 8 + 10 / 60.0}, {1, "15:06", 15.0},
         {1, "07:55", 7 + 55 / 60.0}, {3, "08:04", 8 + 4 / 60.0}, {9, "08:04", 8 + 4 / 60.0},
     };
     for (const TCaso& c : casos) {
