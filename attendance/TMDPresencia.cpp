@@ -12,8 +12,8 @@ namespace tmdPresencia {
 // The module's tables; a company made before one of them or one of their
 // columns gains it when the module is made.
 const char* const kTablasPresencia[] = {
-    "PARAPRES", "LECTURA", "MARCAJE", "HORARIO", "CALENOPE", "CALENDAR", "OPERARIO", "INCIDENC",
-    "CONTADOR", "FRANJAHO", "LBLOQUE", "BONO",     "PARAPRIM",
+    "PARAPRES", "LECTURA",  "MARCAJE",  "HORARIO", "CALENOPE", "CALENDAR", "OPERARIO",
+    "INCIDENC", "CONTADOR", "FRANJAHO", "LBLOQUE", "BONO",     "PARAPRIM",
 };
 
 } // namespace tmdPresencia

@@ -44,9 +44,10 @@ TEST_F(TablasPresenciaTest, ANewCompanyHasEveryTableOfTheModuleWithItsFieldsInOr
                                 "CodigoProceso,Observaciones,NumeroBono,PiezasBuenas,PiezasDefectuosas,"
                                 "PiezasRecuperables,FactorComparticion,Procedencia,";
     const QString lectura = QStringLiteral("Numero,") + QLatin1String(comunes)
-                          + QStringLiteral("MarcajeTraspasado,GradoAvance,UnidadInterna");
-    const QString marcaje = QStringLiteral("Numero,") + QLatin1String(comunes)
-                          + QStringLiteral("NumeroHorario,NumeroLectura,TraspasadoProduccion,GradoAvance,UnidadInterna");
+                            + QStringLiteral("MarcajeTraspasado,GradoAvance,UnidadInterna");
+    const QString marcaje =
+        QStringLiteral("Numero,") + QLatin1String(comunes)
+        + QStringLiteral("NumeroHorario,NumeroLectura,TraspasadoProduccion,GradoAvance,UnidadInterna");
     const TCaso casos[] = {
         {"HORARIO", "Numero,Descripcion,TipoHorario,TipoTurno,HoraInicio1,HoraFinal1,HoraInicio2,HoraFinal2,"
                     "Agrupacion,NumeroHoras,HoraInicioParada,HoraFinalParada,TiempoSuplementario,"
