@@ -225,6 +225,72 @@ public:
     QString VerListaContadores(int CodigoOperario, const QDate& Fecha, const QString& Opcion,
                                std::span<double> ArrayContadores);
 
+    // ---- Clockings (TMDPresencia_Marcajes.cpp) ----
+    // The readings of LECTURA turned into clockings of MARCAJE, for one
+    // operator or, with 0, for every operator: first the presence readings
+    // of each operator's horizon (TraspasaLecturasOperario), then the
+    // production, works and incidence readings not yet transferred, in
+    // order of operator, day and time. A production or works start waits
+    // for its end; a reading whose order, operation, unit or incidence is
+    // missing is annotated and left for a later run. The clockings of one
+    // pair are written together or not at all, and only the readings whose
+    // clockings were written are marked "SI".
+    void TraspasarMarcajes(int CodigoOperario);
+    // The presence readings ("Indefinido") of one operator between two days
+    // become alternating entries and exits, each pair with the schedule it
+    // falls in; an odd last reading waits for its exit.
+    void TraspasaLecturasOperario(int CodigoOperario, const QDate& DesdeFecha, const QDate& HastaFecha);
+    // Whether LECTURA already holds a reading of the operator and kind
+    // within PARAPRES.DepurarMarcajes seconds of that moment (the day
+    // compared first, the time within equal days; 0 or less: never).
+    bool HayCopiaMarcaje(int CodigoOperario, const QDate& Fecha, double Hora, const QString& TipoMarcaje);
+    // The schedule of the entry and exit pair that ends with the clocking,
+    // computed again and written into both.
+    void ReasignarHorarios(int NumeroMarcaje);
+    // Whether the operator is present at that moment: always true.
+    static bool OperarioPresente(int CodigoOperario, const QDate& Fecha, double Hora);
+    // The days of the last presence transfer: today less DiasHorizonte, and
+    // today less DiasHorizonteHasta.
+    QDate FechaInicio, FechaFinal;
+
+    // ---- Working time between two moments (TMDPresencia_Tiempos.cpp) ----
+    // Hours, rounded to 2 decimals, between a start and an end that may
+    // lie on different days; 0 when the start is after the end. By the
+    // operator's calendar: the days between count their shift's hours, the
+    // first and the last day the part of their window the schedule works
+    // (the whole window with AjusteTiempoAHorario "NO"), less the break.
+    double CalculaTiempoSegunCalendario(int CodigoOperario, const QDate& FechaInicio, double HoraInicio,
+                                        const QDate& FechaFinal, double HoraFinal);
+    // The same by a shared calendar.
+    double CalculaTiempoCalendario(int CodigoCalendario, const QDate& FechaInicio, double HoraInicio,
+                                   const QDate& FechaFinal, double HoraFinal);
+    // By the operator's entry and exit clockings within the two moments (a
+    // stay open at the start or at the end counts from or to that moment);
+    // a night stay counts once, on the day of its entry.
+    double CalculaTiempoSegunMarcajes(int CodigoOperario, const QDate& FechaInicio, double HoraInicio,
+                                      const QDate& FechaFinal, double HoraFinal);
+
+    // ---- Transfers to production (TMDPresencia_Traspasos.cpp) ----
+    // A pair of clockings becomes a report. Pair mode (both numbers): the
+    // time is the calendar time between the clockings, which are marked
+    // TraspasadoProduccion "SI". Direct mode (start 0): the times come
+    // from Parametros (Name=Value lines), the report starts at the
+    // clocking, which is deleted. The report, its posting and the
+    // clockings' change go in one transaction.
+    // Production (PARTE, posted by production's ActualizarParte): one row
+    // per line ("Def:quantity/type;..." in the remarks gives a row per
+    // defect, each a second later), the time shared by pieces. A start
+    // alone begins its operation. A failure keeps nothing and throws
+    // EAbortParte with "¡Parte no registrado!. Motivo: " and the reason.
+    // Redefinable through MDPresenciaExt.
+    void TraspasarMarcajeAProduccion(int NumeroMarcajeInicio, int NumeroMarcajeFinal, const QString& Parametros);
+    // Works (PARTEF) of a project order or one of its internal units; the
+    // time times "FactorTiempo". A failure keeps nothing and warns.
+    void TraspasarMarcajeAFabricacion(int NumeroMarcajeInicio, int NumeroMarcajeFinal, const QString& Parametros);
+    // A stop (BONO), imputable unless its incidence is not, with the
+    // bonus parameters' activity. A failure keeps nothing and warns.
+    void TraspasarMarcajeAPrimas(int NumeroMarcajeInicio, int NumeroMarcajeFinal);
+
     // The port's component and the parameter table.
     TSerial* Serial1 = nullptr;
     TZRBTable* Parametros = nullptr;

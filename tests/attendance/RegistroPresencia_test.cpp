@@ -63,7 +63,8 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
     ASSERT_NO_FATAL_FAILURE(SegundaEmpresaAdministrador());
     const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
     fw::db::TDbConnection servidor(cfg, QString());
-    ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2")) || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
+    ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2"))
+                || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
 
     fw::ui::TMessageService::Instance().Reset();
     InstalarPuertaPantallas(std::make_unique<TPuertaEmpresaDos>());
