@@ -41,7 +41,7 @@ const QString kNoExisteSecuencia = QStringLiteral("No Existe la Orden/Secuencia"
 const QString kNoExisteUnidad = QStringLiteral("No Existe la Unidad Interna");
 const QString kIncidenciaInexistente = QStringLiteral("Incidencia Inexistente");
 
-// Statements bound with many numbers go in pieces of this many.
+// Statements bound with many numbers go in batches of this many.
 constexpr qsizetype kNumerosPorSentencia = 500;
 
 QList<TLectura> LeerLecturas(fw::db::TDbConnection& C, int CodigoOperario)
@@ -140,7 +140,7 @@ bool GrabarMarcajes(fw::db::TDbConnection& C, const QList<TMarcajeNuevo>& Marcaj
     return false;
 }
 
-// Marks the readings transferred, a piece of numbers a statement; a
+// Marks the readings transferred, a batch of numbers a statement; a
 // failure leaves them for a later run.
 void MarcarTraspasadas(fw::db::TDbConnection& C, const QList<int>& Lecturas)
 {
