@@ -1,5 +1,5 @@
 #pragma once
-// The attendance module's registration at start-up: its data module is
-// created with the others once a company is active, and again after a
-// company change.
+// The attendance module's registration at start-up: its data module and
+// then its extension module are created with the others once a company is
+// active, and again after a company change.
 void RegistrarModuloPresencia();

@@ -1,6 +1,7 @@
 #include "attendance/TMDPresencia.h"
 
 #include "attendance/serial/TSerial.h"
+#include "data/CompletarEstructura.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 
@@ -8,7 +9,12 @@ TMDPresencia* MDPresencia = nullptr;
 
 namespace tmdPresencia {
 
-const char* const kTablasPresencia[] = {"PARAPRES"};
+// The module's tables; a company made before one of them or one of their
+// columns gains it when the module is made.
+const char* const kTablasPresencia[] = {
+    "PARAPRES", "LECTURA",  "MARCAJE",  "HORARIO", "CALENOPE", "CALENDAR", "OPERARIO",
+    "INCIDENC", "CONTADOR", "FRANJAHO", "LBLOQUE", "BONO",     "PARAPRIM",
+};
 
 } // namespace tmdPresencia
 
@@ -45,7 +51,7 @@ void TMDPresencia::ModuloDatosCreate(QObject* /*Sender*/)
     CalculoInicializado = false;
     if (!ModuloDatos)
         return;
-    CrearTablasQueFalten(tmdPresencia::kTablasPresencia);
+    CompletarTablasEmpresa(tmdPresencia::kTablasPresencia);
     if (!AbrirParametros(Parametros))
         return;
     // A company without parameters gets the usual line: port 1 at 9600

@@ -2,6 +2,7 @@
 // a company is active, and a new one after a company change.
 #include "app/RegistroPrograma.h"
 #include "attendance/TMDPresencia.h"
+#include "attendance/TMDPresenciaExt.h"
 #include "attendance/serial/TSerial.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/TfMANTMENU.h"
@@ -48,7 +49,11 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
     ASSERT_NO_FATAL_FAILURE(
         ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
     QPointer<TMDPresencia> primero = MDPresencia;
+    QPointer<TMDPresenciaExt> extension = MDPresenciaExt;
     ASSERT_TRUE(primero);
+    ASSERT_TRUE(extension);
+    EXPECT_EQ(extension->objectName(), QStringLiteral("MDPresenciaExt"));
+    EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(extension.data()));
     EXPECT_EQ(primero->objectName(), QStringLiteral("MDPresencia"));
     EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(primero.data()));
     // Its parameter line is there, and its port closed until asked for.
@@ -58,7 +63,8 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
     ASSERT_NO_FATAL_FAILURE(SegundaEmpresaAdministrador());
     const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();
     fw::db::TDbConnection servidor(cfg, QString());
-    ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2")) || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
+    ASSERT_TRUE(servidor.DatabaseExists(QStringLiteral("EMPRESA2"))
+                || servidor.CreateDatabase(QStringLiteral("EMPRESA2")));
 
     fw::ui::TMessageService::Instance().Reset();
     InstalarPuertaPantallas(std::make_unique<TPuertaEmpresaDos>());
@@ -68,7 +74,10 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
         mostrados << m.Tipo + u':' + m.Texto;
     ASSERT_EQ(a.VentanaPrincipal->CodigoEmpresaActiva(), 2) << mostrados.join(u'|').toStdString();
     EXPECT_FALSE(primero);
+    EXPECT_FALSE(extension);
     ASSERT_TRUE(MDPresencia);
+    ASSERT_TRUE(MDPresenciaExt);
+    EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(MDPresenciaExt));
     EXPECT_TRUE(TModuloDatosModulo::ModulosActivos().contains(MDPresencia));
     EXPECT_EQ(ModuloDatos->FilasSentencia(QStringLiteral("SELECT Puerto FROM PARAPRES"), {}).size(), 1);
 }

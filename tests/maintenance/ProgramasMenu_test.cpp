@@ -189,7 +189,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
                      QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"),
-                     QStringLiteral("MDPresencia")}));
+                     QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
@@ -201,7 +201,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
                      QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"),
-                     QStringLiteral("MDPresencia")}));
+                     QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
     EXPECT_EQ(MDCalidad->objectName(), QStringLiteral("MDCalidad"));
     md = MDMantenimiento;
     ASSERT_TRUE(md);
