@@ -84,9 +84,9 @@ long double BrutoRie(double Importe, double Iva, double Rgo)
 // one statement; empty when it fails (a company lacking one of the tables
 // or fields), and then each is read on its own as the totals read it.
 const char* const kParametrosRie[][2] = {
-    {"PARAFACT", "ControlRiesgosCliente"}, {"PARAFACT", "Series"},
-    {"PARAFACT", "TieneImpuestoEcologico"}, {"PARAGENE", "TipoCambioInvertido"},
-    {"PARAGENE", "DtosCascadaVenta"},       {"PARAGENE", "IVARgoFinanciacionVenta"},
+    {"PARAFACT", "ControlRiesgosCliente"},    {"PARAFACT", "Series"},
+    {"PARAFACT", "TieneImpuestoEcologico"},   {"PARAGENE", "TipoCambioInvertido"},
+    {"PARAGENE", "DtosCascadaVenta"},         {"PARAGENE", "IVARgoFinanciacionVenta"},
     {"PARAGENE", "IncluirPortesEnDtosVenta"}, {"PARAPEDI", "Series"}};
 
 struct TParametrosRie {
@@ -107,14 +107,13 @@ TParametrosRie LeerParametrosRie(fw::db::TDbConnection& Conexion)
     }
     sql += QStringLiteral(" FROM PARAFACT F ORDER BY F.IdRegistro LIMIT 1");
     QVariant desde;
-    const bool leidos = Conexion.ReadRows(sql, {}, 1 + static_cast<int>(std::size(kParametrosRie)),
-                                          [&](const QVariant* v) {
-                                              desde = v[0];
-                                              for (size_t i = 0; i < std::size(kParametrosRie); ++i)
-                                                  p.Leidos.insert(QLatin1String(kParametrosRie[i][0]) + u'.'
-                                                                      + QLatin1String(kParametrosRie[i][1]),
-                                                                  v[i + 1].toString());
-                                          });
+    const bool leidos =
+        Conexion.ReadRows(sql, {}, 1 + static_cast<int>(std::size(kParametrosRie)), [&](const QVariant* v) {
+            desde = v[0];
+            for (size_t i = 0; i < std::size(kParametrosRie); ++i)
+                p.Leidos.insert(QLatin1String(kParametrosRie[i][0]) + u'.' + QLatin1String(kParametrosRie[i][1]),
+                                v[i + 1].toString());
+        });
     if (leidos) {
         // No row: no parameters, no control.
         p.Control = p.Leidos.value(QStringLiteral("PARAFACT.ControlRiesgosCliente")).trimmed();
@@ -219,8 +218,8 @@ void OrdenarDocumentosRie(QList<TDocumentoRie>& Documentos, QList<QList<TLineaRi
 QString SelectDocumentosRie(const QString& Alias, const QString& Clave, const QString& Extra)
 {
     return QStringLiteral("SELECT ") + Alias + u'.' + Clave + QStringLiteral(", ") + Alias + QStringLiteral(".Fecha, ")
-           + ColumnasCabeceraVenta(Alias)
-           + QStringLiteral(", L.Linea, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, ") + Extra;
+           + ColumnasCabeceraVenta(Alias) + QStringLiteral(", L.Linea, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, ")
+           + Extra;
 }
 
 // The risk of one customer as it is worked out: its sum and, when asked
@@ -230,8 +229,7 @@ public:
     TRiesgoRie(fw::db::TDbConnection& Conexion, int Cliente, const TParametrosRie& Parametros, QString* Detalle)
         : fConexion(Conexion), fCliente(Cliente), fParametros(Parametros), fDetalle(Detalle),
           fLector(LectorMemorizado(LectorConexion(Conexion)))
-    {
-    }
+    { }
 
     void Pedidos();
     void Albaranes();
@@ -377,18 +375,18 @@ void TRiesgoRie::Pedidos()
         long double bruto = 0;
         for (const TLineaTotalesVenta& l : p.Documento.Lineas)
             bruto += BrutoRie(l.Importe, l.PorcentajeIVA, l.PorcentajeRgo);
-        const double brutoPedido = RedondearDecimales(decimalesBase, AlCambioRie(static_cast<double>(bruto),
-                                                                                  p.Documento.Cambio));
+        const double brutoPedido =
+            RedondearDecimales(decimalesBase, AlCambioRie(static_cast<double>(bruto), p.Documento.Cambio));
         TTotalesVenta t;
         CalculaTotalesDocumentoVenta(Reglas(), decimalesBase, p.Documento, QStringLiteral("EnMonedaBase"), t);
         const double totalPedido = RedondearDecimales(decimalesBase, t.TotalOferta);
         const int decimales = DecimalesMoneda(p.Documento.CodigoMoneda);
         for (const TLineaPedidoRie& l : pendientes.at(i)) {
-            const double pte = RedondearDecimales(
-                decimales, static_cast<long double>(ImportePteEnviarLinea(reglasPte, l.Pte))
-                               * (1 + (l.Iva + l.Rgo) / 100.0L));
-            Partida(QStringLiteral("Pedido"), p.Numero, l.Linea, brutoPedido != 0 ? totalPedido * pte / brutoPedido : 0.0,
-                    p.Fecha);
+            const double pte =
+                RedondearDecimales(decimales, static_cast<long double>(ImportePteEnviarLinea(reglasPte, l.Pte))
+                                                  * (1 + (l.Iva + l.Rgo) / 100.0L));
+            Partida(QStringLiteral("Pedido"), p.Numero, l.Linea,
+                    brutoPedido != 0 ? totalPedido * pte / brutoPedido : 0.0, p.Fecha);
         }
     }
 }
@@ -417,8 +415,8 @@ bool AlbaranesRie(fw::db::TDbConnection& Conexion, const TLectorVentas& Lector, 
                              "(X.NumeroFactura = 0 OR X.NumeroFactura IS NULL))");
     QList<TDocumentoRie> notas;
     QHash<int, qsizetype> porNumero;
-    if (!Conexion.ReadRawRows(QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ") + ColumnasCabeceraVenta(QStringLiteral("A"))
-                                  + filtro,
+    if (!Conexion.ReadRawRows(QStringLiteral("SELECT A.NumeroAlbaran, A.Fecha, ")
+                                  + ColumnasCabeceraVenta(QStringLiteral("A")) + filtro,
                               valores, 15, [&](const TRawValue* v) {
                                   TDocumentoRie d;
                                   d.Numero = static_cast<int>(NumeroCrudoRie(v[0]));
@@ -475,8 +473,8 @@ bool AlbaranesRie(fw::db::TDbConnection& Conexion, const TLectorVentas& Lector, 
         brutos.clear();
         long double bruto = 0;
         for (const TLineaTotalesVenta& l : n.Documento.Lineas) {
-            const double b =
-                AlCambioRie(static_cast<double>(BrutoRie(l.Importe, l.PorcentajeIVA, l.PorcentajeRgo)), n.Documento.Cambio);
+            const double b = AlCambioRie(static_cast<double>(BrutoRie(l.Importe, l.PorcentajeIVA, l.PorcentajeRgo)),
+                                         n.Documento.Cambio);
             brutos << b;
             bruto += b;
         }
@@ -584,11 +582,11 @@ QList<TMDFacturacion::TPartidaRiesgo> TMDFacturacion::RiesgoAlbaranesSinFacturar
 {
     const TLectorVentas lector = LectorMemorizado(LectorConexion(Conexion));
     QList<TPartidaRiesgo> partidas;
-    AlbaranesRie(Conexion, lector, LeerReglasTotalesVenta(lector, QStringLiteral("Todo,EnMonedaBase")), nullptr, Cliente,
-                 Desde, [&](const TDocumentoRie& n, int Linea, double Importe) {
-                     partidas << TPartidaRiesgo{QString::number(n.Numero) + u'/' + QString::number(Linea), Importe,
-                                                n.Fecha};
-                 });
+    AlbaranesRie(
+        Conexion, lector, LeerReglasTotalesVenta(lector, QStringLiteral("Todo,EnMonedaBase")), nullptr, Cliente, Desde,
+        [&](const TDocumentoRie& n, int Linea, double Importe) {
+            partidas << TPartidaRiesgo{QString::number(n.Numero) + u'/' + QString::number(Linea), Importe, n.Fecha};
+        });
     return partidas;
 }
 
