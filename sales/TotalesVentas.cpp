@@ -47,6 +47,18 @@ QString TextoParametro(const TLectorVentas& Lector, const QString& Tabla, const 
     return valor;
 }
 
+// The same text when the caller already read it (Leidos, by "TABLE.Field").
+QString TextoParametro(const TLectorVentas& Lector, const QString& Tabla, const QString& Campo,
+                       const TParametrosLeidosVenta* Leidos)
+{
+    if (Leidos) {
+        const auto it = Leidos->constFind(Tabla + u'.' + Campo);
+        if (it != Leidos->cend())
+            return it->trimmed();
+    }
+    return TextoParametro(Lector, Tabla, Campo);
+}
+
 // The working groups of one document: rates and amounts per pair.
 struct TGrupos {
     int Cuantos = 0;
@@ -235,19 +247,7 @@ QString ColumnasCabeceraVenta(const QString& Alias)
 
 void CabeceraDocumentoVenta(const QVariant* v, TDocumentoVenta& d)
 {
-    d.CodigoMoneda = static_cast<int>(Numero(v[0]));
-    d.Cambio = Numero(v[1]);
-    d.DtoComercial = Numero(v[2]);
-    d.DtoEspecial = Numero(v[3]);
-    d.DtoPPago = Numero(v[4]);
-    d.RgoFinanciacion = Numero(v[5]);
-    d.TipoPortes = v[6].toString().trimmed();
-    d.ImportePortes = Numero(v[7]);
-    d.ImporteEmbalaje = Numero(v[8]);
-    d.Seguros = Numero(v[9]);
-    d.Fletes = Numero(v[10]);
-    d.PorcentajeIVAPortes = Numero(v[11]);
-    d.PorcentajeRgoPortes = Numero(v[12]);
+    CabeceraDocumentoVenta([v](int i) { return Numero(v[i]); }, [v](int i) { return v[i].toString(); }, d);
 }
 
 TLectorVentas LectorMemorizado(const TLectorVentas& Base)
@@ -287,10 +287,11 @@ bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Paramet
     return LeerSeriesIVAVenta(Lector, Parametros).IVAIncluido(NumeroDocumento);
 }
 
-TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros)
+TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros,
+                                   const TParametrosLeidosVenta* Leidos)
 {
     TSeriesIVAVenta s;
-    if (TextoParametro(Lector, Parametros, QStringLiteral("Series")) != QLatin1String("SI"))
+    if (TextoParametro(Lector, Parametros, QStringLiteral("Series"), Leidos) != QLatin1String("SI"))
         return s;
     Lector(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion, ModalidadIVA FROM SERIE ORDER BY Codigo"), {}, 4,
            [&](const QVariant* v) {
@@ -314,18 +315,21 @@ TLectorVentas LectorConexion(TDbConnection& Conexion, TDbError* Error)
     };
 }
 
-TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones)
+TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones,
+                                           const TParametrosLeidosVenta* Leidos)
 {
     TReglasTotalesVenta r;
     const QString paragene = QStringLiteral("PARAGENE");
+    const auto texto = [&](const QString& Tabla, const QString& Campo) {
+        return TextoParametro(Lector, Tabla, Campo, Leidos);
+    };
     r.CambioInvertido = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive)
-                        && TextoParametro(Lector, paragene, QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
-    r.DtosCascada = TextoParametro(Lector, paragene, QStringLiteral("DtosCascadaVenta")) != QLatin1String("NO");
-    r.RgoFinanciacionConIVA =
-        TextoParametro(Lector, paragene, QStringLiteral("IVARgoFinanciacionVenta")) == QLatin1String("SI");
-    r.PortesEnDtos = TextoParametro(Lector, paragene, QStringLiteral("IncluirPortesEnDtosVenta")) == QLatin1String("SI");
-    r.ImpuestoEcologico = TextoParametro(Lector, QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico"))
-                          == QLatin1String("SI");
+                        && texto(paragene, QStringLiteral("TipoCambioInvertido")) == QLatin1String("SI");
+    r.DtosCascada = texto(paragene, QStringLiteral("DtosCascadaVenta")) != QLatin1String("NO");
+    r.RgoFinanciacionConIVA = texto(paragene, QStringLiteral("IVARgoFinanciacionVenta")) == QLatin1String("SI");
+    r.PortesEnDtos = texto(paragene, QStringLiteral("IncluirPortesEnDtosVenta")) == QLatin1String("SI");
+    r.ImpuestoEcologico =
+        texto(QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico")) == QLatin1String("SI");
     return r;
 }
 

@@ -134,13 +134,36 @@ struct TSeriesIVAVenta {
     QHash<int, QString> Modalidades; // the VAT mode of each series, by code
     bool IVAIncluido(int NumeroDocumento) const;
 };
-TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros);
+// Leidos: parameter texts a caller has already read in a statement of its
+// own, by "TABLE.Field" (PARAFACT.Series): those are not read again.
+using TParametrosLeidosVenta = QHash<QString, QString>;
+TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros,
+                                   const TParametrosLeidosVenta* Leidos = nullptr);
 
 // The header columns the totals read, in order, each with Alias + "." in
 // front when Alias is given; CabeceraDocumentoVenta fills a header from the
 // first 13 values of a row read with them.
 QString ColumnasCabeceraVenta(const QString& Alias = QString());
 void CabeceraDocumentoVenta(const QVariant* Valores, TDocumentoVenta& Documento);
+// The same from values a reader keeps in its own types: Numero(i) and
+// Texto(i) give value i of the row (0 to 12) as a number and as a text.
+template <typename FNumero, typename FTexto>
+void CabeceraDocumentoVenta(const FNumero& Numero, const FTexto& Texto, TDocumentoVenta& Documento)
+{
+    Documento.CodigoMoneda = static_cast<int>(Numero(0));
+    Documento.Cambio = Numero(1);
+    Documento.DtoComercial = Numero(2);
+    Documento.DtoEspecial = Numero(3);
+    Documento.DtoPPago = Numero(4);
+    Documento.RgoFinanciacion = Numero(5);
+    Documento.TipoPortes = Texto(6).trimmed();
+    Documento.ImportePortes = Numero(7);
+    Documento.ImporteEmbalaje = Numero(8);
+    Documento.Seguros = Numero(9);
+    Documento.Fletes = Numero(10);
+    Documento.PorcentajeIVAPortes = Numero(11);
+    Documento.PorcentajeRgoPortes = Numero(12);
+}
 
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
@@ -162,7 +185,8 @@ struct TReglasTotalesVenta {
     bool PortesEnDtos = false; // PARAGENE.IncluirPortesEnDtosVenta "SI"
     bool ImpuestoEcologico = false; // PARAFACT.TieneImpuestoEcologico "SI"
 };
-TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones);
+TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QString& Opciones,
+                                           const TParametrosLeidosVenta* Leidos = nullptr);
 bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimales, const TDocumentoVenta& Documento,
                                   const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
                                   QString* Aviso = nullptr);
