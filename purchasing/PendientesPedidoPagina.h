@@ -53,12 +53,14 @@ public:
     // is worked out once until Olvidar.
     TUnidadesLineaPedido Unidades(fw::db::TDbConnection& Conexion, TMDAlmacen& Almacen, int NumeroPedido, int Linea,
                                   const QString& Articulo);
+    // The lines and their articles are read again; whether purchase
+    // quantities go in alternative units (a company parameter) is read
+    // once a cache, that is once a window.
     void Olvidar()
     {
         fPagina.Olvidar();
         fArticulos.clear();
         fPorLeer.clear();
-        fActivas.reset();
     }
     // The statements of lines run since the start (what the bench and tests
     // count), and those of the lines' articles.
