@@ -36,9 +36,11 @@ struct TUnidadesLineaPedido {
 class TPendientesPedidoPagina {
 public:
     // Pages of LineasPorPagina lines; while the grid scrolls on, up to
-    // PaginasAnticipadas pages a statement.
+    // PaginasAnticipadas pages a statement, four times the pages of the
+    // last one each time (1, 4, 16…): a page of lines costs the server
+    // little beside its round trip.
     explicit TPendientesPedidoPagina(int LineasPorPagina = 50, int PaginasAnticipadas = 1)
-        : fPagina(LineasPorPagina, PaginasAnticipadas)
+        : fPagina(LineasPorPagina, PaginasAnticipadas, 4)
     { }
 
     // A line the page did not find (a new one) has nothing pending.
