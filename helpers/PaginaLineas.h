@@ -6,9 +6,10 @@
 // page) with one call of the loader, and a page drawn again or a cell
 // painted reads nothing. With read-ahead, a grid that scrolls on from the
 // pages loaded last (the page right after them, or right before them going
-// up) loads twice as many pages at once as the last time, up to the most
-// allowed, so a walk through a long document costs a few calls rather than
-// one a page. Olvidar() after a refresh or a change of the lines.
+// up) loads twice as many pages at once as the last time (or the times the
+// cache is made with), up to the most allowed, so a walk through a long
+// document costs a few calls rather than one a page. Olvidar() after a
+// refresh or a change of the lines.
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -26,10 +27,12 @@ public:
     using TCargador = std::function<QHash<int, T>(int Desde, int Hasta)>;
 
     // PaginasAnticipadas: the most pages one call loads while the grid
-    // scrolls on (1: a page a call, no read-ahead).
-    explicit TPaginaLineas(int LineasPorPagina = 50, int PaginasAnticipadas = 1)
+    // scrolls on (1: a page a call, no read-ahead); Crecimiento: how many
+    // times the pages of the last call the next one loads while it does.
+    explicit TPaginaLineas(int LineasPorPagina = 50, int PaginasAnticipadas = 1, int Crecimiento = 2)
         : fLineasPorPagina(LineasPorPagina > 0 ? LineasPorPagina : 1),
-          fPaginasAnticipadas(PaginasAnticipadas > 0 ? PaginasAnticipadas : 1)
+          fPaginasAnticipadas(PaginasAnticipadas > 0 ? PaginasAnticipadas : 1),
+          fCrecimiento(Crecimiento > 1 ? Crecimiento : 2)
     { }
 
     // The value of line Linea of document Documento, its page loaded by
@@ -54,7 +57,7 @@ public:
             const auto& [ultimaDesde, ultimaHasta] = fRangos.last();
             haciaArriba = hasta == ultimaDesde - 1;
             if (desde == ultimaHasta + 1 || haciaArriba)
-                paginas = std::min(2 * fPaginasUltimas, fPaginasAnticipadas);
+                paginas = std::min(fCrecimiento * fPaginasUltimas, fPaginasAnticipadas);
         }
         if (haciaArriba)
             desde = hasta - paginas * fLineasPorPagina + 1;
@@ -102,6 +105,7 @@ public:
 private:
     int fLineasPorPagina;
     int fPaginasAnticipadas;
+    int fCrecimiento;
     int fPaginasUltimas = 1; // the pages the last call loaded
     int fDocumento = -1;
     int fLecturas = 0;

@@ -36,9 +36,11 @@ struct TUnidadesLineaPedido {
 class TPendientesPedidoPagina {
 public:
     // Pages of LineasPorPagina lines; while the grid scrolls on, up to
-    // PaginasAnticipadas pages a statement.
+    // PaginasAnticipadas pages a statement, four times the pages of the
+    // last one each time (1, 4, 16…): a page of lines costs the server
+    // little beside its round trip.
     explicit TPendientesPedidoPagina(int LineasPorPagina = 50, int PaginasAnticipadas = 1)
-        : fPagina(LineasPorPagina, PaginasAnticipadas)
+        : fPagina(LineasPorPagina, PaginasAnticipadas, 4)
     { }
 
     // A line the page did not find (a new one) has nothing pending.
@@ -53,12 +55,14 @@ public:
     // is worked out once until Olvidar.
     TUnidadesLineaPedido Unidades(fw::db::TDbConnection& Conexion, TMDAlmacen& Almacen, int NumeroPedido, int Linea,
                                   const QString& Articulo);
+    // The lines and their articles are read again; whether purchase
+    // quantities go in alternative units (a company parameter) is read
+    // once a cache, that is once a window.
     void Olvidar()
     {
         fPagina.Olvidar();
         fArticulos.clear();
         fPorLeer.clear();
-        fActivas.reset();
     }
     // The statements of lines run since the start (what the bench and tests
     // count), and those of the lines' articles.

@@ -8,6 +8,7 @@
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
+#include "platform/db/ValoresCrudos.h"
 
 #include <QHash>
 #include <QList>
@@ -300,40 +301,17 @@ const char* const kColumnasCabeceraOferta = "CodigoMoneda, Cambio, DtoComercial,
 // query's thousand rows take one reading of headers and one of lines.
 constexpr int kNumerosPorLectura = 1000;
 
-// A value as the engine read it, as a number (0 when null or not one),
-// without making a QVariant of it: the batch reads thousands of lines.
+// A value as the engine read it, as a number (0 when null or not one) or
+// a text, without making a QVariant of it: the batch reads thousands of
+// lines.
 double NumeroCrudo(const TRawValue& V)
 {
-    switch (V.Kind) {
-    case TRawValue::TKind::Null:
-        return 0;
-    case TRawValue::TKind::Integer:
-        return static_cast<double>(V.Integer);
-    case TRawValue::TKind::Real:
-        return V.Real;
-    case TRawValue::TKind::Text:
-        return NumeroTotales(QString::fromUtf8(V.Text, V.Bytes));
-    case TRawValue::TKind::Other:
-        break;
-    }
-    return V.Value ? NumeroTotales(*V.Value) : 0;
+    return NumeroDeValorCrudo(V);
 }
 
 QString TextoCrudo(const TRawValue& V)
 {
-    switch (V.Kind) {
-    case TRawValue::TKind::Null:
-        return QString();
-    case TRawValue::TKind::Integer:
-        return QString::number(V.Integer);
-    case TRawValue::TKind::Real:
-        return QString::number(V.Real, 'g', 17);
-    case TRawValue::TKind::Text:
-        return QString::fromUtf8(V.Text, V.Bytes);
-    case TRawValue::TKind::Other:
-        break;
-    }
-    return V.Value ? V.Value->toString() : QString();
+    return TextoDeValorCrudo(V);
 }
 
 struct TDocumentoLeido {

@@ -3,6 +3,7 @@
 
 #include "helpers/FuncionesGenerales.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ValoresCrudos.h"
 #include "platform/format/Redondeo.h"
 
 #include <QString>
@@ -253,28 +254,48 @@ QHash<int, TLineaPteRecibirPedido> LineasPteRecibirPedido(TDbConnection& Conexio
 {
     QHash<int, TLineaPteRecibirPedido> r;
     TDbError fallo;
-    // The range's lines, each with the sum of its own receipt lines: a line
-    // looks up its receipts through the receipts' order-line index, so a
-    // page costs what its lines and their receipts cost, whatever else the
-    // order has received. The article's units are not read here: a grid
-    // reads them once an article (they cost more than the sums did when
-    // read with every line).
-    const bool ok = Conexion.ReadRows(
-        QStringLiteral("SELECT L.Linea, L.Estado, L.Cantidad, (SELECT SUM(E.Cantidad) FROM LENTRADA E WHERE "
-                       "E.NumeroPedido = L.NumeroPedido AND E.LineaPedido = L.Linea), L.CodigoArticulo FROM "
-                       "LPEDIDOC L WHERE L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? ORDER BY L.Linea"),
-        {NumeroPedido, DesdeLinea, HastaLinea}, 5,
-        [&](const QVariant* v) {
-            TLineaPteRecibirPedido l;
-            l.Pendiente = PendienteLinea(v[1].toString().trimmed(), NumeroDe(v[2]), NumeroDe(v[3]));
-            l.CodigoArticulo = v[4].toString().trimmed();
-            r.insert(v[0].toInt(), l);
+    // The range's lines (marked 0) followed by the sums of the range's
+    // receipt lines, one row a line received (marked 1): two range scans of
+    // the two tables' order indexes, the receipts grouped in their index's
+    // order, with no look-up of a line's receipts line by line and no join
+    // whose plan depends on the tables' statistics. A receipt of a line the
+    // order does not have is left out. The article's units are not read
+    // here: a grid reads them once an article (they cost more than the sums
+    // did when read with every line).
+    struct TLeida {
+        QString Estado;
+        double Cantidad = 0;
+        QString Articulo;
+    };
+    QHash<int, TLeida> lineas;
+    QHash<int, double> recibidas;
+    // Values read raw, without a QVariant made of each.
+    const bool ok = Conexion.ReadRawRows(
+        QStringLiteral("SELECT 0, L.Linea, L.Estado, L.Cantidad, L.CodigoArticulo FROM LPEDIDOC L WHERE "
+                       "L.NumeroPedido = ? AND L.Linea >= ? AND L.Linea <= ? UNION ALL SELECT 1, E.LineaPedido, "
+                       "NULL, SUM(E.Cantidad), NULL FROM LENTRADA E WHERE E.NumeroPedido = ? AND E.LineaPedido >= ? "
+                       "AND E.LineaPedido <= ? GROUP BY E.LineaPedido"),
+        {NumeroPedido, DesdeLinea, HastaLinea, NumeroPedido, DesdeLinea, HastaLinea}, 5,
+        [&](const TRawValue* v) {
+            const int linea = static_cast<int>(NumeroDeValorCrudo(v[1]));
+            if (NumeroDeValorCrudo(v[0]) == 0)
+                lineas.insert(linea, {TextoDeValorCrudo(v[2]).trimmed(), NumeroDeValorCrudo(v[3]),
+                                      TextoDeValorCrudo(v[4]).trimmed()});
+            else
+                recibidas.insert(linea, NumeroDeValorCrudo(v[3]));
         },
         &fallo);
     if (!ok) {
         if (Error)
             *Error = fallo;
-        r.clear();
+        return r;
+    }
+    r.reserve(lineas.size());
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it) {
+        TLineaPteRecibirPedido l;
+        l.Pendiente = PendienteLinea(it->Estado, it->Cantidad, recibidas.value(it.key(), 0.0));
+        l.CodigoArticulo = it->Articulo;
+        r.insert(it.key(), l);
     }
     return r;
 }

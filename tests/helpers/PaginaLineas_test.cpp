@@ -64,4 +64,16 @@ TEST(PaginaLineasTest, AGridScrollingOnReadsMorePagesAtOnce)
     EXPECT_EQ(d.Llamadas, (QList<QPair<int, int>>{{11, 20}, {21, 40}, {31, 40}}));
 }
 
+// Made to grow four times a call, a walk reads 1, 4, 16 pages, then the
+// most allowed, and the values are the same.
+TEST(PaginaLineasTest, AFasterGrowthReadsTheSameLinesInFewerCalls)
+{
+    TDocumento d{1000};
+    fw::TPaginaLineas<int> pagina(10, 16, 4);
+    for (int l = 1; l <= 400; ++l)
+        ASSERT_EQ(pagina.Valor(7, l, d.Cargador()), l * 10) << l;
+    EXPECT_EQ(d.Llamadas, (QList<QPair<int, int>>{{1, 10}, {11, 50}, {51, 210}, {211, 370}, {371, 530}}));
+    EXPECT_EQ(pagina.Lecturas(), 5);
+}
+
 } // namespace paginaLineasTest

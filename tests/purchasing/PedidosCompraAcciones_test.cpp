@@ -616,6 +616,12 @@ TEST_F(PedidosCompraAccionesTest, UnitsOfTheArticlesOfThePagesAreReadOnceAnArtic
     const qint64 tecleada = fw::db::SentenciasEjecutadas();
     EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 5, "B")), (QStringList{"", "UD", "UD"}));
     EXPECT_EQ(fw::db::SentenciasEjecutadas(), tecleada);
+    // Lines read again read their page and its articles again, not the
+    // company's parameter of alternative units: two statements.
+    pagina.Olvidar();
+    const qint64 releidas = fw::db::SentenciasEjecutadas();
+    EXPECT_EQ(textos(pagina.Unidades(*c, *MDAlmacen, 1, 1, "A")), (QStringList{"alternativa", "CAJ", "KG"}));
+    EXPECT_EQ(fw::db::SentenciasEjecutadas() - releidas, 2);
 
     // One page of 120 lines of 120 articles: three statements of articles.
     Pedido(2);
