@@ -112,6 +112,12 @@ public:
     // The range the general parameters keep for web offers; false when
     // there is none (both bounds 0).
     bool RangoOfertasWeb(qlonglong& Desde, qlonglong& Hasta);
+    // The revision history of an offer in the offer query (after the right
+    // to it): the first offer of its chain and the offers that revise it;
+    // an offer neither revised nor revising is told "La oferta N.… no
+    // tiene revisiones". Opciones "Tag1" or "Tag2": the query's instance
+    // of that tag (TMDOfertas_Historial.cpp).
+    void VerHistorialRevisionesOferta(int NumeroOferta, const QString& Opciones);
 
 private:
     QString TextoParametro(const char* Campo) const;

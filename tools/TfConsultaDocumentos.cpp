@@ -526,6 +526,7 @@ void TfConsultaDocumentos::CalcularTotales()
     }
     for (int i = 0; i < fTotales.size(); ++i)
         fTotales.at(i).Panel->setText(Formateado(fTotales.at(i).Plantilla, sumas.at(i)));
+    TrasCalcularTotales();
 }
 
 // ------------------------------------------------------------ handlers

@@ -235,6 +235,8 @@ protected:
         Q_UNUSED(Fila);
         return true;
     }
+    // After the totals bar is worked out (a screen's own figures).
+    virtual void TrasCalcularTotales() { }
     // The position of a column in the copy (-1 when none).
     int Columna(const QString& Campo) const;
     // Whether the box was checked when the copy was last filtered: the

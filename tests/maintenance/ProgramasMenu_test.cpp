@@ -53,7 +53,8 @@ const char* const kClasesRegistradas[] = {
     "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
     "TfPRODLDRA",
-    "TfPRQRLDR2"};
+    "TfPRQRLDR2",
+    "TfOCLICOFE", "TfOCLIDOFE"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
