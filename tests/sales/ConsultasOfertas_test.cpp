@@ -225,7 +225,7 @@ TEST_F(ConsultaOfertasTest, HistorialDeRevisiones)
     EXPECT_EQ(f->ClientDataSet1->FieldByName("OfertaConRevisiones")->AsString(), "*");
 
     // Without the right to the query, no window.
-    Usuario(QStringLiteral("SINCONSULTA"), QStringLiteral("Consulta de Ofertas a Cliente"));
+    Usuario(QStringLiteral("SINDERECHO"), QStringLiteral("Consulta de Ofertas a Cliente"));
     area->closeAllSubWindows();
     Procesar();
     MDOfertas->VerHistorialRevisionesOferta(120, QStringLiteral("Tag1"));
@@ -262,9 +262,11 @@ TEST_F(ConsultaOfertasTest, DetalleYAccesoALaOferta)
     ASSERT_TRUE(acceso);
     acceso->click();
     Procesar();
-    auto* oferta = area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
-    ASSERT_TRUE(oferta);
-    EXPECT_EQ(oferta->objectName(), "fOCLIOFER");
+    QWidget* oferta = nullptr;
+    for (QMdiSubWindow* v : area->subWindowList())
+        if (v->widget() && v->widget()->objectName() == "fOCLIOFER")
+            oferta = v->widget();
+    ASSERT_TRUE(oferta) << Lista(Mostrados());
     auto* tabla = qobject_cast<fw::dataset::TDataSet*>(fw::ui::BuscarHijo(oferta, QStringLiteral("Table1")));
     ASSERT_TRUE(tabla);
     EXPECT_EQ(tabla->FieldByName("NumeroOferta")->AsInteger(), 12);

@@ -141,9 +141,12 @@ TEST_F(TfOCLIOFERAccionesTest, ObservacionesConClave)
     EXPECT_TRUE(form->EditandoCabecera());
     form->pbConforme->click();
     QCoreApplication::processEvents();
+    // Lines kept apart by CR LF (the query answers them by LF).
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OFERTA WHERE Observaciones LIKE ?", {QStringLiteral("Texto libre\r\n%")}),
+              "1");
     EXPECT_EQ(Consulta("SELECT Observaciones FROM OFERTA WHERE NumeroOferta = 5"),
-              "Texto libre\r\nObservaciones de Factura=\r\nObservaciones de Factura=\r\nObservaciones de Oferta=\r\n"
-              "Observaciones de Pedido=\r\nObservaciones de Albarán=\r\nObservaciones de Lista de Empaque=\r\n"
+              "Texto libre\nObservaciones de Factura=\nObservaciones de Factura=\nObservaciones de Oferta=\n"
+              "Observaciones de Pedido=\nObservaciones de Albarán=\nObservaciones de Lista de Empaque=\n"
               "Observaciones de Talón de Transporte=");
 }
 
