@@ -134,6 +134,28 @@ TfOCLIDOFE::TfOCLIDOFE(QWidget* Parent)
                                                 QStringLiteral("Cant.Aceptada"), QStringLiteral("CantidadAceptada"), 1);
     EditTotalImporteAceptado = CrearPanelTotal(QStringLiteral("EditTotalImporteAceptado"),
                                                QStringLiteral("Imp.Aceptado"), QStringLiteral("ImporteAceptado"), 3);
+    // The current line's description and customer under the grid.
+    auto* linea = new QHBoxLayout();
+    const auto pie = [this, linea](const char* Nombre, const QString& Etiqueta, int Ancho) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(Nombre));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMaximumWidth(Ancho);
+        if (!Etiqueta.isEmpty()) {
+            auto* l = new QLabel(Etiqueta, this);
+            l->setBuddy(e);
+            linea->addWidget(l);
+        }
+        linea->addWidget(e);
+        return e;
+    };
+    EditDescripcion = pie("EditDescripcion", QStringLiteral("Descripción"), 320);
+    EditCodigoCliente = pie("EditCodigoCliente", QStringLiteral("Cliente"), 80);
+    EditNombre = pie("EditNombre", QString(), 260);
+    linea->addStretch(1);
+    Pie->insertLayout(0, linea);
+    ClientDataSet1->AfterScroll = [this](fw::dataset::TDataSet&) { MostrarLineaActual(); };
     EditTotalLineas = new QLineEdit(this);
     EditTotalLineas->setObjectName(QStringLiteral("EditTotalLineas"));
     EditTotalLineas->setReadOnly(true);
@@ -283,6 +305,18 @@ void TfOCLIDOFE::TrasCalcularTotales()
 {
     const int filas = ClientDataSet1->Active() ? ClientDataSet1->RecordCount() : 0;
     EditTotalLineas->setText(QLocale(QLocale::Spanish).toString(filas));
+    MostrarLineaActual();
+}
+
+void TfOCLIDOFE::MostrarLineaActual()
+{
+    const bool fila = ClientDataSet1->Active() && !ClientDataSet1->IsEmpty();
+    const auto texto = [&](const char* Campo) {
+        return fila ? ClientDataSet1->FieldByName(QLatin1String(Campo))->AsString() : QString();
+    };
+    EditDescripcion->setText(texto("Descripcion"));
+    EditCodigoCliente->setText(texto("CodigoCliente"));
+    EditNombre->setText(texto("Nombre"));
 }
 
 void TfOCLIDOFE::EstadoClick(QObject*)

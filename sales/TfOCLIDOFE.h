@@ -55,6 +55,10 @@ public:
     QLineEdit* EditTotalCantidadAceptada = nullptr;
     QLineEdit* EditTotalImporteAceptado = nullptr;
     QLineEdit* EditTotalLineas = nullptr; // the rows shown, whatever the totals button
+    // The current line's description and customer, read-only.
+    QLineEdit* EditDescripcion = nullptr;
+    QLineEdit* EditCodigoCliente = nullptr;
+    QLineEdit* EditNombre = nullptr;
 
     // A state box: its checks told, the reasons enabled with "Denegadas",
     // the query run again.
@@ -71,4 +75,7 @@ protected:
     QString SentenciaConsulta(QVariantList& Valores) override;
     bool AceptarFila(fw::dataset::TDataSet& Fila) override;
     void TrasCalcularTotales() override;
+
+private:
+    void MostrarLineaActual();
 };

@@ -359,6 +359,7 @@ TEST_F(ConsultaLineasOfertaTest, EstadosYMotivosDeDenegacion)
 // the first title click descending.
 TEST_F(ConsultaLineasOfertaTest, CantidadAceptadaTotalesYOrden)
 {
+    Sql("UPDATE LOFERTA SET Descripcion = 'Tornillo' WHERE NumeroOferta = 10 AND Linea = 1");
     Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, NumeroOferta, LineaOferta) VALUES "
         "(1, 1, 'A', 4, 10, 1), (2, 1, 'A', 6, 10, 1)");
     auto* f = AbrirConsulta();
@@ -369,6 +370,12 @@ TEST_F(ConsultaLineasOfertaTest, CantidadAceptadaTotalesYOrden)
     EXPECT_EQ(Columna(f, "ImporteAceptado"), QStringList({"100", ""}));
     EXPECT_EQ(f->EditTotalLineas->text(), "2");
     EXPECT_EQ(f->EditTotalImporteAceptado->text(), " ") << "the totals bar is up";
+    // The current line's description and customer under the grid.
+    EXPECT_EQ(f->EditDescripcion->text(), "Tornillo");
+    EXPECT_EQ(f->EditNombre->text(), "Cliente 7");
+    f->ClientDataSet1->Next();
+    EXPECT_EQ(f->EditCodigoCliente->text(), "8");
+    EXPECT_EQ(f->EditNombre->text(), "Cliente 8");
     f->pbTotales->click();
     EXPECT_EQ(f->EditTotalLineas->text(), "2");
     EXPECT_EQ(f->EditTotalImporteAceptado->text(), "100 ");
