@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -114,37 +115,7 @@ TfOPROCOFE::TfOPROCOFE(QWidget* Parent)
 
 void TfOPROCOFE::VerDetalledeOfertaClick(QObject*)
 {
-    if (!ModuloDatos || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty())
-        return;
-    const int oferta = ClientDataSet1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
-    TfGENEVDET detalle;
-    detalle.SetCaption(QStringLiteral("Detalle de la Oferta: ") + QString::number(oferta)
-                       + QStringLiteral(" de Fecha: ")
-                       + ClientDataSet1->FieldByName(QStringLiteral("Fecha"))->AsString());
-    detalle.SetColumnas({ColumnaRejilla("Linea", QStringLiteral("Lín"), 25),
-                         ColumnaRejilla("CodigoArticulo", QStringLiteral("Articulo"), 75),
-                         ColumnaRejilla("CodigoAlternativo", QStringLiteral("C.Alternativo"), 75),
-                         ColumnaRejilla("Descripcion", QStringLiteral("Descripción"), 200),
-                         ColumnaRejilla("Cantidad", QStringLiteral("Cantidad"), 47),
-                         ColumnaRejilla("Precio", QStringLiteral("Precio"), 47),
-                         ColumnaRejilla("Importe", QStringLiteral("Importe"), 64),
-                         ColumnaRejilla("Estado", QStringLiteral("Estado"), 51)});
-    const QString sentencia = QStringLiteral(
-        "SELECT T1.Linea, T1.CodigoArticulo, T2.CodigoAlternativo, T1.Descripcion, T1.Cantidad, T1.Precio, "
-        "T1.Importe, T1.Estado FROM LOFERTAP T1 LEFT OUTER JOIN ARTICULO T2 ON T1.CodigoArticulo = T2.Codigo "
-        "WHERE T1.NumeroOferta = ? ORDER BY T1.Linea");
-    detalle.QueryDetalle->SetSQLText(sentencia);
-    detalle.QueryDetalle->Params = {oferta};
-    if (!ModuloDatos->EjecutarQuery(detalle.QueryDetalle, QStringLiteral("Open,Silencio"))) {
-        // The statement service tells the engine's reason.
-        QString motivo = ModuloDatos->EjecutarSentenciaSQLParametros(sentencia, QStringLiteral("Database"),
-                                                                     QStringLiteral("Silenciosa"), {oferta});
-        if (motivo.startsWith(QLatin1String("Error. ")))
-            motivo = motivo.mid(7);
-        MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ") + motivo);
-        return;
-    }
-    detalle.Mostrar(detalle.QueryDetalle);
+    VerDetalleLineasOferta(QStringLiteral("LOFERTAP"), QStringLiteral("Fecha"));
 }
 
 TfOPROCOFE::~TfOPROCOFE() = default;

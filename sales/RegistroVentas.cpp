@@ -7,6 +7,8 @@
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfOCLICOFE.h"
+#include "sales/TfOCLIDOFE.h"
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
@@ -57,4 +59,9 @@ void RegistrarModuloVentas()
     // the route sheets of a selection of its own.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPRQRLDR2"),
                                            [] { return new TfPRODLDRA(nullptr, TfPRODLDRA::TUso::HojasRuta); });
+    // "Consulta de Ofertas a Cliente", from the menu and, in its revision
+    // history, from itself and the offer window (TMDOfertas).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLICOFE"), [] { return new TfOCLICOFE(); });
+    // "Consulta de Detalle de Ofertas a Cliente", from the menu.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIDOFE"), [] { return new TfOCLIDOFE(); });
 }

@@ -120,6 +120,13 @@ public:
     // when no PDF was written or when the mail did not go.
     bool EnviarOfertaPorEMail(int NumeroOferta, const QString& Opciones);
 
+    // The revision history of an offer in the offer query (after the right
+    // to it): the first offer of its chain and the offers that revise it;
+    // an offer neither revised nor revising is told "La oferta N.… no
+    // tiene revisiones". Opciones "Tag1" or "Tag2": the query's instance
+    // of that tag (TMDOfertas_Historial.cpp).
+    void VerHistorialRevisionesOferta(int NumeroOferta, const QString& Opciones);
+
 private:
     QString TextoParametro(const char* Campo) const;
     // The first value of a statement's first row; invalid when none.

@@ -399,6 +399,25 @@ void TfDocumentoVenta::AsignarDatosClienteVenta(const char* CampoPropio)
     Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? fw::db::NumeroDeValor(cambio) : 1.0);
 }
 
+void TfDocumentoVenta::AnadirClaveObservaciones(const QString& Clave)
+{
+    if (Clave.isEmpty() || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
+        return;
+    Proteger([&] {
+        if (!EditandoCabecera()) {
+            try {
+                Table1->Edit();
+            } catch (const std::exception&) {
+                return; // the header's edit check has told the user
+            }
+        }
+        TField* memo = Table1->FieldByName(QStringLiteral("Observaciones"));
+        const QString texto = memo->AsString();
+        memo->SetAsString(texto.isEmpty() || texto.endsWith(u'\n') ? texto + Clave
+                                                                   : texto + QStringLiteral("\r\n") + Clave);
+    });
+}
+
 void TfDocumentoVenta::CargarDireccionesEnvio()
 {
     // Before the creation has opened the tables there is no list to fill.

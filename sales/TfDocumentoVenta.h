@@ -132,6 +132,10 @@ public:
     // before a save. True when the record may go on.
     virtual bool ValidarCampo(QObject* Sender) = 0;
 
+    // Clave (a later document's key and "=") as a new last line of the
+    // header's observations, the header put in edit first (one that cannot
+    // be edited gets nothing) and left there for the user to complete.
+    void AnadirClaveObservaciones(const QString& Clave);
     // Reads the customer's delivery addresses into their list.
     void CargarDireccionesEnvio();
     // Applies a delivery address of the customer to the header.

@@ -512,21 +512,7 @@ void TfFACTALBA::InsertarObservacionesDeAlbaranClick(QObject* Sender)
     for (const auto& [accion, texto] : claves)
         if (Sender == accion)
             clave = QString::fromUtf8(texto);
-    if (clave.isEmpty() || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
-        return;
-    Proteger([&] {
-        if (!EditandoCabecera()) {
-            try {
-                Table1->Edit();
-            } catch (const std::exception&) {
-                return; // the header's edit check has told the user
-            }
-        }
-        TField* memo = Table1->FieldByName(QStringLiteral("Observaciones"));
-        const QString texto = memo->AsString();
-        memo->SetAsString(texto.isEmpty() || texto.endsWith(u'\n') ? texto + clave
-                                                                   : texto + QStringLiteral("\r\n") + clave);
-    });
+    AnadirClaveObservaciones(clave);
 }
 
 void TfFACTALBA::MenuObservacionesPopup(QObject*)

@@ -73,6 +73,7 @@ TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
     CrearLineas();
     CrearPie();
     CrearAccionesConversion();
+    CrearAccionesFormulario();
     SetCampoClave(EditNumeroOferta);
     EnlazarEventosVenta();
     resize(1150, 760);
@@ -108,6 +109,7 @@ void TfOCLIOFER::CrearBarra()
                                     QStyle::SP_TitleBarNormalButton, "pbMaximizarClick");
     pbMaximizar->setCheckable(true);
     barra->addStretch(1);
+    fBarra = barra;
     DisposicionCliente()->addLayout(barra);
 }
 

@@ -23,6 +23,7 @@
 //   TfOCLIOFER_Precios.cpp  line pricing and the eco-tax lines
 //   TfOCLIOFER_Rejilla.cpp  the grid's display, calculated fields and actions
 //   TfOCLIOFER_Excel.cpp    the offer written to a workbook
+//   TfOCLIOFER_Acciones.cpp observations, stocks breakdowns, addresses, documents, sending, denial
 #include "helpers/PaginaLineas.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/RutasAuxiliares.h"
@@ -35,6 +36,7 @@
 #include <QVariant>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -264,6 +266,39 @@ public:
     // The reports of a work order's operation posted again.
     void ActualizarPartesOperacion(int Orden, int NumeroOperacion);
 
+    // ---- Form actions (TfOCLIOFER_Acciones.cpp) ----
+    QMenu* MenuObservaciones = nullptr; // the observations' pop-up: one keyed section per later document
+    QList<QAction*> InsertarObservaciones; // its six entries, in order
+    QToolButton* pbMailing_EnviarEMail = nullptr;
+    QToolButton* pbWord_RevisarDocumento = nullptr;
+    QToolButton* pbBorrar_DocumentoWord = nullptr;
+    QToolButton* pbDocumentacionElectronica = nullptr;
+    QToolButton* pbEnviar_GNE = nullptr;
+    QToolButton* pbRechazar_DenegarLineas = nullptr; // "Denegar"
+    QToolButton* pbVer_DesglosePendienteEnviar = nullptr; // the stocks page's breakdowns
+    QToolButton* pbVer_DetallePendienteRecibir = nullptr;
+    QToolButton* pbVer_PendienteFabricar = nullptr;
+    // An entry of MenuObservaciones: its key and "=" as a new last line of
+    // the offer's observations, the header left in edit for the user to
+    // complete and save.
+    Q_INVOKABLE void InsertarObservacionesDeOfertaClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DesglosePendienteEnviarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_DetallePendienteRecibirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbVer_PendienteFabricarClick(QObject* Sender = nullptr);
+    // The offer as a PDF by e-mail (TMDOfertas::EnviarOfertaPorEMail).
+    Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbWord_RevisarDocumentoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
+    // The offer to the e-document platform through the EDI module's sender
+    // (sales/PlataformaDocumentos.h): its configuration, the question, the
+    // send; what it answers is a warning.
+    Q_INVOKABLE void pbEnviar_GNEClick(QObject* Sender = nullptr);
+    // The offer's requested and offered lines denied, its state recomputed.
+    Q_INVOKABLE void pbRechazar_DenegarLineasClick(QObject* Sender = nullptr);
+    // The customer's delivery addresses read again (entering their list).
+    void AbrirDireccionesEnvio();
+
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
@@ -284,6 +319,8 @@ private:
     void CrearPie();
     void CrearPanelRutas();
     void CrearAccionesConversion();
+    void CrearAccionesFormulario();
+    QHBoxLayout* fBarra = nullptr; // the tool bar, for the buttons added after it
     void AplicarParametros();
     void RegrabarLineasCabecera();
     // The version pick list: the article's other versions, when it has any.

@@ -14,6 +14,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/MemDataSet.h"
 #include "tools/SalidasConsultas.h"
+#include "tools/TfGENEVDET.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -408,6 +409,42 @@ QString TfConsultaDocumentos::TextoPanelTotal(const QString& Campo) const
     return QString();
 }
 
+void TfConsultaDocumentos::VerDetalleLineasOferta(const QString& TablaLineas, const QString& CampoFecha)
+{
+    if (!ModuloDatos || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty())
+        return;
+    const int oferta = ClientDataSet1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    TfGENEVDET detalle;
+    detalle.SetCaption(QStringLiteral("Detalle de la Oferta: ") + QString::number(oferta)
+                       + QStringLiteral(" de Fecha: ") + ClientDataSet1->FieldByName(CampoFecha)->AsString());
+    detalle.SetColumnas({ColumnaRejilla("Linea", QStringLiteral("Lín"), 25),
+                         ColumnaRejilla("CodigoArticulo", QStringLiteral("Articulo"), 75),
+                         ColumnaRejilla("CodigoAlternativo", QStringLiteral("C.Alternativo"), 75),
+                         ColumnaRejilla("Descripcion", QStringLiteral("Descripción"), 200),
+                         ColumnaRejilla("Cantidad", QStringLiteral("Cantidad"), 47),
+                         ColumnaRejilla("Precio", QStringLiteral("Precio"), 47),
+                         ColumnaRejilla("Importe", QStringLiteral("Importe"), 64),
+                         ColumnaRejilla("Estado", QStringLiteral("Estado"), 51)});
+    const QString sentencia =
+        QStringLiteral("SELECT T1.Linea, T1.CodigoArticulo, T2.CodigoAlternativo, T1.Descripcion, T1.Cantidad, "
+                       "T1.Precio, T1.Importe, T1.Estado FROM ")
+        + TablaLineas
+        + QStringLiteral(" T1 LEFT OUTER JOIN ARTICULO T2 ON T1.CodigoArticulo = T2.Codigo "
+                         "WHERE T1.NumeroOferta = ? ORDER BY T1.Linea");
+    detalle.QueryDetalle->SetSQLText(sentencia);
+    detalle.QueryDetalle->Params = {oferta};
+    if (!ModuloDatos->EjecutarQuery(detalle.QueryDetalle, QStringLiteral("Open,Silencio"))) {
+        // The statement service tells the engine's reason.
+        QString motivo = ModuloDatos->EjecutarSentenciaSQLParametros(sentencia, QStringLiteral("Database"),
+                                                                     QStringLiteral("Silenciosa"), {oferta});
+        if (motivo.startsWith(QLatin1String("Error. ")))
+            motivo = motivo.mid(7);
+        MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ") + motivo);
+        return;
+    }
+    detalle.Mostrar(detalle.QueryDetalle);
+}
+
 // ------------------------------------------------------------ the run
 
 void TfConsultaDocumentos::AplicarRangoSeleccionado()
@@ -526,6 +563,7 @@ void TfConsultaDocumentos::CalcularTotales()
     }
     for (int i = 0; i < fTotales.size(); ++i)
         fTotales.at(i).Panel->setText(Formateado(fTotales.at(i).Plantilla, sumas.at(i)));
+    TrasCalcularTotales();
 }
 
 // ------------------------------------------------------------ handlers

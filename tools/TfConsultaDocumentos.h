@@ -235,6 +235,13 @@ protected:
         Q_UNUSED(Fila);
         return true;
     }
+    // The detail window (tools/TfGENEVDET, modal) of the current row's
+    // offer (NumeroOferta, dated by CampoFecha): its lines of TablaLineas
+    // with the article's alternative code; a statement the database
+    // refuses is told with the engine's reason and shows no window.
+    void VerDetalleLineasOferta(const QString& TablaLineas, const QString& CampoFecha);
+    // After the totals bar is worked out (a screen's own figures).
+    virtual void TrasCalcularTotales() { }
     // The position of a column in the copy (-1 when none).
     int Columna(const QString& Campo) const;
     // Whether the box was checked when the copy was last filtered: the

@@ -142,6 +142,9 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      "fPRODLDRA", nullptr, kNada},
     {1, u"Listado de Hojas de Rutas Auxiliares de Documentos", "ListadodeHojasdeRutasAuxiliaresdeDocumentos1",
      "TfPRQRLDR2", "fPRQRLDR2", nullptr, kNada},
+    {1, u"Consulta de Ofertas a Cliente", "ConsultadeOfertasaCliente1", "TfOCLICOFE", "fOCLICOFE", nullptr, kNada},
+    {1, u"Consulta de Detalle de Ofertas a Cliente", "ConsultadeDetalledeOfertasaCliente1", "TfOCLIDOFE", "fOCLIDOFE",
+     nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

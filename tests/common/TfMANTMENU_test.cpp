@@ -117,6 +117,8 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"MaestrodeArtculos1", "Maestro de &Artículos"},
         {"IntroduccindeOfertasaClientes1", "Introducción de Ofertas a Clientes"},
         {"ListadodeDocumentodeOferta1", "Listado de Documento de Oferta"},
+        {"ConsultadeOfertasaCliente1", "Consulta de Ofertas a Cliente"},
+        {"ConsultadeDetalledeOfertasaCliente1", "Consulta de Detalle de Ofertas a Cliente"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

@@ -53,7 +53,8 @@ const char* const kClasesRegistradas[] = {
     "TfPEDIPEDI", "TfFACTALBA", "TfPRODRUTA",
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
     "TfPRODLDRA",
-    "TfPRQRLDR2"};
+    "TfPRQRLDR2",
+    "TfOCLICOFE", "TfOCLIDOFE"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -446,6 +447,24 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
                                  + QStringList{"-", "RestaurarConfiguracinOriginalRejilla1|&Restaurar Configuración "
                                                     "Original Rejilla|"};
     const QStringList ninguno;
+    // The document queries (the offer-line query; the offer query adds its
+    // detail and history items before the grid's restore item).
+    const QStringList documentos = {
+        "[&Consulta]",
+        "ExportarAExcelMenu|Exportar a Excel|",
+        "PreguntarIAMenu|Preguntar a la IA|",
+        "-",
+        "FiltrarRegistros1|&Filtrar Registros...|",
+        "FiltrarRegistrosporValorIgualA|Filtrar Registros por Valor &Igual a...|Ctrl+I",
+        "FiltrarRegistrosporValorDesde|Filtrar Registros por Valor &Desde...|Ctrl+D",
+        "FiltrarRegistrosporValorHasta|Filtrar Registros por Valor &Hasta...|Ctrl+H",
+        "CancelarFiltros1|Cancelar Filtros|",
+        "-",
+        "RestaurarConfiguracinOriginalRejilla1|&Restaurar Configuración Original Rejilla|",
+    };
+    QStringList ofertas = documentos;
+    ofertas.insert(ofertas.size() - 1, "VerDetalledeOferta|&Ver Detalle de Oferta|");
+    ofertas.insert(ofertas.size() - 1, "VerRevisionesdeOferta|Ver Historial de Revisiones de la Oferta|");
     const struct {
         const char* Form;
         const QStringList& Menu;
@@ -518,6 +537,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fPRODLDRA", ninguno},
         // The route sheets of the offer lines' routes.
         {"fPRQRLDR2", ninguno},
+        // The customer-offer queries.
+        {"fOCLICOFE", ofertas},
+        {"fOCLIDOFE", documentos},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -456,6 +456,25 @@ TEST_F(OfertaCorreoTest, TheOfferGoesToItsCustomerAsAPdfOfTheListing)
     EXPECT_EQ(listado->PlantillaElegida(), "OF1");
 }
 
+TEST_F(OfertaCorreoTest, TheOfferWindowsMailButtonSendsTheOfferShown)
+{
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    Smtp(sumidero.Puerto());
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    Limpiar();
+    form->pbMailing_EnviarEMail->click();
+    QCoreApplication::processEvents();
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());
+    EXPECT_EQ(mensajes.first().value("to").toString(), "compras@cliente.test");
+    const QJsonArray adjuntos = mensajes.first().value("adjuntos").toArray();
+    ASSERT_EQ(adjuntos.size(), 1);
+    EXPECT_EQ(adjuntos.first().toObject().value("nombre").toString(), "Oferta_5.pdf");
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+}
+
 TEST_F(OfertaCorreoTest, ARefusedSendOrAMissingRightAnswersFalseAndLeavesNothing)
 {
     int puerto = 0;
