@@ -214,6 +214,7 @@ int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)
     if (Ejercicio == 0 || !c)
         return 0;
     TomarDiarioEjercicio(*c, Ejercicio);
+    EscritoEnTransaccion(*c);
     const TNumeracionDiarios n = NumeracionDiarios(*c);
     if (n.Analitica && n.DiarioAnalitica != 0 && NumeroDiario == n.DiarioAnalitica)
         return SiguienteAsientoDisponibleAnalitica(Ejercicio);
@@ -274,8 +275,14 @@ int TMDContabilidad::AgregarAsiento(int Ejercicio, int NumeroAsiento, const QDat
                            "VALUES (?, ?, ?, ?, ?)"),
             {Ejercicio, numero, FechaAsiento.isValid() ? QVariant(FechaAsiento) : QVariant(), NumeroDiario, Tipo}, 0,
             [](const QVariant*) {}, &error);
-        if (!error.IsError())
+        if (!error.IsError()) {
+            // The header is new: the entry's lines are numbered from here on
+            // (lines of an older entry left under the number are met by
+            // their key, see InsertarApunte).
+            if (TEscritoEnTransaccion* escrito = EscritoEnTransaccion(*c))
+                escrito->UltimoApunte.insert(ClaveAsiento(Ejercicio, static_cast<int>(numero)), 0);
             return static_cast<int>(numero);
+        }
         // Only a number another user took meanwhile is worth another one,
         // and not without end.
         if (error.Class != fw::db::TDbErrorClass::KeyViolation || intento >= TModuloDatos::IntentosNumeracion)
@@ -323,30 +330,52 @@ int TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int Numero
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return 0;
-    // Line number 0 takes the next of the entry in the same statement that
-    // writes the line, which hands it back.
+    // Line number 0 takes the next of the entry: the one after the last
+    // this transaction wrote for an entry whose header it wrote, or else the
+    // entry's highest plus one, read by the same statement that writes the
+    // line and hands its number back.
+    TEscritoEnTransaccion* escrito = EscritoEnTransaccion(*c);
+    const qint64 claveAsiento = ClaveAsiento(Ejercicio, NumeroAsiento);
+    const bool conocido = escrito && escrito->UltimoApunte.contains(claveAsiento);
+    const int ultimo = conocido ? escrito->UltimoApunte.value(claveAsiento) : 0;
     const QString columnas =
         QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDiario, Tipo, "
                        "NumeroDocumento, CodigoContrapartida, Descripcion, CodigoCuenta, CodigoConcepto, ImporteDebe, "
                        "ImporteHaber, ImporteOrigen, Destino, Destino2, Observaciones) VALUES (?, ?, ");
     const QString resto = QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING NumeroApunte");
-    QVariantList valores{Ejercicio, NumeroAsiento};
-    if (NumeroApunte == 0)
-        valores << Ejercicio << NumeroAsiento;
-    else
-        valores << NumeroApunte;
-    valores << Fecha << NumeroDiario << Tipo << NumeroDocumento << CodigoContrapartida << Descripcion.left(30)
-            << CodigoCuenta << CodigoConcepto << ImporteDebe << ImporteHaber << ImporteOrigen << Destino << Destino2
-            << Observaciones;
-    int numero = 0;
+    const auto escribir = [&](bool Siguiente, int Numero, fw::db::TDbError& Error) {
+        QVariantList valores{Ejercicio, NumeroAsiento};
+        if (Siguiente)
+            valores << Ejercicio << NumeroAsiento;
+        else
+            valores << Numero;
+        valores << Fecha << NumeroDiario << Tipo << NumeroDocumento << CodigoContrapartida << Descripcion.left(30)
+                << CodigoCuenta << CodigoConcepto << ImporteDebe << ImporteHaber << ImporteOrigen << Destino
+                << Destino2 << Observaciones;
+        int escrita = 0;
+        c->ReadRows(
+            columnas
+                + (Siguiente ? QStringLiteral("(SELECT COALESCE(MAX(NumeroApunte), 0) + 1 FROM APUNTE "
+                                              "WHERE Ejercicio = ? AND NumeroAsiento = ?)")
+                             : QStringLiteral("?"))
+                + resto,
+            valores, 1, [&](const QVariant* v) { escrita = static_cast<int>(NumeroContable(v[0])); }, &Error);
+        return escrita;
+    };
     fw::db::TDbError error;
-    c->ReadRows(
-        columnas
-            + (NumeroApunte == 0 ? QStringLiteral("(SELECT COALESCE(MAX(NumeroApunte), 0) + 1 FROM APUNTE "
-                                                  "WHERE Ejercicio = ? AND NumeroAsiento = ?)")
-                                 : QStringLiteral("?"))
-            + resto,
-        valores, 1, [&](const QVariant* v) { numero = static_cast<int>(NumeroContable(v[0])); }, &error);
+    int numero = 0;
+    if (NumeroApunte != 0)
+        numero = escribir(false, NumeroApunte, error);
+    else if (conocido) {
+        numero = escribir(false, ultimo + 1, error);
+        // A line the entry already had under that number: the highest
+        // then.
+        if (error.Class == fw::db::TDbErrorClass::KeyViolation) {
+            error = {};
+            numero = escribir(true, 0, error);
+        }
+    } else
+        numero = escribir(true, 0, error);
     if (error.IsError() || numero == 0) {
         MensajeAviso(QStringLiteral("¡No se ha podido grabar el Apunte: %1/%2/%3!\r\nMotivo: ")
                          .arg(Ejercicio)
@@ -355,6 +384,8 @@ int TMDContabilidad::InsertarApunte(int Ejercicio, int NumeroAsiento, int Numero
                      + error.Text);
         return 0;
     }
+    if (conocido)
+        escrito->UltimoApunte.insert(claveAsiento, std::max(ultimo, numero));
     return numero;
 }
 
@@ -408,6 +439,9 @@ bool TMDContabilidad::EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, 
         MensajeAviso(TextoApunte + clave + QStringLiteral("!"));
         return false;
     }
+    // Lines written again under the entry are numbered from its highest.
+    if (TEscritoEnTransaccion* escrito = EscritoEnTransaccion(*c))
+        escrito->UltimoApunte.remove(ClaveAsiento(Ejercicio, NumeroAsiento));
     // Each line takes its own amounts out of its account's month.
     bool saldos = true;
     for (const TLineaAsiento& l : lineas) {
@@ -468,6 +502,10 @@ void TMDContabilidad::AltaGruposPorDefecto(const QString& CodigoCuenta)
         if (!r.Ok())
             MensajeAviso(QStringLiteral("¡ El grupo de ") + QString::number(i)
                          + QStringLiteral(" dígitos no ha sido creado !"));
+        // The accounts already posted in the open transaction find the new
+        // group through the chart again.
+        else if (TEscritoEnTransaccion* escrito = EscritoEnTransaccion(*c))
+            escrito->SaldosMovidos.clear();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -449,6 +450,29 @@ private:
     // that cannot be deleted.
     bool EliminarLineasYCabecera(int Ejercicio, int NumeroAsiento, const QString& TextoApunte,
                                  const QString& TextoAsiento);
+
+    // What this module wrote in the open transaction of its connection, kept
+    // while that transaction stands and none of its levels is rolled back:
+    // the balance rows each account moved (its own and its groups', as the
+    // chart held them), which the transaction keeps locked until it ends;
+    // and the last line number of each entry whose header it wrote.
+    struct TEscritoEnTransaccion {
+        const fw::db::TDbConnection* Conexion = nullptr;
+        qint64 Transaccion = -1;
+        qint64 Deshechos = -1;
+        // Key: year, "/" and the account's code.
+        QHash<QString, QStringList> SaldosMovidos;
+        // Key: the year and the entry's number (ClaveAsiento).
+        QHash<qint64, int> UltimoApunte;
+    };
+    // The memory of connection c: null outside a transaction; emptied when
+    // the transaction is another one or a level of it was rolled back.
+    TEscritoEnTransaccion* EscritoEnTransaccion(fw::db::TDbConnection& c);
+    static qint64 ClaveAsiento(int Ejercicio, int NumeroAsiento)
+    {
+        return (static_cast<qint64>(Ejercicio) << 32) | static_cast<quint32>(NumeroAsiento);
+    }
+    TEscritoEnTransaccion fEscrito;
 
     int fMesInicioEjercicio = 0;
     int fDigitosCuentas = 0;

@@ -15,5 +15,11 @@ qint64 SentenciasEjecutadas();
 // open transaction may be kept while this number stays the same (a later
 // transaction on any connection changes it).
 qint64 TransaccionesIniciadas();
+// How many transaction levels (a savepoint level or the whole transaction)
+// the program's connections have rolled back through Rollback, all
+// connections together: what a caller wrote inside an open transaction and
+// keeps in memory still stands while this number and
+// TransaccionesIniciadas stay the same.
+qint64 NivelesDeshechos();
 
 } // namespace fw::db

@@ -35,6 +35,9 @@ std::atomic<qint64> dbStatements{0};
 // The outermost transactions begun, by every connection of the process.
 std::atomic<qint64> dbTransactions{0};
 
+// The transaction levels rolled back, by every connection of the process.
+std::atomic<qint64> dbRollbacks{0};
+
 void CountStatement()
 {
     dbStatements.fetch_add(1, std::memory_order_relaxed);
@@ -50,6 +53,11 @@ qint64 SentenciasEjecutadas()
 qint64 TransaccionesIniciadas()
 {
     return dbTransactions.load(std::memory_order_relaxed);
+}
+
+qint64 NivelesDeshechos()
+{
+    return dbRollbacks.load(std::memory_order_relaxed);
 }
 
 qint64 TDbSession::ShapeGeneration()
@@ -363,6 +371,7 @@ bool TDbConnection::Rollback()
         FailWith(TDbErrorClass::Other, QStringLiteral("No hay ninguna transacción abierta"));
         return false;
     }
+    dbRollbacks.fetch_add(1, std::memory_order_relaxed);
     if (depth_ > 1) {
         const QString name = DbTransactionSavepoint(depth_ - 1);
         const bool ok = RunPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)

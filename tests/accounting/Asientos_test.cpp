@@ -163,6 +163,43 @@ TEST_F(AsientosTest, EntriesPostedWithinOneTransaction)
     ASSERT_TRUE(c->Rollback());
 }
 
+// Within one transaction the lines of an entry are numbered one after
+// another and each account's balance rows take every line; a level rolled
+// back takes its lines and rows with it, and what follows numbers and posts
+// as if it had never been; a group added meanwhile takes the later lines.
+TEST_F(AsientosTest, ALevelRolledBackInsideATransactionLeavesNoTrace)
+{
+    for (const char* c : {"4", "430", "43000001", "7", "70000001", "57000001"})
+        Cuenta(QLatin1String(c));
+    fw::db::TDbConnection* c = mdk->Conexion();
+    ASSERT_TRUE(c->BeginTransaction());
+    const int n = mdk->AgregarAsiento(2025, 2, D(2025, 3, 1), 0, QStringLiteral("Normal"));
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("43000001"), 10, 0), 1);
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("70000001"), 0, 10), 2);
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("43000001"), 5, 0), 3);
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("57000001"), 0, 5), 4);
+    ASSERT_TRUE(c->Rollback());
+    // The rolled-back lines' numbers and the row 57000001 made under the
+    // level are gone: numbered and made again.
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("57000001"), 7, 0), 3);
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("43000001"), 0, 7), 4);
+    // A group made while the transaction posts takes the lines after it.
+    mdk->AltaGruposPorDefecto(QStringLiteral("43000001"));
+    EXPECT_EQ(Apunte(2025, n, D(2025, 3, 1), QStringLiteral("43000001"), 1, 0), 5);
+    ASSERT_TRUE(c->Commit());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroApunte, CodigoCuenta, ImporteDebe, ImporteHaber FROM APUNTE "
+                                   "ORDER BY NumeroApunte")),
+              (QStringList{"1 43000001 10 0", "2 70000001 0 10", "3 57000001 7 0", "4 43000001 0 7",
+                           "5 43000001 1 0"}));
+    for (const char* k : {"4", "430", "43000001"})
+        EXPECT_EQ(Saldo(QLatin1String(k), 2025, 3), QStringLiteral("11 7")) << k;
+    EXPECT_EQ(Saldo(QStringLiteral("43"), 2025, 3), QStringLiteral("1 0"));
+    EXPECT_EQ(Saldo(QStringLiteral("57000001"), 2025, 13), QStringLiteral("7 0"));
+    EXPECT_EQ(Saldo(QStringLiteral("7"), 2025, 3), QStringLiteral("0 10"));
+}
+
 // Deleting an entry takes each line's own amounts out of its own account
 // and month; nothing of the entry stays.
 TEST_F(AsientosTest, DeletingAnEntryTakesEachLineOutOfItsOwnMonth)

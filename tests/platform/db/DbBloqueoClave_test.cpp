@@ -4,6 +4,8 @@
 // conflict.
 #include "tests/fixtures/TestDb.h"
 
+#include "platform/db/PlanesTransaccion.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,6 +65,32 @@ TEST(DbBloqueoClave, AKeyHeldIsNotAskedAgainUntilItsLevelEnds)
     ASSERT_TRUE(c->BeginTransaction());
     EXPECT_EQ(intercambios("2025"), 1);
     ASSERT_TRUE(c->Rollback());
+}
+
+// Statements planned for their values last as long as the transaction (or
+// the level) that asked.
+TEST(DbBloqueoClave, StatementsArePlannedForTheirValuesUntilTheTransactionEnds)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer srv;
+    auto c = srv.OpenDatabase(srv.Unique(QStringLiteral("PLANES")));
+    EXPECT_FALSE(PlanificarPorValoresEnTransaccion(*c));
+    const auto modo = [&] {
+        return fwtest::UsingPostgres() ? c->Scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString()
+                                       : QStringLiteral("-");
+    };
+    const QString inicial = fwtest::UsingPostgres() ? QStringLiteral("auto") : QStringLiteral("-");
+    const QString porValores = fwtest::UsingPostgres() ? QStringLiteral("force_custom_plan") : QStringLiteral("-");
+    ASSERT_TRUE(c->BeginTransaction());
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_TRUE(PlanificarPorValoresEnTransaccion(*c));
+    EXPECT_EQ(modo(), porValores);
+    ASSERT_TRUE(c->Rollback());
+    EXPECT_EQ(modo(), inicial);
+    EXPECT_TRUE(PlanificarPorValoresEnTransaccion(*c));
+    EXPECT_EQ(modo(), porValores);
+    ASSERT_TRUE(c->Commit());
+    EXPECT_EQ(modo(), inicial);
 }
 
 TEST(DbBloqueoClave, TheSameKeyWaitsForTheHolderAndACycleIsAConflict)
