@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <memory>
@@ -49,6 +50,7 @@ const QString kPreguntaDescripcion = QStringLiteral(
 const QString kPreguntaDocumentacion =
     QStringLiteral("¿Desea copiar la documentación electrónica de la oferta al pedido?");
 const QString kPedidoNoGrabado = QStringLiteral("¡ El pedido no ha sido grabado !");
+const QString kTituloProgresoConversion = QStringLiteral("Creando Pedido");
 const QString kSinArticulo = QStringLiteral("¡La línea del pedido debe contener un artículo!");
 const QString kPreguntaComponentes =
     QStringLiteral("¿Desea actualizar los cambios que realice sobre los componentes de la Ruta Auxiliar, en los "
@@ -234,6 +236,15 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
         auto pedido = std::make_unique<TZRBTable>(this);
         pedido->SetDatabaseName(QStringLiteral("ZRBPDX"));
         pedido->SetTableName(QStringLiteral("PEDIDO"));
+        // The progress window from the order's creation to the last work
+        // order launched, closed however the conversion ends.
+        MostrarMensajeProgreso(QStringLiteral("ON"), kTituloProgresoConversion, QString(), QString());
+        const auto cerrarProgreso = qScopeGuard(
+            [] { MostrarMensajeProgreso(QStringLiteral("OFF"), kTituloProgresoConversion, QString(), QString()); });
+        const auto progreso = [](const QString& Mensaje) {
+            MostrarMensajeProgreso(QString(), kTituloProgresoConversion, Mensaje, QString());
+        };
+        progreso(QStringLiteral("Creando Pedido ") + QString::number(numeroPropuesto));
         if (!c->BeginTransaction()) {
             MensajeAviso(textosOfertaCliente::kTransaccionNoCompletada);
             return;
@@ -291,6 +302,8 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
                 throw std::runtime_error(c->LastError().Text.toStdString());
             int linea = 1;
             for (TLineaConversion& l : lineas) {
+                progreso(QStringLiteral("Creando Línea de Pedido ") + QString::number(numero)
+                         + QStringLiteral(" Linea ") + QString::number(linea));
                 QVariantList v;
                 bool hay = false;
                 c->ReadRows(QStringLiteral("SELECT Precio, Dto1, Dto2, Dto3, PorcentajeIVA, PorcentajeRgo FROM "
@@ -331,6 +344,8 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
                          .Ok())
                     throw std::runtime_error("¡ El estado de la oferta no ha sido actualizado !");
                 if (l.SustituirRuta) {
+                    progreso(QStringLiteral("Actualizando Ruta de Producción de la línea de oferta ")
+                             + QString::number(l.Linea));
                     int filas = 0;
                     const QString e = conversionOfertas::ExportarRutaARuta(*c, l.Ruta, filas);
                     if (!e.isEmpty())
@@ -366,6 +381,7 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
         QList<int> ordenes;
         for (const TLineaConversion& l : lineas) {
             const QString item = QString::number(numero) + u'/' + QString::number(l.LineaPedido);
+            progreso(QStringLiteral("Lanzando OF de línea de pedido ") + item);
             if (!EsCodigoArticulo(l.CodigoArticulo)) {
                 MensajeAviso(kSinArticulo);
                 continue;

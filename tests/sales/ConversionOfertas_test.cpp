@@ -17,11 +17,16 @@
 #include "sales/PanelRutaAuxiliar.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfOCLIOFER.h"
+#include "platform/widgets/MessageService.h"
+#include "platform/widgets/TfGENEPROG.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QEvent>
 #include <QItemSelectionModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace conversionOfertasTest {
@@ -125,13 +130,34 @@ protected:
     }
 };
 
+// Notes the titles of the progress windows as they are shown.
+class TTestigoProgresoConversion : public QObject {
+public:
+    TTestigoProgresoConversion() { qApp->installEventFilter(this); }
+    ~TTestigoProgresoConversion() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::Show)
+            if (auto* v = qobject_cast<fw::ui::TfGENEPROG*>(Objeto))
+                Titulos << v->windowTitle();
+        return false;
+    }
+    QStringList Titulos;
+};
+
 TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProductionRoute)
 {
     auto* form = AbrirEnLinea(7, 1);
     ASSERT_TRUE(form);
     Responder({"SI", "NO", "NO"});
     Limpiar();
-    form->LanzarPedidoYOdenes1->trigger();
+    {
+        // The order is made under the progress window, closed at the end.
+        TTestigoProgresoConversion testigo;
+        form->LanzarPedidoYOdenes1->trigger();
+        EXPECT_TRUE(testigo.Titulos.contains("Creando Pedido")) << testigo.Titulos.join(", ").toStdString();
+        EXPECT_EQ(fw::ui::TMessageService::Instance().VentanaProgreso(), nullptr);
+    }
     EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoCliente, Estado FROM PEDIDO"), "1|7|Pendiente");
     EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea, CodigoArticulo, Cantidad, NumeroOferta, LineaOferta, Estado "
                        "FROM LPEDIDO"),
@@ -192,6 +218,7 @@ TEST_F(ConversionOfertasTest, AHeaderThatCannotBeStoredLeavesNothingAndMissingRi
     Limpiar();
     form->LanzarPedidoYOdenes1->trigger();
     EXPECT_TRUE(Mostrados().contains("A:¡ El pedido no ha sido grabado !")) << Lista(Mostrados());
+    EXPECT_EQ(fw::ui::TMessageService::Instance().VentanaProgreso(), nullptr);
     for (const char* tabla : {"PEDIDO", "LPEDIDO", "RUTA", "OPERCION", "COMPONEN", "ORDEN"})
         EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)), "0") << tabla;
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ARTICULO WHERE Codigo = 'X1'"), "0");
@@ -287,6 +314,17 @@ TEST_F(ConversionOfertasTest, TheRouteBecomesATemplateWithRatesTurnedIntoTimesAn
     form->pbExportar2_RutaAuxiliar->click();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ORDENFP"), "1");
     EXPECT_EQ(Consulta("SELECT Precio FROM UDADCOMP"), "25");
+    // Asked to review it, the template window opens on the template made.
+    Responder({"SI", "SI"});
+    Limpiar();
+    form->pbExportar2_RutaAuxiliar->click();
+    QCoreApplication::processEvents();
+    TZRBTable* plantillas = nullptr;
+    for (QMdiSubWindow* ventana : area->subWindowList())
+        if (ventana->widget() && ventana->widget()->objectName() == QLatin1String("fFABRORDP"))
+            plantillas = ventana->widget()->findChild<TZRBTable*>(QStringLiteral("Table1"));
+    ASSERT_TRUE(plantillas) << Lista(Mostrados());
+    EXPECT_EQ(plantillas->FieldByName(QStringLiteral("CodigoPlantilla"))->AsString().trimmed(), "PL1");
 }
 
 TEST_F(ConversionOfertasTest, RouteChangesOfALineWithAWorkOrderReachProduction)
