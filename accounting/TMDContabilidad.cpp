@@ -203,9 +203,7 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
 
 fw::db::TDbConnection* TMDContabilidad::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 int TMDContabilidad::SiguienteAsientoDisponible(int Ejercicio, int NumeroDiario)

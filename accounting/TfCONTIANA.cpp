@@ -49,9 +49,7 @@ const QString kDefinicionReparto = QStringLiteral("Tabla Temporal\r\n"
 
 fw::db::TDbConnection* ConexionEmpresa()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 fw::ui::TColumn ColumnaReparto(const char* Campo, const QString& Titulo, int Ancho)

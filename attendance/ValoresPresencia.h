@@ -19,9 +19,7 @@ namespace presenciaValores {
 
 inline fw::db::TDbConnection* ConexionEmpresa()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 // A time of day as a fraction of a day; null (or what does not read) is 0.

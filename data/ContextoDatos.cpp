@@ -44,6 +44,12 @@ TContextoDatos* ContextoDatos()
     return contextoDatos::gContextoDatos;
 }
 
+fw::db::TDbConnection* ConexionEmpresaActiva()
+{
+    TZRBDatabase* base = contextoDatos::gContextoDatos ? contextoDatos::gContextoDatos->Database() : nullptr;
+    return base ? base->Conexion() : nullptr;
+}
+
 void InstalarContextoDatos(TContextoDatos* Contexto)
 {
     contextoDatos::gContextoDatos = Contexto;

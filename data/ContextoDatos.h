@@ -143,6 +143,9 @@ private:
 
 // The installed context; nullptr before the layer above installs one.
 TContextoDatos* ContextoDatos();
+// The active company's connection ("Database"); nullptr while there is no
+// context or no company database.
+fw::db::TDbConnection* ConexionEmpresaActiva();
 void InstalarContextoDatos(TContextoDatos* Contexto);
 // Takes the context away only when it is still the installed one.
 void RetirarContextoDatos(const TContextoDatos* Contexto);

@@ -149,8 +149,7 @@ QString TGruposAnalisis::SeleccionarYAsignarGruposAnalisis(const QString& Nombre
         return QString();
 
     // The old assignments and the new ones go together or not at all.
-    TContextoDatos* contexto = ContextoDatos();
-    fw::db::TDbConnection* conexion = contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+    fw::db::TDbConnection* conexion = ConexionEmpresaActiva();
     if (!conexion || !conexion->BeginTransaction())
         return QString();
     QStringList asignados;

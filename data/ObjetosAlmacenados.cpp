@@ -88,8 +88,7 @@ using namespace objetosAlmacenados;
 
 TDbConnection* TObjetosAlmacenados::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    return contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 bool TObjetosAlmacenados::AsegurarTabla()

@@ -38,8 +38,7 @@ QStringList ClavePrimariaTabla(TZRBTable& Tabla)
 // The company connection of the common services (nullptr when none).
 TDbConnection* ConexionEmpresa()
 {
-    TContextoDatos* s = ContextoDatos();
-    return s && s->Database() ? s->Database()->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 // A table name of the company database split into logical database and

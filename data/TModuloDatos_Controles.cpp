@@ -111,8 +111,7 @@ QString TModuloDatos::ListaParaComboBox(const QString& NombreTabla, const QStrin
     for (const QString& c : campos)
         nombresValidos = nombresValidos && fw::moduloDatos::EsNombreCampoValido(c);
 
-    TContextoDatos* servicios = ContextoDatos();
-    fw::db::TDbConnection* c = servicios && servicios->Database() ? servicios->Database()->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!nombresValidos) {
         fw::moduloDatos::InformarFallaEjecucion(QStringLiteral("Nombre de tabla o campo no válido"),
                                                 NombreTabla + QLatin1Char(' ') + Campos, false);

@@ -34,8 +34,7 @@ TSeriesBloqueo::~TSeriesBloqueo()
 
 fw::db::TDbConnection* TSeriesBloqueo::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    return contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 QVariant TSeriesBloqueo::Valor(const QString& SentenciaSQL, const QVariantList& Valores)

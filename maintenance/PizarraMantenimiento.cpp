@@ -33,8 +33,7 @@ constexpr int kCachePaginasPizarraKiB = 128 * 1024;
 
 fw::db::TDbConnection* ConexionEmpresaPizarra()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    return contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 QString ClaveEquipoPizarra(const QString& Codigo)

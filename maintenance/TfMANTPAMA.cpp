@@ -37,8 +37,7 @@ fw::db::TDbConnection* ConexionEmpresa(const TZRBTable* Tabla)
 {
     if (Tabla && Tabla->Connection() && Tabla->Connection()->Conexion())
         return Tabla->Connection()->Conexion();
-    TContextoDatos* contexto = ContextoDatos();
-    return contexto && contexto->Database() ? contexto->Database()->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 // A reason to show: the warehouse's, or what the user can act on when it

@@ -16,9 +16,7 @@ namespace produccion {
 
 fw::db::TDbConnection* ConexionEmpresa()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 QVariantMap Fila(const QString& Sql, const QVariantList& Valores)

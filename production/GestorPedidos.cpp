@@ -22,9 +22,7 @@ using namespace gestorPedidos;
 
 fw::db::TDbConnection* TGestorPedidos::Conexion()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         AnotarError(kSinConexion);
     return c;

@@ -114,9 +114,7 @@ TMDFabricacionExt& TMDFabricacion::MDFabricacionExt()
 
 fw::db::TDbConnection* TMDFabricacion::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 void TMDFabricacion::AvisarFalloSQL(const fw::db::TDbError& Error)

@@ -120,9 +120,7 @@ fw::db::TDbConnection* TMDProduccion::Conexion() const
 {
     if (fConexionPropia)
         return fConexionPropia;
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 TMDAlmacen* TMDProduccion::Almacen() const

@@ -28,9 +28,7 @@ QString NombreDe(const char* Sql, const QVariant& Codigo)
 {
     if (Codigo.toString().trimmed().isEmpty() || Codigo.toString().trimmed() == QLatin1String("0"))
         return QString();
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return QString();
     fw::db::TDbError error;

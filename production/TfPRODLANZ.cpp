@@ -113,9 +113,7 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
     if (produccion) {
         c = produccion->Conexion();
     } else {
-        TContextoDatos* contexto = ContextoDatos();
-        TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-        c = base ? base->Conexion() : nullptr;
+        c = ConexionEmpresaActiva();
     }
     if (!c)
         return false;

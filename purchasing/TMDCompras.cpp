@@ -119,9 +119,7 @@ TMDComprasExt& TMDCompras::MDComprasExt()
 
 fw::db::TDbConnection* TMDCompras::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 bool TMDCompras::AbrirTablas(std::initializer_list<TZRBTable*> Tablas)

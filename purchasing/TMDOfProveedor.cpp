@@ -113,9 +113,7 @@ void TMDOfProveedor::RefrescarParametros()
 
 fw::db::TDbConnection* TMDOfProveedor::Conexion()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 bool TMDOfProveedor::AsignaEstadoSolicitud(int NumeroSolicitud)

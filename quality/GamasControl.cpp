@@ -27,9 +27,7 @@ QString ComponerTolerancia(const QString& Desde, const QString& Hasta)
 bool EliminarLineasGama(const QString& Codigo, QString& Motivo)
 {
     Motivo.clear();
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c) {
         Motivo = QStringLiteral("GCNTROL");
         return false;

@@ -452,9 +452,7 @@ int TMDCalidad::NoConformidadInspeccion(int NumeroInforme)
 bool TMDCalidad::EliminarDependenciasInspeccion(int NumeroInforme, QString& Motivo)
 {
     Motivo.clear();
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     const QList<QVariantList> informe =
         c ? Filas(QStringLiteral("SELECT NumeroDocumento, CodigoArticulo FROM INSPECC WHERE NumeroInforme = ?"),
                   {NumeroInforme})
@@ -492,9 +490,7 @@ bool TMDCalidad::EliminarDependenciasInspeccion(int NumeroInforme, QString& Moti
 bool TMDCalidad::EliminarInspeccion(int NumeroInforme, QString& Motivo)
 {
     Motivo.clear();
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    fw::db::TDbConnection* c = base ? base->Conexion() : nullptr;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c) {
         Motivo = QStringLiteral("INSPECC");
         return false;

@@ -140,9 +140,7 @@ QString TMDCalidad::CategoriaProveedor(int CodigoProveedor, const QDateTime& Des
 {
     const fw::ui::TCursorEspera espera;
     THistogramaDemeritos h{};
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    if (fw::db::TDbConnection* c = base ? base->Conexion() : nullptr)
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         h = HistogramaDemeritosProveedor(*c, CodigoProveedor, DesdeFecha, HastaFecha);
     IQS = IndiceIQS(h);
 

@@ -13,9 +13,7 @@ namespace inspecciones {
 // The company connection (none while no company is active).
 inline fw::db::TDbConnection* Conexion()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 // The first row of a SELECT, Columnas values; empty when there is none or

@@ -93,9 +93,7 @@ bool TMDFacturacion::EsRutinaRedefinida(const QString& Nombre)
 
 fw::db::TDbConnection* TMDFacturacion::Conexion()
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 QString TMDFacturacion::Parametro(const QString& Campo)

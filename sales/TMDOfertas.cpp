@@ -150,9 +150,7 @@ void TMDOfertas::RefrescarParametros()
 
 fw::db::TDbConnection* TMDOfertas::Conexion() const
 {
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 QVariant TMDOfertas::Primero(const QString& Sql, const QVariantList& Valores) const

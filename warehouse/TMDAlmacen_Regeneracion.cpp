@@ -33,9 +33,7 @@ fw::db::TDbConnection* TMDAlmacen::Conexion() const
 {
     if (fConexionPropia)
         return fConexionPropia;
-    TContextoDatos* contexto = ContextoDatos();
-    TZRBDatabase* base = contexto ? contexto->Database() : nullptr;
-    return base ? base->Conexion() : nullptr;
+    return ConexionEmpresaActiva();
 }
 
 int TMDAlmacen::DecimalesImporte()
