@@ -1,7 +1,10 @@
 #pragma once
 // A pseudo-terminal pair standing for a serial port: the program opens the
 // slave side by the device the INI file gives port 1 (port 2 names a device
-// that does not exist); the test plays the terminal on the master side. What
+// that does not exist, its name this fixture's own: the serial port takes a
+// lock file named after the device before opening it, and two test processes
+// trying one name at once would see a lock error rather than a missing
+// device); the test plays the terminal on the master side. What
 // the program writes is gathered in Recibido; a Responder, when set,
 // answers each arrival. Waits run the program's events.
 #include "data/ConfiguracionPrograma.h"
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
@@ -35,7 +39,8 @@ public:
         QFile ini(ConfiguracionPrograma().ArchivoINI());
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[Configuración]\r\nPuertoSerieCOM1=" + Dispositivo.toLocal8Bit()
-                      + "\r\nPuertoSerieCOM2=/dev/fornwix-no-existe\r\n");
+                      + "\r\nPuertoSerieCOM2=/dev/fornwix-no-existe-"
+                      + QFileInfo(fCarpeta.path()).fileName().toLocal8Bit() + "\r\n");
     }
     ~TTerminalPrueba()
     {
