@@ -47,11 +47,6 @@ const QString kDefinicionReparto = QStringLiteral("Tabla Temporal\r\n"
                                                   "/C/4/CuentaRefleja/ftString/10/\r\n"
                                                   "/I/1/<Primary>/CuentaAnalitica\r\n");
 
-fw::db::TDbConnection* ConexionEmpresa()
-{
-    return ConexionEmpresaActiva();
-}
-
 fw::ui::TColumn ColumnaReparto(const char* Campo, const QString& Titulo, int Ancho)
 {
     fw::ui::TColumn c;
@@ -80,7 +75,7 @@ TfCONTIANA::TfCONTIANA(QWidget* Parent) : QDialog(Parent ? Parent : QApplication
 {
     setObjectName(QStringLiteral("fCONTIANA"));
     // FormCreate: the mode from the accounting parameters.
-    if (fw::db::TDbConnection* c = ConexionEmpresa())
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         c->ReadRows(QStringLiteral("SELECT ContabilidadAnalitica FROM PARACONT ORDER BY IdRegistro")
                         + c->Dialect().LimitClause(1),
                     {}, 1, [&](const QVariant* v) { fModoCC = v[0].toString().trimmed() == QLatin1String("CC"); });
@@ -233,7 +228,7 @@ QString TfCONTIANA::Tabla(const char* Nombre) const
 
 QString TfCONTIANA::TituloCuenta(const QString& Codigo) const
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c || Codigo.trimmed().isEmpty())
         return {};
     return fModoCC ? c->Scalar(QStringLiteral("SELECT Descripcion FROM ") + Tabla("CCOSTE")
@@ -277,7 +272,7 @@ bool TfCONTIANA::AgregarFila(const QString& Cuenta, double Importe, const QStrin
 void TfCONTIANA::PropuestaPorReglas()
 {
     VaciarTemporal();
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c || !Temporal->Active())
         return;
     struct TRegla {
@@ -324,7 +319,7 @@ void TfCONTIANA::PropuestaPorReglas()
 
 bool TfCONTIANA::PropuestaPorDocumento()
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c || !NumeroDocumento.contains(QLatin1Char('/')))
         return false;
     bool okAnio = false, okNumero = false;
@@ -589,7 +584,7 @@ bool TfCONTIANA::ValidarLineaReparto(QObject* Sender)
     const fw::dataset::TDataSetState estado = Temporal->State();
     if (estado != fw::dataset::TDataSetState::dsEdit && estado != fw::dataset::TDataSetState::dsInsert)
         return true;
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return true;
     const bool alGrabar = Sender == Temporal;

@@ -164,7 +164,7 @@ QList<TContador> Contadores(fw::db::TDbConnection& c, const char* Tipo)
 void TMDPresencia::CalculaContadores(int CodigoOperario, const QDate& Fecha, int Horario,
                                      std::span<double> ArrayContadores)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     if (Horario == 0)
@@ -216,7 +216,7 @@ QString TMDPresencia::VerListaContadores(int CodigoOperario, const QDate& Fecha,
 {
     for (size_t i = 0; i < std::min<size_t>(1000, ArrayContadores.size()); ++i)
         ArrayContadores[i] = 0;
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return QString();
     ReleerParametros();

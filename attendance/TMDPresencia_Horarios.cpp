@@ -182,7 +182,7 @@ bool TMDPresencia::THorario::EsAutomatico() const
 
 bool TMDPresencia::LeerHorario(int Numero, THorario& Horario)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return false;
     bool hay = false;
@@ -244,7 +244,7 @@ int TMDPresencia::ElegirHorario(int Numero, double Primero, double Ultimo)
 int TMDPresencia::CalculaNumeroHorario(int CodigoOperario, const QDate& Fecha, double HoraPrimerMarcaje,
                                        double HoraUltimoMarcaje)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return 0;
     QDate fecha = Fecha;
@@ -262,7 +262,7 @@ int TMDPresencia::CalculaNumeroHorario(int CodigoOperario, const QDate& Fecha, d
 int TMDPresencia::CalculaNumeroHorarioCalendario(int CodigoCalendario, const QDate& Fecha, double HoraPrimerMarcaje,
                                                  double HoraUltimoMarcaje)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return 0;
     return ElegirHorario(HorarioDeCalendario(*c, kHorarioCalendario, CodigoCalendario, Fecha), HoraPrimerMarcaje,
@@ -271,7 +271,7 @@ int TMDPresencia::CalculaNumeroHorarioCalendario(int CodigoCalendario, const QDa
 
 double TMDPresencia::HorasPorTurno(int CodigoOperario, const QDate& Fecha)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     int calendario = 0;
     if (!c || !CalendarioOperario(*c, CodigoOperario, calendario))
         return 0;
@@ -284,7 +284,7 @@ double TMDPresencia::HorasPorTurno(int CodigoOperario, const QDate& Fecha)
 
 double TMDPresencia::HorasPorTurnoCalendario(int CodigoCalendario, const QDate& Fecha)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     THorario h;
     if (!c || !LeerHorario(HorarioDeCalendario(*c, kHorarioCalendario, CodigoCalendario, Fecha), h))
         return 0;
@@ -294,7 +294,7 @@ double TMDPresencia::HorasPorTurnoCalendario(int CodigoCalendario, const QDate& 
 TMDPresencia::TDatosHorario TMDPresencia::CalcularDatosHorario(int CodigoOperario, const QDate& Fecha)
 {
     TDatosHorario d;
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return d;
     // The first entry, exit or incidence of the day whose schedule is there.

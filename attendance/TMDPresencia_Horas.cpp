@@ -36,7 +36,7 @@ TMDPresencia::THorasDia TMDPresencia::CalculaHorasOperario(int CodigoOperario, c
                                                            double MultiploHorasIncidencia)
 {
     THorasDia r;
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return r;
     const TAjustesHoras ajustes = AjustesHoras();
@@ -141,7 +141,7 @@ TMDPresencia::THorasDia TMDPresencia::CalculaHorasOperario(int CodigoOperario, c
 double TMDPresencia::HorasPresencia(const QString& DesdeHora, const QString& HastaHora, int CodigoOperario,
                                     const QDate& Fecha)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return 0;
     const double desde = HoraTexto(DesdeHora);

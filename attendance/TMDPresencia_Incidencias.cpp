@@ -100,7 +100,7 @@ using namespace presenciaIncidencias;
 double TMDPresencia::CalculaHorasIncidencia(int CodigoOperario, const QDate& DesdeFecha, const QDate& HastaFecha,
                                             int CodigoIncidencia, double MultiploIncidencias)
 {
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return 0;
     const TAjustesHoras ajustes = AjustesHoras();
@@ -170,7 +170,7 @@ void TMDPresencia::InicializarCalculoEstadistico(int DesdeCodigoOperario, int Ha
 {
     if (CalculoInicializado)
         FinalizarCalculoEstadistico();
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     const QDate inicioAnio(FechaInicial.year(), 1, 1);
@@ -236,7 +236,7 @@ TMDPresencia::TLineaIncidencia TMDPresencia::DesencadenaListaIncidencias(const Q
     if (partes.size() < 3)
         return r;
     r.TipoIncidencia = partes.value(2).trimmed();
-    fw::db::TDbConnection* c = ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return r;
     c->ReadRows(QStringLiteral("SELECT Imputable, HorasMaximoAno, Descripcion FROM INCIDENC WHERE Codigo = ?"),

@@ -179,7 +179,7 @@ using namespace presenciaMarcajes;
 
 void TMDPresencia::TraspasarMarcajes(int CodigoOperario)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     ReleerParametros();
@@ -276,7 +276,7 @@ void TMDPresencia::TraspasarMarcajes(int CodigoOperario)
 
 void TMDPresencia::TraspasaLecturasOperario(int CodigoOperario, const QDate& DesdeFecha, const QDate& HastaFecha)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     QList<TLectura> lecturas;
@@ -312,7 +312,7 @@ void TMDPresencia::TraspasaLecturasOperario(int CodigoOperario, const QDate& Des
 
 bool TMDPresencia::HayCopiaMarcaje(int CodigoOperario, const QDate& Fecha, double Hora, const QString& TipoMarcaje)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     ReleerParametros();
     const int segundos = Parametro("DepurarMarcajes").toInt();
     if (!c || segundos <= 0)
@@ -334,7 +334,7 @@ bool TMDPresencia::HayCopiaMarcaje(int CodigoOperario, const QDate& Fecha, doubl
 
 void TMDPresencia::ReasignarHorarios(int NumeroMarcaje)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     consultasPresencia::TMarcaje salida;

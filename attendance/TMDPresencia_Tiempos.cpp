@@ -153,7 +153,7 @@ double TMDPresencia::CalculaTiempoCalendario(int CodigoCalendario, const QDate& 
 double TMDPresencia::CalculaTiempoSegunMarcajes(int CodigoOperario, const QDate& FechaInicio, double HoraInicio,
                                                 const QDate& FechaFinal, double HoraFinal)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c || EmpiezaDespues(FechaInicio, HoraInicio, FechaFinal, HoraFinal))
         return 0;
     ReleerParametros();

@@ -188,6 +188,18 @@ fw::db::TDbResult CerrarMarcajes(fw::db::TDbConnection& C, bool Directo, int Ini
                   {Inicio, Final});
 }
 
+// The pair a production or works transfer reads: the start clocking (none
+// in direct mode, a start number of 0), the end clocking and its worker's
+// hourly rate; false when one of them cannot be read.
+bool LeerParTraspaso(fw::db::TDbConnection& C, bool Directo, int Inicio, int Final, TMarcaje& MarcajeInicio,
+                     TMarcaje& MarcajeFinal, double& TarifaHoraria)
+{
+    if (!Directo && (!consultasPresencia::LeerMarcajeGuardado(C, Inicio, MarcajeInicio) || !MarcajeInicio.Existe))
+        return false;
+    return consultasPresencia::LeerMarcajeGuardado(C, Final, MarcajeFinal) && MarcajeFinal.Existe
+           && TarifaOperario(C, MarcajeFinal.CodigoOperario, TarifaHoraria);
+}
+
 // A finished transfer's transaction closed; false when the commit failed.
 bool Confirmar(fw::db::TDbConnection& C, QString& Motivo)
 {
@@ -211,7 +223,7 @@ void TMDPresencia::TraspasarMarcajeAProduccion(int NumeroMarcajeInicio, int Nume
             MDPresenciaExt->TraspasarMarcajeAProduccion(NumeroMarcajeInicio, NumeroMarcajeFinal, Parametros);
         return;
     }
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c || !MDProduccion)
         return;
     TMarcaje fin;
@@ -226,11 +238,8 @@ void TMDPresencia::TraspasarMarcajeAProduccion(int NumeroMarcajeInicio, int Nume
     }
     const bool directo = NumeroMarcajeInicio == 0;
     TMarcaje inicio;
-    if (!directo && (!LeerMarcajeGuardado(*c, NumeroMarcajeInicio, inicio) || !inicio.Existe))
-        return;
     double tarifaHoraria = 0;
-    if (!LeerMarcajeGuardado(*c, NumeroMarcajeFinal, fin) || !fin.Existe
-        || !TarifaOperario(*c, fin.CodigoOperario, tarifaHoraria))
+    if (!LeerParTraspaso(*c, directo, NumeroMarcajeInicio, NumeroMarcajeFinal, inicio, fin, tarifaHoraria))
         return;
 
     double tiempo = 0, preparacion = 0;
@@ -347,16 +356,13 @@ void TMDPresencia::TraspasarMarcajeAProduccion(int NumeroMarcajeInicio, int Nume
 void TMDPresencia::TraspasarMarcajeAFabricacion(int NumeroMarcajeInicio, int NumeroMarcajeFinal,
                                                 const QString& Parametros)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     const bool directo = NumeroMarcajeInicio == 0;
     TMarcaje inicio, fin;
-    if (!directo && (!LeerMarcajeGuardado(*c, NumeroMarcajeInicio, inicio) || !inicio.Existe))
-        return;
     double tarifaHoraria = 0;
-    if (!LeerMarcajeGuardado(*c, NumeroMarcajeFinal, fin) || !fin.Existe
-        || !TarifaOperario(*c, fin.CodigoOperario, tarifaHoraria))
+    if (!LeerParTraspaso(*c, directo, NumeroMarcajeInicio, NumeroMarcajeFinal, inicio, fin, tarifaHoraria))
         return;
     const double factor = NumeroParametro(Parametros, "FactorTiempo", 1);
     double tiempo =
@@ -434,7 +440,7 @@ void TMDPresencia::TraspasarMarcajeAFabricacion(int NumeroMarcajeInicio, int Num
 
 void TMDPresencia::TraspasarMarcajeAPrimas(int NumeroMarcajeInicio, int NumeroMarcajeFinal)
 {
-    fw::db::TDbConnection* c = presenciaValores::ConexionEmpresa();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return;
     TMarcaje inicio, fin;

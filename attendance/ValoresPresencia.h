@@ -1,10 +1,10 @@
 #pragma once
-// What the attendance units share when they read rows: the company's
-// connection, and dates and times as the engines give them (a date, a date
-// and time, a time, or their ISO text).
+// What the attendance units share when they read rows: dates and times as
+// the engines give them (a date, a date and time, a time, or their ISO text).
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,38 +17,17 @@
 
 namespace presenciaValores {
 
-inline fw::db::TDbConnection* ConexionEmpresa()
-{
-    return ConexionEmpresaActiva();
-}
-
 // A time of day as a fraction of a day; null (or what does not read) is 0.
 inline double FraccionValor(const QVariant& Valor)
 {
-    if (Valor.isNull() || !Valor.isValid())
-        return 0;
-    QTime t;
-    if (Valor.typeId() == QMetaType::QTime)
-        t = Valor.toTime();
-    else if (Valor.typeId() == QMetaType::QDateTime)
-        t = Valor.toDateTime().time();
-    else {
-        const QString s = Valor.toString().trimmed();
-        t = QTime::fromString(s, Qt::ISODate);
-        if (!t.isValid())
-            t = QDateTime::fromString(s.left(19).replace(u' ', u'T'), Qt::ISODate).time();
-    }
+    const QTime t = fw::db::HoraDeValor(Valor);
     return t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
 }
 
 // The date of a date value; invalid when it does not read.
 inline QDate FechaValor(const QVariant& Valor)
 {
-    if (Valor.typeId() == QMetaType::QDateTime)
-        return Valor.toDateTime().date();
-    if (Valor.typeId() == QMetaType::QDate)
-        return Valor.toDate();
-    return QDate::fromString(Valor.toString().trimmed().left(10), Qt::ISODate);
+    return fw::db::FechaDeValor(Valor).date();
 }
 
 // A fraction of a day as the time a statement binds.

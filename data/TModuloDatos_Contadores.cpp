@@ -35,12 +35,6 @@ QStringList ClavePrimariaTabla(TZRBTable& Tabla)
     return c.Dialect().PrimaryKey(c, logica, tabla);
 }
 
-// The company connection of the common services (nullptr when none).
-TDbConnection* ConexionEmpresa()
-{
-    return ConexionEmpresaActiva();
-}
-
 // A table name of the company database split into logical database and
 // bare name ("EMPRESA01.PEDI" or "PEDI").
 void PartesNombreTabla(TDbConnection& C, const QString& Nombre, QString& Logica, QString& Tabla)
@@ -198,7 +192,7 @@ int TModuloDatos::ContadorLinea(TZRBTable* Tabla, int Incremento, int ValorMin, 
 
 int TModuloDatos::ContadorLinea(const QString& NombreTabla, int Incremento)
 {
-    TDbConnection* c = moduloDatosContadores::ConexionEmpresa();
+    TDbConnection* c = ConexionEmpresaActiva();
     if (!c || !fw::moduloDatos::EsNombreTablaValido(NombreTabla))
         return Incremento;
     QString logica, tabla;
@@ -234,7 +228,7 @@ long double TModuloDatos::SumaColumnaTabla(TZRBTable* Tabla, const QString& Camp
 long double TModuloDatos::SumaColumnaTablaSinTabla(const QString& NombreTabla, const QString& Campos,
                                                    const QString& Valores, const QString& Columna)
 {
-    TDbConnection* c = moduloDatosContadores::ConexionEmpresa();
+    TDbConnection* c = ConexionEmpresaActiva();
     if (!c)
         return 0;
     try {

@@ -59,7 +59,7 @@ using namespace tfCaliInspAplicacion;
 
 bool TfCALIINSP::IniciarTransaccionInforme()
 {
-    fw::db::TDbConnection* c = inspecciones::Conexion();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     TContextoDatos* contexto = ContextoDatos();
     if (fPlan.Activo || !c || !contexto)
         return fPlan.Activo;
@@ -78,7 +78,7 @@ bool TfCALIINSP::IniciarTransaccionInforme()
 
 bool TfCALIINSP::TerminarTransaccionInforme(bool Correcto)
 {
-    fw::db::TDbConnection* c = inspecciones::Conexion();
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
     TContextoDatos* contexto = ContextoDatos();
     if (!fPlan.Activo || !c || !contexto) {
         fPlan = TPlanAplicacion();
@@ -104,7 +104,7 @@ QStringList TfCALIINSP::EstadosLineasTrasGrabar() const
     const int informe = NumeroInformeActual();
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
     // The stored lines, the one being stored with its new verdict.
-    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         c->ReadRows(QStringLiteral("SELECT Linea, Estado FROM LINSPECC WHERE NumeroInforme = ? AND Linea <> ?"),
                     {informe, linea}, 2, [&](const QVariant* v) { estados << v[1].toString().trimmed(); });
     if (EditandoLineas())
@@ -208,7 +208,7 @@ void TfCALIINSP::Table1BeforePost(QObject*)
     // A finished report is undone with its previous inspector and day and
     // applied again, the question asked first.
     QStringList estados;
-    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         c->ReadRows(QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
                     [&](const QVariant* v) { estados << v[0].toString().trimmed(); });
     if (estados.contains(kPendiente) || !ProduccionInspecciones())
@@ -287,7 +287,7 @@ void TfCALIINSP::Table2BeforePost(QObject*)
         return;
     const int informe = NumeroInformeActual();
     bool antesCompleta = true;
-    if (fw::db::TDbConnection* c = inspecciones::Conexion())
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         c->ReadRows(
             QStringLiteral("SELECT Estado FROM LINSPECC WHERE NumeroInforme = ?"), {informe}, 1,
             [&](const QVariant* v) { antesCompleta = antesCompleta && v[0].toString().trimmed() != kPendiente; });

@@ -10,18 +10,12 @@
 
 namespace inspecciones {
 
-// The company connection (none while no company is active).
-inline fw::db::TDbConnection* Conexion()
-{
-    return ConexionEmpresaActiva();
-}
-
 // The first row of a SELECT, Columnas values; empty when there is none or
 // the statement fails.
 inline QVariantList Fila(const QString& Sql, const QVariantList& Valores, int Columnas)
 {
     QVariantList fila;
-    if (fw::db::TDbConnection* c = Conexion())
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
         c->ReadRows(Sql, Valores, Columnas, [&](const QVariant* v) {
             if (fila.isEmpty())
                 for (int i = 0; i < Columnas; ++i)

@@ -168,10 +168,11 @@ public:
     // byte array, date or time (Qt 6 no longer calls those null variants).
     static bool IsNullValue(const QVariant& value);
 
-protected:
     // Reads a value as the kind asks, once the engine's own forms of dates
     // and times have been turned into QDateTime / QTime. Null stays null.
     static QVariant ValueOfKind(const QVariant& value, TColumnKind kind);
+
+protected:
     // "yyyy-MM-dd HH:mm:ss" (time part always present) and "HH:mm:ss".
     static QString IsoDateTime(const QDateTime& value);
     static QString IsoTime(const QTime& value);

@@ -2,6 +2,7 @@
 // Values read back from either engine as numbers and dates: a column comes
 // back as the engine's own type, or as text (SQLite keeps dates as ISO text).
 #include <QDateTime>
+#include <QTime>
 #include <QVariant>
 
 namespace fw::db {
@@ -31,5 +32,9 @@ inline QDateTime FechaDeValor(const QVariant& Valor)
     const QDate d = QDate::fromString(Valor.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
+
+// A time of day in any of the engines' forms (a time, a date and time, or
+// their ISO text); null or not a time gives the empty (invalid) time.
+QTime HoraDeValor(const QVariant& Valor);
 
 } // namespace fw::db
