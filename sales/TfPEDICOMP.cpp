@@ -34,8 +34,8 @@ using fw::db::TColumnKind;
 
 namespace tfPediComp {
 
-const QString kSi = QStringLiteral("SI");
-const QString kNo = QStringLiteral("NO");
+const QString kSiEstructura = QStringLiteral("SI");
+const QString kNoEstructura = QStringLiteral("NO");
 
 // The working table's fields, in order: name, kind, size.
 struct TCampoTemporal {
@@ -62,13 +62,13 @@ constexpr TCampoTemporal kCamposTemporal[] = {
 
 // The stored fields a working row carries (all but Linea and the
 // descriptions).
-const QStringList kCamposFila = {QStringLiteral("CodigoArticulo"),   QStringLiteral("CodigoComponente"),
+const QStringList kCamposFilaEstructura = {QStringLiteral("CodigoArticulo"),   QStringLiteral("CodigoComponente"),
                                  QStringLiteral("CodigoRutaComponente"), QStringLiteral("NuevoComponente"),
                                  QStringLiteral("CodigoRutaNuevoComponente"), QStringLiteral("NuevaCantidad"),
                                  QStringLiteral("NuevoTipo"),        QStringLiteral("NuevaOperacion"),
                                  QStringLiteral("ComponenteVariable"), QStringLiteral("DescuentoManual")};
 
-QString Descripcion(fw::db::TDbConnection& C, const QString& Codigo)
+QString DescripcionCodigoEstructura(fw::db::TDbConnection& C, const QString& Codigo)
 {
     return Codigo.trimmed().isEmpty()
                ? QString()
@@ -82,7 +82,7 @@ using namespace tfPediComp;
 
 namespace tfPediComp {
 
-bool Proteger(QObject* Emisor, const std::function<void()>& Accion)
+bool ProtegerEstructura(QObject* Emisor, const std::function<void()>& Accion)
 {
     return EjecutarConGestionExcepciones(Emisor, Accion);
 }
@@ -148,9 +148,9 @@ TfPEDICOMP::TfPEDICOMP(int NumeroRegistro, int LineaRegistro, const QString& Cod
                          columna("NuevoTipo", QStringLiteral("Tipo"), 80, false,
                                  {QStringLiteral("Conjunto"), QStringLiteral("Pieza"), QStringLiteral("Desperdicio")}),
                          columna("NuevaOperacion", QStringLiteral("Operación"), 60),
-                         columna("DescuentoManual", QStringLiteral("Dto.Manual"), 60, false, {kNo, kSi})});
+                         columna("DescuentoManual", QStringLiteral("Dto.Manual"), 60, false, {kNoEstructura, kSiEstructura})});
     DBGrid1->OnColorFila = [this](fw::dataset::TDataSet& D) {
-        if (D.FieldByName(QStringLiteral("ComponenteVariable"))->AsString() == kSi)
+        if (D.FieldByName(QStringLiteral("ComponenteVariable"))->AsString() == kSiEstructura)
             return QColor(Qt::red);
         return SinComponentesPedido ? QColor(Qt::darkGreen) : QColor();
     };
@@ -229,7 +229,7 @@ TfPEDICOMP::TfPEDICOMP(int NumeroRegistro, int LineaRegistro, const QString& Cod
     connect(VerComponentesVariables, &QCheckBox::toggled, this, [this] { VerComponentesClick(); });
     connect(VerComponentesFijos, &QCheckBox::toggled, this, [this] { VerComponentesClick(); });
     Temporal->OnFilterRecord = [this](fw::dataset::TDataSet& D, bool& Aceptar) {
-        const bool variable = D.FieldByName(QStringLiteral("ComponenteVariable"))->AsString() == kSi;
+        const bool variable = D.FieldByName(QStringLiteral("ComponenteVariable"))->AsString() == kSiEstructura;
         Aceptar = variable ? VerComponentesVariables->isChecked() : VerComponentesFijos->isChecked();
     };
     Temporal->SetFiltered(true);
@@ -266,8 +266,8 @@ void TfPEDICOMP::CreacionTablaTemporal()
             siguiente = qMax(siguiente, f.value(0).toInt() + 1);
         D.FieldByName(QStringLiteral("Linea"))->SetAsInteger(siguiente);
         D.FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(fCodigoArticulo);
-        D.FieldByName(QStringLiteral("ComponenteVariable"))->SetAsString(kSi);
-        D.FieldByName(QStringLiteral("DescuentoManual"))->SetAsString(kNo);
+        D.FieldByName(QStringLiteral("ComponenteVariable"))->SetAsString(kSiEstructura);
+        D.FieldByName(QStringLiteral("DescuentoManual"))->SetAsString(kNoEstructura);
         D.FieldByName(QStringLiteral("NuevoTipo"))->SetAsString(QStringLiteral("Pieza"));
     };
     Temporal->BeforeDelete = [](fw::dataset::TDataSet&) {
@@ -313,7 +313,7 @@ void TfPEDICOMP::MostrarDescripciones()
     fw::db::TDbConnection* c = TMDPedidos::Conexion();
     const bool fila = c && Temporal->Active() && !Temporal->IsEmpty();
     const auto texto = [&](const char* Campo) {
-        return fila ? Descripcion(*c, Temporal->FieldByName(QLatin1String(Campo))->AsString()) : QString();
+        return fila ? DescripcionCodigoEstructura(*c, Temporal->FieldByName(QLatin1String(Campo))->AsString()) : QString();
     };
     EditDescripcionArticulo->setText(texto("CodigoArticulo"));
     EditDescripcionComponente->setText(texto("CodigoComponente"));
@@ -375,8 +375,8 @@ void TfPEDICOMP::CargarDesdeEstructura()
             poner("NuevaCantidad", v[3].toDouble());
             poner("NuevoTipo", v[4].toString().trimmed());
             poner("NuevaOperacion", v[5].toInt());
-            poner("ComponenteVariable", v[6].toString().trimmed() == kSi ? kSi : kNo);
-            poner("DescuentoManual", v[7].toString().trimmed() == kSi ? kSi : kNo);
+            poner("ComponenteVariable", v[6].toString().trimmed() == kSiEstructura ? kSiEstructura : kNoEstructura);
+            poner("DescuentoManual", v[7].toString().trimmed() == kSiEstructura ? kSiEstructura : kNoEstructura);
             Temporal->Post();
         } catch (const std::exception&) {
             Temporal->Cancel(); // a row that cannot be kept is left out
@@ -394,18 +394,18 @@ void TfPEDICOMP::CargarDesdeComponentesPedido()
     Temporal->EmptyDataSet();
     if (c) {
         QList<QVariantList> filas;
-        c->ReadRows(QStringLiteral("SELECT ") + kCamposFila.join(QStringLiteral(", "))
+        c->ReadRows(QStringLiteral("SELECT ") + kCamposFilaEstructura.join(QStringLiteral(", "))
                         + QStringLiteral(" FROM COMPOPED WHERE NumeroRegistro = ? AND LineaRegistro = ? ORDER BY Linea"),
-                    {fNumeroRegistro, fLineaRegistro}, kCamposFila.size(), [&](const QVariant* v) {
+                    {fNumeroRegistro, fLineaRegistro}, kCamposFilaEstructura.size(), [&](const QVariant* v) {
                         QVariantList f;
-                        for (int k = 0; k < kCamposFila.size(); ++k)
+                        for (int k = 0; k < kCamposFilaEstructura.size(); ++k)
                             f << v[k];
                         filas << f;
                     });
         for (const QVariantList& f : filas) {
             Temporal->Append();
-            for (int k = 0; k < kCamposFila.size(); ++k)
-                Temporal->FieldByName(kCamposFila.at(k))->SetValue(f.at(k));
+            for (int k = 0; k < kCamposFilaEstructura.size(); ++k)
+                Temporal->FieldByName(kCamposFilaEstructura.at(k))->SetValue(f.at(k));
             Temporal->Post();
         }
     }
@@ -418,7 +418,7 @@ void TfPEDICOMP::EditCodigoRutaChange(QObject*)
 {
     if (fCargando)
         return;
-    Proteger(this, [this] {
+    ProtegerEstructura(this, [this] {
         MostrarRuta();
         CargarDesdeEstructura();
     });
@@ -426,7 +426,7 @@ void TfPEDICOMP::EditCodigoRutaChange(QObject*)
 
 void TfPEDICOMP::VerComponentesClick(QObject*)
 {
-    Proteger(this, [this] {
+    ProtegerEstructura(this, [this] {
         Temporal->SetFiltered(false);
         Temporal->SetFiltered(true);
     });
@@ -434,7 +434,7 @@ void TfPEDICOMP::VerComponentesClick(QObject*)
 
 void TfPEDICOMP::pbRestablecerClick(QObject*)
 {
-    Proteger(this, [this] { CargarDesdeEstructura(); });
+    ProtegerEstructura(this, [this] { CargarDesdeEstructura(); });
 }
 
 void TfPEDICOMP::pbCancelarClick(QObject*)
@@ -448,7 +448,7 @@ void TfPEDICOMP::pbCancelarClick(QObject*)
 // rows of the line in one transaction; nothing changes when any fails.
 void TfPEDICOMP::pbGrabarClick(QObject*)
 {
-    Proteger(this, [this] {
+    ProtegerEstructura(this, [this] {
         fw::db::TDbConnection* c = TMDPedidos::Conexion();
         if (!c)
             return;
@@ -461,8 +461,8 @@ void TfPEDICOMP::pbGrabarClick(QObject*)
                               {fNumeroRegistro, fLineaRegistro})
                           .Ok();
         const QString insercion = QStringLiteral("INSERT INTO COMPOPED (NumeroRegistro, LineaRegistro, Linea, CodigoRuta, ")
-                                  + kCamposFila.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?, ?, ?, ?")
-                                  + QString(QStringLiteral(", ?")).repeated(kCamposFila.size()) + u')';
+                                  + kCamposFilaEstructura.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?, ?, ?, ?")
+                                  + QString(QStringLiteral(", ?")).repeated(kCamposFilaEstructura.size()) + u')';
         QList<fw::dataset::TFila> filas = Temporal->Filas();
         std::sort(filas.begin(), filas.end(),
                   [](const fw::dataset::TFila& A, const fw::dataset::TFila& B) { return A.at(0).toInt() < B.at(0).toInt(); });
@@ -470,7 +470,7 @@ void TfPEDICOMP::pbGrabarClick(QObject*)
             if (!correcto)
                 break;
             QVariantList valores{fNumeroRegistro, fLineaRegistro, f.at(0).toInt(), ruta};
-            for (int k = 0; k < kCamposFila.size(); ++k)
+            for (int k = 0; k < kCamposFilaEstructura.size(); ++k)
                 valores << f.at(k + 1);
             correcto = c->Exec(insercion, valores).Ok();
         }
@@ -486,7 +486,7 @@ void TfPEDICOMP::pbGrabarClick(QObject*)
 
 void TfPEDICOMP::pbEliminarClick(QObject*)
 {
-    Proteger(this, [this] {
+    ProtegerEstructura(this, [this] {
         fw::db::TDbConnection* c = TMDPedidos::Conexion();
         if (!c)
             return;

@@ -30,49 +30,49 @@ using fw::db::TColumnKind;
 namespace tfPediDped {
 
 // The statement's columns, then the calculated ones.
-enum EColumna {
-    cNumero,
-    cLinea,
-    cFecha,
-    cCliente,
-    cArticulo,
-    cDescripcion,
-    cDescripcionAmpliada,
-    cCantidad,
-    cPrecio,
-    cDto1,
-    cDto2,
-    cDto3,
-    cImporte,
-    cPorcentajeIVA,
-    cPorcentajeRgo,
-    cFechaEntrega,
-    cEstado,
-    cNumeroOrden,
-    cVersion,
-    cNumeroOferta,
-    cLineaOferta,
-    cSuLineaPedido,
-    cFechaEntregaJIT,
-    cObservaciones,
-    cTipoComision,
-    cComision,
-    cNombreCliente,
-    cSuPedido,
-    cCambio,
-    cNombre,
-    cCodigoMoneda,
-    cDecimales,
-    cCantidadPendiente,
-    cCantidadEnviada,
-    cImportePendiente,
-    cEstadoExtendido
+enum EColumnaDetallePedidos {
+    cDpNumero,
+    cDpLinea,
+    cDpFecha,
+    cDpCliente,
+    cDpArticulo,
+    cDpDescripcion,
+    cDpDescripcionAmpliada,
+    cDpCantidad,
+    cDpPrecio,
+    cDpDto1,
+    cDpDto2,
+    cDpDto3,
+    cDpImporte,
+    cDpPorcentajeIVA,
+    cDpPorcentajeRgo,
+    cDpFechaEntrega,
+    cDpEstado,
+    cDpNumeroOrden,
+    cDpVersion,
+    cDpNumeroOferta,
+    cDpLineaOferta,
+    cDpSuLineaPedido,
+    cDpFechaEntregaJIT,
+    cDpObservaciones,
+    cDpTipoComision,
+    cDpComision,
+    cDpNombreCliente,
+    cDpSuPedido,
+    cDpCambio,
+    cDpNombre,
+    cDpCodigoMoneda,
+    cDpDecimales,
+    cDpCantidadPendiente,
+    cDpCantidadEnviada,
+    cDpImportePendiente,
+    cDpEstadoExtendido
 };
 
-const QString kCursado = QStringLiteral("Cursado a Proveedor");
-const QString kAnulacion = QStringLiteral("Anulación automática de pedido");
+const QString kCursadoProveedor = QStringLiteral("Cursado a Proveedor");
+const QString kAnulacionAutomatica = QStringLiteral("Anulación automática de pedido");
 
-QString ClaveLinea(int Numero, int Linea)
+QString ClaveLineaPedido(int Numero, int Linea)
 {
     return QString::number(Numero) + u'/' + QString::number(Linea);
 }
@@ -180,7 +180,7 @@ TfPEDIDPED::TfPEDIDPED(QWidget* Parent)
     DBGrid1->OnColorFila = [](fw::dataset::TDataSet& D) {
         const QString e = D.FieldByName(QStringLiteral("EstadoExtendido"))->AsString();
         return e == QLatin1String("Previsto")    ? GetBetterColor(Qt::darkGreen)
-               : e == kCursado                   ? GetBetterColor(Qt::blue)
+               : e == kCursadoProveedor                   ? GetBetterColor(Qt::blue)
                : e == QLatin1String("Terminado") ? GetBetterColor(Qt::red)
                                                  : QColor();
     };
@@ -289,10 +289,10 @@ void TfPEDIDPED::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
     QSet<QString> cursados;
     c->ReadRows(QStringLiteral("SELECT DISTINCT Destino FROM LPEDIDOC WHERE Destino LIKE ?"), {QStringLiteral("PC:%")},
                 1, [&](const QVariant* v) { cursados.insert(v[0].toString().trimmed().mid(3)); });
-    int menor = Filas.first().at(cNumero).toInt(), mayor = menor;
+    int menor = Filas.first().at(cDpNumero).toInt(), mayor = menor;
     for (const fw::dataset::TFila& f : Filas) {
-        menor = qMin(menor, f.at(cNumero).toInt());
-        mayor = qMax(mayor, f.at(cNumero).toInt());
+        menor = qMin(menor, f.at(cDpNumero).toInt());
+        mayor = qMax(mayor, f.at(cDpNumero).toInt());
     }
     // The first forecast line of each order and article.
     std::map<std::pair<int, QString>, int> previstos;
@@ -302,17 +302,17 @@ void TfPEDIDPED::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
                     previstos[{v[0].toInt(), v[1].toString()}] = v[2].toInt();
                 });
     for (fw::dataset::TFila& f : Filas) {
-        const int numero = f.at(cNumero).toInt();
-        const int linea = f.at(cLinea).toInt();
-        f[cCantidadPendiente] = fw::funciones::fnTalven_CantidadPteEnviarPedido(*c, numero, linea);
-        f[cCantidadEnviada] = fw::funciones::fnTalven_CantidadEnviadaPedido(*c, numero, linea);
-        f[cImportePendiente] = fw::funciones::fnTalven_ImportePteEnviarPedido(*c, numero, linea, QString());
-        const QString estado = f.at(cEstado).toString().trimmed();
-        f[cEstadoExtendido] =
-            estado == QLatin1String("Pendiente") && cursados.contains(ClaveLinea(numero, linea)) ? kCursado : estado;
-        const auto p = previstos.find({numero, f.at(cArticulo).toString()});
+        const int numero = f.at(cDpNumero).toInt();
+        const int linea = f.at(cDpLinea).toInt();
+        f[cDpCantidadPendiente] = fw::funciones::fnTalven_CantidadPteEnviarPedido(*c, numero, linea);
+        f[cDpCantidadEnviada] = fw::funciones::fnTalven_CantidadEnviadaPedido(*c, numero, linea);
+        f[cDpImportePendiente] = fw::funciones::fnTalven_ImportePteEnviarPedido(*c, numero, linea, QString());
+        const QString estado = f.at(cDpEstado).toString().trimmed();
+        f[cDpEstadoExtendido] =
+            estado == QLatin1String("Pendiente") && cursados.contains(ClaveLineaPedido(numero, linea)) ? kCursadoProveedor : estado;
+        const auto p = previstos.find({numero, f.at(cDpArticulo).toString()});
         if (estado != QLatin1String("Previsto") && p != previstos.end() && p->second < linea)
-            fTrasPrevisto.insert(ClaveLinea(numero, linea));
+            fTrasPrevisto.insert(ClaveLineaPedido(numero, linea));
     }
 }
 
@@ -328,7 +328,7 @@ bool TfPEDIDPED::AceptarFila(fw::dataset::TDataSet& Fila)
 bool TfPEDIDPED::ComputarEnTotales(fw::dataset::TDataSet& Fila)
 {
     return !Previstos->isChecked()
-           || !fTrasPrevisto.contains(ClaveLinea(Fila.FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(),
+           || !fTrasPrevisto.contains(ClaveLineaPedido(Fila.FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(),
                                                  Fila.FieldByName(QStringLiteral("Linea"))->AsInteger()));
 }
 
@@ -385,9 +385,9 @@ void TfPEDIDPED::TerminarLineasPedidoClick(QObject*)
                 c->Scalar(QStringLiteral("SELECT Observaciones FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = ?"),
                           {m.Numero, m.Linea})
                     .toString();
-            const QString nuevas = notas.trimmed().isEmpty()       ? kAnulacion
-                                   : notas.endsWith(QLatin1String("\n")) ? notas + kAnulacion
-                                                                        : notas + QStringLiteral("\r\n") + kAnulacion;
+            const QString nuevas = notas.trimmed().isEmpty()       ? kAnulacionAutomatica
+                                   : notas.endsWith(QLatin1String("\n")) ? notas + kAnulacionAutomatica
+                                                                        : notas + QStringLiteral("\r\n") + kAnulacionAutomatica;
             if (!c->Exec(QStringLiteral("UPDATE LPEDIDO SET Estado = ?, Observaciones = ? WHERE NumeroRegistro = ? "
                                         "AND Linea = ?"),
                          {m.Enviada != 0 ? QStringLiteral("Terminado") : QStringLiteral("Anulado"), nuevas, m.Numero,

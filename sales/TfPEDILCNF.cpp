@@ -23,17 +23,17 @@ TPreseleccionConfirmacion& PreseleccionConfirmacion()
 
 namespace tfPediLcnf {
 
-const QString kPedidoCliente = QStringLiteral("Pedido Cliente");
-const QString kPedidoEMail = QStringLiteral("Pedido E-Mail");
-const QString kPendiente = QStringLiteral("Pendiente");
+const QString kTipoPedidoCliente = QStringLiteral("Pedido Cliente");
+const QString kTipoPedidoEMail = QStringLiteral("Pedido E-Mail");
+const QString kPendienteConfirmacion = QStringLiteral("Pendiente");
 
-int EnteroCampo(const QLineEdit* Campo)
+int EnteroCampoConfirmacion(const QLineEdit* Campo)
 {
     return Campo->text().trimmed().toInt();
 }
 
 // The name of a code in a table of names ("" when there is none).
-QString NombreDe(const char* Campo, const char* Tabla, const QVariant& Codigo)
+QString NombreDeConfirmacion(const char* Campo, const char* Tabla, const QVariant& Codigo)
 {
     const QString campo = QLatin1String(Campo);
     return TfListadoImpreso::Fila({campo},
@@ -47,7 +47,7 @@ QString NombreDe(const char* Campo, const char* Tabla, const QVariant& Codigo)
 using namespace tfPediLcnf;
 
 TfPEDILCNF::TfPEDILCNF(QWidget* Parent)
-    : TfListadoDocumentoCompras(QStringLiteral("fPEDILCNF"), Titulo(), kPedidoCliente, Parent)
+    : TfListadoDocumentoCompras(QStringLiteral("fPEDILCNF"), Titulo(), kTipoPedidoCliente, Parent)
 {
     DesdeRegistro = AgregarCampo("DesdeRegistro", QStringLiteral("Desde Registro"), QStringLiteral("0"), 9);
     HastaRegistro = AgregarCampo("HastaRegistro", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
@@ -74,12 +74,12 @@ void TfPEDILCNF::CargarPlantillas()
     QList<TFilaListado> plantillas =
         tipo.isEmpty()
             ? Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Codigo"),
-                    {kPedidoCliente, kPedidoEMail})
+                    {kTipoPedidoCliente, kTipoPedidoEMail})
             : Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"), {tipo});
     if (plantillas.isEmpty())
         plantillas = Filas(
             campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Descripcion"),
-            {kPedidoCliente, kPedidoEMail});
+            {kTipoPedidoCliente, kTipoPedidoEMail});
     for (const TFilaListado& p : plantillas)
         EditFormatoImpreso->addItem(p.Texto(QStringLiteral("Descripcion")), p.Texto(QStringLiteral("Codigo")));
     EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
@@ -264,12 +264,12 @@ void TfPEDILCNF::RellenarCabeceras(TfVAZEROVE& Impresion)
     fComposicion = TMDPedidos::Parametro(QStringLiteral("CfgDescripcionPedido"));
     QString resto = QStringLiteral("FROM PEDIDO WHERE NumeroRegistro >= ? AND NumeroRegistro <= ? AND CodigoCliente >= ? "
                                    "AND CodigoCliente <= ? AND Fecha >= ? AND Fecha < ?");
-    QVariantList valores{EnteroCampo(DesdeRegistro), EnteroCampo(HastaRegistro), EnteroCampo(DesdeCliente),
-                         EnteroCampo(HastaCliente)};
+    QVariantList valores{EnteroCampoConfirmacion(DesdeRegistro), EnteroCampoConfirmacion(HastaRegistro), EnteroCampoConfirmacion(DesdeCliente),
+                         EnteroCampoConfirmacion(HastaCliente)};
     valores += DiasCompletos(DesdeFecha, HastaFecha);
     if (ListarSoloArticulosPdtes->isChecked()) {
         resto += QStringLiteral(" AND Estado = ?");
-        valores << kPendiente;
+        valores << kPendienteConfirmacion;
     }
     resto += QStringLiteral(" ORDER BY NumeroRegistro");
     const QList<TFilaListado> pedidos = Filas(
@@ -342,14 +342,14 @@ void TfPEDILCNF::RellenarCabecera(TZRBTable& Cabecera, const TFilaListado& Pedid
     }
     poner("CIF", cif);
 
-    poner("NombreAgente", NombreDe("Nombre", "AGENTE", Pedido.Valor(QStringLiteral("CodigoAgente"))));
+    poner("NombreAgente", NombreDeConfirmacion("Nombre", "AGENTE", Pedido.Valor(QStringLiteral("CodigoAgente"))));
     poner("NombreResponsableCuenta",
-          NombreDe("Nombre", "RESPCTA", Pedido.Valor(QStringLiteral("CodigoResponsableCuenta"))));
-    poner("DescripcionFPago", NombreDe("Descripcion", "FPAGO", Pedido.Valor(QStringLiteral("CodigoFPago"))));
-    poner("DescripcionMoneda", NombreDe("Descripcion", "MONEDA", Pedido.Valor(QStringLiteral("CodigoMoneda"))));
-    poner("AbreviaturaMoneda", NombreDe("Abreviatura", "MONEDA", Pedido.Valor(QStringLiteral("CodigoMoneda"))));
-    poner("NombreTransporte", NombreDe("Nombre", "TRANSPRT", Pedido.Valor(QStringLiteral("CodigoTransporte"))));
-    poner("NombreReexpedidor", NombreDe("Nombre", "TRANSPRT", Pedido.Valor(QStringLiteral("CodigoReexpedidor"))));
+          NombreDeConfirmacion("Nombre", "RESPCTA", Pedido.Valor(QStringLiteral("CodigoResponsableCuenta"))));
+    poner("DescripcionFPago", NombreDeConfirmacion("Descripcion", "FPAGO", Pedido.Valor(QStringLiteral("CodigoFPago"))));
+    poner("DescripcionMoneda", NombreDeConfirmacion("Descripcion", "MONEDA", Pedido.Valor(QStringLiteral("CodigoMoneda"))));
+    poner("AbreviaturaMoneda", NombreDeConfirmacion("Abreviatura", "MONEDA", Pedido.Valor(QStringLiteral("CodigoMoneda"))));
+    poner("NombreTransporte", NombreDeConfirmacion("Nombre", "TRANSPRT", Pedido.Valor(QStringLiteral("CodigoTransporte"))));
+    poner("NombreReexpedidor", NombreDeConfirmacion("Nombre", "TRANSPRT", Pedido.Valor(QStringLiteral("CodigoReexpedidor"))));
 
     QString observaciones;
     ValorParametro(QStringLiteral("Observaciones de Pedido"), Pedido.Texto(QStringLiteral("Observaciones")),
@@ -359,7 +359,7 @@ void TfPEDILCNF::RellenarCabecera(TZRBTable& Cabecera, const TFilaListado& Pedid
                            {QStringLiteral("RealizadoPor"), QStringLiteral("FechaRealizacion"),
                             QStringLiteral("AprobadoPor"), QStringLiteral("FechaAprobacion"),
                             QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")});
-    poner("CodigoBanco", NombreDe("CodigoBancoCobro", "CLIENTE", cliente).toInt());
+    poner("CodigoBanco", NombreDeConfirmacion("CodigoBancoCobro", "CLIENTE", cliente).toInt());
 
     if (!Valorada)
         return;
@@ -398,7 +398,7 @@ void TfPEDILCNF::RellenarLineas(TZRBTable& Lineas, const TFilaListado& Pedido, b
     QVariantList valores{numero};
     if (ListarSoloArticulosPdtes->isChecked()) {
         resto += QStringLiteral(" AND Estado = ?");
-        valores << kPendiente;
+        valores << kPendienteConfirmacion;
     }
     if (ExcluirLineasAnuladas->isChecked()) {
         resto += QStringLiteral(" AND Estado <> ?");

@@ -15,6 +15,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/TDBMemo.h"
 #include "production/TfPRODCDIS.h"
 #include "production/TfPRODORDA.h"
 #include "sales/PreseleccionesEDI.h"
@@ -32,6 +33,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
+#include <stdexcept>
 
 using fw::dataset::TDataSetState;
 
@@ -55,7 +59,7 @@ constexpr TClaveObservacionesPedido kClavesPedido[] = {
     {"InsertarAvisoDeExpedicion", "Insertar Aviso de Expedición", "Aviso de Expedición="},
 };
 
-const QStringList kEstadosLinea = {QStringLiteral("Previsto"), QStringLiteral("Pendiente"),
+const QStringList kEstadosLineaAcciones = {QStringLiteral("Previsto"), QStringLiteral("Pendiente"),
                                    QStringLiteral("Terminado"), QStringLiteral("Anulado")};
 
 // The fields of a duplicate's header that never come from the original.
@@ -64,13 +68,13 @@ const QStringList kCamposNuevosCabecera = {
     QStringLiteral("FechaSolicitudTPVVirtual"), QStringLiteral("FechaPagoTPVVirtual"),
     QStringLiteral("CodigoFPago"), QStringLiteral("PorcentajeIVAPortes"), QStringLiteral("PorcentajeRgoPortes")};
 
-bool UsuarioPuede(const QString& Titulo)
+bool UsuarioPuedeAccion(const QString& Titulo)
 {
     return ModuloDatos && ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), Titulo, QString());
 }
 
 // Opens a program by class and form name; the form made, or nullptr.
-QWidget* AbrirPrograma(const QString& Clase, const QString& NombreForm)
+QWidget* AbrirProgramaPedido(const QString& Clase, const QString& NombreForm)
 {
     if (!ModuloDatos)
         return nullptr;
@@ -79,7 +83,7 @@ QWidget* AbrirPrograma(const QString& Clase, const QString& NombreForm)
     return form;
 }
 
-QString TextoCampo(fw::dataset::TDataSet* Tabla, const char* Campo)
+QString TextoCampoPedido(fw::dataset::TDataSet* Tabla, const char* Campo)
 {
     return Tabla->FieldByName(QLatin1String(Campo))->AsString().trimmed();
 }
@@ -168,7 +172,7 @@ void TfPEDIPEDI::LanzarOrdenFabricacionLinea()
     }
     if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2))
         return;
-    if (TextoCampo(Table2, "Estado") == QLatin1String("Previsto")) {
+    if (TextoCampoPedido(Table2, "Estado") == QLatin1String("Previsto")) {
         MensajeAviso(QStringLiteral("¡No puede lanzar una Orden de Fabricación de una previsión!"));
         return;
     }
@@ -180,7 +184,7 @@ void TfPEDIPEDI::LanzarOrdenFabricacionLinea()
         if (respuesta == QLatin1String("NO"))
             return;
     }
-    const QString articulo = TextoCampo(Table2, "CodigoArticulo");
+    const QString articulo = TextoCampoPedido(Table2, "CodigoArticulo");
     if (!EsCodigoArticulo(articulo)) {
         MensajeAviso(QStringLiteral("¡La línea del pedido debe contener un artículo!"));
         return;
@@ -189,7 +193,7 @@ void TfPEDIPEDI::LanzarOrdenFabricacionLinea()
                         respuesta);
     if (respuesta == QLatin1String("NO"))
         return;
-    const QString version = TextoCampo(Table2, "Version");
+    const QString version = TextoCampoPedido(Table2, "Version");
     fw::db::TDbConnection* c = TMDPedidos::Conexion();
     QString ruta, observacionesRuta;
     if (c)
@@ -199,13 +203,13 @@ void TfPEDIPEDI::LanzarOrdenFabricacionLinea()
                         ruta = v[0].toString().trimmed();
                         observacionesRuta = v[1].toString();
                     });
-    auto* lanzamiento = qobject_cast<TfPRODORDA*>(AbrirPrograma(QStringLiteral("TfPRODORDA"), QStringLiteral("fPRODORDA")));
+    auto* lanzamiento = qobject_cast<TfPRODORDA*>(AbrirProgramaPedido(QStringLiteral("TfPRODORDA"), QStringLiteral("fPRODORDA")));
     if (!lanzamiento)
         return;
     lanzamiento->EsImportacionPedido = true;
     const int numero = NumeroRegistroActual();
     const QString linea = Table2->FieldByName(QStringLiteral("Linea"))->AsString();
-    lanzamiento->EditDescripcion->setText(TextoCampo(Table2, "Descripcion"));
+    lanzamiento->EditDescripcion->setText(TextoCampoPedido(Table2, "Descripcion"));
     lanzamiento->EditNumeroPedido->setText(QString::number(numero) + u'/' + linea);
     lanzamiento->EditCodigoArticulo->setText(articulo);
     lanzamiento->EditCodigoCliente->setText(Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsString());
@@ -216,8 +220,8 @@ void TfPEDIPEDI::LanzarOrdenFabricacionLinea()
                                                : QString());
     lanzamiento->EditVersion->setEditText(version);
     const QString observacionesLinea = Table2->FieldByName(QStringLiteral("Observaciones"))->AsString();
-    QString observaciones = QStringLiteral("Su Pedido N. ") + TextoCampo(Table1, "SuPedido") + u'/'
-                            + TextoCampo(Table2, "SuLineaPedido") + QStringLiteral("\r\n")
+    QString observaciones = QStringLiteral("Su Pedido N. ") + TextoCampoPedido(Table1, "SuPedido") + u'/'
+                            + TextoCampoPedido(Table2, "SuLineaPedido") + QStringLiteral("\r\n")
                             + (observacionesLinea.trimmed().isEmpty() ? observacionesRuta : observacionesLinea);
     QString limpias;
     QuitarCRLFFinal(observaciones, limpias);
@@ -394,13 +398,13 @@ void TfPEDIPEDI::pbImprimir2Click(QObject*)
         p.DesdeRegistro = p.HastaRegistro = NumeroRegistroActual();
         p.DesdeCliente = p.HastaCliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
         p.DesdeFecha = p.HastaFecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
-        if (!UsuarioPuede(TfPEDILCNF::Titulo())) {
+        if (!UsuarioPuedeAccion(TfPEDILCNF::Titulo())) {
             p.DesdeRegistro = p.HastaRegistro = 0;
             return;
         }
         // The listing prints at once, without preview, and closes.
         ImpresionDirecta() = true;
-        if (!AbrirPrograma(QStringLiteral("TfPEDILCNF"), QStringLiteral("fPEDILCNF")))
+        if (!AbrirProgramaPedido(QStringLiteral("TfPEDILCNF"), QStringLiteral("fPEDILCNF")))
             ImpresionDirecta() = false;
     });
 }
@@ -428,12 +432,12 @@ void TfPEDIPEDI::CambiarelEstadoaTodaslasLneasnoTerminadas1Click(QObject*)
                             QStringLiteral("NO"), respuesta);
         if (respuesta == QLatin1String("NO"))
             return;
-        QString estado = TModuloDatos::EsTablaVacia(Table2) ? QString() : TextoCampo(Table2, "Estado");
+        QString estado = TModuloDatos::EsTablaVacia(Table2) ? QString() : TextoCampoPedido(Table2, "Estado");
         MensajePedirDato(QStringLiteral("Introduzca el Nuevo Estado: "), estado);
         estado = estado.trimmed();
         if (estado.isEmpty())
             return;
-        if (!kEstadosLinea.contains(estado)) {
+        if (!kEstadosLineaAcciones.contains(estado)) {
             MensajeAviso(QStringLiteral("¡ El Estado seleccionado no es Correcto !"));
             return;
         }
@@ -510,12 +514,12 @@ void TfPEDIPEDI::pbAccederA_DisponibilidadComponentesClick(QObject*)
     Proteger([this] {
         if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2) || !MDAlmacen)
             return;
-        const QString articulo = TextoCampo(Table2, "CodigoArticulo");
-        const QString ruta = MDAlmacen->VersionARuta(articulo, TextoCampo(Table2, "Version"), QString());
-        if (!UsuarioPuede(TfPRODCDIS::Titulo()))
+        const QString articulo = TextoCampoPedido(Table2, "CodigoArticulo");
+        const QString ruta = MDAlmacen->VersionARuta(articulo, TextoCampoPedido(Table2, "Version"), QString());
+        if (!UsuarioPuedeAccion(TfPRODCDIS::Titulo()))
             return;
         auto* consulta =
-            qobject_cast<TfPRODCDIS*>(AbrirPrograma(QStringLiteral("TfPRODCDIS"), QStringLiteral("fPRODCDIS")));
+            qobject_cast<TfPRODCDIS*>(AbrirProgramaPedido(QStringLiteral("TfPRODCDIS"), QStringLiteral("fPRODCDIS")));
         if (!consulta)
             return;
         consulta->EditCodigoArticulo->setText(articulo);
@@ -529,12 +533,12 @@ void TfPEDIPEDI::pb_FTPClick(QObject*)
 {
     Proteger([this] {
         if (!Table1->Active() || TModuloDatos::EsTablaVacia(Table1)
-            || !UsuarioPuede(QStringLiteral("Consulta del Buzón FTP")))
+            || !UsuarioPuedeAccion(QStringLiteral("Consulta del Buzón FTP")))
             return;
         TPreseleccionBuzonFTP& p = PreseleccionBuzonFTP();
         p.CodigoCliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
         p.Pagina = QStringLiteral("PagORDRSP");
-        if (!AbrirPrograma(QStringLiteral("TfODETCFTP"), QStringLiteral("fODETCFTP")))
+        if (!AbrirProgramaPedido(QStringLiteral("TfODETCFTP"), QStringLiteral("fODETCFTP")))
             p = TPreseleccionBuzonFTP();
     });
 }
@@ -543,13 +547,13 @@ void TfPEDIPEDI::pbEDI_RespuestaPedidoClick(QObject*)
 {
     Proteger([this] {
         if (!Table1->Active() || TModuloDatos::EsTablaVacia(Table1)
-            || !UsuarioPuede(QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente")))
+            || !UsuarioPuedeAccion(QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente")))
             return;
         TPreseleccionRespuestaEDI& p = PreseleccionRespuestaEDI();
         p.CodigoCliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
         p.DesdePedido = p.HastaPedido = NumeroRegistroActual();
         p.DesdeFecha = p.HastaFecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
-        if (!AbrirPrograma(QStringLiteral("TfODETEORS"), QStringLiteral("fODETEORSS")))
+        if (!AbrirProgramaPedido(QStringLiteral("TfODETEORS"), QStringLiteral("fODETEORSS")))
             p = TPreseleccionRespuestaEDI();
     });
 }
@@ -560,7 +564,7 @@ void TfPEDIPEDI::IntroducciondeEstructurasVariables1Click(QObject*)
         if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2) || NumeroRegistroActual() == 0)
             return;
         TfPEDICOMP estructuras(NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger(),
-                               TextoCampo(Table2, "CodigoArticulo"), TextoCampo(Table2, "Version"), this);
+                               TextoCampoPedido(Table2, "CodigoArticulo"), TextoCampoPedido(Table2, "Version"), this);
         estructuras.ShowModal();
     });
 }
