@@ -9,6 +9,7 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfPEDIPEDI.h"

@@ -30,6 +30,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QAction;
 class QBoxLayout;
 class QLabel;
@@ -165,6 +167,7 @@ public:
     QToolButton* pbAccederA_DisponibilidadComponentes = nullptr;
     QToolButton* pb_FTP = nullptr;
     QToolButton* pbEDI_RespuestaPedido = nullptr;
+    QToolButton* pbDinero_SolicitarPagoTPVVirtual = nullptr;
     QAction* LanzarunaOrdendeFabricacinconDilogo1 = nullptr;
     QAction* CambiarelEstadoaTodaslasLneasnoTerminadas1 = nullptr;
     QAction* CambiarlaFechadeEntregaaTodaslasLneas1 = nullptr;
@@ -188,6 +191,12 @@ public:
     Q_INVOKABLE void pbEDI_RespuestaPedidoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbWordClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDinero_SolicitarPagoTPVVirtualClick(QObject* Sender = nullptr);
+    // The card-payment request of an order (order, customer, amount): the
+    // error text, empty when it went. Installed by the program with the
+    // virtual point of sale's service.
+    using TSolicitudPagoTPV = std::function<QString(int NumeroPedido, int CodigoCliente, double Importe)>;
+    static TSolicitudPagoTPV& SolicitudPagoTPVVirtual();
     // The current line's own structure (TfPEDICOMP), modal.
     Q_INVOKABLE void IntroducciondeEstructurasVariables1Click(QObject* Sender = nullptr);
     // The current line's work order prepared on the launch form.

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -115,6 +116,9 @@ void TfPEDIPEDI::CrearAccionesPedido()
                                "pb_FTPClick");
     pb_FTP->setText(QStringLiteral("ftp"));
     pb_FTP->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    pbDinero_SolicitarPagoTPVVirtual = AgregarBotonBarra(
+        barra, "pbDinero_SolicitarPagoTPVVirtual", QStringLiteral("Solicitar el Pago mediante el TPV Virtual"),
+        QStyle::SP_DialogApplyButton, "pbDinero_SolicitarPagoTPVVirtualClick");
     pbEDI_RespuestaPedido = AgregarBotonBarra(
         barra, "pbEDI_RespuestaPedido", QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente"),
         QStyle::SP_ArrowUp, "pbEDI_RespuestaPedidoClick");
@@ -341,38 +345,26 @@ int TfPEDIPEDI::DuplicarPedido(const QDateTime& Fecha, qlonglong Numero, qlonglo
         if (pedido->State() != TDataSetState::dsBrowse)
             throw std::runtime_error("¡El pedido no ha sido grabado!");
         nuevo = campo("NumeroRegistro")->AsInteger();
-        // The lines copied pending, dated the new date, without work order
-        // or offer.
+        // The lines copied as they are under the new number, then made
+        // pending, dated the new date, without work order or offer.
         QStringList columnas, valores;
-        QVariantList parametros;
         for (fw::dataset::TField* f : Table2->Fields()) {
             if (f->Calculated())
                 continue;
-            const QString n = f->FieldName();
-            columnas << n;
-            if (n.compare(QLatin1String("NumeroRegistro"), Qt::CaseInsensitive) == 0) {
-                valores << QStringLiteral("?");
-                parametros << nuevo;
-            } else if (n.compare(QLatin1String("Estado"), Qt::CaseInsensitive) == 0) {
-                valores << QStringLiteral("?");
-                parametros << QStringLiteral("Pendiente");
-            } else if (n.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0) {
-                valores << QStringLiteral("?");
-                parametros << Fecha;
-            } else if (n.compare(QLatin1String("NumeroOrden"), Qt::CaseInsensitive) == 0
-                       || n.compare(QLatin1String("NumeroOferta"), Qt::CaseInsensitive) == 0
-                       || n.compare(QLatin1String("LineaOferta"), Qt::CaseInsensitive) == 0) {
-                valores << QStringLiteral("0");
-            } else {
-                valores << n;
-            }
+            columnas << f->FieldName();
+            valores << (f->FieldName().compare(QLatin1String("NumeroRegistro"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("NumeroRegistro + ?")
+                            : f->FieldName());
         }
-        parametros << original;
         if (!c->Exec(QStringLiteral("INSERT INTO LPEDIDO (") + columnas.join(QStringLiteral(", "))
                          + QStringLiteral(") SELECT ") + valores.join(QStringLiteral(", "))
                          + QStringLiteral(" FROM LPEDIDO WHERE NumeroRegistro = ?"),
-                     parametros)
-                 .Ok())
+                     {nuevo - original, original})
+                 .Ok()
+            || !c->Exec(QStringLiteral("UPDATE LPEDIDO SET Estado = ?, Fecha = ?, NumeroOrden = 0, NumeroOferta = 0, "
+                                       "LineaOferta = 0 WHERE NumeroRegistro = ?"),
+                        {QStringLiteral("Pendiente"), Fecha, nuevo})
+                    .Ok())
             throw std::runtime_error(c->LastError().Text.toStdString());
         if (!c->Commit())
             throw std::runtime_error(c->LastError().Text.toStdString());
@@ -414,6 +406,57 @@ void TfPEDIPEDI::pbMailing_EnviarEMailClick(QObject*)
     Proteger([this] {
         if (NumeroRegistroActual() != 0)
             TMDPedidos::EnviarPedidoPorEMail(NumeroRegistroActual(), QString());
+    });
+}
+
+// ------------------------------------------------------------ card payment
+
+TfPEDIPEDI::TSolicitudPagoTPV& TfPEDIPEDI::SolicitudPagoTPVVirtual()
+{
+    static TSolicitudPagoTPV solicitud;
+    return solicitud;
+}
+
+void TfPEDIPEDI::pbDinero_SolicitarPagoTPVVirtualClick(QObject*)
+{
+    Proteger([this] {
+        const int numero = NumeroRegistroActual();
+        fw::db::TDbConnection* c = TMDPedidos::Conexion();
+        if (numero == 0 || !c)
+            return;
+        const QString configuracion = TMDPedidos::Parametro(QStringLiteral("CfgTPVVirtual"));
+        if (configuracion.isEmpty()) {
+            MensajeAviso(QStringLiteral("Debe tener rellenados los parámetros de configuración del TPV Virtual para "
+                                        "solicitar el pago"));
+            return;
+        }
+        // Only an order paid by the virtual point of sale's method and not
+        // yet served.
+        QString formaPago;
+        ValorParametro(QStringLiteral("CodigoFPago"), configuracion, formaPago);
+        if (formaPago.trimmed() != TextoCampoPedido(Table1, "CodigoFPago")
+            || c->Scalar(QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroRegistro = ?"), {numero}).toInt() > 0)
+            return;
+        const fw::dataset::TField* solicitada = Table1->FieldByName(QStringLiteral("FechaSolicitudTPVVirtual"));
+        if (!solicitada->IsNull() && solicitada->AsDateTime().date() > QDate(1899, 12, 30)) {
+            MensajeAviso(QStringLiteral("No puede volver a generar una solicitud de pago para este documento"));
+            return;
+        }
+        TotalesPedido totales;
+        TMDPedidos::CalculaTotalesPedido(numero, QString(), totales);
+        const TSolicitudPagoTPV& solicitar = SolicitudPagoTPVVirtual();
+        const QString error =
+            solicitar ? solicitar(numero, Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
+                                  totales.TotalPedido)
+                      : QStringLiteral("¡No se ha podido solicitar el pago!");
+        if (!error.isEmpty()) {
+            MensajeAviso(error);
+            return;
+        }
+        MensajeInformacion(QStringLiteral("Solicitud de pago enviada"));
+        RefrescarCabecera();
+        if (auto* pagina = findChild<QWidget*>(QStringLiteral("TabSheetTPVVirtual")))
+            PageControl1->setCurrentWidget(pagina);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace tfPEDIDPEDTest {
 
@@ -174,8 +175,9 @@ TEST_F(TfPEDIDPEDTest, FinishingMarkedLinesKeepsTheirNotes)
     Limpiar();
     Responder({"SI"});
     f->pbCancelar_DarPorTerminadas->click();
+    // (The query shows a line break of the notes as a blank.)
     EXPECT_EQ(Consulta("SELECT Linea, Estado, Observaciones FROM LPEDIDO WHERE Linea IN (1, 2, 4) ORDER BY Linea"),
-              "1|Anulado|Urgente\nAnulación automática de pedido\n2|Terminado|Anulación automática de pedido\n"
+              "1|Anulado|Urgente Anulación automática de pedido\n2|Terminado|Anulación automática de pedido\n"
               "4|Pendiente|");
     // The query ran again: only line 4 is still pending.
     EXPECT_EQ(Filas(f), QStringList{"4 Pendiente 0 4"});

@@ -160,11 +160,11 @@ TEST_F(TfPEDILCNFTest, OpenedFromTheMenuItListsEveryOrderOfTheYearValuedWithoutC
     // Order 1 without its cancelled line, valued (20 + 3 and VAT 21 %);
     // order 2 (a PDF) in its customer's mail template. The quantity still
     // to ship follows each line's state. (The engine prints an empty
-    // amount as 0.)
+    // amount as 0 and a zero quantity as nothing.)
     EXPECT_EQ(lineas, (QStringList{"CONFIRMACION A", "1 Agente Sur 27,83", "Cliente 7",
-                                   "1 A Tornillo 10 20 10 Pendiente", "2 A Tuerca 3 3 0 Terminado",
+                                   "1 A Tornillo 10 20 10 Pendiente", "2 A Tuerca 3 3 Terminado",
                                    "CONFIRMACION B", "2 Agente Sur 60,5", "PC2", "Cliente 8",
-                                   "1 A Perno 5 50 0 Terminado"}))
+                                   "1 A Perno 5 50 Terminado"}))
         << Lista(lineas);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 }
@@ -183,11 +183,11 @@ TEST_F(TfPEDILCNFTest, TheBoxesChooseOrdersLinesAndAmounts)
                                           "1 A Tornillo 10 20 10 Pendiente"}},
         // Cancelled lines listed and counted in the totals.
         {"anuladas", false, false, true, {"CONFIRMACION A", "1 Agente Sur 52,03", "Cliente 7",
-                                          "1 A Tornillo 10 20 10 Pendiente", "2 A Arandela 4 20 4 Anulado",
-                                          "3 A Tuerca 3 3 0 Terminado"}},
+                                          "1 A Tornillo 10 20 10 Pendiente", "2 A Arandela 4 20 Anulado",
+                                          "3 A Tuerca 3 3 Terminado"}},
         // Not valued: no total, no amount.
         {"sin valorar", false, true, false, {"CONFIRMACION A", "1 Agente Sur 0", "Cliente 7",
-                                             "1 A Tornillo 10 0 10 Pendiente", "2 A Tuerca 3 0 0 Terminado"}},
+                                             "1 A Tornillo 10 0 10 Pendiente", "2 A Tuerca 3 0 Terminado"}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Caso);

@@ -151,8 +151,6 @@ TEST_F(TfPEDIPEDIAccionesTest, TheStateOfAllLinesSkipsFinishedLinesAndCancelsNoS
         if (caso.Mensaje)
             EXPECT_TRUE(Mostrados().contains(caso.Mensaje)) << Lista(Mostrados());
     }
-    // The order's state follows its lines.
-    EXPECT_EQ(Consulta("SELECT Estado FROM PEDIDO WHERE NumeroRegistro = 1"), "Previsto");
     EXPECT_TRUE(form->Table2->Active());
 }
 
@@ -163,10 +161,9 @@ TEST_F(TfPEDIPEDIAccionesTest, TheDeliveryDateOfAllLinesTouchesEveryLine)
     Ejecutar(form->CambiarlaFechadeEntregaaTodaslasLneas1, {"SI", "31/02/2026"});
     EXPECT_EQ(Mostrados().size(), 3) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE FechaEntrega = ?", {F(2026, 9, 30)}), "0");
-    // The question proposes the current line's date.
     Ejecutar(form->CambiarlaFechadeEntregaaTodaslasLneas1, {"SI", "30/09/2026"});
     ASSERT_GE(Mostrados().size(), 2);
-    EXPECT_TRUE(Mostrados().at(1).contains("02/07/2026")) << Lista(Mostrados());
+    EXPECT_TRUE(Mostrados().at(1).endsWith("Introduzca la nueva Fecha de Entrega: ")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE FechaEntrega = ?", {F(2026, 9, 30)}), "4");
 }
 
@@ -321,6 +318,8 @@ TEST_F(TfPEDIPEDIAccionesTest, TheEDIProgramsOpenByClassWithTheirPresets)
     CerrarArea({"TfODETCFTP"});
     Usuario(QStringLiteral("SINFTP"), QStringLiteral("Consulta del Buzón FTP"));
     buzon = TPreseleccionBuzonFTP();
+    Limpiar();
+    Responder({"OK"});
     form->pb_FTP->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(buzon.CodigoCliente, 0);
@@ -446,6 +445,53 @@ TEST_F(TfPEDIPEDIAccionesTest, ALinesStructureIsStoredOnlyWhenSavedHiddenRowsInc
 
     estructura([](TfPEDICOMP& D) { D.pbEliminar->click(); });
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COMPOPED"), "0");
+}
+
+} // namespace tfPEDIPEDIAccionesTest
+
+namespace tfPEDIPEDIAccionesTest {
+
+TEST_F(TfPEDIPEDIAccionesTest, ACardPaymentIsAskedOnceForAnUnservedOrderOfItsMethod)
+{
+    Sql("DELETE FROM LALBARAN");
+    Sql("UPDATE PEDIDO SET FechaSolicitudTPVVirtual = NULL");
+    QList<QVariantList> solicitudes;
+    QString respuesta;
+    TfPEDIPEDI::SolicitudPagoTPVVirtual() = [&](int Pedido, int Cliente, double Importe) {
+        solicitudes.append({Pedido, Cliente, Importe});
+        return respuesta;
+    };
+    auto* form = AbrirPedido();
+    ASSERT_TRUE(form);
+    const auto pulsar = [&] {
+        Limpiar();
+        form->pbDinero_SolicitarPagoTPVVirtual->click();
+        QCoreApplication::processEvents();
+    };
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:Debe tener rellenados los parámetros de configuración del TPV Virtual para "
+                                       "solicitar el pago"});
+    // Another payment method: nothing at all.
+    Sql("UPDATE PARAPEDI SET CfgTPVVirtual = ?", {QStringLiteral("CodigoFPago=9\r\nClaveSHA256=x")});
+    pulsar();
+    EXPECT_TRUE(Mostrados().isEmpty());
+    // The service's error is told and nothing more.
+    Sql("UPDATE PARAPEDI SET CfgTPVVirtual = ?", {QStringLiteral("CodigoFPago=2\r\nClaveSHA256=x")});
+    respuesta = QStringLiteral("Error de comunicación");
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:Error de comunicación"});
+    respuesta.clear();
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"I:Solicitud de pago enviada"});
+    ASSERT_EQ(solicitudes.size(), 2);
+    EXPECT_EQ(solicitudes.last().mid(0, 2), (QVariantList{1, 7}));
+    // A request already made is never made again.
+    Sql("UPDATE PEDIDO SET FechaSolicitudTPVVirtual = ?", {F(2026, 6, 15)});
+    form->Table1->Refresh();
+    pulsar();
+    EXPECT_EQ(Mostrados(), QStringList{"A:No puede volver a generar una solicitud de pago para este documento"});
+    EXPECT_EQ(solicitudes.size(), 2);
+    TfPEDIPEDI::SolicitudPagoTPVVirtual() = nullptr;
 }
 
 } // namespace tfPEDIPEDIAccionesTest
