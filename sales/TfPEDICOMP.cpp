@@ -68,6 +68,13 @@ const QStringList kCamposFilaEstructura = {QStringLiteral("CodigoArticulo"),   Q
                                  QStringLiteral("NuevoTipo"),        QStringLiteral("NuevaOperacion"),
                                  QStringLiteral("ComponenteVariable"), QStringLiteral("DescuentoManual")};
 
+// A code as a value of a statement: never null (an empty route is the
+// empty text, which a server compares; null matches nothing).
+QString CodigoNoNulo(const QString& Codigo)
+{
+    return Codigo.isNull() ? QStringLiteral("") : Codigo;
+}
+
 QString DescripcionCodigoEstructura(fw::db::TDbConnection& C, const QString& Codigo)
 {
     return Codigo.trimmed().isEmpty()
@@ -298,7 +305,7 @@ void TfPEDICOMP::CreacionTablaTemporal()
 
 QString TfPEDICOMP::RutaElegida() const
 {
-    return EditCodigoRuta->currentIndex() >= 0 ? EditCodigoRuta->currentText() : QString();
+    return CodigoNoNulo(EditCodigoRuta->currentIndex() >= 0 ? EditCodigoRuta->currentText() : QString());
 }
 
 void TfPEDICOMP::MostrarRuta()
@@ -340,7 +347,8 @@ void TfPEDICOMP::CargarDesdeEstructura()
             continue;
         const QStringList p = arbol.Text(padre).split(u';');
         const QStringList h = arbol.Text(i).split(u';');
-        const TClave clave{p.value(0).trimmed(), p.value(1).trimmed(), h.value(0).trimmed(), h.value(1).trimmed()};
+        const TClave clave{CodigoNoNulo(p.value(0).trimmed()), CodigoNoNulo(p.value(1).trimmed()),
+                           CodigoNoNulo(h.value(0).trimmed()), CodigoNoNulo(h.value(1).trimmed())};
         cuadruplas.emplace(TClave{std::get<0>(clave).toLower(), std::get<1>(clave).toLower(),
                                   std::get<2>(clave).toLower(), std::get<3>(clave).toLower()},
                            clave);

@@ -315,7 +315,6 @@ TEST_F(TfPEDIPEDIAccionesTest, TheEDIProgramsOpenByClassWithTheirPresets)
     EXPECT_TRUE(Ventana("fODETEORSS"));
 
     // Without the right to the program nothing opens.
-    CerrarArea({"TfODETCFTP"});
     Usuario(QStringLiteral("SINFTP"), QStringLiteral("Consulta del Buzón FTP"));
     buzon = TPreseleccionBuzonFTP();
     Limpiar();
