@@ -12,6 +12,8 @@
 #include "sales/TfOCLILDOF.h"
 #include "sales/TfOCLIMAUX.h"
 #include "sales/TfOCLIOFER.h"
+#include "sales/TfPEDIDPED.h"
+#include "sales/TfPEDILCNF.h"
 #include "sales/TfPEDIPEDI.h"
 #include "sales/TfPRODLDRA.h"
 
@@ -64,4 +66,10 @@ void RegistrarModuloVentas()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLICOFE"), [] { return new TfOCLICOFE(); });
     // "Consulta de Detalle de Ofertas a Cliente", from the menu.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIDOFE"), [] { return new TfOCLIDOFE(); });
+    // "Listado de Confirmación de Pedidos", from the menu, from the order
+    // window's direct print and from the order sent by mail.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDILCNF"), [] { return new TfPEDILCNF(); });
+    // "Consulta de Detalle de Pedidos de Cliente", from the menu and from
+    // the item master's queries.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIDPED"), [] { return new TfPEDIDPED(); });
 }

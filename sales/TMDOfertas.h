@@ -48,6 +48,12 @@ struct TSeleccionInicialOfertas {
 };
 TSeleccionInicialOfertas& SeleccionInicialOfertas();
 
+// The value after Clave in a document mail's options, up to the next ","
+// (the offers' and the orders' "CodigoImpreso=" and "TipoDocumento=").
+namespace tmdOfertasCorreo {
+QString ValorOpcionCorreo(const QString& Opciones, const QString& Clave);
+}
+
 class TMDOfertas : public TModuloDatosModulo {
     Q_OBJECT
 public:

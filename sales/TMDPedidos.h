@@ -90,6 +90,12 @@ public:
     // order lines bought for it, in the detail window.
     static void VerDetalledeCantidadEnviada(int NumeroPedido, int Linea);
     static void VerDetalledeCantidadPedidaaProveedor(int NumeroPedido, int Linea);
+    // The order printed by its confirmation listing into a PDF and mailed to
+    // its customer ("Documento=Pedido"); Opciones may hold "Masivo",
+    // "CodigoImpreso=" and "TipoDocumento=" (each up to the next ","). True
+    // when the mail went; false without the right to the listing, when no
+    // PDF was written or the mail service refused it.
+    static bool EnviarPedidoPorEMail(int NumeroPedido, const QString& Opciones);
 
 private:
     // The parameter table, open only while the creation makes its row.

@@ -399,6 +399,34 @@ void TfDocumentoVenta::AsignarDatosClienteVenta(const char* CampoPropio)
     Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? fw::db::NumeroDeValor(cambio) : 1.0);
 }
 
+void TfDocumentoVenta::RevisarDocumentoWord()
+{
+    Proteger([this] {
+        if (ModuloDatos && !TModuloDatos::EsTablaVacia(Table1))
+            ModuloDatos->CreacionRevisionDocumentoWord(Table1, Table2);
+    });
+}
+
+void TfDocumentoVenta::BorrarDocumentoWord()
+{
+    Proteger([this] {
+        fw::db::TDbConnection* c = ConexionDocumento();
+        if (!c || !ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        QString respuesta;
+        MensajeConfirmacion(QStringLiteral("¿Desea eliminar el documento adjunto definitivamente?"),
+                            QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return;
+        // The key the Word button keeps the document under.
+        if (!c->Exec(QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
+                     {ModuloDatos->NombreTablaOriginal(Table1->TableName()), Table1->Fields().first()->AsString(),
+                      QStringLiteral("DocumentoWord")})
+                 .Ok())
+            MensajeAviso(c->LastError().Text);
+    });
+}
+
 void TfDocumentoVenta::AnadirClaveObservaciones(const QString& Clave)
 {
     if (Clave.isEmpty() || !Table1->Active() || TModuloDatos::EsTablaVacia(Table1))

@@ -136,6 +136,10 @@ public:
     // header's observations, the header put in edit first (one that cannot
     // be edited gets nothing) and left there for the user to complete.
     void AnadirClaveObservaciones(const QString& Clave);
+    // The Word document attached to the document shown: created or revised
+    // with its lines, or deleted after the user's "SI".
+    void RevisarDocumentoWord();
+    void BorrarDocumentoWord();
     // Reads the customer's delivery addresses into their list.
     void CargarDireccionesEnvio();
     // Applies a delivery address of the customer to the header.

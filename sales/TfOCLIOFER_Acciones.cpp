@@ -173,30 +173,12 @@ void TfOCLIOFER::pbMailing_EnviarEMailClick(QObject*)
 
 void TfOCLIOFER::pbWord_RevisarDocumentoClick(QObject*)
 {
-    Proteger([this] {
-        if (ModuloDatos && !TModuloDatos::EsTablaVacia(Table1))
-            ModuloDatos->CreacionRevisionDocumentoWord(Table1, Table2);
-    });
+    RevisarDocumentoWord();
 }
 
 void TfOCLIOFER::pbBorrar_DocumentoWordClick(QObject*)
 {
-    Proteger([this] {
-        fw::db::TDbConnection* c = ConexionDocumento();
-        if (!c || !ModuloDatos || TModuloDatos::EsTablaVacia(Table1))
-            return;
-        QString respuesta;
-        MensajeConfirmacion(QStringLiteral("¿Desea eliminar el documento adjunto definitivamente?"),
-                            QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
-            return;
-        // The key the Word button keeps the document under.
-        if (!c->Exec(QStringLiteral("DELETE FROM BLOBTAB WHERE NombreTabla = ? AND ClaveTabla = ? AND IdObjeto = ?"),
-                     {ModuloDatos->NombreTablaOriginal(Table1->TableName()), Table1->Fields().first()->AsString(),
-                      QStringLiteral("DocumentoWord")})
-                 .Ok())
-            MensajeAviso(c->LastError().Text);
-    });
+    BorrarDocumentoWord();
 }
 
 void TfOCLIOFER::pbDocumentacionElectronicaClick(QObject* Sender)

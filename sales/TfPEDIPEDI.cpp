@@ -58,6 +58,7 @@ TfPEDIPEDI::TfPEDIPEDI(QWidget* Parent)
     CrearCabecera();
     CrearLineas();
     CrearPie();
+    CrearAccionesPedido();
     SetCampoClave(EditNumeroRegistro);
     EnlazarEventosVenta();
     resize(1150, 760);
@@ -80,6 +81,7 @@ void TfPEDIPEDI::CrearBarra()
     pbGrid_Zoom->setCheckable(true);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
+    fBarraPedido = barra;
 }
 
 void TfPEDIPEDI::CrearCabecera()

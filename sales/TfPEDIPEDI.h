@@ -21,13 +21,19 @@
 //   TfPEDIPEDI.cpp          components, creation, saving, deleting, commands, offer import
 //   TfPEDIPEDI_Cabecera.cpp numbering, header checks, customer defaults, freight, weight
 //   TfPEDIPEDI_Lineas.cpp   line entry, checks, pricing, saving, deletion, display
+//   TfPEDIPEDI_Acciones.cpp work-order launch, duplication, print and mail,
+//                           all lines' state and date, observation keys,
+//                           Word document, availability, FTP and EDI
 #include "helpers/PaginaLineas.h"
 #include "sales/TfDocumentoVenta.h"
 
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -152,6 +158,50 @@ public:
     // The lines of a page of the pending-to-ship column.
     static constexpr int kLineasPaginaPendientes = 50;
 
+    // ---- Actions (TfPEDIPEDI_Acciones.cpp) ----
+    QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbImprimir2 = nullptr;
+    QToolButton* pbMailing_EnviarEMail = nullptr;
+    QToolButton* pbWord = nullptr;
+    QToolButton* pbBorrar_DocumentoWord = nullptr;
+    QToolButton* pbAccederA_DisponibilidadComponentes = nullptr;
+    QToolButton* pb_FTP = nullptr;
+    QToolButton* pbEDI_RespuestaPedido = nullptr;
+    QToolButton* pbDinero_SolicitarPagoTPVVirtual = nullptr;
+    QAction* LanzarunaOrdendeFabricacinconDilogo1 = nullptr;
+    QAction* CambiarelEstadoaTodaslasLneasnoTerminadas1 = nullptr;
+    QAction* CambiarlaFechadeEntregaaTodaslasLneas1 = nullptr;
+    QAction* AccesoaDisponibilidaddeComponentes1 = nullptr;
+    QAction* IntroducciondeEstructurasVariables1 = nullptr;
+    QMenu* MenuObservaciones = nullptr;
+    QList<QAction*> InsertarObservaciones;
+    // The payment method and VAT mode of the series a duplicate was given
+    // (0 and empty: none).
+    int FormaPagoSerie = 0;
+    QString ModalidadIVASerie;
+    Q_INVOKABLE void LanzarunaOrdendeFabricacinconDilogo1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void CambiarelEstadoaTodaslasLneasnoTerminadas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void CambiarlaFechadeEntregaaTodaslasLneas1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void InsertarObservacionesDePedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAccederA_DisponibilidadComponentesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pb_FTPClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbEDI_RespuestaPedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbDinero_SolicitarPagoTPVVirtualClick(QObject* Sender = nullptr);
+    // The card-payment request of an order (order, customer, amount): the
+    // error text, empty when it went. Installed by the program with the
+    // virtual point of sale's service.
+    using TSolicitudPagoTPV = std::function<QString(int NumeroPedido, int CodigoCliente, double Importe)>;
+    static TSolicitudPagoTPV& SolicitudPagoTPVVirtual();
+    // The current line's own structure (TfPEDICOMP), modal.
+    Q_INVOKABLE void IntroducciondeEstructurasVariables1Click(QObject* Sender = nullptr);
+    // The current line's work order prepared on the launch form.
+    void LanzarOrdenFabricacionLinea();
+
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
@@ -164,6 +214,11 @@ protected:
     bool SigueConLineaNueva() const override;
 
 private:
+    void CrearAccionesPedido();
+    // The duplicate's header under Numero (the next free one when taken),
+    // its lines reset, in one transaction; the number it got, 0 when it
+    // failed (told).
+    int DuplicarPedido(const QDateTime& Fecha, qlonglong Numero, qlonglong Desde, qlonglong Hasta);
     void CrearCabecera();
     void CrearBarra();
     void CrearLineas();
@@ -181,4 +236,5 @@ private:
     fw::TPaginaLineas<double> fPaginaPendientes{kLineasPaginaPendientes};
     bool fValidando = false; // the calculated column waits while a line is checked
     fw::dataset::TDataSetState fEstadoAnteriorCabecera = fw::dataset::TDataSetState::dsBrowse;
+    QBoxLayout* fBarraPedido = nullptr; // the tool bar, for the actions' buttons
 };

@@ -145,6 +145,10 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Consulta de Ofertas a Cliente", "ConsultadeOfertasaCliente1", "TfOCLICOFE", "fOCLICOFE", nullptr, kNada},
     {1, u"Consulta de Detalle de Ofertas a Cliente", "ConsultadeDetalledeOfertasaCliente1", "TfOCLIDOFE", "fOCLIDOFE",
      nullptr, kNada},
+    {1, u"Listado de Confirmación de Pedidos", "ListadodeConfirmacindePedidos1", "TfPEDILCNF", "fPEDILCNF", nullptr,
+     kNada},
+    {1, u"Consulta de Detalle de Pedidos de Cliente", "ConsultadeDetalledePedidosdeCliente1", "TfPEDIDPED", "fPEDIDPED",
+     nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -119,6 +119,8 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ListadodeDocumentodeOferta1", "Listado de Documento de Oferta"},
         {"ConsultadeOfertasaCliente1", "Consulta de Ofertas a Cliente"},
         {"ConsultadeDetalledeOfertasaCliente1", "Consulta de Detalle de Ofertas a Cliente"},
+        {"ListadodeConfirmacindePedidos1", "Listado de Confirmación de Pedidos"},
+        {"ConsultadeDetalledePedidosdeCliente1", "Consulta de Detalle de Pedidos de Cliente"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},
