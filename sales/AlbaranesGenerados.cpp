@@ -1,6 +1,7 @@
 // Delivery notes made from other documents, written whole or not at all.
 #include "sales/AlbaranesGenerados.h"
 
+#include "helpers/Referencias.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
@@ -47,11 +48,6 @@ QString TextoPeticion(const QVariant& Valor, bool EsHora = false)
 QString NumeroPeticion(const QVariant& Valor)
 {
     return fw::NumeroGeneralRegional(fw::db::NumeroDeValor(Valor));
-}
-
-bool EsReferenciaOrden(const QString& Articulo)
-{
-    return Articulo.startsWith(QLatin1String("OT:"), Qt::CaseInsensitive);
 }
 
 // One row into Tabla with the fields of Registro, in a fixed order.
@@ -192,7 +188,7 @@ TResultadoAlbaranGenerado GrabarAlbaranGenerado(fw::db::TDbConnection& C, TAlbar
         for (const QVariantMap& l : Albaran.Lineas) {
             const int linea = ValorCampoAlbaran(l, QStringLiteral("Linea")).toInt();
             const QString articulo = ValorCampoAlbaran(l, QStringLiteral("CodigoArticulo")).toString().trimmed();
-            if (linea >= 9000 || articulo.isEmpty() || EsReferenciaOrden(articulo))
+            if (linea >= 9000 || articulo.isEmpty() || EsReferenciaOT(articulo))
                 continue;
             QString peticion;
             const auto poner = [&](const char* Nombre, const QString& Valor) {

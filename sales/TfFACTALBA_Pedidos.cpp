@@ -37,6 +37,7 @@
 namespace tfFactAlbaPedidos {
 
 const QString kClienteDistintoPed = QStringLiteral("¡El Código de Cliente debe ser igual al del albarán existente!");
+const QString kRegistroExistePed = QStringLiteral("¡El registro ya existe!. Motivo: ");
 const QString kEstadoNoActualizadoPed = QStringLiteral("¡ El estado del pedido no ha sido actualizado !");
 
 // The header fields a new note copies from its order.
@@ -234,7 +235,7 @@ void TfFACTALBA::pbImportar2_PedidoClick(QObject*)
                         Table1->FieldByName(campo)->SetAsFloat(Table1->FieldByName(campo)->AsFloat()
                                                                + NumeroPed(p.value(campo)));
                     if (!GrabarDatos(Table1))
-                        throw EFalloImportacionPed("ALBARAN");
+                        throw EFalloImportacionPed(""); // the header's own check has told why
                 } else {
                     // 12. A new note's header from the order of the first line;
                     // an order gone meanwhile stops the pass.
@@ -299,7 +300,7 @@ void TfFACTALBA::pbImportar2_PedidoClick(QObject*)
                     if (!cli.isEmpty() && ModuloDatos)
                         ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, cli.value(QStringLiteral("TextoAviso")).toString());
                     if (!GrabarDatos(Table1))
-                        throw EFalloImportacionPed("ALBARAN");
+                        throw EFalloImportacionPed(""); // the header's own check has told why
                     numero = NumeroAlbaranActual();
                 }
 
@@ -441,10 +442,10 @@ void TfFACTALBA::pbImportar2_PedidoClick(QObject*)
                             Table2->Post();
                         } catch (const fw::dataset::EAbort&) {
                             Table2->Cancel();
-                            throw EFalloImportacionPed(("Línea de pedido " + referencia).toStdString());
+                            throw EFalloImportacionPed((kRegistroExistePed + QStringLiteral("Línea de pedido ") + referencia).toStdString());
                         } catch (const std::exception& e) {
                             Table2->Cancel();
-                            throw EFalloImportacionPed(e.what());
+                            throw EFalloImportacionPed((kRegistroExistePed + QString::fromUtf8(e.what())).toStdString());
                         }
                         primera = false;
                         if (fTransaccionFallida)
@@ -462,12 +463,13 @@ void TfFACTALBA::pbImportar2_PedidoClick(QObject*)
                     }
                 }
             } catch (const EFalloImportacionPed& e) {
-                MensajeAviso(QStringLiteral("¡El registro ya existe!. Motivo: ") + QString::fromUtf8(e.what()));
+                if (*e.what())
+                    MensajeAviso(QString::fromUtf8(e.what()));
                 MarcarFallo();
             } catch (const fw::dataset::EAbort&) {
                 MarcarFallo();
             } catch (const std::exception& e) {
-                MensajeAviso(QStringLiteral("¡El registro ya existe!. Motivo: ") + QString::fromUtf8(e.what()));
+                MensajeAviso(kRegistroExistePed + QString::fromUtf8(e.what()));
                 MarcarFallo();
             }
             // 15. Committed, or undone whole.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,23 @@ QString TextoCantidadIPed(double Valor)
     return fw::NumeroGeneralRegional(Valor);
 }
 
+// A delivery date as read: the engine's date, or SQLite's ISO text read
+// by its digits (the general reader's text parsing is the bulk of a long
+// spread's cost).
+QDateTime FechaLeidaIPed(const QVariant& Valor)
+{
+    if (Valor.typeId() == QMetaType::QString) {
+        const QString t = Valor.toString();
+        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+            const QDate d(QStringView(t).mid(0, 4).toInt(), QStringView(t).mid(5, 2).toInt(),
+                          QStringView(t).mid(8, 2).toInt());
+            if (d.isValid())
+                return QDateTime(d, QTime(0, 0));
+        }
+    }
+    return fw::db::FechaDeValor(Valor);
+}
+
 // Whether shipments count in the article's sales unit (quantities typed in
 // it while orders keep the measure unit).
 bool EnviadaEnUnidadAlternativaIPed(fw::db::TDbConnection& C)
@@ -76,25 +94,30 @@ bool EnviadaEnUnidadAlternativaIPed(fw::db::TDbConnection& C)
 QList<TfFACTIPED::TFila> LeerLineasIPed(fw::db::TDbConnection& C, const QString& Condicion,
                                        const QVariantList& Valores, const QString& Orden)
 {
+    // The sales unit and the orders' headers are joined only when the rule
+    // or the condition needs them.
     const bool alternativa = EnviadaEnUnidadAlternativaIPed(C);
+    const bool cabecera = Condicion.contains(QLatin1String("P."));
+    const QString enviada = QStringLiteral("(SELECT SUM(A.%1) FROM LALBARAN A WHERE A.NumeroRegistro = "
+                                           "L.NumeroRegistro AND A.LineaRegistro = L.Linea)");
     QList<TfFACTIPED::TFila> r;
     C.ReadRows(
         QStringLiteral("SELECT L.NumeroRegistro, L.Linea, L.CodigoArticulo, L.Descripcion, L.FechaEntrega, L.Estado, "
-                       "L.SuLineaPedido, L.Version, L.NumeroOrden, MIN(L.Cantidad), SUM(A.Cantidad), SUM(A.Cantidad2), "
-                       "MIN(R.UnidadAlternativaVenta) FROM LPEDIDO L INNER JOIN PEDIDO P ON P.NumeroRegistro = "
-                       "L.NumeroRegistro LEFT JOIN LALBARAN A ON A.NumeroRegistro = L.NumeroRegistro AND "
-                       "A.LineaRegistro = L.Linea LEFT JOIN ARTICULO R ON R.Codigo = L.CodigoArticulo WHERE ")
-            + Condicion
-            + QStringLiteral(" GROUP BY L.NumeroRegistro, L.Linea, L.CodigoArticulo, L.Descripcion, L.FechaEntrega, "
-                             "L.Estado, L.SuLineaPedido, L.Version, L.NumeroOrden ORDER BY ")
-            + Orden,
+                       "L.SuLineaPedido, L.Version, L.NumeroOrden, L.Cantidad, ")
+            + enviada.arg(QStringLiteral("Cantidad")) + QStringLiteral(", ")
+            + (alternativa ? enviada.arg(QStringLiteral("Cantidad2")) + QStringLiteral(", R.UnidadAlternativaVenta")
+                           : QStringLiteral("0, NULL"))
+            + QStringLiteral(" FROM LPEDIDO L")
+            + (cabecera ? QStringLiteral(" INNER JOIN PEDIDO P ON P.NumeroRegistro = L.NumeroRegistro") : QString())
+            + (alternativa ? QStringLiteral(" LEFT JOIN ARTICULO R ON R.Codigo = L.CodigoArticulo") : QString())
+            + QStringLiteral(" WHERE ") + Condicion + QStringLiteral(" ORDER BY ") + Orden,
         Valores, 13, [&](const QVariant* v) {
             TfFACTIPED::TFila f;
             f.NumeroRegistro = v[0].toInt();
             f.Linea = v[1].toInt();
             f.CodigoArticulo = v[2].toString().trimmed();
             f.Descripcion = v[3].toString().trimmed();
-            f.FechaEntrega = fw::db::FechaDeValor(v[4]);
+            f.FechaEntrega = FechaLeidaIPed(v[4]);
             const QString estado = v[5].toString().trimmed();
             f.SuLineaPedido = v[6].toString().trimmed();
             f.Version = v[7].toString().trimmed();
@@ -598,7 +621,7 @@ QList<TfFACTIPED::TFila> TfFACTIPED::RepartirCantidad(int CodigoCliente, const Q
     // The orders that have planned lines, read once when the switch asks.
     const bool previstas =
         TMDFacturacion::Parametro(QStringLiteral("ServirPrevistoPorCantidad")) == QLatin1String("SI");
-    QList<int> conPrevistas;
+    QSet<int> conPrevistas;
     if (previstas) {
         c->ReadRows(QStringLiteral("SELECT DISTINCT P.NumeroRegistro, P.Estado FROM PEDIDO P INNER JOIN LPEDIDO L ON "
                                    "L.NumeroRegistro = P.NumeroRegistro WHERE P.CodigoCliente = ? AND (L.Estado = "
@@ -607,6 +630,7 @@ QList<TfFACTIPED::TFila> TfFACTIPED::RepartirCantidad(int CodigoCliente, const Q
     }
     double resto = Cantidad;
     bool primera = true;
+    QSet<int> listados(ListaPedidoAFiltrar.cbegin(), ListaPedidoAFiltrar.cend());
     for (const TFila& l : lineas) {
         if (resto <= 0)
             break;
@@ -624,8 +648,10 @@ QList<TfFACTIPED::TFila> TfFACTIPED::RepartirCantidad(int CodigoCliente, const Q
         f.Estado = EstadoPorCantidad(p, toma);
         primera = false;
         r << f;
-        if (!ListaPedidoAFiltrar.contains(f.NumeroRegistro))
+        if (!listados.contains(f.NumeroRegistro)) {
+            listados.insert(f.NumeroRegistro);
             ListaPedidoAFiltrar << f.NumeroRegistro;
+        }
     }
     if (!r.isEmpty() && Exceso != 0)
         r.last().Cantidad += Exceso;

@@ -135,9 +135,10 @@ TEST_F(AlbaranesPedidosTest, TheDialogChecksWhatTheUserDoes)
     TresPedidos();
     Sql("UPDATE PEDIDO SET Estado = 'Terminado' WHERE NumeroRegistro = 14");
     Controles(QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"));
-    TfFACTIPED::ClienteImportacionPedidos = 7;
-    TfFACTIPED dialogo;
-    bool resultado = true;
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
     QString lotes;
     PuertaPantallasPrueba().OnMantenimientoLista = [&](const QString&, const QString&) { return lotes; };
     TfFACTIPED::SetResponder([&](TfFACTIPED& D) {
@@ -172,11 +173,12 @@ TEST_F(AlbaranesPedidosTest, TheDialogChecksWhatTheUserDoes)
         EXPECT_TRUE(Contiene(Mostrados(), "¡Debe finalizar la edición de la linea!"));
         EXPECT_EQ(D.ModalResult, int(TDialogoComun::mrNone));
         D.pbCancelar->click();
+        EXPECT_TRUE(D.LTemporal.isEmpty());
         return D.ModalResult;
     });
-    resultado = dialogo.ImportacionPedidos();
-    EXPECT_FALSE(resultado);
-    EXPECT_TRUE(dialogo.LTemporal.isEmpty());
+    Responder({"NO"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
 }
 
 TEST_F(AlbaranesPedidosTest, TwoOrdersMakeOneNewNoteAndTheirLinesCloseTheirOrders)
@@ -274,6 +276,20 @@ TEST_F(AlbaranesPedidosTest, AnExistingNoteTakesOrdersOfItsCustomerOnly)
     });
     form->pbImportar2_Pedido->click();
     EXPECT_TRUE(Contiene(Mostrados(), "¡El Código de Cliente debe ser igual al del albarán existente!"));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+    // An order gone while it was chosen: the new note is not made, nor
+    // filled from another order.
+    Responder({"SI"});
+    Dialogo([this](TfFACTIPED& D) {
+        D.EditCodigoCliente->setText(QStringLiteral("7"));
+        D.EditCodigoClienteExit();
+        D.DBGrid1DblClick(12);
+        Sql("DELETE FROM PEDIDO WHERE NumeroRegistro = 12");
+    });
+    form->pbImportar2_Pedido->click();
+    EXPECT_TRUE(Contiene(Mostrados(), "¡No existe el pedido 12!")) << Mostrados().join('|').toStdString();
+    EXPECT_TRUE(Contiene(Mostrados(), "¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
+    EXPECT_EQ(Notas(), "1|8");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
     // A filtered note table is refused before anything.
     form->Table1->SetFiltroUsuario(QStringLiteral("CodigoCliente = 8"));
