@@ -18,7 +18,8 @@ namespace tmdFacturacion {
 
 const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "LALBARAN", "LPACKING", "LINSTALC",
                                             "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
-                                            "ENVASE",   "ECOARTIC", "MOVIMTO"};
+                                            "ENVASE",   "ECOARTIC", "MOVIMTO",
+                                            "RECIBO",   "AGRPCION"};
 
 double NumeroFac(const QVariant& v)
 {

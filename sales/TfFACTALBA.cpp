@@ -97,6 +97,7 @@ void TfFACTALBA::CrearBarra()
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
+    CrearBotonesOtrosDocumentos(barra);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
 }
@@ -322,6 +323,7 @@ bool TfFACTALBA::ParamAlmacenSI(const char* Campo) const
 
 void TfFACTALBA::AplicarParametros()
 {
+    AplicarParametrosOtrosDocumentos();
     const bool almacenes = ParamAlmacenSI("ControlAlmacenes");
     QList<fw::ui::TColumn> columnas = Rejilla->Columns();
     for (fw::ui::TColumn& c : columnas) {

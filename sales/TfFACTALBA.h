@@ -35,6 +35,7 @@
 #include <QVariant>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -220,6 +221,24 @@ public:
     // control, the article otherwise.
     void SeleccionarColumnaInicialLinea();
 
+    // ---- Notes from other documents ----
+    // A copy of the note shown, or its negative (TfFACTALBA_Duplicar.cpp).
+    QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbDuplicar2_AlbaranNegativo = nullptr;
+    // Notes of the recurring receipts (TfFACTALBA_Recibos.cpp, TfFACTGREC).
+    QToolButton* pbGenerar_Recibos = nullptr;
+    // Pending customer-order lines into a note (TfFACTALBA_Pedidos.cpp, TfFACTIPED).
+    QToolButton* pbImportar2_Pedido = nullptr;
+    // A work order and its valuation into the note (TfFACTALBA_OrdenTrabajo.cpp, TfFactpvot).
+    QAction* ImportarunaOrdendeTrabajo1 = nullptr;
+    QString ModalidadPorDefectoImportacionPedidos; // "Cliente" or "Articulo-Cantidad"
+    QString SerieAnterior; // the series last typed for an import
+    // Sender pbDuplicar or pbDuplicar2_AlbaranNegativo.
+    Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbGenerar_RecibosClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportar2_PedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void ImportarunaOrdendeTrabajo1Click(QObject* Sender = nullptr);
+
 protected:
     void TrasCrear() override;
     void CompletarNuevoRegistro() override;
@@ -236,6 +255,9 @@ protected:
 private:
     void CrearCabecera();
     void CrearBarra();
+    // The buttons of the notes made from other documents.
+    void CrearBotonesOtrosDocumentos(QBoxLayout* Barra);
+    void AplicarParametrosOtrosDocumentos();
     void CrearLineas();
     void CrearPie();
     void AplicarParametros();
