@@ -22,7 +22,8 @@ TMDPedidos* MDPedidos = nullptr;
 namespace tmdPedidos {
 
 const char* const kTablasPedidosPed[] = {"PEDIDO", "LPEDIDO",  "PARAPEDI", "PARAFACT", "SERIE",   "DIRCCION",
-                                      "MONEDA", "LALBARAN", "ALBARAN",  "LPEDIDOC", "PROVEEDR", "COBRO"};
+                                      "MONEDA", "LALBARAN", "ALBARAN",  "LPEDIDOC", "PROVEEDR", "COBRO",
+                                      "PROMCION", "COMPOPED"};
 
 double NumeroPed(const QVariant& v)
 {

@@ -21,6 +21,8 @@
 //   TfPEDIPEDI.cpp          components, creation, saving, deleting, commands, offer import
 //   TfPEDIPEDI_Cabecera.cpp numbering, header checks, customer defaults, freight, weight
 //   TfPEDIPEDI_Lineas.cpp   line entry, checks, pricing, saving, deletion, display
+//   TfPEDIPEDI_Pie.cpp      the totals, the card-payment light and page, the
+//                           promotions button, the text import and export
 #include "helpers/PaginaLineas.h"
 #include "sales/TfDocumentoVenta.h"
 
@@ -28,6 +30,8 @@
 #include <QVariant>
 
 class QAction;
+class QHBoxLayout;
+class QPlainTextEdit;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -116,6 +120,20 @@ public:
     void CalculoPortes();
     void CalculoPesoNeto();
 
+    // ---- Totals, card payment and header buttons (TfPEDIPEDI_Pie.cpp) ----
+    QToolButton* pbAplicarPromociones = nullptr; // "Aplicar Promociones"
+    QToolButton* pbImportar = nullptr; // orders read from "PEDIDOS.TXT"
+    QToolButton* pbExportar = nullptr; // orders written to "PEDIDOS.TXT"
+    QWidget* TabSheetTPVVirtual = nullptr; // "TPV Virtual", for orders paid through the gateway
+    QPlainTextEdit* MemoTPVVirtual = nullptr; // the gateway's account of the order's operations
+    QLabel* ShapeTPVVirtual = nullptr; // the payment light
+    // The light's colour: white without a request; red when requested today
+    // or the link expired, purple while it is valid; green once paid.
+    QColor ColorPagoTPVVirtual() const;
+    Q_INVOKABLE void pbAplicarPromocionesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
+
     // ---- Lines (TfPEDIPEDI_Lineas.cpp) ----
     Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
     Q_INVOKABLE void Table2NewRecord(QObject* Sender = nullptr) override;
@@ -162,8 +180,15 @@ protected:
     fw::db::TDbConnection* ConexionDocumento() const override;
     QString PreguntaEliminacionMultiple() const override;
     bool SigueConLineaNueva() const override;
+    void ZoomCambiado(bool Zoom) override;
 
 private:
+    void CrearBarraPedido(QHBoxLayout* Barra);
+    void CrearPiePedido();
+    void CalcularPieCabecera();
+    // The payment light and whether the "TPV Virtual" page shows.
+    void MostrarPagoTPVVirtual();
+    void PaginaPedidoElegida();
     void CrearCabecera();
     void CrearBarra();
     void CrearLineas();
