@@ -26,7 +26,7 @@
 //   Codigo=10,12,15        a list of codes
 //   Codigo=10              one code
 //   GA.ZONA.(GA)=N1..N3    a range of analysis groups of category ZONA (the
-//                          name's part between its first and second "."),
+//                          text of the name between its first and second "."),
 //                          or GA.ZONA.(GA)=N1 for a single group
 // A later "Codigo=" line replaces an earlier one; other lines are ignored;
 // an empty filter admits everything. Every value reaches SQL bound.
