@@ -23,7 +23,7 @@ namespace tmdPedidos {
 
 const char* const kTablasPedidosPed[] = {"PEDIDO", "LPEDIDO",  "PARAPEDI", "PARAFACT", "SERIE",   "DIRCCION",
                                       "MONEDA", "LALBARAN", "ALBARAN",  "LPEDIDOC", "PROVEEDR", "COBRO",
-                                      "COMPOPED"};
+                                      "PROMCION", "COMPOPED"};
 
 double NumeroPed(const QVariant& v)
 {

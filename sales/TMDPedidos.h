@@ -12,6 +12,7 @@
 // order-state service the program installs (warehouse/EstadoPedidos.h).
 #include "data/TModuloDatosModulo.h"
 
+#include <QDate>
 #include <QString>
 
 class TZRBTable;
@@ -96,6 +97,32 @@ public:
     // when the mail went; false without the right to the listing, when no
     // PDF was written or the mail service refused it.
     static bool EnviarPedidoPorEMail(int NumeroPedido, const QString& Opciones);
+
+    // ---- Promotions (TMDPedidos_Promociones.cpp) ----
+    // The promotions in force on the order's date applied to its ordinary
+    // lines and then to the whole order, in one transaction; the lines come
+    // out numbered 1 … n, eco-tax lines rebuilt after. True when it ran;
+    // false, told, when refused or failed (the order then stays as it was).
+    static bool AplicarPromociones(int NumeroPedido);
+    // The global promotions of the customer on that date, one
+    // "code:descriptor" a line; empty for customer 0.
+    static QString PromocionesGlobalesCliente(int CodigoCliente, const QDate& Fecha);
+
+    // ---- Card payment by link (TPVVirtual.cpp) ----
+    // The order's payment method is the one configured for the gateway.
+    static bool EsPagoTPVVirtual(int NumeroPedido);
+    // Sends the payment request; Resultado empty when it was accepted.
+    // Communication failures come back as the text for the user too.
+    static void SolicitarPagoTPVVirtual(int NumeroPedido, int CodigoCliente, double Importe, QString& Resultado);
+    // The readable account of the order's operations, or "Error: " + why.
+    static void ConsultarPagoTPVVirtual(int NumeroPedido, QString& Resultado);
+    static void FirmaTPVVirtual(const QString& Datos, const QString& NumeroPedido, QString& Firma);
+    static void TextoErrorTPVVirtual(const QString& Codigo, const QString& Opciones, QString& Texto);
+    static void InterpretarRespuestaTPVVirtual(const QString& Respuesta, QString& Texto);
+    // The gateway's settings written with the signing key encrypted, and
+    // read with it masked (for showing).
+    static bool GrabarCfgTPVVirtual(const QString& Lineas);
+    static QString CfgTPVVirtualVisible();
 
 private:
     // The parameter table, open only while the creation makes its row.

@@ -52,6 +52,9 @@ TfPEDIPEDI::TfPEDIPEDI(QWidget* Parent)
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
     CampoNumeracion = QStringLiteral("NumeroRegistro");
+    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                           "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"},
+                          QStringLiteral("#,##0.00"));
     Table1->CreateField(QStringLiteral("EstadoGlobal"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 30);
     CrearBarra();
@@ -79,6 +82,7 @@ void TfPEDIPEDI::CrearBarra()
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
+    CrearBarraPedido(barra);
     barra->addStretch(1);
     DisposicionCliente()->addLayout(barra);
     fBarraPedido = barra;
@@ -192,6 +196,7 @@ void TfPEDIPEDI::CrearPie()
     EditEnviada = panel("EditEnviada", QStringLiteral("Enviada"), 3);
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
         fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
+    CrearPiePedido();
     DisposicionCliente()->addWidget(PanelPie);
     PageControl1->setCurrentWidget(TabSheetDescuentos);
 }
@@ -213,7 +218,10 @@ void TfPEDIPEDI::TrasCrear()
             ModuloDatos->AplicarConfiguracionGrid(objectName(), Rejilla);
     });
     SeguirSalidaColumna();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        PageControl1Change(PageControl1);
+        PaginaPedidoElegida();
+    });
     AplicarParametros();
     PageControl1->setCurrentWidget(TabSheetDescuentos);
     Proteger([this] { Table1->Last(); });
@@ -338,6 +346,7 @@ void TfPEDIPEDI::Table1AfterScroll(QObject*)
 {
     if (TfGENEINIC* s = Servicios())
         s->TablaAfterScroll(*Table1);
+    MostrarPagoTPVVirtual();
     MarcarDocumentacionElectronica(pbDocumentacionElectronica,
                                    NumeroRegistroActual() != 0 ? QString::number(NumeroRegistroActual()) : QString());
 }

@@ -24,6 +24,8 @@
 //   TfPEDIPEDI_Acciones.cpp work-order launch, duplication, print and mail,
 //                           all lines' state and date, observation keys,
 //                           Word document, availability, FTP and EDI
+//   TfPEDIPEDI_Pie.cpp      the totals, the card-payment light and page, the
+//                           promotions button, the text import and export
 #include "helpers/PaginaLineas.h"
 #include "sales/TfDocumentoVenta.h"
 
@@ -34,6 +36,8 @@
 
 class QAction;
 class QBoxLayout;
+class QHBoxLayout;
+class QPlainTextEdit;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -121,6 +125,20 @@ public:
     // lines not cancelled, written to the stored order.
     void CalculoPortes();
     void CalculoPesoNeto();
+
+    // ---- Totals, card payment and header buttons (TfPEDIPEDI_Pie.cpp) ----
+    QToolButton* pbAplicarPromociones = nullptr; // "Aplicar Promociones"
+    QToolButton* pbImportar = nullptr; // orders read from "PEDIDOS.TXT"
+    QToolButton* pbExportar = nullptr; // orders written to "PEDIDOS.TXT"
+    QWidget* TabSheetTPVVirtual = nullptr; // "TPV Virtual", for orders paid through the gateway
+    QPlainTextEdit* MemoTPVVirtual = nullptr; // the gateway's account of the order's operations
+    QLabel* ShapeTPVVirtual = nullptr; // the payment light
+    // The light's colour: white without a request; red when requested today
+    // or the link expired, purple while it is valid; green once paid.
+    QColor ColorPagoTPVVirtual() const;
+    Q_INVOKABLE void pbAplicarPromocionesClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
 
     // ---- Lines (TfPEDIPEDI_Lineas.cpp) ----
     Q_INVOKABLE void Table2BeforeInsert(QObject* Sender = nullptr) override;
@@ -212,6 +230,7 @@ protected:
     fw::db::TDbConnection* ConexionDocumento() const override;
     QString PreguntaEliminacionMultiple() const override;
     bool SigueConLineaNueva() const override;
+    void ZoomCambiado(bool Zoom) override;
 
 private:
     void CrearAccionesPedido();
@@ -219,6 +238,12 @@ private:
     // its lines reset, in one transaction; the number it got, 0 when it
     // failed (told).
     int DuplicarPedido(const QDateTime& Fecha, qlonglong Numero, qlonglong Desde, qlonglong Hasta);
+    void CrearBarraPedido(QHBoxLayout* Barra);
+    void CrearPiePedido();
+    void CalcularPieCabecera();
+    // The payment light and whether the "TPV Virtual" page shows.
+    void MostrarPagoTPVVirtual();
+    void PaginaPedidoElegida();
     void CrearCabecera();
     void CrearBarra();
     void CrearLineas();

@@ -271,6 +271,7 @@ void TfPEDIPEDI::Table1CalcFields(QObject*)
 {
     Table1->FieldByName(QStringLiteral("EstadoGlobal"))
         ->SetAsString(TMDPedidos::EstadoPedidoTexto(NumeroRegistroActual()));
+    CalcularPieCabecera();
 }
 
 QString TfPEDIPEDI::ModalidadIVAPedido() const

@@ -67,3 +67,57 @@ bool TbcUtilidades::EsCertificadoExpirado(const QString& Huella, QDateTime& Fech
 }
 
 } // namespace fw::services
+
+// ------------------------------------------------------------ gateway signature
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+namespace fw::services {
+
+QString TbcUtilidades::CalcularSHA256(const QString& texto, const QString& textoOperacion, const QString& Clave)
+{
+    QByteArray clave = QByteArray::fromBase64(Clave.trimmed().toLatin1());
+    if (clave.size() != 24) {
+        OPENSSL_cleanse(clave.data(), size_t(clave.size()));
+        return QString();
+    }
+    QByteArray operacion = textoOperacion.toUtf8();
+    if (operacion.isEmpty() || operacion.size() % 8 != 0)
+        operacion.append(QByteArray(8 - operacion.size() % 8, '\0'));
+    unsigned char derivada[64] = {};
+    int largo = 0;
+    int resto = 0;
+    bool ok = false;
+    if (EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new()) {
+        const unsigned char iv[8] = {};
+        ok = operacion.size() <= 56
+             && EVP_EncryptInit_ex(ctx, EVP_des_ede3_cbc(), nullptr,
+                                   reinterpret_cast<const unsigned char*>(clave.constData()), iv)
+                    == 1
+             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1
+             && EVP_EncryptUpdate(ctx, derivada, &largo, reinterpret_cast<const unsigned char*>(operacion.constData()),
+                                  int(operacion.size()))
+                    == 1
+             && EVP_EncryptFinal_ex(ctx, derivada + largo, &resto) == 1;
+        EVP_CIPHER_CTX_free(ctx);
+    }
+    OPENSSL_cleanse(clave.data(), size_t(clave.size()));
+    if (!ok) {
+        OPENSSL_cleanse(derivada, sizeof derivada);
+        return QString();
+    }
+    const QByteArray datos = texto.toUtf8();
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int largoMac = 0;
+    const bool firmado = HMAC(EVP_sha256(), derivada, largo + resto, reinterpret_cast<const unsigned char*>(datos.constData()),
+                              size_t(datos.size()), mac, &largoMac)
+                         != nullptr;
+    OPENSSL_cleanse(derivada, sizeof derivada);
+    if (!firmado)
+        return QString();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), int(largoMac)).toBase64());
+}
+
+} // namespace fw::services

@@ -49,6 +49,16 @@ struct TEsquemas {
     }
 };
 
+// The gateway signature against a vector worked out with the openssl
+// command (enc -des-ede3-cbc -nopad, dgst -mac HMAC); a key that is not
+// Base64 of 24 bytes signs nothing.
+TEST(TbcUtilidadesFirma, GatewaySignatureMatchesAnIndependentVector)
+{
+    const QString clave = QString::fromLatin1(QByteArray("0123456789abcdefghijklmn").toBase64());
+    EXPECT_EQ(TbcUtilidades::CalcularSHA256("hola", "41", clave), "3P/DIdgi/gOIMb2OIhJlEcpRGiwmtIFEWPaxj0IbbFw=");
+    EXPECT_EQ(TbcUtilidades::CalcularSHA256("hola", "41", "corta"), "");
+}
+
 } // namespace tbcUtilidadesTest
 
 using namespace tbcUtilidadesTest;
