@@ -178,6 +178,7 @@ public:
 
     // ---- Actions (TfPEDIPEDI_Acciones.cpp) ----
     QToolButton* pbDuplicar = nullptr;
+    QToolButton* pbImprimir = nullptr;
     QToolButton* pbImprimir2 = nullptr;
     QToolButton* pbMailing_EnviarEMail = nullptr;
     QToolButton* pbWord = nullptr;
@@ -199,6 +200,9 @@ public:
     QString ModalidadIVASerie;
     Q_INVOKABLE void LanzarunaOrdendeFabricacinconDilogo1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    // The confirmation listing preset to the current order: with its dialog,
+    // or printed at once.
+    Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
     Q_INVOKABLE void CambiarelEstadoaTodaslasLneasnoTerminadas1Click(QObject* Sender = nullptr);
@@ -211,8 +215,8 @@ public:
     Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDinero_SolicitarPagoTPVVirtualClick(QObject* Sender = nullptr);
     // The card-payment request of an order (order, customer, amount): the
-    // error text, empty when it went. Installed by the program with the
-    // virtual point of sale's service.
+    // error text, empty when it went. The virtual point of sale's service
+    // unless a test puts another in its place.
     using TSolicitudPagoTPV = std::function<QString(int NumeroPedido, int CodigoCliente, double Importe)>;
     static TSolicitudPagoTPV& SolicitudPagoTPVVirtual();
     // The current line's own structure (TfPEDICOMP), modal.
@@ -234,6 +238,7 @@ protected:
 
 private:
     void CrearAccionesPedido();
+    void ImprimirConfirmacion(bool Directa);
     // The duplicate's header under Numero (the next free one when taken),
     // its lines reset, in one transaction; the number it got, 0 when it
     // failed (told).

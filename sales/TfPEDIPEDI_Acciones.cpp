@@ -98,6 +98,8 @@ void TfPEDIPEDI::CrearAccionesPedido()
     QBoxLayout* barra = fBarraPedido;
     pbDuplicar = AgregarBotonBarra(barra, "pbDuplicar", QStringLiteral("Duplicar el pedido actual en otro nuevo"),
                                    QStyle::SP_FileDialogNewFolder, "pbDuplicarClick");
+    pbImprimir = AgregarBotonBarra(barra, "pbImprimir", QStringLiteral("Imprimir el pedido actual"),
+                                   QStyle::SP_FileDialogDetailedView, "pbImprimirClick");
     pbImprimir2 = AgregarBotonBarra(barra, "pbImprimir2", QStringLiteral("Imprimir el pedido actual directamente"),
                                     QStyle::SP_DialogSaveButton, "pbImprimir2Click");
     pbMailing_EnviarEMail =
@@ -381,24 +383,32 @@ int TfPEDIPEDI::DuplicarPedido(const QDateTime& Fecha, qlonglong Numero, qlonglo
 
 // ------------------------------------------------------------ print and mail
 
+void TfPEDIPEDI::ImprimirConfirmacion(bool Directa)
+{
+    if (!Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
+        return;
+    TPreseleccionConfirmacion& p = PreseleccionConfirmacion();
+    p.DesdeRegistro = p.HastaRegistro = NumeroRegistroActual();
+    p.DesdeCliente = p.HastaCliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+    p.DesdeFecha = p.HastaFecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
+    if (!UsuarioPuedeAccion(TfPEDILCNF::Titulo())) {
+        p.DesdeRegistro = p.HastaRegistro = 0;
+        return;
+    }
+    // Direct: the listing prints at once, without preview, and closes.
+    ImpresionDirecta() = Directa;
+    if (!AbrirProgramaPedido(QStringLiteral("TfPEDILCNF"), QStringLiteral("fPEDILCNF")))
+        ImpresionDirecta() = false;
+}
+
+void TfPEDIPEDI::pbImprimirClick(QObject*)
+{
+    Proteger([this] { ImprimirConfirmacion(false); });
+}
+
 void TfPEDIPEDI::pbImprimir2Click(QObject*)
 {
-    Proteger([this] {
-        if (!Table1->Active() || TModuloDatos::EsTablaVacia(Table1))
-            return;
-        TPreseleccionConfirmacion& p = PreseleccionConfirmacion();
-        p.DesdeRegistro = p.HastaRegistro = NumeroRegistroActual();
-        p.DesdeCliente = p.HastaCliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        p.DesdeFecha = p.HastaFecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
-        if (!UsuarioPuedeAccion(TfPEDILCNF::Titulo())) {
-            p.DesdeRegistro = p.HastaRegistro = 0;
-            return;
-        }
-        // The listing prints at once, without preview, and closes.
-        ImpresionDirecta() = true;
-        if (!AbrirProgramaPedido(QStringLiteral("TfPEDILCNF"), QStringLiteral("fPEDILCNF")))
-            ImpresionDirecta() = false;
-    });
+    Proteger([this] { ImprimirConfirmacion(true); });
 }
 
 void TfPEDIPEDI::pbMailing_EnviarEMailClick(QObject*)
@@ -413,7 +423,11 @@ void TfPEDIPEDI::pbMailing_EnviarEMailClick(QObject*)
 
 TfPEDIPEDI::TSolicitudPagoTPV& TfPEDIPEDI::SolicitudPagoTPVVirtual()
 {
-    static TSolicitudPagoTPV solicitud;
+    static TSolicitudPagoTPV solicitud = [](int NumeroPedido, int CodigoCliente, double Importe) {
+        QString resultado;
+        TMDPedidos::SolicitarPagoTPVVirtual(NumeroPedido, CodigoCliente, Importe, resultado);
+        return resultado;
+    };
     return solicitud;
 }
 

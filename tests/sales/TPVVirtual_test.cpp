@@ -294,6 +294,24 @@ TEST_F(TPVVirtualTest, RequestsAreSignedAndTheAnswerCodeDecides)
     EXPECT_FALSE(Mostrados().join("").contains(QString::fromLatin1(kClave)));
 }
 
+TEST_F(TPVVirtualTest, TheOrderWindowsButtonReachesTheGateway)
+{
+    Sql("UPDATE PEDIDO SET FechaSolicitudTPVVirtual = NULL");
+    pasarela.Responder("0");
+    auto* form = Ventana();
+    ASSERT_TRUE(form);
+    Limpiar();
+    const int firmadas = pasarela.FirmasBuenas.load();
+    form->pbDinero_SolicitarPagoTPVVirtual->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mostrados(), QStringList{"I:Solicitud de pago enviada"});
+    EXPECT_EQ(FechaSolicitud(), "1");
+    // The request, and the page's query when the page shows after it.
+    EXPECT_GT(pasarela.FirmasBuenas.load(), firmadas);
+    EXPECT_EQ(pasarela.FirmasMalas.load(), 0);
+    EXPECT_TRUE(pasarela.Ultima().contains("<DS_MERCHANT_AMOUNT>12100</DS_MERCHANT_AMOUNT>"));
+}
+
 TEST_F(TPVVirtualTest, FailuresWarnAndRecordNothing)
 {
     for (const char* codigo : {"500", "mudo", "texto"}) {

@@ -287,6 +287,23 @@ TEST_F(TfPEDIPEDIAccionesTest, TheDirectPrintListsThisOrderWithoutPreview)
     EXPECT_EQ(texto, "1 SP-9 1 Pieza 1 2 Pieza 2 3 Pieza 3 4 Pieza 4");
 }
 
+TEST_F(TfPEDIPEDIAccionesTest, PrintWithItsDialogOpensTheConfirmationListingOnThisOrder)
+{
+    auto* form = AbrirPedido();
+    ASSERT_TRUE(form);
+    form->pbImprimir->click();
+    Procesar();
+    EXPECT_FALSE(ImpresionDirecta());
+    auto* listado = qobject_cast<TfPEDILCNF*>(Ventana("fPEDILCNF"));
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->DesdeRegistro->text(), "1");
+    EXPECT_EQ(listado->HastaRegistro->text(), "1");
+    EXPECT_EQ(listado->DesdeCliente->text(), listado->HastaCliente->text());
+    EXPECT_EQ(listado->DesdeCliente->text(), form->Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsString());
+    EXPECT_EQ(listado->DesdeFecha->text(), listado->HastaFecha->text());
+    EXPECT_FALSE(listado->DesdeFecha->text().isEmpty());
+}
+
 TEST_F(TfPEDIPEDIAccionesTest, TheEDIProgramsOpenByClassWithTheirPresets)
 {
     TPreseleccionBuzonFTP buzon;
@@ -456,6 +473,7 @@ TEST_F(TfPEDIPEDIAccionesTest, ACardPaymentIsAskedOnceForAnUnservedOrderOfItsMet
     Sql("UPDATE PEDIDO SET FechaSolicitudTPVVirtual = NULL");
     QList<QVariantList> solicitudes;
     QString respuesta;
+    const TfPEDIPEDI::TSolicitudPagoTPV servicio = TfPEDIPEDI::SolicitudPagoTPVVirtual();
     TfPEDIPEDI::SolicitudPagoTPVVirtual() = [&](int Pedido, int Cliente, double Importe) {
         solicitudes.append({Pedido, Cliente, Importe});
         return respuesta;
@@ -490,7 +508,7 @@ TEST_F(TfPEDIPEDIAccionesTest, ACardPaymentIsAskedOnceForAnUnservedOrderOfItsMet
     pulsar();
     EXPECT_EQ(Mostrados(), QStringList{"A:No puede volver a generar una solicitud de pago para este documento"});
     EXPECT_EQ(solicitudes.size(), 2);
-    TfPEDIPEDI::SolicitudPagoTPVVirtual() = nullptr;
+    TfPEDIPEDI::SolicitudPagoTPVVirtual() = servicio;
 }
 
 } // namespace tfPEDIPEDIAccionesTest
