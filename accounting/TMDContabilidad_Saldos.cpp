@@ -198,16 +198,21 @@ bool TMDContabilidad::EscribirSaldosPendientes()
         for (int i = codigos.size(); i < relleno; ++i)
             valores << QVariant() << 0.0 << 0.0;
         valores << ejercicio;
+        for (int i = 0; i < relleno; ++i)
+            valores << (i < codigos.size() ? QVariant(codigos.at(i)) : QVariant());
         // The derived table takes its columns' types from SALDO's own (an
         // empty first branch), so the codes compare as the table's codes do
-        // on either engine.
+        // on either engine. The codes are named to SALDO as well, so that
+        // whatever the join, the rows are found by key: never a walk over
+        // every row of the year and all its versions.
         const QString sql = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
                             + QStringLiteral(" + v.Debe, SaldoD13 = SaldoD13 + v.Debe, ") + h + QStringLiteral(" = ") + h
                             + QStringLiteral(" + v.Haber, SaldoH13 = SaldoH13 + v.Haber FROM (SELECT CodigoCuenta AS "
                                              "Codigo, SaldoD1 AS Debe, SaldoH1 AS Haber FROM SALDO WHERE 0 = 1")
                             + QStringLiteral(" UNION ALL SELECT ?, ?, ?").repeated(relleno)
-                            + QStringLiteral(") v WHERE SALDO.Ejercicio = ? AND SALDO.CodigoCuenta = v.Codigo "
-                                             "RETURNING CodigoCuenta");
+                            + QStringLiteral(") v WHERE SALDO.Ejercicio = ? AND SALDO.CodigoCuenta IN (?")
+                            + QStringLiteral(", ?").repeated(relleno - 1)
+                            + QStringLiteral(") AND SALDO.CodigoCuenta = v.Codigo RETURNING CodigoCuenta");
         QStringList movidas;
         if (!ReintentarSiBloqueado([&]() {
                 movidas.clear();
