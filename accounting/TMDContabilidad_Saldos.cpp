@@ -11,6 +11,7 @@
 #include "platform/db/PlanesTransaccion.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tmdContabilidadSaldos {
 
@@ -31,6 +32,19 @@ QVariantList Codigos(const QStringList& Lista)
 QString Marcas()
 {
     return QStringLiteral("?") + QStringLiteral(", ?").repeated(kLongitudCuenta - 1);
+}
+
+// One try of a statement that moves balance rows and names them back
+// (RETURNING CodigoCuenta) in Movidas.
+std::function<fw::db::TDbError()> MoverFilas(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores,
+                                             QStringList& Movidas)
+{
+    return [&c, &Sql, &Valores, &Movidas]() {
+        Movidas.clear();
+        fw::db::TDbError error;
+        c.ReadRows(Sql, Valores, 1, [&Movidas](const QVariant* v) { Movidas << v[0].toString(); }, &error);
+        return error;
+    };
 }
 
 } // namespace tmdContabilidadSaldos
@@ -70,12 +84,7 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
                                 + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
                                 + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
                                 + tmdContabilidadSaldos::Marcas() + QStringLiteral(") RETURNING CodigoCuenta");
-            if (!ReintentarSiBloqueado([&]() {
-                    movidas.clear();
-                    fw::db::TDbError error;
-                    c->ReadRows(sql, valores, 1, [&](const QVariant* v) { movidas << v[0].toString(); }, &error);
-                    return error;
-                }))
+            if (!ReintentarSiBloqueado(tmdContabilidadSaldos::MoverFilas(*c, sql, valores, movidas)))
                 return false;
             if (movidas.size() == filas.size())
                 return true;
@@ -128,14 +137,11 @@ bool TMDContabilidad::MoverSaldosPorPlan(fw::db::TDbConnection& c, const QString
     QVariantList valoresMover{ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, Ejercicio};
     valoresMover << codigos;
     // Kept prepared on the connection: one exchange with a server each.
+    const auto moverFilas = tmdContabilidadSaldos::MoverFilas(c, mover, valoresMover, Movidas);
     return ReintentarSiBloqueado([&]() {
-        Movidas.clear();
         fw::db::TDbError error;
         c.ReadRows(crear, valoresCrear, 0, [](const QVariant*) {}, &error);
-        if (error.IsError())
-            return error;
-        c.ReadRows(mover, valoresMover, 1, [&](const QVariant* v) { Movidas << v[0].toString(); }, &error);
-        return error;
+        return error.IsError() ? error : moverFilas();
     });
 }
 
@@ -214,12 +220,7 @@ bool TMDContabilidad::EscribirSaldosPendientes()
                             + QStringLiteral(", ?").repeated(relleno - 1)
                             + QStringLiteral(") AND SALDO.CodigoCuenta = v.Codigo RETURNING CodigoCuenta");
         QStringList movidas;
-        if (!ReintentarSiBloqueado([&]() {
-                movidas.clear();
-                fw::db::TDbError error;
-                c->ReadRows(sql, valores, 1, [&](const QVariant* v) { movidas << v[0].toString(); }, &error);
-                return error;
-            }))
+        if (!ReintentarSiBloqueado(tmdContabilidadSaldos::MoverFilas(*c, sql, valores, movidas)))
             return false;
         // The rows written leave the memory; a row gone meanwhile (its level
         // undone by other means) is made again through the chart with its
