@@ -11,6 +11,7 @@
 #include "helpers/Textos.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/EscriturasPendientes.h"
 #include "platform/db/ValoresLeidos.h"
 
 #include <QRegularExpression>
@@ -164,7 +165,11 @@ using namespace tmdContabilidad;
 
 TMDContabilidad::TMDContabilidad(QObject* Owner) : TModuloDatosModulo(QStringLiteral("MDContabilidad"), Owner) { }
 
-TMDContabilidad::~TMDContabilidad() = default;
+TMDContabilidad::~TMDContabilidad()
+{
+    if (fSaldosPendientes.Conexion)
+        fw::db::OlvidarEscrituraPendiente(*fSaldosPendientes.Conexion, this);
+}
 
 TMDContabilidad* TMDContabilidad::CrearMDContabilidad(QObject* Owner)
 {
@@ -312,7 +317,7 @@ int TMDContabilidad::AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroA
     if (numero == 0)
         return 0;
     // The balances take the line as stored: its rounded amounts.
-    if (!ActualizaSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
+    if (!AcumularSaldoCuenta(CodigoCuenta, Fecha, debe, haber))
         if (TContextoDatos* contexto = ContextoDatos())
             contexto->MarcarTransaccionConErrores();
     return numero;
@@ -393,6 +398,10 @@ bool TMDContabilidad::CuadreAsientoOK(int Ejercicio, int NumeroAsiento, double& 
     fw::db::TDbConnection* c = Conexion();
     if ((Ejercicio == 0 && NumeroAsiento == 0) || !c)
         return true;
+    // The entry is whole: its lines' balances are written.
+    if (!EscribirSaldosPendientes())
+        if (TContextoDatos* contexto = ContextoDatos())
+            contexto->MarcarTransaccionConErrores();
     double debe = 0, haber = 0;
     c->ReadRows(QStringLiteral("SELECT SUM(ImporteDebe), SUM(ImporteHaber) FROM APUNTE WHERE Ejercicio = ? AND "
                                "NumeroAsiento = ?"),

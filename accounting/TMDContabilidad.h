@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -91,7 +92,8 @@ public:
     // to the balances; its number, 0 when nothing was written (both amounts
     // zero, or a failure). Destino may carry both destinations joined by
     // ",". A balance that could not be updated marks the open transaction
-    // as failed.
+    // as failed. Within a transaction, the amounts of an account it already
+    // moved wait for the entry's other lines (EscribirSaldosPendientes).
     int AgregarApunte(int Ejercicio, int NumeroAsiento, int NumeroApunte, const QDateTime& Fecha, int NumeroDiario,
                       const QString& Tipo, const QString& CodigoCuenta, int CodigoConcepto, const QString& Descripcion,
                       const QString& NumeroDocumento, const QString& CodigoContrapartida, double ImporteDebe,
@@ -132,6 +134,13 @@ public:
     // failure, or when the chart cannot be read.
     bool ActualizaSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
                               double ImporteHaber);
+    // Writes the amounts AgregarApunte held back in the open transaction
+    // for balance rows the transaction already moved: summed by row and
+    // month, one statement a year and month. Done by the entry's check, by
+    // the balances read and regenerated here, and by the connection before a
+    // transaction level opens or ends; dropped with the level rolled back.
+    // False when a row could not be written (what was not stays held).
+    bool EscribirSaldosPendientes();
 
     // ---- Balances and budgets (TMDContabilidad_Balances.cpp) ----
     // The debit and credit of an account or group over months of a year
@@ -473,6 +482,25 @@ private:
         return (static_cast<qint64>(Ejercicio) << 32) | static_cast<quint32>(NumeroAsiento);
     }
     TEscritoEnTransaccion fEscrito;
+
+    // The amounts held back for balance rows (EscribirSaldosPendientes).
+    struct TImportesSaldo {
+        double Debe = 0, Haber = 0;
+    };
+    struct TSaldosPendientes {
+        fw::db::TDbConnection* Conexion = nullptr;
+        // Key: year * 100 + month; then the row's code, as stored.
+        QMap<int, QMap<QString, TImportesSaldo>> Importes;
+    };
+    TSaldosPendientes fSaldosPendientes;
+    // A line's amounts to the balances: held back for an account the open
+    // transaction already moved, through ActualizaSaldoCuenta otherwise.
+    bool AcumularSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
+                             double ImporteHaber);
+    // The amounts added to the rows of Codigos that the chart holds (a
+    // missing row made with them), in one statement; Movidas the rows moved.
+    bool MoverSaldosPorPlan(fw::db::TDbConnection& c, const QStringList& Codigos, int Ejercicio, int Mes,
+                            double ImporteDebe, double ImporteHaber, QStringList& Movidas);
 
     int fMesInicioEjercicio = 0;
     int fDigitosCuentas = 0;

@@ -72,6 +72,8 @@ void TMDContabilidad::CalculaSaldosCuenta(const QString& CodigoCuenta, int Ejerc
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
+    // The lines the open transaction posted are in the balances read.
+    EscribirSaldosPendientes();
     int desde = DesdeMes, hasta = HastaMes;
     if (Opciones.contains(QLatin1String("DesdeHastaMesReal"))) {
         desde = GetMesRelativo(DesdeMes);

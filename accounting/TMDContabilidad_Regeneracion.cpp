@@ -42,6 +42,10 @@ bool TMDContabilidad::RegenerarSaldosCuentas(int Ejercicio, const QString& Cuent
     const QString lista = Cuentas.trimmed();
     if (!c || lista.isEmpty())
         return false;
+    // Held back, the open transaction's lines would be counted twice: once
+    // from the lines, once when written.
+    if (!EscribirSaldosPendientes())
+        return false;
     const bool todo = lista == QLatin1String("Todo");
     QStringList codigos;
     if (!todo)

@@ -7,14 +7,45 @@
 #include "helpers/Mensajes.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/EscriturasPendientes.h"
 #include "platform/db/PlanesTransaccion.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tmdContabilidadSaldos {
 
 // The longest account code a balance row keeps.
 constexpr int kLongitudCuenta = 10;
+
+// Always as many codes as the longest account has prefixes (the first
+// repeated after the others): one statement text a month, whatever the
+// code's length, kept prepared on the connection.
+QVariantList Codigos(const QStringList& Lista)
+{
+    QVariantList v;
+    for (int i = 0; i < kLongitudCuenta; ++i)
+        v << Lista.value(i, Lista.first());
+    return v;
+}
+
+QString Marcas()
+{
+    return QStringLiteral("?") + QStringLiteral(", ?").repeated(kLongitudCuenta - 1);
+}
+
+// One try of a statement that moves balance rows and names them back
+// (RETURNING CodigoCuenta) in Movidas.
+std::function<fw::db::TDbError()> MoverFilas(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores,
+                                             QStringList& Movidas)
+{
+    return [&c, &Sql, &Valores, &Movidas]() {
+        Movidas.clear();
+        fw::db::TDbError error;
+        c.ReadRows(Sql, Valores, 1, [&Movidas](const QVariant* v) { Movidas << v[0].toString(); }, &error);
+        return error;
+    };
+}
 
 } // namespace tmdContabilidadSaldos
 
@@ -33,19 +64,6 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
     // The month's column is one of twelve fixed names, never outside text.
     const QString d = QStringLiteral("SaldoD") + QString::number(mes);
     const QString h = QStringLiteral("SaldoH") + QString::number(mes);
-    // Always as many codes as the longest account has prefixes (the first
-    // repeated after the others): one statement text a month, whatever the
-    // code's length, kept prepared on the connection.
-    const auto codigos = [](const QStringList& Codigos) {
-        QVariantList v;
-        for (int i = 0; i < tmdContabilidadSaldos::kLongitudCuenta; ++i)
-            v << Codigos.value(i, Codigos.first());
-        return v;
-    };
-    const QString marcas = QStringLiteral("?") + QStringLiteral(", ?").repeated(tmdContabilidadSaldos::kLongitudCuenta - 1);
-    const auto leerCodigos = [](QStringList& Leidos) {
-        return [&Leidos](const QVariant* v) { Leidos << v[0].toString(); };
-    };
 
     // The account and every prefix of it, longest first.
     QStringList pendientes{cuenta};
@@ -61,17 +79,12 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
             // and stay locked by it: one increment each, without the chart.
             const QStringList filas = conocidas.value();
             QVariantList valores{ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, ejercicio};
-            valores << codigos(filas);
+            valores << tmdContabilidadSaldos::Codigos(filas);
             const QString sql = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
                                 + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
                                 + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
-                                + marcas + QStringLiteral(") RETURNING CodigoCuenta");
-            if (!ReintentarSiBloqueado([&]() {
-                    movidas.clear();
-                    fw::db::TDbError error;
-                    c->ReadRows(sql, valores, 1, leerCodigos(movidas), &error);
-                    return error;
-                }))
+                                + tmdContabilidadSaldos::Marcas() + QStringLiteral(") RETURNING CodigoCuenta");
+            if (!ReintentarSiBloqueado(tmdContabilidadSaldos::MoverFilas(*c, sql, valores, movidas)))
                 return false;
             if (movidas.size() == filas.size())
                 return true;
@@ -86,37 +99,154 @@ bool TMDContabilidad::ActualizaSaldoCuenta(const QString& CodigoCuenta, const QD
         }
     }
 
-    // The prefixes that the chart holds, each row taking the amounts in one
-    // increment in the database (a missing row is made with them):
-    // concurrent postings add up, and the chart is read by the same
-    // statement. The rows are taken in code order, as every posting takes
-    // them, so two postings never wait on each other in turn.
-    const auto suma = [](const QString& Columna) {
-        return Columna + QStringLiteral(" = SALDO.") + Columna + QStringLiteral(" + excluded.") + Columna;
-    };
-    QVariantList valores{ejercicio, ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber};
-    valores << codigos(pendientes);
-    const QString importe = QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-    const QString sql = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio, ") + d
-                        + QStringLiteral(", SaldoD13, ") + h + QStringLiteral(", SaldoH13) SELECT Codigo, ")
-                        + QStringLiteral("CAST(? AS INTEGER), ") + importe + QStringLiteral(", ") + importe
-                        + QStringLiteral(", ") + importe + QStringLiteral(", ") + importe
-                        + QStringLiteral(" FROM CUENTA WHERE Codigo IN (") + marcas
-                        + QStringLiteral(") ORDER BY Codigo ON CONFLICT (CodigoCuenta, Ejercicio) DO UPDATE SET ")
-                        + suma(d) + QStringLiteral(", ") + suma(QStringLiteral("SaldoD13")) + QStringLiteral(", ")
-                        + suma(h) + QStringLiteral(", ") + suma(QStringLiteral("SaldoH13"))
-                        + QStringLiteral(" RETURNING CodigoCuenta");
     QStringList hechas;
-    // Kept prepared on the connection: one exchange with a server a line.
-    if (!ReintentarSiBloqueado([&]() {
-            hechas.clear();
-            fw::db::TDbError error;
-            c->ReadRows(sql, valores, 1, leerCodigos(hechas), &error);
-            return error;
-        }))
+    if (!MoverSaldosPorPlan(*c, pendientes, ejercicio, mes, ImporteDebe, ImporteHaber, hechas))
         return false;
     if (escrito && !(movidas.isEmpty() && hechas.isEmpty()))
         escrito->SaldosMovidos.insert(clave, movidas + hechas);
+    return true;
+}
+
+bool TMDContabilidad::MoverSaldosPorPlan(fw::db::TDbConnection& c, const QStringList& Codigos, int Ejercicio, int Mes,
+                                         double ImporteDebe, double ImporteHaber, QStringList& Movidas)
+{
+    // The rows of the prefixes that the chart holds are made first where
+    // missing (a row another posting is making meanwhile is waited for, not
+    // made twice), then each takes the amounts in one increment in the
+    // database, so concurrent postings add up. Never an upsert that updates:
+    // the row it moves stays locked by that statement of the transaction,
+    // and on PostgreSQL every later increment of the row in the same
+    // transaction then records both (a multi-transaction), which every read
+    // of the row's earlier versions has to look up.
+    const QVariantList codigos = tmdContabilidadSaldos::Codigos(Codigos);
+    const QString delPlan = QStringLiteral(" FROM CUENTA WHERE Codigo IN (") + tmdContabilidadSaldos::Marcas()
+                            + QLatin1Char(')');
+    const QString crear = QStringLiteral("INSERT INTO SALDO (CodigoCuenta, Ejercicio) SELECT Codigo, CAST(? AS INTEGER)")
+                          + delPlan
+                          + QStringLiteral(" ORDER BY Codigo ON CONFLICT (CodigoCuenta, Ejercicio) DO NOTHING");
+    const QString d = QStringLiteral("SaldoD") + QString::number(Mes);
+    const QString h = QStringLiteral("SaldoH") + QString::number(Mes);
+    const QString mover = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
+                          + QStringLiteral(" + ?, SaldoD13 = SaldoD13 + ?, ") + h + QStringLiteral(" = ") + h
+                          + QStringLiteral(" + ?, SaldoH13 = SaldoH13 + ? WHERE Ejercicio = ? AND CodigoCuenta IN (")
+                          + tmdContabilidadSaldos::Marcas()
+                          + QStringLiteral(") AND EXISTS (SELECT 1 FROM CUENTA WHERE CUENTA.Codigo = SALDO.CodigoCuenta) "
+                                           "RETURNING CodigoCuenta");
+    QVariantList valoresCrear{Ejercicio};
+    valoresCrear << codigos;
+    QVariantList valoresMover{ImporteDebe, ImporteDebe, ImporteHaber, ImporteHaber, Ejercicio};
+    valoresMover << codigos;
+    // Kept prepared on the connection: one exchange with a server each.
+    const auto moverFilas = tmdContabilidadSaldos::MoverFilas(c, mover, valoresMover, Movidas);
+    return ReintentarSiBloqueado([&]() {
+        fw::db::TDbError error;
+        c.ReadRows(crear, valoresCrear, 0, [](const QVariant*) {}, &error);
+        return error.IsError() ? error : moverFilas();
+    });
+}
+
+bool TMDContabilidad::AcumularSaldoCuenta(const QString& CodigoCuenta, const QDateTime& Fecha, double ImporteDebe,
+                                          double ImporteHaber)
+{
+    const QString cuenta = CodigoCuenta.trimmed().left(tmdContabilidadSaldos::kLongitudCuenta);
+    fw::db::TDbConnection* c = Conexion();
+    TEscritoEnTransaccion* escrito = c && !cuenta.isEmpty() ? EscritoEnTransaccion(*c) : nullptr;
+    const int mes = GetMesRelativo(Fecha);
+    if (!escrito || mes < 1 || mes > 12)
+        return ActualizaSaldoCuenta(CodigoCuenta, Fecha, ImporteDebe, ImporteHaber);
+    const int ejercicio = GetEjercicio(Fecha);
+    const auto conocidas = escrito->SaldosMovidos.constFind(QString::number(ejercicio) + QLatin1Char('/') + cuenta);
+    // An account not yet moved in the transaction goes through the chart
+    // now; what another connection holds back is written first.
+    if (conocidas == escrito->SaldosMovidos.constEnd()
+        || (fSaldosPendientes.Conexion && fSaldosPendientes.Conexion != c && !EscribirSaldosPendientes()))
+        return ActualizaSaldoCuenta(CodigoCuenta, Fecha, ImporteDebe, ImporteHaber);
+    // The rows the transaction moved for the account stand and stay locked
+    // by it: the amounts wait for the entry's other lines.
+    QMap<QString, TImportesSaldo>& filas = fSaldosPendientes.Importes[ejercicio * 100 + mes];
+    for (const QString& fila : conocidas.value()) {
+        TImportesSaldo& importes = filas[fila];
+        importes.Debe += ImporteDebe;
+        importes.Haber += ImporteHaber;
+    }
+    if (!fSaldosPendientes.Conexion) {
+        fSaldosPendientes.Conexion = c;
+        fw::db::GuardarEscrituraPendiente(*c, this, {[this]() { return EscribirSaldosPendientes(); },
+                                                     [this]() { fSaldosPendientes = {}; }});
+    }
+    return true;
+}
+
+bool TMDContabilidad::EscribirSaldosPendientes()
+{
+    fw::db::TDbConnection* c = fSaldosPendientes.Conexion;
+    if (!c)
+        return true;
+    // One statement a year and month (an entry's lines share its date), at
+    // most kFilasSentencia rows each, in code order; the texts padded to a
+    // multiple of eight rows (a row of no code moves nothing), so that the
+    // statements kept on the connection stay few.
+    constexpr int kFilasSentencia = 64;
+    while (!fSaldosPendientes.Importes.isEmpty()) {
+        const auto grupo = fSaldosPendientes.Importes.begin();
+        const int ejercicio = grupo.key() / 100;
+        const int mes = grupo.key() % 100;
+        QMap<QString, TImportesSaldo>& filas = grupo.value();
+        const QString d = QStringLiteral("SaldoD") + QString::number(mes);
+        const QString h = QStringLiteral("SaldoH") + QString::number(mes);
+        QStringList codigos;
+        QVariantList valores;
+        for (auto f = filas.constBegin(); f != filas.constEnd() && codigos.size() < kFilasSentencia; ++f) {
+            codigos << f.key();
+            valores << f.key() << f.value().Debe << f.value().Haber;
+        }
+        const int relleno = (codigos.size() + 7) / 8 * 8;
+        for (int i = codigos.size(); i < relleno; ++i)
+            valores << QVariant() << 0.0 << 0.0;
+        valores << ejercicio;
+        for (int i = 0; i < relleno; ++i)
+            valores << (i < codigos.size() ? QVariant(codigos.at(i)) : QVariant());
+        // The derived table takes its columns' types from SALDO's own (an
+        // empty first branch), so the codes compare as the table's codes do
+        // on either engine. The codes are named to SALDO as well, so that
+        // whatever the join, the rows are found by key: never a walk over
+        // every row of the year and all its versions.
+        const QString sql = QStringLiteral("UPDATE SALDO SET ") + d + QStringLiteral(" = ") + d
+                            + QStringLiteral(" + v.Debe, SaldoD13 = SaldoD13 + v.Debe, ") + h + QStringLiteral(" = ") + h
+                            + QStringLiteral(" + v.Haber, SaldoH13 = SaldoH13 + v.Haber FROM (SELECT CodigoCuenta AS "
+                                             "Codigo, SaldoD1 AS Debe, SaldoH1 AS Haber FROM SALDO WHERE 0 = 1")
+                            + QStringLiteral(" UNION ALL SELECT ?, ?, ?").repeated(relleno)
+                            + QStringLiteral(") v WHERE SALDO.Ejercicio = ? AND SALDO.CodigoCuenta IN (?")
+                            + QStringLiteral(", ?").repeated(relleno - 1)
+                            + QStringLiteral(") AND SALDO.CodigoCuenta = v.Codigo RETURNING CodigoCuenta");
+        QStringList movidas;
+        if (!ReintentarSiBloqueado(tmdContabilidadSaldos::MoverFilas(*c, sql, valores, movidas)))
+            return false;
+        // The rows written leave the memory; a row gone meanwhile (its level
+        // undone by other means) is made again through the chart with its
+        // amounts, and the rows the transaction moved are learnt anew.
+        QList<QPair<QString, TImportesSaldo>> perdidas;
+        for (const QString& k : codigos) {
+            const TImportesSaldo importes = filas.take(k);
+            if (!movidas.contains(k, Qt::CaseInsensitive))
+                perdidas.append({k, importes});
+        }
+        if (!perdidas.isEmpty())
+            fEscrito.SaldosMovidos.clear();
+        for (int i = 0; i < perdidas.size(); ++i) {
+            QStringList hechas;
+            if (!MoverSaldosPorPlan(*c, {perdidas.at(i).first}, ejercicio, mes, perdidas.at(i).second.Debe,
+                                    perdidas.at(i).second.Haber, hechas)) {
+                for (int j = i; j < perdidas.size(); ++j)
+                    filas.insert(perdidas.at(j).first, perdidas.at(j).second);
+                return false;
+            }
+        }
+        if (filas.isEmpty())
+            fSaldosPendientes.Importes.erase(grupo);
+    }
+    fSaldosPendientes = {};
+    fw::db::OlvidarEscrituraPendiente(*c, this);
     return true;
 }
 

@@ -5,8 +5,9 @@
 // A timed command. It makes a company of its own and measures, each over
 // FW_BENCH_VECES runs (3 by default) from empty books:
 //   - the accounting module's calling order: the entry's number, its header,
-//     its four lines (each moving the balances of its account and of the
-//     three groups above it), the check that it balances;
+//     its four lines (which move the balances of their accounts and of the
+//     three groups above each; the module writes an entry's rows together),
+//     the check that it balances;
 //   - the raw statements the same postings imply: each header and line
 //     inserted, and each line's amounts added to the four balance rows in
 //     one UPDATE, each statement kept prepared on the connection (one

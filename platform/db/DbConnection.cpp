@@ -3,6 +3,7 @@
 // one) are its session's (SqliteSession, PostgresSession), which its
 // dialect makes.
 #include "platform/db/DbConnection.h"
+#include "platform/db/EscriturasPendientes.h"
 #include "platform/db/Identificadores.h"
 
 #include <QAtomicInt>
@@ -118,6 +119,8 @@ void TDbConnection::Close()
     attached_.clear();
     depth_ = 0;
     clavesBloqueadas_.clear();
+    // The engine rolled back what the open transaction wrote.
+    DescartarPendientes(*this);
 }
 
 bool TDbConnection::IsOpen() const

@@ -7,6 +7,7 @@
 // own savepoint, which keeps a failure local to that statement.
 #include "platform/db/DbConnection.h"
 #include "platform/db/ContadorSentencias.h"
+#include "platform/db/EscriturasPendientes.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -320,6 +321,13 @@ QVariant TDbConnection::Scalar(const QString& sql, const QVariantList& params, T
 
 bool TDbConnection::BeginTransaction()
 {
+    // What the open level holds back is written within it, never inside
+    // the new level (a rollback of that one would lose it).
+    if (depth_ > 0 && !EscribirPendientes(*this)) {
+        if (!lastError_.IsError())
+            FailWith(TDbErrorClass::Other, QStringLiteral("No se han podido grabar los cambios pendientes"));
+        return false;
+    }
     if (depth_ == 0)
         BeforeWrite();
     const QString sql =
@@ -337,6 +345,13 @@ bool TDbConnection::Commit()
 {
     if (depth_ == 0) {
         FailWith(TDbErrorClass::Other, QStringLiteral("No hay ninguna transacción abierta"));
+        return false;
+    }
+    // What the level holds back is written before it ends; a failure
+    // leaves it open.
+    if (!EscribirPendientes(*this)) {
+        if (!lastError_.IsError())
+            FailWith(TDbErrorClass::Other, QStringLiteral("No se han podido grabar los cambios pendientes"));
         return false;
     }
     if (depth_ > 1) {
@@ -372,6 +387,8 @@ bool TDbConnection::Rollback()
         return false;
     }
     dbRollbacks.fetch_add(1, std::memory_order_relaxed);
+    // What the level held back goes with it.
+    DescartarPendientes(*this);
     if (depth_ > 1) {
         const QString name = DbTransactionSavepoint(depth_ - 1);
         const bool ok = RunPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)

@@ -123,10 +123,11 @@ TEST_F(AsientosTest, EachJournalNumbersWithinItsRange)
 
 // Inside one transaction, as the modules post: a number taken meanwhile
 // moves on without spoiling the transaction; the journals' parameters are
-// read once for it, so that each further entry of four lines costs one
-// statement for its number, one for its header, two a line (the line with
-// its number, its balances) and one for its check; the next transaction
-// reads them again.
+// read once for it, so that each further entry of four lines on accounts
+// the transaction already moved costs one statement for its number, one for
+// its header, one a line (the line with its number), one for the balances
+// of all its lines and one for its check; the next transaction reads them
+// again.
 TEST_F(AsientosTest, EntriesPostedWithinOneTransaction)
 {
     Paracont(
@@ -148,7 +149,7 @@ TEST_F(AsientosTest, EntriesPostedWithinOneTransaction)
     EXPECT_EQ(asiento(800001), 800002);
     const qint64 antes = fw::db::SentenciasEjecutadas();
     EXPECT_EQ(asiento(mdk->SiguienteAsientoDisponible(2025, 5)), 800003);
-    EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 11);
+    EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 8);
     ASSERT_TRUE(c->Commit());
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroAsiento, COUNT(*), SUM(ImporteDebe) FROM APUNTE "
                                    "GROUP BY NumeroAsiento ORDER BY NumeroAsiento")),
@@ -198,6 +199,57 @@ TEST_F(AsientosTest, ALevelRolledBackInsideATransactionLeavesNoTrace)
     EXPECT_EQ(Saldo(QStringLiteral("43"), 2025, 3), QStringLiteral("1 0"));
     EXPECT_EQ(Saldo(QStringLiteral("57000001"), 2025, 13), QStringLiteral("7 0"));
     EXPECT_EQ(Saldo(QStringLiteral("7"), 2025, 3), QStringLiteral("0 10"));
+}
+
+// Within a transaction the later lines of accounts it already moved reach
+// the balances together, summed by row and month: when the entry is checked,
+// when a balance is read, when a level opens or ends; once each, and never
+// those of a level rolled back.
+TEST_F(AsientosTest, LinesHeldBackReachTheBalancesOnceBeforeTheirLevelEnds)
+{
+    for (const char* c : {"4", "430", "43000001", "7", "70000001"})
+        Cuenta(QLatin1String(c));
+    fw::db::TDbConnection* c = mdk->Conexion();
+    const auto par = [&](int Asiento, int Mes, double Importe) {
+        EXPECT_GT(Apunte(2025, Asiento, D(2025, Mes, 1), QStringLiteral("43000001"), Importe, 0), 0);
+        EXPECT_GT(Apunte(2025, Asiento, D(2025, Mes, 1), QStringLiteral("70000001"), 0, Importe), 0);
+    };
+    const auto debe = [&](const char* Cuenta, int Mes) {
+        double d = 0, h = 0;
+        mdk->CalculaSaldosCuenta(QLatin1String(Cuenta), 2025, Mes, Mes, d, h, QString());
+        return d;
+    };
+    ASSERT_TRUE(c->BeginTransaction());
+    const int n = mdk->AgregarAsiento(2025, 2, D(2025, 3, 1), 0, QStringLiteral("Normal"));
+    par(n, 3, 10);
+    par(n, 3, 5);
+    par(n, 4, 2);
+    // Read within the transaction, the balances hold every line.
+    EXPECT_EQ(debe("430", 3), 15);
+    EXPECT_EQ(debe("4", 4), 2);
+    par(n, 3, 1);
+    ASSERT_TRUE(c->BeginTransaction());
+    par(n, 3, 100);
+    ASSERT_TRUE(c->Rollback());
+    par(n, 3, 3);
+    par(n, 3, 4);
+    ASSERT_TRUE(c->BeginTransaction());
+    par(n, 3, 20);
+    ASSERT_TRUE(c->Commit());
+    par(n, 3, 6);
+    // No check of the entry: the commit writes what is held back.
+    ASSERT_TRUE(c->Commit());
+    for (const char* k : {"4", "430", "43000001"}) {
+        EXPECT_EQ(Saldo(QLatin1String(k), 2025, 3), QStringLiteral("49 0")) << k;
+        EXPECT_EQ(Saldo(QLatin1String(k), 2025, 4), QStringLiteral("2 0")) << k;
+        EXPECT_EQ(Saldo(QLatin1String(k), 2025, 13), QStringLiteral("51 0")) << k;
+    }
+    EXPECT_EQ(Saldo(QStringLiteral("7"), 2025, 13), QStringLiteral("0 51"));
+    const QString sql = QStringLiteral("SELECT CodigoCuenta, SaldoD3, SaldoH3, SaldoD13, SaldoH13 FROM SALDO "
+                                       "ORDER BY CodigoCuenta");
+    const QStringList antes = Filas(sql);
+    EXPECT_TRUE(mdk->RegenerarSaldosCuentas(2025, QStringLiteral("Todo")));
+    EXPECT_EQ(Filas(sql), antes);
 }
 
 // Deleting an entry takes each line's own amounts out of its own account

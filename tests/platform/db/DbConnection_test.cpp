@@ -2,6 +2,8 @@
 // the engine of the run (SQLite files, or schemas of the test cluster).
 #include "tests/fixtures/TestDb.h"
 
+#include "platform/db/EscriturasPendientes.h"
+
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -286,6 +288,57 @@ TEST(DbConnection, NestedTransactionsRollBackToTheirSavepoint)
     DbTestExec(*c, "DELETE FROM ITEM");
     ASSERT_TRUE(c->Rollback());
     EXPECT_EQ(DbTestColumn(*c, "SELECT COUNT(*) FROM ITEM"), QStringList{"2"});
+}
+
+// What a caller holds back within a level is written before the level ends
+// or a level opens inside it, and goes with the level rolled back; a write
+// that fails fails the commit, which leaves the transaction open.
+TEST(DbConnection, PendingWritesAreWrittenBeforeTheirLevelEnds)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    DbTestExec(*c, DbTestKeyTable(*c));
+    const int dueno = 0;
+    int escritas = 0, descartadas = 0;
+    const auto guardar = [&](int Id, const QString& Tabla) {
+        GuardarEscrituraPendiente(*c, &dueno, {[&c, &escritas, Id, Tabla] {
+                                          ++escritas;
+                                          return c->Exec(QStringLiteral("INSERT INTO ") + Tabla
+                                                             + QStringLiteral(" (ID, CODE, NAME) VALUES (?, ?, 'x')"),
+                                                         {Id, QString::number(Id)})
+                                              .Ok();
+                                      },
+                                                [&descartadas] { ++descartadas; }});
+    };
+    ASSERT_TRUE(c->BeginTransaction());
+    guardar(1, QStringLiteral("ITEM"));
+    ASSERT_TRUE(c->BeginTransaction());
+    EXPECT_EQ(escritas, 1);
+    guardar(2, QStringLiteral("ITEM"));
+    ASSERT_TRUE(c->Rollback());
+    EXPECT_EQ(descartadas, 1);
+    guardar(3, QStringLiteral("ITEM"));
+    ASSERT_TRUE(c->BeginTransaction());
+    guardar(4, QStringLiteral("ITEM"));
+    ASSERT_TRUE(c->Commit()); // written within the level it joins
+    EXPECT_EQ(escritas, 3);
+    guardar(5, QStringLiteral("ITEM"));
+    OlvidarEscrituraPendiente(*c, &dueno);
+    guardar(6, QStringLiteral("ITEM"));
+    ASSERT_TRUE(c->Commit());
+    EXPECT_EQ(escritas, 4);
+    EXPECT_EQ(DbTestColumn(*c, "SELECT ID FROM ITEM ORDER BY ID"), (QStringList{"1", "3", "4", "6"}));
+
+    ASSERT_TRUE(c->BeginTransaction());
+    guardar(7, QStringLiteral("NO_EXISTE"));
+    EXPECT_FALSE(c->Commit());
+    EXPECT_TRUE(c->LastError().IsError());
+    EXPECT_TRUE(c->InTransaction());
+    ASSERT_TRUE(c->Rollback());
+    EXPECT_EQ(descartadas, 2);
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(DbTestColumn(*c, "SELECT COUNT(*) FROM ITEM"), QStringList{"4"});
 }
 
 TEST(DbConnection, TextKeysCompareWithoutCaseAndOrderByCodePoint)
