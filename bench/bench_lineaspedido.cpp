@@ -60,7 +60,7 @@ constexpr int kEntradasBench = 5000;
 constexpr int kFilasPagina = 30;
 constexpr int kPedidoBench = 7;
 constexpr int kArticulosBench = 50;
-constexpr int kPaginasAnticipadas = 16;
+constexpr int kPaginasAnticipadas = 64;
 
 void CargarPedidoBench(fw::db::TDbConnection& C)
 {
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         lineas.SetRange({kPedidoBench}, {kPedidoBench});
         lineas.Open();
         TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
-        // Read-ahead as the window's: up to 16 pages a statement while the
+        // Read-ahead as the window's: up to 64 pages a statement while the
         // walk goes on.
         compras::TPendientesPedidoPagina cache(kFilasPagina, kPaginasAnticipadas);
         bool porPagina = true;

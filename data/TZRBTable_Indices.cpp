@@ -542,6 +542,13 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
                     filas.PonerEnteroLargo(i, v.Integer);
                     continue;
                 }
+                if (lecturas[i] == TLecturaColumna::Real) {
+                    // SQLite keeps a whole amount of a NUMERIC column (and
+                    // its default 0) as an integer: the field's double, as
+                    // the dialect would make it.
+                    filas.PonerReal(i, static_cast<double>(v.Integer));
+                    continue;
+                }
                 valorGeneral(QVariant(v.Integer), i);
                 continue;
             case TClaseCruda::Real:

@@ -36,11 +36,12 @@ struct TUnidadesLineaPedido {
 class TPendientesPedidoPagina {
 public:
     // Pages of LineasPorPagina lines; while the grid scrolls on, up to
-    // PaginasAnticipadas pages a statement, four times the pages of the
-    // last one each time (1, 4, 16…): a page of lines costs the server
-    // little beside its round trip.
+    // PaginasAnticipadas pages a statement, eight times the pages of the
+    // last one each time (1, 8, 64…): a page of lines costs the server
+    // little beside its round trip, so a grid that keeps scrolling reads
+    // a long order in three statements.
     explicit TPendientesPedidoPagina(int LineasPorPagina = 50, int PaginasAnticipadas = 1)
-        : fPagina(LineasPorPagina, PaginasAnticipadas, 4)
+        : fPagina(LineasPorPagina, PaginasAnticipadas, 8)
     { }
 
     // A line the page did not find (a new one) has nothing pending.

@@ -325,7 +325,7 @@ private:
     bool fLineaLeida = false;
     // The pending quantities and units of the lines shown, a page per
     // statement, more pages at once while the grid scrolls on.
-    compras::TPendientesPedidoPagina fPendientes{50, 16};
+    compras::TPendientesPedidoPagina fPendientes{50, 64};
     // The currency abbreviation the captions show (none before the first).
     std::optional<QString> fAbreviaturaMoneda;
 };

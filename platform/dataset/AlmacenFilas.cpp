@@ -325,22 +325,35 @@ bool AsciiAUtf16(const char* Texto, int Bytes, char16_t* Destino)
     return true;
 }
 
+// A number written over a value: in place when the value holds a number of
+// that type already and nothing shares it (the current row, moved over
+// again and again), else a new value of the type's own constructor (a row
+// made anew: cheaper than setValue's generic road).
+template <class T> inline void PonerEnVariante(QVariant& Valor, T Numero)
+{
+    if (Valor.metaType() == QMetaType::fromType<T>() && Valor.isDetached())
+        *static_cast<T*>(Valor.data()) = Numero;
+    else
+        Valor = QVariant(Numero);
+}
+
 } // namespace
 
 void TAlmacenFilas::TBloque::LlenarValor(const TCelda& Celda, int Columna, QVariant& Valor) const
 {
     switch (Celda.Clase) {
     case TClase::Nulo:
-        Valor = QVariant();
+        if (Valor.isValid())
+            Valor = QVariant();
         return;
     case TClase::Entero:
-        Valor.setValue(static_cast<int>(Celda.Entero));
+        PonerEnVariante(Valor, static_cast<int>(Celda.Entero));
         return;
     case TClase::EnteroLargo:
-        Valor.setValue(Celda.Entero);
+        PonerEnVariante(Valor, Celda.Entero);
         return;
     case TClase::Real:
-        Valor.setValue(Celda.Real);
+        PonerEnVariante(Valor, Celda.Real);
         return;
     case TClase::Valor:
         Valor = Valores.at(Celda.Entero);
@@ -366,7 +379,14 @@ void TAlmacenFilas::TBloque::LlenarValor(const TCelda& Celda, int Columna, QVari
         UltimoInicio[Columna] = Celda.Entero;
         return;
     }
-    if (Celda.Bytes == 0 || !esCadena) {
+    if (Celda.Bytes == 0) {
+        // The empty text (not null): a row that holds one already keeps it.
+        if (!esCadena || static_cast<const QString*>(Valor.constData())->isNull()
+            || !static_cast<const QString*>(Valor.constData())->isEmpty())
+            Valor = QVariant(QString(QLatin1String("")));
+        return;
+    }
+    if (!esCadena) {
         Valor = ValorCelda(Celda, Columna);
         return;
     }

@@ -102,6 +102,37 @@ TEST_F(TablaLectura, CadaClaseDeColumnaDaSuTipoDeValorEnTodosLosBloques)
     }
 }
 
+// A whole amount of a decimal or real column (SQLite keeps one of a
+// NUMERIC column as an integer) is a real where the table keeps it, read
+// as the field's double, on every row a block hands over.
+TEST_F(TablaLectura, UnImporteEnteroSeGuardaComoRealEnSuSitio)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("INSERT INTO LECT (Codigo, Importe, Flota) VALUES (?, ?, ?)", {5, 10, 3});
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->NumRegistrosBloqueInicial = "1";
+    t->NumRegistrosBloqueContiguo = "1";
+    t->Open();
+    const QList<QPair<int, QList<double>>> casos{{3, {0, 1}}, {5, {10, 3}}};
+    for (const auto& [codigo, valores] : casos) {
+        ASSERT_TRUE(t->FindKey({codigo}));
+        const char* campos[] = {"Importe", "Flota"};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(std::to_string(codigo) + " " + campos[i]);
+            fw::dataset::TValorEnSitio en;
+            ASSERT_TRUE(t->FieldByName(campos[i])->ValorEnSitio(en));
+            EXPECT_EQ(en.Clase, fw::dataset::TValorEnSitio::TClase::Real);
+            EXPECT_EQ(en.Real, valores.at(i));
+            const QVariant v = t->FieldByName(campos[i])->Value();
+            EXPECT_EQ(v.typeId(), QMetaType::Double);
+            EXPECT_EQ(v.toDouble(), valores.at(i));
+        }
+    }
+}
+
 // A value looked at where the table keeps it is the value the field reads,
 // and a listing's texts and sums made from it are those the field's own
 // texts give; while editing the row there is no such look. A date repeated
