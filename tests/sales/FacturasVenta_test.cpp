@@ -99,9 +99,9 @@ TEST_F(FacturasVentaTest, AnInvoiceIsSplitIntoCollectionsAndANegativeOneIntoPaym
     // 100.00 in three months from 31 January of a common year.
     Factura(1, F(2027, 1, 31), 100);
     ASSERT_TRUE(TMDFacturacion::CalcularVencimientosFactura(1));
-    EXPECT_EQ(Consulta("SELECT NumeroOrden, Importe, CodigoCuenta, Situacion FROM COBRO WHERE NumeroEfecto = 1 "
-                       "ORDER BY NumeroOrden"),
-              "1|33,33|4300007|Pendiente\n2|33,33|4300007|Pendiente\n3|33,34|4300007|Pendiente");
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CAST(ROUND(Importe * 100) AS INTEGER), CodigoCuenta, Situacion FROM COBRO "
+                       "WHERE NumeroEfecto = 1 ORDER BY NumeroOrden"),
+              "1|3333|4300007|Pendiente\n2|3333|4300007|Pendiente\n3|3334|4300007|Pendiente");
     const QDate vencimientos[] = {QDate(2027, 2, 28), QDate(2027, 3, 28), QDate(2027, 4, 28)};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Fecha("SELECT FechaVencimiento FROM COBRO WHERE NumeroEfecto = 1 AND NumeroOrden = ?", {i + 1}),
