@@ -474,6 +474,7 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
     t.Subtotal = static_cast<double>(subtotal);
     t.Impuestos = static_cast<double>(R(impuestos));
     long double total = bases + impuestos;
+    bool sinBaseLibre = false;
     // The withholding is taken on the bases before a surcharge without VAT
     // is placed in one of them.
     if (!incluido)
@@ -491,14 +492,20 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
                 colocado = true;
             }
         }
-        if (!colocado)
-            return Falla(Motivo, kSinBasesSuficientes, Totales);
+        sinBaseLibre = !colocado;
     }
     t.BaseImponible = static_cast<double>(R(bases));
     t.TotalOferta = static_cast<double>(R(total));
     t.TotalFactura = t.TotalOferta;
     t.TotalPesoNeto = static_cast<double>(peso);
     Totales = t;
+    if (sinBaseLibre) {
+        // Refused for recording; the figures stay for those who only weigh
+        // them (the customer's risk).
+        if (Motivo)
+            *Motivo = kSinBasesSuficientes;
+        return false;
+    }
     return true;
 }
 

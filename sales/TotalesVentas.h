@@ -173,10 +173,11 @@ void CabeceraDocumentoVenta(const FNumero& Numero, const FTexto& Texto, TDocumen
 
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
-// when a fourth pair of rates appears (kTresTiposIVA) or when a financing
-// surcharge that bears no VAT finds no empty or VAT-free slot
-// (kSinBasesSuficientes): such a document cannot be recorded. Aviso is
-// kept for callers and is no longer set.
+// when a fourth pair of rates appears (kTresTiposIVA). False too, with the
+// reason kSinBasesSuficientes, when a financing surcharge that bears no VAT
+// finds no empty or VAT-free slot: such a document cannot be recorded, but
+// its totals are still given (the surcharge in the total, in no base) for
+// callers that only show or weigh them. Aviso is no longer set.
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& Documento,
                                   const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
                                   QString* Aviso = nullptr);

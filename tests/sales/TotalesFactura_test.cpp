@@ -79,8 +79,10 @@ protected:
         if (*c.Refusal) {
             EXPECT_FALSE(Ok);
             EXPECT_EQ(Motivo, QString::fromUtf8(c.Refusal));
-            EXPECT_DOUBLE_EQ(t.TotalFactura, 0);
-            EXPECT_DOUBLE_EQ(t.BaseImponible1, 0);
+            // A fourth rate gives no figures; a surcharge without a free
+            // slot keeps them, the surcharge in the total only.
+            EXPECT_DOUBLE_EQ(t.TotalFactura, c.Total);
+            EXPECT_DOUBLE_EQ(t.BaseImponible1, c.B1);
             return;
         }
         ASSERT_TRUE(Ok) << Motivo.toStdString();
@@ -159,6 +161,7 @@ TEST_F(TotalesFacturaTest, EveryCaseOfTheInvoiceTotalsByTheCoreAndByTheStoredNot
         caso(c);
         c = TCaso{"a surcharge without a free slot", {l100, {2, 50, 10, 0}, {3, 25, 4, 0}}};
         c.RgoFinanciacion = 2, c.Refusal = bases.c_str();
+        c.B1 = 100, c.Total = 175 + 21 + 5 + 1 + 3.5; // bases, VAT and the surcharge
         caso(c);
     }
     {
