@@ -1,0 +1,66 @@
+#pragma once
+// What the fiscal checks and the validation reports before invoicing share:
+// the company's fiscal setting, the tax authorities' services that app/
+// installs, the markup of a finding line and the temporary tables named in
+// the options.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace fw::db {
+class TDbConnection;
+}
+
+// The services of the tax authorities that invoicing asks (installed by
+// app/; empty when the installation has none). A certificate check answers
+// true for a usable certificate and gives its expiry date, or false and the
+// reason; the invoice validation gives its result text ("Error:" in it when
+// refused).
+struct TServiciosFiscalesFactura {
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoValidoTicketBAI;
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoVigenteVRQ;
+    std::function<void(qlonglong NumeroFactura, const QString& Accion, QString& Resultado, const QString& Opciones)>
+        EnviarFacturaVerifactu;
+};
+TServiciosFiscalesFactura& ServiciosFiscalesFactura();
+inline const QString kServicioFiscalNoDisponible =
+    QStringLiteral("Error: No está disponible el servicio de TicketBAI/VRQ.");
+
+// The company's fiscal setting, read when asked: the general parameters
+// (TieneTicketBAI, TieneVRQ and OrganismoTributario are worked out from
+// the company's configuration) and the certificates' settings.
+struct TEntornoFiscalFactura {
+    bool TicketBAI = false;
+    bool VRQ = false;
+    QString OrganismoTributario;
+    QString RazonSocial;
+    QString CIF;
+    QString CodigoEpigrafe;
+    QString HuellaFirmaElectronica;
+    QString HuellaOrganismoTributario;
+    QString TipoUbicacionCertificado;
+};
+TEntornoFiscalFactura LeerEntornoFiscalFactura();
+
+// The value of "Clave" in Opciones up to the first of Fin (or the end),
+// trimmed; empty when the key is not there.
+QString OpcionFactura(const QString& Opciones, const QString& Clave, const QString& Fin);
+// A table named in the options, when it is a plain table name (letters,
+// digits and "_"): it is written into statements, so nothing else passes.
+bool EsNombreTablaFactura(const QString& Nombre);
+// The connection of the general database, where the temporary tables live.
+fw::db::TDbConnection* ConexionGeneralFactura();
+
+// The text of one finding: its marker ("$Error$" or "$Warning$"), " - ",
+// the label in bold and the reference in bold red (both left out when the
+// label is empty; the reference escaped), ". " and the message (already
+// marked up), CR LF.
+QString LineaComprobacion(const QString& Marcador, const QString& Etiqueta, const QString& Referencia,
+                          const QString& Mensaje);
+// A field's name as the messages show it (blue).
+QString CampoComprobacion(const QString& Nombre);
+
+// The parts of Texto between separators without repetitions, in their
+// first order, each followed by the separator but the last, which keeps it
+// only when Texto ended with it.
+void QuitarLineasRepetidas(const QString& Texto, const QString& Separador, QString& Resultado);
