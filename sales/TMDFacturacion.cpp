@@ -1,5 +1,6 @@
 // The sales service module: its frame, series and numbering.
 #include "sales/TMDFacturacion.h"
+#include "sales/TiposIVA.h"
 
 #include "data/SecretosCifrados.h"
 #include "data/TZRBTable.h"
@@ -18,7 +19,9 @@ namespace tmdFacturacion {
 
 const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "LALBARAN", "LPACKING", "LINSTALC",
                                             "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
-                                            "ENVASE",   "ECOARTIC", "MOVIMTO"};
+                                            "ENVASE",   "ECOARTIC", "MOVIMTO",
+                                            "FACTROB",  "TIPOSIVA", "VENCIMTO", "INTRSTAT", "PAGO", "FPAGO", "CUENTA",
+                                            "CLIENTE",  "MERCNCIA", "DIRCCION"};
 
 double NumeroFac(const QVariant& v)
 {
@@ -57,6 +60,8 @@ void TMDFacturacion::ModuloDatosCreate(QObject*)
     if (!ModuloDatos)
         return;
     CrearTablasQueFalten(kTablasFacturacionFac);
+    if (fw::db::TDbConnection* c = Conexion())
+        fw::funciones::CompletarTiposIVA(*c);
     // The parameter row is read where it is used; it is only made here:
     // one running number per table, no risk control, no eco-tax lines.
     if (!AbrirParametros(fParametros))
