@@ -11,6 +11,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "sales/TMDFacturacion.h"
@@ -181,11 +182,11 @@ public:
                          + QStringLiteral(" es incorrecto."));
         // 6
         if (!simplificada && cif.isEmpty()
-            && (o == QLatin1String("Nacional") || (o == QLatin1String("Intracomunitario") && d.Clave == u'2')
-                || (o == QLatin1String("Extracomunitario") && d.Clave == u'1')))
+            && (o == QLatin1String("Nacional") || (o == QLatin1String("Intracomunitario") && d.Clave == QLatin1String("2"))
+                || (o == QLatin1String("Extracomunitario") && d.Clave == QLatin1String("1"))))
             Error(QStringLiteral("Debe introducir el campo ") + CampoComprobacion(QStringLiteral("CIF")) + u'.');
         // 7 to 9: a CIF to check is one given for a Spanish residence.
-        const bool comprobarCIF = !simplificada && !cif.isEmpty() && (d.Clave.isEmpty() || d.Clave == u'1');
+        const bool comprobarCIF = !simplificada && !cif.isEmpty() && (d.Clave.isEmpty() || d.Clave == QLatin1String("1"));
         const QString campoCIF = CampoComprobacion(QStringLiteral("CIF (") + d.CIF.toHtmlEscaped() + u')');
         if (comprobarCIF && intra && !TIdentificadoresFiscales::ValidaNIFComunitarioPorLongitud(cif))
             Error(QStringLiteral("El valor del campo ") + campoCIF + QStringLiteral(" es incorrecto (longitud)."));
@@ -437,7 +438,8 @@ QString OpcionFactura(const QString& Opciones, const QString& Clave, const QStri
 
 bool EsNombreTablaFactura(const QString& Nombre)
 {
-    static const QRegularExpression nombre(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression nombre(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return nombre.match(Nombre).hasMatch();
 }
 

@@ -46,7 +46,8 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura();
 // trimmed; empty when the key is not there.
 QString OpcionFactura(const QString& Opciones, const QString& Clave, const QString& Fin);
 // A table named in the options, when it is a plain table name (letters,
-// digits and "_"): it is written into statements, so nothing else passes.
+// digits and "_"), perhaps qualified by its database as working tables
+// are: it is written into statements, so nothing else passes.
 bool EsNombreTablaFactura(const QString& Nombre);
 // The connection of the general database, where the temporary tables live.
 fw::db::TDbConnection* ConexionGeneralFactura();

@@ -4,6 +4,7 @@
 // gives one HTML page, or nothing when all is well; they only read.
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
+#include "data/FuncionesBaseDatos.h"
 #include "data/TIdentificadoresFiscales.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
@@ -11,6 +12,7 @@
 #include "sales/TMDFacturacion.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -197,7 +199,7 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
         if (clave.isEmpty())
             clave = QStringLiteral("1");
         const bool extranjero = origen.contains(QLatin1String("Intracomunitario"))
-                                || (origen.contains(QLatin1String("Extracomunitario")) && clave != u'1')
+                                || (origen.contains(QLatin1String("Extracomunitario")) && clave != QLatin1String("1"))
                                 || cif.startsWith(u'N');
         if (!extranjero)
             continue;
@@ -250,7 +252,7 @@ void TMDFacturacion::ValidarFacturacionProvisional(const QString& Opciones, QStr
     for (const char* clave : {"TablaTemporal=", "TablaLTemporal="}) {
         const QString valor = OpcionFactura(Opciones, QLatin1String(clave), QStringLiteral("\r\n"));
         if (Opciones.contains(QLatin1String(clave)))
-            opciones += u',' + QLatin1String(clave) + valor;
+            opciones += QStringLiteral(",") + QLatin1String(clave) + valor;
     }
     QList<qlonglong> facturas;
     for (const QString& n :

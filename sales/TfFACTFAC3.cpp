@@ -106,9 +106,13 @@ bool Fila(const QString& Sql, const QVariantList& Valores, QSqlRecord& Registro)
     return true;
 }
 
+// The decimals of a currency (MONEDA), the base currency's when unknown.
 int Decimales(int Moneda)
 {
-    return ModuloDatos ? ModuloDatos->DecimalesMoneda(Moneda) : 2;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    const QVariant d =
+        c ? c->Scalar(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Moneda}) : QVariant();
+    return d.isValid() && !d.isNull() ? static_cast<int>(fw::db::NumeroDeValor(d)) : TModuloDatos::DecimalesMonedaBase;
 }
 
 } // namespace tfFACTFAC3
@@ -205,16 +209,6 @@ void TfFACTFAC3::TemporalFilterRecord(TZRBTable& DataSet, bool& Accept)
 {
     const fw::dataset::TField* f = DataSet.FindField(QStringLiteral("Linea"));
     Accept = f && fw::db::NumeroDeValor(f->Value()) == 0;
-}
-
-int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran)
-{
-    int serie = SerieFacturacion;
-    if (serie == -1)
-        serie = TMDFacturacion::GetSerieFacturaAlbaran(NumeroAlbaran);
-    if (serie == -1)
-        MensajeAviso(kSinSerie);
-    return serie;
 }
 
 bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
