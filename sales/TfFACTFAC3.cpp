@@ -183,6 +183,8 @@ bool TfFACTFAC3::CreacionTablaTemporal()
         }
         tabla->SetIndexFieldNames(t.Clave);
     }
+    // The grid shows invoice and note rows; the run works unfiltered.
+    Temporal->SetOnFilterRecord(&TfFACTFAC3::TemporalFilterRecord);
     for (TZRBTable* t : {Temporal, TMPFactura, TMPLAlbaran})
         for (fw::dataset::TField* f : t->Fields())
             if (f->DataType() == fw::db::TColumnKind::Float)
@@ -205,7 +207,7 @@ QString TfFACTFAC3::NombreTMPLAlbaran() const
     return TMPLAlbaran ? TMPLAlbaran->TableName() : QString();
 }
 
-void TfFACTFAC3::TemporalFilterRecord(TZRBTable& DataSet, bool& Accept)
+void TfFACTFAC3::TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept)
 {
     const fw::dataset::TField* f = DataSet.FindField(QStringLiteral("Linea"));
     Accept = f && fw::db::NumeroDeValor(f->Value()) == 0;

@@ -11,6 +11,9 @@
 #include <QString>
 
 class TZRBTable;
+namespace fw::dataset {
+class TDataSet;
+}
 
 class TfFACTFAC3 : public QObject {
     Q_OBJECT
@@ -71,7 +74,7 @@ public:
     // the invoices really received ("NO PROCESADA" for one not made).
     void RefrescaDescripcionTemporal();
     // The filter of the selection's grid: invoice and note rows only.
-    static void TemporalFilterRecord(TZRBTable& DataSet, bool& Accept);
+    static void TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept);
 
 private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);

@@ -592,3 +592,66 @@ TEST_F(PreparacionFacturaTest, ANoteWithoutLinesIsRefusedAndANegativeInvoiceAske
 }
 
 } // namespace comprobacionesFacturaTest
+
+namespace comprobacionesFacturaTest {
+
+TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRectifiedInvoiceOnce)
+{
+    // Two orders of the notes: the result is the same.
+    for (const bool inversa : {false, true}) {
+        Sql("DELETE FROM ALBARAN");
+        Sql("DELETE FROM LALBARAN");
+        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTemporal());
+        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTMPFactura());
+        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTMPLAlbaran());
+        const int enFactura = inversa ? 101 : 102, pagados = inversa ? 102 : 101;
+        Nota(enFactura, 31, QStringLiteral("12345678Z"));
+        Nota(pagados, 31, QStringLiteral("12345678Z"));
+        Sql("UPDATE ALBARAN SET TipoPortes = 'En Factura', ImportePortes = 12, NumeroFacturaRectificada = '500010' "
+            "WHERE NumeroAlbaran = ?",
+            {enFactura});
+        Sql("UPDATE ALBARAN SET ImportePortes = 30, NumeroFacturaRectificada = '500010' WHERE NumeroAlbaran = ?",
+            {pagados});
+        Linea(101, 1, 100);
+        Linea(102, 1, 100);
+        QList<QVariantList> filas{{"*", 500001, 31, "", 0, 0, 31}};
+        for (int albaran : {101, 102}) {
+            filas.append({"*", 500001, 31, "", albaran, 0, 31});
+            filas.append({"*", 500001, 31, "", albaran, 1, 31});
+        }
+        qsizetype fallida = -1;
+        ASSERT_TRUE(fw::db::InsertarFilas(*ConexionGeneralFactura(), fac->NombreTemporal(),
+                                          {"ControlDeshacer", "NumeroFactura", "CodigoCliente", "SuPedido",
+                                           "NumeroAlbaran", "Linea", "CodigoClienteFactura"},
+                                          filas, fallida)
+                        .Ok());
+        fac->Temporal->Refresh();
+        ASSERT_TRUE(fac->PrepararFacturas(QString()));
+        EXPECT_EQ(General("SELECT TipoPortes || '|' || NumeroFacturaRectificada FROM " + fac->NombreTMPFactura()),
+                  "En Factura|500010")
+            << inversa;
+        double portes = -1;
+        ConexionGeneralFactura()->ReadRows("SELECT ImportePortes FROM " + fac->NombreTMPFactura(), {}, 1,
+                                           [&](const QVariant* v) { portes = v[0].toDouble(); });
+        EXPECT_DOUBLE_EQ(portes, 12) << inversa;
+        EXPECT_EQ(General("SELECT COUNT(*) FROM " + fac->NombreTMPLAlbaran()), "2");
+    }
+    // The descriptions of the selection take the numbers really given.
+    const struct {
+        int Real;
+        const char* Descripcion;
+    } casos[] = {{0, "Factura: 500001 de Cliente"}, {-1, "Factura: NO PROCESADA de Cliente"},
+                 {700001, "Factura: 700001 de Cliente"}};
+    for (const auto& c : casos) {
+        ConexionGeneralFactura()->Exec("UPDATE " + fac->NombreTemporal()
+                                       + " SET Descripcion = 'Factura: 500001 de Cliente' WHERE NumeroAlbaran = 0");
+        ConexionGeneralFactura()->Exec("UPDATE " + fac->NombreTMPFactura() + " SET NumeroFacturaReal = ?", {c.Real});
+        fac->Temporal->Refresh();
+        fac->TMPFactura->Refresh();
+        fac->RefrescaDescripcionTemporal();
+        EXPECT_EQ(General("SELECT Descripcion FROM " + fac->NombreTemporal() + " WHERE NumeroAlbaran = 0"),
+                  QLatin1String(c.Descripcion));
+    }
+}
+
+} // namespace comprobacionesFacturaTest
